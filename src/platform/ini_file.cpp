@@ -1,0 +1,239 @@
+#include "platform/ini_file.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+
+namespace platform {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view StripQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+struct Line {
+  enum Kind { Other, Section, Key } kind = Other;
+  std::string_view raw;    // the line with its terminator
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key value, trimmed, quotes kept
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    Line line;
+    line.raw = text.substr(pos, end - pos);
+    const std::string_view body = Trim(line.raw);
+    if (body.starts_with('[')) {
+      const std::size_t close = body.find(']');
+      line.kind = Line::Section;
+      line.name = Trim(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    } else if (!body.empty() && body.front() != ';') {
+      const std::size_t eq = body.find('=');
+      if (eq != std::string_view::npos) {
+        line.kind = Line::Key;
+        line.name = Trim(body.substr(0, eq));
+        line.value = Trim(body.substr(eq + 1));
+      }
+    }
+    lines.push_back(line);
+    pos = end;
+  }
+  return lines;
+}
+
+// Index range [first, last) of the lines of the first section named so;
+// first is the header's index, or -1 when the section is missing.
+struct SectionSpan {
+  int header = -1;
+  int end = -1;
+};
+
+SectionSpan FindSection(const std::vector<Line>& lines, std::string_view section) {
+  SectionSpan span;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    if (lines[i].kind != Line::Section) continue;
+    if (span.header >= 0) {
+      span.end = i;
+      return span;
+    }
+    if (EqualsNoCaseCp1252(lines[i].name, section)) span.header = i;
+  }
+  if (span.header >= 0) span.end = static_cast<int>(lines.size());
+  return span;
+}
+
+int FindKey(const std::vector<Line>& lines, SectionSpan span, std::string_view key) {
+  for (int i = span.header + 1; i < span.end; ++i) {
+    if (lines[i].kind == Line::Key && EqualsNoCaseCp1252(lines[i].name, key)) return i;
+  }
+  return -1;
+}
+
+std::string Join(const std::vector<Line>& lines, int from, int to) {
+  std::string out;
+  for (int i = from; i < to; ++i) out += lines[i].raw;
+  return out;
+}
+
+void EndLine(std::string& text) {
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+  std::string text;
+  if (!ReadWholeFile(ResolvePath(path_), text)) return std::nullopt;
+  const std::vector<Line> lines = SplitLines(text);
+  const SectionSpan span = FindSection(lines, section);
+  if (span.header < 0) return std::nullopt;
+  const int at = FindKey(lines, span, key);
+  if (at < 0) return std::nullopt;
+  return std::string(StripQuotes(lines[at].value));
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+  std::optional<std::string> value = Find(section, key);
+  return value ? *value : std::string(defaultValue);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+  const std::optional<std::string> value = Find(section, key);
+  if (!value) return defaultValue;
+  std::string_view text = Trim(*value);
+  bool negative = false;
+  if (text.starts_with('-') || text.starts_with('+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  }
+  long long number = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return defaultValue;
+  number = negative ? -number : number;
+  if (number < INT32_MIN || number > INT32_MAX) return defaultValue;
+  return static_cast<int>(number);
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+  std::string text;
+  if (!ReadWholeFile(ResolvePath(path_), text)) return false;
+  return FindSection(SplitLines(text), section).header >= 0;
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return Find(section, key).has_value();
+}
+
+std::vector<std::string> IniFile::Sections() const {
+  std::vector<std::string> names;
+  std::string text;
+  if (!ReadWholeFile(ResolvePath(path_), text)) return names;
+  for (const Line& line : SplitLines(text)) {
+    if (line.kind != Line::Section) continue;
+    bool seen = false;
+    for (const std::string& name : names) seen = seen || EqualsNoCaseCp1252(name, line.name);
+    if (!seen) names.emplace_back(line.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniFile::Keys(std::string_view section) const {
+  std::vector<std::string> names;
+  std::string text;
+  if (!ReadWholeFile(ResolvePath(path_), text)) return names;
+  const std::vector<Line> lines = SplitLines(text);
+  const SectionSpan span = FindSection(lines, section);
+  for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
+    if (lines[i].kind != Line::Key) continue;
+    bool seen = false;
+    for (const std::string& name : names) seen = seen || EqualsNoCaseCp1252(name, lines[i].name);
+    if (!seen) names.emplace_back(lines[i].name);
+  }
+  return names;
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string path = ResolvePath(path_);
+  std::string text;
+  ReadWholeFile(path, text);  // a missing file is an empty one
+  const std::vector<Line> lines = SplitLines(text);
+  const int count = static_cast<int>(lines.size());
+  const std::string entry = std::string(key) + "=" + std::string(value) + "\r\n";
+  const SectionSpan span = FindSection(lines, section);
+  std::string out;
+  if (span.header < 0) {
+    out = text;
+    EndLine(out);
+    if (!out.empty()) out += "\r\n";
+    out += "[" + std::string(section) + "]\r\n" + entry;
+  } else if (const int at = FindKey(lines, span, key); at >= 0) {
+    const std::string_view raw = lines[at].raw;
+    std::string replaced(raw.substr(0, raw.find('=') + 1));
+    replaced += std::string(value) + (raw.ends_with("\r\n") ? "\r\n" : raw.ends_with('\n') ? "\n" : "");
+    out = Join(lines, 0, at) + replaced + Join(lines, at + 1, count);
+  } else {
+    // After the section's last non-blank line, so blank separators stay.
+    int last = span.header;
+    for (int i = span.header + 1; i < span.end; ++i) {
+      if (!Trim(lines[i].raw).empty()) last = i;
+    }
+    out = Join(lines, 0, last + 1);
+    EndLine(out);
+    out += entry + Join(lines, last + 1, count);
+  }
+  return WriteFileAtomically(path, out);
+}
+
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
+  const std::string path = ResolvePath(path_);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return true;
+  const std::vector<Line> lines = SplitLines(text);
+  const SectionSpan span = FindSection(lines, section);
+  const int at = span.header < 0 ? -1 : FindKey(lines, span, key);
+  if (at < 0) return true;
+  return WriteFileAtomically(path, Join(lines, 0, at) + Join(lines, at + 1, static_cast<int>(lines.size())));
+}
+
+bool IniFile::EraseSection(std::string_view section) {
+  const std::string path = ResolvePath(path_);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return true;
+  const std::vector<Line> lines = SplitLines(text);
+  const SectionSpan span = FindSection(lines, section);
+  if (span.header < 0) return true;
+  return WriteFileAtomically(path, Join(lines, 0, span.header) + Join(lines, span.end, static_cast<int>(lines.size())));
+}
+
+}  // namespace platform

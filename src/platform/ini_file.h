@@ -1,0 +1,50 @@
+// INI files read and written as Windows profile files are: sections and keys
+// without regard to case, the first match wins, blanks around keys and values
+// trimmed, one pair of enclosing quotes stripped. Every call reads the file
+// as it is now (no caching); every write rewrites it atomically, changing only
+// the line it concerns. Texts are Windows-1252 bytes; new lines end in CRLF.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class IniFile {
+ public:
+  explicit IniFile(std::string path);
+
+  const std::string& Path() const { return path_; }
+
+  // The value of a key, or nothing when the section or key is missing; a key
+  // present with an empty value gives an empty text.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+
+  // Decimal, or hexadecimal with "0x" or "$"; anything else gives the default.
+  int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+
+  // Sections, and the keys of a section, in file order (first spelling).
+  std::vector<std::string> Sections() const;
+  std::vector<std::string> Keys(std::string_view section) const;
+
+  // Replaces the key's line in place, or adds the key at the end of its
+  // section, or adds the section at the end of the file. False when the file
+  // could not be written; it is then left as it was.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, int value);
+
+  bool DeleteKey(std::string_view section, std::string_view key);
+  bool EraseSection(std::string_view section);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace platform

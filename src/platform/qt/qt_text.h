@@ -1,0 +1,17 @@
+// The Qt boundary of text: the model and the files hold Windows-1252, the
+// widgets hold QString.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+QString ToQString(std::string_view cp1252);
+
+// False (and `out` unchanged) when the text has a character that
+// Windows-1252 cannot encode; the caller tells the user, nothing is replaced.
+bool FromQString(const QString& text, std::string& out);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include "platform/code_page.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(CodePage, SpecialBytesMapBothWays) {
+  struct Case {
+    unsigned char byte;
+    char32_t unicode;
+  } cases[] = {
+      {0x41, U'A'},      {0x80, U'\u20AC'}, {0x85, U'\u2026'}, {0x8A, U'\u0160'}, {0x91, U'\u2018'},
+      {0x96, U'\u2013'}, {0x9F, U'\u0178'}, {0xA0, U'\u00A0'}, {0xBA, U'\u00BA'}, {0xD1, U'\u00D1'},
+      {0xF1, U'\u00F1'}, {0xFF, U'\u00FF'},
+      // Undefined in Windows-1252: kept as the C1 control of the same value.
+      {0x81, U'\u0081'}, {0x8D, U'\u008D'}, {0x8F, U'\u008F'}, {0x90, U'\u0090'}, {0x9D, U'\u009D'}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp1252ToUnicode(c.byte), c.unicode) << int(c.byte);
+    EXPECT_EQ(UnicodeToCp1252(c.unicode), c.byte) << int(c.byte);
+  }
+  // C1 controls that Windows-1252 uses for printable characters have no byte.
+  EXPECT_EQ(UnicodeToCp1252(U'\u0080'), -1);
+  EXPECT_EQ(UnicodeToCp1252(U'\u0099'), -1);
+}
+
+TEST(CodePage, EveryByteRoundTripsThroughUtf8) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string back;
+  ASSERT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(all), back));
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(Cp1252ToUtf8("Atenci\xF3n \x80"), "Atención €");
+}
+
+TEST(CodePage, UnencodableOrMalformedTextIsRefused) {
+  struct Case {
+    const char* utf8;
+    std::size_t badOffset;
+  } cases[] = {
+      {"ab\xE2\x82\xAC" "c\xE4\xB8\xAD", 6},  // a CJK character after the euro sign
+      {"ok \xF0\x9F\x98\x80", 3},              // an emoji
+      {"x\xC3", 1},                            // truncated sequence
+      {"\xC0\xAF", 0},                         // overlong encoding
+      {"\xED\xA0\x80", 0},                     // a surrogate
+  };
+  for (const Case& c : cases) {
+    std::string out = "unchanged";
+    std::size_t bad = 99;
+    EXPECT_FALSE(Utf8ToCp1252(c.utf8, out, &bad)) << c.utf8;
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(bad, c.badOffset) << c.utf8;
+  }
+}
+
+TEST(CodePage, CaseFoldingCoversLatinLetters) {
+  EXPECT_EQ(ToUpperCp1252("a\xF1" "o \xE9\x9A\xFF\xDF\xF7"), "A\xD1O \xC9\x8A\x9F\xDF\xF7");
+  EXPECT_EQ(ToLowerCp1252("\xC1LGEBRA \xD7"), "\xE1lgebra \xD7");
+  EXPECT_TRUE(EqualsNoCaseCp1252("Espa\xF1ol", "ESPA\xD1OL"));
+  EXPECT_FALSE(EqualsNoCaseCp1252("abc", "abd"));
+}
+
+TEST(CodePage, OemTextBecomesWindowsText) {
+  // "Educación Física" and "Año" as an old DOS file holds them.
+  EXPECT_EQ(Cp850ToCp1252("Educaci\xA2n F\xA1sica A\xA4o \xA5"), "Educaci\xF3n F\xEDsica A\xF1o \xD1");
+  EXPECT_EQ(Cp850ToCp1252("\xC4\xB3\xDA"), "-|+");
+}

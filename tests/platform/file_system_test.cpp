@@ -1,0 +1,46 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ini_file.h"
+#include "support/temp_folder.h"
+
+using namespace platform;
+
+TEST(FileSystem, WindowsPathsMapToOurs) {
+  EXPECT_EQ(MapWindowsPath("C:\\KTEMP\\asig.dbf"), "/KTEMP/asig.dbf");
+  EXPECT_EQ(MapWindowsPath("\\plantillas\\general"), "/plantillas/general");
+  EXPECT_EQ(MapWindowsPath("datos/a.DAT"), "datos/a.DAT");
+  EXPECT_EQ(JoinPath("/a/", "/b"), "/a/b");
+}
+
+TEST(FileSystem, NamesResolveWithoutRegardToCase) {
+  TempFolder folder;
+  folder.Write("ASIG.DBF", "x");
+  EXPECT_EQ(ResolveFileName(folder.Path(), "asig.dbf"), folder.File("ASIG.DBF"));
+  EXPECT_EQ(ResolveFileName(folder.Path(), "prof.dbf"), folder.File("prof.dbf"));
+  ASSERT_TRUE(EnsureFolder(folder.File("Plantillas/General")));
+  EXPECT_EQ(ResolvePath(folder.Path() + "/plantillas/GENERAL/nuevo.dbf"),
+            folder.Path() + "/Plantillas/General/nuevo.dbf");
+}
+
+TEST(FileSystem, AtomicWriteReplacesWholeFiles) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.DAT", "old");
+  ASSERT_TRUE(WriteFileAtomically(path, "new contents"));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, "new contents");
+  EXPECT_FALSE(WriteFileAtomically(folder.File("no/such/folder/a.DAT"), "x"));
+}
+
+TEST(FileSystem, ExchangeFolderFollowsTheIniFile) {
+  TempFolder folder;
+  SetStartFolder(folder.Path());
+  EXPECT_EQ(ExchangeFolder(), folder.File("KTEMP"));
+  EXPECT_TRUE(FolderExists(folder.File("KTEMP")));
+  IniFile(IniFilePath()).WriteString("Intercambio", "Carpeta", folder.File("Intercambio"));
+  EXPECT_EQ(ExchangeFolder(), folder.File("Intercambio"));
+  EXPECT_TRUE(FolderExists(folder.File("Intercambio")));
+  SetStartFolder("");
+}

@@ -1,0 +1,127 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
+
+using platform::IniFile;
+
+namespace {
+
+const char* const kSample =
+    "; comment line\r\n"
+    "[Path]\r\n"
+    "Path=/home/user/horarios\r\n"
+    "\r\n"
+    "[Otros]\r\n"
+    "  SAtencion =  Atenci\xF3n  \r\n"
+    "SVacio=\r\n"
+    "SComillas=\"  con blancos  \"\r\n"
+    "SSimple='x'\r\n"
+    "SMedia=\"abierta\r\n"
+    "SAtencion=segunda\r\n"
+    "Numero= 42\r\n"
+    "Hex=0x1F\r\n"
+    "Dolar=$10\r\n"
+    "Malo=12abc\r\n"
+    "\r\n"
+    "[otros]\r\n"
+    "SOtra=en la segunda seccion\r\n";
+
+}  // namespace
+
+TEST(IniFile, ReadsAsWindowsProfilesDo) {
+  TempFolder folder;
+  const IniFile ini(folder.Write("Zedavozi.ini", kSample));
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"Path", "Path", "/home/user/horarios"},
+      {"OTROS", "satencion", "Atenci\xF3n"},  // case-insensitive, trimmed, first match
+      {"Otros", "SVacio", ""},                 // present but empty
+      {"Otros", "SFalta", std::nullopt},       // missing key
+      {"Nada", "Path", std::nullopt},          // missing section
+      {"Otros", "SComillas", "  con blancos  "},
+      {"Otros", "SSimple", "x"},
+      {"Otros", "SMedia", "\"abierta"},        // an unmatched quote stays
+      {"Otros", "SOtra", std::nullopt},        // only the first section of a name counts
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.Find(c.section, c.key), c.value) << c.section << "/" << c.key;
+  EXPECT_EQ(ini.ReadString("Otros", "SFalta", "defecto"), "defecto");
+  EXPECT_EQ(ini.ReadString("Otros", "SVacio", "defecto"), "");
+  EXPECT_EQ(ini.ReadInteger("Otros", "Numero", -1), 42);
+  EXPECT_EQ(ini.ReadInteger("Otros", "Hex", -1), 31);
+  EXPECT_EQ(ini.ReadInteger("Otros", "Dolar", -1), 16);
+  EXPECT_EQ(ini.ReadInteger("Otros", "Malo", -1), -1);
+  EXPECT_EQ(ini.ReadInteger("Otros", "SVacio", 7), 7);
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Path", "Otros"}));
+  EXPECT_EQ(ini.Keys("otros"), (std::vector<std::string>{"SAtencion", "SVacio", "SComillas", "SSimple", "SMedia",
+                                                           "Numero", "Hex", "Dolar", "Malo"}));
+  EXPECT_FALSE(IniFile(folder.File("missing.ini")).Find("Path", "Path"));
+}
+
+TEST(IniFile, WritesChangeOnlyTheirLine) {
+  TempFolder folder;
+  IniFile ini(folder.Write("Zedavozi.ini", kSample));
+  std::string expected = kSample;
+
+  ASSERT_TRUE(ini.WriteString("otros", "SATENCION", "Nuevo"));
+  const std::string oldLine = "  SAtencion =  Atenci\xF3n  \r\n";
+  expected.replace(expected.find(oldLine), oldLine.size(), "  SAtencion =Nuevo\r\n");
+  EXPECT_EQ(folder.Read("Zedavozi.ini"), expected);
+
+  ASSERT_TRUE(ini.WriteInteger("Path", "Extra", 5));
+  expected.replace(expected.find("\r\n\r\n[Otros]"), 0, "\r\nExtra=5");
+  EXPECT_EQ(folder.Read("Zedavozi.ini"), expected);
+
+  ASSERT_TRUE(ini.WriteString("Transformadores", "Transformado", "0"));
+  expected += "\r\n[Transformadores]\r\nTransformado=0\r\n";
+  EXPECT_EQ(folder.Read("Zedavozi.ini"), expected);
+  EXPECT_EQ(ini.ReadInteger("Transformadores", "Transformado", -1), 0);
+
+  ASSERT_TRUE(ini.DeleteKey("Path", "Extra"));
+  ASSERT_TRUE(ini.EraseSection("Transformadores"));
+  EXPECT_FALSE(ini.ValueExists("Path", "Extra"));
+  EXPECT_FALSE(ini.SectionExists("Transformadores"));
+}
+
+TEST(IniFile, WritesCreateTheFileAndMatchItsCase) {
+  TempFolder folder;
+  folder.Write("ZEDAVOZI.INI", "[Path]\nPath=a\n");
+  IniFile ini(folder.File("Zedavozi.ini"));
+  EXPECT_EQ(ini.ReadString("Path", "Path", ""), "a");
+  ASSERT_TRUE(ini.WriteString("Path", "Path", "b"));
+  EXPECT_EQ(folder.Read("ZEDAVOZI.INI"), "[Path]\nPath=b\n");  // the LF file keeps its LF
+  EXPECT_FALSE(platform::FileExists(folder.File("Zedavozi.ini")));
+
+  IniFile fresh(folder.File("nuevo.ini"));
+  ASSERT_TRUE(fresh.WriteString("S", "K", "V"));
+  EXPECT_EQ(folder.Read("nuevo.ini"), "[S]\r\nK=V\r\n");
+}
+
+TEST(IniFile, FailedWriteLeavesTheOldFile) {
+  TempFolder folder;
+  IniFile ini(folder.Write("Zedavozi.ini", kSample));
+  // A file-size limit below the new content makes the write fail, for root too.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = ini.WriteString("Path", "Path", std::string(500, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(folder.Read("Zedavozi.ini"), kSample);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
+      << "the temporary file must go";
+}

@@ -1,0 +1,41 @@
+#include "shell/main_form.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_user_interface.h"
+#include "shell/application.h"
+#include "support/temp_folder.h"
+
+TEST(MainForm, StartsWithItsTitleAndStatusBar) {
+  TempFolder home;
+  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+  int argc = 1;
+  char name[] = "zedavozi";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  ASSERT_TRUE(InitialiseApplication(app));
+  EXPECT_EQ(app.applicationDisplayName(), QString("Zedavozi. Generador de horarios "));
+  EXPECT_TRUE(platform::FolderExists(platform::StartFolder()));
+  EXPECT_EQ(platform::StartFolder().rfind(home.Path(), 0), 0u);
+
+  TMainForm window;
+  ApplicationUI().SetStatusWidgets(window.StatusLine(), window.OvcMeter1());
+  window.show();
+  EXPECT_EQ(window.objectName(), "MainForm");
+  EXPECT_EQ(window.windowTitle(), QString("Zedavozi. Generador de horarios "));
+  platform::UI().SetStatusText(" - Trabajando . . .");
+  platform::UI().SetProgress(150);
+  EXPECT_EQ(window.StatusLine()->text(), QString(" - Trabajando . . ."));
+  EXPECT_EQ(window.OvcMeter1()->value(), 100);
+  EXPECT_EQ(platform::ToQString("Atenci\xF3n \x80"), QString::fromUtf8("Atención €"));
+  std::string back;
+  EXPECT_TRUE(platform::FromQString(QString::fromUtf8("Año"), back));
+  EXPECT_EQ(back, "A\xF1o");
+  EXPECT_FALSE(platform::FromQString(QString::fromUtf8("中"), back));
+  platform::SetUserInterface(nullptr);
+}
