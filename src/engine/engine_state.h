@@ -1,0 +1,39 @@
+// State the engine shares with the windows around it: the edit state of the
+// solution windows, the shared message-box titles and message buffers, and
+// the count the entity lookup is pointed at. Plain globals on purpose: one
+// user-interface thread reads and writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/model_records.h"
+
+// Edit state of the solution windows: a session or free-text index, -1 for
+// none. ClearSolution sets the first four to -1.
+extern int32_t EditedSession;
+extern int32_t EditedFreeText;
+extern int32_t CurrentSession;
+extern int32_t CurrentFreeText;
+
+// Set by the manual placing commands before they ask for a placement
+// diagnosis; PlacingFreeText.Cell is FreeCell when none.
+extern int32_t PlacingSession;
+extern FreeTextRecord PlacingFreeText;
+
+// Points at GroupCount, TeacherCount or RoomCount of the current model: the
+// count of the entity table a caller is about to search or show. The entity
+// lookup itself always bounds its search by the count of the table it is
+// given.
+extern int32_t* LookupCountRef;
+
+// The shared message-box titles ("Atención", "Advertencia", "Información"),
+// reloaded from the language file by ReloadSharedTitles (message_lookup.h).
+extern std::string AttentionTitle;
+extern std::string WarningTitle;
+extern std::string InformationTitle;
+
+// Buffers that receive looked-up texts (at most 499 characters).
+inline constexpr int MessageBufferSize = 500;
+extern char MessageBuffer[MessageBufferSize];
+extern char MessageBuffer2[MessageBufferSize];
