@@ -1,5 +1,8 @@
 #include "engine/engine_state.h"
 
+#include <ctime>
+#include <random>
+
 int32_t EditedSession = -1;
 int32_t EditedFreeText = -1;
 int32_t CurrentSession = -1;
@@ -16,3 +19,29 @@ std::string InformationTitle = "Informaci\xF3n";
 
 char MessageBuffer[MessageBufferSize];
 char MessageBuffer2[MessageBufferSize];
+
+namespace {
+
+struct RandomSource {
+  std::mt19937 generator;
+  std::optional<uint32_t> injectedSeed;
+};
+
+RandomSource& Random() {
+  static RandomSource source;
+  return source;
+}
+
+}  // namespace
+
+void InjectRandomSeed(std::optional<uint32_t> seed) { Random().injectedSeed = seed; }
+
+void SeedRandom() {
+  RandomSource& random = Random();
+  random.generator.seed(random.injectedSeed ? *random.injectedSeed : static_cast<uint32_t>(std::time(nullptr)));
+}
+
+int RandomBelow(int n) {
+  if (n <= 0) return 0;
+  return static_cast<int>((Random().generator() >> 1) % static_cast<uint32_t>(n));
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/model_records.h"
@@ -37,3 +38,11 @@ extern std::string InformationTitle;
 inline constexpr int MessageBufferSize = 500;
 extern char MessageBuffer[MessageBufferSize];
 extern char MessageBuffer2[MessageBufferSize];
+
+// The pseudo-random numbers of the generator. SeedRandom seeds them at the
+// start of every run from the clock, or from the injected seed when one is
+// set, so that a run can be repeated exactly.
+void InjectRandomSeed(std::optional<uint32_t> seed);
+void SeedRandom();
+// A 31-bit pseudo-random number modulo n; 0 when n is 0 or less.
+int RandomBelow(int n);

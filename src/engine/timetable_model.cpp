@@ -267,16 +267,6 @@ void TimetableModel::UpdateDayBands() {
   Bands.Boundaries[Bands.Count] = 2 * Parameters.HoursPerDay;
 }
 
-SubjectLineRecord* TimetableModel::GetSubjectLine(int index) {
-  if (index < 0 || index >= SubjectLineCapacity || index >= static_cast<int>(SubjectLines.size())) return nullptr;
-  return &SubjectLines[index];
-}
-
-SessionRecord* TimetableModel::GetSession(int index) {
-  if (index < 0 || index >= SessionCapacity || index >= static_cast<int>(Sessions.size())) return nullptr;
-  return &Sessions[index];
-}
-
 SubjectLineDerivedRecord* TimetableModel::GetSubjectLineDerived(int lineIndex) {
   if (lineIndex < 0 || lineIndex >= SubjectLineCapacity || lineIndex >= static_cast<int>(SubjectLineDerived.size())) {
     return nullptr;
@@ -287,17 +277,6 @@ SubjectLineDerivedRecord* TimetableModel::GetSubjectLineDerived(int lineIndex) {
 FreeTextRecord* TimetableModel::GetFreeText(int index) {
   if (index < 0 || index >= FreeTextCapacity || index >= static_cast<int>(FreeTexts.size())) return nullptr;
   return &FreeTexts[index];
-}
-
-SubjectNameRecord* TimetableModel::GetSubjectName(int index) {
-  if (index < 0 || index >= SubjectNameCapacity || index >= static_cast<int>(SubjectNames.size())) return nullptr;
-  return &SubjectNames[index];
-}
-
-EntityRecord* TimetableModel::GetEntity(EntityTable table, int index) {
-  std::vector<EntityRecord>& records = Table(table);
-  if (index < 0 || index >= Capacity(table) || index >= static_cast<int>(records.size())) return nullptr;
-  return &records[index];
 }
 
 ConnectionRecord* TimetableModel::GetConnection(int connection) {
@@ -323,50 +302,6 @@ ConnectionCell* TimetableModel::GetConnectionCell(int connection, int row, int c
   const std::size_t at = std::size_t(row) * std::size_t(record->Columns) + std::size_t(column);
   if (at >= cells->size()) return nullptr;
   return &(*cells)[at];
-}
-
-int32_t* TimetableModel::Occupancy(EntityTable table, int index) {
-  if (index < 0 || index >= Capacity(table)) return nullptr;
-  switch (table) {
-    case EntityTable::Groups:
-      return GroupOccupancy.empty() ? nullptr : &GroupOccupancy[std::size_t(index) * GridCells];
-    case EntityTable::Teachers:
-      return TeacherOccupancy.empty() ? nullptr : &TeacherOccupancy[std::size_t(index) * GridCells];
-    case EntityTable::Rooms:
-      return RoomOccupancy.empty() ? nullptr : &RoomOccupancy[std::size_t(index) * RoomOccupancyCells];
-  }
-  return nullptr;
-}
-
-std::vector<EntityRecord>& TimetableModel::Table(EntityTable table) {
-  switch (table) {
-    case EntityTable::Groups: return Groups;
-    case EntityTable::Teachers: return Teachers;
-    case EntityTable::Rooms: break;
-  }
-  return Rooms;
-}
-
-const std::vector<EntityRecord>& TimetableModel::Table(EntityTable table) const {
-  return const_cast<TimetableModel*>(this)->Table(table);
-}
-
-int32_t& TimetableModel::Count(EntityTable table) {
-  switch (table) {
-    case EntityTable::Groups: return GroupCount;
-    case EntityTable::Teachers: return TeacherCount;
-    case EntityTable::Rooms: break;
-  }
-  return RoomCount;
-}
-
-int TimetableModel::Capacity(EntityTable table) {
-  switch (table) {
-    case EntityTable::Groups: return GroupCapacity;
-    case EntityTable::Teachers: return TeacherCapacity;
-    case EntityTable::Rooms: break;
-  }
-  return RoomCapacity;
 }
 
 int TimetableModel::GetEntityNote(EntityTable table, int index) {

@@ -183,6 +183,73 @@ class TimetableModel {
   std::array<int32_t, 24> ColourPalette{};
 };
 
+// The accessors the generator calls most, inline.
+
+inline SubjectLineRecord* TimetableModel::GetSubjectLine(int index) {
+  if (index < 0 || index >= SubjectLineCapacity || index >= static_cast<int>(SubjectLines.size())) return nullptr;
+  return &SubjectLines[index];
+}
+
+inline SessionRecord* TimetableModel::GetSession(int index) {
+  if (index < 0 || index >= SessionCapacity || index >= static_cast<int>(Sessions.size())) return nullptr;
+  return &Sessions[index];
+}
+
+inline SubjectNameRecord* TimetableModel::GetSubjectName(int index) {
+  if (index < 0 || index >= SubjectNameCapacity || index >= static_cast<int>(SubjectNames.size())) return nullptr;
+  return &SubjectNames[index];
+}
+
+inline EntityRecord* TimetableModel::GetEntity(EntityTable table, int index) {
+  std::vector<EntityRecord>& records = Table(table);
+  if (index < 0 || index >= Capacity(table) || index >= static_cast<int>(records.size())) return nullptr;
+  return &records[index];
+}
+
+inline int32_t* TimetableModel::Occupancy(EntityTable table, int index) {
+  if (index < 0 || index >= Capacity(table)) return nullptr;
+  switch (table) {
+    case EntityTable::Groups:
+      return GroupOccupancy.empty() ? nullptr : &GroupOccupancy[std::size_t(index) * GridCells];
+    case EntityTable::Teachers:
+      return TeacherOccupancy.empty() ? nullptr : &TeacherOccupancy[std::size_t(index) * GridCells];
+    case EntityTable::Rooms:
+      return RoomOccupancy.empty() ? nullptr : &RoomOccupancy[std::size_t(index) * RoomOccupancyCells];
+  }
+  return nullptr;
+}
+
+inline std::vector<EntityRecord>& TimetableModel::Table(EntityTable table) {
+  switch (table) {
+    case EntityTable::Groups: return Groups;
+    case EntityTable::Teachers: return Teachers;
+    case EntityTable::Rooms: break;
+  }
+  return Rooms;
+}
+
+inline const std::vector<EntityRecord>& TimetableModel::Table(EntityTable table) const {
+  return const_cast<TimetableModel*>(this)->Table(table);
+}
+
+inline int32_t& TimetableModel::Count(EntityTable table) {
+  switch (table) {
+    case EntityTable::Groups: return GroupCount;
+    case EntityTable::Teachers: return TeacherCount;
+    case EntityTable::Rooms: break;
+  }
+  return RoomCount;
+}
+
+inline int TimetableModel::Capacity(EntityTable table) {
+  switch (table) {
+    case EntityTable::Groups: return GroupCapacity;
+    case EntityTable::Teachers: return TeacherCapacity;
+    case EntityTable::Rooms: break;
+  }
+  return RoomCapacity;
+}
+
 // The current model.
 extern TimetableModel CurrentModel;
 inline TimetableModel& Model() { return CurrentModel; }
