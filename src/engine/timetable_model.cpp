@@ -26,6 +26,12 @@ void Zero(Record& record) {
   std::memset(static_cast<void*>(&record), 0, sizeof record);
 }
 
+// Gives a vector's memory back (clear() and "= {}" keep it).
+template <typename Vector>
+void Release(Vector& vector) {
+  Vector().swap(vector);
+}
+
 void EmptyFreeText(FreeTextRecord& text) {
   Zero(text);
   text.Cell = FreeCell;
@@ -94,26 +100,25 @@ int TimetableModel::AllocateModel() {
 }
 
 void TimetableModel::FreeModel() {
-  // Assigning empty vectors gives the memory back, which clear() would not.
-  SubjectNames = {};
-  Groups = {};
-  Teachers = {};
-  Rooms = {};
-  SubjectLines = {};
-  SubjectLineDerived = {};
-  Sessions = {};
-  FreeTexts = {};
-  TeacherSubjects = {};
-  DepartmentLines = {};
-  EntityNotes = {};
-  Connections = {};
-  ConnectionBackup = {};
-  ConnectionLists = {};
-  ConnectionBackupLists = {};
-  Combinations = {};
-  GroupOccupancy = {};
-  TeacherOccupancy = {};
-  RoomOccupancy = {};
+  Release(SubjectNames);
+  Release(Groups);
+  Release(Teachers);
+  Release(Rooms);
+  Release(SubjectLines);
+  Release(SubjectLineDerived);
+  Release(Sessions);
+  Release(FreeTexts);
+  Release(TeacherSubjects);
+  Release(DepartmentLines);
+  Release(EntityNotes);
+  Release(Connections);
+  Release(ConnectionBackup);
+  Release(ConnectionLists);
+  Release(ConnectionBackupLists);
+  Release(Combinations);
+  Release(GroupOccupancy);
+  Release(TeacherOccupancy);
+  Release(RoomOccupancy);
 }
 
 void TimetableModel::ResetModel() {
@@ -163,8 +168,10 @@ void TimetableModel::ResetModel() {
 
   ColourPalette = kPalette;
   for (int n = 0; n < static_cast<int>(Connections.size()); ++n) {
-    ConnectionLists[n] = {};
-    ConnectionBackupLists[n] = {};
+    Release(ConnectionLists[n].MemberLines);
+    Release(ConnectionLists[n].LayoutCells);
+    Release(ConnectionBackupLists[n].MemberLines);
+    Release(ConnectionBackupLists[n].LayoutCells);
     ConnectionRecord& connection = Connections[n];
     Zero(connection);
     connection.COLORFONDO = GetConnectionColour(n);
@@ -222,7 +229,7 @@ bool TimetableModel::AllocateSubjectLineDerived() {
   return true;
 }
 
-void TimetableModel::FreeSubjectLineDerived() { SubjectLineDerived = {}; }
+void TimetableModel::FreeSubjectLineDerived() { Release(SubjectLineDerived); }
 
 void TimetableModel::ClearSubjectLineDerived() {
   for (SubjectLineDerivedRecord& derived : SubjectLineDerived) Zero(derived);

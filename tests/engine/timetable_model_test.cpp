@@ -1,7 +1,11 @@
 #include "engine/timetable_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +226,29 @@ TEST_F(TimetableModelTest, AllocatedModelIsEmptyWithTheDefaultWeek) {
   EXPECT_FALSE(model.Allocated());
   EXPECT_EQ(model.GetSession(0), nullptr);
   EXPECT_EQ(model.Occupancy(EntityTable::Rooms, 0), nullptr);
+}
+
+// Out of memory half-way, the model is left with nothing allocated.
+TEST(TimetableModelMemory, FailedAllocationLeavesNothingBehind) {
+  const auto allocateWithLittleMemory = [] {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    if (pages == 0) std::_Exit(2);
+    // Room for the first tables, not for the room occupancy.
+    const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (16u << 20);
+    rlimit small{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &small) != 0) std::_Exit(3);
+    TimetableModel model;
+    const int result = model.AllocateModel();
+    std::_Exit(result == 0 && !model.Allocated() && model.SubjectLines.capacity() == 0 &&
+                       model.TeacherOccupancy.capacity() == 0
+                   ? 0
+                   : 1);
+  };
+  EXPECT_EXIT(allocateWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TimetableModelTest, AccessorsReachOnlyTheTable) {
