@@ -495,7 +495,8 @@ TEST_F(TimetableModelTest, FreeTextsAreFoundAndTidied) {
   EXPECT_EQ(model.BuscarTextoLibre(1, 4, EntityTable::Teachers, 3), 5);
   EXPECT_EQ(model.BuscarTextoLibre(1, 4, EntityTable::Groups, 1), -1);
   EXPECT_EQ(model.BuscarTextoLibre(0, 7, EntityTable::Groups, 1), 6);
-  EXPECT_EQ(model.BuscarTextoLibre(0, 7, EntityTable::Groups, 2), -1);  // a deleted group has none
+  // A deleted group (ID NoEntry) does not own the texts that name no group.
+  EXPECT_EQ(model.BuscarTextoLibre(1, 4, EntityTable::Groups, 2), -1);
 
   model.DepurarTextosLibres();
   EXPECT_TRUE(model.DataModified);
