@@ -111,7 +111,7 @@ bool IsNumericType(FieldType type) {
          type == FieldType::Double || type == FieldType::AutoIncrement;
 }
 
-TableLayout::TableLayout(std::vector<FieldDef> fields, int recordLength) : fields_(std::move(fields)) {
+TableLayout::TableLayout(std::vector<FieldDef> fields) : fields_(std::move(fields)) {
   int offset = 1;
   offsets_.reserve(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -119,7 +119,7 @@ TableLayout::TableLayout(std::vector<FieldDef> fields, int recordLength) : field
     offset += fields_[i].width;
     byUpperName_.emplace(platform::ToUpperCp1252(fields_[i].name), static_cast<int>(i));
   }
-  recordLength_ = std::max(offset, recordLength);
+  recordLength_ = offset;
 }
 
 int TableLayout::FieldIndex(std::string_view name) const {
@@ -265,7 +265,7 @@ void DbfFile::Load() {
     fields.push_back(std::move(f));
   }
   if (fields.empty()) Fail("archivo dañado: la tabla no tiene campos");
-  layout_ = TableLayout(std::move(fields), static_cast<int>(recordLength));
+  layout_ = TableLayout(std::move(fields));
   if (static_cast<std::uint32_t>(layout_.RecordLength()) != recordLength) {
     Fail("archivo dañado: la longitud del registro no coincide con los campos");
   }
@@ -273,7 +273,10 @@ void DbfFile::Load() {
   // A count larger than the file holds is cut to the complete rows there.
   const std::uint64_t available = (bytes.size() - headerLength_) / recordLength;
   count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(declaredCount, available));
-  rows_.assign(bytes.begin() + headerLength_, bytes.begin() + headerLength_ + std::size_t(count_) * recordLength);
+  // The rows stay where they were read, without the header before them.
+  bytes.erase(0, headerLength_);
+  bytes.resize(std::size_t(count_) * recordLength);
+  rows_ = std::move(bytes);
 }
 
 std::string DbfFile::BlankRecord() const { return std::string(static_cast<std::size_t>(layout_.RecordLength()), ' '); }
@@ -316,6 +319,7 @@ void DbfFile::WriteRecord(std::uint32_t recno, const char* bytes) {
 }
 
 std::uint32_t DbfFile::AppendRecord(std::string bytes) {
+  EnsureWritable();
   const std::size_t length = static_cast<std::size_t>(layout_.RecordLength());
   bytes.resize(length, ' ');
   for (AutoIncrement& a : autoIncrements_) {
@@ -327,7 +331,7 @@ std::uint32_t DbfFile::AppendRecord(std::string bytes) {
   }
   bytes.push_back(kFileEnd);
   WriteAt(headerLength_ + std::uint64_t(count_) * length, bytes.data(), bytes.size());
-  rows_.insert(rows_.end(), bytes.begin(), bytes.end() - 1);
+  rows_.append(bytes, 0, length);
   ++count_;
   WriteCountAndDate();
   return count_;

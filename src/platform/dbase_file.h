@@ -67,8 +67,7 @@ bool IsNumericType(FieldType type);
 class TableLayout {
  public:
   TableLayout() = default;
-  // `recordLength` 0 means exactly the flag byte plus the field widths.
-  TableLayout(std::vector<FieldDef> fields, int recordLength = 0);
+  explicit TableLayout(std::vector<FieldDef> fields);
 
   const std::vector<FieldDef>& Fields() const { return fields_; }
   int FieldCount() const { return static_cast<int>(fields_.size()); }
@@ -160,7 +159,7 @@ class DbfFile {
   bool level7_ = false;
   std::uint32_t headerLength_ = 0;
   std::uint32_t count_ = 0;
-  std::vector<char> rows_;
+  std::string rows_;  // the records, one after the other
   // Level 7: the auto-increment fields, with the header offset and the value
   // of their next number.
   struct AutoIncrement {

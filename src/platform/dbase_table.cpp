@@ -108,21 +108,17 @@ class SharedTable {
     return cache[recno - 1];
   }
 
+  // Each change goes to the file first; the views follow only once it is
+  // written, so a failed write leaves everything as it was.
   void Write(std::uint32_t recno, const char* bytes) {
-    for (Table* t : cursors) t->ViewErase(recno);
-    try {
-      file.WriteRecord(recno, bytes);
-    } catch (...) {
-      for (Table* t : cursors) t->ViewInsert(recno);
-      for (Table* t : cursors) t->ViewDone();
-      throw;
-    }
+    std::vector<int> before;
+    for (const Table* t : cursors) before.push_back(t->PositionOf(recno));
+    file.WriteRecord(recno, bytes);
     const RecordView row(file, file.Record(recno));
     for (std::size_t f = 0; f < numbers_.size(); ++f) {
       if (numbers_[f].size() == file.RecordCount()) numbers_[f][recno - 1] = row.Number(static_cast<int>(f));
     }
-    for (Table* t : cursors) t->ViewInsert(recno);
-    for (Table* t : cursors) t->ViewDone();
+    for (std::size_t i = 0; i < cursors.size(); ++i) cursors[i]->ViewRewrite(recno, before[i]);
   }
 
   std::uint32_t Append(const std::string& bytes) {
@@ -131,21 +127,15 @@ class SharedTable {
     for (std::size_t f = 0; f < numbers_.size(); ++f) {
       if (numbers_[f].size() + 1 == recno) numbers_[f].push_back(row.Number(static_cast<int>(f)));
     }
-    for (Table* t : cursors) t->ViewInsert(recno);
-    for (Table* t : cursors) t->ViewDone();
+    for (Table* t : cursors) t->ViewRewrite(recno, -1);
     return recno;
   }
 
   void Delete(std::uint32_t recno) {
-    for (Table* t : cursors) t->ViewErase(recno);
-    try {
-      file.DeleteRecord(recno);
-    } catch (...) {
-      for (Table* t : cursors) t->ViewInsert(recno);
-      for (Table* t : cursors) t->ViewDone();
-      throw;
-    }
-    for (Table* t : cursors) t->ViewDone();
+    std::vector<int> before;
+    for (const Table* t : cursors) before.push_back(t->PositionOf(recno));
+    file.DeleteRecord(recno);
+    for (std::size_t i = 0; i < cursors.size(); ++i) cursors[i]->ViewRewrite(recno, before[i]);
   }
 
   void Empty() {
@@ -388,6 +378,7 @@ Table::ActiveIndex Table::ResolveIndex(const std::string& name) const {
 void Table::SetIndexName(std::string name) {
   if (!Active()) {
     indexName_ = std::move(name);
+    range_.reset();
     return;
   }
   CheckBrowseMode();
@@ -395,8 +386,8 @@ void Table::SetIndexName(std::string name) {
   const std::uint32_t keep = RecNo();
   indexName_ = std::move(name);
   index_ = std::move(resolved);
+  range_.reset();
   boundRange_.reset();
-  if (range_ && index_.active) boundRange_.emplace(Prepare(range_->first), Prepare(range_->second));
   masterKey_ = MasterKey();
   RebuildView(keep, false);
   Notify(Change::Rows);
@@ -576,7 +567,6 @@ void Table::RebuildView(std::uint32_t keepRecno, bool toFirst) {
     if (Accepts(r)) view_.push_back(r);
   }
   if (index_.active) std::sort(view_.begin(), view_.end(), [this](std::uint32_t a, std::uint32_t b) { return Less(a, b); });
-  followRecno_ = 0;
   int row = toFirst ? -1 : PositionOf(keepRecno);
   if (row < 0) row = view_.empty() ? -1 : 0;
   pos_ = row;
@@ -591,44 +581,37 @@ int Table::PositionOf(std::uint32_t recno) const {
   return it != view_.end() && *it == recno ? static_cast<int>(it - view_.begin()) : -1;
 }
 
-void Table::ViewErase(std::uint32_t recno) {
-  const int row = PositionOf(recno);
-  if (row < 0) return;
-  view_.erase(view_.begin() + row);
-  if (row < pos_) {
-    --pos_;
-  } else if (row == pos_) {
-    // The current row left; the one after it takes its place unless the
-    // row comes back at once (an edit that moved it).
-    followRecno_ = recno;
-    followEof_ = eof_;
-    if (pos_ >= RowCount()) {
-      pos_ = RowCount() - 1;
-      eof_ = true;
+void Table::ViewRewrite(std::uint32_t recno, int before) {
+  const bool accepted = Accepts(recno);
+  if (before >= 0 && accepted) {
+    // Still in order where it was: nothing moves (the usual edit).
+    const bool afterPrevious = before == 0 || Less(view_[static_cast<std::size_t>(before) - 1], recno);
+    const bool beforeNext = before + 1 == RowCount() || Less(recno, view_[static_cast<std::size_t>(before) + 1]);
+    if (afterPrevious && beforeNext) return;
+  }
+  const bool wasCurrent = before >= 0 && before == pos_;
+  if (before >= 0) {
+    view_.erase(view_.begin() + before);
+    if (before < pos_) --pos_;
+  }
+  if (accepted) {
+    const auto it = std::lower_bound(view_.begin(), view_.end(), recno,
+                                     [this](std::uint32_t a, std::uint32_t b) { return Less(a, b); });
+    const int row = static_cast<int>(it - view_.begin());
+    view_.insert(it, recno);
+    if (wasCurrent) {
+      pos_ = row;  // the cursor follows its row
+    } else if (pos_ < 0) {
+      pos_ = 0;
+      bof_ = eof_ = false;
+    } else if (row <= pos_) {
+      ++pos_;
     }
+  } else if (wasCurrent && pos_ >= RowCount()) {
+    // The current row left the view from its end: the new last row, at Eof.
+    pos_ = RowCount() - 1;
+    eof_ = true;
   }
-}
-
-void Table::ViewInsert(std::uint32_t recno) {
-  if (!Accepts(recno)) return;
-  const auto it = std::lower_bound(view_.begin(), view_.end(), recno,
-                                   [this](std::uint32_t a, std::uint32_t b) { return Less(a, b); });
-  const int row = static_cast<int>(it - view_.begin());
-  view_.insert(it, recno);
-  if (recno == followRecno_) {
-    pos_ = row;
-    eof_ = followEof_;
-    followRecno_ = 0;
-  } else if (pos_ < 0) {
-    pos_ = 0;
-    bof_ = eof_ = false;
-  } else if (row <= pos_) {
-    ++pos_;
-  }
-}
-
-void Table::ViewDone() {
-  followRecno_ = 0;
   if (view_.empty()) {
     pos_ = -1;
     bof_ = eof_ = true;
@@ -639,7 +622,6 @@ void Table::ViewReset() {
   view_.clear();
   pos_ = -1;
   bof_ = eof_ = true;
-  followRecno_ = 0;
 }
 
 // --- Moving.

@@ -41,6 +41,9 @@ namespace dbase {
 // An index: ascending on the field it is named after, descending, or on an
 // expression that joins text fields ("TURNO+NIVEL+CURSO+GRUPO").
 struct IndexDef {
+  IndexDef(std::string indexName, std::string indexExpression = {}, bool isDescending = false)
+      : name(std::move(indexName)), expression(std::move(indexExpression)), descending(isDescending) {}
+
   std::string name;
   std::string expression;  // empty: the field named `name`
   bool descending = false;
@@ -157,7 +160,7 @@ class Table {
   const FieldDef* FindField(std::string_view name) const;
 
   // --- Order. "" is record-number order. On an open table the cursor stays
-  // on its row.
+  // on its row. A new order cancels the range.
   void SetIndexName(std::string name);
   const std::string& IndexName() const { return indexName_; }
 
@@ -312,10 +315,10 @@ class Table {
   void MoveTo(int row);
   const char* CurrentBytes() const;
 
-  // Called by the shared table around each change of the file.
-  void ViewErase(std::uint32_t recno);
-  void ViewInsert(std::uint32_t recno);
-  void ViewDone();
+  // Called by the shared table after each change of the file: record
+  // `recno` was at row `before` of the view (-1: not in it) and may now be
+  // elsewhere, or gone.
+  void ViewRewrite(std::uint32_t recno, int before);
   void ViewReset();
 
   // Master and details.
@@ -344,8 +347,6 @@ class Table {
   int pos_ = -1;
   bool bof_ = true;
   bool eof_ = true;
-  std::uint32_t followRecno_ = 0;  // the current row while the shared table moves it
-  bool followEof_ = false;
 
   TableState state_ = TableState::Inactive;
   std::string buffer_;  // the pending row while editing

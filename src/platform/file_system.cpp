@@ -109,7 +109,14 @@ bool EnsureFolder(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the size the file has now, then whatever grew meanwhile.
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return false;
+  if (!in.eof()) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
   bytes = std::move(data);
   return true;

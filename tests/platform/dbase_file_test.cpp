@@ -1,0 +1,431 @@
+// dBase files on disk: what we write is a genuine dBase file for another
+// reader, what others write (dBase III/IV with memos, level 7) we read, and
+// damaged files are refused or read up to what they really hold.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dbase_table.h"
+#include "support/temp_folder.h"
+
+using namespace dbase;
+
+namespace {
+
+// The independent reader's view of a table (see dbf_dump.py).
+std::string DumpWithDbfread(const std::string& path) {
+  const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " ZEDAVOZI_TEST_DATA_DIR
+                              "/platform/dbf_dump.py '" + path + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::uint32_t U32(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+std::string Le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string Le32(std::uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+struct RawField {
+  std::string name;
+  char type;
+  int width;
+  int decimals;
+};
+
+// A foreign table built byte by byte: `version`, the fields, and the rows
+// (each starting with its deletion flag).
+std::string BuildDbf(unsigned char version, const std::vector<RawField>& fields, const std::vector<std::string>& rows) {
+  const bool level7 = (version & 0x07) == 4;
+  const std::size_t descriptor = level7 ? 48 : 32;
+  const std::size_t header = (level7 ? 68 : 32) + descriptor * fields.size() + 1;
+  std::size_t recordLength = 1;
+  for (const RawField& f : fields) recordLength += static_cast<std::size_t>(f.width);
+  std::string bytes(1, static_cast<char>(version));
+  bytes += std::string("\x7C\x05\x11", 3) + Le32(static_cast<std::uint32_t>(rows.size())) +
+           Le16(static_cast<unsigned>(header)) + Le16(static_cast<unsigned>(recordLength));
+  bytes.resize(32, '\0');
+  if (level7) {
+    bytes += std::string("DBWINUS0").append(24, '\0') + std::string(4, '\0');
+  }
+  for (const RawField& f : fields) {
+    std::string d(descriptor, '\0');
+    d.replace(0, f.name.size(), f.name);
+    const std::size_t t = level7 ? 32 : 11;
+    d[t] = f.type;
+    d[level7 ? t + 1 : 16] = static_cast<char>(f.width);
+    d[level7 ? t + 2 : 17] = static_cast<char>(f.decimals);
+    if (level7 && f.type == '+') d.replace(40, 4, Le32(42));  // the next auto-increment value
+    bytes += d;
+  }
+  bytes += '\r';
+  for (const std::string& row : rows) bytes += row;
+  bytes += '\x1A';
+  return bytes;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {static_cast<char>(local.tm_year), static_cast<char>(local.tm_mon + 1), static_cast<char>(local.tm_mday)};
+}
+
+}  // namespace
+
+TEST(DbaseFile, AnotherReaderReadsTheTablesWeWrite) {
+  TempFolder folder;
+  const std::string prof = folder.File("prof.dbf");
+  CreateTable(prof,
+              {FieldDef::Text("ABREV", 10), FieldDef::Text("NOMBRE", 80), FieldDef::SmallInt("N"),
+               FieldDef::Integer("NASIG"), FieldDef::Float("HORA"), FieldDef::Logical("MARCA"), FieldDef::Date("FECHA")},
+              {{"N"}, {"ABREV"}});
+  const std::string memo = folder.File("horarioasig.dbf");
+  CreateTable(memo, {FieldDef::SmallInt("N"), FieldDef::Text("Hora", 30), FieldDef::Memo("Dia1"), FieldDef::Memo("Dia2")},
+              {{"N"}});
+  {
+    Table t;
+    t.SetTableName(prof);
+    t.Open();
+    t.Append();
+    t.SetText("ABREV", "MAT");
+    t.SetText("NOMBRE", "Matem\xE1ticas \xD1 \xBD");
+    t.SetNumber("N", 5);
+    t.SetNumber("NASIG", -12);
+    t.SetNumber("HORA", 1.5);
+    t.SetBool("MARCA", true);
+    t.SetText("FECHA", "20240131");
+    t.Post();
+    t.Append();
+    t.SetText("ABREV", "LEN");
+    t.Post();
+    t.Append();
+    t.SetText("ABREV", "BORRADA");
+    t.Post();
+    t.Delete();
+    t.Append();
+    t.SetText("ABREV", "a'b|c long text cut to ten");
+    t.SetNumber("N", -32768);
+    t.SetNumber("HORA", 1.0 / 3);
+    t.SetBool("MARCA", false);
+    t.Post();
+
+    Table h;
+    h.SetTableName(memo);
+    h.Open();
+    h.Append();
+    h.SetNumber("N", 0);
+    h.SetText("Hora", "08:00");
+    h.SetText("Dia1", "P\xE9rez (1A-A12)\r\n");
+    h.Post();
+    h.Edit();  // an edited memo gets new blocks; this one spans three
+    h.SetText("Dia1", "P\xE9rez (1A-A12)\r\n" + std::string(1100, 'x'));
+    h.Post();
+  }
+  EXPECT_EQ(DumpWithDbfread(prof),
+            "F ABREV C 10 0\n"
+            "F NOMBRE C 80 0\n"
+            "F N N 6 0\n"
+            "F NASIG N 11 0\n"
+            "F HORA N 20 6\n"
+            "F MARCA L 1 0\n"
+            "F FECHA D 8 0\n"
+            "R 'MAT' | 'Matemáticas Ñ ½' | 5 | -12 | 1.5 | True | datetime.date(2024, 1, 31)\n"
+            "R 'LEN' | '' | None | None | None | None | None\n"
+            "R \"a'b|c long\" | '' | -32768 | None | 0.333333 | False | None\n"
+            "D 1\n");
+  EXPECT_EQ(DumpWithDbfread(memo),
+            "F N N 6 0\n"
+            "F Hora C 30 0\n"
+            "F Dia1 M 10 0\n"
+            "F Dia2 M 10 0\n"
+            "R 0 | '08:00' | 'Pérez (1A-A12)\\r\\n" + std::string(1100, 'x') + "' | None\n"
+            "D 0\n");
+
+  const std::string bytes = folder.Read("prof.dbf");
+  EXPECT_EQ(bytes[0], 0x03);
+  EXPECT_EQ(bytes.substr(1, 3), Today());
+  EXPECT_EQ(U32(bytes, 4), 4u) << "deleted rows stay counted";
+  EXPECT_EQ(bytes[28], 0) << "no .mdx";
+  EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x57) << "Windows-1252";
+  EXPECT_EQ(bytes.back(), 0x1A);
+  EXPECT_EQ(folder.Read("horarioasig.dbf")[0], static_cast<char>(0x83));
+}
+
+TEST(DbaseFile, APostWritesItsRowInPlace) {
+  TempFolder folder;
+  const std::string path = folder.File("asig.dbf");
+  CreateTable(path, {FieldDef::SmallInt("N"), FieldDef::Text("ASIG", 10)}, {{"N"}});
+  Table t;
+  t.SetTableName(path);
+  t.SetIndexName("N");
+  t.Open();
+  for (int i = 1; i <= 50; ++i) {
+    t.Append();
+    t.SetNumber("N", i);
+    t.Post();
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const std::string old = folder.Read("asig.dbf");
+  const std::size_t header = 32 + 2 * 32 + 1;
+  const std::size_t record = 1 + 6 + 10;
+  ASSERT_EQ(old.size(), header + 50 * record + 1);
+
+  ASSERT_TRUE(t.FindKey(20));
+  t.Edit();
+  t.SetText("ASIG", "MAT");
+  t.Post();
+  std::string now = folder.Read("asig.dbf");
+  ASSERT_EQ(now.size(), old.size());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] != old[i]) {
+      ASSERT_TRUE(i >= header + 19 * record && i < header + 20 * record) << "byte " << i << " outside the row changed";
+    }
+  }
+  t.Append();
+  t.SetNumber("N", 51);
+  t.Post();
+  now = folder.Read("asig.dbf");
+  ASSERT_EQ(now.size(), old.size() + record);
+  EXPECT_EQ(U32(now, 4), 51u);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written in place";
+}
+
+TEST(DbaseFile, DamagedFilesAreRefusedOrReadUpToWhatTheyHold) {
+  TempFolder folder;
+  const std::string path = folder.File("roto.dbf");
+  CreateTable(path, {FieldDef::Text("ABREV", 10)});
+  {
+    Table t;
+    t.SetTableName(path);
+    t.Open();
+    for (const char* abrev : {"A", "B", "C"}) {
+      t.Append();
+      t.SetText("ABREV", abrev);
+      t.Post();
+    }
+  }
+  const std::string good = folder.Read("roto.dbf");
+  const auto patched = [&](std::size_t at, std::string bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int rows;  // -1: refused
+  };
+  const std::vector<Case> cases = {
+      {"truncated header", good.substr(0, 20), -1},
+      {"header longer than the file", patched(8, Le16(5000)), -1},
+      {"record length unlike the fields", patched(10, Le16(40)), -1},
+      {"no field descriptors", patched(32, "\r"), -1},
+      {"field of width 0", patched(32 + 16, std::string(1, '\0')), -1},
+      {"count larger than the rows", patched(4, Le32(1000)), 3},
+      {"last row cut short", patched(4, Le32(3)).substr(0, good.size() - 5), 2},
+      {"count smaller than the rows", patched(4, Le32(2)), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("roto.dbf", c.bytes);
+    Table t;
+    t.SetTableName(path);
+    if (c.rows < 0) {
+      try {
+        t.Open();
+        ADD_FAILURE() << "opened";
+      } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("roto.dbf"), std::string::npos) << e.what();
+      }
+    } else {
+      t.Open();
+      EXPECT_EQ(t.RowCount(), c.rows);
+      t.Last();
+      EXPECT_EQ(t.GetText("ABREV"), c.rows == 3 ? "C" : "B");
+      // Appending after what is really there keeps the file sound.
+      t.Append();
+      t.SetText("ABREV", "D");
+      t.Post();
+      t.Close();
+      t.Open();
+      EXPECT_EQ(t.RowCount(), c.rows + 1);
+    }
+  }
+}
+
+TEST(DbaseFile, ReadsLevel7Files) {
+  TempFolder folder;
+  // A foreign level-7 table: long names, binary integers (big-endian, sign
+  // bit flipped), an ordered double, an auto-increment field, a deleted row.
+  const std::vector<RawField> fields = {
+      {"NGRUPOSPROF", 'N', 6, 0}, {"ASIGTEXT", 'C', 20, 0}, {"CUENTA", 'I', 4, 0}, {"MEDIA", 'O', 8, 0}, {"ID", '+', 4, 0}};
+  const auto row = [](char flag, std::string n, std::string text, std::string count, std::string media, std::string id) {
+    text.resize(20, ' ');
+    return std::string(1, flag) + n + text + count + media + id;
+  };
+  const std::string seven("\x80\x00\x00\x07", 4), minusTwo("\x7F\xFF\xFF\xFE", 4);
+  const std::string twoAndHalf("\xC0\x04\x00\x00\x00\x00\x00\x00", 8);
+  const std::string one("\x80\x00\x00\x01", 4), two("\x80\x00\x00\x02", 4);
+  folder.Write("ASIGDEPROF.DBF",
+               BuildDbf(0x04, fields,
+                        {row(' ', "     3", "Lengua (1 - ESO )", seven, twoAndHalf, one),
+                         row('*', "     9", "borrada", minusTwo, twoAndHalf, two),
+                         row(' ', "      ", "Ingl\xE9s", minusTwo, std::string(8, '\0'), two)}));
+  Table t("TablaAsigDeProf");
+  t.SetDatabaseName(folder.Path());
+  t.SetTableName("AsigDeProf");  // found whatever its letter case
+  t.SetIndexName("ngruposprof");  // a foreign table: the field of that name
+  t.Open();
+  ASSERT_EQ(t.Fields().size(), 5u);
+  EXPECT_EQ(t.Fields()[0], FieldDef::Number("NGRUPOSPROF", 6));
+  ASSERT_EQ(t.RowCount(), 2);
+  EXPECT_EQ(t.GetText("ASIGTEXT"), "Ingl\xE9s") << "a blank number sorts as 0";
+  EXPECT_EQ(t.GetNumber("CUENTA"), -2);
+  EXPECT_TRUE(t.IsBlank("MEDIA"));
+  t.Next();
+  EXPECT_EQ(t.GetInteger("NGRUPOSPROF"), 3);
+  EXPECT_EQ(t.GetNumber("CUENTA"), 7);
+  EXPECT_EQ(t.GetNumber("MEDIA"), 2.5);
+  EXPECT_EQ(t.GetText("ID"), "1");
+
+  // Editing another field keeps the binary bytes; an appended row takes the
+  // next auto-increment value from the descriptor.
+  t.Edit();
+  t.SetNumber("NGRUPOSPROF", 4);
+  t.Post();
+  t.Append();
+  t.SetNumber("CUENTA", -1);
+  t.Post();
+  t.Close();
+  const std::string bytes = folder.Read("ASIGDEPROF.DBF");
+  const std::size_t header = 68 + 5 * 48 + 1, record = 1 + 6 + 20 + 4 + 8 + 4;
+  EXPECT_EQ(bytes.substr(header + 1, 6), "     4");
+  EXPECT_EQ(bytes.substr(header + 27, 12), seven + twoAndHalf);
+  EXPECT_EQ(bytes.substr(header + 3 * record + 27, 4), std::string("\x7F\xFF\xFF\xFF", 4));
+  EXPECT_EQ(bytes.substr(header + 3 * record + 39, 4), std::string("\x80\x00\x00\x2A", 4));
+  EXPECT_EQ(U32(bytes, 68 + 4 * 48 + 40), 43u);
+
+  // A table with a name longer than 10 characters is written as level 7.
+  CreateTable(folder.File("asigdepart.dbf"), {FieldDef::Text("ASIGTEXT", 100), FieldDef::SmallInt("NGRUPOSUSADOS")},
+              {{"ASIGTEXT"}});
+  const std::string created = folder.Read("asigdepart.dbf");
+  EXPECT_EQ(created[0], 0x04);
+  EXPECT_EQ(created.substr(32, 8), "DBWINUS0");
+  EXPECT_EQ(created.substr(68, 32), std::string("ASIGTEXT").append(24, '\0'));
+  EXPECT_EQ(created.substr(68 + 48, 14), "NGRUPOSUSADOS" + std::string(1, '\0'));
+  EXPECT_EQ(created[68 + 48 + 32], 'N');
+  Table d;
+  d.SetTableName(folder.File("ASIGDEPART.DBF"));
+  d.Open();
+  d.Append();
+  d.SetNumber("NGRUPOSUSADOS", 2);
+  d.Post();
+  EXPECT_EQ(d.Fields()[1], FieldDef::SmallInt("NGRUPOSUSADOS"));
+  EXPECT_EQ(d.GetInteger("ngruposusados"), 2);
+}
+
+TEST(DbaseFile, ReadsMemosOfDbase3And4Files) {
+  TempFolder folder;
+  const std::vector<RawField> fields = {{"N", 'N', 3, 0}, {"TEXTO", 'M', 10, 0}};
+  struct Case {
+    unsigned char version;
+    std::string memo;
+  };
+  // dBase III: 512-byte blocks, the text ended by 0x1A; dBase IV: a block
+  // header FF FF 08 00 and the length including it.
+  std::string dbase3(1024, '\0');
+  dbase3.replace(0, 4, Le32(3));
+  const std::string text3 = "L\xEDnea 1\r\nL\xEDnea 2\x1A\x1A";
+  dbase3.replace(512, text3.size(), text3);
+  std::string dbase4(512 + 64, '\0');
+  dbase4.replace(0, 4, Le32(2));
+  dbase4.replace(20, 2, Le16(64));
+  dbase4.replace(64, 8 + 16, std::string("\xFF\xFF\x08\x00", 4) + Le32(8 + 16) + "L\xEDnea 1\r\nL\xEDnea 2");
+  for (const Case& c : {Case{0x83, dbase3}, Case{0x8B, dbase4}}) {
+    SCOPED_TRACE(static_cast<int>(c.version));
+    folder.Write("Notas.dbf", BuildDbf(c.version, fields, {"  12         1", "* 13         1", "  14          "}));
+    folder.Write("NOTAS.DBT", c.memo);
+    Table t;
+    t.SetTableName(folder.File("notas.dbf"));
+    t.Open();
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.GetText("TEXTO"), "L\xEDnea 1\r\nL\xEDnea 2");
+    t.Next();
+    EXPECT_EQ(t.GetText("TEXTO"), "");
+    EXPECT_TRUE(t.IsBlank("TEXTO"));
+  }
+}
+
+TEST(DbaseFile, FieldsConvertAcrossTypesAsTheProgramReadsThem) {
+  TempFolder folder;
+  const std::string path = folder.File("lineas.dbf");
+  CreateTable(path, {FieldDef::SmallInt("N"), FieldDef::Text("NHORAS", 3), FieldDef::Float("THORAS"),
+                     FieldDef::Logical("MARCA"), FieldDef::Text("ABREV", 4)},
+              {{"N"}, {"NHORAS"}});
+  Table t;
+  t.SetTableName(path);
+  t.SetIndexName("N");
+  t.Open();
+  t.Append();
+  t.SetText("nhoras", "2\xBD");   // "2½"
+  t.SetText("N", " 12 ");
+  t.SetNumber("ABREV", 7);        // a number into a text field
+  t.SetText("MARCA", "t");
+  t.SetText("THORAS", "0.5");
+  t.Post();
+  t.Append();
+  t.SetText("ABREV", "too long for four");
+  t.Post();
+
+  t.First();
+  EXPECT_TRUE(t.IsBlank("N"));
+  EXPECT_EQ(t.GetNumber("N"), 0) << "a blank number reads 0";
+  EXPECT_EQ(t.GetText("N"), "");
+  EXPECT_EQ(t.GetNumber("NHORAS"), 0);
+  EXPECT_EQ(t.GetText("ABREV"), "too");
+  EXPECT_FALSE(t.GetBool("MARCA"));
+  t.Next();
+  EXPECT_EQ(t.GetNumber("NHORAS"), 2) << "\"2\xBD\" reads as its leading number";
+  EXPECT_EQ(t.GetText("N"), "12");
+  EXPECT_EQ(t.GetInteger("ABREV"), 7);
+  EXPECT_EQ(t.GetText("ABREV"), "7");
+  EXPECT_EQ(t.GetText("THORAS"), "0.5");
+  EXPECT_TRUE(t.GetBool("MARCA"));
+  EXPECT_EQ(t.GetText("MARCA"), "T");
+
+  EXPECT_TRUE(t.FindKey("12")) << "a text key on a numeric index";
+  EXPECT_EQ(t.GetText("NHORAS"), "2\xBD");
+
+  t.Edit();
+  EXPECT_THROW(t.SetText("N", "abc"), DbError);
+  EXPECT_THROW(t.SetNumber("N", 1234567), DbError) << "wider than N(6,0)";
+  EXPECT_THROW(t.SetText("MARCA", "quiz\xE1"), DbError);
+  EXPECT_THROW(t.SetText("NADA", "x"), DbError);
+  t.SetNumber("N", -3.6);
+  EXPECT_EQ(t.GetInteger("N"), -4);
+  t.Cancel();
+  EXPECT_EQ(t.GetText("N"), "12");
+
+  // Introspection, and a table made from another's definitions.
+  ASSERT_NE(t.FindField("thoras"), nullptr);
+  EXPECT_EQ(*t.FindField("thoras"), FieldDef::Number("THORAS", 20, 6));
+  EXPECT_EQ(t.FieldIndex("MARCA"), 3);
+  EXPECT_EQ(t.FindField("TIPOCON"), nullptr);
+  const std::string copy = folder.File("Deposito.dbf");
+  CreateTable(copy, t.Fields());
+  Table c;
+  c.SetTableName(copy);
+  c.Open();
+  EXPECT_EQ(c.Fields(), t.Fields());
+}
