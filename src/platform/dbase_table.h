@@ -10,9 +10,11 @@
 // closes, so a file that another program rewrote meanwhile is read afresh.
 //
 // Indexes live in memory: an index is built when a cursor makes it active
-// and kept up to date on every post and delete. The index definitions of a
-// table are those it was created with (CreateTable); on a table the program
-// did not create, an index name that is a field name orders by that field.
+// and kept up to date on every post and delete. No .mdx file is written or
+// read. The index definitions of a table are those it was created with
+// (CreateTable, remembered for the life of the process: the working tables
+// are created afresh at every start); on a table the program did not
+// create, an index name that is a field name orders by that field.
 // Key order: text as blank-padded Windows-1252 bytes, case-sensitive;
 // numbers numerically (blank as 0); equal keys by record number.
 //
