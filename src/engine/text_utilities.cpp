@@ -125,6 +125,33 @@ int32_t FindSubjectNameByAbbrev(std::string_view text, int excludedIndex) {
   return NoEntry;
 }
 
+AbbrevIndex::AbbrevIndex(EntityTable table) : entities_(true), table_(table) {
+  TimetableModel& model = Model();
+  const std::vector<EntityRecord>& records = model.Table(table);
+  const int count = InUse(records, model.Count(table), TimetableModel::Capacity(table));
+  exact_.reserve(count);
+  for (int i = 0; i < count; ++i) exact_.emplace(FieldText(records[i].ABREV), records[i].ID);
+}
+
+AbbrevIndex AbbrevIndex::SubjectNameIndex() {
+  TimetableModel& model = Model();
+  const int count = InUse(model.SubjectNames, model.SubjectNameCount, SubjectNameCapacity);
+  AbbrevIndex index;
+  index.exact_.reserve(count);
+  for (int i = 0; i < count; ++i) index.exact_.emplace(FieldText(model.SubjectNames[i].ABREV), model.SubjectNames[i].ID);
+  return index;
+}
+
+int32_t AbbrevIndex::Find(std::string_view text) {
+  if (text.empty()) return NoEntry;
+  if (const auto found = exact_.find(text); found != exact_.end()) return found->second;
+  // Without a star a pattern matches only its own text, which is not there.
+  if (!entities_ || text.find('*') == std::string_view::npos) return NoEntry;
+  const auto [memo, added] = patterns_.try_emplace(std::string(text), NoEntry);
+  if (added) memo->second = FindEntityByAbbrev(table_, text, -1);
+  return memo->second;
+}
+
 int32_t FindSubjectLine(std::string_view subject, std::string_view group, std::string_view teacher,
                         int16_t connection) {
   return FindLine(subject, group, teacher, &connection);

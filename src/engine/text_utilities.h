@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/model_records.h"
 #include "engine/timetable_model.h"
@@ -73,6 +74,28 @@ int32_t FindEntityByAbbrev(EntityTable table, std::string_view text, int exclude
 // The ID of the first subject name in use, other than excludedIndex, whose
 // ABREV equals the text; NoEntry when none or the text is empty.
 int32_t FindSubjectNameByAbbrev(std::string_view text, int excludedIndex);
+
+// Many look-ups against one table that does not change meanwhile: the
+// abbreviations are indexed once, so a look-up is a hash probe instead of a
+// walk over the table. Find answers exactly what FindEntityByAbbrev (table,
+// text, -1) answers, wildcard results included; over the subject names
+// (SubjectNameIndex()) what FindSubjectNameByAbbrev (text, -1) answers. The
+// index reads the records' own fields: it must not outlive a change of the
+// table.
+class AbbrevIndex {
+ public:
+  explicit AbbrevIndex(EntityTable table);
+  static AbbrevIndex SubjectNameIndex();
+  int32_t Find(std::string_view text);
+
+ private:
+  AbbrevIndex() = default;
+
+  bool entities_ = false;
+  EntityTable table_ = EntityTable::Groups;
+  std::unordered_map<std::string_view, int32_t> exact_;     // first record of each abbreviation
+  std::unordered_map<std::string, int32_t> patterns_;       // answers for texts holding "*"
+};
 
 // The first subject line whose subject, group and teacher match the
 // abbreviations (a NoEntry index matches only an empty text, ToBeChosen any

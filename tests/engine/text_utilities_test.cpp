@@ -211,6 +211,37 @@ TEST_F(LookupTest, FindEntityByAbbrev) {
   EXPECT_EQ(FindEntityByAbbrev(EntityTable::Groups, "1B", 1), ToBeChosen);  // not record 3
 }
 
+// The index built once for many look-ups answers exactly what the walks
+// over the tables answer, first duplicates and wildcards included.
+TEST_F(LookupTest, AbbrevIndexAnswersAsTheLookups) {
+  TimetableModel& model = Model();
+  const char* groups[] = {"1A", "1B", "2A", "1B", "", "A*B", "3C"};
+  for (int i = 0; i < 7; ++i) AddEntity(EntityTable::Groups, i, groups[i]);
+  model.Groups[6].ID = NoEntry;  // deleted where it stands
+  model.GroupCount = 7;
+  AddEntity(EntityTable::Rooms, 0, "LAB");
+  for (int i = 0; i < 3; ++i) {
+    model.SubjectNames[i].ID = i;
+    SetField(model.SubjectNames[i].ABREV, i == 1 ? "LEN" : "MAT");
+  }
+  model.SubjectNameCount = 3;
+
+  const char* texts[] = {"1A", "1B", "2A", "3C", "4D", "", "1*", "*", "*B", "A*B", "A*", "Z*", "*Z", "LAB", "MAT", "LEN"};
+  AbbrevIndex index(EntityTable::Groups);
+  AbbrevIndex rooms(EntityTable::Rooms);
+  AbbrevIndex subjects = AbbrevIndex::SubjectNameIndex();
+  for (int pass = 0; pass < 2; ++pass) {  // answers kept from the first pass stay right
+    for (const char* text : texts) {
+      EXPECT_EQ(index.Find(text), FindEntityByAbbrev(EntityTable::Groups, text, -1)) << '"' << text << '"';
+      EXPECT_EQ(rooms.Find(text), FindEntityByAbbrev(EntityTable::Rooms, text, -1)) << '"' << text << '"';
+      EXPECT_EQ(subjects.Find(text), FindSubjectNameByAbbrev(text, -1)) << '"' << text << '"';
+    }
+  }
+  EXPECT_EQ(index.Find("3C"), NoEntry);  // the deleted record's own ID
+  EXPECT_EQ(index.Find("1*"), ToBeChosen);
+  EXPECT_EQ(subjects.Find("MAT"), 0);
+}
+
 TEST_F(LookupTest, FindSubjectNamesAndLines) {
   TimetableModel& model = Model();
   for (int i = 0; i < 2; ++i) {
