@@ -459,6 +459,22 @@ TEST_F(KeyResolutionTest, FlexibleMembersJoinTheirNormalPartners) {
   EXPECT_EQ(singles, 1);
 }
 
+// A block of a flexible level goes into consecutive free columns: it never
+// covers a unit laid out before it in its row.
+TEST_F(KeyResolutionTest, AFlexibleBlockNeedsConsecutiveFreeColumns) {
+  TimetableModel& model = Model();
+  AddEntity(EntityTable::Teachers, "T1");
+  AddEntity(EntityTable::Teachers, "T2");
+  const int x = AddLine({.teacher = "T1", .connected = "1", .nconflex = 3, .level = 1});
+  const int y = AddLine({.teacher = "T1", .connected = "1", .nconflex = 3, .level = 2});
+  const int z = AddLine({.teacher = "T2", .connected = "2", .nconflex = 3, .level = 2});
+  ASSERT_EQ(Resolve(), 1);
+  EXPECT_EQ(model.GetConnectionCell(3, 0, 0)->Line, x);
+  EXPECT_EQ(RowText(3, 1, 4), "abs.");
+  EXPECT_EQ(model.GetConnectionCell(3, 1, 0)->Line, z);
+  EXPECT_EQ(model.GetConnectionCell(3, 1, 2)->Line, y);
+}
+
 // Out of memory while laying out: the resolution stops with its message and
 // the previous member lists and layouts are put back whole.
 TEST_F(KeyResolutionTest, RunningOutOfMemoryKeepsThePreviousLayouts) {
