@@ -171,8 +171,12 @@ int HoursTextToHalfHours(std::string_view text) {
       value = value * 10 + (text[i] - '0');
       continue;
     }
-    // A "½" counts only as the last character; anything else ends the number.
-    if (text[i] == HalfSign && i + 1 == text.size()) return 2 * value + 1;
+    // Any other character ends the text; a "½" counts only as the last
+    // character of what remains ("1½)" is 3, "2½3" is 4).
+    if (text[i] == HalfSign) {
+      const bool last = i + 1 == text.size() || (!IsDigit(text[i + 1]) && text[i + 1] != HalfSign);
+      return 2 * value + (last ? 1 : 0);
+    }
     break;
   }
   return 2 * value;

@@ -81,6 +81,8 @@ TEST(TextUtilities, HoursTextToHalfHours) {
   const Case cases[] = {
       {"2\xBD", 5}, {"\xBD", 1},  {"12", 24},    {" 3", 6},     {"2\xBD" "3", 4}, {"a", 0},
       {"", 0},      {"3 ", 6},    {"1234", 246}, {"  7", 14},   {"2a", 4},        {"\xBD\xBD", 0},
+      // What follows the hours in a longer text ends them after the "½".
+      {"1\xBD)", 3}, {"1\xBD,3", 3}, {"\xBD)", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(HoursTextToHalfHours(c.text), c.expected) << '"' << c.text << '"';
 }
