@@ -1,6 +1,7 @@
-// Small data sets for engine tests: entities, subject names and subject
-// lines added to the current model by abbreviation, as the data window would
-// enter them.
+// Small data sets for engine tests: groups with their level and course,
+// subject names and subject lines added to the current model by
+// abbreviation, as the data window would enter them (entities themselves
+// come from AddEntity).
 #pragma once
 
 #include <string_view>
@@ -8,17 +9,7 @@
 #include "engine/model_records.h"
 #include "engine/text_utilities.h"
 #include "engine/timetable_model.h"
-
-// Appends a group, teacher or room; answers its index.
-inline int AddEntity(EntityTable table, std::string_view abbrev) {
-  TimetableModel& model = Model();
-  const int index = model.Count(table)++;
-  EntityRecord& entity = model.Table(table)[index];
-  entity.ID = index;
-  entity.N = index + 1;
-  SetField(entity.ABREV, abbrev);
-  return index;
-}
+#include "support/timetable_builder.h"
 
 // Appends a group with its level and course.
 inline int AddGroup(std::string_view abbrev, std::string_view level = "", std::string_view course = "") {
