@@ -1,0 +1,236 @@
+#include "engine/entity_counts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "engine/connection_layout.h"
+#include "engine/text_utilities.h"
+
+namespace {
+
+bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
+
+int LinesInUse(const TimetableModel& model) {
+  return std::clamp<int>(model.SubjectLineCount, 0,
+                         std::min<int>(SubjectLineCapacity, static_cast<int>(model.SubjectLines.size())));
+}
+
+int DaysInUse() {
+  const int perDay = CellsPerDay();
+  return perDay > 0 ? WeekCellCount() / perDay : 0;
+}
+
+// The cells of a session string's lengths, the marks "(", ")" and "."
+// left out.
+int SessionTotal(std::string_view sessions) {
+  int total = 0;
+  for (int n = 0;; ++n) {
+    const int entry = SessionLengthAt(sessions, n);
+    if (entry == 0) break;
+    if (entry != '(' && entry != ')' && entry != '.') total += entry;
+  }
+  return total;
+}
+
+// Class time of the lines whose index field names the entity.
+int ClassHoursOfLines(int32_t SubjectLineRecord::*field, int entity) {
+  TimetableModel& model = Model();
+  const int lines = LinesInUse(model);
+  std::vector<bool> counted(ConnectionCapacity, false);
+  int total = 0;
+  for (int i = 0; i < lines; ++i) {
+    const SubjectLineRecord& line = model.SubjectLines[i];
+    if (line.*field != entity) continue;
+    const int32_t flexible = FlexibleConnectionOf(line);
+    const int32_t connection = flexible != NoEntry ? flexible : NormalConnectionOf(line);
+    if (connection == NoEntry) {
+      total += HoursTextToHalfHours(FieldText(line.NHORAS));
+      continue;
+    }
+    total += std::max(0, SessionTotal(FieldText(line.SESI)) - SessionTotal(FieldText(line.SESICON)));
+    if (counted[connection]) continue;
+    counted[connection] = true;
+    // The connection's time for this entity: each column in which one of
+    // its lines is taught, by the longest of its units there.
+    const ConnectionRecord& record = model.Connections[connection];
+    for (int k = 0; k < record.Columns; ++k) {
+      int longest = 0;
+      for (int r = 0; r < record.Rows; ++r) {
+        const ConnectionCell* cell = model.GetConnectionCell(connection, r, k);
+        if (!cell || !IsRealLine(cell->Line)) continue;
+        const SubjectLineRecord* member = model.GetSubjectLine(cell->Line);
+        if (member && member->*field == entity) longest = std::max<int>(longest, cell->Length);
+      }
+      total += longest;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+void CountEntityGaps(EntityTable table, int index, int& gaps, int& prohibitedUsed, int& unwantedUsed) {
+  gaps = prohibitedUsed = unwantedUsed = 0;
+  TimetableModel& model = Model();
+  const EntityRecord* entity = model.GetEntity(table, index);
+  const int32_t* occupancy = model.Occupancy(table, index);
+  if (!entity || !occupancy) return;
+
+  std::array<char, GridCells> grid;
+  grid.fill('.');
+  const int weekCells = WeekCellCount();
+  std::copy_n(entity->CUAD, weekCells, grid.begin());
+  ExpandPreferenceCode(grid, ConstPreferenceCodeRef(entity->PREF), 1);
+
+  const int perDay = CellsPerDay();
+  const auto isCut = [&](int boundary) {
+    for (int32_t cut : model.Parameters.Cuts) {
+      if (cut > 0 && 2 * cut == boundary) return true;
+    }
+    return false;
+  };
+  for (int day = 0; day < DaysInUse(); ++day) {
+    int first = perDay + 1;
+    int last = -1;
+    int used = 0;
+    for (int c = 0; c < perDay; ++c) {
+      if (c == 0 || isCut(c)) {
+        first = perDay + 1;
+        last = -1;
+        used = 0;
+      }
+      const int cell = day * perDay + c;
+      if (occupancy[cell] != FreeCell) {
+        ++used;
+        first = std::min(first, c);
+        last = std::max(last, c);
+        const unsigned char code = static_cast<unsigned char>(grid[cell]);
+        if (code > 'w') ++prohibitedUsed;
+        if (code > 'o') ++unwantedUsed;
+      }
+      if ((isCut(c + 1) || c == perDay - 1) && last >= 0) gaps += last - first + 1 - used;
+    }
+  }
+}
+
+int CountUsableCells(ConstCellGridRef grid) {
+  int count = 0;
+  const int weekCells = WeekCellCount();
+  for (int c = 0; c < weekCells; ++c) {
+    const char code = grid[c];
+    if (code == '.' || code == 'p' || code == 'o' || code == 'a' || code == 'd') {
+      ++count;
+    } else if (code >= '1' && code <= '9') {
+      count += code - '0';
+    }
+  }
+  return count;
+}
+
+int CountUsableCells(ConstCellGridRef grid, ConstPreferenceCodeRef code) {
+  std::array<char, GridCells> merged;
+  merged.fill('.');
+  const int weekCells = WeekCellCount();
+  std::copy_n(grid.begin(), weekCells, merged.begin());
+  MergePreferenceCode(merged, code, 0);
+  int count = CountUsableCells(merged);
+
+  // A number-of-days item keeps its range free on that many days.
+  const int perDay = CellsPerDay();
+  const int days = DaysInUse();
+  for (int item = 0; item < PreferenceItemCount; ++item) {
+    const char day = code[4 * item];
+    if (day < '1' || day > '9') continue;
+    const int from = std::clamp(code[4 * item + 2] - '0', 0, perDay);
+    const int to = std::clamp(code[4 * item + 3] - '0', from, perDay);
+    int taken = (to - from) * std::min(day - '0', days);
+    count -= taken;
+    // The prohibited cells of the range were never counted.
+    for (int d = 0; d < days && taken > 0; ++d) {
+      for (int c = from; c < to && taken > 0; ++c) {
+        const char cellCode = merged[d * perDay + c];
+        if (cellCode == 'x' || cellCode == 'z') {
+          ++count;
+          --taken;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+int CountClassHours(int kind, int index) {
+  switch (kind) {
+    case 1: return CountGroupClassHours(index);
+    case 2: return CountTeacherClassHours(index);
+    case 3: return CountRoomClassHours(index);
+    default: return 0;
+  }
+}
+
+int CountGroupClassHours(int group) { return ClassHoursOfLines(&SubjectLineRecord::GroupIndex, group); }
+
+int CountRoomClassHours(int room) { return ClassHoursOfLines(&SubjectLineRecord::RoomIndex, room); }
+
+int CountTeacherClassHours(int teacher) {
+  int total = ClassHoursOfLines(&SubjectLineRecord::TeacherIndex, teacher);
+  TimetableModel& model = Model();
+  const EntityRecord* record = model.GetEntity(EntityTable::Teachers, teacher);
+  if (!record || record->ABREV[0] == 0) return total;
+  const std::string_view abbrev = FieldText(record->ABREV);
+  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0,
+                                   std::min<int>(TeacherSubjectCapacity, static_cast<int>(model.TeacherSubjects.size())));
+  for (int j = 0; j < rows; ++j) {
+    const TeacherSubjectRecord& row = model.TeacherSubjects[j];
+    for (int slot = 0; slot < 10; ++slot) {
+      if (FieldText(row.PR[slot]) != abbrev) continue;
+      total += WildcardLineHours(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO)) * row.NGR[slot];
+    }
+  }
+  return total;
+}
+
+int GroupWeightedLoad(int group, int divisor) {
+  if (divisor <= 0) return 1;
+  TimetableModel& model = Model();
+  const int lines = LinesInUse(model);
+  std::vector<bool> counted(ConnectionCapacity, false);
+  long long sum = 0;
+  for (int i = 0; i < lines; ++i) {
+    const SubjectLineRecord& line = model.SubjectLines[i];
+    if (line.GroupIndex != group) continue;
+    const SubjectNameRecord* name =
+        line.SubjectNameIndex < model.SubjectNameCount ? model.GetSubjectName(line.SubjectNameIndex) : nullptr;
+    if (!name) continue;
+    const int32_t connection = NormalConnectionOf(line);
+    if (connection != NoEntry) {
+      if (counted[connection]) continue;
+      counted[connection] = true;
+    }
+    sum += static_cast<long long>(name->POND) * HoursTextToHalfHours(FieldText(line.NHORAS));
+  }
+  return static_cast<int>(sum / divisor) + 1;
+}
+
+int WildcardLineHours(std::string_view subject, std::string_view level, std::string_view course) {
+  TimetableModel& model = Model();
+  // The "*" lines of the subject, in line order.
+  std::vector<const SubjectLineRecord*> wildcards;
+  const int lines = LinesInUse(model);
+  for (int i = 0; i < lines; ++i) {
+    const SubjectLineRecord& line = model.SubjectLines[i];
+    if (FieldText(line.PROF) == "*" && FieldText(line.ASIG) == subject) wildcards.push_back(&line);
+  }
+  if (wildcards.empty()) return 0;
+  const int groups = std::clamp<int>(model.GroupCount, 0, std::min<int>(GroupCapacity, static_cast<int>(model.Groups.size())));
+  for (int g = 0; g < groups; ++g) {
+    const EntityRecord& group = model.Groups[g];
+    if (FieldText(group.NIVEL) != level || FieldText(group.CURSO) != course) continue;
+    for (const SubjectLineRecord* line : wildcards) {
+      if (FieldText(line->GRUP) == FieldText(group.ABREV)) return HoursTextToHalfHours(FieldText(line->NHORAS));
+    }
+  }
+  return 0;
+}
