@@ -1,8 +1,10 @@
 // Key resolution of a large data set: 10,000 subject lines over 400 groups,
-// 600 teachers and 300 rooms, 1,000 connections (800 normal, 200 flexible
-// with up to three levels). Prints the milliseconds of a first resolution
-// (every layout built) and of a repeated one (every arrangement checked and
-// kept). Fixed seed: the same data set on every run.
+// 600 teachers and 300 rooms, 1,000 connections (four in five normal, one in
+// five flexible with up to three levels). Prints the milliseconds of a first
+// resolution (every layout built) and of a repeated one (every arrangement
+// checked and kept), and the repeated one for a quarter and a half of the
+// data set, which shows how the time grows with the lines. Fixed seed: the
+// same data set on every run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,9 +18,6 @@
 
 namespace {
 
-constexpr int kLines = 10000;
-constexpr int kConnections = 1000;
-constexpr int kFlexibleConnections = 200;
 constexpr int kGroups = 400;
 constexpr int kTeachers = 600;
 constexpr int kRooms = 300;
@@ -26,8 +25,9 @@ constexpr int kSubjects = 200;
 
 void Name(char (&field)[11], char prefix, int n) { SetField(field, prefix + std::to_string(n)); }
 
-void BuildDataSet() {
+void BuildDataSet(int lines, int connections) {
   std::mt19937 random(20240611);
+  Model().ResetModel();
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   TimetableModel& model = Model();
   model.Parameters.DaysPerWeek = 5;
@@ -52,7 +52,7 @@ void BuildDataSet() {
 
   const char* normalSessions[] = {"11", "(11)", "2", "1.1", "111", "21"};
   const char* flexibleSessions[] = {"1", "1", "2", "11"};
-  for (int i = 0; i < kLines; ++i) {
+  for (int i = 0; i < lines; ++i) {
     SubjectLineRecord& line = model.SubjectLines[i];
     line.ID = i;
     Name(line.ASIG, 'S', below(kSubjects));
@@ -68,8 +68,8 @@ void BuildDataSet() {
     SetField(line.SESI, "111");
     // Six lines in ten belong to a connection: ten members on average.
     if (i % 10 < 6) {
-      const int connection = below(kConnections);
-      if (connection < kFlexibleConnections) {
+      const int connection = below(connections);
+      if (connection < connections / 5) {
         line.NCONFLEX = static_cast<int16_t>(connection);
         line.NIVELCON = static_cast<int16_t>(1 + below(3));
         SetField(line.SESICON, flexibleSessions[below(4)]);
@@ -79,7 +79,7 @@ void BuildDataSet() {
       }
     }
   }
-  model.SubjectLineCount = kLines;
+  model.SubjectLineCount = lines;
 }
 
 double ResolveMilliseconds() {
@@ -91,19 +91,29 @@ double ResolveMilliseconds() {
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// The best of five repeated resolutions.
+double RepeatedMilliseconds() {
+  double best = 1e9;
+  for (int i = 0; i < 5; ++i) best = std::min(best, ResolveMilliseconds());
+  return best;
+}
+
 }  // namespace
 
 int main() {
   if (Model().AllocateModel() != 1) return 1;
-  BuildDataSet();
+  for (const int lines : {2500, 5000}) {
+    BuildDataSet(lines, lines / 10);
+    ResolveMilliseconds();
+    std::printf("%5d lines, %4d connections: repeated resolution %.1f ms\n", lines, lines / 10,
+                RepeatedMilliseconds());
+  }
+  BuildDataSet(10000, 1000);
   const double first = ResolveMilliseconds();
-  double repeated = 1e9;
-  for (int i = 0; i < 5; ++i) repeated = std::min(repeated, ResolveMilliseconds());
-
+  const double repeated = RepeatedMilliseconds();
   int rows = 0;
-  for (int c = 0; c < kConnections; ++c) rows += Model().Connections[c].Rows;
-  std::printf("key resolution: %d lines, %d connections (%d layout rows)\n", kLines, kConnections, rows);
-  std::printf("first resolution: %.1f ms\n", first);
-  std::printf("repeated resolution (best of 5): %.1f ms\n", repeated);
+  for (int c = 0; c < ConnectionCapacity; ++c) rows += Model().Connections[c].Rows;
+  std::printf("10000 lines, 1000 connections (%d layout rows): first resolution %.1f ms, repeated %.1f ms\n", rows,
+              first, repeated);
   return 0;
 }
