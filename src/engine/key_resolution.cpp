@@ -44,7 +44,7 @@ int LinesInUse(const TimetableModel& model) {
                          std::min<int>(SubjectLineCapacity, static_cast<int>(model.SubjectLines.size())));
 }
 
-// Step 3: the record indices of every line's keys, and the option flags the
+// The record indices of every line's keys, and the option flags the
 // lines call for.
 void ResolveIndices(TimetableModel& model, int lines) {
   AbbrevIndex subjects = AbbrevIndex::SubjectNameIndex();
@@ -119,7 +119,7 @@ int ReadLengths(std::string_view sessions, uint8_t (&lengths)[15]) {
   return n;
 }
 
-// Steps 4 and 5: the derived session counts and lengths of every line.
+// The derived session counts and lengths of every line.
 void DeriveLines(TimetableModel& model, int lines) {
   TeacherSubjectIndex teacherSubjects;
   for (int i = 0; i < lines; ++i) {
@@ -154,9 +154,11 @@ void DeriveLines(TimetableModel& model, int lines) {
   }
 }
 
-// Step 6.2: the member count of every connection number, normal and
+// The member count of every connection number, normal and
 // flexible membership together. Answers the first number found with more
-// than 100 members, or NoEntry.
+// than 100 members, or NoEntry. Three passes (lines with only a normal
+// connection, flexible memberships, then the normal connections of lines
+// with both) decide which number an over-full data set reports.
 int32_t CountMembers(const TimetableModel& model, int lines, std::array<int, ConnectionCapacity>& counts) {
   counts.fill(0);
   const auto passes = {0, 1, 2};
@@ -207,7 +209,7 @@ void ReleaseBackup(TimetableModel& model) {
   }
 }
 
-// Steps 6.4 and 6.5: the member lists in line order. A connection number
+// The member lists in line order. A connection number
 // takes the kind of its last member line; a flexible arrangement the user
 // fixed stays fixed.
 bool BuildMemberLists(TimetableModel& model, int lines, const std::array<int, ConnectionCapacity>& counts) {
@@ -233,7 +235,7 @@ bool BuildMemberLists(TimetableModel& model, int lines, const std::array<int, Co
   return true;
 }
 
-// Step 7: sessions a week of the line's subject in the line's group. Lines
+// Sessions a week of the line's subject in the line's group. Lines
 // of a normal connection count the sessions taught together once.
 void CountWeeklySessions(TimetableModel& model, int lines) {
   const auto key = [](const SubjectLineRecord& line) {
