@@ -10,23 +10,12 @@
 #include <ctime>
 
 #include "platform/dbase_table.h"
+#include "support/independent_reader.h"
 #include "support/temp_folder.h"
 
 using namespace dbase;
 
 namespace {
-
-// The independent reader's view of a table (see dbf_dump.py).
-std::string DumpWithDbfread(const std::string& path) {
-  const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " ZEDAVOZI_TEST_DATA_DIR
-                              "/platform/dbf_dump.py '" + path + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
 
 std::uint32_t U32(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;

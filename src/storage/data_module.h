@@ -1,0 +1,140 @@
+// The data module: the three databases (aliases that name folders) and the
+// table components through which every window reaches the working tables,
+// their scratch copies, the session reports, the weight profiles and the
+// templates, with the integer guards that keep event handlers that fire
+// inside one another out of each other's way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbase_table.h"
+
+// The database names (aliases) of the module.
+inline constexpr const char* DatabaseRozedu = "Rozedu";              // StartFolder: the working tables
+inline constexpr const char* DatabaseZeduveVu = "ZeduveVu";          // the folder of the template in use
+inline constexpr const char* DatabaseDudezeZazivo = "DudezeZazivo";  // StartFolder/Departamentos
+
+// One per process, created before the main window; DataMod points at it.
+//
+// Every component is closed at creation and opened and closed by its users.
+// A "view" is a second component over the same file in another index order,
+// for look-ups and lists; it sees every post through the first at once.
+//
+// Record hooks: the hooks of the data-set tables and of the template tables
+// (new record, before post, before delete) belong to the record-hook module,
+// which installs them on these components through SetOnNewRecord,
+// SetBeforePost and SetBeforeDelete. Until it does, the components insert,
+// post and delete without hooks. The components that carry hooks:
+// TablaNomAsg, TablaProf, TablaGrup, TablaAula, TablaAsig, TablaAsigEstruct,
+// TablaAsigProf, TablaAsigDepart (new record, before delete), TablaNomAsgPl,
+// TablaAsigCurPl (new record, before post), TablaNivCurPl (before post).
+class TDataMod {
+ public:
+  TDataMod();
+  ~TDataMod();
+  TDataMod(const TDataMod&) = delete;
+  TDataMod& operator=(const TDataMod&) = delete;
+
+  // Points the three aliases at their folders: Rozedu at StartFolder (the
+  // current folder becomes StartFolder when none is set yet), ZeduveVu at
+  // StartFolder/plantillas/general and DudezeZazivo at
+  // StartFolder/Departamentos. The folders are not checked here: a table
+  // that is not there fails when it is opened.
+  void DataModCreate();
+  // Closes every component.
+  void DataModDestroy();
+
+  // Empties the file behind `table` (any table component, also one of
+  // another window): every row goes, fields and indexes stay. The caller
+  // closes the table before and reopens it after when it needs it. Throws
+  // dbase::DbError.
+  void VaciarTabla(dbase::Table& table);
+
+  // Every component of the module, in the order of its table below.
+  const std::vector<dbase::Table*>& Tables() const { return tables_; }
+  void CloseTables();
+
+  // Re-points ZeduveVu at the folder of another template, first closing the
+  // five template components.
+  void SetTemplateFolder(std::string folder);
+  std::string TemplateFolder() const;
+
+  // The input mask the data grids enforce for a field of a component ("" for
+  // none); "½" is the Windows-1252 byte 0xBD.
+  std::string_view EditMask(const dbase::Table& table, std::string_view field) const;
+
+  // --- Guards, set and put back by their users around each piece of work.
+  // While non-zero, the new-record hooks of the data-set tables (not those
+  // of the templates) return at once, and the data-entry workspace's
+  // row-change, cell-change and preference-panel handlers do nothing.
+  std::int32_t SuppressHooks = 0;
+  // The model slot a new-record hook is filling, -1 otherwise; field changes
+  // seen while it is not -1 are the hook's own defaults.
+  std::int32_t InsertingSlot = -1;
+  // While non-zero, the data-entry workspace's row-change handlers and its
+  // preference-panel refresh do nothing (the data checks move the tables).
+  std::int32_t SuppressRefresh = 0;
+  // 1 while the shell or the data workspace repositions tables to keep the
+  // solution window on the selected entity.
+  std::int32_t SyncInProgress = 0;
+  // The row number (field N) that the next inserted row receives.
+  std::int32_t NewRowN = 0;
+
+  // --- Database Rozedu: the data set's working tables.
+  dbase::Table TablaNomAsg{"TablaNomAsg"};            // Nomasg.dbf, N: subject names
+  dbase::Table TablaNomAsgList{"TablaNomAsgList"};    // view, ABREV
+  dbase::Table TablaProf{"TablaProf"};                // prof.dbf, N: teachers
+  dbase::Table TablaProfList{"TablaProfList"};        // view, ABREV
+  dbase::Table TablaGrup{"TablaGrup"};                // grup.DBF, N: groups
+  dbase::Table TablaGrupList{"TablaGrupList"};        // view, ABREV
+  dbase::Table TablaAula{"TablaAula"};                // aula.DBF, N: rooms
+  dbase::Table TablaAulaList{"TablaAulaList"};        // view, ABREV
+  dbase::Table TablaAsig{"TablaAsig"};                // asig.dbf, ASIG: subject lines
+  dbase::Table TablaAsigEstruct{"TablaAsigEstruct"};  // view, PROF: the lines of one entity (filtered by its user)
+  dbase::Table TablaAsigEditSes{"TablaAsigEditSes"};  // view, N: for the session editor
+  dbase::Table TablaAsigProf{"TablaAsigProf"};        // AsigProf.DBF, N: teachers' subjects
+  dbase::Table TablaAsigDepart{"TablaAsigDepart"};    // AsigDepart.DBF, N: department lines
+  dbase::Table TablaDepart{"TablaDepart"};            // Depart.dbf, DEP: departments
+  dbase::Table TablaConex{"TablaConex"};              // conex.dbf, ABREV: connections and colours
+  dbase::Table TablaTextosCelda{"TablaTextosCelda"};  // textocel.dbf, TEXTO: distinct free-cell texts
+  dbase::Table TablaErrores{"TablaErrores"};          // errores.dbf, no index: the error list
+  dbase::Table TablaSoluc{"TablaSoluc"};              // soluc.DBF, no index: flat timetable rows
+  dbase::Table TablaSTOcup{"TablaSTOcup"};            // stocup.DBF, ABREV: rooms and their occupation
+  dbase::Table TablaNivCur{"TablaNivCur"};            // NivCur.DBF, NIVEL: levels and courses
+  dbase::Table TablaConfGen{"TablaConfGen"};          // confgen.DBF, no index: weight profiles
+  // Scratch copies.
+  dbase::Table TablaProfTemp{"TablaProfTemp"};  // proftemp.dbf, ABREV
+  dbase::Table TablaGrupTemp{"TablaGrupTemp"};  // gruptemp.dbf, ABREV
+  dbase::Table TablaAulaTemp{"TablaAulaTemp"};  // aulatemp.dbf, ABREV
+  dbase::Table TablaAsigTemp{"TablaAsigTemp"};  // asigtemp.dbf, N
+  // Session reports of the solution windows, each in NUM order.
+  dbase::Table TablaSinColocar{"TablaSinColocar"};  // SinColoc.DBF: unplaced sessions
+  dbase::Table TablaColocadas{"TablaColocadas"};    // Coloc.DBF: placed sessions
+  dbase::Table TablaFijas{"TablaFijas"};            // Fijas.DBF: fixed sessions
+  dbase::Table TablaMarcadas{"TablaMarcadas"};      // Marcadas.DBF: marked sessions
+  dbase::Table TablaReasig{"TablaReasig"};          // Reasig.DBF: reassigned teacher, group or room
+  dbase::Table TablaNoPref{"TablaNoPref"};          // noprefer.DBF: against preferences
+  dbase::Table TablaNoProhib{"TablaNoProhib"};      // noprohib.DBF: on prohibited cells
+  dbase::Table TablaNoAlter{"TablaNoAlter"};        // noalter.DBF: breaking the alternation
+  dbase::Table TablaInfoProf{"TablaInfoProf"};      // infoprof.DBF: per-teacher statistics
+  dbase::Table TablaProfDisp{"TablaProfDisp"};      // profdisp.DBF: teacher availability
+  dbase::Table TablaAulasDisp{"TablaAulasDisp"};    // aulasdisp.DBF: room availability
+
+  // --- Database ZeduveVu: the template in use.
+  dbase::Table TablaNomAsgPl{"TablaNomAsgPl"};          // NomAsgpl.dbf, N: template subject names
+  dbase::Table TablaNomAsgPlList{"TablaNomAsgPlList"};  // view, ABREV
+  dbase::Table TablaNivCurPl{"TablaNivCurPl"};          // NivCurPl.dbf, NIVCUR: levels and courses
+  dbase::Table TablaNivCurPlList{"TablaNivCurPlList"};  // view, NIVCUR
+  // AsigCurPl.DBF, NIVCUR: the subjects of one course. The template editor
+  // links it to the course it shows (its master is the editor's own).
+  dbase::Table TablaAsigCurPl{"TablaAsigCurPl"};
+
+ private:
+  std::vector<dbase::Table*> tables_;
+};
+
+// The data module while it exists.
+extern TDataMod* DataMod;
