@@ -13,6 +13,13 @@ FreeTextRecord PlacingFreeText = {FreeCell, 0, NoEntry, NoEntry, NoEntry, {}, {}
 
 int32_t* LookupCountRef = nullptr;
 
+static constexpr std::array<char, DataFileTagSize> InitialDataFileTag() {
+  std::array<char, DataFileTagSize> tag{};
+  for (std::size_t i = 0; CurrentDataFileTag[i] != '\0'; ++i) tag[i] = CurrentDataFileTag[i];
+  return tag;
+}
+std::array<char, DataFileTagSize> DataFileTag = InitialDataFileTag();
+
 std::string AttentionTitle = "Atenci\xF3n";
 std::string WarningTitle = "Advertencia";
 std::string InformationTitle = "Informaci\xF3n";

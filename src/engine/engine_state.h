@@ -4,6 +4,7 @@
 // user-interface thread reads and writes them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,16 @@ extern FreeTextRecord PlacingFreeText;
 // lookup itself always bounds its search by the count of the table it is
 // given.
 extern int32_t* LookupCountRef;
+
+// The tag of the data-set format this program writes: "ROZEDU-V", the
+// version letter, ".00D". Versions compare by character code, so every digit
+// version is older than every letter version.
+inline constexpr char CurrentDataFileTag[] = "ROZEDU-VQ.00D";
+inline constexpr int DataFileTagSize = 20;
+// The tag of the data set last read or created. Its ninth character, the
+// version, tells where data of older versions need other rules.
+extern std::array<char, DataFileTagSize> DataFileTag;
+inline char& DataFileVersion() { return DataFileTag[8]; }
 
 // The shared message-box titles ("Atención", "Advertencia", "Información"),
 // reloaded from the language file by ReloadSharedTitles (message_lookup.h).
