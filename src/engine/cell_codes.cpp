@@ -182,6 +182,8 @@ int CellsPerDay() { return 2 * HoursInDay(); }
 
 int WeekCellCount() { return DaysInWeek() * CellsPerDay(); }
 
+int TimeUnitCells() { return Model().Parameters.HalfHourMode ? 1 : 2; }
+
 int ParallelCapacity(char code) {
   switch (code) {
     case 'z': return 0;

@@ -53,6 +53,8 @@ using ConstPreferenceCodeRef = std::span<const char, PreferenceCodeSize>;
 // hours.
 int CellsPerDay();
 int WeekCellCount();
+// Cells of one time unit: 2, or 1 in HalfHourMode.
+int TimeUnitCells();
 
 // How many sessions a room cell admits at once: "z" 0; ".", "p", "x", "a",
 // "d", "o" and "1" 1; "2".."9" that number; any other character 9.

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/cell_codes.h"
 #include "engine/flexible_arrangement.h"
 #include "engine/message_lookup.h"
 #include "engine/timetable_model.h"
@@ -29,9 +30,6 @@ constexpr uint8_t kSpacer = '.';
 bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
 
 bool IsMark(uint8_t entry) { return entry == kGroupOpen || entry == kGroupClose || entry == kSpacer; }
-
-// Cells of one time unit: 2 in whole-hour mode, 1 in half-hour mode.
-int TimeUnit() { return Model().Parameters.HalfHourMode ? 1 : 2; }
 
 // One column per time unit of the week.
 int WeekColumns() {
@@ -158,7 +156,7 @@ void LayOutNormalRow(int connection, std::vector<ConnectionCell>& cells, int col
   const SubjectLineDerivedRecord* derived = Model().GetSubjectLineDerived(line);
   if (!derived) return;
   const std::span<const uint8_t> entries = LengthEntries(derived->ConnectedLengths);
-  const int unit = TimeUnit();
+  const int unit = TimeUnitCells();
   BlockReader reader;
   int column = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -240,7 +238,7 @@ int FlexibleStart(int connection, std::vector<ConnectionCell>& cells, int column
 bool LayOutFlexibleRow(int connection, std::vector<ConnectionCell>& cells, int columns, int row,
                        std::span<const int32_t> order) {
   TimetableModel& model = Model();
-  const int unit = TimeUnit();
+  const int unit = TimeUnitCells();
   for (int32_t line : order) {
     const SubjectLineDerivedRecord* derived = model.GetSubjectLineDerived(line);
     const SubjectLineRecord* record = LineOf(line);
@@ -271,7 +269,7 @@ bool LayOutFlexibleRow(int connection, std::vector<ConnectionCell>& cells, int c
 
 LayoutResult LayOutFlexible(int connection, std::span<const int32_t> members) {
   TimetableModel& model = Model();
-  const int unit = TimeUnit();
+  const int unit = TimeUnitCells();
 
   int highest = -1;
   for (int32_t m : members) {

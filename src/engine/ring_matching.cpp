@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/cell_codes.h"
 #include "engine/engine_state.h"
 #include "engine/session_rings.h"
 

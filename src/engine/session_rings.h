@@ -36,9 +36,6 @@ inline int LastReadableSession() {
   return model.LastSessionIndex < last ? model.LastSessionIndex : last;
 }
 
-// Cells of one time unit: 2, or 1 in HalfHourMode.
-inline int TimeUnitCells() { return Model().Parameters.HalfHourMode ? 1 : 2; }
-
 // Calls visit(index) for the session and then for each member that follows
 // it in its ring, until the walk comes back to the session. A link outside
 // 0..LastSessionIndex ends the walk, and it never takes more steps than the
