@@ -11,8 +11,6 @@
 
 namespace {
 
-const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
-
 constexpr int kMaxDays = 7;
 constexpr int kMaxHours = 20;
 constexpr int kMaxBands = 9;  // DayBands keeps ten boundaries

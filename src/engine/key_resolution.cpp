@@ -19,7 +19,6 @@
 
 namespace {
 
-const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
 const MessageKey SDemasAsigConect("SDemasAsigConect",
                                   "Demasiadas asignaturas conectadas (mas de 100) en conexi\xF3n %d");
 

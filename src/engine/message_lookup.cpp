@@ -172,6 +172,8 @@ std::string Fill(const Placeholder& p, const FormatArg* arg) {
 
 }  // namespace
 
+const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
+
 MessageKey::MessageKey(const char* key, const char* spanish) : MessageKey("Otros", key, spanish) {}
 
 MessageKey::MessageKey(const char* section, const char* key, const char* spanish)

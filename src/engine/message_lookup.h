@@ -32,6 +32,10 @@ class MessageKey {
   const char* const Spanish;
 };
 
+// " - Trabajando . . .": the status text shown while the engine works
+// through the data.
+extern const MessageKey STrabajando;
+
 // Every registered key once, ordered by section and key (the first
 // registration of a section and key wins).
 std::vector<const MessageKey*> AllMessageKeys();
