@@ -27,7 +27,6 @@ constexpr uint8_t kGroupOpen = '(';
 constexpr uint8_t kGroupClose = ')';
 constexpr uint8_t kSpacer = '.';
 
-bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
 
 bool IsMark(uint8_t entry) { return entry == kGroupOpen || entry == kGroupClose || entry == kSpacer; }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
-
 int LinesInUse(const TimetableModel& model) {
   return std::clamp<int>(model.SubjectLineCount, 0,
                          std::min<int>(SubjectLineCapacity, static_cast<int>(model.SubjectLines.size())));

@@ -14,7 +14,6 @@ namespace {
 // Rows of the layout the odometer turns (row 0 never turns).
 constexpr int kOdometerRows = 9;
 
-bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
 
 // A connection's layout with its member rows and summary row all present.
 class Layout {

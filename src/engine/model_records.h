@@ -29,6 +29,10 @@ inline constexpr int TeacherSubjectCapacity = 1000;
 inline constexpr int DepartmentLineCapacity = 1000;
 inline constexpr int EntityNoteCapacity = TeacherCapacity + GroupCapacity + RoomCapacity;
 inline constexpr int ConnectionCapacity = 1000;  // connection numbers 0..999
+
+// A line index names a subject line when it lies inside the table; NoEntry
+// and the other sentinels mark placeholders and empty cells.
+inline constexpr bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
 inline constexpr int CombinationSlots = 205;
 inline constexpr int CombinationCapacity = 200;  // slots 0..199 hold the combinations found
 inline constexpr int WorkingCombination = 200;   // the move log of a manual change
