@@ -45,6 +45,10 @@ extern std::string AttentionTitle;
 extern std::string WarningTitle;
 extern std::string InformationTitle;
 
+// The names of the days, Monday first, as the settings files keep them;
+// messages that name a day show these.
+extern char DayNames[7][21];
+
 // Buffers that receive looked-up texts (at most 499 characters).
 inline constexpr int MessageBufferSize = 500;
 extern char MessageBuffer[MessageBufferSize];

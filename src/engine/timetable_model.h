@@ -173,6 +173,9 @@ class TimetableModel {
   bool DataModified = false;     // set by every placement change
   bool WarningChecksWanted = true;
   bool KeysPending = false;      // data changed since the last ResolveKeys
+  // The session table was rebuilt from the current data (by a regeneration
+  // or a full run) since the data set was loaded, imported or cleared.
+  bool SessionsReorganised = false;
 
   // --- Text buffers and palette ---------------------------------------------
 

@@ -7,26 +7,31 @@
 #include "engine/engine_state.h"
 #include "engine/timetable_model.h"
 
+// Allocates the current model when it is not yet, and empties it to a week
+// of 5 days of 6 hours with the flags of a program just started.
+inline void ResetCurrentModel() {
+  TimetableModel& model = Model();
+  if (!model.Allocated()) {
+    ASSERT_EQ(model.AllocateModel(), 1);
+  }
+  model.Parameters = GeneralParameters{};
+  model.Parameters.DaysPerWeek = 5;
+  model.Parameters.HoursPerDay = 6;
+  model.Parameters.MaxTeacherHoursPerDay = 5;
+  model.Parameters.MinTeacherHoursPerDay = 2;
+  model.UpdateDayBands();
+  model.DataLoaded = model.SolutionPresent = model.DataModified = model.KeysPending = false;
+  model.SessionsReorganised = false;
+  model.WarningChecksWanted = true;
+  model.FreeSubjectLineDerived();
+  model.ResetModel();
+  model.ClearSolution(1);
+  model.FreeTextCount = 0;
+  model.CombinationCount = 0;
+  LookupCountRef = nullptr;
+}
+
 class ModelFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TimetableModel& model = Model();
-    if (!model.Allocated()) {
-      ASSERT_EQ(model.AllocateModel(), 1);
-    }
-    model.Parameters = GeneralParameters{};
-    model.Parameters.DaysPerWeek = 5;
-    model.Parameters.HoursPerDay = 6;
-    model.Parameters.MaxTeacherHoursPerDay = 5;
-    model.Parameters.MinTeacherHoursPerDay = 2;
-    model.UpdateDayBands();
-    model.DataLoaded = model.SolutionPresent = model.DataModified = model.KeysPending = false;
-    model.WarningChecksWanted = true;
-    model.FreeSubjectLineDerived();
-    model.ResetModel();
-    model.ClearSolution(1);
-    model.FreeTextCount = 0;
-    model.CombinationCount = 0;
-    LookupCountRef = nullptr;
-  }
+  void SetUp() override { ResetCurrentModel(); }
 };
