@@ -26,7 +26,6 @@ const MessageKey SErrores("SErrores", "ERRORES:");
 const MessageKey SNoHayAsig("SNoHayAsig", "No hay asignaturas para colocar.");
 const MessageKey SNoHayNomAsig("SNoHayNomAsig", "No hay nombres de asignaturas.");
 const MessageKey SHacerComprob("SHacerComprob", " \xBF HACER COMPROBACIONES ? ");
-const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
 const MessageKey SADVERTENCIAS("SADVERTENCIAS", "ADVERTENCIAS");
 const MessageKey SHueHorGrup("SHueHorGrup", "N\xBA de huecos menor que n\xBA de horas de clase en grupo: ");
 const MessageKey SHueHorProf("SHueHorProf", "N\xBA de huecos menor que n\xBA de horas de clase en prof: ");

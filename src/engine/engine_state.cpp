@@ -24,6 +24,8 @@ std::string AttentionTitle = "Atenci\xF3n";
 std::string WarningTitle = "Advertencia";
 std::string InformationTitle = "Informaci\xF3n";
 
+bool AutoReorganise = true;
+
 char DayNames[7][21] = {"LUNES", "MARTES", "MIERCOLES", "JUEVES", "VIERNES", "SABADO", "DOMINGO"};
 
 char MessageBuffer[MessageBufferSize];

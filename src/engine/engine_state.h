@@ -45,6 +45,11 @@ extern std::string AttentionTitle;
 extern std::string WarningTitle;
 extern std::string InformationTitle;
 
+// The session table is rebuilt from the data, carrying its placements over,
+// whenever a solution window is entered after the data changed; a setting
+// the settings files keep.
+extern bool AutoReorganise;
+
 // The names of the days, Monday first, as the settings files keep them;
 // messages that name a day show these.
 extern char DayNames[7][21];

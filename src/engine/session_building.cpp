@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "engine/cell_codes.h"
 #include "engine/connection_layout.h"
 #include "engine/data_checks.h"
 #include "engine/entity_counts.h"
@@ -51,9 +52,6 @@ bool IsLive(int32_t id, int capacity) { return id >= 0 && id < capacity; }
 bool IsRealLine(int32_t line) { return line >= 0 && line < SubjectLineCapacity; }
 
 bool IsMark(uint8_t entry) { return entry == '(' || entry == ')' || entry == '.'; }
-
-// Cells of one time unit: 2 in whole-hour mode, 1 in half-hour mode.
-int TimeUnit() { return Model().Parameters.HalfHourMode ? 1 : 2; }
 
 // Records a session of c cells takes: one per time unit begun.
 int UnitsOf(int cells, int unit) { return (cells + unit - 1) / unit; }
@@ -201,7 +199,7 @@ void WriteConnectionSessions(int connection, int line, int& next) {
 void WriteOwnSessions(int lineIndex, int& next) {
   TimetableModel& model = Model();
   const SubjectLineDerivedRecord& derived = model.SubjectLineDerived[lineIndex];
-  const int unit = TimeUnit();
+  const int unit = TimeUnitCells();
   int column = 0;
   ForEachOwnSession(derived.SessionLengths, [&](int cells) {
     if (cells > unit) ++BlockLinkCounter;
@@ -234,7 +232,7 @@ std::span<const LineOrderEntry> SortedLines() {
 // connection a line brings.
 long long CountSessionRecords() {
   TimetableModel& model = Model();
-  const int unit = TimeUnit();
+  const int unit = TimeUnitCells();
   std::vector<bool> counted(ConnectionCapacity, false);
   long long records = 0;
   for (const LineOrderEntry& entry : SortedLines()) {

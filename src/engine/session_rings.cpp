@@ -88,8 +88,8 @@ bool LiveEntity(EntityTable table, int32_t index) {
   return entity && entity->ID != NoEntry;
 }
 
-// The group, teacher and room a placement writes: the override, else the
-// line's own, else (teacher and room) the chosen one, each only when live.
+}  // namespace
+
 int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
   switch (table) {
     case EntityTable::Groups:
@@ -110,6 +110,8 @@ int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
   }
   return NoEntry;
 }
+
+namespace {
 
 // Frees, in every entity any real member of the collected ring may have
 // written (every candidate field of 29997 or less), each used cell that holds
@@ -150,13 +152,7 @@ void FreeRingCells(RingScratch& scratch) {
   }
 }
 
-// Where one member of a ring placed from a start cell stands: its PlacedCell
-// and the cells it writes (those of its run on the start's day).
-struct MemberCells {
-  int placed;
-  int first;
-  int end;
-};
+}  // namespace
 
 MemberCells CellsOf(const SessionRecord& s, int start) {
   const int cellsPerDay = CellsPerDay();
@@ -166,6 +162,8 @@ MemberCells CellsOf(const SessionRecord& s, int start) {
   const int end = std::max(first, std::min(placed + int{s.Length}, dayStart + cellsPerDay));
   return MemberCells{placed, first, end};
 }
+
+namespace {
 
 // The first room layer, below the capacity, whose cell is free or held by the
 // ring; -1 when none.

@@ -55,6 +55,21 @@ void WalkRing(int session, Visit&& visit) {
   }
 }
 
+// The group, teacher or room a placement of the session writes: the
+// override, else the line's own, else (teacher and room) the chosen one,
+// each only when it names a record in use; NoEntry when none does.
+int32_t PlacementEntity(const SessionRecord& s, EntityTable table);
+
+// Where one member of a ring placed from a start cell stands: its PlacedCell
+// and the cells first .. end - 1 it writes (those of its run on the start's
+// day).
+struct MemberCells {
+  int placed;
+  int first;
+  int end;
+};
+MemberCells CellsOf(const SessionRecord& s, int start);
+
 // Places the session's whole ring from its anchor (FindRingHead) at the start
 // cell: each real member at start + (ConnectionOffset + BlockPosition) time
 // units, covering Length cells on the start's day (cells that fall on a later
