@@ -398,33 +398,34 @@ void MergePreferenceCode(CellGridRef mask, ConstPreferenceCodeRef code, int mode
   MergeCellCodes(mask, scratch, mode);
 }
 
+void MergeLineIntoMask(const SubjectLineRecord& line, CellGridRef mask, int mode) {
+  TimetableModel& model = Model();
+  MergeCellCodes(mask, line.CUAD, mode);
+  MergePreferenceCode(mask, line.PREF, mode);
+  const std::pair<EntityTable, int32_t> entities[] = {{EntityTable::Teachers, line.TeacherIndex},
+                                                      {EntityTable::Groups, line.GroupIndex},
+                                                      {EntityTable::Rooms, line.RoomIndex}};
+  for (const auto& [table, index] : entities) {
+    if (index >= ToBeChosen) continue;
+    if (const EntityRecord* entity = model.GetEntity(table, index)) {
+      MergeCellCodes(mask, entity->CUAD, mode);
+      MergePreferenceCode(mask, entity->PREF, mode);
+    }
+  }
+  MergePreferenceCode(mask, line.PREF, mode);
+}
+
 void BuildLineCellMask(const SubjectLineRecord& line, CellGridRef mask, int mode) {
   TimetableModel& model = Model();
-  const auto mergeLine = [&](const SubjectLineRecord& member) {
-    MergeCellCodes(mask, member.CUAD, mode);
-    MergePreferenceCode(mask, member.PREF, mode);
-    const std::pair<EntityTable, int32_t> entities[] = {{EntityTable::Teachers, member.TeacherIndex},
-                                                        {EntityTable::Groups, member.GroupIndex},
-                                                        {EntityTable::Rooms, member.RoomIndex}};
-    for (const auto& [table, index] : entities) {
-      if (index >= ToBeChosen) continue;
-      if (const EntityRecord* entity = model.GetEntity(table, index)) {
-        MergeCellCodes(mask, entity->CUAD, mode);
-        MergePreferenceCode(mask, entity->PREF, mode);
-      }
-    }
-    MergePreferenceCode(mask, member.PREF, mode);
-  };
-
   if (line.NCON == NoEntry) {
-    mergeLine(line);
+    MergeLineIntoMask(line, mask, mode);
     return;
   }
   const int count = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
   for (int i = 0; i < count; ++i) {
     const SubjectLineRecord& member = model.SubjectLines[i];
     // A deleted line keeps its old fields; its rules no longer apply.
-    if (member.NCON == line.NCON && (member.ID != NoEntry || &member == &line)) mergeLine(member);
+    if (member.NCON == line.NCON && (member.ID != NoEntry || &member == &line)) MergeLineIntoMask(member, mask, mode);
   }
 }
 

@@ -105,6 +105,10 @@ void MergePreferenceCode(CellGridRef mask, ConstPreferenceCodeRef code, int mode
 // have the last word). For a line in a connection, the same for every live
 // line of that connection in table order.
 void BuildLineCellMask(const SubjectLineRecord& line, CellGridRef mask, int mode);
+// What BuildLineCellMask merges for one line (its CUAD and PREF, those of
+// its teacher, group and room, its PREF once more); callers that build the
+// masks of many connections at once merge their members with it.
+void MergeLineIntoMask(const SubjectLineRecord& line, CellGridRef mask, int mode);
 
 // --- Availability counts ----------------------------------------------------------
 

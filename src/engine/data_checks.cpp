@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <new>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,28 +105,37 @@ bool RunTableChecks() {
   return errors;
 }
 
-// The merged masks of the lines (every line of one normal connection shares
-// its connection's mask, so each connection's is built once).
+// The merged masks of the lines (BuildLineCellMask, mode 0). Every live
+// line of one normal connection has its connection's mask, built once from
+// the members listed in one pass over the lines.
 class LineMasks {
  public:
+  LineMasks() {
+    TimetableModel& model = Model();
+    for (int i = 0; i < LinesInUse(); ++i) {
+      const SubjectLineRecord& line = model.SubjectLines[i];
+      if (line.NCON != NoEntry && line.ID != NoEntry) members_[line.NCON].push_back(&line);
+    }
+  }
+
   const Mask& Of(int line) {
     const SubjectLineRecord& record = Model().SubjectLines[line];
     if (record.NCON == NoEntry) {
-      Build(record, single_);
+      single_.fill('.');
+      MergeLineIntoMask(record, single_, 0);
       return single_;
     }
     auto [at, fresh] = connections_.try_emplace(record.NCON);
-    if (fresh) Build(record, at->second);
+    if (fresh) {
+      at->second.fill('.');
+      for (const SubjectLineRecord* member : members_[record.NCON]) MergeLineIntoMask(*member, at->second, 0);
+    }
     return at->second;
   }
 
  private:
-  static void Build(const SubjectLineRecord& line, Mask& mask) {
-    mask.fill('.');
-    BuildLineCellMask(line, mask, 0);
-  }
-
   Mask single_;
+  std::unordered_map<int16_t, std::vector<const SubjectLineRecord*>> members_;
   std::unordered_map<int16_t, Mask> connections_;
 };
 
@@ -145,8 +155,9 @@ int CountEveryClassHours() {
                {EntityTable::Rooms, 3, RoomClassHours}};
   for (const auto& k : kinds) {
     const int count = std::min<int>(EntitiesInUse(k.table), static_cast<int>(k.hours.size()));
+    CountClassHoursOfAll(k.kind, std::span<int32_t>(k.hours).first(count));
     for (int i = 0; i < count; ++i) {
-      if (IsLive(model.Table(k.table)[i].ID, TimetableModel::Capacity(k.table))) k.hours[i] = CountClassHours(k.kind, i);
+      if (!IsLive(model.Table(k.table)[i].ID, TimetableModel::Capacity(k.table))) k.hours[i] = 0;
     }
   }
   model.KeysPending = true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/connection_layout.h"
@@ -32,6 +34,47 @@ int SessionTotal(std::string_view sessions) {
   return total;
 }
 
+// The connection whose columns a line's class time counts: its flexible
+// one, else its normal one; NoEntry when none.
+int32_t CountedConnection(const SubjectLineRecord& line) {
+  const int32_t flexible = FlexibleConnectionOf(line);
+  return flexible != NoEntry ? flexible : NormalConnectionOf(line);
+}
+
+// Class time of a line outside its connection: all of it without one, else
+// its sessions that the connection does not hold.
+int OwnClassTime(const SubjectLineRecord& line) {
+  if (CountedConnection(line) == NoEntry) return HoursTextToHalfHours(FieldText(line.NHORAS));
+  return std::max(0, SessionTotal(FieldText(line.SESI)) - SessionTotal(FieldText(line.SESICON)));
+}
+
+// Calls visit(entity, longest) for every column of the connection's layout
+// and every entity (the line field) taught in it, with the longest unit of
+// the entity's lines in that column.
+template <typename Visit>
+void ForEachColumnEntity(int connection, int32_t SubjectLineRecord::*field, Visit&& visit) {
+  TimetableModel& model = Model();
+  const ConnectionRecord& record = model.Connections[connection];
+  std::vector<std::pair<int32_t, int>> longest;
+  for (int k = 0; k < record.Columns; ++k) {
+    longest.clear();
+    for (int r = 0; r < record.Rows; ++r) {
+      const ConnectionCell* cell = model.GetConnectionCell(connection, r, k);
+      if (!cell || !IsRealLine(cell->Line)) continue;
+      const SubjectLineRecord* member = model.GetSubjectLine(cell->Line);
+      if (!member) continue;
+      const int32_t entity = member->*field;
+      const auto at = std::find_if(longest.begin(), longest.end(), [&](const auto& e) { return e.first == entity; });
+      if (at == longest.end()) {
+        longest.emplace_back(entity, cell->Length);
+      } else {
+        at->second = std::max<int>(at->second, cell->Length);
+      }
+    }
+    for (const auto& [entity, length] : longest) visit(entity, length);
+  }
+}
+
 // Class time of the lines whose index field names the entity.
 int ClassHoursOfLines(int32_t SubjectLineRecord::*field, int entity) {
   TimetableModel& model = Model();
@@ -41,30 +84,70 @@ int ClassHoursOfLines(int32_t SubjectLineRecord::*field, int entity) {
   for (int i = 0; i < lines; ++i) {
     const SubjectLineRecord& line = model.SubjectLines[i];
     if (line.*field != entity) continue;
-    const int32_t flexible = FlexibleConnectionOf(line);
-    const int32_t connection = flexible != NoEntry ? flexible : NormalConnectionOf(line);
-    if (connection == NoEntry) {
-      total += HoursTextToHalfHours(FieldText(line.NHORAS));
-      continue;
-    }
-    total += std::max(0, SessionTotal(FieldText(line.SESI)) - SessionTotal(FieldText(line.SESICON)));
-    if (counted[connection]) continue;
+    total += OwnClassTime(line);
+    const int32_t connection = CountedConnection(line);
+    if (connection == NoEntry || counted[connection]) continue;
     counted[connection] = true;
-    // The connection's time for this entity: each column in which one of
-    // its lines is taught, by the longest of its units there.
-    const ConnectionRecord& record = model.Connections[connection];
-    for (int k = 0; k < record.Columns; ++k) {
-      int longest = 0;
-      for (int r = 0; r < record.Rows; ++r) {
-        const ConnectionCell* cell = model.GetConnectionCell(connection, r, k);
-        if (!cell || !IsRealLine(cell->Line)) continue;
-        const SubjectLineRecord* member = model.GetSubjectLine(cell->Line);
-        if (member && member->*field == entity) longest = std::max<int>(longest, cell->Length);
-      }
-      total += longest;
-    }
+    ForEachColumnEntity(connection, field, [&](int32_t taught, int length) {
+      if (taught == entity) total += length;
+    });
   }
   return total;
+}
+
+// The same for every entity below hours.size() in one pass over the lines
+// and the layouts.
+void ClassHoursOfAllLines(int32_t SubjectLineRecord::*field, std::span<int32_t> hours) {
+  TimetableModel& model = Model();
+  std::fill(hours.begin(), hours.end(), 0);
+  const int entities = static_cast<int>(hours.size());
+  const auto key = [](int32_t entity, int32_t connection) { return uint64_t(uint32_t(entity)) << 32 | uint32_t(connection); };
+  std::unordered_set<uint64_t> counted;
+  std::vector<bool> used(ConnectionCapacity, false);
+  const int lines = LinesInUse(model);
+  for (int i = 0; i < lines; ++i) {
+    const SubjectLineRecord& line = model.SubjectLines[i];
+    const int32_t entity = line.*field;
+    if (entity < 0 || entity >= entities) continue;
+    hours[entity] += OwnClassTime(line);
+    if (const int32_t connection = CountedConnection(line); connection != NoEntry) {
+      counted.insert(key(entity, connection));
+      used[connection] = true;
+    }
+  }
+  for (int c = 0; c < ConnectionCapacity; ++c) {
+    if (!used[c]) continue;
+    ForEachColumnEntity(c, field, [&](int32_t entity, int length) {
+      if (entity >= 0 && entity < entities && counted.contains(key(entity, c))) hours[entity] += length;
+    });
+  }
+}
+
+// What the teachers'-subject rows assign to each teacher: the hours of the
+// row's "*" line times the groups of each slot that names the teacher.
+template <typename Add>
+void ForEachAssignedTeacherSlot(Add&& add) {
+  TimetableModel& model = Model();
+  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0,
+                                   std::min<int>(TeacherSubjectCapacity, static_cast<int>(model.TeacherSubjects.size())));
+  for (int j = 0; j < rows; ++j) {
+    const TeacherSubjectRecord& row = model.TeacherSubjects[j];
+    int hours = -1;
+    for (int slot = 0; slot < 10; ++slot) {
+      if (row.PR[slot][0] == 0) continue;
+      const auto lineHours = [&] {
+        if (hours < 0) hours = WildcardLineHours(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO));
+        return hours;
+      };
+      add(FieldText(row.PR[slot]), lineHours, row.NGR[slot]);
+    }
+  }
+}
+
+// The subject weight of a line for the weighted load; none without a subject.
+const SubjectNameRecord* WeightedSubject(const SubjectLineRecord& line) {
+  TimetableModel& model = Model();
+  return line.SubjectNameIndex < model.SubjectNameCount ? model.GetSubjectName(line.SubjectNameIndex) : nullptr;
 }
 
 }  // namespace
@@ -174,20 +257,34 @@ int CountRoomClassHours(int room) { return ClassHoursOfLines(&SubjectLineRecord:
 
 int CountTeacherClassHours(int teacher) {
   int total = ClassHoursOfLines(&SubjectLineRecord::TeacherIndex, teacher);
-  TimetableModel& model = Model();
-  const EntityRecord* record = model.GetEntity(EntityTable::Teachers, teacher);
+  const EntityRecord* record = Model().GetEntity(EntityTable::Teachers, teacher);
   if (!record || record->ABREV[0] == 0) return total;
   const std::string_view abbrev = FieldText(record->ABREV);
-  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0,
-                                   std::min<int>(TeacherSubjectCapacity, static_cast<int>(model.TeacherSubjects.size())));
-  for (int j = 0; j < rows; ++j) {
-    const TeacherSubjectRecord& row = model.TeacherSubjects[j];
-    for (int slot = 0; slot < 10; ++slot) {
-      if (FieldText(row.PR[slot]) != abbrev) continue;
-      total += WildcardLineHours(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO)) * row.NGR[slot];
-    }
-  }
+  ForEachAssignedTeacherSlot([&](std::string_view named, auto lineHours, int groups) {
+    if (named == abbrev) total += lineHours() * groups;
+  });
   return total;
+}
+
+void CountClassHoursOfAll(int kind, std::span<int32_t> hours) {
+  switch (kind) {
+    case 1: ClassHoursOfAllLines(&SubjectLineRecord::GroupIndex, hours); return;
+    case 3: ClassHoursOfAllLines(&SubjectLineRecord::RoomIndex, hours); return;
+    case 2: break;
+    default: std::fill(hours.begin(), hours.end(), 0); return;
+  }
+  ClassHoursOfAllLines(&SubjectLineRecord::TeacherIndex, hours);
+  TimetableModel& model = Model();
+  std::unordered_map<std::string_view, std::vector<int>> teachersByAbbrev;
+  for (int t = 0; t < static_cast<int>(hours.size()); ++t) {
+    const EntityRecord* record = model.GetEntity(EntityTable::Teachers, t);
+    if (record && record->ABREV[0] != 0) teachersByAbbrev[FieldText(record->ABREV)].push_back(t);
+  }
+  ForEachAssignedTeacherSlot([&](std::string_view named, auto lineHours, int groups) {
+    const auto teachers = teachersByAbbrev.find(named);
+    if (teachers == teachersByAbbrev.end()) return;
+    for (int t : teachers->second) hours[t] += lineHours() * groups;
+  });
 }
 
 int GroupWeightedLoad(int group, int divisor) {
@@ -199,8 +296,7 @@ int GroupWeightedLoad(int group, int divisor) {
   for (int i = 0; i < lines; ++i) {
     const SubjectLineRecord& line = model.SubjectLines[i];
     if (line.GroupIndex != group) continue;
-    const SubjectNameRecord* name =
-        line.SubjectNameIndex < model.SubjectNameCount ? model.GetSubjectName(line.SubjectNameIndex) : nullptr;
+    const SubjectNameRecord* name = WeightedSubject(line);
     if (!name) continue;
     const int32_t connection = NormalConnectionOf(line);
     if (connection != NoEntry) {
@@ -210,6 +306,25 @@ int GroupWeightedLoad(int group, int divisor) {
     sum += static_cast<long long>(name->POND) * HoursTextToHalfHours(FieldText(line.NHORAS));
   }
   return static_cast<int>(sum / divisor) + 1;
+}
+
+void GroupWeightedLoads(std::span<const int32_t> divisors, std::span<int32_t> loads) {
+  TimetableModel& model = Model();
+  const int groups = static_cast<int>(std::min(divisors.size(), loads.size()));
+  std::vector<long long> sums(groups, 0);
+  std::unordered_set<uint64_t> counted;
+  const int lines = LinesInUse(model);
+  for (int i = 0; i < lines; ++i) {
+    const SubjectLineRecord& line = model.SubjectLines[i];
+    const int32_t group = line.GroupIndex;
+    if (group < 0 || group >= groups) continue;
+    const SubjectNameRecord* name = WeightedSubject(line);
+    if (!name) continue;
+    const int32_t connection = NormalConnectionOf(line);
+    if (connection != NoEntry && !counted.insert(uint64_t(uint32_t(group)) << 32 | uint32_t(connection)).second) continue;
+    sums[group] += static_cast<long long>(name->POND) * HoursTextToHalfHours(FieldText(line.NHORAS));
+  }
+  for (int g = 0; g < groups; ++g) loads[g] = divisors[g] <= 0 ? 1 : static_cast<int>(sums[g] / divisors[g]) + 1;
 }
 
 int WildcardLineHours(std::string_view subject, std::string_view level, std::string_view course) {

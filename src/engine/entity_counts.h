@@ -7,6 +7,8 @@
 // count 0.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/cell_codes.h"
@@ -42,10 +44,18 @@ int CountRoomClassHours(int room);
 // slots.
 int CountTeacherClassHours(int teacher);
 
+// CountClassHours (kind, i) for every record i below hours.size() at once,
+// in one pass over the lines, the layouts and the teachers'-subject rows
+// (what a preparation needs for thousands of records).
+void CountClassHoursOfAll(int kind, std::span<int32_t> hours);
+
 // (Sum of the subject weight POND x NHORAS over the group's lines with a
 // subject, each normal connection by its first line) div divisor + 1; 1
 // when the divisor is 0 or less.
 int GroupWeightedLoad(int group, int divisor);
+// GroupWeightedLoad (g, divisors[g]) for every group g below both sizes, in
+// one pass over the lines.
+void GroupWeightedLoads(std::span<const int32_t> divisors, std::span<int32_t> loads);
 
 // The NHORAS in cells of the first "*" line of the subject for a group of
 // that level and course (groups in index order); 0 when there is none.

@@ -362,9 +362,9 @@ int OrderLinesByDifficulty() {
   }
 
   ShowOrganising(" 2");
-  for (int g = 0; g < static_cast<int>(GroupWeightLevels.size()); ++g) {
-    GroupWeightLevels[g] = static_cast<uint8_t>(GroupWeightedLoad(g, GroupClassHours[g]));
-  }
+  std::vector<int32_t> loads(GroupWeightLevels.size());
+  GroupWeightedLoads(GroupClassHours, loads);
+  for (std::size_t g = 0; g < loads.size(); ++g) GroupWeightLevels[g] = static_cast<uint8_t>(loads[g]);
 
   const auto termOf = [&](EntityTable table, int32_t index, const std::vector<float>& values) -> double {
     if (index == ToBeChosen) return 0.5;

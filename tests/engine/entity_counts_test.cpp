@@ -185,3 +185,32 @@ TEST_F(EntityCountsTest, GroupWeightedLoad) {
   EXPECT_EQ(GroupWeightedLoad(group, 0), 1);
   EXPECT_EQ(GroupWeightedLoad(group, -3), 1);
 }
+
+// The one-pass counts of a preparation give what the per-record counts give,
+// connections, "*" lines and teachers'-subject rows included.
+TEST_F(EntityCountsTest, CountsOfEveryRecordAtOnceAgreeWithOneAtATime) {
+  BuildFixtureSchool();
+  // A slot for EVA taking two groups, and a group with a line of its own.
+  TeacherSubjectRecord& row = Model().TeacherSubjects[0];
+  SetField(row.PR[2], "EVA");
+  row.TeacherIndexes[2] = fixture_school::EVA;
+  row.NGR[2] = 2;
+  AddGroup("3A");
+  AddLine({.subject = "MAT", .group = "3A", .teacher = "EVA", .room = "R1", .hours = "3", .sessions = "111"});
+  Resolve();
+
+  const std::pair<int, EntityTable> kinds[] = {
+      {1, EntityTable::Groups}, {2, EntityTable::Teachers}, {3, EntityTable::Rooms}};
+  for (const auto& [kind, table] : kinds) {
+    std::vector<int32_t> all(Model().Count(table));
+    CountClassHoursOfAll(kind, all);
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+      EXPECT_EQ(all[i], CountClassHours(kind, i)) << kind << " " << i;
+      EXPECT_GT(all[i], 0) << kind << " " << i;
+    }
+  }
+  const std::vector<int32_t> divisors = {1, 3, 0, 5};
+  std::vector<int32_t> loads(divisors.size());
+  GroupWeightedLoads(divisors, loads);
+  for (int g = 0; g < 4; ++g) EXPECT_EQ(loads[g], GroupWeightedLoad(g, divisors[g])) << g;
+}
