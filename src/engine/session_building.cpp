@@ -414,9 +414,15 @@ int BuildSessions() {
   ShowOrganising(" 3");
   platform::BusyCursor busy;
 
+  // Without a difficulty order there is nothing to build from; the table
+  // stays as it is.
+  if (LineOrder.empty() || model.SubjectLineDerived.empty()) {
+    ui.SetStatusText("");
+    return 0;
+  }
   // The exact number of records is known before anything is written, so a
   // table that would overflow is refused whole.
-  if (model.SubjectLineDerived.empty() || CountSessionRecords() > SessionCapacity) {
+  if (CountSessionRecords() > SessionCapacity) {
     ShowLowMemory("EN APILA");
     ui.SetStatusText("");
     return 0;

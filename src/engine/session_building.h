@@ -91,7 +91,8 @@ void SwapLineOrder(int a, int b);
 // every occupancy cell free; sets SolutionPresent and LastSessionIndex
 // (-1 when no session was written). Must follow a successful
 // OrderLinesByDifficulty; empties LineOrder. 0 after the "EN APILA" report
-// when the records would not fit the table, which is then left as it was.
+// when the records would not fit the table, which is then left as it was;
+// 0 without a word when there is no difficulty order to build from.
 int BuildSessions();
 
 // Frees every used cell of every live group's, teacher's and room's
