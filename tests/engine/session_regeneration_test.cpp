@@ -272,6 +272,38 @@ TEST_F(RegenerationTest, AFailedRebuildKeepsTheTimetable) {
   EXPECT_EQ(DataErrorFlag, 1);
 }
 
+// A connection of 60 lines taught together in a two-hour block is one ring
+// of 120 units, more than the 110 positions of the original match arrays.
+TEST_F(RegenerationTest, ARingOfMoreThan110MembersIsCarriedOver) {
+  AddSubjectName("TUT");
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    AddGroup("G" + n);
+    AddEntity(EntityTable::Teachers, "T" + n);
+    AddEntity(EntityTable::Rooms, "R" + n);
+  }
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string group = "G" + n, teacher = "T" + n, room = "R" + n;
+    AddLine({.subject = "TUT", .group = group, .teacher = teacher, .room = room, .hours = "2", .sessions = "11",
+             .connected = "(11)", .ncon = 9});
+  }
+  Model().KeysPending = true;
+  ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+  TimetableModel& model = Model();
+  ASSERT_EQ(model.LastSessionIndex, 119);
+  ASSERT_EQ(model.Sessions[0].NextInRing, 119);
+  PlaceRing(0, 14);
+  ASSERT_EQ(UnplacedSessions(), 0);
+  model.KeysPending = true;
+
+  ASSERT_EQ(RegenerateSessions(), 1);
+  EXPECT_EQ(UnplacedSessions(), 0);
+  EXPECT_EQ(model.Sessions[FindRingHead(0)].PlacedCell, 14);
+  EXPECT_TRUE(ui_.Messages().empty());
+  EXPECT_EQ(RebuildOccupancy(), 0);
+}
+
 TEST_F(RegenerationTest, OlderDataSetsSpreadABlockOverItsUnits) {
   AddSubjectName("MAT");
   AddGroup("1A");
