@@ -342,6 +342,11 @@ void PlaceRing(int session, int start) {
   model.DataModified = true;
 }
 
+int RingCell(const SessionRecord& session) {
+  if (session.PlacedCell == NotPlaced) return NotPlaced;
+  return session.PlacedCell - (session.ConnectionOffset + session.BlockPosition) * TimeUnitCells();
+}
+
 int RemoveRing(int session) {
   RingScratch& scratch = Scratch();
   CollectRing(scratch, session);

@@ -81,6 +81,12 @@ MemberCells CellsOf(const SessionRecord& s, int start);
 // read the outcome back from PlacedCell. Sets DataModified.
 void PlaceRing(int session, int start);
 
+// The cell from which the ring of a placed member was placed (the start
+// PlaceRing took): its PlacedCell less (ConnectionOffset + BlockPosition)
+// time units. NotPlaced for a session that is not placed. Checks that take
+// a ring's cell are given this, never a member's own PlacedCell.
+int RingCell(const SessionRecord& session);
+
 // Takes every real member of the session's ring out of the grids, closing up
 // the room layers above it, and sets its PlacedCell to NotPlaced and its
 // SessionFlags to 0. Returns the former PlacedCell of the first real member
