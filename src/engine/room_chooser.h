@@ -27,7 +27,7 @@ struct RoomChoicePrompt {
 // What the user answered.
 struct RoomChoiceAnswer {
   bool Ok = false;             // OK; anything else cancels
-  std::string PickedRoom;      // the room abbreviation picked (CBAula's text)
+  std::string PickedRoom = {};  // the room abbreviation picked (CBAula's text)
   bool AnyAvailable = false;   // "Cualquiera de las disponibles." checked on OK
 };
 
