@@ -69,7 +69,7 @@ struct GenerationParameters {
   bool operator==(const GenerationParameters&) const = default;
 };
 
-// The run's working state. One instance, Run(); RunState and the indices
+// The run's working state. One instance, CurrentRun(); RunState and the indices
 // belong to the run in progress, the settings persist from run to run.
 struct RunWorkingState {
   RunState State = RunState::RunGoing;
@@ -89,7 +89,7 @@ struct RunWorkingState {
 };
 
 extern RunWorkingState CurrentRunState;
-inline RunWorkingState& Run() { return CurrentRunState; }
+inline RunWorkingState& CurrentRun() { return CurrentRunState; }
 
 // --- The conditions of the run window ----------------------------------------
 //
