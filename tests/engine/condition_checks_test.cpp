@@ -27,6 +27,7 @@ class ConditionChecks : public ModelFixture {
  protected:
   void SetUp() override {
     ModelFixture::SetUp();
+    rings_ = RingBuilder{};
     CurrentRun().Parameters = GenerationParameters{};
     ResetTeacherMinimumCaches();
     TeacherClassHours.assign(TeacherCapacity, 0);

@@ -36,6 +36,7 @@ class PlacementChecks : public ModelFixture {
  protected:
   void SetUp() override {
     ModelFixture::SetUp();
+    rings_ = RingBuilder{};
     SetRoomChooser(&chooser_);
     AnyRoomAnswer = -1;
     group_ = AddEntity(EntityTable::Groups, "G1");
