@@ -1,0 +1,784 @@
+#include "storage/data_set_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/message_lookup.h"
+#include "engine/text_utilities.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "storage/byte_stream.h"
+#include "storage/data_set_versions.h"
+
+namespace {
+
+using storage::ByteReader;
+using storage::ByteWriter;
+
+const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
+const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
+const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
+const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
+
+// The numbers of the header, in file order.
+enum HeaderNumber {
+  kDaysPerWeek,
+  kHoursPerDay,
+  kSubjectNameCount,
+  kGroupCount,
+  kTeacherCount,
+  kRoomCount,
+  kSubjectLineCount,
+  kTeacherSubjectCount,
+  kLastSessionIndex,
+  kFreeTextCount,
+  kCut1,  // the six cuts follow one another
+  kMaxTeacherHours = kCut1 + 6,
+  kMinTeacherHours,
+  kHalfHourMode,
+  kAllowMidHourSessions,
+  kUseTeacherGroupRoomView,
+  kUseUndeterminedTeacher,
+  kUseUndeterminedRoom,
+  kUseFlexibleConnections,
+  kUsePreferenceMacros,
+  kLockEntityNames,
+  kDepartmentLineCount,
+  kUseAlternativeRooms,
+  kReserved1,
+  kReserved2,
+  kHeaderNumbers
+};
+
+// A layout row holds at most one member per line of its connection; the key
+// resolution refuses a connection of more than 100.
+constexpr int kMaxLayoutRows = 100;
+
+// A tag token longer than this does not fit the tag buffer.
+constexpr std::size_t kMaxTagLength = sizeof(TimetableModel::DataFileTag) - 1;
+
+// PENDING: InitConnectionCell of the connection layouts, once they are in.
+void InitConnectionCellPending(ConnectionCell& cell) {
+  cell = {NoEntry, 255, {}, -1, -1, 0, NoEntry, NoEntry, -1, -1};
+}
+
+template <typename Record>
+void Zero(Record& record) {
+  std::memset(static_cast<void*>(&record), 0, sizeof record);
+}
+
+// An index stored in a record: one of the table's slots, or "none" or "to
+// be chosen".
+bool ValidReference(int32_t value, int capacity) {
+  return (value >= 0 && value < capacity) || value == NoEntry || value == ToBeChosen;
+}
+
+// A record's own ID: its slot in the table, or free.
+bool ValidId(int32_t value, int capacity) { return (value >= 0 && value < capacity) || value == NoEntry; }
+
+bool ValidConnectionNumber(int32_t value) {
+  return (value >= 0 && value < ConnectionCapacity) || value == NoEntry;
+}
+
+bool IsBlank(int byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' || byte == '\v'; }
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+int WeekColumnsOf(const GeneralParameters& p) { return p.DaysPerWeek * p.HoursPerDay * (p.HalfHourMode + 1); }
+
+// A layout matrix in memory: (Rows + 1) rows of Columns cells and a spare.
+bool HasLayoutMatrix(const TimetableModel& model, int connection) {
+  const ConnectionRecord& record = model.Connections[connection];
+  const std::vector<ConnectionCell>& cells = model.ConnectionLists[connection].LayoutCells;
+  if (record.Rows <= 0 || record.Columns <= 0 || cells.empty()) return false;
+  return cells.size() >= std::size_t(record.Rows + 1) * std::size_t(record.Columns) + 1;
+}
+
+// --- Writing -------------------------------------------------------------
+
+void WriteHeader(ByteWriter& out, const TimetableModel& model) {
+  const GeneralParameters& p = model.Parameters;
+  std::array<int32_t, kHeaderNumbers> n{};
+  n[kDaysPerWeek] = p.DaysPerWeek;
+  n[kHoursPerDay] = p.HoursPerDay;
+  n[kSubjectNameCount] = model.SubjectNameCount;
+  n[kGroupCount] = model.GroupCount;
+  n[kTeacherCount] = model.TeacherCount;
+  n[kRoomCount] = model.RoomCount;
+  n[kSubjectLineCount] = model.SubjectLineCount;
+  n[kTeacherSubjectCount] = model.TeacherSubjectCount;
+  n[kLastSessionIndex] = model.LastSessionIndex;
+  n[kFreeTextCount] = model.FreeTextCount;
+  for (int k = 0; k < 6; ++k) n[kCut1 + k] = p.Cuts[k];
+  n[kMaxTeacherHours] = p.MaxTeacherHoursPerDay;
+  n[kMinTeacherHours] = p.MinTeacherHoursPerDay;
+  n[kHalfHourMode] = p.HalfHourMode;
+  n[kAllowMidHourSessions] = p.AllowMidHourSessions;
+  n[kUseTeacherGroupRoomView] = p.UseTeacherGroupRoomView;
+  n[kUseUndeterminedTeacher] = p.UseUndeterminedTeacher;
+  n[kUseUndeterminedRoom] = p.UseUndeterminedRoom;
+  n[kUseFlexibleConnections] = p.UseFlexibleConnections;
+  n[kUsePreferenceMacros] = p.UsePreferenceMacros;
+  n[kLockEntityNames] = p.LockEntityNames;
+  n[kDepartmentLineCount] = model.DepartmentLineCount;
+  n[kUseAlternativeRooms] = p.UseAlternativeRooms;
+
+  std::string header(CurrentDataFileTag);
+  header += ' ';
+  for (int32_t value : n) {
+    header += std::to_string(value);
+    header += ' ';
+  }
+  out.WriteText(header);
+}
+
+template <typename Record>
+void WriteRecords(ByteWriter& out, const std::vector<Record>& table, int count) {
+  count = std::clamp(count, 0, static_cast<int>(table.size()));
+  out.Write(table.data(), sizeof(Record) * std::size_t(count));
+}
+
+// The column count a layout is stored with: the last column that holds a
+// line in one of the member rows, plus one; 1 when none does.
+int StoredColumns(const TimetableModel& model, int connection) {
+  const ConnectionRecord& record = model.Connections[connection];
+  const std::vector<ConnectionCell>& cells = model.ConnectionLists[connection].LayoutCells;
+  int last = 0;
+  for (int row = 0; row < record.Rows; ++row) {
+    for (int column = last + 1; column < record.Columns; ++column) {
+      if (cells[std::size_t(row) * std::size_t(record.Columns) + std::size_t(column)].Line < SubjectLineCapacity) {
+        last = column;
+      }
+    }
+  }
+  return last + 1;
+}
+
+// --- Reading -------------------------------------------------------------
+
+struct Header {
+  std::array<char, sizeof(TimetableModel::DataFileTag)> Tag{};
+  char Version = 0;
+  std::array<int32_t, kHeaderNumbers> Numbers{};
+  std::size_t Length = 0;  // bytes up to the first binary byte
+};
+
+// Reads "-123" after any blanks; the number must be followed by a blank.
+bool ParseNumber(std::string_view bytes, std::size_t& at, int32_t& value) {
+  while (at < bytes.size() && IsBlank(static_cast<unsigned char>(bytes[at]))) ++at;
+  bool negative = false;
+  if (at < bytes.size() && (bytes[at] == '-' || bytes[at] == '+')) negative = bytes[at++] == '-';
+  int64_t magnitude = 0;
+  int digits = 0;
+  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
+    magnitude = magnitude * 10 + (bytes[at++] - '0');
+    if (++digits > 10) return false;
+  }
+  const int64_t signedValue = negative ? -magnitude : magnitude;
+  if (digits == 0 || signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
+  if (at >= bytes.size() || !IsBlank(static_cast<unsigned char>(bytes[at]))) return false;
+  value = static_cast<int32_t>(signedValue);
+  return true;
+}
+
+// The header of a data-set file, checked as far as it can be without the
+// sections. Older versions stop at the tag: their header is another one.
+DataSetReadResult ParseHeader(std::string_view bytes, Header& header) {
+  std::size_t at = 0;
+  while (at < bytes.size() && at <= kMaxTagLength && !IsBlank(static_cast<unsigned char>(bytes[at]))) ++at;
+  if (at == 0 || at > kMaxTagLength || at >= bytes.size()) return DataSetReadResult::Incompatible;
+  const std::string_view tag = bytes.substr(0, at);
+  if (tag.size() <= DataFileTagPrefixLength) return DataSetReadResult::Incompatible;
+  for (std::size_t i = 0; i < DataFileTagPrefixLength; ++i) {
+    if (UpperAscii(tag[i]) != CurrentDataFileTag[i]) return DataSetReadResult::Incompatible;
+  }
+  // Versions are ordered by character code; a lower-case letter is the same
+  // version as its capital.
+  header.Version = UpperAscii(tag[DataFileTagPrefixLength]);
+  if (header.Version < '2' || header.Version > CurrentDataFileVersion) return DataSetReadResult::Incompatible;
+  if (header.Version < storage::OldestReadVersion) return DataSetReadResult::OlderFormat;
+  tag.copy(header.Tag.data(), tag.size());
+  header.Tag[DataFileTagPrefixLength] = header.Version;
+
+  for (int32_t& value : header.Numbers) {
+    if (!ParseNumber(bytes, at, value)) return DataSetReadResult::Incompatible;
+  }
+  header.Length = at + 1;  // the blank after the last number
+
+  const auto& n = header.Numbers;
+  if (n[kSubjectNameCount] > SubjectNameCapacity || n[kSubjectLineCount] > SubjectLineCapacity ||
+      n[kGroupCount] > GroupCapacity || n[kTeacherCount] > TeacherCapacity || n[kRoomCount] > RoomCapacity ||
+      n[kTeacherSubjectCount] > TeacherSubjectCapacity || n[kDepartmentLineCount] > DepartmentLineCapacity ||
+      n[kFreeTextCount] > FreeTextCapacity || n[kLastSessionIndex] >= SessionCapacity) {
+    return DataSetReadResult::TooLarge;
+  }
+  for (int count : {kSubjectNameCount, kGroupCount, kTeacherCount, kRoomCount, kSubjectLineCount,
+                    kTeacherSubjectCount, kFreeTextCount, kDepartmentLineCount}) {
+    if (n[count] < 0) return DataSetReadResult::Incompatible;
+  }
+  if (n[kLastSessionIndex] < -1) return DataSetReadResult::Incompatible;
+  if (n[kDaysPerWeek] < 1 || n[kDaysPerWeek] > 7 || n[kHoursPerDay] < 1 || n[kHoursPerDay] > 20) {
+    return DataSetReadResult::Incompatible;
+  }
+  for (int k = 0; k < 6; ++k) {
+    if (n[kCut1 + k] < 0 || n[kCut1 + k] > n[kHoursPerDay]) return DataSetReadResult::Incompatible;
+  }
+  if (n[kHalfHourMode] != 0 && n[kHalfHourMode] != 1) return DataSetReadResult::Incompatible;
+  return DataSetReadResult::Loaded;
+}
+
+// Reads a data-set file's sections into the current model, which the
+// caller has just emptied; any refusal leaves it for the caller to drop.
+class DataSetDecoder {
+ public:
+  DataSetDecoder(std::string_view bytes, const Header& header)
+      : model_(Model()), header_(header), layouts_(storage::LayoutsOf(header.Version)), in_(bytes) {
+    in_.Skip(header.Length);
+  }
+
+  DataSetReadResult Run() {
+    ApplyHeader();
+    if (!ReadSubjectNames() || !ReadEntities(EntityTable::Groups) || !ReadEntities(EntityTable::Teachers) ||
+        !ReadEntities(EntityTable::Rooms)) {
+      return DataSetReadResult::Incompatible;
+    }
+    MarkEmptyDepartments();
+    if (!ReadSubjectLines() || !ReadTeacherSubjects() || !ReadDepartmentLines() || !ReadConnections() ||
+        !in_.Read(model_.DataComment.data(), model_.DataComment.size()) || !ReadSessions()) {
+      return DataSetReadResult::Incompatible;
+    }
+    model_.DataComment.back() = 0;
+    RebuildOccupancy();
+    if (!in_.Read(model_.SolutionComment.data(), model_.SolutionComment.size()) || !ReadFreeTexts()) {
+      return DataSetReadResult::Incompatible;
+    }
+    model_.SolutionComment.back() = 0;
+    // The notes of a data set may also stand in its notes file (.KOM), read
+    // here before the notes section, which replaces what that file gave.
+    if (!ReadEntityNotes()) return DataSetReadResult::Incompatible;
+
+    model_.DataLoaded = true;
+    model_.SolutionPresent = true;
+    model_.DataModified = false;
+    model_.KeysPending = true;
+    return DataSetReadResult::Loaded;
+  }
+
+ private:
+  int WeekCells() const { return model_.Parameters.DaysPerWeek * model_.Parameters.HoursPerDay * 2; }
+
+  void ApplyHeader() {
+    const auto& n = header_.Numbers;
+    GeneralParameters& p = model_.Parameters;
+    std::copy(header_.Tag.begin(), header_.Tag.end(), model_.DataFileTag.begin());
+    p.DaysPerWeek = n[kDaysPerWeek];
+    p.HoursPerDay = n[kHoursPerDay];
+    model_.SubjectNameCount = n[kSubjectNameCount];
+    model_.GroupCount = n[kGroupCount];
+    model_.TeacherCount = n[kTeacherCount];
+    model_.RoomCount = n[kRoomCount];
+    model_.SubjectLineCount = n[kSubjectLineCount];
+    model_.TeacherSubjectCount = n[kTeacherSubjectCount];
+    model_.LastSessionIndex = n[kLastSessionIndex];
+    model_.FreeTextCount = n[kFreeTextCount];
+    for (int k = 0; k < 6; ++k) p.Cuts[k] = n[kCut1 + k];
+    p.MaxTeacherHoursPerDay = n[kMaxTeacherHours];
+    p.MinTeacherHoursPerDay = n[kMinTeacherHours];
+    p.HalfHourMode = n[kHalfHourMode];
+    // The option flags are 0 or 1.
+    const auto flag = [&](int number) { return n[number] != 0 ? 1 : 0; };
+    p.AllowMidHourSessions = flag(kAllowMidHourSessions);
+    p.UseTeacherGroupRoomView = flag(kUseTeacherGroupRoomView);
+    p.UseUndeterminedTeacher = flag(kUseUndeterminedTeacher);
+    p.UseUndeterminedRoom = flag(kUseUndeterminedRoom);
+    p.UseFlexibleConnections = flag(kUseFlexibleConnections);
+    p.UsePreferenceMacros = flag(kUsePreferenceMacros);
+    p.LockEntityNames = flag(kLockEntityNames);
+    p.UseAlternativeRooms = flag(kUseAlternativeRooms);
+    model_.DepartmentLineCount = n[kDepartmentLineCount];
+    model_.UpdateDayBands();
+  }
+
+  // Reads `count` records of the version's size, handing each to `convert`.
+  template <typename Convert>
+  bool ReadSection(int count, std::size_t size, Convert convert) {
+    if (size == 0) return true;
+    if (std::size_t(count) > in_.Remaining() / size) return false;
+    for (int i = 0; i < count; ++i) {
+      std::string_view record;
+      in_.Take(size, record);
+      convert(i, record);
+    }
+    return true;
+  }
+
+  bool ReadSubjectNames() {
+    if (!ReadSection(model_.SubjectNameCount, layouts_.SubjectName, [&](int i, std::string_view old) {
+          storage::ConvertSubjectName(header_.Version, old, model_.SubjectNames[i]);
+        })) {
+      return false;
+    }
+    for (int i = 0; i < model_.SubjectNameCount; ++i) {
+      if (!ValidId(model_.SubjectNames[i].ID, SubjectNameCapacity)) return false;
+    }
+    return true;
+  }
+
+  bool ReadEntities(EntityTable table) {
+    std::vector<EntityRecord>& records = model_.Table(table);
+    const int count = model_.Count(table);
+    if (!ReadSection(count, layouts_.Entity, [&](int i, std::string_view old) {
+          storage::ConvertEntity(header_.Version, old, records[i]);
+        })) {
+      return false;
+    }
+    // Only the cell codes mean anything in an availability grid; a room
+    // cell may also hold a capacity digit.
+    const int cells = WeekCells();
+    for (int i = 0; i < count; ++i) {
+      EntityRecord& entity = records[i];
+      if (!ValidId(entity.ID, EntityTableCapacity(table))) return false;
+      for (int c = 0; c < cells; ++c) {
+        const char code = entity.CUAD[c];
+        const bool cellCode = code != 0 && std::strchr(".pxzoad", code) != nullptr;
+        const bool capacity = table == EntityTable::Rooms && code >= '0' && code <= '9';
+        if (!cellCode && !capacity) entity.CUAD[c] = '.';
+      }
+    }
+    return true;
+  }
+
+  static int EntityTableCapacity(EntityTable table) { return TimetableModel::Capacity(table); }
+
+  // A teacher without a department belongs to "-", the department the
+  // department table offers for them.
+  void MarkEmptyDepartments() {
+    for (int i = 0; i < model_.TeacherCount; ++i) {
+      EntityRecord& teacher = model_.Teachers[i];
+      if (teacher.ID == NoEntry) continue;
+      const std::string_view depart = FieldText(teacher.DEPART);
+      if (depart.find_first_not_of(' ') == std::string_view::npos) SetField(teacher.DEPART, "-");
+    }
+  }
+
+  bool ReadSubjectLines() {
+    if (!ReadSection(model_.SubjectLineCount, layouts_.SubjectLine, [&](int i, std::string_view old) {
+          storage::ConvertSubjectLine(header_.Version, old, model_.SubjectLines[i]);
+        })) {
+      return false;
+    }
+    GeneralParameters& p = model_.Parameters;
+    for (int i = 0; i < model_.SubjectLineCount; ++i) {
+      SubjectLineRecord& line = model_.SubjectLines[i];
+      if (line.ASIG[0] == 0) {
+        Zero(line);
+        line.ID = line.SubjectNameIndex = line.GroupIndex = line.TeacherIndex = NoEntry;
+        line.RoomIndex = line.ActivityIndex = NoEntry;
+        line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
+      }
+      int rooms = 0;
+      for (const char(&room)[11] : line.AULA) rooms += room[0] != 0 ? 1 : 0;
+      line.RoomIndex = rooms >= 2 ? ToBeChosen : FindEntityByAbbrev(EntityTable::Rooms, FieldText(line.AULA[0]), -1);
+
+      if (!ValidId(line.ID, SubjectLineCapacity) || !ValidReference(line.SubjectNameIndex, SubjectNameCapacity) ||
+          !ValidReference(line.GroupIndex, GroupCapacity) || !ValidReference(line.TeacherIndex, TeacherCapacity) ||
+          !ValidReference(line.ActivityIndex, SubjectNameCapacity)) {
+        return false;
+      }
+      if (rooms >= 2) p.UseAlternativeRooms = 1;
+      if (line.RoomIndex == ToBeChosen) p.UseUndeterminedRoom = 1;
+      if (line.TeacherIndex == ToBeChosen) p.UseUndeterminedTeacher = 1;
+      if (line.NCONFLEX < ToBeChosen) p.UseFlexibleConnections = 1;
+      if (line.PREF[0] != 0) p.UsePreferenceMacros = 1;
+    }
+    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
+      for (int i = 0; i < model_.Count(table); ++i) {
+        if (model_.Table(table)[i].PREF[0] != 0) p.UsePreferenceMacros = 1;
+      }
+    }
+    if (model_.CheckHalfHourUse() != 0) p.HalfHourMode = 1;
+    return true;
+  }
+
+  bool ReadTeacherSubjects() {
+    if (!ReadSection(model_.TeacherSubjectCount, layouts_.TeacherSubject, [&](int i, std::string_view old) {
+          storage::ConvertTeacherSubject(header_.Version, old, model_.TeacherSubjects[i]);
+        })) {
+      return false;
+    }
+    // A row that is not in its own slot is dropped.
+    int last = -1;
+    for (int slot = 0; slot < TeacherSubjectCapacity; ++slot) {
+      TeacherSubjectRecord& row = model_.TeacherSubjects[slot];
+      if (row.ID != NoEntry && row.ID != slot) {
+        Zero(row);
+        row.ID = row.SubjectNameIndex = NoEntry;
+        std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
+      }
+      if (row.ID == NoEntry) continue;
+      last = slot;
+      if (!ValidReference(row.SubjectNameIndex, SubjectNameCapacity)) return false;
+      for (int32_t teacher : row.TeacherIndexes) {
+        if (!ValidReference(teacher, TeacherCapacity)) return false;
+      }
+    }
+    model_.TeacherSubjectCount = last + 1;
+    return true;
+  }
+
+  bool ReadDepartmentLines() {
+    if (layouts_.DepartmentLine != 0 &&
+        !ReadSection(model_.DepartmentLineCount, layouts_.DepartmentLine, [&](int i, std::string_view old) {
+          storage::ConvertDepartmentLine(header_.Version, old, model_.DepartmentLines[i]);
+        })) {
+      return false;
+    }
+    // A row without a department is dropped.
+    int last = -1;
+    for (int slot = 0; slot < DepartmentLineCapacity; ++slot) {
+      DepartmentLineRecord& row = model_.DepartmentLines[slot];
+      if (row.DEPART[0] == 0) {
+        Zero(row);
+        row.ID = row.SubjectNameIndex = NoEntry;
+        std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
+      }
+      if (row.ID == NoEntry) continue;
+      last = slot;
+      if (!ValidReference(row.SubjectNameIndex, SubjectNameCapacity)) return false;
+      for (int32_t teacher : row.TeacherIndexes) {
+        if (!ValidReference(teacher, TeacherCapacity)) return false;
+      }
+    }
+    model_.DepartmentLineCount = last + 1;
+    return true;
+  }
+
+  bool ValidLayoutCell(const ConnectionCell& cell) const {
+    return cell.Line >= 0 && cell.Session >= -1 && cell.Session < SessionCapacity && cell.PlacedCell >= -1 &&
+           cell.PlacedCell < WeekCells() && ValidConnectionNumber(cell.Connection);
+  }
+
+  bool ReadConnections() {
+    if (in_.Remaining() < sizeof(ConnectionRecord) * std::size_t(ConnectionCapacity)) return false;
+    for (int n = 0; n < ConnectionCapacity; ++n) {
+      ConnectionRecord& record = model_.Connections[n];
+      in_.ReadRecord(record);
+      std::memset(record.MemberLinesRef, 0, sizeof record.MemberLinesRef);
+      std::memset(record.LayoutCellsRef, 0, sizeof record.LayoutCellsRef);
+    }
+    if (!layouts_.HasConnectionLayouts) return true;
+
+    // A stored layout keeps the used columns of each row, and one cell more;
+    // in memory every row has the columns of the whole week.
+    const int stride = WeekColumnsOf(model_.Parameters);
+    for (int n = 0; n < ConnectionCapacity; ++n) {
+      ConnectionRecord& record = model_.Connections[n];
+      if (record.Rows <= 0 || record.Columns <= 0) continue;
+      if (record.Rows > kMaxLayoutRows || record.Columns > stride) return false;
+      const std::size_t rowCells = std::size_t(record.Columns) + 1;
+      const std::size_t rows = std::size_t(record.Rows) + 1;
+      if (rows * rowCells > in_.Remaining() / sizeof(ConnectionCell)) return false;
+      ConnectionCell empty;
+      InitConnectionCellPending(empty);
+      std::vector<ConnectionCell>& cells = model_.ConnectionLists[n].LayoutCells;
+      cells.assign(rows * std::size_t(stride) + 1, empty);
+      for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t column = 0; column < rowCells; ++column) {
+          ConnectionCell& cell = cells[row * std::size_t(stride) + column];
+          in_.ReadRecord(cell);
+          if (!ValidLayoutCell(cell)) return false;
+        }
+      }
+      record.Columns = stride;
+    }
+    return true;
+  }
+
+  bool ValidSession(const SessionRecord& s) const {
+    return s.Line >= 0 && ValidReference(s.SubjectName, SubjectNameCapacity) &&
+           ValidReference(s.Group, GroupCapacity) && ValidReference(s.GroupOverride, GroupCapacity) &&
+           ValidReference(s.Teacher, TeacherCapacity) && ValidReference(s.ChosenTeacher, TeacherCapacity) &&
+           ValidReference(s.SavedTeacher, TeacherCapacity) && ValidReference(s.TeacherOverride, TeacherCapacity) &&
+           ValidReference(s.Room, RoomCapacity) && ValidReference(s.ChosenRoom, RoomCapacity) &&
+           ValidReference(s.SavedRoom, RoomCapacity) && ValidReference(s.RoomOverride, RoomCapacity) &&
+           ValidReference(s.TeacherSubject, TeacherSubjectCapacity) && ValidConnectionNumber(s.Connection) &&
+           ValidConnectionNumber(s.FlexibleConnection);
+  }
+
+  bool ReadSessions() {
+    const int count = model_.LastSessionIndex + 1;
+    if (!ReadSection(count, sizeof(SessionRecord), [&](int i, std::string_view old) {
+          std::memcpy(static_cast<void*>(&model_.Sessions[i]), old.data(), sizeof(SessionRecord));
+        })) {
+      return false;
+    }
+    // Every session belongs to exactly one ring: NextInRing, over the
+    // sessions read, is a permutation, so every walk comes back.
+    std::vector<uint8_t> linked(std::size_t(std::max(count, 0)), 0);
+    for (int i = 0; i < count; ++i) {
+      SessionRecord& s = model_.Sessions[i];
+      s.SessionFlags &= SessionFixed | SessionMarked;
+      if (!ValidSession(s) || s.NextInRing < 0 || s.NextInRing >= count || linked[s.NextInRing]++) return false;
+    }
+    return true;
+  }
+
+  // The group, teacher or room a session occupies: the override, else its
+  // own, else (for one to be chosen) the chosen one; only a record in use
+  // counts. -1 for none.
+  int Effective(EntityTable table, int32_t override, int32_t own, int32_t chosen) const {
+    const std::vector<EntityRecord>& records = model_.Table(table);
+    const auto usable = [&](int32_t index) { return index < ToBeChosen && records[index].ID < NoEntry; };
+    if (usable(override)) return override;
+    if (usable(own)) return own;
+    if (own == ToBeChosen && usable(chosen)) return chosen;
+    return -1;
+  }
+
+  void ShowProgress(int i, int count, int& shown) {
+    const int percent = int(int64_t(i) * 100 / count);
+    if (percent % 2 == 0 && percent != shown) {
+      platform::UI().SetProgress(percent);
+      shown = percent;
+    }
+  }
+
+  // Enters every stored placement into the occupancy grids. A placement
+  // that starts outside the week is dropped; the units of a session that
+  // would run into the next day are left out, as a placement leaves them.
+  void RebuildOccupancy() {
+    const int count = model_.LastSessionIndex + 1;
+    const int weekCells = WeekCells();
+    const int dayCells = 2 * model_.Parameters.HoursPerDay;
+    int shown = -1;
+    for (int i = 0; i < count; ++i) {
+      SessionRecord& s = model_.Sessions[i];
+      if (static_cast<uint8_t>(s.Length) == 1) model_.Parameters.HalfHourMode = 1;
+      ShowProgress(i, count, shown);
+      if (s.PlacedCell < 0 || s.PlacedCell >= weekCells) {
+        s.PlacedCell = NotPlaced;
+        continue;
+      }
+      const int dayEnd = (s.PlacedCell / dayCells + 1) * dayCells;
+      const int group = Effective(EntityTable::Groups, s.GroupOverride, s.Group, NoEntry);
+      const int teacher = Effective(EntityTable::Teachers, s.TeacherOverride, s.Teacher, s.ChosenTeacher);
+      const int room = Effective(EntityTable::Rooms, s.RoomOverride, s.Room, s.ChosenRoom);
+      for (int c = s.PlacedCell; c < s.PlacedCell + s.Length && c < dayEnd; ++c) {
+        if (group >= 0) model_.Occupancy(EntityTable::Groups, group)[c] = i;
+        if (teacher >= 0) model_.Occupancy(EntityTable::Teachers, teacher)[c] = i;
+        if (room >= 0) {
+          int32_t* layers = model_.Occupancy(EntityTable::Rooms, room);
+          if (layers[c] == FreeCell) layers[c] = i;
+        }
+      }
+    }
+  }
+
+  bool ReadFreeTexts() {
+    const int count = model_.FreeTextCount;
+    if (!ReadSection(count, layouts_.FreeText, [&](int i, std::string_view old) {
+          FreeTextRecord& text = model_.FreeTexts[i];
+          if (!layouts_.FreeTextsByAbbreviation) {
+            std::memcpy(static_cast<void*>(&text), old.data(), sizeof text);
+            return;
+          }
+          const storage::AbbreviatedFreeText held = storage::SplitAbbreviatedFreeText(old);
+          Zero(text);
+          text.Cell = held.Cell;
+          text.TeacherId = FindEntityByAbbrev(EntityTable::Teachers, held.Teacher, -1);
+          text.GroupId = FindEntityByAbbrev(EntityTable::Groups, held.Group, -1);
+          text.RoomId = FindEntityByAbbrev(EntityTable::Rooms, held.Room, -1);
+          std::memcpy(text.TextLines, held.TextLines.data(), sizeof text.TextLines);
+        })) {
+      return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      const FreeTextRecord& text = model_.FreeTexts[i];
+      if (!ValidReference(text.TeacherId, TeacherCapacity) || !ValidReference(text.GroupId, GroupCapacity) ||
+          !ValidReference(text.RoomId, RoomCapacity)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // A file may end where the notes begin: its notes are then those of the
+  // notes file, or none.
+  bool ReadEntityNotes() {
+    if (in_.AtEnd()) return true;
+    const int count = model_.GroupCount + model_.TeacherCount + model_.RoomCount;
+    if (!ReadSection(count, sizeof(EntityNoteRecord), [&](int i, std::string_view old) {
+          std::memcpy(static_cast<void*>(&model_.EntityNotes[i]), old.data(), sizeof(EntityNoteRecord));
+        })) {
+      return false;
+    }
+    for (int i = 0; i < count; ++i) model_.EntityNotes[i].Text[sizeof model_.EntityNotes[i].Text - 1] = 0;
+    return true;
+  }
+
+  TimetableModel& model_;
+  const Header& header_;
+  const storage::SectionLayouts layouts_;
+  ByteReader in_;
+};
+
+struct EditState {
+  int32_t Edited, EditedText, Current, CurrentText;
+};
+
+EditState SaveEditState() { return {EditedSession, EditedFreeText, CurrentSession, CurrentFreeText}; }
+
+void RestoreEditState(const EditState& state) {
+  EditedSession = state.Edited;
+  EditedFreeText = state.EditedText;
+  CurrentSession = state.Current;
+  CurrentFreeText = state.CurrentText;
+}
+
+void ShowStop(const MessageKey& key) {
+  platform::UI().ShowMessage(AttentionTitle, MessageText(key), platform::MessageIcon::Stop,
+                             platform::MessageButtons::Ok);
+}
+
+// " - Trabajando . . .: path" in the status bar for the life of the object.
+class WorkingStatus {
+ public:
+  explicit WorkingStatus(const std::string& path) {
+    std::string shownPath;
+    if (!platform::Utf8ToCp1252(path, shownPath)) shownPath.clear();
+    platform::UI().SetStatusText(MessageText(STrabajando) + ": " + shownPath);
+  }
+  ~WorkingStatus() { platform::UI().SetStatusText(""); }
+  WorkingStatus(const WorkingStatus&) = delete;
+  WorkingStatus& operator=(const WorkingStatus&) = delete;
+
+ private:
+  platform::BusyCursor busy_;
+};
+
+// A file that exists and may not be written is not replaced.
+bool ReadOnlyFile(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+std::string EncodeDataSet(TimetableModel& model) {
+  model.FreeTextCount = static_cast<int32_t>(std::count_if(model.FreeTexts.begin(), model.FreeTexts.end(),
+                                                           [](const FreeTextRecord& t) { return t.Cell != FreeCell; }));
+  const int sessions = std::clamp(model.LastSessionIndex + 1, 0, SessionCapacity);
+  for (int i = 0; i < sessions; ++i) model.Sessions[i].SessionFlags &= SessionFixed | SessionMarked;
+
+  std::string bytes;
+  ByteWriter out(bytes);
+  WriteHeader(out, model);
+  WriteRecords(out, model.SubjectNames, std::min(model.SubjectNameCount, SubjectNameCapacity));
+  WriteRecords(out, model.Groups, model.GroupCount);
+  WriteRecords(out, model.Teachers, model.TeacherCount);
+  WriteRecords(out, model.Rooms, model.RoomCount);
+  WriteRecords(out, model.SubjectLines, std::min(model.SubjectLineCount, SubjectLineCapacity));
+  WriteRecords(out, model.TeacherSubjects, std::min(model.TeacherSubjectCount, TeacherSubjectCapacity));
+  WriteRecords(out, model.DepartmentLines, std::min(model.DepartmentLineCount, DepartmentLineCapacity));
+
+  // The connection table, each layout narrowed to its used columns; the
+  // cells follow, row by row, for the connections that announce them.
+  std::vector<int> storedColumns(model.Connections.size(), 0);
+  for (int n = 0; n < static_cast<int>(model.Connections.size()); ++n) {
+    ConnectionRecord record = model.Connections[n];
+    if (HasLayoutMatrix(model, n)) {
+      storedColumns[n] = StoredColumns(model, n);
+      record.Columns = storedColumns[n];
+    } else if (record.Rows != 0 && record.Columns != 0) {
+      record.Rows = record.Columns = 0;
+    }
+    out.WriteRecord(record);
+  }
+  for (int n = 0; n < static_cast<int>(model.Connections.size()); ++n) {
+    if (storedColumns[n] == 0) continue;
+    const ConnectionRecord& record = model.Connections[n];
+    const std::vector<ConnectionCell>& cells = model.ConnectionLists[n].LayoutCells;
+    for (int row = 0; row <= record.Rows; ++row) {
+      out.Write(&cells[std::size_t(row) * std::size_t(record.Columns)],
+                sizeof(ConnectionCell) * std::size_t(storedColumns[n] + 1));
+    }
+  }
+
+  out.Write(model.DataComment.data(), model.DataComment.size());
+  WriteRecords(out, model.Sessions, sessions);
+  out.Write(model.SolutionComment.data(), model.SolutionComment.size());
+  for (const FreeTextRecord& text : model.FreeTexts) {
+    if (text.Cell != FreeCell) out.WriteRecord(text);
+  }
+  WriteRecords(out, model.EntityNotes, model.GroupCount + model.TeacherCount + model.RoomCount);
+  return bytes;
+}
+
+DataSetReadResult LoadDataSet(std::string_view bytes) {
+  Header header;
+  const DataSetReadResult checked = ParseHeader(bytes, header);
+  if (checked != DataSetReadResult::Loaded) return checked;
+
+  // The file is read into a fresh model that takes the current one's place;
+  // a refusal puts the current one back.
+  TimetableModel fresh;
+  if (!fresh.AllocateModel()) return DataSetReadResult::TooLarge;
+  const EditState editState = SaveEditState();
+  fresh.ClearSolution(1);
+  Model().Swap(fresh);
+  const DataSetReadResult result = DataSetDecoder(bytes, header).Run();
+  if (result != DataSetReadResult::Loaded) {
+    Model().Swap(fresh);
+    RestoreEditState(editState);
+  }
+  platform::UI().SetProgress(0);
+  return result;
+}
+
+int WriteDataSetFile(const std::string& path) {
+  bool written = false;
+  {
+    WorkingStatus status(path);
+    const std::string bytes = EncodeDataSet(Model());
+    written = !ReadOnlyFile(path) && platform::WriteFileAtomically(path, bytes);
+  }
+  if (!written) ShowStop(SImposibleAbrir);
+  return written ? 1 : 0;
+}
+
+int ReadDataSetFile(const std::string& path) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) {
+    ShowStop(SImposibleAbrir);
+    return 0;
+  }
+  DataSetReadResult result;
+  {
+    WorkingStatus status(path);
+    result = LoadDataSet(bytes);
+  }
+  switch (result) {
+    case DataSetReadResult::Loaded:
+      return 1;
+    case DataSetReadResult::TooLarge:
+      ShowStop(SArchivNoCabe);
+      return 0;
+    case DataSetReadResult::CannotOpen:
+      ShowStop(SImposibleAbrir);
+      return 0;
+    case DataSetReadResult::Incompatible:
+    case DataSetReadResult::OlderFormat:
+      break;
+  }
+  ShowStop(SArchivNoComp);
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The data-set file (".DAT"): the school's data and its timetable as one
+// binary file, used for the file the user opens and saves, the saved states,
+// the automatic copy and the cloud copy. A one-line text header (the tag,
+// then 30 numbers) is followed by the model's tables as byte images of their
+// records, in a fixed order. The writer always writes the current version;
+// the reader takes every version from "H" on and converts older record
+// layouts; versions "2" to "G" belong to the reader of legacy data sets.
+//
+// A read never disturbs the open data set until it has succeeded: the file
+// is decoded into a fresh model, which replaces the current one only when
+// every check has passed. Nothing here touches the shell's state (file
+// names, recent files, the unsaved-changes flags): the commands do that with
+// the results.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/timetable_model.h"
+
+enum class DataSetReadResult {
+  Loaded,        // the data set is now the current model
+  CannotOpen,    // the file could not be read
+  Incompatible,  // not a data-set file, a newer version, or damaged data
+  TooLarge,      // a table does not fit its capacity, or memory ran out
+  OlderFormat,   // a version "2" to "G" file, for the legacy reader
+};
+
+// The file image of a model in the current version. As the format has it,
+// FreeTextCount is recounted and every session's SessionFlags are reduced to
+// the fixed and marked bits, in the model as well; the model is not changed
+// otherwise. Connections whose layout matrix is missing or smaller than
+// their counts say are written without a layout.
+std::string EncodeDataSet(TimetableModel& model);
+
+// Decodes a data-set file of version "H" or later into a new model and makes
+// it the current one: every section with the conversions of its version, the
+// availability grids cleaned, the lines normalised, the option flags the
+// data need, the occupancy rebuilt from the stored placements, DataLoaded
+// and SolutionPresent set, DataModified clear and KeysPending set, so that
+// the next ResolveKeys rebuilds what the file does not keep. Validates every
+// count, the week, the layout sizes, every stored index and ring link; on any
+// refusal the current model (and the edit state of the solution windows)
+// stay exactly as they were. Shows the progress of the occupancy rebuild.
+// No message, no working table.
+DataSetReadResult LoadDataSet(std::string_view bytes);
+
+// Writes the current model to `path` (replacing the file only once the new
+// one is complete). 1 on success; 0 after "Imposible abrir archivo." when
+// the file cannot be written, or an existing file is read-only, leaving the
+// old file whole. Shows the working status text and the busy cursor while it
+// writes. Never clears the unsaved-changes flags: the caller decides.
+int WriteDataSetFile(const std::string& path);
+
+// Reads the data set in `path` (version "H" or later) into the current model
+// through LoadDataSet and, when it is loaded, fills the department and
+// cell-text tables from it. 1 on success; 0 after the message of the refusal
+// ("Imposible abrir archivo.", "Archivo incompatible." or "Este archivo no
+// cabe en la memoria."), with the open data set untouched.
+int ReadDataSetFile(const std::string& path);

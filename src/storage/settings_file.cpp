@@ -1,0 +1,363 @@
+#include "storage/settings_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/engine_state.h"
+#include "engine/text_utilities.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "storage/byte_stream.h"
+
+namespace {
+
+using storage::ByteReader;
+using storage::ByteWriter;
+
+constexpr std::size_t kTagSize = 20;
+constexpr std::size_t kFolderField = 81;
+constexpr std::size_t kRecentFileField = 260;
+constexpr double kLeastAutosaveMinutes = 1;
+constexpr double kMostAutosaveMinutes = 100000;
+
+ProgramSettings MakeInitialSettings() {
+  ProgramSettings settings{};
+  settings.MainFont = DefaultFont();
+  settings.AutosaveMinutes = 10;
+  SetField(settings.BackupFileName, "RESPALDO");
+  return settings;
+}
+
+// Reads fields in order until the first one the file no longer holds
+// whole; every field after it is absent too.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes) : in_(bytes) {}
+
+  bool Read(void* target, std::size_t size) {
+    if (ok_) ok_ = in_.Read(target, size);
+    return ok_;
+  }
+  template <typename T>
+  bool ReadValue(T& value) {
+    return Read(&value, sizeof value);
+  }
+  // A 16-bit value, read as unsigned.
+  bool ReadUInt16(int32_t& value) {
+    uint16_t stored;
+    if (!ReadValue(stored)) return false;
+    value = stored;
+    return true;
+  }
+  bool ReadFlag(uint8_t& flag) {
+    int32_t value;
+    if (!ReadUInt16(value)) return false;
+    flag = (value & 0xFF) != 0 ? 1 : 0;
+    return true;
+  }
+  // A text field: ended inside its width.
+  template <std::size_t N>
+  bool ReadText(char (&field)[N]) {
+    char stored[N];
+    if (!Read(stored, N)) return false;
+    stored[N - 1] = 0;
+    std::memcpy(field, stored, N);
+    return true;
+  }
+
+ private:
+  ByteReader in_;
+  bool ok_ = true;
+};
+
+template <std::size_t N>
+void WriteText(ByteWriter& out, const char (&field)[N]) {
+  out.Write(field, N);
+}
+
+// A path in a fixed field: Windows-1252, ended inside the field. A path that
+// does not fit, or that the code page cannot hold, is not stored: cutting
+// it would name another file.
+void WritePath(ByteWriter& out, const std::string& path, std::size_t field) {
+  std::string stored;
+  if (!platform::Utf8ToCp1252(path, stored) || stored.size() >= field) stored.clear();
+  stored.resize(field, '\0');
+  out.WriteText(stored);
+}
+
+bool ReadPath(FieldReader& in, std::size_t field, std::string& path) {
+  std::string stored(field, '\0');
+  if (!in.Read(stored.data(), field)) return false;
+  stored.resize(strnlen(stored.data(), field - 1));
+  path = stored.empty() ? std::string() : platform::MapWindowsPath(platform::Cp1252ToUtf8(stored));
+  return true;
+}
+
+void SanitiseHourRow(HourRow& row) {
+  row.Number[sizeof row.Number - 1] = 0;
+  row.RowText[sizeof row.RowText - 1] = 0;
+  row.StartTime[sizeof row.StartTime - 1] = 0;
+  row.Duration[sizeof row.Duration - 1] = 0;
+  row.StartLength = std::min<uint8_t>(row.StartLength, sizeof row.StartTime - 1);
+  row.DurationLength = std::min<uint8_t>(row.DurationLength, sizeof row.Duration - 1);
+}
+
+void SetTextLength(char* text, uint8_t& length) { length = static_cast<uint8_t>(std::strlen(text)); }
+
+// One layout block: the record's image, then its 24 fonts. The image's
+// run-time references are replaced: the fonts by the records that follow.
+void WriteCellConfig(ByteWriter& out, const CellLayoutEntry& entry) {
+  out.WriteRecord(entry.Layout);
+  for (int n = 0; n < CellLayoutFontCount; ++n) out.WriteRecord(LayoutFont(entry.Fonts, n));
+}
+
+void ReadCellConfig(FieldReader& in, CellLayoutEntry& entry) {
+  CellLayout layout;
+  if (!in.ReadValue(layout)) return;
+  entry.Layout = layout;
+  // Every font starts again from the default; a stored font with a face
+  // replaces it, whatever its colour (black is a colour like any other).
+  for (int n = 0; n < CellLayoutFontCount; ++n) {
+    FontRecord& font = LayoutFont(entry.Fonts, n);
+    font = DefaultFont();
+    FontRecord stored;
+    if (!in.ReadValue(stored)) continue;
+    SanitiseFont(stored);
+    if (stored.FaceName[0] != 0) font = stored;
+  }
+  SanitiseCellLayout(entry);
+}
+
+bool TagAccepted(std::string_view bytes) {
+  if (bytes.size() < kTagSize) return false;
+  for (std::size_t i = 0; i <= DataFileTagPrefixLength; ++i) {
+    if (platform::ToUpperCp1252(static_cast<unsigned char>(bytes[i])) !=
+        static_cast<unsigned char>(CurrentDataFileTag[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ApplyWeekValues(const std::array<int32_t, 10>& week) {
+  GeneralParameters& p = Model().Parameters;
+  p.DaysPerWeek = std::clamp(week[0], 1, 7);
+  p.HoursPerDay = std::clamp(week[1], 1, 20);
+  for (int k = 0; k < 6; ++k) p.Cuts[k] = std::clamp(week[2 + k], 0, p.HoursPerDay);
+  p.MaxTeacherHoursPerDay = std::clamp(week[8], 0, 20);
+  p.MinTeacherHoursPerDay = std::clamp(week[9], 0, 20);
+  Model().UpdateDayBands();
+}
+
+void ClampBackupSettings(ProgramSettings& settings) {
+  settings.BackupFileName[sizeof settings.BackupFileName - 1] = 0;
+  if (settings.BackupFileName[0] == 0) SetField(settings.BackupFileName, "RESPALDO");
+  // Not at least one minute, NaN included, is one minute.
+  if (!(settings.AutosaveMinutes >= kLeastAutosaveMinutes)) settings.AutosaveMinutes = kLeastAutosaveMinutes;
+  if (settings.AutosaveMinutes > kMostAutosaveMinutes) settings.AutosaveMinutes = kMostAutosaveMinutes;
+}
+
+}  // namespace
+
+ProgramSettings& Settings() {
+  static ProgramSettings settings = MakeInitialSettings();
+  return settings;
+}
+
+std::string SettingsFilePath(SettingsMode mode, const std::string& dataFilePath) {
+  if (mode == SettingsMode::ProgramWide) return platform::ResolveFileName(platform::StartFolder(), "ZEDAVOZI.CFG");
+  if (dataFilePath.empty()) return {};
+  std::filesystem::path path(dataFilePath);
+  path.replace_extension(".CFG");
+  return platform::ResolveFileName(path.parent_path().string(), path.filename().string());
+}
+
+void SetDefaultSettings() {
+  for (int i = 0; i < CellLayoutCount; ++i) {
+    DefaultCellConfig(i, WholeLayout);
+    SmallCellModel(i);
+  }
+  ProgramSettings& s = Settings();
+  SetField(s.BackupFileName, "RESPALDO");
+  s.AutosaveMinutes = 10;
+  ApplyWeekValues({5, 6, 0, 0, 0, 0, 0, 0, 5, 2});
+  s.LastDataFolder = platform::StartFolder();
+  const char* const words[] = {"HORARIO", "PROFESOR", "GRUPO", "AULA"};
+  for (int i = 0; i < 4; ++i) SetField(s.TimetableHeaderWords[i], words[i]);
+  SetField(s.LanguageName, "Castellano");
+  const char* const days[] = {"LUNES", "MARTES", "MIERCOLES", "JUEVES", "VIERNES", "SABADO", "DOMINGO"};
+  for (int d = 0; d < 7; ++d) SetField(s.DayNames[d], days[d]);
+
+  char text[24];
+  for (int r = 0; r < HourRowCount; ++r) {
+    const int h = r / 2 + 1;
+    const bool half = r % 2 == 1;
+    HourRow& row = s.HourRows[r];
+    row = HourRow{};
+    std::snprintf(text, sizeof text, half ? "%d\xBD" : "%d", h);
+    SetField(row.Number, text);
+    SetField(row.RowText, text);
+    std::snprintf(text, sizeof text, half ? "%02d:30" : "%02d:00", h);
+    SetField(row.StartTime, text);
+    SetTextLength(row.StartTime, row.StartLength);
+    SetField(row.Duration, half ? "30" : "60");
+    SetTextLength(row.Duration, row.DurationLength);
+    for (int d = 0; d < 7; ++d) {
+      std::snprintf(text, sizeof text, half ? "%d-%d\xBD" : "%d-%d", d + 1, h);
+      SetField(s.DayHourTexts[d][r], text);
+    }
+  }
+  s.AutoReorganise = 1;
+  s.SyncEnabled = 1;
+  s.InfoPanelWidth = 5;
+  s.SolutionPanelHeight = s.SavedSolutionPanelHeight = 5;
+  s.SpareSetting = 0;
+  s.TemplateNamesSplitPosition = 450;
+  s.TemplateCoursesSplitPosition = 540;
+  GenerationWeights = {50, 20, 10, 5, 50};
+  for (std::string& slot : s.RecentFiles) slot.clear();
+}
+
+std::string EncodeSettings(SettingsMode mode) {
+  const ProgramSettings& s = Settings();
+  const GeneralParameters& p = Model().Parameters;
+  std::string bytes;
+  ByteWriter out(bytes);
+  std::string tag(CurrentDataFileTag);
+  tag.resize(kTagSize, '\0');
+  out.WriteText(tag);
+  for (const CellLayoutEntry& entry : CellLayouts) WriteCellConfig(out, entry);
+  WriteText(out, s.BackupFileName);
+  out.WriteRecord(s.AutosaveMinutes);
+  for (int32_t value : {p.DaysPerWeek, p.HoursPerDay, p.Cuts[0], p.Cuts[1], p.Cuts[2], p.Cuts[3], p.Cuts[4],
+                        p.Cuts[5], p.MaxTeacherHoursPerDay, p.MinTeacherHoursPerDay}) {
+    out.WriteUInt16(value);
+  }
+  WritePath(out, s.LastDataFolder, kFolderField);
+  out.Write(s.TimetableHeaderWords, sizeof s.TimetableHeaderWords);
+  WriteText(out, s.LanguageName);
+  WriteText(out, s.CurrentTemplateName);
+  out.Write(s.DayNames, sizeof s.DayNames);
+  out.Write(s.HourRows, sizeof s.HourRows);
+  out.Write(s.DayHourTexts, sizeof s.DayHourTexts);
+  out.WriteRecord(s.MainFont);
+  out.WriteUInt16(s.AutoReorganise ? 1 : 0);
+  const GenerationWeightSet& w = GenerationWeights;
+  for (int32_t value : {s.InfoPanelWidth, s.SolutionPanelHeight, s.SpareSetting, s.TemplateNamesSplitPosition,
+                        s.TemplateCoursesSplitPosition, w.HUECOS, w.PROHIB, w.PREFER, w.PONDER, w.ALTER}) {
+    out.WriteUInt16(value);
+  }
+  out.WriteUInt16(s.SyncEnabled ? 1 : 0);
+  if (mode == SettingsMode::ProgramWide) {
+    for (const std::string& slot : s.RecentFiles) WritePath(out, slot, kRecentFileField);
+  }
+  return bytes;
+}
+
+bool DecodeSettings(SettingsMode mode, std::string_view bytes) {
+  if (!TagAccepted(bytes)) return false;
+  const bool programWide = mode == SettingsMode::ProgramWide;
+  ProgramSettings& s = Settings();
+  FieldReader in(bytes.substr(kTagSize));
+  for (CellLayoutEntry& entry : CellLayouts) ReadCellConfig(in, entry);
+  in.ReadText(s.BackupFileName);
+  in.ReadValue(s.AutosaveMinutes);
+
+  std::array<int32_t, 10> week;
+  bool weekRead = true;
+  for (int32_t& value : week) weekRead = in.ReadUInt16(value) && weekRead;
+  if (weekRead && programWide) ApplyWeekValues(week);
+
+  std::string folder;
+  if (ReadPath(in, kFolderField, folder) && programWide) s.LastDataFolder = folder;
+  for (char(&word)[21] : s.TimetableHeaderWords) in.ReadText(word);
+  char language[sizeof s.LanguageName];
+  if (in.ReadText(language) && programWide) std::memcpy(s.LanguageName, language, sizeof language);
+  in.ReadText(s.CurrentTemplateName);
+  for (char(&day)[21] : s.DayNames) in.ReadText(day);
+  for (HourRow& row : s.HourRows) {
+    HourRow stored;
+    if (!in.ReadValue(stored)) break;
+    SanitiseHourRow(stored);
+    row = stored;
+  }
+  for (auto& day : s.DayHourTexts) {
+    for (char(&text)[21] : day) in.ReadText(text);
+  }
+  FontRecord mainFont;
+  if (in.ReadValue(mainFont)) {
+    SanitiseFont(mainFont);
+    if (mainFont.FaceName[0] == 0) std::memcpy(mainFont.FaceName, s.MainFont.FaceName, sizeof mainFont.FaceName);
+    s.MainFont = mainFont;
+  }
+  in.ReadFlag(s.AutoReorganise);
+  if (in.ReadUInt16(s.InfoPanelWidth) && in.ReadUInt16(s.SolutionPanelHeight)) {
+    s.SavedSolutionPanelHeight = s.SolutionPanelHeight;
+  }
+  in.ReadUInt16(s.SpareSetting);
+  in.ReadUInt16(s.TemplateNamesSplitPosition);
+  in.ReadUInt16(s.TemplateCoursesSplitPosition);
+  GenerationWeightSet& w = GenerationWeights;
+  for (int32_t* weight : {&w.HUECOS, &w.PROHIB, &w.PREFER, &w.PONDER, &w.ALTER}) in.ReadUInt16(*weight);
+  in.ReadFlag(s.SyncEnabled);
+  if (programWide) {
+    for (std::string& slot : s.RecentFiles) ReadPath(in, kRecentFileField, slot);
+  }
+  ClampBackupSettings(s);
+  return true;
+}
+
+bool LoadSettings(SettingsMode mode, const std::string& dataFilePath) {
+  if (mode == SettingsMode::ProgramWide) SetDefaultSettings();
+  const std::string path = SettingsFilePath(mode, dataFilePath);
+  std::string bytes;
+  if (path.empty() || !platform::ReadWholeFile(path, bytes)) return false;
+  return DecodeSettings(mode, bytes);
+}
+
+bool SaveSettings(SettingsMode mode, const std::string& dataFilePath) {
+  const std::string path = SettingsFilePath(mode, dataFilePath);
+  return !path.empty() && platform::WriteFileAtomically(path, EncodeSettings(mode));
+}
+
+void FitPanelSizes(int windowWidth, int windowHeight) {
+  ProgramSettings& s = Settings();
+  if (s.InfoPanelWidth <= 0 || s.InfoPanelWidth >= windowWidth) s.InfoPanelWidth = windowWidth - 500;
+  if (s.SolutionPanelHeight <= 0 || s.SolutionPanelHeight >= windowHeight) {
+    s.SolutionPanelHeight = s.SavedSolutionPanelHeight = windowHeight / 2;
+  }
+}
+
+// --- INI keys ------------------------------------------------------------------
+
+std::string ReadIniDataFolder() {
+  const platform::IniFile ini(platform::IniFilePath());
+  const std::string value = ini.ReadString("Path", "Path", "");
+  if (value.empty()) return platform::StartFolder();
+  std::string folder = platform::MapWindowsPath(platform::Cp1252ToUtf8(value));
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+bool WriteIniDataFolder(const std::string& folder) {
+  std::string value = folder;
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  std::string stored;
+  if (!platform::Utf8ToCp1252(value, stored)) return false;
+  platform::IniFile ini(platform::IniFilePath());
+  return ini.WriteString("Path", "Path", stored);
+}
+
+int ReadIniConverterState() {
+  const platform::IniFile ini(platform::IniFilePath());
+  return ini.ReadInteger("Transformadores", "Transformado", 0);
+}
+
+bool WriteIniConverterState(int value) {
+  platform::IniFile ini(platform::IniFilePath());
+  return ini.WriteInteger("Transformadores", "Transformado", value);
+}
