@@ -723,6 +723,13 @@ std::string EncodeDataSet(TimetableModel& model) {
   return bytes;
 }
 
+DataSetReadResult DecodeDataSet(std::string_view bytes) {
+  Header header;
+  const DataSetReadResult checked = ParseHeader(bytes, header);
+  if (checked != DataSetReadResult::Loaded) return checked;
+  return DataSetDecoder(bytes, header).Run();
+}
+
 DataSetReadResult LoadDataSet(std::string_view bytes) {
   Header header;
   const DataSetReadResult checked = ParseHeader(bytes, header);

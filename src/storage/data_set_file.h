@@ -45,6 +45,12 @@ std::string EncodeDataSet(TimetableModel& model);
 // No message, no working table.
 DataSetReadResult LoadDataSet(std::string_view bytes);
 
+// The body of LoadDataSet: decodes the file into the current model, which
+// the caller has emptied (ResetModel, then ClearSolution with free texts).
+// A header that is refused leaves the model untouched; a refusal further on
+// leaves it partly filled, for the caller to drop.
+DataSetReadResult DecodeDataSet(std::string_view bytes);
+
 // Writes the current model to `path` (replacing the file only once the new
 // one is complete). 1 on success; 0 after "Imposible abrir archivo." when
 // the file cannot be written, or an existing file is read-only, leaving the

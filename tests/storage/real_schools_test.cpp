@@ -1,0 +1,44 @@
+// The two real schools of the test data load as they are.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/text_utilities.h"
+#include "platform/user_interface.h"
+#include "storage/data_set_file.h"
+#include "support/model_fixture.h"
+
+namespace {
+
+struct School {
+  const char* file;
+  int subjectNames, groups, teachers, rooms, lines, hoursPerDay;
+  const char* firstTeacher;
+};
+
+class RealSchoolsTest : public ModelFixture {};
+
+TEST_F(RealSchoolsTest, BothSchoolsLoadWithTheirCounts) {
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  for (const School& school : {School{"primaria.DAT", 13, 10, 17, 0, 102, 8, "SUSANA"},
+                               School{"Brazil.DAT", 12, 16, 27, 0, 165, 5, "Gilmar"}}) {
+    SCOPED_TRACE(school.file);
+    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + school.file), 1);
+    const TimetableModel& m = Model();
+    EXPECT_EQ(m.SubjectNameCount, school.subjectNames);
+    EXPECT_EQ(m.GroupCount, school.groups);
+    EXPECT_EQ(m.TeacherCount, school.teachers);
+    EXPECT_EQ(m.RoomCount, school.rooms);
+    EXPECT_EQ(m.SubjectLineCount, school.lines);
+    EXPECT_EQ(m.LastSessionIndex, -1) << "neither school has a timetable";
+    EXPECT_EQ(m.Parameters.DaysPerWeek, 5);
+    EXPECT_EQ(m.Parameters.HoursPerDay, school.hoursPerDay);
+    EXPECT_EQ(std::string(FieldText(m.Teachers[0].ABREV)), school.firstTeacher);
+    EXPECT_EQ(m.DataFileVersion(), 'Q');
+  }
+  EXPECT_TRUE(ui.Messages().empty());
+  platform::SetUserInterface(nullptr);
+}
+
+}  // namespace
