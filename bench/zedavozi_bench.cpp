@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/key_resolution.h"
 #include "engine/timetable_model.h"
 #include "platform/code_page.h"
 #include "platform/user_interface.h"
@@ -49,8 +50,14 @@ int ConnectionsInUse(const TimetableModel& m) {
   return static_cast<int>(numbers.size());
 }
 
-// The preparation of a session table. PENDING: the key resolution.
-long long Prepare() { return 0; }
+// The preparation of a session table: for now the key resolution (member
+// lists, connection layouts, derived line records); the session building
+// joins it once it is in. -1 when it failed.
+long long Prepare() {
+  Stopwatch watch;
+  if (!ResolveKeys()) return -1;
+  return watch.Milliseconds();
+}
 
 int Load(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) {
@@ -71,6 +78,10 @@ int Load(const std::vector<std::string>& arguments) {
   }
   const long long loadMs = loading.Milliseconds();
   const long long prepareMs = Prepare();
+  if (prepareMs < 0) {
+    ReportMessages(ui);
+    return 1;
+  }
 
   int placed = 0;
   for (int i = 0; i <= m.LastSessionIndex; ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_state.h"
 #include "engine/timetable_model.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
@@ -31,11 +32,11 @@ class SilentUserInterface : public platform::UserInterface {
 // leaves the model untouched (its tag stays cleared) and needs no emptying.
 void EmptyModel() {
   TimetableModel& m = Model();
-  if (m.DataFileTag[0] == 0) return;
+  if (DataFileTag[0] == 0) return;
   m.FreeSubjectLineDerived();
   m.ResetModel();
   m.ClearSolution(1);
-  m.DataFileTag.fill(0);
+  DataFileTag.fill(0);
 }
 
 }  // namespace

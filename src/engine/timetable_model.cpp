@@ -88,8 +88,6 @@ int TimetableModel::AllocateModel() {
   DataComment.fill(0);
   SolutionComment.fill(0);
   NoteBuffer.fill(0);
-  DataFileTag.fill(0);
-  CurrentDataFileTag.copy(DataFileTag.data(), CurrentDataFileTag.size());
 
   Parameters.DaysPerWeek = 5;
   Parameters.HoursPerDay = 6;

@@ -10,17 +10,9 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/model_records.h"
-
-// The tag that opens every data-set file this program writes: the format's
-// eight-character prefix, the version letter and ".00D". The readers of
-// data-set and settings files derive every check from it.
-inline constexpr std::string_view CurrentDataFileTag = "ROZEDU-VQ.00D";
-inline constexpr std::size_t DataFileTagPrefixLength = 8;  // "ROZEDU-V"
-inline constexpr char CurrentDataFileVersion = CurrentDataFileTag[DataFileTagPrefixLength];
 
 // Which of the three entity tables an operation works on.
 enum class EntityTable { Groups, Teachers, Rooms };
@@ -184,13 +176,6 @@ class TimetableModel {
   // The session table was rebuilt from the current data (by a regeneration
   // or a full run) since the data set was loaded, imported or cleared.
   bool SessionsReorganised = false;
-
-  // The tag of the data-set file last read or created, NUL-terminated; its
-  // ninth character, upper-cased, is the format version the data came in
-  // (rules for data of older versions test it). AllocateModel sets the
-  // current tag.
-  std::array<char, 20> DataFileTag{};
-  char DataFileVersion() const { return DataFileTag[DataFileTagPrefixLength]; }
 
   // --- Text buffers and palette ---------------------------------------------
 

@@ -9,13 +9,18 @@
 #include <span>
 #include <vector>
 
+#include "engine/cell_codes.h"
+#include "engine/connection_layout.h"
 #include "engine/engine_state.h"
 #include "engine/message_lookup.h"
+#include "engine/session_rings.h"
 #include "engine/text_utilities.h"
 #include "platform/code_page.h"
+#include "platform/dbase_error.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/byte_stream.h"
+#include "storage/data_module.h"
 #include "storage/data_set_versions.h"
 
 namespace {
@@ -26,7 +31,6 @@ using storage::ByteWriter;
 const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
 const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
 const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
-const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
 
 // The numbers of the header, in file order.
 enum HeaderNumber {
@@ -62,13 +66,11 @@ enum HeaderNumber {
 // resolution refuses a connection of more than 100.
 constexpr int kMaxLayoutRows = 100;
 
-// A tag token longer than this does not fit the tag buffer.
-constexpr std::size_t kMaxTagLength = sizeof(TimetableModel::DataFileTag) - 1;
-
-// PENDING: InitConnectionCell of the connection layouts, once they are in.
-void InitConnectionCellPending(ConnectionCell& cell) {
-  cell = {NoEntry, 255, {}, -1, -1, 0, NoEntry, NoEntry, -1, -1};
-}
+// The tag: the format's prefix "ROZEDU-V", the version letter, then ".00D";
+// a token longer than the tag buffer is no tag.
+constexpr std::size_t kTagPrefixLength = 8;
+constexpr char kCurrentVersion = CurrentDataFileTag[kTagPrefixLength];
+constexpr std::size_t kMaxTagLength = DataFileTagSize - 1;
 
 template <typename Record>
 void Zero(Record& record) {
@@ -165,7 +167,7 @@ int StoredColumns(const TimetableModel& model, int connection) {
 // --- Reading -------------------------------------------------------------
 
 struct Header {
-  std::array<char, sizeof(TimetableModel::DataFileTag)> Tag{};
+  std::array<char, DataFileTagSize> Tag{};
   char Version = 0;
   std::array<int32_t, kHeaderNumbers> Numbers{};
   std::size_t Length = 0;  // bytes up to the first binary byte
@@ -196,17 +198,17 @@ DataSetReadResult ParseHeader(std::string_view bytes, Header& header) {
   while (at < bytes.size() && at <= kMaxTagLength && !IsBlank(static_cast<unsigned char>(bytes[at]))) ++at;
   if (at == 0 || at > kMaxTagLength || at >= bytes.size()) return DataSetReadResult::Incompatible;
   const std::string_view tag = bytes.substr(0, at);
-  if (tag.size() <= DataFileTagPrefixLength) return DataSetReadResult::Incompatible;
-  for (std::size_t i = 0; i < DataFileTagPrefixLength; ++i) {
+  if (tag.size() <= kTagPrefixLength) return DataSetReadResult::Incompatible;
+  for (std::size_t i = 0; i < kTagPrefixLength; ++i) {
     if (UpperAscii(tag[i]) != CurrentDataFileTag[i]) return DataSetReadResult::Incompatible;
   }
   // Versions are ordered by character code; a lower-case letter is the same
   // version as its capital.
-  header.Version = UpperAscii(tag[DataFileTagPrefixLength]);
-  if (header.Version < '2' || header.Version > CurrentDataFileVersion) return DataSetReadResult::Incompatible;
+  header.Version = UpperAscii(tag[kTagPrefixLength]);
+  if (header.Version < '2' || header.Version > kCurrentVersion) return DataSetReadResult::Incompatible;
   if (header.Version < storage::OldestReadVersion) return DataSetReadResult::OlderFormat;
   tag.copy(header.Tag.data(), tag.size());
-  header.Tag[DataFileTagPrefixLength] = header.Version;
+  header.Tag[kTagPrefixLength] = header.Version;
 
   for (int32_t& value : header.Numbers) {
     if (!ParseNumber(bytes, at, value)) return DataSetReadResult::Incompatible;
@@ -278,7 +280,7 @@ class DataSetDecoder {
   void ApplyHeader() {
     const auto& n = header_.Numbers;
     GeneralParameters& p = model_.Parameters;
-    std::copy(header_.Tag.begin(), header_.Tag.end(), model_.DataFileTag.begin());
+    DataFileTag = header_.Tag;
     p.DaysPerWeek = n[kDaysPerWeek];
     p.HoursPerDay = n[kHoursPerDay];
     model_.SubjectNameCount = n[kSubjectNameCount];
@@ -487,7 +489,7 @@ class DataSetDecoder {
       const std::size_t rows = std::size_t(record.Rows) + 1;
       if (rows * rowCells > in_.Remaining() / sizeof(ConnectionCell)) return false;
       ConnectionCell empty;
-      InitConnectionCellPending(empty);
+      InitConnectionCell(empty);
       std::vector<ConnectionCell>& cells = model_.ConnectionLists[n].LayoutCells;
       cells.assign(rows * std::size_t(stride) + 1, empty);
       for (std::size_t row = 0; row < rows; ++row) {
@@ -553,7 +555,10 @@ class DataSetDecoder {
 
   // Enters every stored placement into the occupancy grids. A placement
   // that starts outside the week is dropped; the units of a session that
-  // would run into the next day are left out, as a placement leaves them.
+  // would run into the next day are left out, as a placement leaves them. A
+  // room takes as many sessions at once as its grid admits over the
+  // session's cells; a session that finds no free layer there loses its
+  // placement with its whole ring.
   void RebuildOccupancy() {
     const int count = model_.LastSessionIndex + 1;
     const int weekCells = WeekCells();
@@ -571,15 +576,31 @@ class DataSetDecoder {
       const int group = Effective(EntityTable::Groups, s.GroupOverride, s.Group, NoEntry);
       const int teacher = Effective(EntityTable::Teachers, s.TeacherOverride, s.Teacher, s.ChosenTeacher);
       const int room = Effective(EntityTable::Rooms, s.RoomOverride, s.Room, s.ChosenRoom);
+      const int layers =
+          room >= 0 ? RoomCapacityOverRun(ConstCellGridRef(model_.Rooms[room].CUAD), s.PlacedCell, s.Length) : 0;
       for (int c = s.PlacedCell; c < s.PlacedCell + s.Length && c < dayEnd; ++c) {
         if (group >= 0) model_.Occupancy(EntityTable::Groups, group)[c] = i;
         if (teacher >= 0) model_.Occupancy(EntityTable::Teachers, teacher)[c] = i;
-        if (room >= 0) {
-          int32_t* layers = model_.Occupancy(EntityTable::Rooms, room);
-          if (layers[c] == FreeCell) layers[c] = i;
+        if (room >= 0 && !EnterRoomUnit(model_.Occupancy(EntityTable::Rooms, room), layers, c, i)) {
+          RemoveRing(i);
+          break;
         }
       }
     }
+  }
+
+  // The first of the room's layers that is free at the cell, or already
+  // held by the session's ring, takes the unit; false when none does.
+  static bool EnterRoomUnit(int32_t* room, int layers, int cell, int session) {
+    for (int layer = 0; layer < layers; ++layer) {
+      int32_t& entry = room[layer * GridCells + cell];
+      if (entry == FreeCell) {
+        entry = session;
+        return true;
+      }
+      if (IsInRing(entry, session)) return true;
+    }
+    return false;
   }
 
   bool ReadFreeTexts() {
@@ -630,13 +651,19 @@ class DataSetDecoder {
   ByteReader in_;
 };
 
-struct EditState {
+// What belongs to the open data set beside its model: the tag it came in
+// and the edit state of the solution windows.
+struct DataSetState {
+  std::array<char, DataFileTagSize> Tag;
   int32_t Edited, EditedText, Current, CurrentText;
 };
 
-EditState SaveEditState() { return {EditedSession, EditedFreeText, CurrentSession, CurrentFreeText}; }
+DataSetState SaveDataSetState() {
+  return {DataFileTag, EditedSession, EditedFreeText, CurrentSession, CurrentFreeText};
+}
 
-void RestoreEditState(const EditState& state) {
+void RestoreDataSetState(const DataSetState& state) {
+  DataFileTag = state.Tag;
   EditedSession = state.Edited;
   EditedFreeText = state.EditedText;
   CurrentSession = state.Current;
@@ -663,6 +690,62 @@ class WorkingStatus {
  private:
   platform::BusyCursor busy_;
 };
+
+// Appends to a working table every key of `keys` that its active index
+// does not find.
+void AddMissingKeys(dbase::Table& table, std::string_view field, const std::vector<std::string>& keys) {
+  const bool wasOpen = table.Active();
+  if (!wasOpen) table.Open();
+  struct CloseAfter {
+    dbase::Table& table;
+    bool close;
+    ~CloseAfter() {
+      if (close) table.Close();
+    }
+  } closeAfter{table, !wasOpen};
+  for (const std::string& key : keys) {
+    if (table.FindKey(key)) continue;
+    table.Append();
+    table.SetText(field, key);
+    table.Post();
+  }
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
+}
+
+// Offers the departments of the teachers ("-" for none, and "-" alone when
+// there are no teachers) and the distinct texts of the free texts in the
+// working tables the data-entry workspace picks them from.
+void FillWorkTables() {
+  if (!DataMod) return;
+  const TimetableModel& m = Model();
+  std::vector<std::string> departments;
+  for (int i = 0; i < m.TeacherCount; ++i) {
+    if (m.Teachers[i].ID == NoEntry) continue;
+    const std::string depart = Trimmed(FieldText(m.Teachers[i].DEPART));
+    departments.push_back(depart.empty() ? "-" : depart);
+  }
+  if (departments.empty()) departments.emplace_back("-");
+  std::vector<std::string> texts;
+  for (int i = 0; i < m.FreeTextCount; ++i) {
+    const FreeTextRecord& text = m.FreeTexts[i];
+    if (text.Cell == FreeCell) continue;
+    for (const char(&line)[26] : text.TextLines) {
+      if (line[0] != 0) texts.emplace_back(FieldText(line));
+    }
+  }
+  try {
+    AddMissingKeys(DataMod->TablaDepart, "DEP", departments);
+    AddMissingKeys(DataMod->TablaTextosCelda, "TEXTO", texts);
+  } catch (const dbase::DbError& error) {
+    platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
+                               platform::MessageButtons::Ok);
+  }
+}
 
 // A file that exists and may not be written is not replaced.
 bool ReadOnlyFile(const std::string& path) {
@@ -739,13 +822,13 @@ DataSetReadResult LoadDataSet(std::string_view bytes) {
   // a refusal puts the current one back.
   TimetableModel fresh;
   if (!fresh.AllocateModel()) return DataSetReadResult::TooLarge;
-  const EditState editState = SaveEditState();
+  const DataSetState state = SaveDataSetState();
   fresh.ClearSolution(1);
   Model().Swap(fresh);
   const DataSetReadResult result = DataSetDecoder(bytes, header).Run();
   if (result != DataSetReadResult::Loaded) {
     Model().Swap(fresh);
-    RestoreEditState(editState);
+    RestoreDataSetState(state);
   }
   platform::UI().SetProgress(0);
   return result;
@@ -775,6 +858,7 @@ int ReadDataSetFile(const std::string& path) {
   }
   switch (result) {
     case DataSetReadResult::Loaded:
+      FillWorkTables();
       return 1;
     case DataSetReadResult::TooLarge:
       ShowStop(SArchivNoCabe);

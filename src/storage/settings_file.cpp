@@ -134,7 +134,8 @@ void ReadCellConfig(FieldReader& in, CellLayoutEntry& entry) {
 
 bool TagAccepted(std::string_view bytes) {
   if (bytes.size() < kTagSize) return false;
-  for (std::size_t i = 0; i <= DataFileTagPrefixLength; ++i) {
+  // The format's prefix and the version letter.
+  for (std::size_t i = 0; i < 9; ++i) {
     if (platform::ToUpperCp1252(static_cast<unsigned char>(bytes[i])) !=
         static_cast<unsigned char>(CurrentDataFileTag[i])) {
       return false;

@@ -40,7 +40,7 @@ struct Snapshot {
               m.SubjectLineCount, m.TeacherSubjectCount, m.DepartmentLineCount, m.LastSessionIndex,
               m.FreeTextCount};
     occupancy = {m.GroupOccupancy, m.TeacherOccupancy, m.RoomOccupancy};
-    tag = m.DataFileTag.data();
+    tag = DataFileTag.data();
   }
   std::string parameters, tables, layouts, comments, tag;
   std::vector<int32_t> counts;
@@ -142,6 +142,9 @@ TEST_F(DataSetFileTest, AFullDataSetComesBackWholeAndIsWrittenAgainByteForByte) 
   EXPECT_EQ(m.Occupancy(EntityTable::Teachers, 1)[3], 2);
   EXPECT_EQ(m.Occupancy(EntityTable::Teachers, 0)[31], 4);
   EXPECT_EQ(m.Occupancy(EntityTable::Groups, 0)[6], FreeCell);
+  // Room A1 takes two sessions at once on Monday: LEN beside the MAT block.
+  EXPECT_EQ(m.Occupancy(EntityTable::Rooms, 0)[3], 0);
+  EXPECT_EQ(m.Occupancy(EntityTable::Rooms, 0)[GridCells + 3], 2);
   EXPECT_TRUE(m.DataLoaded && m.SolutionPresent && m.KeysPending);
   EXPECT_FALSE(m.DataModified);
 }
@@ -263,15 +266,15 @@ TEST_F(DataSetFileTest, TheTagIsTheCurrentOneAndItsVersionIsComparedWithoutRegar
   std::string lower = file;
   for (std::size_t i = 0; i < 13; ++i) lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
   ASSERT_EQ(LoadDataSet(lower), DataSetReadResult::Loaded);
-  EXPECT_EQ(Model().DataFileVersion(), 'Q');
-  EXPECT_EQ(std::string(Model().DataFileTag.data()), "rozedu-vQ.00d");
+  EXPECT_EQ(DataFileVersion(), 'Q');
+  EXPECT_EQ(std::string(DataFileTag.data()), "rozedu-vQ.00d");
   // Whatever the tag read, the writer writes the current one.
   EXPECT_EQ(EncodeDataSet(Model()).substr(0, 13), "ROZEDU-VQ.00D");
 }
 
 TEST_F(DataSetFileTest, AThousandGroupsFitAndTheReadTakesExactlyThoseAnnounced) {
   TimetableModel& m = Model();
-  for (int i = 0; i < GroupCapacity; ++i) sample::AddEntityRecord(EntityTable::Groups, ("G" + std::to_string(i)).c_str());
+  for (int i = 0; i < GroupCapacity; ++i) AddEntity(EntityTable::Groups, "G" + std::to_string(i));
   const std::string file = EncodeDataSet(m);
   ASSERT_EQ(LoadDataSet(file), DataSetReadResult::Loaded);
   EXPECT_EQ(Model().GroupCount, 1000);
@@ -434,6 +437,29 @@ TEST_F(DataSetFileTest, APlacementOutsideTheWeekIsDroppedAndOneRunningIntoTheNex
   EXPECT_EQ(m.Occupancy(EntityTable::Rooms, 1)[15], 3);
   EXPECT_EQ(m.Occupancy(EntityTable::Rooms, 1)[16], FreeCell);
   EXPECT_EQ(m.Occupancy(EntityTable::Groups, 0)[16], FreeCell);
+}
+
+TEST_F(DataSetFileTest, ASessionThatFindsNoFreeRoomLayerLosesItsPlacementWithItsRing) {
+  sample::Build();
+  TimetableModel& m = Model();
+  // A1 admits one session on Monday's first hours: LEN (session 2) meets the
+  // MAT block there; EF's ring (sessions 3 and a second unit) comes after it.
+  std::memset(m.Rooms[0].CUAD, '1', 16);
+  const int ef = m.LastSessionIndex + 1;
+  sample::AddSession(2, 10).Room = 0;
+  sample::AddSession(2, 2).Room = 0;
+  sample::AddSession(2, 12).Room = 0;
+  sample::LinkRing(ef, ef + 2);
+  ASSERT_EQ(LoadDataSet(EncodeDataSet(m)), DataSetReadResult::Loaded);
+  EXPECT_EQ(m.Sessions[2].PlacedCell, NotPlaced);
+  EXPECT_EQ(m.Sessions[2].SessionFlags, 0);
+  for (int i = ef; i <= ef + 2; ++i) EXPECT_EQ(m.Sessions[i].PlacedCell, NotPlaced) << i;
+  EXPECT_EQ(std::count(m.RoomOccupancy.begin(), m.RoomOccupancy.end(), ef), 0);
+  EXPECT_EQ(std::count(m.GroupOccupancy.begin(), m.GroupOccupancy.end(), ef), 0);
+  EXPECT_EQ(m.Occupancy(EntityTable::Rooms, 0)[2], 0);
+  EXPECT_EQ(m.Occupancy(EntityTable::Teachers, 1)[2], FreeCell);
+  EXPECT_EQ(m.Occupancy(EntityTable::Teachers, 0)[31], 4);
+  EXPECT_FALSE(m.DataModified);
 }
 
 TEST_F(DataSetFileTest, AFileThatEndsWhereTheNotesBeginHasNoNotes) {

@@ -28,7 +28,7 @@ TEST_F(DataSetVersionsTest, EveryOlderLayoutIsReadWithItsConversions) {
     ModelFixture::SetUp();
     ASSERT_EQ(LoadDataSet(OldFile(v)), DataSetReadResult::Loaded);
     const TimetableModel& m = Model();
-    EXPECT_EQ(m.DataFileVersion(), v);
+    EXPECT_EQ(DataFileVersion(), v);
 
     const SubjectNameRecord& name = m.SubjectNames[0];
     EXPECT_EQ(name.ID, 0);

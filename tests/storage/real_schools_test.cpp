@@ -35,7 +35,7 @@ TEST_F(RealSchoolsTest, BothSchoolsLoadWithTheirCounts) {
     EXPECT_EQ(m.Parameters.DaysPerWeek, 5);
     EXPECT_EQ(m.Parameters.HoursPerDay, school.hoursPerDay);
     EXPECT_EQ(std::string(FieldText(m.Teachers[0].ABREV)), school.firstTeacher);
-    EXPECT_EQ(m.DataFileVersion(), 'Q');
+    EXPECT_EQ(DataFileVersion(), 'Q');
   }
   EXPECT_TRUE(ui.Messages().empty());
   platform::SetUserInterface(nullptr);

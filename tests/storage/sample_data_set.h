@@ -11,40 +11,22 @@
 #include "engine/engine_state.h"
 #include "engine/text_utilities.h"
 #include "engine/timetable_model.h"
+#include "support/timetable_builder.h"
 
 namespace sample {
 
 inline EntityRecord& AddEntityRecord(EntityTable table, const char* abbrev) {
-  TimetableModel& model = Model();
-  const int index = model.Count(table)++;
-  EntityRecord& entity = model.Table(table)[index];
-  std::memset(static_cast<void*>(&entity), 0, sizeof entity);
-  entity.ID = index;
+  const int index = AddEntity(table, abbrev);
+  EntityRecord& entity = Model().Table(table)[index];
   entity.N = 10 * (index + 1);
-  SetField(entity.ABREV, abbrev);
-  std::memset(entity.CUAD, '.', sizeof entity.CUAD);
   return entity;
 }
 
-inline SubjectLineRecord& AddLineRecord(const char* subject, int group, int teacher, int room) {
-  TimetableModel& model = Model();
-  const int index = model.SubjectLineCount++;
-  SubjectLineRecord& line = model.SubjectLines[index];
-  std::memset(static_cast<void*>(&line), 0, sizeof line);
-  line.ID = index;
-  SetField(line.ASIG, subject);
-  SetField(line.GRUP, FieldText(model.Groups[group].ABREV));
-  SetField(line.PROF, FieldText(model.Teachers[teacher].ABREV));
-  if (room >= 0) SetField(line.AULA[0], FieldText(model.Rooms[room].ABREV));
-  line.SubjectNameIndex = 0;
-  line.GroupIndex = group;
-  line.TeacherIndex = teacher;
-  line.RoomIndex = room >= 0 ? room : NoEntry;
-  line.ActivityIndex = NoEntry;
-  line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
+inline SubjectLineRecord& AddLineRecord(const char* subject, int subjectName, int group, int teacher, int room) {
+  SubjectLineRecord& line = Model().SubjectLines[AddSubjectLine(subject, group, teacher, room)];
+  line.SubjectNameIndex = subjectName;
   SetField(line.NHORAS, "2");
   SetField(line.SESI, "11");
-  std::memset(line.CUAD, '.', sizeof line.CUAD);
   return line;
 }
 
@@ -163,19 +145,16 @@ inline void Build() {
   EntityRecord& gym = AddEntityRecord(EntityTable::Rooms, "GYM");
   SetField(gym.EDIFICIO, "B");
 
-  AddLineRecord("MAT", 0, 0, 0);
-  SubjectLineRecord& len = AddLineRecord("LEN", 1, 1, 0);
-  len.SubjectNameIndex = 1;
-  len.NCON = 5;
-  SubjectLineRecord& ef = AddLineRecord("EF", 0, 2, 1);
-  ef.SubjectNameIndex = 2;
+  AddLineRecord("MAT", 0, 0, 0, 0);
+  AddLineRecord("LEN", 1, 1, 1, 0).NCON = 5;
+  SubjectLineRecord& ef = AddLineRecord("EF", 2, 0, 2, 1);
   SetField(ef.AULA[1], "A1");
   ef.RoomIndex = ToBeChosen;
   ef.NCON = 5;
   ef.NCONFLEX = 7;
   ef.NIVELCON = 1;
   SetField(ef.PREF, "B2");
-  SubjectLineRecord& mat2 = AddLineRecord("MAT", 1, 0, -1);
+  SubjectLineRecord& mat2 = AddLineRecord("MAT", 0, 1, 0, NoEntry);
   mat2.EDIFICIO = 'B';
   mat2.NALUM = 25;
   mat2.TIPO = 'G';
