@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <span>
+#include <new>
 #include <vector>
 
 #include "engine/cell_codes.h"
@@ -253,8 +253,11 @@ class DataSetDecoder {
       return DataSetReadResult::Incompatible;
     }
     MarkEmptyDepartments();
-    if (!ReadSubjectLines() || !ReadTeacherSubjects() || !ReadDepartmentLines() || !ReadConnections() ||
-        !in_.Read(model_.DataComment.data(), model_.DataComment.size()) || !ReadSessions()) {
+    if (!ReadSubjectLines() || !ReadTeacherSubjects() || !ReadDepartmentLines()) {
+      return DataSetReadResult::Incompatible;
+    }
+    if (const DataSetReadResult layouts = ReadConnections(); layouts != DataSetReadResult::Loaded) return layouts;
+    if (!in_.Read(model_.DataComment.data(), model_.DataComment.size()) || !ReadSessions()) {
       return DataSetReadResult::Incompatible;
     }
     model_.DataComment.back() = 0;
@@ -347,7 +350,7 @@ class DataSetDecoder {
     const int cells = WeekCells();
     for (int i = 0; i < count; ++i) {
       EntityRecord& entity = records[i];
-      if (!ValidId(entity.ID, EntityTableCapacity(table))) return false;
+      if (!ValidId(entity.ID, TimetableModel::Capacity(table))) return false;
       for (int c = 0; c < cells; ++c) {
         const char code = entity.CUAD[c];
         const bool cellCode = code != 0 && std::strchr(".pxzoad", code) != nullptr;
@@ -357,8 +360,6 @@ class DataSetDecoder {
     }
     return true;
   }
-
-  static int EntityTableCapacity(EntityTable table) { return TimetableModel::Capacity(table); }
 
   // A teacher without a department belongs to "-", the department the
   // department table offers for them.
@@ -468,15 +469,17 @@ class DataSetDecoder {
            cell.PlacedCell < WeekCells() && ValidConnectionNumber(cell.Connection);
   }
 
-  bool ReadConnections() {
-    if (in_.Remaining() < sizeof(ConnectionRecord) * std::size_t(ConnectionCapacity)) return false;
+  DataSetReadResult ReadConnections() {
+    if (in_.Remaining() < sizeof(ConnectionRecord) * std::size_t(ConnectionCapacity)) {
+      return DataSetReadResult::Incompatible;
+    }
     for (int n = 0; n < ConnectionCapacity; ++n) {
       ConnectionRecord& record = model_.Connections[n];
       in_.ReadRecord(record);
       std::memset(record.MemberLinesRef, 0, sizeof record.MemberLinesRef);
       std::memset(record.LayoutCellsRef, 0, sizeof record.LayoutCellsRef);
     }
-    if (!layouts_.HasConnectionLayouts) return true;
+    if (!layouts_.HasConnectionLayouts) return DataSetReadResult::Loaded;
 
     // A stored layout keeps the used columns of each row, and one cell more;
     // in memory every row has the columns of the whole week.
@@ -484,24 +487,28 @@ class DataSetDecoder {
     for (int n = 0; n < ConnectionCapacity; ++n) {
       ConnectionRecord& record = model_.Connections[n];
       if (record.Rows <= 0 || record.Columns <= 0) continue;
-      if (record.Rows > kMaxLayoutRows || record.Columns > stride) return false;
+      if (record.Rows > kMaxLayoutRows || record.Columns > stride) return DataSetReadResult::Incompatible;
       const std::size_t rowCells = std::size_t(record.Columns) + 1;
       const std::size_t rows = std::size_t(record.Rows) + 1;
-      if (rows * rowCells > in_.Remaining() / sizeof(ConnectionCell)) return false;
+      if (rows * rowCells > in_.Remaining() / sizeof(ConnectionCell)) return DataSetReadResult::Incompatible;
       ConnectionCell empty;
       InitConnectionCell(empty);
       std::vector<ConnectionCell>& cells = model_.ConnectionLists[n].LayoutCells;
-      cells.assign(rows * std::size_t(stride) + 1, empty);
+      try {
+        cells.assign(rows * std::size_t(stride) + 1, empty);
+      } catch (const std::bad_alloc&) {
+        return DataSetReadResult::TooLarge;
+      }
       for (std::size_t row = 0; row < rows; ++row) {
         for (std::size_t column = 0; column < rowCells; ++column) {
           ConnectionCell& cell = cells[row * std::size_t(stride) + column];
           in_.ReadRecord(cell);
-          if (!ValidLayoutCell(cell)) return false;
+          if (!ValidLayoutCell(cell)) return DataSetReadResult::Incompatible;
         }
       }
       record.Columns = stride;
     }
-    return true;
+    return DataSetReadResult::Loaded;
   }
 
   bool ValidSession(const SessionRecord& s) const {
@@ -567,6 +574,8 @@ class DataSetDecoder {
     for (int i = 0; i < count; ++i) {
       SessionRecord& s = model_.Sessions[i];
       if (static_cast<uint8_t>(s.Length) == 1) model_.Parameters.HalfHourMode = 1;
+      // The count of the groups given to each "*" teacher (the wildcard
+      // teacher recount of the regeneration) belongs here once it is in.
       ShowProgress(i, count, shown);
       if (s.PlacedCell < 0 || s.PlacedCell >= weekCells) {
         s.PlacedCell = NotPlaced;

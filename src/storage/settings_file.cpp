@@ -19,6 +19,9 @@ using storage::ByteReader;
 using storage::ByteWriter;
 
 constexpr std::size_t kTagSize = 20;
+// A settings file is read when it opens with the data-set format's prefix
+// and its current version letter.
+constexpr std::size_t kCheckedTagBytes = 9;
 constexpr std::size_t kFolderField = 81;
 constexpr std::size_t kRecentFileField = 260;
 constexpr double kLeastAutosaveMinutes = 1;
@@ -134,8 +137,7 @@ void ReadCellConfig(FieldReader& in, CellLayoutEntry& entry) {
 
 bool TagAccepted(std::string_view bytes) {
   if (bytes.size() < kTagSize) return false;
-  // The format's prefix and the version letter.
-  for (std::size_t i = 0; i < 9; ++i) {
+  for (std::size_t i = 0; i < kCheckedTagBytes; ++i) {
     if (platform::ToUpperCp1252(static_cast<unsigned char>(bytes[i])) !=
         static_cast<unsigned char>(CurrentDataFileTag[i])) {
       return false;
