@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/text_utilities.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 #include "support/model_fixture.h"
@@ -36,6 +37,18 @@ TEST_F(RealSchoolsTest, BothSchoolsLoadWithTheirCounts) {
     EXPECT_EQ(m.Parameters.HoursPerDay, school.hoursPerDay);
     EXPECT_EQ(std::string(FieldText(m.Teachers[0].ABREV)), school.firstTeacher);
     EXPECT_EQ(DataFileVersion(), 'Q');
+
+    // Written again, the file is the school's own, but for the "-" that a
+    // read gives every teacher without a department.
+    std::string expected;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + school.file, expected));
+    std::size_t teachers = expected.find(' ');
+    for (int n = 0; n < 30; ++n) teachers = expected.find(' ', teachers + 1);
+    teachers += 1 + 136 * m.SubjectNameCount + 524 * m.GroupCount;
+    for (int t = 0; t < m.TeacherCount; ++t) {
+      if (expected[teachers + 524 * t + 108] == 0) expected[teachers + 524 * t + 108] = '-';
+    }
+    EXPECT_TRUE(EncodeDataSet(Model()) == expected);
   }
   EXPECT_TRUE(ui.Messages().empty());
   platform::SetUserInterface(nullptr);
