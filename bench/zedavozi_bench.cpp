@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/key_resolution.h"
+#include "engine/session_building.h"
 #include "engine/timetable_model.h"
 #include "platform/code_page.h"
 #include "platform/user_interface.h"
@@ -50,12 +50,11 @@ int ConnectionsInUse(const TimetableModel& m) {
   return static_cast<int>(numbers.size());
 }
 
-// The preparation of a session table: for now the key resolution (member
-// lists, connection layouts, derived line records); the session building
-// joins it once it is in. -1 when it failed.
+// The preparation of a session table, as a new solution prepares it
+// (ClearSolution, OrderLinesByDifficulty, BuildSessions). -1 when it failed.
 long long Prepare() {
   Stopwatch watch;
-  if (!ResolveKeys()) return -1;
+  if (!PrepareSessionTable(PreparationCaller::NewSolution)) return -1;
   return watch.Milliseconds();
 }
 
@@ -77,12 +76,8 @@ int Load(const std::vector<std::string>& arguments) {
     return 1;
   }
   const long long loadMs = loading.Milliseconds();
-  const long long prepareMs = Prepare();
-  if (prepareMs < 0) {
-    ReportMessages(ui);
-    return 1;
-  }
 
+  // The data set as read; the preparation then builds a new session table.
   int placed = 0;
   for (int i = 0; i <= m.LastSessionIndex; ++i) {
     placed += m.Sessions[i].Line < SubjectLineCapacity && m.Sessions[i].PlacedCell >= 0;
@@ -96,6 +91,13 @@ int Load(const std::vector<std::string>& arguments) {
   std::printf("sessions %d\n", m.LastSessionIndex + 1);
   std::printf("placed sessions %d\n", placed);
   std::printf("load ms %lld\n", loadMs);
+  std::fflush(stdout);
+
+  const long long prepareMs = Prepare();
+  if (prepareMs < 0) {
+    ReportMessages(ui);
+    return 1;
+  }
   std::printf("prepare ms %lld\n", prepareMs);
   return 0;
 }

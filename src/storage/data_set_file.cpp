@@ -13,6 +13,7 @@
 #include "engine/connection_layout.h"
 #include "engine/engine_state.h"
 #include "engine/message_lookup.h"
+#include "engine/session_regeneration.h"
 #include "engine/session_rings.h"
 #include "engine/text_utilities.h"
 #include "platform/code_page.h"
@@ -273,6 +274,7 @@ class DataSetDecoder {
     model_.DataLoaded = true;
     model_.SolutionPresent = true;
     model_.DataModified = false;
+    model_.SessionsReorganised = false;
     model_.KeysPending = true;
     return DataSetReadResult::Loaded;
   }
@@ -567,6 +569,12 @@ class DataSetDecoder {
   // session's cells; a session that finds no free layer there loses its
   // placement with its whole ring.
   void RebuildOccupancy() {
+    // The choice counters say how many groups each listed teacher has in
+    // this timetable: they are counted again from the placements, not added
+    // to what the file kept.
+    for (TeacherSubjectRecord& row : model_.TeacherSubjects) {
+      std::fill(std::begin(row.ChoiceCounters), std::end(row.ChoiceCounters), 0);
+    }
     const int count = model_.LastSessionIndex + 1;
     const int weekCells = WeekCells();
     const int dayCells = 2 * model_.Parameters.HoursPerDay;
@@ -574,8 +582,7 @@ class DataSetDecoder {
     for (int i = 0; i < count; ++i) {
       SessionRecord& s = model_.Sessions[i];
       if (static_cast<uint8_t>(s.Length) == 1) model_.Parameters.HalfHourMode = 1;
-      // The count of the groups given to each "*" teacher (the wildcard
-      // teacher recount of the regeneration) belongs here once it is in.
+      RecountWildcardTeacher(i);
       ShowProgress(i, count, shown);
       if (s.PlacedCell < 0 || s.PlacedCell >= weekCells) {
         s.PlacedCell = NotPlaced;

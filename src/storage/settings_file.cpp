@@ -193,7 +193,7 @@ void SetDefaultSettings() {
   for (int i = 0; i < 4; ++i) SetField(s.TimetableHeaderWords[i], words[i]);
   SetField(s.LanguageName, "Castellano");
   const char* const days[] = {"LUNES", "MARTES", "MIERCOLES", "JUEVES", "VIERNES", "SABADO", "DOMINGO"};
-  for (int d = 0; d < 7; ++d) SetField(s.DayNames[d], days[d]);
+  for (int d = 0; d < 7; ++d) SetField(DayNames[d], days[d]);
 
   char text[24];
   for (int r = 0; r < HourRowCount; ++r) {
@@ -214,7 +214,7 @@ void SetDefaultSettings() {
       SetField(s.DayHourTexts[d][r], text);
     }
   }
-  s.AutoReorganise = 1;
+  AutoReorganise = true;
   s.SyncEnabled = 1;
   s.InfoPanelWidth = 5;
   s.SolutionPanelHeight = s.SavedSolutionPanelHeight = 5;
@@ -244,11 +244,11 @@ std::string EncodeSettings(SettingsMode mode) {
   out.Write(s.TimetableHeaderWords, sizeof s.TimetableHeaderWords);
   WriteText(out, s.LanguageName);
   WriteText(out, s.CurrentTemplateName);
-  out.Write(s.DayNames, sizeof s.DayNames);
+  out.Write(DayNames, sizeof DayNames);
   out.Write(s.HourRows, sizeof s.HourRows);
   out.Write(s.DayHourTexts, sizeof s.DayHourTexts);
   out.WriteRecord(s.MainFont);
-  out.WriteUInt16(s.AutoReorganise ? 1 : 0);
+  out.WriteUInt16(AutoReorganise ? 1 : 0);
   const GenerationWeightSet& w = GenerationWeights;
   for (int32_t value : {s.InfoPanelWidth, s.SolutionPanelHeight, s.SpareSetting, s.TemplateNamesSplitPosition,
                         s.TemplateCoursesSplitPosition, w.HUECOS, w.PROHIB, w.PREFER, w.PONDER, w.ALTER}) {
@@ -281,7 +281,7 @@ bool DecodeSettings(SettingsMode mode, std::string_view bytes) {
   char language[sizeof s.LanguageName];
   if (in.ReadText(language) && programWide) std::memcpy(s.LanguageName, language, sizeof language);
   in.ReadText(s.CurrentTemplateName);
-  for (char(&day)[21] : s.DayNames) in.ReadText(day);
+  for (char(&day)[21] : DayNames) in.ReadText(day);
   for (HourRow& row : s.HourRows) {
     HourRow stored;
     if (!in.ReadValue(stored)) break;
@@ -297,7 +297,7 @@ bool DecodeSettings(SettingsMode mode, std::string_view bytes) {
     if (mainFont.FaceName[0] == 0) std::memcpy(mainFont.FaceName, s.MainFont.FaceName, sizeof mainFont.FaceName);
     s.MainFont = mainFont;
   }
-  in.ReadFlag(s.AutoReorganise);
+  if (uint8_t reorganise; in.ReadFlag(reorganise)) AutoReorganise = reorganise != 0;
   if (in.ReadUInt16(s.InfoPanelWidth) && in.ReadUInt16(s.SolutionPanelHeight)) {
     s.SavedSolutionPanelHeight = s.SolutionPanelHeight;
   }

@@ -31,9 +31,10 @@ static_assert(sizeof(HourRow) == 47);
 inline constexpr int HourRowCount = 40;
 inline constexpr int RecentFileSlots = 6;
 
-// The settings the settings files carry besides the cell layouts and the
-// generation weights. Texts are Windows-1252 in fixed fields, as stored;
-// paths are the file system's own bytes.
+// The settings the settings files carry besides the cell layouts, the week
+// of the current model and those the engine keeps (DayNames,
+// AutoReorganise, GenerationWeights). Texts are Windows-1252 in fixed
+// fields, as stored; paths are the file system's own bytes.
 struct ProgramSettings {
   char BackupFileName[256];  // name of the automatic copy, without ".DAT"
   double AutosaveMinutes;    // 1 to 100000
@@ -41,11 +42,9 @@ struct ProgramSettings {
   char TimetableHeaderWords[4][21];  // "HORARIO", "PROFESOR", "GRUPO", "AULA"
   char LanguageName[41];
   char CurrentTemplateName[41];
-  char DayNames[7][21];  // Monday first
   HourRow HourRows[HourRowCount];
   char DayHourTexts[7][HourRowCount][21];
   FontRecord MainFont;  // the data and solution grids' font
-  uint8_t AutoReorganise;
   int32_t InfoPanelWidth;
   int32_t SolutionPanelHeight;
   int32_t SavedSolutionPanelHeight;  // restored when the errors pane closes

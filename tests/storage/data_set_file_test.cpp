@@ -462,6 +462,34 @@ TEST_F(DataSetFileTest, ASessionThatFindsNoFreeRoomLayerLosesItsPlacementWithIts
   EXPECT_FALSE(m.DataModified);
 }
 
+TEST_F(DataSetFileTest, APlacedStarTeacherSessionIsCountedForItsTeacher) {
+  sample::Build();
+  TimetableModel& m = Model();
+  SubjectLineRecord& line = m.SubjectLines[0];
+  SetField(line.PROF, "*");
+  line.TeacherIndex = ToBeChosen;
+  SetField(m.TeacherSubjects[0].CURSO, "1");
+  for (int i = 0; i < 2; ++i) {
+    m.Sessions[i].Teacher = ToBeChosen;
+    m.Sessions[i].ChosenTeacher = 1;
+  }
+  ASSERT_EQ(LoadDataSet(EncodeDataSet(m)), DataSetReadResult::Loaded);
+  EXPECT_EQ(m.Sessions[0].TeacherSubject, 0);
+  EXPECT_EQ(m.Sessions[1].TeacherSubject, 0);
+  EXPECT_EQ(m.TeacherSubjects[0].ChoiceCounters[0], 0) << "LUIS is not the row's first teacher";
+  EXPECT_EQ(m.Occupancy(EntityTable::Teachers, 1)[4], 1);
+  EXPECT_EQ(m.Parameters.UseUndeterminedTeacher, 1);
+
+  m.TeacherSubjects[0].TeacherIndexes[1] = 1;
+  m.TeacherSubjects[0].ChoiceCounters[2] = 5;  // a count no placement gives
+  ASSERT_EQ(LoadDataSet(EncodeDataSet(m)), DataSetReadResult::Loaded);
+  EXPECT_EQ(m.TeacherSubjects[0].ChoiceCounters[1], 1) << "once per line and teacher";
+  EXPECT_EQ(m.TeacherSubjects[0].ChoiceCounters[2], 0);
+  // Saved and read again, the count stays what the timetable gives.
+  ASSERT_EQ(LoadDataSet(EncodeDataSet(m)), DataSetReadResult::Loaded);
+  EXPECT_EQ(m.TeacherSubjects[0].ChoiceCounters[1], 1);
+}
+
 TEST_F(DataSetFileTest, AFileThatEndsWhereTheNotesBeginHasNoNotes) {
   sample::Build();
   std::string file = EncodeDataSet(Model());

@@ -100,7 +100,7 @@ TEST_F(DataSetVersionsTest, EveryOlderLayoutIsReadWithItsConversions) {
     EXPECT_EQ(subject.TeacherIndexes[9], NoEntry);
     EXPECT_EQ(Text(subject.PR[0]), "ANA");
     EXPECT_EQ(subject.NGR[0], 2);
-    EXPECT_EQ(subject.ChoiceCounters[0], 1);
+    EXPECT_EQ(subject.ChoiceCounters[0], 0) << "counted again from the timetable, which has no \"*\" line";
 
     EXPECT_EQ(m.DepartmentLineCount, v >= 'L' ? 1 : 0);
     if (v >= 'L') {

@@ -158,12 +158,12 @@ TEST_F(SettingsFileTest, TheProgramWideFileComesBackWhole) {
   SetField(s.BackupFileName, "COPIA");
   s.AutosaveMinutes = 25.5;
   s.LastDataFolder = "/srv/centro";
-  SetField(s.DayNames[0], "LUN");
+  SetField(DayNames[0], "LUN");
   SetField(s.HourRows[3].RowText, "Recreo");
   SetField(s.DayHourTexts[6][39], "fin");
   SetField(s.MainFont.FaceName, "DejaVu Sans");
   s.MainFont.Size = 12;
-  s.AutoReorganise = 0;
+  AutoReorganise = false;
   s.InfoPanelWidth = 640;
   s.SolutionPanelHeight = 300;
   s.SpareSetting = 9;
@@ -191,7 +191,7 @@ TEST_F(SettingsFileTest, TheProgramWideFileComesBackWhole) {
 
 TEST_F(SettingsFileTest, ADataSetsFileChangesItsOwnSettingsOnly) {
   ProgramSettings& s = Settings();
-  SetField(s.DayNames[1], "MARTES-B");
+  SetField(DayNames[1], "MARTES-B");
   SetField(s.LanguageName, "Euskara");
   s.LastDataFolder = "/otro";
   s.SyncEnabled = 0;
@@ -206,7 +206,7 @@ TEST_F(SettingsFileTest, ADataSetsFileChangesItsOwnSettingsOnly) {
   s.RecentFiles[4] = "/reciente.DAT";
   Model().Parameters.HoursPerDay = 7;
   ASSERT_TRUE(LoadSettings(SettingsMode::DataSet, path));
-  EXPECT_EQ(Text(s.DayNames[1]), "MARTES-B");
+  EXPECT_EQ(Text(DayNames[1]), "MARTES-B");
   EXPECT_EQ(s.SyncEnabled, 0);
   EXPECT_EQ(GenerationWeights.ALTER, 99);
   EXPECT_EQ(CellLayouts[SingleRoomLayout].Layout.CellWidth, 300);
@@ -286,7 +286,7 @@ TEST_F(SettingsFileTest, ValuesReadAreBroughtIntoRangeAndTextsEndInsideTheirFiel
   });
   const ProgramSettings& s = Settings();
   EXPECT_EQ(Text(s.BackupFileName), "RESPALDO");
-  EXPECT_EQ(Text(s.DayNames[6]), std::string(20, 'X'));
+  EXPECT_EQ(Text(DayNames[6]), std::string(20, 'X'));
   EXPECT_EQ(Text(s.LanguageName), std::string(40, 'L'));
   const GeneralParameters& p = Model().Parameters;
   EXPECT_EQ(p.DaysPerWeek, 7);
