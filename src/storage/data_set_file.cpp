@@ -91,7 +91,9 @@ bool ValidConnectionNumber(int32_t value) {
   return (value >= 0 && value < ConnectionCapacity) || value == NoEntry;
 }
 
-bool IsBlank(int byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' || byte == '\v'; }
+bool IsBlank(int byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' || byte == '\v';
+}
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

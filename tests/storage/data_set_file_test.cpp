@@ -33,7 +33,9 @@ struct Snapshot {
              Images(m.DepartmentLines, m.DepartmentLineCount) + Images(m.Connections, ConnectionCapacity) +
              Images(m.Sessions, m.LastSessionIndex + 1) + Images(m.FreeTexts, m.FreeTextCount) +
              Images(m.EntityNotes, m.GroupCount + m.TeacherCount + m.RoomCount);
-    for (const ConnectionArrays& lists : m.ConnectionLists) layouts += Images(lists.LayoutCells, int(lists.LayoutCells.size()));
+    for (const ConnectionArrays& lists : m.ConnectionLists) {
+      layouts += Images(lists.LayoutCells, int(lists.LayoutCells.size()));
+    }
     comments = std::string(m.DataComment.data(), m.DataComment.size()) +
                std::string(m.SolutionComment.data(), m.SolutionComment.size());
     counts = {m.SubjectNameCount, m.GroupCount,          m.TeacherCount,        m.RoomCount,
