@@ -28,8 +28,6 @@ bool AutoReorganise = true;
 
 char DayNames[7][21] = {"LUNES", "MARTES", "MIERCOLES", "JUEVES", "VIERNES", "SABADO", "DOMINGO"};
 
-GenerationWeightSet GenerationWeights = {50, 20, 10, 5, 50};
-
 char MessageBuffer[MessageBufferSize];
 char MessageBuffer2[MessageBufferSize];
 

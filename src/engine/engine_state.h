@@ -54,17 +54,6 @@ extern bool AutoReorganise;
 // messages that name a day show these.
 extern char DayNames[7][21];
 
-// The five weights of the timetable cost, in the order the weight profiles
-// and the settings files keep them.
-struct GenerationWeightSet {
-  int32_t HUECOS;  // teachers' gaps
-  int32_t PROHIB;  // prohibited cells used
-  int32_t PREFER;  // unwanted cells used
-  int32_t PONDER;  // weighting failures of heavy subjects
-  int32_t ALTER;   // alternation failures
-};
-extern GenerationWeightSet GenerationWeights;
-
 // Buffers that receive looked-up texts (at most 499 characters).
 inline constexpr int MessageBufferSize = 500;
 extern char MessageBuffer[MessageBufferSize];

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/engine_state.h"
+#include "engine/run_state.h"
 #include "engine/text_utilities.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -221,7 +222,7 @@ void SetDefaultSettings() {
   s.SpareSetting = 0;
   s.TemplateNamesSplitPosition = 450;
   s.TemplateCoursesSplitPosition = 540;
-  GenerationWeights = {50, 20, 10, 5, 50};
+  CurrentRun().Weights = GenerationWeights{};
   for (std::string& slot : s.RecentFiles) slot.clear();
 }
 
@@ -249,7 +250,7 @@ std::string EncodeSettings(SettingsMode mode) {
   out.Write(s.DayHourTexts, sizeof s.DayHourTexts);
   out.WriteRecord(s.MainFont);
   out.WriteUInt16(AutoReorganise ? 1 : 0);
-  const GenerationWeightSet& w = GenerationWeights;
+  const GenerationWeights& w = CurrentRun().Weights;
   for (int32_t value : {s.InfoPanelWidth, s.SolutionPanelHeight, s.SpareSetting, s.TemplateNamesSplitPosition,
                         s.TemplateCoursesSplitPosition, w.HUECOS, w.PROHIB, w.PREFER, w.PONDER, w.ALTER}) {
     out.WriteUInt16(value);
@@ -304,7 +305,7 @@ bool DecodeSettings(SettingsMode mode, std::string_view bytes) {
   in.ReadUInt16(s.SpareSetting);
   in.ReadUInt16(s.TemplateNamesSplitPosition);
   in.ReadUInt16(s.TemplateCoursesSplitPosition);
-  GenerationWeightSet& w = GenerationWeights;
+  GenerationWeights& w = CurrentRun().Weights;
   for (int32_t* weight : {&w.HUECOS, &w.PROHIB, &w.PREFER, &w.PONDER, &w.ALTER}) in.ReadUInt16(*weight);
   in.ReadFlag(s.SyncEnabled);
   if (programWide) {

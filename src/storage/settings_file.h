@@ -33,7 +33,7 @@ inline constexpr int RecentFileSlots = 6;
 
 // The settings the settings files carry besides the cell layouts, the week
 // of the current model and those the engine keeps (DayNames,
-// AutoReorganise, GenerationWeights). Texts are Windows-1252 in fixed
+// AutoReorganise, the run's GenerationWeights). Texts are Windows-1252 in fixed
 // fields, as stored; paths are the file system's own bytes.
 struct ProgramSettings {
   char BackupFileName[256];  // name of the automatic copy, without ".DAT"

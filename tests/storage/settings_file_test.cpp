@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/run_state.h"
 #include "engine/text_utilities.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -64,7 +65,7 @@ TEST_F(SettingsFileTest, EveryFieldStandsAtItsOffset) {
   s.RecentFiles[4] = "/home/ana/centro.DAT";
   s.LastDataFolder = "/home/ana";
   SetField(s.CurrentTemplateName, "General");
-  GenerationWeights.PONDER = 7;
+  CurrentRun().Weights.PONDER = 7;
   const std::string wide = EncodeSettings(SettingsMode::ProgramWide);
   const std::string own = EncodeSettings(SettingsMode::DataSet);
   ASSERT_EQ(wide.size(), 23546u);
@@ -168,7 +169,7 @@ TEST_F(SettingsFileTest, TheProgramWideFileComesBackWhole) {
   s.SolutionPanelHeight = 300;
   s.SpareSetting = 9;
   s.TemplateNamesSplitPosition = 123;
-  GenerationWeights = {1, 2, 3, 4, 5};
+  CurrentRun().Weights = {1, 2, 3, 4, 5};
   s.RecentFiles = {"/a.DAT", "", "/b.DAT", "", "/c.DAT", ""};
   Model().Parameters.DaysPerWeek = 6;
   Model().Parameters.Cuts[0] = 4;
@@ -195,7 +196,7 @@ TEST_F(SettingsFileTest, ADataSetsFileChangesItsOwnSettingsOnly) {
   SetField(s.LanguageName, "Euskara");
   s.LastDataFolder = "/otro";
   s.SyncEnabled = 0;
-  GenerationWeights.ALTER = 99;
+  CurrentRun().Weights.ALTER = 99;
   Model().Parameters.HoursPerDay = 9;
   CellLayouts[SingleRoomLayout].Layout.CellWidth = 300;
   const std::string path = folder_.File("centro.DAT");
@@ -208,7 +209,7 @@ TEST_F(SettingsFileTest, ADataSetsFileChangesItsOwnSettingsOnly) {
   ASSERT_TRUE(LoadSettings(SettingsMode::DataSet, path));
   EXPECT_EQ(Text(DayNames[1]), "MARTES-B");
   EXPECT_EQ(s.SyncEnabled, 0);
-  EXPECT_EQ(GenerationWeights.ALTER, 99);
+  EXPECT_EQ(CurrentRun().Weights.ALTER, 99);
   EXPECT_EQ(CellLayouts[SingleRoomLayout].Layout.CellWidth, 300);
   EXPECT_EQ(Text(s.LanguageName), "Castellano");
   EXPECT_EQ(s.LastDataFolder, folder_.Path());
@@ -314,10 +315,10 @@ TEST_F(SettingsFileTest, AShortFileGivesTheFieldsItHolds) {
   file.resize(kAutosave + 4);  // ends inside AutosaveMinutes
   SetField(s.BackupFileName, "");
   s.AutosaveMinutes = 33;
-  GenerationWeights.HUECOS = 11;
+  CurrentRun().Weights.HUECOS = 11;
   ASSERT_TRUE(DecodeSettings(SettingsMode::DataSet, file));
   EXPECT_EQ(s.AutosaveMinutes, 33);
-  EXPECT_EQ(GenerationWeights.HUECOS, 11);
+  EXPECT_EQ(CurrentRun().Weights.HUECOS, 11);
   EXPECT_EQ(Text(s.BackupFileName), "RESPALDO");
   EXPECT_EQ(CellLayouts[5].Layout.CellWidth, 136);
 }
