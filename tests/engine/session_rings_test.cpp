@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "bench/timetable_validator.h"
 #include "engine/text_utilities.h"
 #include "support/model_fixture.h"
 #include "support/timetable_builder.h"
@@ -24,111 +25,29 @@ int32_t GroupAt(int group, int cell) { return Model().Occupancy(EntityTable::Gro
 int32_t TeacherAt(int teacher, int cell) { return Model().Occupancy(EntityTable::Teachers, teacher)[cell]; }
 int32_t RoomAt(int room, int layer, int cell) { return Model().Occupancy(EntityTable::Rooms, room)[layer * GridCells + cell]; }
 
-// --- An occupancy checker of its own ------------------------------------------
-
-// How many sessions a room cell admits, read from its code.
-int CapacityOf(char code) {
-  if (code == 'z') return 0;
-  if (code >= '1' && code <= '9') return code - '0';
-  return 1;
-}
-
-// The entity a placed session occupies: the first live one of its fields.
-int32_t ImpliedEntity(const SessionRecord& s, EntityTable table) {
-  const auto live = [&](int32_t index) {
-    return index >= 0 && index <= LastOverrideValue && index < Model().Count(table) &&
-           Model().Table(table)[index].ID != NoEntry;
-  };
-  std::vector<int32_t> fields;
-  if (table == EntityTable::Groups) fields = {s.GroupOverride, s.Group};
-  if (table == EntityTable::Teachers) fields = {s.TeacherOverride, s.Teacher, s.ChosenTeacher};
-  if (table == EntityTable::Rooms) fields = {s.RoomOverride, s.Room, s.ChosenRoom};
-  for (int32_t index : fields) {
-    if (live(index)) return index;
-  }
-  return NoEntry;
-}
-
 using Rings = std::vector<std::vector<int>>;
 
-// Recomputes from the placed sessions what every grid must hold and compares:
-// a ring is placed whole or not at all, from one start; a group or teacher
-// cell holds a member of the one ring over it, or nothing; a room cell holds
-// one member of each ring over it, packed from layer 0, within its capacity.
-void ExpectOccupancyMatchesSessions(const Rings& rings) {
-  TimetableModel& model = Model();
-  // (table, entity, cell) -> (ring, session) of the members over it.
-  std::map<std::tuple<int, int, int>, std::vector<std::pair<int, int>>> cover;
-  for (int r = 0; r < static_cast<int>(rings.size()); ++r) {
-    std::vector<int> real;
-    for (int index : rings[r]) {
-      if (model.Sessions[index].Line != NoEntry) real.push_back(index);
-    }
-    const auto placed = std::count_if(real.begin(), real.end(),
-                                      [&](int i) { return model.Sessions[i].PlacedCell != NotPlaced; });
-    if (placed == 0) continue;
-    ASSERT_EQ(placed, static_cast<long>(real.size())) << "ring " << r << " placed in part";
-    std::set<int> starts;
-    for (int i : real) {
-      const SessionRecord& s = model.Sessions[i];
-      starts.insert(s.PlacedCell - (s.ConnectionOffset + s.BlockPosition) * 2);
-    }
-    ASSERT_EQ(starts.size(), 1u) << "ring " << r;
-    const int day = *starts.begin() / kCellsPerDay;
-    for (int i : real) {
-      const SessionRecord& s = model.Sessions[i];
-      ASSERT_GE(s.PlacedCell, 0);
-      ASSERT_LT(s.PlacedCell, kWeekCells);
-      for (int c = s.PlacedCell; c < s.PlacedCell + s.Length; ++c) {
-        if (c / kCellsPerDay != day) continue;
-        for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
-          const int32_t entity = ImpliedEntity(s, table);
-          if (entity != NoEntry) cover[{static_cast<int>(table), entity, c}].emplace_back(r, i);
-        }
-      }
-    }
-  }
+// --- The grids against the placed sessions ----------------------------------
 
-  for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
-    for (int entity = 0; entity < model.Count(table); ++entity) {
-      const int32_t* grid = model.Occupancy(table, entity);
-      for (int c = 0; c < GridCells; ++c) {
-        const auto found = cover.find({static_cast<int>(table), entity, c});
-        const std::vector<std::pair<int, int>> over = found == cover.end() ? std::vector<std::pair<int, int>>{}
-                                                                            : found->second;
-        std::set<int> ringsOver;
-        for (const auto& [ring, session] : over) ringsOver.insert(ring);
-        const auto holdsMember = [&](int32_t held, std::set<int>* ringOut) {
-          for (const auto& [ring, session] : over) {
-            if (session == held) {
-              if (ringOut) ringOut->insert(ring);
-              return true;
-            }
-          }
-          return false;
-        };
-        const std::string where = "table " + std::to_string(static_cast<int>(table)) + " entity " +
-                                  std::to_string(entity) + " cell " + std::to_string(c);
-        if (table != EntityTable::Rooms) {
-          ASSERT_LE(ringsOver.size(), 1u) << "two rings share " << where;
-          if (over.empty()) {
-            ASSERT_EQ(grid[c], FreeCell) << where;
-          } else {
-            ASSERT_TRUE(holdsMember(grid[c], nullptr)) << where << " holds " << grid[c];
-          }
-          continue;
-        }
-        const int n = static_cast<int>(ringsOver.size());
-        ASSERT_LE(n, CapacityOf(model.Rooms[entity].CUAD[c])) << "over capacity: " << where;
-        std::set<int> ringsInLayers;
-        for (int layer = 0; layer < n; ++layer) {
-          ASSERT_TRUE(holdsMember(grid[layer * GridCells + c], &ringsInLayers)) << where << " layer " << layer;
-        }
-        ASSERT_EQ(ringsInLayers, ringsOver) << where;
-        for (int layer = n; layer < RoomLayerCount; ++layer) {
-          ASSERT_EQ(grid[layer * GridCells + c], FreeCell) << where << " layer " << layer;
-        }
-      }
+// What PlaceRing and RemoveRing promise, as the independent timetable check
+// sees it: rings placed whole at one start, no group or teacher cell shared
+// by two rings, rooms within their capacity, every grid cell exactly what
+// the placed sessions imply. A unit pushed past the end of its day (which
+// PlaceRing allows), broken links, prohibitions and choices are other
+// matters.
+void ExpectOccupancyMatchesSessions() {
+  const TimetableValidation check = ValidateTimetable();
+  for (const TimetableFinding& finding : check.Findings) {
+    switch (finding.Kind) {
+      case FindingKind::AcrossDays:
+      case FindingKind::RingBroken:
+      case FindingKind::ProhibitedCell:
+      case FindingKind::TeacherNotChosen:
+      case FindingKind::ChoiceNotAllowed:
+      case FindingKind::FixedSessionMoved:
+        break;
+      default:
+        ADD_FAILURE() << FindingKindName(finding.Kind) << ": " << finding.Text;
     }
   }
 }
@@ -186,7 +105,7 @@ TEST_F(SessionRings, PlaceAndRemoveABlock) {
     EXPECT_EQ(TeacherAt(1, c), unit);
     EXPECT_EQ(RoomAt(2, 0, c), unit);
   }
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 
   // Placing it again on its own cells succeeds; removing answers where the
   // first real member met stood, and clears the flags.
@@ -197,7 +116,7 @@ TEST_F(SessionRings, PlaceAndRemoveABlock) {
   EXPECT_EQ(RemoveRing(block + 1), Cell(2, 2));
   EXPECT_EQ(Model().Sessions[block].SessionFlags, 0);
   EXPECT_EQ(Model().Sessions[block].PlacedCell, NotPlaced);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
   Model().Sessions[block].SessionFlags = SessionMarked;
   EXPECT_EQ(RemoveRing(block), NotPlaced);
   EXPECT_EQ(Model().Sessions[block].SessionFlags, 0);
@@ -212,7 +131,7 @@ TEST_F(SessionRings, UnitPastTheEndOfTheDay) {
   EXPECT_EQ(Model().Sessions[block + 1].PlacedCell, Cell(2, 0));
   EXPECT_EQ(GroupAt(0, Cell(1, 5)), block);
   EXPECT_EQ(GroupAt(0, Cell(2, 0)), FreeCell);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 
   PlaceRing(block, Cell(4, 5));
   EXPECT_EQ(Model().Sessions[block].PlacedCell, NotPlaced);
@@ -222,7 +141,7 @@ TEST_F(SessionRings, UnitPastTheEndOfTheDay) {
     PlaceRing(block, start);
     EXPECT_EQ(Model().Sessions[block].PlacedCell, NotPlaced) << start;
   }
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 }
 
 TEST_F(SessionRings, AnyMemberClashRefusesTheWholeRing) {
@@ -247,7 +166,7 @@ TEST_F(SessionRings, AnyMemberClashRefusesTheWholeRing) {
   PlaceRing(connection + 1, Cell(0, 2));
   EXPECT_EQ(Model().Sessions[connection].PlacedCell, Cell(0, 2));
   EXPECT_EQ(Model().Sessions[connection + 1].PlacedCell, Cell(0, 3));
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 
   // Moving a placed ring onto a clash leaves it unplaced and its old cells
   // free.
@@ -273,7 +192,7 @@ TEST_F(SessionRings, RoomLayers) {
   EXPECT_EQ(RoomAt(1, 0, Cell(0, 0)), singles[1]);
   EXPECT_EQ(RoomAt(1, 1, Cell(0, 0)), singles[2]);
   EXPECT_EQ(RoomAt(1, 2, Cell(0, 0)), FreeCell);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 
   PlaceRing(singles[3], Cell(1, 0));
   EXPECT_EQ(model.Sessions[singles[3]].PlacedCell, NotPlaced);
@@ -290,7 +209,7 @@ TEST_F(SessionRings, RoomCapacityIsThatOfEachMembersOwnCells) {
   PlaceRing(block, Cell(0, 0));
   EXPECT_EQ(model.Sessions[block].PlacedCell, NotPlaced);
   EXPECT_EQ(RoomAt(1, 1, Cell(0, 1)), FreeCell);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 }
 
 TEST_F(SessionRings, EntitiesAPlacementWrites) {
@@ -309,7 +228,7 @@ TEST_F(SessionRings, EntitiesAPlacementWrites) {
   EXPECT_EQ(TeacherAt(2, Cell(3, 2)), ring);
   EXPECT_EQ(TeacherAt(0, Cell(3, 2)), FreeCell);
   EXPECT_EQ(RoomAt(1, 0, Cell(3, 2)), ring);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
   // The override's group in use again: removal still frees the group the
   // placement wrote.
   model.Groups[3].ID = 3;
@@ -339,7 +258,7 @@ TEST_F(SessionRings, CorruptLinksNeverHang) {
   model.Sessions[a].NextInRing = -7;
   EXPECT_EQ(RemoveRing(a + 2), NotPlaced);
   EXPECT_EQ(PrevRingIndex(a + 2), a - 1);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 }
 
 TEST_F(SessionRings, Walkers) {
@@ -406,7 +325,7 @@ TEST_F(SessionRings, ApplyCombination) {
   ApplyCombination(WorkingCombination);
   ApplyCombination(-1);
   ApplyCombination(CombinationSlots);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 }
 
 // Random placements and removals on a small week: after every step the grids
@@ -482,8 +401,8 @@ TEST_F(SessionRings, RandomPlacementsKeepTheGridsExact) {
       }
       ApplyCombination(WorkingCombination);
     }
-    ExpectOccupancyMatchesSessions(rings);
-    if (HasFatalFailure()) FAIL() << "after step " << step;
+    ExpectOccupancyMatchesSessions();
+    if (HasFailure()) FAIL() << "after step " << step;
   }
   // The walk tried both outcomes plenty of times.
   EXPECT_GT(placedOk, 300);
@@ -618,7 +537,7 @@ TEST_F(SessionRings, WildcardTeachersWithinTheirLimits) {
   ChooseWildcardTeachers(ringsOf[4][0], 0);
   EXPECT_EQ(teacherOf(ringsOf[4][0]), 0);
   EXPECT_EQ(row.ChoiceCounters[0], 1);
-  ExpectOccupancyMatchesSessions(rings);
+  ExpectOccupancyMatchesSessions();
 }
 
 TEST_F(SessionRings, WildcardTeacherAvoidsTheRingsOtherTeachers) {

@@ -1,67 +1,14 @@
-// Small data sets for engine tests: groups with their level and course,
-// subject names and subject lines added to the current model by
-// abbreviation, as the data window would enter them (entities themselves
-// come from AddEntity).
+// The fixture school of the engine tests, entered into the current model by
+// abbreviation as the data window would enter it (through the builders of
+// bench/model_building.h).
 #pragma once
 
 #include <string_view>
 
+#include "bench/model_building.h"
 #include "engine/model_records.h"
-#include "engine/text_utilities.h"
 #include "engine/timetable_model.h"
 #include "support/timetable_builder.h"
-
-// Appends a group with its level and course.
-inline int AddGroup(std::string_view abbrev, std::string_view level = "", std::string_view course = "") {
-  const int index = AddEntity(EntityTable::Groups, abbrev);
-  EntityRecord& group = Model().Groups[index];
-  SetField(group.NIVEL, level);
-  SetField(group.CURSO, course);
-  return index;
-}
-
-inline int AddSubjectName(std::string_view abbrev, int weight = 1) {
-  TimetableModel& model = Model();
-  const int index = model.SubjectNameCount++;
-  SubjectNameRecord& name = model.SubjectNames[index];
-  name.ID = index;
-  SetField(name.ABREV, abbrev);
-  name.POND = static_cast<uint8_t>(weight);
-  return index;
-}
-
-// A subject line as the data window holds it: keys as text, connections by
-// number (NoEntry for none).
-struct LineSpec {
-  std::string_view subject = "MAT";
-  std::string_view group = "";
-  std::string_view teacher = "";
-  std::string_view room = "";
-  std::string_view hours = "";
-  std::string_view sessions = "";
-  std::string_view connected = "";
-  int ncon = NoEntry;
-  int nconflex = NoEntry;
-  int level = NoEntry;
-};
-
-inline int AddLine(const LineSpec& spec) {
-  TimetableModel& model = Model();
-  const int index = model.SubjectLineCount++;
-  SubjectLineRecord& line = model.SubjectLines[index];
-  line.ID = index;
-  SetField(line.ASIG, spec.subject);
-  SetField(line.GRUP, spec.group);
-  SetField(line.PROF, spec.teacher);
-  SetField(line.AULA[0], spec.room);
-  SetField(line.NHORAS, spec.hours);
-  SetField(line.SESI, spec.sessions);
-  SetField(line.SESICON, spec.connected);
-  line.NCON = static_cast<int16_t>(spec.ncon);
-  line.NCONFLEX = static_cast<int16_t>(spec.nconflex);
-  line.NIVELCON = static_cast<int16_t>(spec.level);
-  return index;
-}
 
 // Names given to the records of the fixture school, by index.
 namespace fixture_school {
@@ -112,19 +59,6 @@ inline void BuildFixtureSchool() {
            .connected = "1", .nconflex = FlexibleConnection, .level = 2});
   AddLine({.subject = "EF", .group = "2A", .teacher = "*", .room = "R2", .hours = "2", .sessions = "11"});
 
-  TimetableModel& model = Model();
-  TeacherSubjectRecord& row = model.TeacherSubjects[0];
-  row.ID = 0;
-  row.SubjectNameIndex = 6;
-  SetField(row.ASIG, "EF");
-  SetField(row.NIVEL, "2");
-  SetField(row.CURSO, "A");
-  SetField(row.PR[0], "PEPE");
-  row.TeacherIndexes[0] = PEPE;
-  row.NGR[0] = 1;
-  SetField(row.PR[1], "LUIS");
-  row.TeacherIndexes[1] = LUIS;
-  row.NGR[1] = 1;
-  model.TeacherSubjectCount = 1;
-  model.KeysPending = true;
+  AddTeacherSubject(6, "2", "A", {{.teacher = PEPE, .groups = 1}, {.teacher = LUIS, .groups = 1}});
+  Model().KeysPending = true;
 }

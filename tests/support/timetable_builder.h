@@ -1,5 +1,6 @@
-// Small builders of model content for engine tests: entities and subject
-// lines appended to the current model's tables.
+// Small builders of model content for engine tests: subject lines by index
+// and session rings written straight into the current model's tables
+// (entities come from AddEntity).
 #pragma once
 
 #include <cstring>
@@ -8,21 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/model_building.h"
 #include "engine/text_utilities.h"
 #include "engine/timetable_model.h"
-
-// Appends a group, teacher or room in use (ID = its index) with the
-// abbreviation and an all-free grid; returns its index.
-inline int AddEntity(EntityTable table, std::string_view abbrev) {
-  TimetableModel& model = Model();
-  const int index = model.Count(table)++;
-  EntityRecord& entity = model.Table(table)[index];
-  std::memset(static_cast<void*>(&entity), 0, sizeof entity);
-  entity.ID = index;
-  SetField(entity.ABREV, abbrev);
-  std::memset(entity.CUAD, '.', sizeof entity.CUAD);
-  return index;
-}
 
 // Appends a subject line in use with the given abbreviations and indices
 // and no connection; returns its index.
