@@ -139,7 +139,6 @@ struct Year {
 struct PlannedLine {
   int subject = 0;
   int group = 0;
-  int year = 0;
   int slot = 0;
   int order = 0;  // within the group's slot: 0 the slot's own line
   int hours = 0;
@@ -147,7 +146,7 @@ struct PlannedLine {
   int ncon = NoEntry;
   int nconflex = NoEntry;
   int level = NoEntry;
-  int connection = -1;  // index into Plan::connections
+  int connection = -1;  // index into connections_
   int column = 0;       // flexible: which of the level's two lines
   int wildcardRow = -1;
   int teacher = -1;
@@ -155,7 +154,6 @@ struct PlannedLine {
 };
 
 struct PlannedConnection {
-  bool flexible = false;
   int number = 0;
   std::vector<int> lines;
 };
@@ -388,7 +386,6 @@ void SchoolMaker::PlanLines() {
       PlannedLine line;
       line.subject = year.slots[j].subject;
       line.group = g;
-      line.year = groupYear_[g];
       line.slot = static_cast<int>(j);
       line.hours = year.slots[j].hours;
       line.sessions = year.slots[j].sessions;
@@ -441,7 +438,6 @@ void SchoolMaker::PlanFlexibleConnections() {
         while (partner == slot.subject) partner = random_.Below(spec_.Subjects);
       }
       PlannedConnection connection;
-      connection.flexible = true;
       connection.number = static_cast<int>(connections_.size()) + 1;
       const int first = (slot.hours + 1) / 2;
       for (std::size_t level = 0; level < groups.size(); ++level) {
