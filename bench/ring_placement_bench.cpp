@@ -52,7 +52,8 @@ int main() {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  std::printf("ring placement: %zu rings, %d sessions; %d operations (%ld placements, %d accepted; %ld removals) in %.3f s\n",
+  std::printf("ring placement: %zu rings, %d sessions; %d operations (%ld placements, %d accepted; %ld removals) "
+              "in %.3f s\n",
               heads.size(), model.LastSessionIndex + 1, kOperations, places, placed, removals, seconds);
   std::printf("ring placement: %.0f ns per operation\n", seconds * 1e9 / kOperations);
   platform::SetUserInterface(nullptr);

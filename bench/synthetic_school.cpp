@@ -207,7 +207,9 @@ class SchoolMaker {
   void Write();
 
   std::vector<int> ConnectionMates(const PlannedLine& line, int self, bool teachers) const;
-  bool Divisible(int subject) const { return subjectEntry_[subject] < 0 || kCatalogue[subjectEntry_[subject]].divisible; }
+  bool Divisible(int subject) const {
+    return subjectEntry_[subject] < 0 || kCatalogue[subjectEntry_[subject]].divisible;
+  }
 
   const SyntheticSchoolSpec& spec_;
   Random random_;
@@ -265,7 +267,9 @@ bool SchoolMaker::CheckSpec() {
       !share(s.TeacherLoadLimit) || !share(s.RoomLoadLimit)) {
     return Fail("shares, densities and load limits must lie between 0 and 1");
   }
-  if (s.ProhibitionDensity + s.AvoidDensity > 0.6) return Fail("prohibited and unwanted hours must leave the week usable");
+  if (s.ProhibitionDensity + s.AvoidDensity > 0.6) {
+    return Fail("prohibited and unwanted hours must leave the week usable");
+  }
   if (s.FlexibleConnections < 0) return Fail("flexible connections must not be negative");
   return true;
 }
@@ -325,7 +329,7 @@ void SchoolMaker::MakeYears() {
 
 std::string SchoolMaker::SessionPattern(int hours) {
   const int days = spec_.DaysPerWeek;
-  if (hours <= 1) return "1";
+  if (hours <= 1 || spec_.HoursPerDay < 2) return std::string(hours, '1');
   // More sessions than days cannot all fall on different days: blocks then.
   int twos = 0;
   if (hours > days || random_.Chance(spec_.TwoHourBlockShare)) {
@@ -337,7 +341,8 @@ std::string SchoolMaker::SessionPattern(int hours) {
 
 bool SchoolMaker::MakeCurricula() {
   const bool pairedValues = spec_.Subjects > kValues;
-  const int slotMaximum = std::min(6, 2 * spec_.DaysPerWeek);
+  // A subject's sessions on different days, two hours at most each.
+  const int slotMaximum = std::min(6, std::min(2, spec_.HoursPerDay) * spec_.DaysPerWeek);
   for (std::size_t y = 0; y < years_.size(); ++y) {
     std::vector<int> core;
     std::vector<int> others;
@@ -413,7 +418,7 @@ void SchoolMaker::PlanFlexibleConnections() {
       if (year.groups.size() < 2 || year.slots.empty()) continue;
       const int j = random_.Below(static_cast<int>(year.slots.size()));
       const Slot& slot = year.slots[j];
-      if (slot.hours < 2 || slot.hours > 2 * spec_.DaysPerWeek || !Divisible(slot.subject)) continue;
+      if (slot.hours < 2 || !Divisible(slot.subject)) continue;
       std::vector<int> groups;
       for (int g : year.groups) {
         if (slotUse_[g][j] == SlotUse::Plain) groups.push_back(g);
@@ -756,7 +761,7 @@ bool SchoolMaker::AssignRooms() {
       line.rooms = {home};
       continue;
     }
-    if (kind == RoomKind::Home) kind = splitSecond ? RoomKind::Seminar : RoomKind::Home;
+    if (splitSecond && kind == RoomKind::Home) kind = RoomKind::Seminar;
 
     // Alternative rooms: the rooms of the kind with room left, the one with
     // the most counted for the load.
@@ -766,7 +771,8 @@ bool SchoolMaker::AssignRooms() {
         if (roomKind_[r] == kind && spare(r) >= line.hours) rooms.push_back(r);
       }
       if (rooms.size() >= 2) {
-        const int charged = *std::max_element(rooms.begin(), rooms.end(), [&](int a, int b) { return spare(a) < spare(b); });
+        const int charged =
+            *std::max_element(rooms.begin(), rooms.end(), [&](int a, int b) { return spare(a) < spare(b); });
         roomLoad_[charged] += line.hours;
         line.rooms = rooms;
         continue;
@@ -798,7 +804,7 @@ void SchoolMaker::PlanTeacherGrids() {
         length = hours;
         ++daysOff;
       } else {
-        length = 1 + random_.Below(std::min(3, remaining));
+        length = 1 + random_.Below(std::min({3, remaining, hours}));
         first = random_.Chance(0.5) ? 0 : hours - length;
       }
       for (int h = first; h < first + length && remaining > 0; ++h) {
@@ -956,7 +962,9 @@ void SchoolMaker::Write() {
                   .ncon = line.ncon,
                   .nconflex = line.nconflex,
                   .level = line.level};
-    for (std::size_t k = 1; k < line.rooms.size(); ++k) spec.otherRooms[k - 1] = FieldText(model.Rooms[line.rooms[k]].ABREV);
+    for (std::size_t k = 1; k < line.rooms.size(); ++k) {
+      spec.otherRooms[k - 1] = FieldText(model.Rooms[line.rooms[k]].ABREV);
+    }
     const int index = AddLine(spec);
     SubjectLineRecord& record = model.SubjectLines[index];
     record.TIPO = ' ';

@@ -212,7 +212,8 @@ class Validator {
       }
       // The end of the week is the end of its last day.
       if (week_.Day(first) != week_.Day(first + s.Length - 1)) {
-        Add(FindingKind::AcrossDays, SessionText(i) + " at " + CellText(week_, first) + " runs past the end of its day");
+        Add(FindingKind::AcrossDays,
+            SessionText(i) + " at " + CellText(week_, first) + " runs past the end of its day");
       }
     }
   }
@@ -390,7 +391,8 @@ class Validator {
 
   std::string CellProblem(int32_t held, const std::vector<const Cover*>& here) const {
     if (here.empty()) {
-      return held == FreeCell ? std::string() : "it records session " + std::to_string(held) + ", which does not cover it";
+      if (held == FreeCell) return {};
+      return "it records session " + std::to_string(held) + ", which does not cover it";
     }
     if (held == FreeCell) return "it is free while " + std::to_string(here.front()->session) + " covers it";
     if (!Covers(here, held)) {
@@ -518,7 +520,8 @@ class Validator {
       }
       const SessionRecord& s = model.Sessions[entry.Session];
       if (s.Line != entry.Line) {
-        Add(FindingKind::FixedSessionMoved, "fixed session " + std::to_string(entry.Session) + " now holds another line");
+        Add(FindingKind::FixedSessionMoved,
+            "fixed session " + std::to_string(entry.Session) + " now holds another line");
       } else if (s.PlacedCell != entry.PlacedCell) {
         Add(FindingKind::FixedSessionMoved,
             "fixed " + SessionText(entry.Session) + " was at " + CellText(week_, entry.PlacedCell) + " and is now " +

@@ -165,7 +165,8 @@ TEST_F(SyntheticSchoolTest, PresetsHaveTheirSizesAndLoadsThatFit) {
       EXPECT_EQ(static_cast<int>(abbrevs.size()), model.Count(table));
     }
 
-    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1) << (errors_.Rows().empty() ? "" : errors_.Rows().back().Text);
+    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1)
+        << (errors_.Rows().empty() ? "" : errors_.Rows().back().Text);
     EXPECT_EQ(model.LastSessionIndex + 1, summary.SessionUnits);
 
     const Demand demand = DemandFromRings();
