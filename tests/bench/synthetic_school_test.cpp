@@ -137,6 +137,31 @@ int OpenHours(const EntityRecord& room) {
   return hours;
 }
 
+// The school prepared as for a run: one session record per time unit of
+// its lines, every group exactly its hours, every teacher and room within
+// its load limit of the hours its grid allows.
+void ExpectLoadsFit(const SyntheticSchoolSpec& spec, const SyntheticSchoolSummary& summary) {
+  TimetableModel& model = Model();
+  ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+  EXPECT_EQ(model.LastSessionIndex + 1, summary.SessionUnits);
+
+  const Demand demand = DemandFromRings();
+  const int week = spec.DaysPerWeek * spec.HoursPerDay;
+  for (int g = 0; g < model.GroupCount; ++g) {
+    EXPECT_EQ(demand.group.count(g) ? demand.group.at(g) : 0, spec.HoursPerGroup) << "group " << g;
+    EXPECT_LE(spec.HoursPerGroup, AllowedHours(model.Groups[g])) << "group " << g;
+  }
+  int heaviest = 0;
+  for (const auto& [t, hours] : demand.teacher) {
+    EXPECT_LE(hours, AllowedHours(model.Teachers[t]) * spec.TeacherLoadLimit) << "teacher " << t;
+    heaviest = std::max(heaviest, hours);
+  }
+  EXPECT_LT(heaviest, week);
+  for (const auto& [r, hours] : demand.room) {
+    EXPECT_LE(hours, OpenHours(model.Rooms[r]) * spec.RoomLoadLimit) << "room " << r;
+  }
+}
+
 TEST_F(SyntheticSchoolTest, PresetsHaveTheirSizesAndLoadsThatFit) {
   for (const std::string_view name : SyntheticPresetNames()) {
     SCOPED_TRACE(std::string(name));
@@ -158,32 +183,39 @@ TEST_F(SyntheticSchoolTest, PresetsHaveTheirSizesAndLoadsThatFit) {
     EXPECT_EQ(model.TeacherSubjectCount, summary.TeacherSubjectRows);
     EXPECT_GT(summary.ProhibitedTeacherHours, 0);
 
-    // Texts are Windows-1252 and every abbreviation is a key of its own.
+    // Every abbreviation is a key of its own.
     for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
       std::set<std::string_view> abbrevs;
       for (int i = 0; i < model.Count(table); ++i) abbrevs.insert(FieldText(model.Table(table)[i].ABREV));
       EXPECT_EQ(static_cast<int>(abbrevs.size()), model.Count(table));
     }
 
-    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1)
-        << (errors_.Rows().empty() ? "" : errors_.Rows().back().Text);
-    EXPECT_EQ(model.LastSessionIndex + 1, summary.SessionUnits);
+    ExpectLoadsFit(spec, summary);
+  }
+}
 
-    const Demand demand = DemandFromRings();
-    const int week = spec.DaysPerWeek * spec.HoursPerDay;
-    for (int g = 0; g < model.GroupCount; ++g) {
-      EXPECT_EQ(demand.group.count(g) ? demand.group.at(g) : 0, spec.HoursPerGroup) << "group " << g;
-      EXPECT_LE(spec.HoursPerGroup, AllowedHours(model.Groups[g])) << "group " << g;
-    }
-    int heaviest = 0;
-    for (const auto& [t, hours] : demand.teacher) {
-      EXPECT_LE(hours, AllowedHours(model.Teachers[t]) * spec.TeacherLoadLimit) << "teacher " << t;
-      heaviest = std::max(heaviest, hours);
-    }
-    EXPECT_LT(heaviest, week);
-    for (const auto& [r, hours] : demand.room) {
-      EXPECT_LE(hours, OpenHours(model.Rooms[r]) * spec.RoomLoadLimit) << "room " << r;
-    }
+TEST_F(SyntheticSchoolTest, UnusualWeeksStillFit) {
+  struct Case {
+    const char* name;
+    SyntheticSchoolSpec spec;
+  };
+  const Case cases[] = {
+      {"one day of two hours",
+       {.DaysPerWeek = 1, .HoursPerDay = 2, .Years = 1, .Groups = 3, .Teachers = 6, .Rooms = 8, .Subjects = 4,
+        .HoursPerGroup = 2}},
+      {"seven days of one hour",
+       {.DaysPerWeek = 7, .HoursPerDay = 1, .Years = 2, .Groups = 4, .Teachers = 10, .Rooms = 6, .HoursPerGroup = 6}},
+      {"two days of twenty hours",
+       {.DaysPerWeek = 2, .HoursPerDay = 20, .Years = 2, .Groups = 6, .Teachers = 24, .Rooms = 10,
+        .HoursPerGroup = 30}},
+      {"nine years, subjects beyond the catalogue",
+       {.Years = 9, .Groups = 18, .Teachers = 40, .Rooms = 25, .Subjects = 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SyntheticSchoolSummary summary = GenerateSyntheticSchool(c.spec);
+    ASSERT_EQ(summary.Error, "");
+    ExpectLoadsFit(c.spec, summary);
   }
 }
 
