@@ -482,6 +482,61 @@ int CollectPlacementBlockers(int session, int anchor, DisplacementList& list) {
   return reasons * 256 + DisplacedRingCount(list);
 }
 
+// --- Sessions by subject line ------------------------------------------------------------
+
+void LineSessionIndex::Build() {
+  const int last = LastReadableSession();
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int lines = 0;
+  for (int i = 0; i <= last; ++i) {
+    if (IsRealLine(sessions[i].Line)) lines = std::max(lines, sessions[i].Line + 1);
+  }
+  start_.assign(std::size_t(lines) + 1, 0);
+  for (int i = 0; i <= last; ++i) {
+    if (IsRealLine(sessions[i].Line)) ++start_[sessions[i].Line + 1];
+  }
+  for (int line = 0; line < lines; ++line) start_[line + 1] += start_[line];
+  sessions_.resize(start_[lines]);
+  // Each line's start moves on as its sessions are written, ending at the
+  // next line's start; then every start moves back one line.
+  for (int i = 0; i <= last; ++i) {
+    if (IsRealLine(sessions[i].Line)) sessions_[start_[sessions[i].Line]++] = i;
+  }
+  for (int line = lines; line > 0; --line) start_[line] = start_[line - 1];
+  start_[0] = 0;
+  built_ = true;
+}
+
+std::span<const int32_t> LineSessionIndex::Of(int32_t line) const {
+  if (line < 0 || std::size_t(line) + 1 >= start_.size()) return {};
+  return std::span<const int32_t>(sessions_).subspan(start_[line], start_[line + 1] - start_[line]);
+}
+
+LineSessionIndex& SearchLineSessions() {
+  static LineSessionIndex index;
+  return index;
+}
+
+int32_t FirstPlacedSiblingRoom(int32_t line) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const auto placedIn = [&](int index) {
+    const SessionRecord& sibling = sessions[index];
+    return sibling.Line == line && sibling.PlacedCell != NotPlaced && LiveRoom(sibling.ChosenRoom);
+  };
+  const LineSessionIndex& index = SearchLineSessions();
+  if (index.Built()) {
+    for (int32_t i : index.Of(line)) {
+      if (placedIn(i)) return sessions[i].ChosenRoom;
+    }
+    return NoEntry;
+  }
+  const int last = LastReadableSession();
+  for (int i = 0; i <= last; ++i) {
+    if (placedIn(i)) return sessions[i].ChosenRoom;
+  }
+  return NoEntry;
+}
+
 // --- ListAlternativeRooms ---------------------------------------------------------------
 
 int ListAlternativeRooms(int session, int start, int length, CandidateRoomList& candidates) {
@@ -493,13 +548,7 @@ int ListAlternativeRooms(int session, int start, int length, CandidateRoomList& 
   if (s.Room != ToBeChosen) return 0;
 
   int count = 0;
-  for (int i = 0; i <= lastSession; ++i) {
-    const SessionRecord& sibling = model.Sessions[i];
-    if (sibling.Line == s.Line && sibling.PlacedCell != NotPlaced && LiveRoom(sibling.ChosenRoom)) {
-      candidates[count++] = sibling.ChosenRoom;
-      break;
-    }
-  }
+  if (const int32_t sibling = FirstPlacedSiblingRoom(s.Line); sibling != NoEntry) candidates[count++] = sibling;
   if (const SubjectLineRecord* line = model.GetSubjectLine(s.Line)) {
     const int rooms = std::clamp<int>(model.RoomCount, 0, RoomCapacity);
     for (int r = 0; r < rooms && count < CandidateRoomCapacity; ++r) {

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/model_records.h"
 
@@ -70,6 +72,35 @@ extern int32_t AnyRoomAnswer;
 // fixed or search-marked session is never listed; a grid the checks cannot
 // read because an override hides it makes the placement impossible.
 int CollectPlacementBlockers(int session, int anchor, DisplacementList& list);
+
+// --- Sessions by subject line ---------------------------------------------------
+
+// The sessions of every subject line in index order, so that the lookups by
+// line that the feasibility test makes at every candidate cell need not read
+// the whole session table. A search builds it when it starts (no session
+// changes its line while a search runs) and drops it when it ends; while it
+// is not built, the lookups read the table.
+class LineSessionIndex {
+ public:
+  // From the current session table.
+  void Build();
+  void Drop() { built_ = false; }
+  bool Built() const { return built_; }
+  // The sessions of the line in index order; empty for a line without any.
+  std::span<const int32_t> Of(int32_t line) const;
+
+ private:
+  std::vector<int32_t> start_;     // by line, and one more: where its sessions begin in sessions_
+  std::vector<int32_t> sessions_;  // grouped by line
+  bool built_ = false;
+};
+
+// The index of the running search.
+LineSessionIndex& SearchLineSessions();
+
+// The room chosen by the first placed session of the line, in index order,
+// whose chosen room is in use; NoEntry when there is none.
+int32_t FirstPlacedSiblingRoom(int32_t line);
 
 // --- Alternative rooms ------------------------------------------------------
 

@@ -82,7 +82,8 @@ struct RunWorkingState {
   int32_t UserStopped = 0;        // 1 after "&Parar" or a failed edited-session run
   double StopMoment = 0;          // total clock (days) when the last ring failed; 0 = none
   int32_t RunRegenerating = 0;    // 1 after the solution was reorganised for the run
-  int64_t SearchMemoryUsed = 0;   // bytes held by the search's nodes
+  int64_t SearchMemoryUsed = 0;   // bytes held by the search's nodes and candidate lists
+  int8_t TeacherMinimumLevel = 0; // teacher-minimum level of the current search try
   int32_t RunEditedSession = -1;  // EditedSession when the window opened
   GenerationParameters Parameters;
   GenerationWeights Weights;

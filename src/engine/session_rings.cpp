@@ -6,6 +6,20 @@
 
 #include "engine/cell_codes.h"
 
+UndoLog* ActiveUndoLogPointer = nullptr;
+
+void UndoLog::RollBack(std::size_t mark) {
+  while (entries_.size() > mark) {
+    const Entry& entry = entries_.back();
+    if (entry.wide) {
+      *entry.wide = entry.value;
+    } else {
+      *entry.narrow = static_cast<uint8_t>(entry.value);
+    }
+    entries_.pop_back();
+  }
+}
+
 namespace {
 
 constexpr int kEntityTables = 3;
@@ -136,7 +150,7 @@ void FreeRingCells(RingScratch& scratch) {
     if (!occupancy) continue;
     if (table != EntityTable::Rooms) {
       for (int c = 0; c < cells; ++c) {
-        if (scratch.InRing(occupancy[c])) occupancy[c] = FreeCell;
+        if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
       }
       continue;
     }
@@ -145,9 +159,9 @@ void FreeRingCells(RingScratch& scratch) {
       for (int layer = 0; layer < RoomLayerCount; ++layer) {
         const int32_t held = occupancy[layer * GridCells + c];
         if (scratch.InRing(held)) continue;
-        occupancy[kept++ * GridCells + c] = held;
+        SetLogged(occupancy[kept++ * GridCells + c], held);
       }
-      for (int layer = kept; layer < RoomLayerCount; ++layer) occupancy[layer * GridCells + c] = FreeCell;
+      for (int layer = kept; layer < RoomLayerCount; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
     }
   }
 }
@@ -210,17 +224,17 @@ void WriteRing(const RingScratch& scratch, int start) {
     SessionRecord& s = model.Sessions[index];
     if (!IsRealSession(s)) continue;
     const MemberCells cells = CellsOf(s, start);
-    s.PlacedCell = cells.placed;
+    SetLogged(s.PlacedCell, cells.placed);
     for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
       if (int32_t* occupancy = model.Occupancy(table, PlacementEntity(s, table))) {
-        std::fill(occupancy + cells.first, occupancy + cells.end, index);
+        for (int c = cells.first; c < cells.end; ++c) SetLogged(occupancy[c], index);
       }
     }
     const int32_t room = PlacementEntity(s, EntityTable::Rooms);
     if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {
       const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);
       for (int c = cells.first; c < cells.end; ++c) {
-        occupancy[RoomLayerFor(scratch, occupancy, capacity, c) * GridCells + c] = index;
+        SetLogged(occupancy[RoomLayerFor(scratch, occupancy, capacity, c) * GridCells + c], index);
       }
     }
   }
@@ -235,8 +249,8 @@ int ClearPlacement(const RingScratch& scratch) {
     SessionRecord& s = Model().Sessions[index];
     if (!IsRealSession(s)) continue;
     if (cell == NotPlaced) cell = s.PlacedCell;
-    s.PlacedCell = NotPlaced;
-    s.SessionFlags = 0;
+    SetLogged(s.PlacedCell, NotPlaced);
+    SetLogged(s.SessionFlags, uint8_t{0});
   }
   return cell;
 }

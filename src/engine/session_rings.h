@@ -17,11 +17,57 @@
 // NextInRing cannot hang it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/model_records.h"
 #include "engine/timetable_model.h"
+
+// --- Undo log -------------------------------------------------------------------
+//
+// The displacement search tries placements and takes them back. While an
+// undo log is active, PlaceRing and RemoveRing, and every writer that goes
+// through SetLogged, log the former value of each occupancy cell and session
+// field before they change it, so that RollBack puts the timetable back
+// exactly, room layers in their order included. Logging an entry may throw
+// std::bad_alloc; the field is then left as it was, so a rollback to an
+// earlier mark is still exact.
+class UndoLog {
+ public:
+  std::size_t Mark() const { return entries_.size(); }
+  // Puts back every field changed since the mark, the latest change first,
+  // and forgets those entries.
+  void RollBack(std::size_t mark);
+  // Forgets every entry; the changes stay.
+  void Clear() { entries_.clear(); }
+
+  void Log(int32_t& field) { entries_.push_back(Entry{&field, nullptr, field}); }
+  void Log(uint8_t& field) { entries_.push_back(Entry{nullptr, &field, field}); }
+
+ private:
+  struct Entry {
+    int32_t* wide;
+    uint8_t* narrow;
+    int32_t value;
+  };
+  std::vector<Entry> entries_;
+};
+
+// The active log; none (nullptr) outside a search.
+extern UndoLog* ActiveUndoLogPointer;
+inline UndoLog* ActiveUndoLog() { return ActiveUndoLogPointer; }
+inline void SetActiveUndoLog(UndoLog* log) { ActiveUndoLogPointer = log; }
+
+// Writes the value, logging the former one first when a log is active and
+// the value changes.
+template <typename Field>
+void SetLogged(Field& field, std::type_identity_t<Field> value) {
+  if (field == value) return;
+  if (UndoLog* log = ActiveUndoLog()) log->Log(field);
+  field = value;
+}
 
 // A session with a subject line; placeholders are not real.
 inline bool IsRealSession(const SessionRecord& session) {
