@@ -307,6 +307,8 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
     scope.log.RollBack(0);
     TimetableChanged();
   }
+  RunWorkingState& run = CurrentRun();
+  if (run.State == RunState::RunStopped) run.RunWalkIndex = SearchAbortIndex;
   scope.log.Clear();
   SetActiveUndoLog(outerLog);
   SearchLineSessions().Drop();
