@@ -115,9 +115,14 @@ struct Levels {
 
 SearchResult SearchLevel(SearchNode* node, int depth, const Levels& levels);
 
-// Whether a ring listed to move already stands in the search tree.
+// Whether a ring listed to move already stands in the search tree. A ring
+// of the tree is either out of the timetable or placed by the search and
+// marked, so a placed ring without the mark need not be looked for.
 bool ListsRingOnSearchPath(const DisplacementList& list) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
   for (int k = 0; k < DisplacementListWatched && list[k] != -1; ++k) {
+    const SessionRecord& s = sessions[list[k]];
+    if (s.PlacedCell != NotPlaced && !(s.SessionFlags & SessionSearchMark)) continue;
     if (FindRingOnSearchPath(Scope().root, list[k])) return true;
   }
   return false;
@@ -288,7 +293,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   SetActiveUndoLog(&scope.log);
   SearchResult result = SearchResult::Aborted;
   try {
-    SearchLineSessions().Build();
+    SearchLineSessions().Use();
     result = SearchLevel(node, depth, levels);
   } catch (const std::bad_alloc&) {
     // Memory ran out while a change was logged: the log still holds every

@@ -507,7 +507,8 @@ void LineSessionIndex::Build() {
   built_ = true;
 }
 
-std::span<const int32_t> LineSessionIndex::Of(int32_t line) const {
+std::span<const int32_t> LineSessionIndex::Of(int32_t line) {
+  if (!built_) Build();
   if (line < 0 || std::size_t(line) + 1 >= start_.size()) return {};
   return std::span<const int32_t>(sessions_).subspan(start_[line], start_[line + 1] - start_[line]);
 }
@@ -523,8 +524,8 @@ int32_t FirstPlacedSiblingRoom(int32_t line) {
     const SessionRecord& sibling = sessions[index];
     return sibling.Line == line && sibling.PlacedCell != NotPlaced && LiveRoom(sibling.ChosenRoom);
   };
-  const LineSessionIndex& index = SearchLineSessions();
-  if (index.Built()) {
+  LineSessionIndex& index = SearchLineSessions();
+  if (index.InUse()) {
     for (int32_t i : index.Of(line)) {
       if (placedIn(i)) return sessions[i].ChosenRoom;
     }

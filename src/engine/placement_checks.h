@@ -77,21 +77,27 @@ int CollectPlacementBlockers(int session, int anchor, DisplacementList& list);
 
 // The sessions of every subject line in index order, so that the lookups by
 // line that the feasibility test makes at every candidate cell need not read
-// the whole session table. A search builds it when it starts (no session
-// changes its line while a search runs) and drops it when it ends; while it
-// is not built, the lookups read the table.
+// the whole session table. A search puts it in use when it starts (no
+// session changes its line while a search runs) and drops it when it ends;
+// the first lookup in use builds it. Out of use, the lookups read the table.
 class LineSessionIndex {
  public:
-  // From the current session table.
-  void Build();
-  void Drop() { built_ = false; }
-  bool Built() const { return built_; }
+  void Use() {
+    inUse_ = true;
+    built_ = false;
+  }
+  void Drop() { inUse_ = built_ = false; }
+  bool InUse() const { return inUse_; }
   // The sessions of the line in index order; empty for a line without any.
-  std::span<const int32_t> Of(int32_t line) const;
+  // Builds the index from the session table when it is not built yet.
+  std::span<const int32_t> Of(int32_t line);
 
  private:
+  void Build();
+
   std::vector<int32_t> start_;     // by line, and one more: where its sessions begin in sessions_
   std::vector<int32_t> sessions_;  // grouped by line
+  bool inUse_ = false;
   bool built_ = false;
 };
 
