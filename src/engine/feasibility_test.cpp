@@ -137,6 +137,7 @@ bool ChooseMemberRoom(int member, const MemberRun& run, int preferenceLevel) {
   SessionRecord& m = model.Sessions[member];
   const SubjectLineRecord* line = model.GetSubjectLine(m.Line);
   if (!line) return false;
+  EnsureTestScratch();
 
   // The room a placed sibling of the line has chosen counts as unused; with
   // no such sibling every room counts its used cells.

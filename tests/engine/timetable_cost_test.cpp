@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/placement_checks.h"
+#include "engine/session_building.h"
 #include "engine/session_rings.h"
 #include "engine/text_utilities.h"
 #include "support/run_fixture.h"
@@ -95,6 +96,27 @@ TEST_F(TimetableCost, SessionsOutsideTheAlternationRuleCostNothing) {
   model.SubjectLineDerived[model.Sessions[rings_[0]].Line].WeeklySessions = 1;
   ComputeTimetableCost();
   EXPECT_EQ(model.Combinations[CostStatisticsSlot].Criteria[6], 2);  // the other LEN session only
+}
+
+TEST_F(TimetableCost, SessionChecksTakeTheCellTheirRingWasPlacedFrom) {
+  // A ring of two groups, the second an hour after the first, placed so
+  // that the second stands in the last hour of Monday: its weighting is
+  // judged on Monday (where its heavy subject fills the light group's day),
+  // not on Tuesday.
+  TimetableModel& model = Model();
+  const int light = AddEntity(EntityTable::Groups, "G2");
+  const int heavy = AddSubjectLine("FIS", light, NoEntry, NoEntry);
+  model.SubjectNames[heavy].ID = heavy;
+  model.SubjectNames[heavy].POND = 5;
+  GroupWeightLevels.assign(GroupCapacity, 2);
+  GroupWeightLevels[light] = 1;
+  const int ring = builder_.Add({{.line = model.Sessions[rings_[0]].Line, .group = 0, .teacher = teacher_},
+                                 {.line = heavy, .group = light, .offset = 1}});
+  PlaceRing(ring, Cell(0, 4));
+  ASSERT_EQ(model.Sessions[ring + 1].PlacedCell, Cell(0, 5));
+  CurrentRun().Parameters.WeightingFloor = 1;
+  ComputeTimetableCost();
+  EXPECT_EQ(model.Combinations[CostStatisticsSlot].Criteria[5], 1);
 }
 
 // A root entry for the ring at its cell, and one displaced ring below it.

@@ -91,6 +91,10 @@ class RunFixture : public ModelFixture {
     SetRunHost(&host_);
   }
   void TearDown() override {
+    TeacherClassHours.clear();
+    GroupWeightLevels.clear();
+    RoomTestScratch.clear();
+    TeacherTestScratch.clear();
     SetRunHost(nullptr);
     LimitSearchNodes(-1);
     InjectRandomSeed(std::nullopt);
