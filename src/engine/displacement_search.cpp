@@ -54,7 +54,7 @@ struct SearchScope {
   bool running = false;
   const SearchNode* root = nullptr;
   int topDepth = 0;
-  int level = 0;  // recursion level of the call in progress, 0 at the root
+  int level = 0;  // levels of the recursion under way: 1 while only the root's runs
   UndoLog log;
   // One candidate list per recursion level; a deque keeps each list in
   // place while deeper levels are added.

@@ -368,6 +368,7 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
   TimetableModel& model = Model();
   const RunWorkingState& run = CurrentRun();
   std::vector<int32_t>& members = RingMembers(ring);
+  if (members.empty()) return RingRefused;
 
   // The room claims and pupils are read only by the room choice.
   const bool roomChoice =
