@@ -65,7 +65,8 @@ char* TrimLeft(char* text) {
 void CopyTextAt(std::span<char> buffer, std::string_view text, int offset) {
   if (offset < 0 || static_cast<std::size_t>(offset) >= buffer.size()) return;
   const std::size_t length = std::min(text.size(), buffer.size() - offset);
-  std::memcpy(buffer.data() + offset, text.data(), length);
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (length != 0) std::memcpy(buffer.data() + offset, text.data(), length);
 }
 
 int MatchWildcard(std::string_view patternText, std::string_view textText, int ignoreCase) {
