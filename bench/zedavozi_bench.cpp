@@ -1,18 +1,42 @@
 // The headless program for benchmarks and checks: loads a data set and
-// prepares it without a screen, printing one figure per line.
+// prepares it, or generates its timetable, without a screen, printing one
+// figure per line.
 //
 //   zedavozi-bench --load FILE.DAT
+//   zedavozi-bench --generate FILE.DAT [--seed N] [--power N] [--advanced]
+//                  [--budget-tests N] [--out FILE.DAT]
 //
-// Each option is one entry of the command table below; an option takes the
-// arguments that follow it up to the next option.
+// The first option names the command, one entry of the command table below;
+// the arguments after it are the command's.
+//
+// --generate runs "PonerTodas" with its review passes as the run window
+// would, with the conditions a school usually asks for: weighting,
+// alternation, contiguity and preferences at "Si", prohibitions respected,
+// building changes only at breaks, no teacher minimum. --seed fixes the
+// random source (default 1), --power the search depth (1..6, default 2),
+// --advanced turns advanced generation on, --budget-tests gives up a ring
+// after that many feasibility tests (0, the default, never), and --out
+// writes the result. The same file, seed and budget give the same timetable.
+// "valid" is the verdict of a check of its own that trusts only the placed
+// sessions (timetable_validator.h).
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/timetable_validator.h"
+#include "engine/data_entry_services.h"
+#include "engine/engine_state.h"
+#include "engine/entity_counts.h"
+#include "engine/generation_run.h"
+#include "engine/incident_list.h"
 #include "engine/session_building.h"
+#include "engine/session_rings.h"
+#include "engine/timetable_cost.h"
 #include "engine/timetable_model.h"
 #include "platform/code_page.h"
 #include "platform/user_interface.h"
@@ -102,6 +126,153 @@ int Load(const std::vector<std::string>& arguments) {
   return 0;
 }
 
+std::optional<long long> Number(const std::string& text) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The options of --generate.
+struct GenerateOptions {
+  std::string file;
+  uint32_t seed = 1;
+  int power = 2;
+  bool advanced = false;
+  long long budgetTests = 0;
+  std::string out;
+};
+
+std::optional<GenerateOptions> ParseGenerateOptions(const std::vector<std::string>& arguments) {
+  GenerateOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto value = [&]() -> std::optional<long long> {
+      if (i + 1 >= arguments.size()) return std::nullopt;
+      return Number(arguments[++i]);
+    };
+    if (argument == "--advanced") {
+      options.advanced = true;
+    } else if (argument == "--seed" || argument == "--power" || argument == "--budget-tests") {
+      const std::optional<long long> number = value();
+      if (!number || *number < 0) return std::nullopt;
+      if (argument == "--seed") options.seed = static_cast<uint32_t>(*number);
+      if (argument == "--power") options.power = static_cast<int>(*number);
+      if (argument == "--budget-tests") options.budgetTests = *number;
+    } else if (argument == "--out" && i + 1 < arguments.size()) {
+      options.out = arguments[++i];
+    } else if (argument.rfind("--", 0) != 0 && options.file.empty()) {
+      options.file = argument;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.file.empty() || options.power < 1 || options.power > 6) return std::nullopt;
+  return options;
+}
+
+// The run window's settings of a usual run (see the head of this file).
+RunWindowSettings UsualRunSettings(const GenerateOptions& options) {
+  GenerationParameters parameters;
+  parameters.WeightingStart = 1;
+  parameters.AlternationStart = 2;
+  parameters.ContiguityStart = 2;
+  parameters.PreferenceStart = 1;
+  RunWindowSettings settings = SettingsShowing(parameters, 0, GenerationWeights{});
+  settings.Power = options.power;
+  settings.AdvancedGeneration = options.advanced;
+  return settings;
+}
+
+// The teachers' gaps, in hours.
+int TeacherGaps(const TimetableModel& m) {
+  int hours = 0;
+  for (int t = 0; t < m.TeacherCount; ++t) {
+    if (m.Teachers[t].ID == NoEntry) continue;
+    int gaps = 0;
+    int prohibited = 0;
+    int unwanted = 0;
+    CountEntityGaps(EntityTable::Teachers, t, gaps, prohibited, unwanted);
+    hours += gaps / 2;
+  }
+  return hours;
+}
+
+int Generate(const std::vector<std::string>& arguments) {
+  const std::optional<GenerateOptions> options = ParseGenerateOptions(arguments);
+  if (!options) {
+    std::fprintf(stderr, "--generate takes FILE.DAT [--seed N] [--power 1..6] [--advanced] [--budget-tests N] "
+                         "[--out FILE.DAT]\n");
+    return 2;
+  }
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  // No to " ¿ HACER COMPROBACIONES ? ": the warnings stop a run only when a
+  // user asks for them; errors always do.
+  ui.SetDefaultAnswer(platform::MessageAnswer::No);
+  TimetableModel& m = Model();
+  if (!m.Allocated() && !m.AllocateModel()) {
+    std::fprintf(stderr, "out of memory\n");
+    return 1;
+  }
+  if (!ReadDataSetFile(options->file)) {
+    ReportMessages(ui);
+    return 1;
+  }
+  m.DataModified = false;
+
+  HeadlessRunHost host;
+  host.Settings = UsualRunSettings(*options);
+  host.TestsPerRing = options->budgetTests;
+  SetRunHost(&host);
+  InjectRandomSeed(options->seed);
+  Stopwatch generating;
+  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
+  const long long generateMs = generating.Milliseconds();
+  SetRunHost(nullptr);
+  if (outcome != RunOutcome::Finished) {
+    ReportMessages(ui);
+    if (const auto* headless = dynamic_cast<const HeadlessDataEntry*>(&DataEntry())) {
+      for (const DataErrorRow& row : headless->Rows()) std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(row.Text).c_str());
+    }
+    std::fprintf(stderr, "the run did not finish\n");
+    return 1;
+  }
+
+  int sessions = 0;
+  int placed = 0;
+  int unplacedCells = 0;
+  for (int i = 0; i <= m.LastSessionIndex; ++i) {
+    const SessionRecord& s = m.Sessions[i];
+    if (!IsRealSession(s)) continue;
+    ++sessions;
+    if (s.PlacedCell != NotPlaced) {
+      ++placed;
+    } else {
+      unplacedCells += s.Length;
+    }
+  }
+  ComputeTimetableCost();
+  const TimetableValidation validation = ValidateTimetable();
+  std::printf("sessions %d\n", sessions);
+  std::printf("placed sessions %d\n", placed);
+  std::printf("unplaced sessions %d\n", sessions - placed);
+  std::printf("unplaced hours %g\n", unplacedCells / 2.0);
+  std::printf("failures %d\n", host.RingFailures);
+  std::printf("incidents %zu\n", RunIncidents().Incidents().size());
+  std::printf("cost %.0f\n", double(m.Combinations[CostStatisticsSlot].TotalValue));
+  std::printf("gaps %d\n", TeacherGaps(m));
+  std::printf("feasibility tests %lld\n", static_cast<long long>(host.FeasibilityTests));
+  std::printf("generate ms %lld\n", generateMs);
+  std::printf("valid %s\n", validation.Valid ? "yes" : "no");
+  if (!validation.Valid) std::fprintf(stderr, "%s", validation.Report().c_str());
+  if (!options->out.empty() && !WriteDataSetFile(options->out)) {
+    ReportMessages(ui);
+    return 1;
+  }
+  return validation.Valid ? 0 : 1;
+}
+
 struct Command {
   std::string_view option;
   std::string_view arguments;
@@ -110,6 +281,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"--load", "FILE.DAT", Load},
+    {"--generate", "FILE.DAT [--seed N] [--power N] [--advanced] [--budget-tests N] [--out FILE.DAT]", Generate},
 };
 
 int Usage() {
@@ -125,15 +297,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  for (int at = 1; at < argc;) {
-    const Command* command = nullptr;
-    for (const Command& candidate : kCommands) {
-      if (argv[at] == candidate.option) command = &candidate;
-    }
-    if (!command) return Usage();
-    std::vector<std::string> arguments;
-    for (++at; at < argc && std::string_view(argv[at]).rfind("--", 0) != 0; ++at) arguments.emplace_back(argv[at]);
-    if (const int status = command->run(arguments)) return status;
+  for (const Command& command : kCommands) {
+    if (argv[1] == command.option) return command.run(std::vector<std::string>(argv + 2, argv + argc));
   }
-  return 0;
+  return Usage();
 }

@@ -20,10 +20,11 @@
 #include "engine/timetable_model.h"
 #include "platform/user_interface.h"
 
+const MessageKey SNoHayAsig("SNoHayAsig", "No hay asignaturas para colocar.");
+
 namespace {
 
 const MessageKey SErrores("SErrores", "ERRORES:");
-const MessageKey SNoHayAsig("SNoHayAsig", "No hay asignaturas para colocar.");
 const MessageKey SNoHayNomAsig("SNoHayNomAsig", "No hay nombres de asignaturas.");
 const MessageKey SHacerComprob("SHacerComprob", " \xBF HACER COMPROBACIONES ? ");
 const MessageKey SADVERTENCIAS("SADVERTENCIAS", "ADVERTENCIAS");

@@ -10,7 +10,11 @@
 // order and the generator read are computed.
 #pragma once
 
+#include "engine/message_lookup.h"
 #include "engine/session_building.h"
+
+// "No hay asignaturas para colocar.": also why a run does not start.
+extern const MessageKey SNoHayAsig;
 
 // Called by OrderLinesByDifficulty once it has allocated and zeroed LineOrder,
 // the run arrays and `difficulty`. 1 when generation may proceed; 0 with no

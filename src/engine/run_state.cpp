@@ -1,6 +1,16 @@
 #include "engine/run_state.h"
 
+#include <algorithm>
+
+#include "engine/timetable_model.h"
+
 RunWorkingState CurrentRunState;
+
+std::array<int32_t, DisplacedSessionCapacity> DisplacedSessions = [] {
+  std::array<int32_t, DisplacedSessionCapacity> list;
+  list.fill(-1);
+  return list;
+}();
 
 const std::array<const char*, ConditionCount> ConditionKeys = {
     "Ponderaci\xF3n",
@@ -141,4 +151,36 @@ int ConditionOptionFor(const GenerationParameters& p, int32_t allowMidHourSessio
     case Condition::TeacherMinimum: return onOff(p.TeacherMinimumOn);
   }
   return NoOptionChecked;
+}
+
+RunWindowSettings SettingsShowing(const GenerationParameters& parameters, int32_t allowMidHourSessions,
+                                  const GenerationWeights& weights) {
+  RunWindowSettings settings;
+  for (int i = 0; i < ConditionCount; ++i) {
+    settings.Options[i] = ConditionOptionFor(parameters, allowMidHourSessions, static_cast<Condition>(i));
+  }
+  settings.Power = parameters.Power;
+  settings.MinutesPerSession = parameters.MinutesPerSession;
+  settings.StopSeconds = parameters.StopSeconds;
+  settings.AdvancedGeneration = parameters.AdvancedGeneration != 0;
+  settings.Weights = weights;
+  return settings;
+}
+
+void ReadGenerationParameters(RunWindowSettings& settings) {
+  RunWorkingState& run = CurrentRun();
+  GeneralParameters& week = Model().Parameters;
+  GenerationParameters& p = run.Parameters;
+  p.Power = static_cast<int8_t>(run.ReviewPass != 0 ? 1 : std::clamp(settings.Power, 1, 6));
+  ApplyConditionOptions(p, week.AllowMidHourSessions, settings.Options, run.RunMode, run.ReviewPass,
+                        week.HalfHourMode != 0);
+  int& midHour = settings.Options[static_cast<int>(Condition::MidHourSessions)];
+  if (!week.HalfHourMode && midHour != ConditionNodeMissing) midHour = 0;
+  settings.MinutesPerSession = std::clamp(settings.MinutesPerSession, 0, 59);
+  settings.StopSeconds = std::max(settings.StopSeconds, 0);
+  p.MinutesPerSession = settings.MinutesPerSession;
+  p.StopSeconds = settings.StopSeconds;
+  if (p.ShowChanges) settings.AdvancedGeneration = true;
+  p.AdvancedGeneration = settings.AdvancedGeneration ? 1 : 0;
+  run.Weights = settings.Weights;
 }

@@ -80,17 +80,26 @@ struct RunWorkingState {
   int32_t RunPlacing = 1;         // 1 while a placing mode runs, 0 while a moving mode runs
   int32_t ReviewPass = 0;         // 0 outside the review passes, else 1 or 2
   int32_t UserStopped = 0;        // 1 after "&Parar" or a failed edited-session run
-  double StopMoment = 0;          // total clock (days) when the last ring failed; 0 = none
+  double StopMoment = 0;          // run clock (RunHost::NowSeconds) when the last ring failed; 0 = none
   int32_t RunRegenerating = 0;    // 1 after the solution was reorganised for the run
   int64_t SearchMemoryUsed = 0;   // bytes held by the search's nodes and candidate lists
   int8_t TeacherMinimumLevel = 0; // teacher-minimum level of the current search try
   int32_t RunEditedSession = -1;  // EditedSession when the window opened
+  // The clock of the ring being scheduled: started with every ring, stopped
+  // when its scheduling returns and by "&Parar".
+  double RingClockStart = 0;
+  bool RingClockRunning = false;
   GenerationParameters Parameters;
   GenerationWeights Weights;
 };
 
 extern RunWorkingState CurrentRunState;
 inline RunWorkingState& CurrentRun() { return CurrentRunState; }
+
+// The sessions the last manual change displaced and did not place again,
+// which a "PonerDesplazadas" run places; -1 ends the list.
+inline constexpr int DisplacedSessionCapacity = 205;
+extern std::array<int32_t, DisplacedSessionCapacity> DisplacedSessions;
 
 // --- The conditions of the run window ----------------------------------------
 //
@@ -145,3 +154,31 @@ void ApplyConditionOptions(GenerationParameters& parameters, int32_t& allowMidHo
 // loaded; NoOptionChecked when the fields match no option (the options then
 // stay as the tree has them).
 int ConditionOptionFor(const GenerationParameters& parameters, int32_t allowMidHourSessions, Condition condition);
+
+// --- What the run window's controls hold ----------------------------------------
+
+// The checked option of every condition of the tree (indexed by Condition;
+// NoOptionChecked or ConditionNodeMissing where that applies), the power
+// slider, the two time limits, the advanced box and the weights of the
+// current weight profile.
+struct RunWindowSettings {
+  std::array<int, ConditionCount> Options{};
+  int Power = 2;
+  int MinutesPerSession = 0;
+  int StopSeconds = 10;
+  bool AdvancedGeneration = false;
+  GenerationWeights Weights;
+};
+
+// The window's controls showing the given parameters and weights, as the
+// window opens on them.
+RunWindowSettings SettingsShowing(const GenerationParameters& parameters, int32_t allowMidHourSessions,
+                                  const GenerationWeights& weights);
+
+// Reads the window's settings into CurrentRun().Parameters and Weights and
+// the model's AllowMidHourSessions, as every ring does: power 1 during the
+// review passes, the conditions as ApplyConditionOptions gives them for the
+// run's mode and review pass, the minutes per ring kept within 0..59 and
+// the stop time not below 0 (written back into the settings, which the
+// window then shows), and "Mostrar Cambios" checking the advanced box.
+void ReadGenerationParameters(RunWindowSettings& settings);

@@ -467,13 +467,18 @@ void ClearOccupancy() {
   }
 }
 
-int PrepareSessionTable(PreparationCaller caller) {
+int PrepareSessionTable(PreparationCaller caller, PreparationStep* failed) {
   TimetableModel& model = Model();
+  const auto fail = [&](PreparationStep step) {
+    if (failed) *failed = step;
+    return 0;
+  };
+  if (failed) *failed = PreparationStep::None;
   switch (caller) {
     case PreparationCaller::FullRun:
       model.KeysPending = true;
       model.ClearSolution(1);
-      if (!ResolveKeys()) return 0;
+      if (!ResolveKeys()) return fail(PreparationStep::ResolveKeys);
       model.KeysPending = false;
       break;
     case PreparationCaller::NewSolution:
@@ -486,7 +491,8 @@ int PrepareSessionTable(PreparationCaller caller) {
       model.ClearSolution(0);
       break;
   }
-  if (!OrderLinesByDifficulty() || !BuildSessions()) return 0;
+  if (!OrderLinesByDifficulty()) return fail(PreparationStep::OrderLines);
+  if (!BuildSessions()) return fail(PreparationStep::BuildSessions);
 
   switch (caller) {
     case PreparationCaller::FullRun: break;

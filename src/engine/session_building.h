@@ -115,6 +115,9 @@ void ClearOccupancy();
 //     WarningChecksWanted set.
 enum class PreparationCaller { FullRun, NewSolution, ImportEnd, Regeneration };
 
+// The step of a preparation that failed.
+enum class PreparationStep { None, ResolveKeys, OrderLines, BuildSessions };
+
 // 1 with a new, unplaced session table; 0 when a step failed (its report was
-// shown or written to the error list).
-int PrepareSessionTable(PreparationCaller caller);
+// shown or written to the error list), which `failed` then names.
+int PrepareSessionTable(PreparationCaller caller, PreparationStep* failed = nullptr);

@@ -447,6 +447,7 @@ bool SessionTableSnapshot::Take() {
     teacherOccupancy_ = model.TeacherOccupancy;
     roomOccupancy_ = model.RoomOccupancy;
     choiceCounters_.resize(model.TeacherSubjects.size());
+    freeTexts_ = model.FreeTexts;
   } catch (const std::bad_alloc&) {
     *this = SessionTableSnapshot{};
     return false;
@@ -470,6 +471,7 @@ void SessionTableSnapshot::Restore() {
   for (std::size_t j = 0; j < choiceCounters_.size() && j < model.TeacherSubjects.size(); ++j) {
     std::copy(choiceCounters_[j].begin(), choiceCounters_[j].end(), std::begin(model.TeacherSubjects[j].ChoiceCounters));
   }
+  std::copy_n(freeTexts_.begin(), std::min(freeTexts_.size(), model.FreeTexts.size()), model.FreeTexts.begin());
   model.SolutionPresent = solutionPresent_;
 }
 

@@ -16,8 +16,8 @@
 #include "engine/model_records.h"
 
 // A copy of the timetable as it stands: sessions 0..LastSessionIndex, the
-// occupancy grids, the choice counters of the teachers'-subject rows and
-// SolutionPresent. Restore puts all of it back.
+// occupancy grids, the choice counters of the teachers'-subject rows, the
+// free texts and SolutionPresent. Restore puts all of it back.
 class SessionTableSnapshot {
  public:
   // False when memory runs out; nothing is kept then.
@@ -34,6 +34,7 @@ class SessionTableSnapshot {
   std::vector<int32_t> teacherOccupancy_;
   std::vector<int32_t> roomOccupancy_;
   std::vector<std::array<uint8_t, 10>> choiceCounters_;
+  std::vector<FreeTextRecord> freeTexts_;
   bool solutionPresent_ = false;
 };
 

@@ -209,14 +209,16 @@ void TimetableModel::ClearSolution(int clearFreeTexts) {
   for (TeacherSubjectRecord& row : TeacherSubjects) {
     std::fill(std::begin(row.ChoiceCounters), std::end(row.ChoiceCounters), 0);
   }
-  if (clearFreeTexts) {
-    for (FreeTextRecord& text : FreeTexts) EmptyFreeText(text);
-  }
+  if (clearFreeTexts) ClearFreeTexts();
   ClearSubjectLineDerived();
   EditedSession = -1;
   EditedFreeText = -1;
   CurrentSession = -1;
   CurrentFreeText = -1;
+}
+
+void TimetableModel::ClearFreeTexts() {
+  for (FreeTextRecord& text : FreeTexts) EmptyFreeText(text);
 }
 
 bool TimetableModel::AllocateSubjectLineDerived() {

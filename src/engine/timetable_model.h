@@ -63,6 +63,8 @@ class TimetableModel {
   // the edit state -1; with clearFreeTexts non-zero also every free-text slot
   // (FreeTextCount is kept).
   void ClearSolution(int clearFreeTexts);
+  // Frees every free-text slot.
+  void ClearFreeTexts();
 
   // SubjectLineDerived is allocated by the first key resolution and kept.
   // Allocate answers false when memory runs out.
