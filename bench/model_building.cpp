@@ -12,6 +12,11 @@ int AddEntity(EntityTable table, std::string_view abbrev) {
   entity.ID = index;
   SetField(entity.ABREV, abbrev);
   std::memset(entity.CUAD, '.', sizeof entity.CUAD);
+  if (table == EntityTable::Teachers) {
+    // A new teacher row takes the week's limits, as in the data window.
+    entity.MAXHDIA = model.Parameters.MaxTeacherHoursPerDay;
+    entity.MINHDIA = model.Parameters.MinTeacherHoursPerDay;
+  }
   return index;
 }
 

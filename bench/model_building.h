@@ -14,8 +14,8 @@
 #include "engine/timetable_model.h"
 
 // Appends a group, teacher or room in use (ID = its index) with the
-// abbreviation and an all-free grid, every other field zero; returns its
-// index.
+// abbreviation and an all-free grid, a teacher with the week's most and
+// fewest hours a day, every other field zero; returns its index.
 int AddEntity(EntityTable table, std::string_view abbrev);
 
 // Appends a group with its level and course.
