@@ -209,12 +209,17 @@ Attempt RunWildcardChain(int& session, int avoid, SearchResult& result) {
   }
 }
 
+// Other arrangements of a flexible connection a ring tries before it fails:
+// an odometer over many levels and columns has far more of them than a run
+// can afford to search.
+constexpr int MaxArrangementRetries = 6;
+
 // The ring's wildcard teacher chooser, a flexible retry or a plain search,
 // until the ring is placed or has failed.
 SearchResult PlaceRingOfPlacingRun(int session, int avoid) {
   FlexibleArrangementCounters.fill(0);
   SearchResult result = SearchResult::NotPlaced;
-  for (;;) {
+  for (int retries = 0;; ++retries) {
     CurrentRunHost().ShowRunControls(RunControls::Running);
     Attempt attempt;
     if (!HasWildcardToChoose(session)) {
@@ -226,6 +231,10 @@ SearchResult PlaceRingOfPlacingRun(int session, int avoid) {
       attempt = RunWildcardChain(session, avoid, result);
     }
     if (attempt == Attempt::Done) return result;
+    if (retries == MaxArrangementRetries) {
+      CurrentRun().State = RunState::RunStopped;
+      return SearchResult::NotPlaced;
+    }
   }
 }
 
