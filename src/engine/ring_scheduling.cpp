@@ -1,11 +1,13 @@
 #include "engine/ring_scheduling.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "engine/cell_codes.h"
 #include "engine/engine_state.h"
+#include "engine/feasibility_test.h"
 #include "engine/flexible_arrangement.h"
 #include "engine/generation_run.h"
 #include "engine/message_lookup.h"
@@ -238,6 +240,41 @@ SearchResult PlaceRingOfPlacingRun(int session, int avoid) {
   }
 }
 
+// Applies a combination the search recorded and took back. A combination
+// keeps cells only: the rooms chosen among alternatives are chosen again
+// for each ring at its new cell, as the search chose them. False, with the
+// timetable as before, when a ring of the combination no longer goes where
+// the combination puts it.
+bool ApplyCombinationAgain(int slot) {
+  TimetableModel& model = Model();
+  UndoLog log;
+  UndoLog* outerLog = ActiveUndoLog();
+  SetActiveUndoLog(&log);
+  bool whole = true;
+  try {
+    ApplyCombination(slot, [&](int ring, int cell) {
+      WalkRing(ring, [&](int index) {
+        SessionRecord& m = model.Sessions[index];
+        if (IsRealSession(m) && m.Room == ToBeChosen) SetLogged(m.ChosenRoom, NoEntry);
+        return true;
+      });
+      DisplacementList list;
+      ClearDisplacementList(list);
+      whole = whole && TestRingAtCell(ring, cell, 0, 0, 0, 0, list) == 0;
+    });
+  } catch (const std::bad_alloc&) {
+    whole = false;
+  }
+  const CombinationRecord& combination = model.Combinations[slot];
+  for (int n = 0; n < std::clamp<int>(combination.MoveCount, 0, MovesPerCombination) && whole; ++n) {
+    const MoveEntry& move = combination.Moves[n];
+    if (move.Session >= 0 && move.NewCell >= 0) whole = RingCell(model.Sessions[move.Session]) == move.NewCell;
+  }
+  if (!whole) log.RollBack(0);
+  SetActiveUndoLog(outerLog);
+  return whole;
+}
+
 // Keeps the ring's clock running for the life of the object.
 class RingClock {
  public:
@@ -340,7 +377,10 @@ SearchResult SearchRingAdvanced(int session, int avoid) {
     }
     slot = -choice;
   }
-  ApplyCombination(slot);
+  if (!ApplyCombinationAgain(slot)) {
+    if (IsEditedMode()) CloseRunWindow(false);
+    return SearchResult::NotPlaced;
+  }
   host.TimetableChanged();
   if (run.Parameters.ShowChanges) {
     // The edited session's run ends with the proposal the user chose.

@@ -409,7 +409,7 @@ int IsInRing(int a, int b) {
   return found ? 1 : 0;
 }
 
-void ApplyCombination(int slot) {
+void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlacing) {
   TimetableModel& model = Model();
   if (slot < 0 || slot >= static_cast<int>(model.Combinations.size())) return;
   const CombinationRecord& combination = model.Combinations[slot];
@@ -420,7 +420,9 @@ void ApplyCombination(int slot) {
   }
   for (int n = count - 1; n >= 0; --n) {
     const MoveEntry& move = combination.Moves[n];
-    if (move.Session >= 0 && move.NewCell >= 0) PlaceRing(move.Session, move.NewCell);
+    if (move.Session < 0 || move.NewCell < 0) continue;
+    if (beforePlacing) beforePlacing(move.Session, move.NewCell);
+    PlaceRing(move.Session, move.NewCell);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -154,8 +155,10 @@ int FindRingPredecessor(int session);
 int IsInRing(int a, int b);
 
 // Removes the rings of the moves of a combination slot that were placed
-// (last move first), then places those that have a new cell (last first).
-void ApplyCombination(int slot);
+// (last move first), then places those that have a new cell (last first),
+// calling `beforePlacing` (ring, cell), when given, just before each
+// placement.
+void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlacing = {});
 
 // Whether placing the session at the cell keeps its subject alternating
 // days. With the alternation item in its line's preference code: -1 when a

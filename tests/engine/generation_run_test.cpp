@@ -508,6 +508,31 @@ TEST_F(GenerationRunTest, AdvancedGenerationAppliesTheCheapestProposalOrTheOneCh
   }
 }
 
+TEST_F(GenerationRunTest, AnAdvancedRunChoosesTheRoomsOfTheProposalsItApplies) {
+  // A combination keeps cells only: the rooms of lines with alternative
+  // rooms are chosen again where it puts their rings.
+  const char* groups[] = {"1A", "1B", "1C"};
+  const char* teachers[] = {"ANA", "LUIS", "EVA"};
+  for (int k = 0; k < 3; ++k) {
+    AddGroup(groups[k], "1", "A");
+    AddEntity(EntityTable::Teachers, teachers[k]);
+  }
+  AddEntity(EntityTable::Rooms, "R1");
+  AddEntity(EntityTable::Rooms, "R2");
+  AddSubjectName("MAT");
+  for (int k = 0; k < 3; ++k) {
+    AddLine({.subject = "MAT", .group = groups[k], .teacher = teachers[k], .room = "R1", .hours = "4",
+             .sessions = "1111", .otherRooms = {"R2"}});
+  }
+  Model().KeysPending = true;
+  host_.Settings.AdvancedGeneration = true;
+  EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  const TimetableValidation check = ValidateTimetable();
+  EXPECT_TRUE(check.Valid) << check.Report();
+  EXPECT_EQ(check.PlacedSessions, 12);
+  EXPECT_EQ(check.PlacedWithoutRoom, 0);
+}
+
 TEST_F(GenerationRunTest, StoppingAtTheProposalsStopsTheRun) {
   BuildFixtureSchool();
   Prepare();
