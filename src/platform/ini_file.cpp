@@ -91,6 +91,17 @@ std::string Join(const std::vector<Line>& lines, int from, int to) {
   return out;
 }
 
+// Whether a section, key and value can be written as one line that reads
+// back as written: no line breaks, no "]" in a section name, no "=" in a key
+// and no key that would read as a section header or a comment.
+bool Writable(std::string_view section, std::string_view key, std::string_view value) {
+  const auto breaks = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
+  if (breaks(section) || breaks(key) || breaks(value)) return false;
+  if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) return false;
+  const std::string_view name = Trim(key);
+  return !name.starts_with('[') && !name.starts_with(';');
+}
+
 void EndLine(std::string& text) {
   if (!text.empty() && text.back() != '\n') text += "\r\n";
 }
@@ -180,6 +191,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!Writable(section, key, value)) return false;
   const std::string path = ResolvePath(path_);
   std::string text;
   ReadWholeFile(path, text);  // a missing file is an empty one

@@ -36,7 +36,9 @@ class IniFile {
 
   // Replaces the key's line in place, or adds the key at the end of its
   // section, or adds the section at the end of the file. False when the file
-  // could not be written; it is then left as it was.
+  // could not be written, or when the entry could not be read back as written
+  // (a line break anywhere, "]" in the section, "=" in the key, a key that
+  // begins with "[" or ";"); the file is then left as it was.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   bool WriteInteger(std::string_view section, std::string_view key, int value);
 

@@ -107,6 +107,34 @@ TEST(IniFile, WritesCreateTheFileAndMatchItsCase) {
   EXPECT_EQ(folder.Read("nuevo.ini"), "[S]\r\nK=V\r\n");
 }
 
+// An entry that would not read back as written (a folder name with a line
+// break would add a key of its own) is refused and the file stays as it was.
+TEST(IniFile, EntriesThatWouldNotReadBackAreRefused) {
+  TempFolder folder;
+  IniFile ini(folder.Write("Zedavozi.ini", kSample));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Path", "Path", "/home/a\nSVacio=inyectado"},
+      {"Path", "Path", "/home/a\r"},
+      {"Path", "Otra\nClave", "x"},
+      {"Pa\r\nth", "Path", "x"},
+      {"Pa]th", "Path", "x"},
+      {"Path", "S=Tres", "x"},
+      {"Path", "[Otros]", "x"},
+      {"Path", " ;nota", "x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.section << "/" << c.key << "/" << c.value;
+    EXPECT_EQ(folder.Read("Zedavozi.ini"), kSample);
+  }
+  // A file changed behind the object's back is read as it is now.
+  folder.Write("Zedavozi.ini", "[Path]\r\nPath=otra\r\n");
+  EXPECT_EQ(ini.ReadString("Path", "Path", ""), "otra");
+}
+
 TEST(IniFile, FailedWriteLeavesTheOldFile) {
   TempFolder folder;
   IniFile ini(folder.Write("Zedavozi.ini", kSample));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 
