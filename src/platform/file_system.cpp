@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
+#include <new>
 #include <random>
 
 #include <fcntl.h>
@@ -107,19 +109,28 @@ bool EnsureFolder(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  // Only a regular file has an end: a folder cannot be read, a pipe may
+  // never deliver, a device may never stop.
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  // One read of the size the file has now, then whatever grew meanwhile.
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return false;
-  if (!in.eof()) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  bytes = std::move(data);
-  return true;
+  try {
+    // One read of the size the file has now, then whatever grew meanwhile.
+    const auto size = fs::file_size(path, ec);
+    std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return false;
+    if (!in.eof()) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    bytes = std::move(data);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;  // larger than the memory can hold
+  } catch (const std::ios_base::failure&) {
+    return false;
+  }
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -39,7 +39,8 @@ bool FolderExists(const std::string& path);
 // Creates the folder and its parents when missing; true when it exists after.
 bool EnsureFolder(const std::string& path);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole regular file; false when it cannot be opened or read, or
+// does not fit in memory.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Writes `bytes` to a temporary file in the same folder, flushes it and

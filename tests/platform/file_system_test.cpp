@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/ini_file.h"
 #include "support/temp_folder.h"
@@ -32,6 +33,19 @@ TEST(FileSystem, AtomicWriteReplacesWholeFiles) {
   ASSERT_TRUE(ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, "new contents");
   EXPECT_FALSE(WriteFileAtomically(folder.File("no/such/folder/a.DAT"), "x"));
+}
+
+TEST(FileSystem, OnlyRegularFilesAreRead) {
+  TempFolder folder;
+  std::string bytes = "kept";
+  EXPECT_FALSE(ReadWholeFile(folder.Path(), bytes));
+  // A pipe without a writer would block the reader for ever.
+  ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadWholeFile(folder.File("pipe"), bytes));
+  EXPECT_FALSE(ReadWholeFile(folder.File("none"), bytes));
+  EXPECT_EQ(bytes, "kept");
+  ASSERT_TRUE(ReadWholeFile(folder.Write("empty", ""), bytes));
+  EXPECT_EQ(bytes, "");
 }
 
 TEST(FileSystem, ExchangeFolderFollowsTheIniFile) {

@@ -537,10 +537,12 @@ TEST_F(DataSetFileTest, TheFileFunctionsReplaceFilesWholeAndReportWhatWentWrong)
   EXPECT_EQ(ReadDataSetFile(folder.File("none.DAT")), 0);
   EXPECT_EQ(ReadDataSetFile(folder.Write("bad.DAT", "ZIZUZE-RU.00D 5 6")), 0);
   EXPECT_EQ(ReadDataSetFile(folder.Write("big.DAT", WithHeaderNumber(written, 7, "10001"))), 0);
-  ASSERT_EQ(ui_.Messages().size(), 3u);
+  EXPECT_EQ(ReadDataSetFile(folder.Path()), 0) << "a folder chosen as the file";
+  ASSERT_EQ(ui_.Messages().size(), 4u);
   EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.");
   EXPECT_EQ(ui_.Messages()[1].text, "Archivo incompatible.");
   EXPECT_EQ(ui_.Messages()[2].text, "Este archivo no cabe en la memoria.");
+  EXPECT_EQ(ui_.Messages()[3].text, "Imposible abrir archivo.");
   EXPECT_EQ(Model().GroupCount, 1) << "the open data set stays";
 }
 
