@@ -337,6 +337,10 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed) {
   }
 }
 
+bool IsNumberOfDaysItem(ConstPreferenceCodeRef code, int item) {
+  return item >= 0 && item < PreferenceItemCount && IsNumberOfDaysItem(ItemAt(code, item));
+}
+
 bool HasAlternationItem(ConstPreferenceCodeRef code) {
   for (int i = 0; i < PreferenceItemCount; ++i) {
     if (code[4 * i] == 'T') return true;

@@ -81,6 +81,11 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view text);
 // True when the code holds the alternation item.
 bool HasAlternationItem(ConstPreferenceCodeRef code);
 
+// True when item i (0..9) of the code is a number-of-days item: a day
+// "1".."9" with a cell-code kind. Band and paired items may carry a digit
+// day too; they are not number-of-days items.
+bool IsNumberOfDaysItem(ConstPreferenceCodeRef code, int item);
+
 // --- Grids and masks ----------------------------------------------------------
 
 // Writes the range items of the code (day "@" or a day of the week, kind a

@@ -222,8 +222,8 @@ int CountUsableCells(ConstCellGridRef grid, ConstPreferenceCodeRef code) {
   const int perDay = CellsPerDay();
   const int days = DaysInUse();
   for (int item = 0; item < PreferenceItemCount; ++item) {
+    if (!IsNumberOfDaysItem(code, item)) continue;
     const char day = code[4 * item];
-    if (day < '1' || day > '9') continue;
     const int from = std::clamp(code[4 * item + 2] - '0', 0, perDay);
     const int to = std::clamp(code[4 * item + 3] - '0', from, perDay);
     int taken = (to - from) * std::min(day - '0', days);

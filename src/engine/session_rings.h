@@ -109,7 +109,7 @@ int32_t PlacementEntity(const SessionRecord& s, EntityTable table);
 
 // Where one member of a ring placed from a start cell stands: its PlacedCell
 // and the cells first .. end - 1 it writes (those of its run on the start's
-// day).
+// day; none for a start outside the week).
 struct MemberCells {
   int placed;
   int first;

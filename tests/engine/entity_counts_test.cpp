@@ -106,6 +106,10 @@ TEST_F(EntityCountsTest, UsableCells) {
   EXPECT_EQ(CountUsableCells(Grid('.'), Code("Ax023x02")), 54);
   // More days than the week has: the week's days.
   EXPECT_EQ(CountUsableCells(Grid('.'), Code("9x02")), 50);
+  // Band and paired items typed with a digit day ("2B(3)", "3I(1,2)L(3,4)")
+  // keep no range free on a number of days: nothing is taken off.
+  EXPECT_EQ(CountUsableCells(Grid('.'), Code("2B3@")), 60);
+  EXPECT_EQ(CountUsableCells(Grid('.'), Code("3I24Ai68")), 60);
 }
 
 TEST_F(EntityCountsTest, ClassHoursCountAConnectionOncePerEntity) {

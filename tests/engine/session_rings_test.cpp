@@ -142,6 +142,30 @@ TEST_F(SessionRings, UnitPastTheEndOfTheDay) {
     EXPECT_EQ(Model().Sessions[block].PlacedCell, NotPlaced) << start;
   }
   ExpectOccupancyMatchesSessions();
+
+  // The cells a member would write, which the regeneration also reads for a
+  // placement kept from before, stay on the start's day and in the week.
+  struct Case {
+    int unit;
+    int start;
+    int first;
+    int end;
+  };
+  const Case cases[] = {
+      {0, Cell(1, 5), Cell(1, 5), Cell(2, 0)},
+      {1, Cell(1, 5), Cell(2, 0), Cell(2, 0)},  // on the next day: none
+      {0, -2, 0, 0},                           // outside the week: none
+      {0, kWeekCells, 0, 0},
+      {0, GridCells - 1, 0, 0},  // the day of this start would run past the grids
+  };
+  for (const Case& c : cases) {
+    const MemberCells cells = CellsOf(Model().Sessions[block + c.unit], c.start);
+    EXPECT_EQ(cells.placed, c.start + 2 * c.unit) << c.start;
+    EXPECT_EQ(cells.end - cells.first, c.end - c.first) << c.start;
+    if (c.end > c.first) {
+      EXPECT_EQ(cells.first, c.first) << c.start;
+    }
+  }
 }
 
 TEST_F(SessionRings, AnyMemberClashRefusesTheWholeRing) {
