@@ -180,10 +180,6 @@ int RingsAreAlike(int a, int b);
 // that ring starts at 0); n itself when negative.
 int PrevRingIndex(int n);
 
-// The index after the run of members from n on that link each to the one
-// below it, plus one; n itself when negative.
-int IndexAfterRing(int n);
-
 // With variant 0, chooses the teachers of the "*" sessions of the session's
 // line (or of its connection) from their teachers'-subject rows and answers
 // 1; any other variant changes nothing and answers 0. Unplaced sessions in
