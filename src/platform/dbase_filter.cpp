@@ -58,9 +58,13 @@ class Parser {
   Filter Factor() {
     SkipBlanks();
     if (Accept("(")) {
+      // Each level of parentheses is a level of recursion: far more than any
+      // filter needs, far less than would exhaust the stack.
+      if (++depth_ > kMaxDepth) Fail("demasiados paréntesis anidados");
       Filter inner = Expression();
       SkipBlanks();
       if (!Accept(")")) Fail("falta \")\"");
+      --depth_;
       return inner;
     }
     const std::string field = Name();
@@ -124,8 +128,10 @@ class Parser {
                           platform::Cp1252ToUtf8(text_));
   }
 
+  static constexpr int kMaxDepth = 100;
   std::string_view text_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 std::shared_ptr<const Filter::Node> Combine(Filter::Node::Kind kind, const std::shared_ptr<const Filter::Node>& a,

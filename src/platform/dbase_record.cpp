@@ -123,8 +123,12 @@ double RecordView::Number(FieldRef field) const {
     case FieldType::Long:
     case FieldType::AutoIncrement:
       return f.width == 4 && !AllBytes(raw, true) ? DecodeLong(raw.data()) : 0;
-    case FieldType::Double:
-      return f.width == 8 && !AllBytes(raw, true) ? DecodeDouble(raw.data()) : 0;
+    case FieldType::Double: {
+      // Not-a-number bytes read as 0: a value unequal to itself would break
+      // the order of every index on the field.
+      const double value = f.width == 8 && !AllBytes(raw, true) ? DecodeDouble(raw.data()) : 0;
+      return std::isnan(value) ? 0 : value;
+    }
     case FieldType::Timestamp:
       return 0;
     case FieldType::Memo:

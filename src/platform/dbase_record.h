@@ -42,7 +42,8 @@ class RecordView {
   // dates "YYYYMMDD"; memos their text.
   std::string Text(FieldRef field) const;
   // Numbers; a text field's leading number ("2½" gives 2, "" and "abc" 0); a
-  // logical 1 or 0; blank gives 0.
+  // logical 1 or 0; blank gives 0, and so does a level-7 double that is not a
+  // number.
   double Number(FieldRef field) const;
   // Number() rounded to the nearest whole number.
   long long Integer(FieldRef field) const;

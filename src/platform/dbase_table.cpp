@@ -575,7 +575,8 @@ void Table::RebuildView(std::uint32_t keepRecno, bool toFirst) {
 }
 
 int Table::PositionOf(std::uint32_t recno) const {
-  if (recno == 0 || !Active()) return -1;
+  // A bookmark may outlive its row: the table may have been emptied since.
+  if (recno == 0 || !Active() || recno > shared_->file.RecordCount()) return -1;
   const auto it = std::lower_bound(view_.begin(), view_.end(), recno,
                                    [this](std::uint32_t a, std::uint32_t b) { return Less(a, b); });
   return it != view_.end() && *it == recno ? static_cast<int>(it - view_.begin()) : -1;
@@ -619,6 +620,9 @@ void Table::ViewRewrite(std::uint32_t recno, int before) {
 }
 
 void Table::ViewReset() {
+  // A row being edited is gone: its number may soon be another row's, which
+  // the pending edit must not overwrite.
+  if (state_ == TableState::Edit) editRecno_ = 0;
   view_.clear();
   pos_ = -1;
   bof_ = eof_ = true;
@@ -798,7 +802,7 @@ void Table::Post() {
   if (!Editing()) return;  // the hook ended the edit itself
   std::uint32_t recno = editRecno_;
   if (state_ == TableState::Edit) {
-    if (recno > shared_->file.RecordCount() || shared_->file.IsDeleted(recno)) {
+    if (recno == 0 || recno > shared_->file.RecordCount() || shared_->file.IsDeleted(recno)) {
       throw DbError(Path(), "el registro que se editaba ya no existe");
     }
     shared_->Write(recno, buffer_.data());
@@ -838,7 +842,7 @@ void Table::Delete() {
   const bool wasEditing = Editing();
   EndEdit();
   // The hook may have deleted the row itself, or emptied the table.
-  if (recno <= shared_->file.RecordCount() && !shared_->file.IsDeleted(recno)) shared_->Delete(recno);
+  if (recno != 0 && recno <= shared_->file.RecordCount() && !shared_->file.IsDeleted(recno)) shared_->Delete(recno);
   if (wasEditing) Notify(Change::State);
   Notify(Change::Rows);
   if (shared_) shared_->BroadcastRows(this);

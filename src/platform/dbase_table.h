@@ -70,7 +70,8 @@ std::string TablePath(std::string_view database, std::string_view name);
 void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
                  const std::vector<IndexDef>& indexes = {}, FileLevel level = FileLevel::DBase3);
 // Removes every row; the structure stays. Cursors open on the table see an
-// empty table.
+// empty table; an edit pending on one of them can no longer be posted, and
+// bookmarks of the old rows lead nowhere.
 void EmptyTable(const std::string& path);
 // Deletes the .dbf and any .mdx and .dbt beside it; a missing table is no
 // error. Refused while a cursor has the file open.

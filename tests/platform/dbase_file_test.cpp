@@ -324,6 +324,27 @@ TEST(DbaseFile, ReadsLevel7Files) {
   EXPECT_EQ(d.GetInteger("ngruposusados"), 2);
 }
 
+// A foreign double that is not a number reads as 0 and takes its place in
+// an order on the field like any other 0, so searches and bookmarks hold.
+TEST(DbaseFile, ALevel7DoubleThatIsNotANumberReadsAsZero) {
+  TempFolder folder;
+  const std::string nan("\xFF\xF8\x00\x00\x00\x00\x00\x01", 8), twoAndHalf("\xC0\x04\x00\x00\x00\x00\x00\x00", 8);
+  folder.Write("medias.dbf", BuildDbf(0x04, {{"K", 'C', 1, 0}, {"MEDIA", 'O', 8, 0}},
+                                      {" A" + twoAndHalf, " B" + nan, " C" + std::string(8, '\0')}));
+  Table t;
+  t.SetTableName(folder.File("medias.dbf"));
+  t.SetIndexName("MEDIA");
+  t.Open();
+  std::string order;
+  for (int i = 0; i < t.RowCount(); ++i) order += t.RowData(i).Text("K");
+  EXPECT_EQ(order, "BCA");
+  ASSERT_TRUE(t.FindKey(0));
+  EXPECT_EQ(t.GetText("K"), "B");
+  EXPECT_EQ(t.GetNumber("MEDIA"), 0);
+  EXPECT_EQ(t.GetText("MEDIA"), "0");
+  for (int i = 0; i < t.RowCount(); ++i) EXPECT_TRUE(t.BookmarkValid(t.RowRecNo(i))) << i;
+}
+
 TEST(DbaseFile, ReadsMemosOfDbase3And4Files) {
   TempFolder folder;
   const std::vector<RawField> fields = {{"N", 'N', 3, 0}, {"TEXTO", 'M', 10, 0}};

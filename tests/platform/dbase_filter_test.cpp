@@ -142,13 +142,15 @@ TEST_F(DbaseFilter, ParametersNeedNoQuoting) {
 }
 
 TEST_F(DbaseFilter, FaultyFiltersAreRefusedWithTheirTable) {
-  for (const char* text : {"PROF='JUAN", "PROF='JUAN' AND", "(PROF='JUAN'", "PROF 'JUAN'", "='JUAN'",
-                           "PROF='JUAN' PROF='ANA'", "NADA='1'", "AULAN='29998x'", "MARCA='quizá'"}) {
+  const std::string tooDeep = std::string(100000, '(') + "PROF='JUAN'" + std::string(100000, ')');
+  for (const std::string& text : std::vector<std::string>{"PROF='JUAN", "PROF='JUAN' AND", "(PROF='JUAN'",
+                                                          "PROF 'JUAN'", "='JUAN'", "PROF='JUAN' PROF='ANA'", "NADA='1'",
+                                                          "AULAN='29998x'", "MARCA='quizá'", tooDeep}) {
     table_.SetFiltered(false);
     try {
       table_.SetFilterText(text);
       table_.SetFiltered(true);
-      ADD_FAILURE() << text << " accepted";
+      ADD_FAILURE() << text.substr(0, 40) << " accepted";
     } catch (const DbError& e) {
       EXPECT_NE(std::string(e.what()).find("asig.dbf"), std::string::npos) << e.what();
     }

@@ -333,14 +333,27 @@ TEST_F(DbaseTable, TheSharedFileLivesWhileACursorIsOpen) {
   EXPECT_THROW(CreateTable(path, kProfFields), DbError);
   EXPECT_THROW(DeleteTable(path), DbError);
 
-  // Emptying reaches every open cursor; the structure stays.
+  // Emptying reaches every open cursor; the structure stays. Bookmarks of
+  // the old rows lead nowhere, and an edit begun before is of a row gone: it
+  // is not posted over the new row that took its number.
   Declare(b, "ABREV");
+  AddProf(a, 3, "C");
+  const Table::Bookmark mark = a.GetBookmark();
+  a.First();
+  a.Edit();
+  a.SetText("ABREV", "OLD");
   EmptyTable(path);
   EXPECT_EQ(a.RowCount(), 0);
   EXPECT_EQ(b.RowCount(), 0);
   EXPECT_EQ(a.RecNo(), 0u);
   AddProf(b, 2, "B");
   EXPECT_EQ(a.RowCount(), 1);
+  EXPECT_FALSE(b.BookmarkValid(mark));
+  EXPECT_FALSE(b.GotoBookmark(mark));
+  EXPECT_FALSE(b.BookmarkValid(0xFFFFFFF0u));
+  EXPECT_THROW(a.Post(), DbError);
+  a.Cancel();
+  EXPECT_EQ(Column(b, "ABREV"), std::vector<std::string>{"B"});
   FlushTable(path);
 
   // Another program rewrites the file while a cursor is open: the open

@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/engine_state.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
@@ -190,7 +192,14 @@ TEST_F(WorkTables, ResetCreatesEveryTableEmptyInItsLayoutWithItsIndexes) {
     files.insert(table.file);
     EXPECT_EQ(IndexList(dbase::IndexDefinitions(paths.back())), table.indexes);
   }
-  EXPECT_EQ(DumpWithDbfread(paths), listing);
+  const std::string dump = DumpWithDbfread(paths);
+  EXPECT_EQ(dump, listing);
+  // The availability reports hold 143 fields, more than dBase III's usual 128.
+  const std::size_t profdisp = dump.find("T profdisp.dbf\n"), aulasdisp = dump.find("T aulasdisp.dbf\n");
+  ASSERT_LT(profdisp, aulasdisp);
+  std::size_t fieldLines = 0;
+  for (std::size_t at = dump.find("\nF ", profdisp); at < aulasdisp; at = dump.find("\nF ", at + 1)) ++fieldLines;
+  EXPECT_EQ(fieldLines, 143u);
 
   // The files under these very names and nothing else: no index files, no
   // exchange folder, nothing left aside.
@@ -211,7 +220,13 @@ TEST_F(WorkTables, TablesOfAnEarlierDataSetAreReplacedNeverExtended) {
   // another letter case, and an index file of the previous edition.
   WriteTableWithRows(folder_.File("PROF.DBF"), {dbase::FieldDef::Text("NOMBRE", 30)}, 3);
   folder_.Write("asig.mdx", "an index of another program");
+  // Tables that are not working tables stay, although their components close.
+  WriteTableWithRows(folder_.File("NivCur.DBF"), {dbase::FieldDef::Text("NIVEL", 5)}, 2);
+  WriteTableWithRows(folder_.File("confgen.DBF"), {dbase::FieldDef::Text("NOMBRE", 30)}, 1);
+  const std::string nivcur = folder_.Read("NivCur.DBF"), confgen = folder_.Read("confgen.DBF");
   ASSERT_TRUE(ResetWorkTables());
+  EXPECT_EQ(folder_.Read("NivCur.DBF"), nivcur);
+  EXPECT_EQ(folder_.Read("confgen.DBF"), confgen);
   EXPECT_FALSE(fs::exists(folder_.File("PROF.DBF")));
   EXPECT_FALSE(fs::exists(folder_.File("asig.mdx")));
   EXPECT_EQ(DumpWithDbfread(folder_.File("Prof.dbf")), ReaderListing("Prof.dbf", kProfFields, false));
@@ -268,14 +283,17 @@ TEST_F(WorkTables, ImportSeedingCreatesMissingTablesAndKeepsTheUsersFiles) {
 // as it was: never some new empty tables among old ones. It says why, and a
 // later reset, once the cause is gone, succeeds.
 TEST_F(WorkTables, FailedResetLeavesThePreviousTablesAndSaysWhy) {
-  enum class Cause { FullDisk, ImportIsAFile, TableStillOpen };
+  enum class Cause { FullDisk, ImportIsAFile, TableStillOpen, ReadOnlyFolder };
   struct Case {
     Cause cause;
     std::string named;  // what the message names
   };
   for (const Case& c : {Case{Cause::FullDisk, "profdisp.dbf"}, Case{Cause::ImportIsAFile, "Import"},
-                        Case{Cause::TableStillOpen, "inciden.dbf"}}) {
+                        Case{Cause::TableStillOpen, "inciden.dbf"},
+                        Case{Cause::ReadOnlyFolder, "no se puede escribir en la carpeta"}}) {
     SCOPED_TRACE(c.named);
+    // Folder permissions do not bind the superuser.
+    if (c.cause == Cause::ReadOnlyFolder && ::geteuid() == 0) continue;
     ASSERT_TRUE(ResetWorkTables());
     dataMod_->TablaProf.Open();
     dataMod_->TablaProf.Append();
@@ -298,7 +316,11 @@ TEST_F(WorkTables, FailedResetLeavesThePreviousTablesAndSaysWhy) {
       // reports: the reset fails two thirds of the way.
       std::optional<FileSizeLimit> limit;
       if (c.cause == Cause::FullDisk) limit.emplace(2000);
+      if (c.cause == Cause::ReadOnlyFolder) {
+        fs::permissions(folder_.Path(), fs::perms::owner_write, fs::perm_options::remove);
+      }
       EXPECT_FALSE(ResetWorkTables());
+      fs::permissions(folder_.Path(), fs::perms::owner_write, fs::perm_options::add);
     }
     EXPECT_EQ(Snapshot(), before);
     ASSERT_EQ(ui_.Messages().size(), 1u);
