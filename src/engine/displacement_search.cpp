@@ -116,14 +116,20 @@ struct Levels {
 SearchResult SearchLevel(SearchNode* node, int depth, const Levels& levels);
 
 // Whether a ring listed to move already stands in the search tree. A ring
-// of the tree is either out of the timetable or placed by the search and
-// marked, so a placed ring without the mark need not be looked for.
+// of the tree is out of the timetable, placed by the search and marked, or
+// the root's own ring, which its caller may have left placed; any other
+// placed ring without the mark need not be looked for.
 bool ListsRingOnSearchPath(const DisplacementList& list) {
   const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const SearchNode* root = Scope().root;
+  const auto inRoot = [root](int session) {
+    return std::any_of(root->Entries.begin(), root->Entries.end(),
+                       [session](const SearchEntry& entry) { return IsInRing(entry.Ring, session) != 0; });
+  };
   for (int k = 0; k < DisplacementListWatched && list[k] != -1; ++k) {
     const SessionRecord& s = sessions[list[k]];
-    if (s.PlacedCell != NotPlaced && !(s.SessionFlags & SessionSearchMark)) continue;
-    if (FindRingOnSearchPath(Scope().root, list[k])) return true;
+    if (s.PlacedCell != NotPlaced && !(s.SessionFlags & SessionSearchMark) && !inRoot(list[k])) continue;
+    if (FindRingOnSearchPath(root, list[k])) return true;
   }
   return false;
 }

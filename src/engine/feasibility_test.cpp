@@ -365,6 +365,7 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
                    int preferenceLevel, DisplacementList& list) {
   if (cell == -1) return RingRefused;
   ClearDisplacementList(list);
+  CurrentRunHost().Poll();
   TimetableModel& model = Model();
   const RunWorkingState& run = CurrentRun();
   std::vector<int32_t>& members = RingMembers(ring);
@@ -376,9 +377,8 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
   if (roomChoice) {
     EnsureTestScratch();
     for (RoomTestEntry& entry : RoomTestScratch) entry.ClaimedBy = NoEntry;
+    if (run.RunPlacing == 1) ClaimRingRooms(members);
   }
-  CurrentRunHost().Poll();
-  if (run.RunPlacing == 1 && roomChoice) ClaimRingRooms(members);
 
   bool fits = true;
   for (int32_t index : members) {

@@ -305,6 +305,34 @@ TEST_F(DisplacementSearch, TheRootNeverTakesTheCellItMustAvoidNorDisplacesAFixed
   EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
 }
 
+TEST_F(DisplacementSearch, ARingLeftPlacedByItsCallerNeverDisplacesItself) {
+  const int group = AddEntity(EntityTable::Groups, "G1");
+  const int otherGroup = AddEntity(EntityTable::Groups, "G2");
+  const int teacher = AddEntity(EntityTable::Teachers, "T1");
+  Model().Teachers[teacher].MAXHDIA = 5;
+  // The ring stands on Monday, where its teacher is least loaded, and may
+  // also take the second hour of Monday or Wednesday. At the second hour of
+  // Monday it would have to move itself away (its subject is already taught
+  // that day): that cell is refused, and Wednesday takes it.
+  const int ring = RingAllowedAt(group, teacher, NoEntry, {Cell(0, 0), Cell(0, 1), Cell(2, 0)}, "MAT");
+  for (int day = 1; day < 5; ++day) {
+    for (int hour : {2, 3}) {
+      const int load = RingAllowedAt(otherGroup, teacher, NoEntry, {Cell(day, hour)}, "FIS");
+      PlaceRing(load, Cell(day, hour));
+    }
+  }
+  PlaceRing(ring, Cell(0, 0));
+
+  SearchNode* root = NewSearchNode();
+  root->Entries[0].Ring = ring;
+  ASSERT_EQ(SearchDisplacements(root, 1, 0, 0, 0, 0), SearchResult::Placed);
+  EXPECT_EQ(S(ring).PlacedCell, Cell(2, 0));
+  EXPECT_EQ(root->Entries[0].NewCell, Cell(2, 0));
+  EXPECT_EQ(root->Entries[0].Child, nullptr);
+  FreeSearchNode(root);
+  ExpectOccupancyMatchesSessions();
+}
+
 // --- Stops, skips and memory --------------------------------------------------------------
 
 class InterruptedSearch : public DisplacementSearch {
