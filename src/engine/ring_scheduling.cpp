@@ -68,7 +68,7 @@ SearchNode* StartSearchTry(int session, int avoid) {
 
 // One search from a fresh root at the levels and depth.
 SearchResult SearchFromRoot(int session, int avoid, int depth, int weighting, int alternation, int contiguity,
-                       int preference) {
+                            int preference) {
   SearchNode* node = StartSearchTry(session, avoid);
   if (!node) return SearchResult::Aborted;
   const SearchResult result = SearchDisplacements(node, depth, weighting, alternation, contiguity, preference);

@@ -74,12 +74,10 @@ class ScriptedRunHost : public HeadlessRunHost {
   std::vector<bool> closes;
 };
 
-class GenerationRunTest : public ModelFixture {
+class GenerationRunTest : public RunFixture {
  protected:
   void SetUp() override {
-    ModelFixture::SetUp();
-    CurrentRun() = RunWorkingState{};
-    RunIncidents().Clear();
+    RunFixture::SetUp();
     FreshLayoutConnection = NoEntry;
     BlockLinkCounter = -1;
     DataFileVersion() = 'Q';
@@ -90,21 +88,18 @@ class GenerationRunTest : public ModelFixture {
     // to run, warnings or not.
     ui_.SetDefaultAnswer(platform::MessageAnswer::No);
     SetDataEntryServices(&errors_);
-    host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
-    SetRunHost(&host_);
+    run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
+    SetRunHost(&run_);
     InjectRandomSeed(11);
   }
   void TearDown() override {
-    SetRunHost(nullptr);
     SetDataEntryServices(nullptr);
     platform::SetUserInterface(nullptr);
-    LimitSearchNodes(-1);
-    InjectRandomSeed(std::nullopt);
-    CurrentRun() = RunWorkingState{};
     DisplacedSessions.fill(-1);
+    RunFixture::TearDown();
   }
 
-  void SetOption(Condition condition, int option) { host_.Settings.Options[static_cast<int>(condition)] = option; }
+  void SetOption(Condition condition, int option) { run_.Settings.Options[static_cast<int>(condition)] = option; }
 
   // A week-long prohibition ("z") of a teacher.
   static void ProhibitTeacher(int teacher) {
@@ -132,7 +127,7 @@ class GenerationRunTest : public ModelFixture {
 
   platform::ScriptedUserInterface ui_;
   HeadlessDataEntry errors_;
-  ScriptedRunHost host_;
+  ScriptedRunHost run_;
 };
 
 // --- Full runs --------------------------------------------------------------------
@@ -150,16 +145,16 @@ TEST_F(GenerationRunTest, AnEasySchoolIsPlacedWholeAndValid) {
     SCOPED_TRACE(c.name);
     ResetCurrentModel();
     c.build();
-    host_ = ScriptedRunHost{};
-    host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
+    run_ = ScriptedRunHost{};
+    run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
     SetOption(Condition::Contiguity, 1);
     SetOption(Condition::Preferences, 1);
 
     EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
     EXPECT_EQ(CountUnplacedSessions(), 0);
-    EXPECT_EQ(host_.finishedWith, std::vector<int>{0});
-    EXPECT_TRUE(host_.reported.empty());
-    EXPECT_GT(host_.FeasibilityTests, 0);
+    EXPECT_EQ(run_.finishedWith, std::vector<int>{0});
+    EXPECT_TRUE(run_.reported.empty());
+    EXPECT_GT(run_.FeasibilityTests, 0);
     ExpectValid();
     const TimetableModel& model = Model();
     EXPECT_TRUE(model.SolutionPresent);
@@ -182,9 +177,9 @@ TEST_F(GenerationRunTest, ARingWithoutAPlaceIsReportedOnceAndTheRunFinishesWitho
   for (const Case& c : {Case{"few unplaced", 2, true}, Case{"many unplaced", 6, false}}) {
     SCOPED_TRACE(c.name);
     ResetCurrentModel();
-    host_ = ScriptedRunHost{};
-    host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
-    host_.Settings.Power = 3;
+    run_ = ScriptedRunHost{};
+    run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
+    run_.Settings.Power = 3;
     AddGroup("1A", "1", "A");
     AddGroup("1B", "1", "B");
     AddEntity(EntityTable::Teachers, "ANA");
@@ -205,21 +200,21 @@ TEST_F(GenerationRunTest, ARingWithoutAPlaceIsReportedOnceAndTheRunFinishesWitho
     EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
     const std::vector<int> blockedRings = RingsOfLine(blocked);
     ASSERT_EQ(static_cast<int>(blockedRings.size()), c.blockedHours);
-    EXPECT_EQ(host_.reported, std::vector<int>{blockedRings.front()});
-    EXPECT_EQ(host_.RingFailures, 1);
+    EXPECT_EQ(run_.reported, std::vector<int>{blockedRings.front()});
+    EXPECT_EQ(run_.RingFailures, 1);
     EXPECT_EQ(CountUnplacedSessions(), c.blockedHours);
     ExpectValid();
-    const bool reviewed = std::any_of(host_.shown.begin(), host_.shown.end(),
+    const bool reviewed = std::any_of(run_.shown.begin(), run_.shown.end(),
                                       [](const ScriptedRunHost::Shown& s) { return s.reviewPass == 1; });
     EXPECT_EQ(reviewed, c.reviews);
-    for (const ScriptedRunHost::Shown& s : host_.shown) {
+    for (const ScriptedRunHost::Shown& s : run_.shown) {
       if (s.reviewPass != 0) {
         EXPECT_EQ(s.power, 1);
       }
     }
     // Outside the review passes the second alike ring was never tried.
     for (int ring : std::vector<int>(blockedRings.begin() + 1, blockedRings.end())) {
-      for (const ScriptedRunHost::Shown& s : host_.shown) {
+      for (const ScriptedRunHost::Shown& s : run_.shown) {
         if (s.reviewPass == 0) {
           EXPECT_NE(s.session, ring);
         }
@@ -234,13 +229,13 @@ TEST_F(GenerationRunTest, TheSameSeedAndBudgetGiveTheSameTimetable) {
   const auto run = [&](uint32_t seed) {
     ResetCurrentModel();
     EXPECT_EQ(GenerateSyntheticSchool(spec).Error, "");
-    host_ = ScriptedRunHost{};
-    host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
+    run_ = ScriptedRunHost{};
+    run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
     SetOption(Condition::Contiguity, 1);
-    host_.TestsPerRing = 300;
+    run_.TestsPerRing = 300;
     InjectRandomSeed(seed);
     EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-    return std::make_pair(TimetableSnapshot::Take(), host_.FeasibilityTests);
+    return std::make_pair(TimetableSnapshot::Take(), run_.FeasibilityTests);
   };
   const auto [first, firstTests] = run(3);
   const auto [second, secondTests] = run(3);
@@ -259,9 +254,9 @@ TEST_F(GenerationRunTest, AFailedPreparationKeepsTheTimetableAndItsFreeTexts) {
   // Lines without subject names: the checks refuse the data.
   model.SubjectNameCount = 0;
   model.KeysPending = true;
-  host_.closes.clear();
+  run_.closes.clear();
   EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Closed);
-  EXPECT_EQ(host_.closes, std::vector<bool>{true});  // the data window shows the error list
+  EXPECT_EQ(run_.closes, std::vector<bool>{true});  // the data window shows the error list
   EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
   EXPECT_EQ(model.FreeTexts[0].Cell, 3);
   EXPECT_TRUE(model.SolutionPresent);
@@ -273,7 +268,7 @@ TEST_F(GenerationRunTest, ASaveCancelledBeforeAFullRunRunsNothing) {
   ui_.QueueAnswer(platform::MessageAnswer::Cancel);
   ASSERT_EQ(OpenGenerationRun(PonerTodas), 1);
   EXPECT_EQ(StartGeneration(), RunOutcome::Stopped);
-  EXPECT_EQ(host_.FeasibilityTests, 0);
+  EXPECT_EQ(run_.FeasibilityTests, 0);
   EXPECT_FALSE(Model().SolutionPresent);
 }
 
@@ -287,23 +282,23 @@ TEST_F(GenerationRunTest, NothingToPlaceOpensNoRun) {
 
 TEST_F(GenerationRunTest, AStopWaitsForTheUserAndTheResumedRunGoesOnBelowTheStoppedRing) {
   ASSERT_EQ(GenerateSyntheticSchool(*SyntheticPreset("small")).Error, "");
-  host_.stopAtPoll = 400;
+  run_.stopAtPoll = 400;
   EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Stopped);
   const RunWorkingState& run = CurrentRun();
   EXPECT_EQ(run.UserStopped, 1);
-  ASSERT_EQ(host_.reported.size(), 1u);
-  const int stopped = host_.reported[0];
+  ASSERT_EQ(run_.reported.size(), 1u);
+  const int stopped = run_.reported[0];
   EXPECT_EQ(run.LastTriedRing, stopped);
   EXPECT_EQ(run.RunResumeIndex, stopped);
   const TimetableValidation partial = ValidateTimetable();
   EXPECT_TRUE(partial.Valid) << partial.Report();
 
   // "&Generar" again: the walk starts below the ring it stopped at.
-  host_.shown.clear();
+  run_.shown.clear();
   EXPECT_EQ(StartGeneration(), RunOutcome::Finished);
-  ASSERT_FALSE(host_.shown.empty());
-  EXPECT_LT(host_.shown.front().session, stopped);
-  for (const ScriptedRunHost::Shown& s : host_.shown) {
+  ASSERT_FALSE(run_.shown.empty());
+  EXPECT_LT(run_.shown.front().session, stopped);
+  for (const ScriptedRunHost::Shown& s : run_.shown) {
     if (s.reviewPass == 0) {
       EXPECT_NE(s.session, stopped);
     }
@@ -313,9 +308,9 @@ TEST_F(GenerationRunTest, AStopWaitsForTheUserAndTheResumedRunGoesOnBelowTheStop
 
 TEST_F(GenerationRunTest, ASkippedRingIsReportedAndTheRunGoesOnByItself) {
   ASSERT_EQ(GenerateSyntheticSchool(*SyntheticPreset("small")).Error, "");
-  host_.skipAtPoll = 400;
+  run_.skipAtPoll = 400;
   EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  ASSERT_EQ(host_.reported.size(), 1u);
+  ASSERT_EQ(run_.reported.size(), 1u);
   EXPECT_EQ(CurrentRun().UserStopped, 0);
   ExpectValid();
 }
@@ -324,14 +319,14 @@ TEST_F(GenerationRunTest, ARingThatRunsOutOfMemoryDeepInTheSearchIsGivenUpAndThe
   SyntheticSchoolSpec spec = *SyntheticPreset("small");
   spec.HoursPerGroup = 30;  // every hour of the week: rings have to make room
   ASSERT_EQ(GenerateSyntheticSchool(spec).Error, "");
-  host_.Settings.Power = 3;
+  run_.Settings.Power = 3;
   LimitSearchNodes(1);  // the root of a search, never a node below it
   EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  ASSERT_FALSE(host_.memoryTags.empty());
-  EXPECT_EQ(host_.memoryTags[0], "EN RECURRE 2");
+  ASSERT_FALSE(run_.memoryTags.empty());
+  EXPECT_EQ(run_.memoryTags[0], "EN RECURRE 2");
   // Rings below the first one given up were still tried by the walk.
   int lowestTried = Model().LastSessionIndex;
-  for (const ScriptedRunHost::Shown& s : host_.shown) {
+  for (const ScriptedRunHost::Shown& s : run_.shown) {
     if (s.reviewPass == 0) lowestTried = std::min(lowestTried, s.session);
   }
   EXPECT_LT(lowestTried, 10);
@@ -474,26 +469,26 @@ TEST_F(GenerationRunTest, AdvancedGenerationAppliesTheCheapestProposalOrTheOneCh
     SCOPED_TRACE(c.name);
     ResetCurrentModel();
     CurrentRun() = RunWorkingState{};
-    host_ = ScriptedRunHost{};
+    run_ = ScriptedRunHost{};
     BuildFixtureSchool();
     Prepare();
     TimetableModel& model = Model();
     // A few rings placed by hand, so that the cells differ in cost.
     PlaceRing(0, 0);
     PlaceRing(model.LastSessionIndex - 1, 14);
-    host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
+    run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
     SetOption(Condition::ShowChanges, 1);
-    host_.Settings.Power = 1;
-    host_.proposalChoice = c.choice;
+    run_.Settings.Power = 1;
+    run_.proposalChoice = c.choice;
     CurrentRun().RunMode = std::string(PonerNoColocadas);
     CurrentRun().RunPlacing = 1;
     const int ring = RingsOfLine(fixture_school::LEN_1B).front();
     ASSERT_EQ(model.Sessions[ring].PlacedCell, NotPlaced);
 
     const int placed = ScheduleRing(ring, -1);
-    ASSERT_GE(host_.proposals.size(), 2u);
-    for (std::size_t k = 1; k < host_.proposals.size(); ++k) {
-      EXPECT_LE(host_.proposals[k - 1].TotalValue, host_.proposals[k].TotalValue);
+    ASSERT_GE(run_.proposals.size(), 2u);
+    for (std::size_t k = 1; k < run_.proposals.size(); ++k) {
+      EXPECT_LE(run_.proposals[k - 1].TotalValue, run_.proposals[k].TotalValue);
     }
     if (c.slot < 0) {
       EXPECT_EQ(placed, 0);
@@ -501,7 +496,7 @@ TEST_F(GenerationRunTest, AdvancedGenerationAppliesTheCheapestProposalOrTheOneCh
       continue;
     }
     EXPECT_EQ(placed, 1);
-    const CombinationRecord& applied = host_.proposals[c.slot];
+    const CombinationRecord& applied = run_.proposals[c.slot];
     ASSERT_EQ(applied.MoveCount, 1);  // depth 0: the ring alone, on a free cell
     EXPECT_EQ(RingCell(model.Sessions[FindRingHead(ring)]), applied.Moves[0].NewCell);
     ExpectValid();
@@ -525,7 +520,7 @@ TEST_F(GenerationRunTest, AnAdvancedRunChoosesTheRoomsOfTheProposalsItApplies) {
              .sessions = "1111", .otherRooms = {"R2"}});
   }
   Model().KeysPending = true;
-  host_.Settings.AdvancedGeneration = true;
+  run_.Settings.AdvancedGeneration = true;
   EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
   const TimetableValidation check = ValidateTimetable();
   EXPECT_TRUE(check.Valid) << check.Report();
@@ -537,13 +532,13 @@ TEST_F(GenerationRunTest, StoppingAtTheProposalsStopsTheRun) {
   BuildFixtureSchool();
   Prepare();
   SetOption(Condition::ShowChanges, 1);
-  host_.Settings.Power = 1;
-  host_.proposalChoice = 3;  // "&Alto"
+  run_.Settings.Power = 1;
+  run_.proposalChoice = 3;  // "&Alto"
   CurrentRun().RunMode = std::string(PonerNoColocadas);
   CurrentRun().RunPlacing = 1;
   const int ring = RingsOfLine(fixture_school::LEN_1B).front();
   EXPECT_EQ(ScheduleRing(ring, -1), 0);
-  EXPECT_FALSE(host_.proposals.empty());
+  EXPECT_FALSE(run_.proposals.empty());
   EXPECT_EQ(CurrentRun().State, RunState::RunStopped);
   EXPECT_EQ(CurrentRun().UserStopped, 1);
   EXPECT_EQ(Model().Sessions[ring].PlacedCell, NotPlaced);
@@ -585,8 +580,8 @@ TEST_F(PlacedSchoolTest, MovingUnmetConditionsMovesNothingOnATimetableThatMeetsT
   const TimetableSnapshot before = TimetableSnapshot::Take();
   EXPECT_EQ(RunHeadlessGeneration(MoverNoCondic), RunOutcome::Finished);
   EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
-  EXPECT_EQ(host_.FeasibilityTests, 0);
-  EXPECT_EQ(host_.finishedWith, std::vector<int>{0});
+  EXPECT_EQ(run_.FeasibilityTests, 0);
+  EXPECT_EQ(run_.finishedWith, std::vector<int>{0});
 }
 
 TEST_F(PlacedSchoolTest, MovingUnmetConditionsMovesTheSessionThatLeavesAGap) {
@@ -594,7 +589,7 @@ TEST_F(PlacedSchoolTest, MovingUnmetConditionsMovesTheSessionThatLeavesAGap) {
   const int third = RingsOfLine(mat_).front();
   PlaceRing(third, 8);
   EXPECT_EQ(RunHeadlessGeneration(MoverNoCondic), RunOutcome::Finished);
-  EXPECT_GT(host_.FeasibilityTests, 0);
+  EXPECT_GT(run_.FeasibilityTests, 0);
   EXPECT_EQ(CountUnplacedSessions(), 0);
   ExpectValid();
 }
@@ -623,7 +618,7 @@ TEST_F(PlacedSchoolTest, MovingAnEditedSessionThatIsNotPlacedStops) {
   ASSERT_FALSE(ui_.Messages().empty());
   EXPECT_EQ(ui_.Messages().back().text, "La sesi\xF3n editada no est\xE1 colocada");
   EXPECT_EQ(CurrentRun().UserStopped, 1);
-  EXPECT_EQ(host_.FeasibilityTests, 0);
+  EXPECT_EQ(run_.FeasibilityTests, 0);
 }
 
 TEST_F(PlacedSchoolTest, AnEditedSessionThatCannotMoveStaysAndARetrySearchesAgain) {
@@ -632,19 +627,19 @@ TEST_F(PlacedSchoolTest, AnEditedSessionThatCannotMoveStaysAndARetrySearchesAgai
   EntityRecord& ana = Model().Teachers[0];
   std::fill(std::begin(ana.CUAD), std::end(ana.CUAD), 'x');
   std::fill(ana.CUAD, ana.CUAD + 6, '.');
-  host_.Settings.Power = 1;
+  run_.Settings.Power = 1;
   const int ring = RingsOfLine(mat_).front();
   const int cell = Model().Sessions[ring].PlacedCell;
   EditedSession = ring;
   EXPECT_EQ(RunHeadlessGeneration(MoverEditada), RunOutcome::Stopped);
-  EXPECT_EQ(host_.reported, std::vector<int>{ring});
+  EXPECT_EQ(run_.reported, std::vector<int>{ring});
   EXPECT_EQ(CurrentRun().UserStopped, 1);
   EXPECT_EQ(Model().Sessions[ring].PlacedCell, cell);
-  const int64_t tests = host_.FeasibilityTests;
+  const int64_t tests = run_.FeasibilityTests;
   EXPECT_GT(tests, 0);
 
   EXPECT_EQ(StartGeneration(), RunOutcome::Stopped);
-  EXPECT_GT(host_.FeasibilityTests, tests);
+  EXPECT_GT(run_.FeasibilityTests, tests);
   EXPECT_EQ(Model().Sessions[ring].PlacedCell, cell);
   ExpectValid();
 }
@@ -678,8 +673,8 @@ TEST_F(GenerationRunTest, ADisplacedBlockOfTwoUnitsIsPlacedAgain) {
   ASSERT_EQ(model.Sessions[block].BlockCount, 2);
   RemoveRing(block);
   DisplacedSessions[0] = block;
-  host_ = ScriptedRunHost{};
-  host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
+  run_ = ScriptedRunHost{};
+  run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
   EXPECT_EQ(RunHeadlessGeneration(PonerDesplazadas), RunOutcome::Finished);
   EXPECT_NE(model.Sessions[block].PlacedCell, NotPlaced);
   EXPECT_EQ(CountUnplacedSessions(), 0);
