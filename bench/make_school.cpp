@@ -25,7 +25,7 @@
 
 namespace {
 
-// An option that sets a whole number of the specification.
+// An option that sets a whole number of the school.
 struct NumberOption {
   std::string_view option;
   int SyntheticSchoolSpec::*field;
@@ -38,7 +38,7 @@ constexpr NumberOption kNumbers[] = {
     {"--flexible", &SyntheticSchoolSpec::FlexibleConnections},
 };
 
-// An option that sets a share of the specification.
+// An option that sets a share of the school.
 struct ShareOption {
   std::string_view option;
   double SyntheticSchoolSpec::*field;

@@ -41,7 +41,7 @@ struct LineSpec {
   std::array<std::string_view, 4> otherRooms = {};
 };
 
-// Appends a subject line with the spec's texts and numbers over the record
+// Appends a subject line with those texts and numbers over the record
 // a model reset left (indices NoEntry, grid free); returns its index.
 int AddLine(const LineSpec& spec);
 

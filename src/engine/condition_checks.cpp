@@ -40,20 +40,6 @@ MemberRun RunOf(const SessionRecord& s, int cell) {
 
 int Days() { return std::clamp<int>(Model().Parameters.DaysPerWeek, 0, kMaxDays); }
 
-const EntityRecord* EntityOf(EntityTable table, int32_t index) {
-  return index >= 0 && index < ToBeChosen ? Model().GetEntity(table, index) : nullptr;
-}
-
-const int32_t* GridOf(EntityTable table, int32_t index) {
-  return index >= 0 && index < ToBeChosen ? Model().Occupancy(table, index) : nullptr;
-}
-
-// The session held by a cell, -1 when free.
-int Occupant(const int32_t* grid, int cell) {
-  if (!grid || cell < 0 || cell >= GridCells) return -1;
-  const int32_t held = grid[cell];
-  return held >= 0 && held <= LastReadableSession() ? held : -1;
-}
 
 int SubjectWeight(int32_t subjectName) {
   const SubjectNameRecord* name = Model().GetSubjectName(subjectName);

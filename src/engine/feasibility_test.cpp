@@ -51,12 +51,6 @@ const int32_t* GridOf(const SessionRecord& m, EntityTable table) {
   return entity == NoEntry ? nullptr : Model().Occupancy(table, entity);
 }
 
-// The session held by a cell, -1 when free.
-int Occupant(const int32_t* grid, int cell) {
-  if (!grid || cell < 0 || cell >= GridCells) return -1;
-  const int32_t held = grid[cell];
-  return held >= 0 && held <= LastReadableSession() ? held : -1;
-}
 
 // Refuses or lists a blocker: false when it may not move, else its ring is
 // listed.

@@ -55,21 +55,6 @@ MemberRun RunOf(const SessionRecord& s, int anchor) {
 
 bool IsBuilding(char building) { return building != '\0' && building != ' '; }
 
-const EntityRecord* EntityOf(EntityTable table, int32_t index) {
-  return index >= 0 && index < ToBeChosen ? Model().GetEntity(table, index) : nullptr;
-}
-
-const int32_t* GridOf(EntityTable table, int32_t index) {
-  return index >= 0 && index < ToBeChosen ? Model().Occupancy(table, index) : nullptr;
-}
-
-// The session held by a cell of a grid, -1 when the cell is free (or holds
-// no readable session).
-int Occupant(const int32_t* grid, int cell) {
-  if (!grid || cell < 0 || cell >= GridCells) return -1;
-  const int32_t held = grid[cell];
-  return held >= 0 && held <= LastReadableSession() ? held : -1;
-}
 
 // The cells of the week the checks may read.
 bool InWeek(int cell) { return cell >= 0 && cell < WeekCellCount(); }

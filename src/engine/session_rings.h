@@ -83,6 +83,25 @@ inline int LastReadableSession() {
   return model.LastSessionIndex < last ? model.LastSessionIndex : last;
 }
 
+// The record of an entity an index names; none for NoEntry, ToBeChosen or
+// an index outside the table.
+inline const EntityRecord* EntityOf(EntityTable table, int32_t index) {
+  return index >= 0 && index < ToBeChosen ? Model().GetEntity(table, index) : nullptr;
+}
+
+// The occupancy of an entity an index names; none as for EntityOf.
+inline const int32_t* GridOf(EntityTable table, int32_t index) {
+  return index >= 0 && index < ToBeChosen ? Model().Occupancy(table, index) : nullptr;
+}
+
+// The session held by a cell of an occupancy grid; -1 when the cell is free
+// or holds no readable session.
+inline int Occupant(const int32_t* grid, int cell) {
+  if (!grid || cell < 0 || cell >= GridCells) return -1;
+  const int32_t held = grid[cell];
+  return held >= 0 && held <= LastReadableSession() ? held : -1;
+}
+
 // Calls visit(index) for the session and then for each member that follows
 // it in its ring, until the walk comes back to the session. A link outside
 // 0..LastSessionIndex ends the walk, and it never takes more steps than the

@@ -8,6 +8,7 @@
 #include "engine/key_resolution.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
+#include "support/data_set_bytes.h"
 #include "support/model_fixture.h"
 #include "support/temp_folder.h"
 
@@ -29,18 +30,7 @@ std::string ResolvedDataSet() {
   TimetableModel& model = Model();
   model.KeysPending = true;
   EXPECT_EQ(ResolveKeys(), 1);
-  std::string bytes;
-  const auto add = [&](const auto& table, int count) {
-    bytes.append(reinterpret_cast<const char*>(table.data()), sizeof table[0] * count);
-  };
-  add(model.SubjectNames, model.SubjectNameCount);
-  add(model.Groups, model.GroupCount);
-  add(model.Teachers, model.TeacherCount);
-  add(model.Rooms, model.RoomCount);
-  add(model.SubjectLines, model.SubjectLineCount);
-  add(model.TeacherSubjects, model.TeacherSubjectCount);
-  bytes.append(reinterpret_cast<const char*>(&model.Parameters), sizeof model.Parameters);
-  return bytes;
+  return DataSetBytes();
 }
 
 TEST_F(SchoolFileTest, TheReaderGivesBackTheGeneratedSchool) {

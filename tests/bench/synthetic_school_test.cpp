@@ -21,6 +21,7 @@
 #include "engine/session_rings.h"
 #include "engine/text_utilities.h"
 #include "platform/user_interface.h"
+#include "support/data_set_bytes.h"
 #include "support/model_fixture.h"
 
 namespace {
@@ -48,22 +49,6 @@ class SyntheticSchoolTest : public ModelFixture {
   HeadlessDataEntry errors_;
 };
 
-// The data set's records in use, byte for byte.
-std::string DataSetBytes() {
-  const TimetableModel& model = Model();
-  std::string bytes;
-  const auto add = [&](const auto& table, int count) {
-    bytes.append(reinterpret_cast<const char*>(table.data()), sizeof table[0] * count);
-  };
-  add(model.SubjectNames, model.SubjectNameCount);
-  add(model.Groups, model.GroupCount);
-  add(model.Teachers, model.TeacherCount);
-  add(model.Rooms, model.RoomCount);
-  add(model.SubjectLines, model.SubjectLineCount);
-  add(model.TeacherSubjects, model.TeacherSubjectCount);
-  bytes.append(reinterpret_cast<const char*>(&model.Parameters), sizeof model.Parameters);
-  return bytes;
-}
 
 TEST_F(SyntheticSchoolTest, TheSameSeedGivesTheSameSchool) {
   SyntheticSchoolSpec spec = Preset("small");
