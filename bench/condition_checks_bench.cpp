@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/synthetic_school.h"
-#include "engine/cell_codes.h"
-#include "engine/condition_checks.h"
-#include "engine/placement_checks.h"
-#include "engine/run_state.h"
-#include "engine/session_building.h"
-#include "engine/session_rings.h"
-#include "engine/timetable_model.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/session_building.h"
+#include "engine/search/condition_checks.h"
+#include "engine/search/placement_checks.h"
+#include "engine/search/run_state.h"
 #include "platform/user_interface.h"
 
 namespace {

@@ -109,7 +109,7 @@ int main() {
     view.SetIndexName("GRUP");
     view.Open();
     for (int i = 0; i < kEdits; ++i) {
-      view.GoToRow(static_cast<int>(random() % static_cast<unsigned>(view.RowCount())));
+      (void)view.GoToRow(static_cast<int>(random() % static_cast<unsigned>(view.RowCount())));
       view.Edit();
       view.SetText("AULA0", Code(random, "R", 120));
       view.SetNumber("N2", i);

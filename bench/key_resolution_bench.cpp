@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "engine/connection_layout.h"
-#include "engine/key_resolution.h"
-#include "engine/text_utilities.h"
-#include "engine/timetable_model.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/connection_layout.h"
+#include "engine/preparation/key_resolution.h"
 
 namespace {
 

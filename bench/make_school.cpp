@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/synthetic_school.h"
-#include "engine/key_resolution.h"
-#include "engine/timetable_model.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/key_resolution.h"
 #include "platform/code_page.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/text_utilities.h"
+#include "engine/model/text_utilities.h"
 
 int AddEntity(EntityTable table, std::string_view abbrev) {
   TimetableModel& model = Model();

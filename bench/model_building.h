@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/model_records.h"
-#include "engine/timetable_model.h"
+#include "engine/model/model_records.h"
+#include "engine/model/timetable_model.h"
 
 // Appends a group, teacher or room in use (ID = its index) with the
 // abbreviation and an all-free grid, a teacher with the week's most and

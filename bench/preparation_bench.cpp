@@ -12,13 +12,13 @@
 #include <random>
 #include <string>
 
-#include "engine/cell_codes.h"
-#include "engine/data_entry_services.h"
-#include "engine/session_building.h"
-#include "engine/session_regeneration.h"
-#include "engine/session_rings.h"
-#include "engine/text_utilities.h"
-#include "engine/timetable_model.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/data_entry_services.h"
+#include "engine/preparation/session_building.h"
+#include "engine/preparation/session_regeneration.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -135,13 +135,17 @@ int main() {
 
     model.WarningChecksWanted = true;
     model.KeysPending = true;
-    double warnings = Milliseconds([&] { OrderLinesByDifficulty(); });
+    int warned = 0;
+    double warnings = Milliseconds([&] { warned = OrderLinesByDifficulty(); });
     warnings -= order;
     FreePreparationArrays();
 
     model.WarningChecksWanted = false;
     model.KeysPending = true;
-    PrepareSessionTable(PreparationCaller::NewSolution);
+    if (!warned || !PrepareSessionTable(PreparationCaller::NewSolution)) {
+      std::printf("%5d lines: preparation failed\n", lines);
+      continue;
+    }
     const int rings = PlaceEverything();
     model.KeysPending = true;
     int regenerated = 0;

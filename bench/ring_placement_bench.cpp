@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench/synthetic_school.h"
-#include "engine/cell_codes.h"
-#include "engine/session_building.h"
-#include "engine/session_rings.h"
-#include "engine/timetable_model.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/session_building.h"
 #include "platform/user_interface.h"
 
 int main() {

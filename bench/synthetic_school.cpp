@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "bench/model_building.h"
-#include "engine/model_records.h"
-#include "engine/text_utilities.h"
-#include "engine/timetable_model.h"
+#include "engine/model/model_records.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
 
 namespace {
 

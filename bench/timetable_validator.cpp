@@ -7,10 +7,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/cell_codes.h"
-#include "engine/model_records.h"
-#include "engine/text_utilities.h"
-#include "engine/timetable_model.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/model_records.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine_state.h"
-#include "engine/timetable_model.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/timetable_model.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 

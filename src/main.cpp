@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "platform/qt/qt_user_interface.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
+#include "widgets/qt_user_interface.h"
 
 int main(int argc, char** argv) {
   PrepareEnvironment();

@@ -22,7 +22,7 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // (or that is not valid UTF-8) is refused: the result is false, `out` is left
 // unchanged and `badOffset`, when given, receives the byte offset of the first
 // character that could not be converted.
-bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::size_t* badOffset = nullptr);
+[[nodiscard]] bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::size_t* badOffset = nullptr);
 
 // Legacy OEM text (code page 850) as Windows-1252; characters that
 // Windows-1252 lacks (box drawing, a few symbols) become the nearest

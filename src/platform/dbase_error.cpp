@@ -13,7 +13,7 @@ std::string ForDisplay(std::string_view utf8) {
     std::size_t bad = 0;
     std::string part;
     if (platform::Utf8ToCp1252(utf8, part, &bad)) return out + part;
-    platform::Utf8ToCp1252(utf8.substr(0, bad), part);
+    (void)platform::Utf8ToCp1252(utf8.substr(0, bad), part);  // the prefix before `bad` converts
     out += part;
     out += '?';
     std::size_t skip = bad + 1;

@@ -83,7 +83,7 @@ double LeadingNumber(std::string_view text);
 
 // The whole text (blanks around it allowed) as a number; false when it is
 // not one.
-bool ParseNumber(std::string_view text, double& value);
+[[nodiscard]] bool ParseNumber(std::string_view text, double& value);
 
 // The shortest text of a number: "5", "-3", "1.5", "0.333333333333333".
 std::string FormatNumber(double value);

@@ -199,7 +199,7 @@ class Table {
   void Prior();
   void MoveBy(int rows);
   // False (and no move) when `row` is not a row of the view.
-  bool GoToRow(int row);
+  [[nodiscard]] bool GoToRow(int row);
   // The physical record number of the current row (0 while inserting or
   // when the view is empty).
   std::uint32_t RecNo() const;
@@ -211,12 +211,12 @@ class Table {
   // True when the bookmarked row is in the view.
   bool BookmarkValid(Bookmark bookmark) const;
   // Goes to the bookmarked row; false (and no move) when it is not there.
-  bool GotoBookmark(Bookmark bookmark);
+  [[nodiscard]] bool GotoBookmark(Bookmark bookmark);
 
   // --- Searches on the active index, within the view.
   // Goes to the first row whose key equals `key`; false (and no move) when
   // there is none.
-  bool FindKey(const Key& key);
+  [[nodiscard]] bool FindKey(const Key& key);
   // Goes to the first row whose key is at or after `key`, a text key
   // matching as a prefix (incremental search); to the last row when none is.
   void FindNearest(const Key& key);

@@ -37,16 +37,16 @@ bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 
 // Creates the folder and its parents when missing; true when it exists after.
-bool EnsureFolder(const std::string& path);
+[[nodiscard]] bool EnsureFolder(const std::string& path);
 
 // Reads a whole regular file; false when it cannot be opened or read, or
 // does not fit in memory.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Writes `bytes` to a temporary file in the same folder, flushes it and
 // renames it over `path`. On any failure the old file is left as it was and
 // the result is false.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The folder in which the converter programs and the scratch copies exchange
 // their tables: key "Carpeta" of section "Intercambio" in Zedavozi.ini,

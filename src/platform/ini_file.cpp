@@ -194,7 +194,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   if (!Writable(section, key, value)) return false;
   const std::string path = ResolvePath(path_);
   std::string text;
-  ReadWholeFile(path, text);  // a missing file is an empty one
+  (void)ReadWholeFile(path, text);  // a missing file is an empty one
   const std::vector<Line> lines = SplitLines(text);
   const int count = static_cast<int>(lines.size());
   const std::string entry = std::string(key) + "=" + std::string(value) + "\r\n";

@@ -39,11 +39,11 @@ class IniFile {
   // could not be written, or when the entry could not be read back as written
   // (a line break anywhere, "]" in the section, "=" in the key, a key that
   // begins with "[" or ";"); the file is then left as it was.
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  bool WriteInteger(std::string_view section, std::string_view key, int value);
+  [[nodiscard]] bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  [[nodiscard]] bool WriteInteger(std::string_view section, std::string_view key, int value);
 
-  bool DeleteKey(std::string_view section, std::string_view key);
-  bool EraseSection(std::string_view section);
+  [[nodiscard]] bool DeleteKey(std::string_view section, std::string_view key);
+  [[nodiscard]] bool EraseSection(std::string_view section);
 
  private:
   std::string path_;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
-#include "platform/qt/qt_user_interface.h"
+#include "widgets/qt_user_interface.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool InitialiseApplication(QApplication& app) {
   return platform::EnsureFolder(platform::StartFolder());
 }
 
-platform::QtUserInterface& ApplicationUI() {
-  static platform::QtUserInterface ui;
+QtUserInterface& ApplicationUI() {
+  static QtUserInterface ui;
   return ui;
 }

@@ -3,9 +3,7 @@
 #pragma once
 
 class QApplication;
-namespace platform {
 class QtUserInterface;
-}
 
 // The title of the application object.
 inline constexpr const char* kApplicationTitle = "Zedavozi. Generador de horarios ";
@@ -18,7 +16,7 @@ void PrepareEnvironment();
 // Names and titles the application, settles StartFolder (creating it on the
 // first start) and installs the Qt user interface. False when StartFolder
 // cannot be created.
-bool InitialiseApplication(QApplication& app);
+[[nodiscard]] bool InitialiseApplication(QApplication& app);
 
 // The Qt user interface installed by InitialiseApplication.
-platform::QtUserInterface& ApplicationUI();
+QtUserInterface& ApplicationUI();

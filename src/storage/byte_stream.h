@@ -24,7 +24,7 @@ class ByteReader {
   std::size_t Remaining() const { return bytes_.size() - position_; }
   bool AtEnd() const { return position_ == bytes_.size(); }
 
-  bool Read(void* target, std::size_t size) {
+  [[nodiscard]] bool Read(void* target, std::size_t size) {
     if (size > Remaining()) return false;
     std::memcpy(target, bytes_.data() + position_, size);
     position_ += size;
@@ -32,13 +32,13 @@ class ByteReader {
   }
 
   template <typename Record>
-  bool ReadRecord(Record& record) {
+  [[nodiscard]] bool ReadRecord(Record& record) {
     return Read(static_cast<void*>(&record), sizeof record);
   }
 
   // The next `size` bytes without copying; empty (and nothing consumed) when
   // fewer remain.
-  bool Take(std::size_t size, std::string_view& out) {
+  [[nodiscard]] bool Take(std::size_t size, std::string_view& out) {
     if (size > Remaining()) return false;
     out = bytes_.substr(position_, size);
     position_ += size;

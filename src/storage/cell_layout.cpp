@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/text_utilities.h"
+#include "engine/model/text_utilities.h"
 
 std::array<CellLayoutEntry, CellLayoutCount> CellLayouts{};
 

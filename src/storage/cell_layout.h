@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/timetable_model.h"
+#include "engine/model/timetable_model.h"
 
 // A font as the settings files store it. Colour is a 32-bit colour value as
 // the platform's fonts hold it (0 is black).

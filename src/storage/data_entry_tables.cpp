@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "engine/engine_state.h"
-#include "engine/message_lookup.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "platform/dbase_error.h"
 #include "platform/dbase_table.h"
 #include "platform/user_interface.h"

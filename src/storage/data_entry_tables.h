@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_entry_services.h"
+#include "engine/preparation/data_entry_services.h"
 
 class DataModEntryServices : public DataEntryServices {
  public:

@@ -9,13 +9,13 @@
 #include <new>
 #include <vector>
 
-#include "engine/cell_codes.h"
-#include "engine/connection_layout.h"
-#include "engine/engine_state.h"
-#include "engine/message_lookup.h"
-#include "engine/session_regeneration.h"
-#include "engine/session_rings.h"
-#include "engine/text_utilities.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
+#include "engine/preparation/connection_layout.h"
+#include "engine/preparation/session_regeneration.h"
 #include "platform/code_page.h"
 #include "platform/dbase_error.h"
 #include "platform/file_system.h"
@@ -323,7 +323,7 @@ class DataSetDecoder {
     if (std::size_t(count) > in_.Remaining() / size) return false;
     for (int i = 0; i < count; ++i) {
       std::string_view record;
-      in_.Take(size, record);
+      if (!in_.Take(size, record)) return false;
       convert(i, record);
     }
     return true;
@@ -479,7 +479,7 @@ class DataSetDecoder {
     }
     for (int n = 0; n < ConnectionCapacity; ++n) {
       ConnectionRecord& record = model_.Connections[n];
-      in_.ReadRecord(record);
+      if (!in_.ReadRecord(record)) return DataSetReadResult::Incompatible;
       std::memset(record.MemberLinesRef, 0, sizeof record.MemberLinesRef);
       std::memset(record.LayoutCellsRef, 0, sizeof record.LayoutCellsRef);
     }
@@ -506,8 +506,7 @@ class DataSetDecoder {
       for (std::size_t row = 0; row < rows; ++row) {
         for (std::size_t column = 0; column < rowCells; ++column) {
           ConnectionCell& cell = cells[row * std::size_t(stride) + column];
-          in_.ReadRecord(cell);
-          if (!ValidLayoutCell(cell)) return DataSetReadResult::Incompatible;
+          if (!in_.ReadRecord(cell) || !ValidLayoutCell(cell)) return DataSetReadResult::Incompatible;
         }
       }
       record.Columns = stride;

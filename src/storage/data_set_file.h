@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/timetable_model.h"
+#include "engine/model/timetable_model.h"
 
 enum class DataSetReadResult {
   Loaded,        // the data set is now the current model
@@ -43,24 +43,24 @@ std::string EncodeDataSet(TimetableModel& model);
 // refusal the current model (and the edit state of the solution windows)
 // stay exactly as they were. Shows the progress of the occupancy rebuild.
 // No message, no working table.
-DataSetReadResult LoadDataSet(std::string_view bytes);
+[[nodiscard]] DataSetReadResult LoadDataSet(std::string_view bytes);
 
 // The body of LoadDataSet: decodes the file into the current model, which
 // the caller has emptied (ResetModel, then ClearSolution with free texts).
 // A header that is refused leaves the model untouched; a refusal further on
 // leaves it partly filled, for the caller to drop.
-DataSetReadResult DecodeDataSet(std::string_view bytes);
+[[nodiscard]] DataSetReadResult DecodeDataSet(std::string_view bytes);
 
 // Writes the current model to `path` (replacing the file only once the new
 // one is complete). 1 on success; 0 after "Imposible abrir archivo." when
 // the file cannot be written, or an existing file is read-only, leaving the
 // old file whole. Shows the working status text and the busy cursor while it
 // writes. Never clears the unsaved-changes flags: the caller decides.
-int WriteDataSetFile(const std::string& path);
+[[nodiscard]] int WriteDataSetFile(const std::string& path);
 
 // Reads the data set in `path` (version "H" or later) into the current model
 // through LoadDataSet and, when it is loaded, fills the department and
 // cell-text tables from it. 1 on success; 0 after the message of the refusal
 // ("Imposible abrir archivo.", "Archivo incompatible." or "Este archivo no
 // cabe en la memoria."), with the open data set untouched.
-int ReadDataSetFile(const std::string& path);
+[[nodiscard]] int ReadDataSetFile(const std::string& path);

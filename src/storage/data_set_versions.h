@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/model_records.h"
+#include "engine/model/model_records.h"
 
 namespace storage {
 

@@ -10,4 +10,4 @@
 // every row posted so far. The copy is written to a temporary file and
 // renamed into place: on any failure the destination is left as it was and
 // the result is false.
-bool CopyFileBytes(const std::string& destination, const std::string& source);
+[[nodiscard]] bool CopyFileBytes(const std::string& destination, const std::string& source);

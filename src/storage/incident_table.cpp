@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/engine_state.h"
-#include "engine/message_lookup.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"

@@ -5,15 +5,15 @@
 // lists the rows.
 #pragma once
 
-#include "engine/incident_list.h"
+#include "engine/search/incident_list.h"
 
 // Empties Inciden.dbf, re-creating it empty from its working-table
 // definition when it is missing, and clears RunIncidents(). False after a
 // message when the table cannot be emptied or created.
-bool EmptyIncidentTable();
+[[nodiscard]] bool EmptyIncidentTable();
 
 // Appends a row (NASIG, TEXTO) for every incident of the list whose line has
 // no row yet, so writing the same list twice adds nothing. False after a
 // message when the table cannot be written; the rows written before the
 // failure stay.
-bool WriteIncidentTable(const IncidentList& incidents = RunIncidents());
+[[nodiscard]] bool WriteIncidentTable(const IncidentList& incidents = RunIncidents());

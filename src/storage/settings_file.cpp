@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/engine_state.h"
-#include "engine/run_state.h"
-#include "engine/text_utilities.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/search/run_state.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"

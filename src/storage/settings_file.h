@@ -92,12 +92,12 @@ bool LoadSettings(SettingsMode mode, const std::string& dataFilePath = {});
 // Writes the settings of the mode (the per-data-set file without recent
 // files), replacing the file only once the new one is complete. False when
 // it could not be written; the old file is then whole and nothing is shown.
-bool SaveSettings(SettingsMode mode, const std::string& dataFilePath = {});
+[[nodiscard]] bool SaveSettings(SettingsMode mode, const std::string& dataFilePath = {});
 
 // The byte images the two functions read and write.
 std::string EncodeSettings(SettingsMode mode);
 // False (and nothing changed) for a file of another tag.
-bool DecodeSettings(SettingsMode mode, std::string_view bytes);
+[[nodiscard]] bool DecodeSettings(SettingsMode mode, std::string_view bytes);
 
 // The panel sizes within a main window of the given size: a width of 0 or
 // less, or not less than the window's, becomes the window's width minus
@@ -112,9 +112,9 @@ void FitPanelSizes(int windowWidth, int windowHeight);
 std::string ReadIniDataFolder();
 // False when the folder cannot be written (the INI file is left as it was,
 // or the name has characters its code page lacks).
-bool WriteIniDataFolder(const std::string& folder);
+[[nodiscard]] bool WriteIniDataFolder(const std::string& folder);
 
 // Section "Transformadores", key "Transformado": the converter hand-shake,
 // 0 while a converter runs, 1 or more once it has finished; 0 when missing.
 int ReadIniConverterState();
-bool WriteIniConverterState(int value);
+[[nodiscard]] bool WriteIniConverterState(int value);

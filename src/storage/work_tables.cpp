@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "engine/engine_state.h"
-#include "engine/message_lookup.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
 #include "platform/dbase_error.h"
 #include "platform/file_system.h"

@@ -58,4 +58,4 @@ void CreateAsigTable();
 // are never touched. All or nothing: when any step fails, every table is
 // left as it was before the call, a message says what failed, and the
 // result is false.
-bool ResetWorkTables();
+[[nodiscard]] bool ResetWorkTables();

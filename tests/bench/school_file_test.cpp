@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/synthetic_school.h"
-#include "engine/key_resolution.h"
+#include "engine/preparation/key_resolution.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 #include "support/data_set_bytes.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "bench/timetable_validator.h"
-#include "engine/cell_codes.h"
-#include "engine/data_entry_services.h"
-#include "engine/placement_checks.h"
-#include "engine/session_building.h"
-#include "engine/session_rings.h"
-#include "engine/text_utilities.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
+#include "engine/preparation/data_entry_services.h"
+#include "engine/preparation/session_building.h"
+#include "engine/search/placement_checks.h"
 #include "platform/user_interface.h"
 #include "support/data_set_bytes.h"
 #include "support/model_fixture.h"

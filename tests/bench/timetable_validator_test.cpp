@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/cell_codes.h"
-#include "engine/text_utilities.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/text_utilities.h"
 #include "support/model_fixture.h"
 #include "support/timetable_builder.h"
 

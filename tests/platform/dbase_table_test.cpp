@@ -395,7 +395,7 @@ TEST_F(DbaseTable, MisuseIsReportedNotObeyed) {
   Declare(t, "");
   AddProf(t, 1, "A");
   EXPECT_THROW(t.SetText("ABREV", "B"), DbError) << "not editing";
-  EXPECT_THROW(t.FindKey("A"), DbError) << "no active index";
+  EXPECT_THROW((void)t.FindKey("A"), DbError) << "no active index";
   EXPECT_THROW(t.SetRange("A", "B"), DbError);
   EXPECT_THROW(t.SetTableName("grup"), DbError) << "open";
   EXPECT_THROW(t.SetIndexName("NADA"), DbError);

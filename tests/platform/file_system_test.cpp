@@ -53,7 +53,7 @@ TEST(FileSystem, ExchangeFolderFollowsTheIniFile) {
   SetStartFolder(folder.Path());
   EXPECT_EQ(ExchangeFolder(), folder.File("KTEMP"));
   EXPECT_TRUE(FolderExists(folder.File("KTEMP")));
-  IniFile(IniFilePath()).WriteString("Intercambio", "Carpeta", folder.File("Intercambio"));
+  ASSERT_TRUE(IniFile(IniFilePath()).WriteString("Intercambio", "Carpeta", folder.File("Intercambio")));
   EXPECT_EQ(ExchangeFolder(), folder.File("Intercambio"));
   EXPECT_TRUE(FolderExists(folder.File("Intercambio")));
   SetStartFolder("");

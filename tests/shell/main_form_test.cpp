@@ -7,27 +7,22 @@
 
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/qt_user_interface.h"
 #include "shell/application.h"
-#include "support/temp_folder.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/qt_user_interface.h"
 
 TEST(MainForm, StartsWithItsTitleAndStatusBar) {
-  TempFolder home;
-  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-  int argc = 1;
-  char name[] = "zedavozi";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  ASSERT_TRUE(InitialiseApplication(app));
-  EXPECT_EQ(app.applicationDisplayName(), QString("Zedavozi. Generador de horarios "));
+  ASSERT_TRUE(InitialiseApplication(*qApp));
+  EXPECT_EQ(qApp->applicationDisplayName(), QString("Zedavozi. Generador de horarios "));
   EXPECT_TRUE(platform::FolderExists(platform::StartFolder()));
-  EXPECT_EQ(platform::StartFolder().rfind(home.Path(), 0), 0u);
+  EXPECT_EQ(platform::StartFolder().rfind(std::getenv("XDG_DATA_HOME"), 0), 0u);
 
   TMainForm window;
   ApplicationUI().SetStatusWidgets(window.StatusLine(), window.OvcMeter1());
   window.show();
   EXPECT_EQ(window.objectName(), "MainForm");
   EXPECT_EQ(window.windowTitle(), QString("Zedavozi. Generador de horarios "));
+  EXPECT_EQ(FindNamed<QLabel>(&window, "StatusLine"), window.StatusLine());
   platform::UI().SetStatusText(" - Trabajando . . .");
   platform::UI().SetProgress(150);
   EXPECT_EQ(window.StatusLine()->text(), QString(" - Trabajando . . ."));

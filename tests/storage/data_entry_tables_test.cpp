@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_checks.h"
-#include "engine/session_building.h"
+#include "engine/preparation/data_checks.h"
+#include "engine/preparation/session_building.h"
 #include "platform/dbase_table.h"
 #include "start_folder_fixture.h"
 #include "storage/data_module.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/text_utilities.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
 #include "platform/user_interface.h"
 #include "storage/sample_data_set.h"
 #include "support/model_fixture.h"

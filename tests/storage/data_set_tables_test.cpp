@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_utilities.h"
+#include "engine/model/text_utilities.h"
 #include "storage/data_set_file.h"
 #include "storage/sample_data_set.h"
 #include "storage/start_folder_fixture.h"

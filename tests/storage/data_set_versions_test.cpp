@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_utilities.h"
+#include "engine/model/text_utilities.h"
 #include "storage/data_set_file.h"
 #include "storage/old_data_set_files.h"
 #include "support/model_fixture.h"

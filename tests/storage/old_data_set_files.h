@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/model_records.h"
+#include "engine/model/model_records.h"
 
 namespace old_files {
 

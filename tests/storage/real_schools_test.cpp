@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/text_utilities.h"
+#include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/text_utilities.h"
-#include "engine/timetable_model.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
 #include "support/timetable_builder.h"
 
 namespace sample {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/engine_state.h"
-#include "engine/run_state.h"
-#include "engine/text_utilities.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/search/run_state.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "support/model_fixture.h"
@@ -355,7 +355,7 @@ TEST_F(SettingsFileTest, TheIniFileKeepsTheLastDataFolderAndTheConverterHandshak
   EXPECT_FALSE(WriteIniDataFolder("/home/\xD0\x96"));  // a Cyrillic letter: not in the code page
   ASSERT_TRUE(WriteIniConverterState(0));
   // What a converter writes is seen at once.
-  platform::IniFile(platform::IniFilePath()).WriteString("Transformadores", "Transformado", "2");
+  ASSERT_TRUE(platform::IniFile(platform::IniFilePath()).WriteString("Transformadores", "Transformado", "2"));
   EXPECT_EQ(ReadIniConverterState(), 2);
   EXPECT_EQ(ReadIniDataFolder(), "/home/ana/a\xC3\xB1o");
 }

@@ -33,7 +33,7 @@ class StartFolderTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
       const std::string relative = std::filesystem::relative(entry.path(), folder).string();
       std::string bytes = "<folder>";
-      if (!entry.is_directory()) platform::ReadWholeFile(entry.path().string(), bytes);
+      if (!entry.is_directory() && !platform::ReadWholeFile(entry.path().string(), bytes)) bytes = "<unreadable>";
       files[relative] = bytes;
     }
     return files;

@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "engine/engine_state.h"
+#include "engine/model/engine_state.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
 #include "start_folder_fixture.h"

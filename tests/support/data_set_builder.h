@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "bench/model_building.h"
-#include "engine/model_records.h"
-#include "engine/timetable_model.h"
+#include "engine/model/model_records.h"
+#include "engine/model/timetable_model.h"
 #include "support/timetable_builder.h"
 
 // Names given to the records of the fixture school, by index.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/timetable_model.h"
+#include "engine/model/timetable_model.h"
 
 inline std::string DataSetBytes() {
   const TimetableModel& model = Model();

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_state.h"
-#include "engine/timetable_model.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/timetable_model.h"
 
 // Allocates the current model when it is not yet, and empties it to a week
 // of 5 days of 6 hours with the flags of a program just started.

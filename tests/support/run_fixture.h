@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/condition_checks.h"
-#include "engine/displacement_search.h"
-#include "engine/engine_state.h"
-#include "engine/incident_list.h"
-#include "engine/run_host.h"
-#include "engine/run_state.h"
-#include "engine/session_building.h"
-#include "engine/timetable_model.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/session_building.h"
+#include "engine/search/condition_checks.h"
+#include "engine/search/displacement_search.h"
+#include "engine/search/incident_list.h"
+#include "engine/search/run_host.h"
+#include "engine/search/run_state.h"
 #include "support/model_fixture.h"
 
 // Counts what the search tells its host; can ask for a stop or a skip at a

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/model_building.h"
-#include "engine/text_utilities.h"
-#include "engine/timetable_model.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
 
 // Appends a subject line in use with the given abbreviations and indices
 // and no connection; returns its index.

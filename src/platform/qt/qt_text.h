@@ -12,6 +12,6 @@ QString ToQString(std::string_view cp1252);
 
 // False (and `out` unchanged) when the text has a character that
 // Windows-1252 cannot encode; the caller tells the user, nothing is replaced.
-bool FromQString(const QString& text, std::string& out);
+[[nodiscard]] bool FromQString(const QString& text, std::string& out);
 
 }  // namespace platform

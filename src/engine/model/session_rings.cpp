@@ -1,0 +1,580 @@
+#include "engine/model/session_rings.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "engine/model/cell_codes.h"
+
+UndoLog* ActiveUndoLogPointer = nullptr;
+
+void UndoLog::RollBack(std::size_t mark) {
+  while (entries_.size() > mark) {
+    const Entry& entry = entries_.back();
+    if (entry.wide) {
+      *entry.wide = entry.value;
+    } else {
+      *entry.narrow = static_cast<uint8_t>(entry.value);
+    }
+    entries_.pop_back();
+  }
+}
+
+namespace {
+
+constexpr int kEntityTables = 3;
+
+// Working memory of the ring operations, kept from call to call so that
+// placing and removing allocate nothing once the tables have their size.
+// Membership of the ring at hand is a stamp per session; the entities its
+// members touch are listed once each through a stamp per entity.
+struct RingScratch {
+  std::vector<uint32_t> sessionStamp;
+  std::vector<int32_t> members;
+  std::array<std::vector<uint32_t>, kEntityTables> entityStamp;
+  std::vector<std::pair<EntityTable, int32_t>> entities;
+  uint32_t stamp = 0;
+
+  void NewStamp() {
+    TimetableModel& model = Model();
+    if (sessionStamp.size() != model.Sessions.size()) {
+      sessionStamp.assign(model.Sessions.size(), 0);
+      members.reserve(model.Sessions.size());
+    }
+    if (entityStamp[0].empty()) {
+      for (int t = 0; t < kEntityTables; ++t) {
+        entityStamp[t].assign(TimetableModel::Capacity(static_cast<EntityTable>(t)), 0);
+      }
+      entities.reserve(std::size_t{kEntityTables} * 1000);
+    }
+    if (++stamp == 0) {
+      std::fill(sessionStamp.begin(), sessionStamp.end(), 0);
+      for (std::vector<uint32_t>& marks : entityStamp) std::fill(marks.begin(), marks.end(), 0);
+      stamp = 1;
+    }
+    members.clear();
+    entities.clear();
+  }
+
+  bool InRing(int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < sessionStamp.size() && sessionStamp[index] == stamp;
+  }
+
+  void AddEntity(EntityTable table, int32_t index) {
+    if (index < 0 || index >= TimetableModel::Capacity(table)) return;
+    uint32_t& mark = entityStamp[static_cast<int>(table)][index];
+    if (mark == stamp) return;
+    mark = stamp;
+    entities.emplace_back(table, index);
+  }
+};
+
+RingScratch& Scratch() {
+  static RingScratch scratch;
+  return scratch;
+}
+
+// Collects the ring of the session into the scratch members (walk order,
+// placeholders included) and stamps them. False when the ring is broken: a
+// link leaves the table, or the walk meets a member again before it comes
+// back to the session.
+bool CollectRing(RingScratch& scratch, int session) {
+  scratch.NewStamp();
+  const int last = LastReadableSession();
+  if (session < 0 || session > last) return false;
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int index = session;
+  while (true) {
+    if (scratch.sessionStamp[index] == scratch.stamp) return false;
+    scratch.sessionStamp[index] = scratch.stamp;
+    scratch.members.push_back(index);
+    const int next = sessions[index].NextInRing;
+    if (next == session) return true;
+    if (next < 0 || next > last) return false;
+    index = next;
+  }
+}
+
+// An entity named by a session field, when there is one in use: 29997 or
+// less, inside its table and not deleted.
+bool LiveEntity(EntityTable table, int32_t index) {
+  const EntityRecord* entity = index <= LastOverrideValue ? Model().GetEntity(table, index) : nullptr;
+  return entity && entity->ID != NoEntry;
+}
+
+}  // namespace
+
+int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
+  switch (table) {
+    case EntityTable::Groups:
+      for (int32_t index : {s.GroupOverride, s.Group}) {
+        if (LiveEntity(table, index)) return index;
+      }
+      break;
+    case EntityTable::Teachers:
+      for (int32_t index : {s.TeacherOverride, s.Teacher, s.ChosenTeacher}) {
+        if (LiveEntity(table, index)) return index;
+      }
+      break;
+    case EntityTable::Rooms:
+      for (int32_t index : {s.RoomOverride, s.Room, s.ChosenRoom}) {
+        if (LiveEntity(table, index)) return index;
+      }
+      break;
+  }
+  return NoEntry;
+}
+
+namespace {
+
+// Frees, in every entity any real member of the collected ring may have
+// written (every candidate field of 29997 or less), each used cell that holds
+// a member of the ring; room layers above a freed one close up.
+void FreeRingCells(RingScratch& scratch) {
+  TimetableModel& model = Model();
+  for (int32_t index : scratch.members) {
+    const SessionRecord& s = model.Sessions[index];
+    if (!IsRealSession(s)) continue;
+    scratch.AddEntity(EntityTable::Groups, s.GroupOverride);
+    scratch.AddEntity(EntityTable::Groups, s.Group);
+    scratch.AddEntity(EntityTable::Teachers, s.TeacherOverride);
+    scratch.AddEntity(EntityTable::Teachers, s.Teacher);
+    scratch.AddEntity(EntityTable::Teachers, s.ChosenTeacher);
+    scratch.AddEntity(EntityTable::Rooms, s.RoomOverride);
+    scratch.AddEntity(EntityTable::Rooms, s.Room);
+    scratch.AddEntity(EntityTable::Rooms, s.ChosenRoom);
+  }
+  const int cells = WeekCellCount();
+  for (const auto& [table, index] : scratch.entities) {
+    int32_t* occupancy = model.Occupancy(table, index);
+    if (!occupancy) continue;
+    if (table != EntityTable::Rooms) {
+      for (int c = 0; c < cells; ++c) {
+        if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
+      }
+      continue;
+    }
+    for (int c = 0; c < cells; ++c) {
+      int kept = 0;
+      for (int layer = 0; layer < RoomLayerCount; ++layer) {
+        const int32_t held = occupancy[layer * GridCells + c];
+        if (scratch.InRing(held)) continue;
+        SetLogged(occupancy[kept++ * GridCells + c], held);
+      }
+      for (int layer = kept; layer < RoomLayerCount; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
+    }
+  }
+}
+
+}  // namespace
+
+MemberCells CellsOf(const SessionRecord& s, int start) {
+  const int cellsPerDay = CellsPerDay();
+  const int placed = start + (s.ConnectionOffset + s.BlockPosition) * TimeUnitCells();
+  // A start outside the week has no day to write on; the day of a start
+  // near the end of a short week would otherwise run past the grids.
+  if (start < 0 || start >= WeekCellCount()) return MemberCells{placed, placed, placed};
+  const int dayStart = start - start % cellsPerDay;
+  const int first = std::max(placed, dayStart);
+  const int end = std::max(first, std::min(placed + int{s.Length}, dayStart + cellsPerDay));
+  return MemberCells{placed, first, end};
+}
+
+namespace {
+
+// The first room layer, below the capacity, whose cell is free or held by the
+// ring; -1 when none.
+int RoomLayerFor(const RingScratch& scratch, const int32_t* occupancy, int capacity, int cell) {
+  for (int layer = 0; layer < capacity; ++layer) {
+    const int32_t held = occupancy[layer * GridCells + cell];
+    if (held == FreeCell || scratch.InRing(held)) return layer;
+  }
+  return -1;
+}
+
+// Whether every real member of the collected ring fits from the start cell.
+bool RingFits(const RingScratch& scratch, int start) {
+  TimetableModel& model = Model();
+  const int weekCells = WeekCellCount();
+  for (int32_t index : scratch.members) {
+    const SessionRecord& s = model.Sessions[index];
+    if (!IsRealSession(s)) continue;
+    const MemberCells cells = CellsOf(s, start);
+    if (cells.placed < 0 || cells.placed >= weekCells) return false;
+    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
+      const int32_t* occupancy = model.Occupancy(table, PlacementEntity(s, table));
+      if (!occupancy) continue;
+      for (int c = cells.first; c < cells.end; ++c) {
+        if (occupancy[c] != FreeCell && !scratch.InRing(occupancy[c])) return false;
+      }
+    }
+    const int32_t room = PlacementEntity(s, EntityTable::Rooms);
+    if (const int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {
+      const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);
+      for (int c = cells.first; c < cells.end; ++c) {
+        if (RoomLayerFor(scratch, occupancy, capacity, c) < 0) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Writes every real member of the collected ring from the start cell; the
+// ring has been found to fit.
+void WriteRing(const RingScratch& scratch, int start) {
+  TimetableModel& model = Model();
+  for (int32_t index : scratch.members) {
+    SessionRecord& s = model.Sessions[index];
+    if (!IsRealSession(s)) continue;
+    const MemberCells cells = CellsOf(s, start);
+    SetLogged(s.PlacedCell, cells.placed);
+    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
+      if (int32_t* occupancy = model.Occupancy(table, PlacementEntity(s, table))) {
+        for (int c = cells.first; c < cells.end; ++c) SetLogged(occupancy[c], index);
+      }
+    }
+    const int32_t room = PlacementEntity(s, EntityTable::Rooms);
+    if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {
+      const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);
+      for (int c = cells.first; c < cells.end; ++c) {
+        SetLogged(occupancy[RoomLayerFor(scratch, occupancy, capacity, c) * GridCells + c], index);
+      }
+    }
+  }
+}
+
+// Unplaces every real member of the collected ring and clears its flags.
+// Returns the former PlacedCell of the first real member that was placed,
+// NotPlaced when none was.
+int ClearPlacement(const RingScratch& scratch) {
+  int cell = NotPlaced;
+  for (int32_t index : scratch.members) {
+    SessionRecord& s = Model().Sessions[index];
+    if (!IsRealSession(s)) continue;
+    if (cell == NotPlaced) cell = s.PlacedCell;
+    SetLogged(s.PlacedCell, NotPlaced);
+    SetLogged(s.SessionFlags, uint8_t{0});
+  }
+  return cell;
+}
+
+// Whether a member of the session's ring has the subject and the group.
+bool SameSubjectInRing(int session, int32_t subjectName, int32_t group) {
+  bool found = false;
+  WalkRing(session, [&](int index) {
+    const SessionRecord& m = Model().Sessions[index];
+    found = m.SubjectName == subjectName && m.Group == group;
+    return !found;
+  });
+  return found;
+}
+
+bool ValidTeacherSubject(int32_t index) {
+  return index >= 0 && index < TeacherSubjectCapacity && index < static_cast<int>(Model().TeacherSubjects.size());
+}
+
+// The stamps of CountChoices: which slots each subject line has been counted
+// for in the current count.
+struct ChoiceScratch {
+  std::vector<uint32_t> lineStamp;
+  std::vector<uint16_t> lineSlots;
+  uint32_t stamp = 0;
+};
+
+// Counts again, for every slot of a teachers'-subject row, the lines whose
+// sessions hold its teacher as their chosen "*" teacher (placed, or kept for
+// their next placement), each line once, and stores the counts.
+void CountChoices(int32_t teacherSubject) {
+  static ChoiceScratch scratch;
+  if (scratch.lineStamp.empty()) {
+    scratch.lineStamp.assign(SubjectLineCapacity, 0);
+    scratch.lineSlots.assign(SubjectLineCapacity, 0);
+  }
+  if (++scratch.stamp == 0) {
+    std::fill(scratch.lineStamp.begin(), scratch.lineStamp.end(), 0);
+    scratch.stamp = 1;
+  }
+  TimetableModel& model = Model();
+  TeacherSubjectRecord& row = model.TeacherSubjects[teacherSubject];
+  std::array<int, 10> counts{};
+  const int last = LastReadableSession();
+  for (int i = 0; i <= last; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    if (!IsRealSession(s) || s.TeacherSubject != teacherSubject || s.Teacher < ToBeChosen ||
+        s.TeacherOverride <= LastOverrideValue || s.ChosenTeacher >= ToBeChosen) {
+      continue;
+    }
+    const auto slot = std::find(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), s.ChosenTeacher);
+    if (slot == std::end(row.TeacherIndexes)) continue;
+    const int k = static_cast<int>(slot - std::begin(row.TeacherIndexes));
+    if (scratch.lineStamp[s.Line] != scratch.stamp) {
+      scratch.lineStamp[s.Line] = scratch.stamp;
+      scratch.lineSlots[s.Line] = 0;
+    }
+    if (scratch.lineSlots[s.Line] & (1u << k)) continue;
+    scratch.lineSlots[s.Line] |= static_cast<uint16_t>(1u << k);
+    ++counts[k];
+  }
+  for (int k = 0; k < 10; ++k) row.ChoiceCounters[k] = static_cast<uint8_t>(std::min(counts[k], 255));
+}
+
+// Whether teacher t already teaches another member of the session's ring.
+// The walk stops at the first member in the session's own room (a unit of
+// the same class) or with teacher t.
+bool TeacherClashesInRing(int session, int32_t t) {
+  const TimetableModel& model = Model();
+  const SessionRecord& s = model.Sessions[session];
+  bool clash = false;
+  WalkRing(s.NextInRing, [&](int index) {
+    if (index == session) return false;
+    const SessionRecord& m = model.Sessions[index];
+    if (!IsRealSession(m)) return true;
+    if (m.Room < ToBeChosen && m.Room == s.Room) return false;
+    for (int32_t teacher : {m.Teacher, m.TeacherOverride, m.ChosenTeacher}) {
+      if (teacher < ToBeChosen && teacher == t) clash = true;
+    }
+    return !clash;
+  });
+  return clash;
+}
+
+}  // namespace
+
+void PlaceRing(int session, int start) {
+  RingScratch& scratch = Scratch();
+  TimetableModel& model = Model();
+  const bool whole = CollectRing(scratch, session);
+  if (scratch.members.empty()) return;
+  // A ring moved from elsewhere: its old cells go first.
+  const bool placed = std::any_of(scratch.members.begin(), scratch.members.end(), [&](int32_t index) {
+    const SessionRecord& s = model.Sessions[index];
+    return IsRealSession(s) && s.PlacedCell != NotPlaced;
+  });
+  if (placed) FreeRingCells(scratch);
+  if (whole && start >= 0 && start < WeekCellCount() && RingFits(scratch, start)) {
+    WriteRing(scratch, start);
+  } else {
+    ClearPlacement(scratch);
+  }
+  model.DataModified = true;
+}
+
+int RingCell(const SessionRecord& session) {
+  if (session.PlacedCell == NotPlaced) return NotPlaced;
+  return session.PlacedCell - (session.ConnectionOffset + session.BlockPosition) * TimeUnitCells();
+}
+
+int RemoveRing(int session) {
+  RingScratch& scratch = Scratch();
+  CollectRing(scratch, session);
+  if (scratch.members.empty()) return NotPlaced;
+  FreeRingCells(scratch);
+  Model().DataModified = true;
+  return ClearPlacement(scratch);
+}
+
+int FindRingHead(int session) {
+  int head = session;
+  int best = 1000;
+  WalkRing(session, [&](int index) {
+    const SessionRecord& s = Model().Sessions[index];
+    const int position = s.ConnectionOffset + s.BlockPosition;
+    if (IsRealSession(s) && position < best) {
+      best = position;
+      head = index;
+    }
+    return true;
+  });
+  return head;
+}
+
+int FindRingPredecessor(int session) {
+  int predecessor = session;
+  WalkRing(session, [&](int index) {
+    if (IsRealSession(Model().Sessions[index])) predecessor = index;
+    return true;
+  });
+  return predecessor;
+}
+
+int IsInRing(int a, int b) {
+  if (a < 0 || b < 0) return 0;
+  if (a == b) return 1;
+  const int last = LastReadableSession();
+  if (a > last || b > last) return 0;
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  if (sessions[a].NextInRing == a || sessions[b].NextInRing == b) return 0;
+  bool found = false;
+  WalkRing(a, [&](int index) {
+    found = index == b;
+    return !found;
+  });
+  return found ? 1 : 0;
+}
+
+void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlacing) {
+  TimetableModel& model = Model();
+  if (slot < 0 || slot >= static_cast<int>(model.Combinations.size())) return;
+  const CombinationRecord& combination = model.Combinations[slot];
+  const int count = std::clamp<int>(combination.MoveCount, 0, MovesPerCombination);
+  for (int n = count - 1; n >= 0; --n) {
+    const MoveEntry& move = combination.Moves[n];
+    if (move.Session >= 0 && move.OldCell >= 0) RemoveRing(move.Session);
+  }
+  for (int n = count - 1; n >= 0; --n) {
+    const MoveEntry& move = combination.Moves[n];
+    if (move.Session < 0 || move.NewCell < 0) continue;
+    if (beforePlacing) beforePlacing(move.Session, move.NewCell);
+    PlaceRing(move.Session, move.NewCell);
+  }
+}
+
+int AlternationLevel(const SessionRecord& session, int cell, int level) {
+  TimetableModel& model = Model();
+  const SubjectLineRecord* line = model.GetSubjectLine(session.Line);
+  if (!line) return 3;
+  const bool alternation = HasAlternationItem(line->PREF);
+
+  const std::pair<EntityTable, int32_t> order[] = {
+      {EntityTable::Groups, session.GroupOverride},
+      {EntityTable::Groups, session.Group},
+      {EntityTable::Teachers, session.TeacherOverride},
+      {EntityTable::Teachers, session.Teacher},
+      {EntityTable::Teachers, session.ChosenTeacher},
+      {EntityTable::Rooms, session.RoomOverride},
+      {EntityTable::Rooms, session.Room},
+      {EntityTable::Rooms, session.ChosenRoom},
+  };
+  const int32_t* occupancy = nullptr;
+  for (const auto& [table, index] : order) {
+    if (index <= LastOverrideValue) {
+      occupancy = model.Occupancy(table, index);
+      break;
+    }
+  }
+  if (!occupancy) return 3;
+
+  const SubjectLineDerivedRecord* derived = model.GetSubjectLineDerived(session.Line);
+  const int weekly = derived ? derived->WeeklySessions : 0;
+  const int days = std::clamp<int>(model.Parameters.DaysPerWeek, 0, 7);
+  if (session.Type == 'G' || (!alternation && level <= 0) || weekly <= 1 || days <= 2 ||
+      (days == 3 && weekly != 2) || (days > 3 && days - weekly < 2)) {
+    return 3;
+  }
+
+  const int cellsPerDay = CellsPerDay();
+  if (cellsPerDay <= 0) return 3;
+  const int d = cell / cellsPerDay;
+  const int last = LastReadableSession();
+  const auto holds = [&](int day) {
+    if (day < 0 || day >= days) return false;
+    for (int c = day * cellsPerDay; c < (day + 1) * cellsPerDay; ++c) {
+      const int32_t held = occupancy[c];
+      if (held >= 0 && held <= last && SameSubjectInRing(held, session.SubjectName, session.Group)) return true;
+    }
+    return false;
+  };
+
+  if (alternation) {
+    if (days - weekly == 2 && days % 2 != 0) return d % 2 == 0 ? 0 : -1;
+    return holds(d - 1) || holds(d + 1) ? -1 : 2;
+  }
+  if (level >= 2) return holds(d - 1) || holds(d + 1) ? 0 : 3;
+  const bool before = holds(d - 1);
+  const bool after = holds(d + 1);
+  if ((before && holds(d - 2)) || (after && holds(d + 2)) || (before && after)) return 0;
+  return 1;
+}
+
+int RingsAreAlike(int a, int b) {
+  if (a < 0 || b < 0) return 0;
+  if (a == b) return 1;
+  const int last = LastReadableSession();
+  if (a > last || b > last) return 0;
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  bool alike = true;
+  WalkRing(a, [&](int x) {
+    bool answered = false;
+    WalkRing(b, [&](int y) {
+      answered = sessions[y].Line == sessions[x].Line && sessions[y].Length == sessions[x].Length;
+      return !answered;
+    });
+    alike = answered;
+    return alike;
+  });
+  return alike ? 1 : 0;
+}
+
+int PrevRingIndex(int n) {
+  if (n < 0) return n;
+  const int last = LastReadableSession();
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  while (n > 0 && n <= last && sessions[n].NextInRing < n && sessions[n].NextInRing >= 0) --n;
+  return n - 1;
+}
+
+int ChooseWildcardTeachers(int session, int variant) {
+  if (variant != 0) return 0;
+  TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  if (session < 0 || session > last) return 1;
+  const SessionRecord& chooser = model.Sessions[session];
+  const SubjectLineRecord* line = model.GetSubjectLine(chooser.Line);
+  if (!line) return 1;
+  const int32_t ownLine = chooser.Line;
+  const int16_t connection = line->NCON;
+  const auto inScope = [&](const SessionRecord& s) {
+    if (!IsRealSession(s)) return false;
+    return connection == NoEntry ? s.Line == ownLine : s.Connection == connection;
+  };
+
+  for (int i = 0; i <= last; ++i) {
+    SessionRecord& s = model.Sessions[i];
+    if (!inScope(s) || s.PlacedCell != NotPlaced) continue;
+    if (s.FlexibleConnection != NoEntry && !RingsAreAlike(i, session)) continue;
+    if (s.Room == ToBeChosen) s.ChosenRoom = NoEntry;
+    if (s.Teacher == ToBeChosen) s.ChosenTeacher = NoEntry;
+  }
+
+  // Gives the teacher to every unplaced session of the line.
+  const auto giveToLine = [&](int32_t lineIndex, int32_t teacher) {
+    for (int j = 0; j <= last; ++j) {
+      SessionRecord& s = model.Sessions[j];
+      if (s.Line == lineIndex && s.PlacedCell == NotPlaced) s.ChosenTeacher = teacher;
+    }
+  };
+
+  for (int i = 0; i <= last; ++i) {
+    SessionRecord& s = model.Sessions[i];
+    if (!inScope(s) || s.Teacher < ToBeChosen || (s.Teacher == ToBeChosen && s.ChosenTeacher < ToBeChosen)) {
+      continue;
+    }
+    if (!ValidTeacherSubject(s.TeacherSubject) || s.PlacedCell != NotPlaced) continue;
+
+    // A line already placed keeps its teacher.
+    int32_t kept = NoEntry;
+    for (int j = 0; j <= last && kept == NoEntry; ++j) {
+      const SessionRecord& other = model.Sessions[j];
+      if (other.Line == s.Line && other.PlacedCell != NotPlaced && other.Teacher >= ToBeChosen &&
+          other.TeacherOverride > LastOverrideValue && other.ChosenTeacher < ToBeChosen) {
+        kept = other.ChosenTeacher;
+      }
+    }
+    if (kept != NoEntry) {
+      giveToLine(s.Line, kept);
+      continue;
+    }
+
+    CountChoices(s.TeacherSubject);
+    TeacherSubjectRecord& row = model.TeacherSubjects[s.TeacherSubject];
+    for (int k = 0; k < 10; ++k) {
+      const int32_t t = row.TeacherIndexes[k];
+      if (t < 0 || t >= TeacherCapacity || row.ChoiceCounters[k] >= row.NGR[k]) continue;
+      if (TeacherClashesInRing(i, t)) continue;
+      giveToLine(s.Line, t);
+      ++row.ChoiceCounters[k];
+      break;
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,212 @@
+// Session rings and the occupancy of groups, teachers and rooms.
+//
+// The time units of a block, and the blocks of the lines a connection ties
+// together, are SessionRecords linked by NextInRing into a ring that is
+// placed and removed as a whole. The members of a ring stand at consecutive
+// indices: each links to the one below it and the lowest to the highest (a
+// ring of one links to itself). A member whose Line is not below
+// SubjectLineCapacity is a placeholder: every walk passes over it, and it is
+// never placed.
+//
+// PlaceRing and RemoveRing are the only writers of the occupancy grids.
+// After any sequence of them the grids hold exactly what the placed sessions
+// imply: a group's or teacher's cell holds a member of a ring placed over it
+// (FreeCell when none), and a room cell holds one member of each ring placed
+// over it in layers packed from layer 0, never more than the cell's
+// parallel capacity. Every walk over a ring is bounded, so a corrupt
+// NextInRing cannot hang it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "engine/model/model_records.h"
+#include "engine/model/timetable_model.h"
+
+// --- Undo log -------------------------------------------------------------------
+//
+// The displacement search tries placements and takes them back. While an
+// undo log is active, PlaceRing and RemoveRing, and every writer that goes
+// through SetLogged, log the former value of each occupancy cell and session
+// field before they change it, so that RollBack puts the timetable back
+// exactly, room layers in their order included. Logging an entry may throw
+// std::bad_alloc; the field is then left as it was, so a rollback to an
+// earlier mark is still exact.
+class UndoLog {
+ public:
+  std::size_t Mark() const { return entries_.size(); }
+  // Puts back every field changed since the mark, the latest change first,
+  // and forgets those entries.
+  void RollBack(std::size_t mark);
+  // Forgets every entry; the changes stay.
+  void Clear() { entries_.clear(); }
+
+  void Log(int32_t& field) { entries_.push_back(Entry{&field, nullptr, field}); }
+  void Log(uint8_t& field) { entries_.push_back(Entry{nullptr, &field, field}); }
+
+ private:
+  struct Entry {
+    int32_t* wide;
+    uint8_t* narrow;
+    int32_t value;
+  };
+  std::vector<Entry> entries_;
+};
+
+// The active log; none (nullptr) outside a search.
+extern UndoLog* ActiveUndoLogPointer;
+inline UndoLog* ActiveUndoLog() { return ActiveUndoLogPointer; }
+inline void SetActiveUndoLog(UndoLog* log) { ActiveUndoLogPointer = log; }
+
+// Writes the value, logging the former one first when a log is active and
+// the value changes.
+template <typename Field>
+void SetLogged(Field& field, std::type_identity_t<Field> value) {
+  if (field == value) return;
+  if (UndoLog* log = ActiveUndoLog()) log->Log(field);
+  field = value;
+}
+
+// A session with a subject line; placeholders are not real.
+inline bool IsRealSession(const SessionRecord& session) {
+  return session.Line >= 0 && session.Line < SubjectLineCapacity;
+}
+
+// The highest session index that can be read: LastSessionIndex kept within
+// the table.
+inline int LastReadableSession() {
+  const TimetableModel& model = Model();
+  const int last = static_cast<int>(model.Sessions.size()) - 1;
+  return model.LastSessionIndex < last ? model.LastSessionIndex : last;
+}
+
+// The record of an entity an index names; none for NoEntry, ToBeChosen or
+// an index outside the table.
+inline const EntityRecord* EntityOf(EntityTable table, int32_t index) {
+  return index >= 0 && index < ToBeChosen ? Model().GetEntity(table, index) : nullptr;
+}
+
+// The occupancy of an entity an index names; none as for EntityOf.
+inline const int32_t* GridOf(EntityTable table, int32_t index) {
+  return index >= 0 && index < ToBeChosen ? Model().Occupancy(table, index) : nullptr;
+}
+
+// The session held by a cell of an occupancy grid; -1 when the cell is free
+// or holds no readable session.
+inline int Occupant(const int32_t* grid, int cell) {
+  if (!grid || cell < 0 || cell >= GridCells) return -1;
+  const int32_t held = grid[cell];
+  return held >= 0 && held <= LastReadableSession() ? held : -1;
+}
+
+// Calls visit(index) for the session and then for each member that follows
+// it in its ring, until the walk comes back to the session. A link outside
+// 0..LastSessionIndex ends the walk, and it never takes more steps than the
+// table has sessions. visit returns false to stop early. Placeholders are
+// visited too; nothing happens for an index outside the table.
+template <typename Visit>
+void WalkRing(int session, Visit&& visit) {
+  const int last = LastReadableSession();
+  if (session < 0 || session > last) return;
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int index = session;
+  for (int steps = 0; steps <= last; ++steps) {
+    if (!visit(index)) return;
+    const int next = sessions[index].NextInRing;
+    if (next == session || next < 0 || next > last) return;
+    index = next;
+  }
+}
+
+// The group, teacher or room a placement of the session writes: the
+// override, else the line's own, else (teacher and room) the chosen one,
+// each only when it names a record in use; NoEntry when none does.
+int32_t PlacementEntity(const SessionRecord& s, EntityTable table);
+
+// Where one member of a ring placed from a start cell stands: its PlacedCell
+// and the cells first .. end - 1 it writes (those of its run on the start's
+// day; none for a start outside the week).
+struct MemberCells {
+  int placed;
+  int first;
+  int end;
+};
+MemberCells CellsOf(const SessionRecord& s, int start);
+
+// Places the session's whole ring from its anchor (FindRingHead) at the start
+// cell: each real member at start + (ConnectionOffset + BlockPosition) time
+// units, covering Length cells on the start's day (cells that fall on a later
+// day are not written). A ring that was placed elsewhere is first taken out
+// of the grids. The ring is refused, and left unplaced with no trace in any
+// grid, when any real member clashes (a group or teacher cell held by another
+// ring, a room cell without a free layer within its capacity), when a member
+// would stand outside the week, or when the ring's links are broken. Callers
+// read the outcome back from PlacedCell. Sets DataModified.
+void PlaceRing(int session, int start);
+
+// The cell from which the ring of a placed member was placed (the start
+// PlaceRing took): its PlacedCell less (ConnectionOffset + BlockPosition)
+// time units. NotPlaced for a session that is not placed. Checks that take
+// a ring's cell are given this, never a member's own PlacedCell.
+int RingCell(const SessionRecord& session);
+
+// Takes every real member of the session's ring out of the grids, closing up
+// the room layers above it, and sets its PlacedCell to NotPlaced and its
+// SessionFlags to 0. Returns the former PlacedCell of the first real member
+// met from the session that was placed, NotPlaced when none was. Sets
+// DataModified.
+int RemoveRing(int session);
+
+// The anchor of the session's ring: the real member with the smallest
+// ConnectionOffset + BlockPosition (the first met from the session on ties);
+// the session itself when no member qualifies.
+int FindRingHead(int session);
+
+// The real member that precedes the session in its ring; the session itself
+// when no other member is real.
+int FindRingPredecessor(int session);
+
+// 1 when a and b are the same session or members of one ring; 0 when either
+// is negative, outside the table or a ring of one.
+int IsInRing(int a, int b);
+
+// Removes the rings of the moves of a combination slot that were placed
+// (last move first), then places those that have a new cell (last first),
+// calling `beforePlacing` (ring, cell), when given, just before each
+// placement.
+void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlacing = {});
+
+// Whether placing the session at the cell keeps its subject alternating
+// days. With the alternation item in its line's preference code: -1 when a
+// neighbouring day already holds the subject, else 2 (with as many spare days
+// as two in an odd week: 0 on even days, -1 on odd ones). Without it, at level
+// 2 or more: 0 when a neighbouring day holds the subject, else 3; at level 1:
+// 0 when two neighbouring days around or on one side hold it, else 1. 3 when
+// the rule does not apply (type "G", one weekly session, too few days, level
+// 0 or less without the item, or no group, teacher or room to look at).
+// Callers accept the cell when the verdict is not below the level they ask.
+int AlternationLevel(const SessionRecord& session, int cell, int level);
+
+// 1 when every member of a's ring (placeholders included) has a member of
+// b's ring with the same Line and Length. One-sided on purpose: b's ring may
+// have more members, and one of them may answer for several of a's.
+int RingsAreAlike(int a, int b);
+
+// The highest index of the ring below the one that holds session n (-1 when
+// that ring starts at 0); n itself when negative.
+int PrevRingIndex(int n);
+
+// With variant 0, chooses the teachers of the "*" sessions of the session's
+// line (or of its connection) from their teachers'-subject rows and answers
+// 1; any other variant changes nothing and answers 0. Unplaced sessions in
+// scope lose their chosen teacher and room first (in a flexible connection
+// only those whose ring is alike). A line that has placed sessions keeps
+// their teacher; otherwise the first listed teacher that still takes groups
+// (fewer lines hold it than its NGR) and teaches no other member of the ring
+// is given to every unplaced session of the line. The choice counters are
+// counted again from the sessions that hold a choice before each choice, so
+// they never drift. A placed session's teacher never changes.
+int ChooseWildcardTeachers(int session, int variant);

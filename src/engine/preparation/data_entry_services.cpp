@@ -1,0 +1,122 @@
+#include "engine/preparation/data_entry_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "engine/model/message_lookup.h"
+#include "engine/model/text_utilities.h"
+
+int32_t DataErrorFlag = 0;
+int32_t LineErrorsFlag = 0;
+
+namespace {
+
+// The header of the subject-lines section of the data window's check.
+const MessageKey SErrAsig("SErrAsig", "EN ASIGNATURAS");
+
+DataEntryServices* installed = nullptr;
+
+bool IsLive(int32_t id, int capacity) { return id >= 0 && id < capacity; }
+
+}  // namespace
+
+void DataEntryServices::ResetErrorsTable() {
+  ClearErrorRows();
+  DataErrorFlag = 0;
+}
+
+void DataEntryServices::AddDataError(std::string_view text, std::string_view tableWord, int linea, int item) {
+  WriteErrorRow(DataErrorRow{std::string(text), std::string(tableWord), linea, item});
+  if (linea >= 0) DataErrorFlag = 1;
+  if (tableWord == "ASIG" && text != MessageText(SErrAsig)) LineErrorsFlag = 1;
+}
+
+int DataEntryServices::CheckEntities(std::string_view, int) { return 0; }
+
+void DataEntryServices::LineDisplayOrder(std::vector<int32_t>& lineIds) {
+  lineIds.clear();
+  TimetableModel& model = Model();
+  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  for (int i = 0; i < lines; ++i) {
+    if (IsLive(model.SubjectLines[i].ID, SubjectLineCapacity)) lineIds.push_back(i);
+  }
+}
+
+int DataEntryServices::DisplayPosition(EntityTable, int index) { return index + 1; }
+
+DataEntryServices& DataEntry() {
+  static HeadlessDataEntry builtIn;
+  return installed ? *installed : builtIn;
+}
+
+void SetDataEntryServices(DataEntryServices* services) { installed = services; }
+
+void CompletarAsigProf() {
+  TimetableModel& model = Model();
+  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  const int rowsInUse = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
+
+  // The rows there are, by subject, level and course.
+  const auto key = [](int32_t subject, std::string_view level, std::string_view course) {
+    std::string k = std::to_string(subject);
+    k.push_back('\0');
+    k.append(level);
+    k.push_back('\0');
+    k.append(course);
+    return k;
+  };
+  std::unordered_set<std::string> present;
+  for (int j = 0; j < rowsInUse; ++j) {
+    const TeacherSubjectRecord& row = model.TeacherSubjects[j];
+    if (row.ID != NoEntry) present.insert(key(row.SubjectNameIndex, FieldText(row.NIVEL), FieldText(row.CURSO)));
+  }
+
+  int freeSlot = 0;
+  for (int i = 0; i < lines; ++i) {
+    const SubjectLineRecord& line = model.SubjectLines[i];
+    if (!IsLive(line.ID, SubjectLineCapacity) || line.PROF[0] != '*') continue;
+    const EntityRecord* group =
+        line.GroupIndex < ToBeChosen ? model.GetEntity(EntityTable::Groups, line.GroupIndex) : nullptr;
+    if (!group) continue;
+    std::string level(FieldText(group->NIVEL).substr(0, 5));
+    std::string course(FieldText(group->CURSO).substr(0, 3));
+    if (!present.insert(key(line.SubjectNameIndex, level, course)).second) continue;
+
+    while (freeSlot < TeacherSubjectCapacity && model.TeacherSubjects[freeSlot].ID != NoEntry) ++freeSlot;
+    if (freeSlot == TeacherSubjectCapacity) break;
+    // A freed slot is all zeros; a new row lists no teacher yet.
+    TeacherSubjectRecord& row = model.TeacherSubjects[freeSlot];
+    std::memset(static_cast<void*>(&row), 0, sizeof row);
+    row.ID = freeSlot;
+    row.SubjectNameIndex = line.SubjectNameIndex;
+    SetField(row.ASIG, FieldText(line.ASIG));
+    SetField(row.NIVEL, level);
+    SetField(row.CURSO, course);
+    std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
+    model.TeacherSubjectCount = std::max(model.TeacherSubjectCount, freeSlot + 1);
+  }
+
+  int last = -1;
+  for (int j = 0; j < TeacherSubjectCapacity; ++j) {
+    if (model.TeacherSubjects[j].ID != NoEntry) last = j;
+  }
+  model.TeacherSubjectCount = last + 1;
+}
+
+void AssignDisplayRows(const std::vector<int32_t>& lineIds) {
+  TimetableModel& model = Model();
+  if (model.SubjectLineDerived.empty()) return;
+  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  for (int i = 0; i < lines; ++i) model.SubjectLineDerived[i].DisplayRow = 0;
+  int row = 0;
+  for (int32_t id : lineIds) {
+    ++row;
+    if (id >= 0 && id < lines) model.SubjectLineDerived[id].DisplayRow = row;
+  }
+  for (int i = 0; i < lines; ++i) {
+    SubjectLineDerivedRecord& derived = model.SubjectLineDerived[i];
+    if (derived.DisplayRow == 0 && IsLive(model.SubjectLines[i].ID, SubjectLineCapacity)) derived.DisplayRow = ++row;
+  }
+}

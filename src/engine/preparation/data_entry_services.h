@@ -1,0 +1,110 @@
+// What the engine asks of the data-entry workspace while it prepares a data
+// set for generation: the error list (errores.dbf in the application), the
+// table checks of the data window, the order in which the window shows the
+// subject lines, groups, teachers and rooms (so that every line or row
+// number in a message is the one the user sees), and the completion of the
+// teachers'-subject rows.
+//
+// The engine never touches a table: it talks to the DataEntryServices in
+// use, which the application installs at start-up (the storage one writes
+// errores.dbf and renumbers asig.dbf) and tests and benchmarks leave at the
+// built-in headless one (error rows in memory, display order = model
+// order).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model/timetable_model.h"
+
+// 1 when a row that names a line or record (LINEA 0 or more) has been
+// written since the error list was last reset; the checks also clear it
+// between their sections.
+extern int32_t DataErrorFlag;
+// 1 when a row about the subject lines (table word "ASIG") other than that
+// section's own header has been written; the subject-lines check clears it
+// before its header.
+extern int32_t LineErrorsFlag;
+
+// One row of the error list, as errores.dbf holds it.
+struct DataErrorRow {
+  std::string Text;       // TEXTO
+  std::string TableWord;  // TABLA: "", "ASIG", "GRUPOS", "PROFES", "AULAS", ...
+  int Linea = -1;         // LINEA: row of the named table - 1; -1 for a section header
+  int Item = -1;          // ITEM: column within the row; -1 for none
+};
+
+class DataEntryServices {
+ public:
+  virtual ~DataEntryServices() = default;
+
+  // Empties the error list and clears DataErrorFlag.
+  void ResetErrorsTable();
+  // Appends one row. LINEA 0 or more sets DataErrorFlag; table word "ASIG"
+  // with any text but the subject-lines header sets LineErrorsFlag.
+  void AddDataError(std::string_view text, std::string_view tableWord, int linea, int item);
+
+  // Lays the data window's error pane out for DataErrorFlag; nothing where
+  // there is no window.
+  virtual void LayoutErrorsPanel() {}
+
+  // The table checks of the data window: they write their findings through
+  // AddDataError and set DataErrorFlag for each. They are not part of the
+  // engine; until the data window's checks are built, neither the storage
+  // nor the headless services run any of them, so only the engine's own
+  // checks can stop a preparation.
+  virtual void CheckSubjectNames() {}
+  virtual void CheckLines() {}
+  virtual void CheckTeacherSubjects() {}
+  // kind "Grup", "Prof" or "Aula"; index -1 for every record. 0 when it
+  // checked nothing.
+  virtual int CheckEntities(std::string_view kind, int index);
+
+  // The subject lines in the order the user sees them: one entry per row,
+  // the ID of the row's line (a value not below SubjectLineCapacity for a
+  // row without one). The storage services renumber asig.dbf in its
+  // remembered sort order on the way. By default every live line in model
+  // order.
+  virtual void LineDisplayOrder(std::vector<int32_t>& lineIds);
+
+  // The 1-based position in which the data window shows a group, teacher or
+  // room; by default its index + 1.
+  virtual int DisplayPosition(EntityTable table, int index);
+
+ protected:
+  virtual void ClearErrorRows() = 0;
+  virtual void WriteErrorRow(const DataErrorRow& row) = 0;
+};
+
+// Error rows in memory, display order = model order: the services of
+// tests, benchmarks and headless runs.
+class HeadlessDataEntry : public DataEntryServices {
+ public:
+  const std::vector<DataErrorRow>& Rows() const { return rows_; }
+
+ protected:
+  void ClearErrorRows() override { rows_.clear(); }
+  void WriteErrorRow(const DataErrorRow& row) override { rows_.push_back(row); }
+
+ private:
+  std::vector<DataErrorRow> rows_;
+};
+
+// The services in use; until some are installed, a built-in headless one.
+DataEntryServices& DataEntry();
+// Installs `services` (not owned); nullptr goes back to the built-in one.
+void SetDataEntryServices(DataEntryServices* services);
+
+// For every live subject line whose teacher is "*" and whose group is a
+// group: adds the teachers'-subject row of its subject for the group's
+// level and course in the first free slot when there is none yet (no
+// teacher listed). Stops when the table is full. TeacherSubjectCount ends
+// one past the last row in use.
+void CompletarAsigProf();
+
+// DisplayRow of every line from the display order: the line of row r gets
+// r + 1; live lines that no row names follow the last row, in model order,
+// so that every line has a number a message can give.
+void AssignDisplayRows(const std::vector<int32_t>& lineIds);

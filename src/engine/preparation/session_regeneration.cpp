@@ -1,0 +1,647 @@
+#include "engine/preparation/session_regeneration.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <new>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/model/cell_codes.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/model/ring_matching.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/connection_layout.h"
+#include "engine/preparation/session_building.h"
+#include "platform/user_interface.h"
+
+namespace {
+
+const MessageKey SMemInsufRegen("SMemInsufRegen", "Memoria insuficiente para regenerar.");
+const MessageKey SQuitadoSes("SQuitadoSes",
+                             "Se han quitado algunas sesiones debido a los cambios efectuados en los datos.");
+const MessageKey STengaEnCuenta("STengaEnCuenta",
+                                "Tenga en cuenta que est\xE1 activada la reorganizaci\xF3n autom\xE1tica.");
+const MessageKey SSolucionConservada(
+    "SSolucionConservada",
+    "No se han podido reorganizar las sesiones con los datos actuales; la soluci\xF3n anterior se conserva.");
+
+void ShowWorking(const char* phase) {
+  platform::UI().SetStatusText(MessageText(STrabajando) + phase);
+  platform::UI().SetProgress(0);
+}
+
+bool IsPlaced(const SessionRecord& s) { return s.PlacedCell >= 0; }
+
+bool HasTeacher(int32_t teacher) {
+  const EntityRecord* record = teacher < ToBeChosen ? Model().GetEntity(EntityTable::Teachers, teacher) : nullptr;
+  return record && record->ID != NoEntry;
+}
+
+// The teacher of a session for the chosen-room test: its own when it names
+// a teacher in use, else its chosen one; NoEntry when neither does.
+int32_t TeacherOf(const SessionRecord& s) {
+  if (HasTeacher(s.Teacher)) return s.Teacher;
+  if (HasTeacher(s.ChosenTeacher)) return s.ChosenTeacher;
+  return NoEntry;
+}
+
+int UnplacedWithLine(std::span<const SessionRecord> sessions) {
+  return static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const SessionRecord& s) {
+    return IsRealSession(s) && !IsPlaced(s);
+  }));
+}
+
+// The meter shows how far a walk is, on even percentages.
+class Meter {
+ public:
+  explicit Meter(int last) : last_(std::max(last, 1)) {}
+  void At(int index) {
+    const int percent = std::clamp(index * 100 / last_, 0, 100);
+    if (percent % 2 == 0 && percent != shown_) {
+      shown_ = percent;
+      platform::UI().SetProgress(percent);
+    }
+  }
+
+ private:
+  int last_;
+  int shown_ = -1;
+};
+
+class Regeneration {
+ public:
+  explicit Regeneration(std::span<SessionRecord> old) : old_(old), oldLast_(static_cast<int>(old.size()) - 1) {}
+
+  void Run() {
+    TimetableModel& model = Model();
+    for (SessionRecord& s : old_) s.RegenerationMark = 0;
+    for (int i = 0; i <= LastReadableSession(); ++i) model.Sessions[i].RegenerationMark = 0;
+    ShowWorking(" 1/4");
+    MatchPass(1);
+    ShowWorking(" 2/4");
+    MatchPass(2);
+    RepairRings();
+    ShowWorking(" 3/4");
+    for (int i = 0; i <= LastReadableSession(); ++i) model.Sessions[i].RegenerationMark = 0;
+    TakeFlexibleArrangements();
+    ShowWorking(" 4/4");
+    PlaceCarriedRings();
+    RebuildOccupancy();
+  }
+
+ private:
+  // One pass over the old table, ring by ring: pass 1 takes full matches
+  // only, pass 2 any match.
+  void MatchPass(int pass) {
+    Meter meter(oldLast_);
+    for (int i = 0; i <= oldLast_;) {
+      const SessionRecord& first = old_[i];
+      if (first.RegenerationMark == 1 || (IsRealSession(first) && !IsPlaced(first))) {
+        ++i;
+        continue;
+      }
+      int size = first.NextInRing - i + 1;
+      if (size < 1 || i + size - 1 > oldLast_) size = 1;
+      meter.At(i);
+      int members = 0;
+      const int mask = MatchOldRing(old_.subspan(i, size), newIndex_, oldPosition_, members, pass);
+      if (pass == 1 ? mask == 15 : mask > 0) CarryOver(i, size, members);
+      i += size;
+    }
+  }
+
+  // What a matched old ring hands to its new sessions.
+  void CarryOver(int first, int size, int members) {
+    TimetableModel& model = Model();
+    const int unit = TimeUnitCells();
+    const bool versionE = DataFileVersion() >= 'E';
+    const int lastCell = WeekCellCount() - 1;
+    // A ring split by hand stays a ring of its own in the new table.
+    const auto relink = [&](SessionRecord& fresh, int k, int s) {
+      if (k == 0 && newIndex_[0] >= 0) fresh.NextInRing = newIndex_[0] + size - 1;
+      if (k > 0) fresh.NextInRing = s - 1;
+    };
+    for (int k = 0; k < members && k < static_cast<int>(newIndex_.size()); ++k) {
+      const int s = newIndex_[k];
+      const int o = first + oldPosition_[k];
+      if (s < 0 || s > LastReadableSession() || oldPosition_[k] < 0 || o > oldLast_) continue;
+      SessionRecord& fresh = model.Sessions[s];
+      SessionRecord& before = old_[o];
+      if (!IsRealSession(fresh)) {
+        fresh.SplitPart = before.SplitPart;
+        if (before.SplitPart) relink(fresh, k, s);
+        continue;
+      }
+      fresh.PlacedCell = before.PlacedCell;
+      fresh.SessionFlags = before.SessionFlags;
+      fresh.ChosenTeacher = before.ChosenTeacher;
+      fresh.SavedTeacher = before.SavedTeacher;
+      fresh.ChosenRoom = before.ChosenRoom;
+      fresh.SavedRoom = before.SavedRoom;
+      fresh.GroupOverride = before.GroupOverride;
+      fresh.TeacherOverride = before.TeacherOverride;
+      fresh.RoomOverride = before.RoomOverride;
+      if (versionE) {
+        if (before.SplitPart) relink(fresh, k, s);
+        fresh.BlockLink = before.BlockLink;
+        fresh.BlockPosition = before.BlockPosition;
+        fresh.BlockCount = before.BlockCount;
+        fresh.SplitPart = before.SplitPart;
+        fresh.ConnectionOffset = before.ConnectionOffset;
+        if (ConnectionCell* cell = LayoutCellOf(fresh)) {
+          cell->BlockPosition = fresh.BlockPosition;
+          cell->BlockCount = fresh.BlockCount;
+        }
+      } else if (before.Length > unit) {
+        // Older data sets kept one record per block.
+        fresh.PlacedCell += fresh.BlockPosition * unit;
+      }
+      if (fresh.PlacedCell < 0 || fresh.PlacedCell > lastCell) {
+        fresh.PlacedCell = NotPlaced;
+        continue;
+      }
+      before.RegenerationMark = 1;
+    }
+  }
+
+  static ConnectionCell* LayoutCellOf(const SessionRecord& s) {
+    if (s.Connection < 0 || s.Connection >= ConnectionCapacity || s.LayoutColumn == NoByte) return nullptr;
+    return Model().GetConnectionCell(s.Connection, s.LayoutRow, s.LayoutColumn);
+  }
+
+  // A session whose links never lead back to it (a ring split by hand and
+  // relinked only in part) becomes a ring of its own.
+  void RepairRings() {
+    TimetableModel& model = Model();
+    const int last = LastReadableSession();
+    if (last < 0) return;
+    // Walk the links once: a session is sound when it lies on a cycle.
+    std::vector<int> visit(last + 1, 0);
+    std::vector<uint8_t> onCycle(last + 1, 0);
+    std::vector<int> path;
+    for (int start = 0; start <= last; ++start) {
+      if (visit[start] != 0) continue;
+      path.clear();
+      int index = start;
+      while (index >= 0 && index <= last && visit[index] == 0) {
+        visit[index] = start + 1;
+        path.push_back(index);
+        index = model.Sessions[index].NextInRing;
+      }
+      if (index >= 0 && index <= last && visit[index] == start + 1) {
+        for (auto at = std::find(path.begin(), path.end(), index); at != path.end(); ++at) onCycle[*at] = 1;
+      }
+    }
+    for (int i = 0; i <= last; ++i) {
+      if (onCycle[i]) continue;
+      SessionRecord& s = model.Sessions[i];
+      s.NextInRing = i;
+      s.BlockPosition = 0;
+      s.BlockCount = 1;
+      s.BlockLink = NoEntry;
+      s.SplitPart = 1;
+    }
+  }
+
+  // The members of a flexible connection take over, whole, the old record
+  // of their layout cell, which holds the arrangement the old timetable
+  // used, with their line found again by its keys.
+  void TakeFlexibleArrangements() {
+    TimetableModel& model = Model();
+    using Key = std::tuple<int16_t, uint8_t, uint8_t, int32_t, int32_t, int32_t>;
+    const auto keyOf = [](const SessionRecord& s) {
+      return Key{s.FlexibleConnection, s.LayoutRow, s.LayoutColumn, s.SubjectName, s.Group, s.Teacher};
+    };
+    const auto flexible = [](const SessionRecord& s) {
+      return s.FlexibleConnection >= 0 && s.FlexibleConnection < ConnectionCapacity;
+    };
+    std::map<Key, int> firstOld;
+    for (int o = 0; o <= oldLast_; ++o) {
+      if (flexible(old_[o])) firstOld.emplace(keyOf(old_[o]), o);
+    }
+    if (firstOld.empty()) return;
+    for (int i = 0; i <= LastReadableSession(); ++i) {
+      SessionRecord& s = model.Sessions[i];
+      if (!IsPlaced(s) || !flexible(s)) continue;
+      const auto match = firstOld.find(keyOf(s));
+      if (match == firstOld.end()) continue;
+      SessionRecord taken = old_[match->second];
+      taken.NextInRing = s.NextInRing;
+      if (taken.SubjectName >= 0 && taken.SubjectName < SubjectNameCapacity) {
+        // An old line number may name another line now: the line is found
+        // again by its keys, and without one the session keeps its own.
+        const int32_t line =
+            FindSubjectLine(SubjectText(taken.SubjectName), GroupText(taken.Group), TeacherText(taken.Teacher),
+                            taken.Connection);
+        if (line == NoEntry) continue;
+        taken.Line = line;
+        taken.Room = model.SubjectLines[line].RoomIndex;
+      }
+      s = taken;
+    }
+  }
+
+  static std::string_view SubjectText(int32_t subject) {
+    const SubjectNameRecord* name = Model().GetSubjectName(subject);
+    return name ? FieldText(name->ABREV) : std::string_view();
+  }
+  static std::string_view EntityText(EntityTable table, int32_t index) {
+    const EntityRecord* entity = Model().GetEntity(table, index);
+    return entity ? FieldText(entity->ABREV) : std::string_view();
+  }
+  static std::string_view GroupText(int32_t group) {
+    return group >= ToBeChosen ? std::string_view() : EntityText(EntityTable::Groups, group);
+  }
+  static std::string_view TeacherText(int32_t teacher) {
+    if (teacher == ToBeChosen) return "*";
+    return teacher == NoEntry ? std::string_view() : EntityText(EntityTable::Teachers, teacher);
+  }
+
+  // Every ring that has been handed a cell is placed there through the
+  // checked placement, in table order. A ring that clashes with one placed
+  // before it takes that one's place only when it belongs to a connection and
+  // the other does not; otherwise it stays unplaced.
+  void PlaceCarriedRings() {
+    TimetableModel& model = Model();
+    const int last = LastReadableSession();
+    const int unit = TimeUnitCells();
+    std::vector<uint8_t> seen(std::max(last + 1, 0), 0);
+    Meter meter(last);
+    std::vector<int> members;
+    for (int i = 0; i <= last; ++i) {
+      if (seen[i]) continue;
+      members.clear();
+      WalkRing(i, [&](int index) {
+        seen[index] = 1;
+        members.push_back(index);
+        return true;
+      });
+      meter.At(i);
+      const auto placedMember = std::find_if(members.begin(), members.end(), [&](int m) {
+        return IsRealSession(model.Sessions[m]) && IsPlaced(model.Sessions[m]);
+      });
+      if (placedMember == members.end()) continue;
+      const SessionRecord& reference = model.Sessions[*placedMember];
+      const int start = reference.PlacedCell - (reference.ConnectionOffset + reference.BlockPosition) * unit;
+      if (!MayBePlaced(members)) {
+        Unplace(members);
+        continue;
+      }
+      PlaceWithPriority(i, start, members);
+    }
+  }
+
+  // A ring may not be placed when a "*" teacher of it was never chosen, or
+  // when two of its units in one column have different teachers and the
+  // same chosen room (which then no longer holds for the ring).
+  bool MayBePlaced(const std::vector<int>& members) {
+    TimetableModel& model = Model();
+    for (int m : members) {
+      const SessionRecord& s = model.Sessions[m];
+      if (IsRealSession(s) && s.Teacher == ToBeChosen && s.ChosenTeacher == NoEntry) return false;
+    }
+    for (int x : members) {
+      const SessionRecord& sx = model.Sessions[x];
+      const int32_t teacher = TeacherOf(sx);
+      if (!IsRealSession(sx) || teacher == NoEntry) continue;
+      for (int m : members) {
+        const SessionRecord& sm = model.Sessions[m];
+        if (m == x || !IsRealSession(sm)) continue;
+        const int32_t other = TeacherOf(sm);
+        if (other != NoEntry && other != teacher && sm.ChosenRoom < ToBeChosen && sm.ChosenRoom == sx.ChosenRoom &&
+            sm.LayoutColumn == sx.LayoutColumn) {
+          for (int r : members) {
+            if (IsRealSession(model.Sessions[r])) model.Sessions[r].ChosenRoom = NoEntry;
+          }
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  static void Unplace(const std::vector<int>& members) {
+    for (int m : members) {
+      SessionRecord& s = Model().Sessions[m];
+      if (!IsRealSession(s)) continue;
+      s.PlacedCell = NotPlaced;
+      s.SessionFlags = 0;
+    }
+  }
+
+  static bool RingHasConnection(int session) {
+    bool connected = false;
+    WalkRing(session, [&](int index) {
+      const SessionRecord& s = Model().Sessions[index];
+      connected = IsRealSession(s) && s.Connection >= 0 && s.Connection < ConnectionCapacity;
+      return !connected;
+    });
+    return connected;
+  }
+
+  static bool RingPlaced(int session) {
+    bool placed = false;
+    WalkRing(session, [&](int index) {
+      const SessionRecord& s = Model().Sessions[index];
+      placed = IsRealSession(s) && IsPlaced(s);
+      return !placed;
+    });
+    return placed;
+  }
+
+  // The rings placed in the group and teacher cells the ring would take.
+  std::vector<int> GroupAndTeacherBlockers(const std::vector<int>& members, int start) {
+    TimetableModel& model = Model();
+    std::vector<int> blockers;
+    for (int m : members) {
+      const SessionRecord& s = model.Sessions[m];
+      if (!IsRealSession(s)) continue;
+      const MemberCells cells = CellsOf(s, start);
+      for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
+        const int32_t* occupancy = model.Occupancy(table, PlacementEntity(s, table));
+        if (!occupancy) continue;
+        for (int c = cells.first; c < cells.end; ++c) {
+          const int32_t held = occupancy[c];
+          if (held == FreeCell || std::find(members.begin(), members.end(), held) != members.end()) continue;
+          const bool known = std::any_of(blockers.begin(), blockers.end(), [&](int b) { return IsInRing(b, held); });
+          if (!known) blockers.push_back(held);
+        }
+      }
+    }
+    return blockers;
+  }
+
+  // Of two clashing rings the one without a connection goes; when both or
+  // neither have one, the one later in the table.
+  static bool Wins(int ring, bool ringConnected, int other) {
+    const bool otherConnected = RingHasConnection(other);
+    if (ring > other) return ringConnected && !otherConnected;
+    return !(otherConnected && !ringConnected);
+  }
+
+  void PlaceWithPriority(int ring, int start, const std::vector<int>& members) {
+    TimetableModel& model = Model();
+    std::vector<uint8_t> flags;
+    for (int m : members) flags.push_back(model.Sessions[m].SessionFlags);
+    const auto restoreFlags = [&] {
+      for (std::size_t k = 0; k < members.size(); ++k) model.Sessions[members[k]].SessionFlags = flags[k];
+    };
+    PlaceRing(ring, start);
+    if (RingPlaced(ring)) return;
+
+    const std::vector<int> blockers = GroupAndTeacherBlockers(members, start);
+    const bool connected = RingHasConnection(ring);
+    if (blockers.empty() ||
+        !std::all_of(blockers.begin(), blockers.end(), [&](int b) { return Wins(ring, connected, b); })) {
+      return;
+    }
+    // The blockers make way; should the ring still not fit (a room), they
+    // go back where they were.
+    struct Displaced {
+      int session;
+      int start;
+      std::vector<std::pair<int, uint8_t>> flags;
+    };
+    std::vector<Displaced> displaced;
+    for (int b : blockers) {
+      const int head = FindRingHead(b);
+      const SessionRecord& h = model.Sessions[head];
+      Displaced d{b, h.PlacedCell - (h.ConnectionOffset + h.BlockPosition) * TimeUnitCells(), {}};
+      WalkRing(b, [&](int index) {
+        d.flags.emplace_back(index, model.Sessions[index].SessionFlags);
+        return true;
+      });
+      displaced.push_back(std::move(d));
+      RemoveRing(b);
+    }
+    PlaceRing(ring, start);
+    if (RingPlaced(ring)) {
+      restoreFlags();
+      return;
+    }
+    for (const Displaced& d : displaced) {
+      PlaceRing(d.session, d.start);
+      for (const auto& [index, value] : d.flags) model.Sessions[index].SessionFlags = value;
+    }
+  }
+
+  std::span<SessionRecord> old_;
+  int oldLast_;
+  std::vector<int32_t> newIndex_;
+  std::vector<int32_t> oldPosition_;
+};
+
+}  // namespace
+
+bool SessionTableSnapshot::Take() {
+  TimetableModel& model = Model();
+  try {
+    const int last = LastReadableSession();
+    sessions_.assign(model.Sessions.begin(), model.Sessions.begin() + std::max(last + 1, 0));
+    groupOccupancy_ = model.GroupOccupancy;
+    teacherOccupancy_ = model.TeacherOccupancy;
+    roomOccupancy_ = model.RoomOccupancy;
+    choiceCounters_.resize(model.TeacherSubjects.size());
+    freeTexts_ = model.FreeTexts;
+  } catch (const std::bad_alloc&) {
+    *this = SessionTableSnapshot{};
+    return false;
+  }
+  for (std::size_t j = 0; j < choiceCounters_.size(); ++j) {
+    std::copy(std::begin(model.TeacherSubjects[j].ChoiceCounters), std::end(model.TeacherSubjects[j].ChoiceCounters),
+              choiceCounters_[j].begin());
+  }
+  lastSessionIndex_ = model.LastSessionIndex;
+  solutionPresent_ = model.SolutionPresent;
+  return true;
+}
+
+void SessionTableSnapshot::Restore() {
+  TimetableModel& model = Model();
+  std::copy(sessions_.begin(), sessions_.end(), model.Sessions.begin());
+  model.LastSessionIndex = lastSessionIndex_;
+  model.GroupOccupancy = groupOccupancy_;
+  model.TeacherOccupancy = teacherOccupancy_;
+  model.RoomOccupancy = roomOccupancy_;
+  for (std::size_t j = 0; j < choiceCounters_.size() && j < model.TeacherSubjects.size(); ++j) {
+    std::copy(choiceCounters_[j].begin(), choiceCounters_[j].end(), std::begin(model.TeacherSubjects[j].ChoiceCounters));
+  }
+  std::copy_n(freeTexts_.begin(), std::min(freeTexts_.size(), model.FreeTexts.size()), model.FreeTexts.begin());
+  model.SolutionPresent = solutionPresent_;
+}
+
+int RegenerateSessions() {
+  TimetableModel& model = Model();
+  platform::UserInterface& ui = platform::UI();
+  SessionTableSnapshot before;
+  if (!before.Take()) {
+    ui.ShowMessage(AttentionTitle, MessageText(SMemInsufRegen), platform::MessageIcon::Stop,
+                   platform::MessageButtons::Ok);
+    return 0;
+  }
+  // A table that cannot be rebuilt leaves the timetable as it was: it is
+  // the user's work.
+  const bool warningChecks = model.WarningChecksWanted;
+  const bool modified = model.DataModified;
+  if (!PrepareSessionTable(PreparationCaller::Regeneration)) {
+    before.Restore();
+    model.WarningChecksWanted = warningChecks;
+    model.DataModified = modified;
+    ui.ShowMessage(AttentionTitle, MessageText(SSolucionConservada), platform::MessageIcon::Exclamation,
+                   platform::MessageButtons::Ok);
+    return 0;
+  }
+
+  {
+    platform::BusyCursor busy;
+    Regeneration(before.Sessions()).Run();
+    ui.SetProgress(0);
+    ui.SetStatusText("");
+  }
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    if (model.Sessions[i].PlacedCell < 0) model.Sessions[i].PlacedCell = NotPlaced;
+  }
+  for (TeacherSubjectRecord& row : model.TeacherSubjects) {
+    std::fill(std::begin(row.ChoiceCounters), std::end(row.ChoiceCounters), 0);
+  }
+  RecountWildcardTeachers();
+
+  const int last = LastReadableSession();
+  const int unplacedBefore = UnplacedWithLine(before.Sessions());
+  const int unplacedNow = UnplacedWithLine(std::span<const SessionRecord>(model.Sessions.data(), std::max(last + 1, 0)));
+  // Placing the carried rings again changes nothing the user made, unless
+  // placements were lost.
+  model.DataModified = modified || unplacedNow > unplacedBefore;
+  if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && unplacedNow > unplacedBefore) {
+    std::string text = MessageText(SQuitadoSes) + "\n\n";
+    if (AutoReorganise) text += MessageText(STengaEnCuenta);
+    ui.ShowMessage(AttentionTitle, text, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+  }
+
+  model.SessionsReorganised = true;
+  if (DataFileVersion() < 'K') DataFileVersion() = 'K';
+  PlacingSession = -1;
+  return 1;
+}
+
+namespace {
+
+// Step 2 of the recount: the teachers'-subject row of the session's line and
+// group, and the counter of its chosen teacher there.
+void CountWildcardChoice(SessionRecord& s) {
+  TimetableModel& model = Model();
+  const SubjectLineRecord* line = s.Line < model.SubjectLineCount ? model.GetSubjectLine(s.Line) : nullptr;
+  if (!line || line->PROF[0] != '*') return;
+  const EntityRecord* group = line->GroupIndex < ToBeChosen ? model.GetEntity(EntityTable::Groups, line->GroupIndex)
+                                                            : nullptr;
+  if (!group) return;
+  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
+  for (int j = 0; j < rows; ++j) {
+    TeacherSubjectRecord& row = model.TeacherSubjects[j];
+    if (row.SubjectNameIndex != line->SubjectNameIndex || FieldText(row.NIVEL) != FieldText(group->NIVEL) ||
+        FieldText(row.CURSO) != FieldText(group->CURSO)) {
+      continue;
+    }
+    s.TeacherSubject = j;
+    for (int k = 0; k < 10; ++k) {
+      const int32_t teacher = row.TeacherIndexes[k];
+      if (teacher >= 0 && teacher < TeacherCapacity && teacher == s.ChosenTeacher) {
+        if (row.ChoiceCounters[k] < 255) ++row.ChoiceCounters[k];
+        break;
+      }
+    }
+    return;
+  }
+}
+
+bool Recounted(const SessionRecord& s) {
+  return IsRealSession(s) && IsPlaced(s) && s.TeacherOverride >= ToBeChosen && s.Teacher >= ToBeChosen;
+}
+
+}  // namespace
+
+void RecountWildcardTeacher(int session) {
+  TimetableModel& model = Model();
+  if (session < 0 || session > LastReadableSession()) return;
+  SessionRecord& s = model.Sessions[session];
+  if (!Recounted(s)) return;
+  for (int e = 0; e < session; ++e) {
+    const SessionRecord& earlier = model.Sessions[e];
+    if (earlier.ChosenTeacher == s.ChosenTeacher && earlier.Line == s.Line) {
+      s.TeacherSubject = earlier.TeacherSubject;
+      return;
+    }
+  }
+  CountWildcardChoice(s);
+}
+
+void RecountWildcardTeachers() {
+  TimetableModel& model = Model();
+  std::unordered_map<uint64_t, int> firstOfPair;
+  const auto pairOf = [](const SessionRecord& s) { return uint64_t(uint32_t(s.Line)) << 32 | uint32_t(s.ChosenTeacher); };
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    SessionRecord& s = model.Sessions[i];
+    if (Recounted(s)) {
+      if (const auto earlier = firstOfPair.find(pairOf(s)); earlier != firstOfPair.end()) {
+        s.TeacherSubject = model.Sessions[earlier->second].TeacherSubject;
+      } else {
+        CountWildcardChoice(s);
+      }
+    }
+    firstOfPair.emplace(pairOf(s), i);
+  }
+}
+
+int RebuildOccupancy() {
+  TimetableModel& model = Model();
+  const std::vector<int32_t> groups = model.GroupOccupancy;
+  const std::vector<int32_t> teachers = model.TeacherOccupancy;
+  const std::vector<int32_t> rooms = model.RoomOccupancy;
+  std::fill(model.GroupOccupancy.begin(), model.GroupOccupancy.end(), FreeCell);
+  std::fill(model.TeacherOccupancy.begin(), model.TeacherOccupancy.end(), FreeCell);
+  std::fill(model.RoomOccupancy.begin(), model.RoomOccupancy.end(), FreeCell);
+
+  const int last = LastReadableSession();
+  const int unit = TimeUnitCells();
+  const bool modified = model.DataModified;
+  std::vector<uint8_t> seen(std::max(last + 1, 0), 0);
+  for (int i = 0; i <= last; ++i) {
+    if (seen[i]) continue;
+    int reference = -1;
+    WalkRing(i, [&](int index) {
+      seen[index] = 1;
+      const SessionRecord& s = model.Sessions[index];
+      if (reference < 0 && IsRealSession(s) && IsPlaced(s)) reference = index;
+      return true;
+    });
+    if (reference < 0) continue;
+    // A placement keeps the ring's flags; only a ring that no longer fits
+    // loses them with its cell.
+    const SessionRecord& r = model.Sessions[reference];
+    PlaceRing(i, r.PlacedCell - (r.ConnectionOffset + r.BlockPosition) * unit);
+  }
+  model.DataModified = modified;
+
+  int differing = 0;
+  for (std::size_t c = 0; c < groups.size(); ++c) differing += groups[c] != model.GroupOccupancy[c];
+  for (std::size_t c = 0; c < teachers.size(); ++c) differing += teachers[c] != model.TeacherOccupancy[c];
+  for (std::size_t room = 0; room * RoomOccupancyCells < rooms.size(); ++room) {
+    for (int c = 0; c < GridCells; ++c) {
+      std::array<int32_t, RoomLayerCount> was;
+      std::array<int32_t, RoomLayerCount> now;
+      for (int layer = 0; layer < RoomLayerCount; ++layer) {
+        was[layer] = rooms[room * RoomOccupancyCells + layer * GridCells + c];
+        now[layer] = model.RoomOccupancy[room * RoomOccupancyCells + layer * GridCells + c];
+      }
+      std::sort(was.begin(), was.end());
+      std::sort(now.begin(), now.end());
+      differing += was != now;
+    }
+  }
+  return differing;
+}

@@ -1,0 +1,63 @@
+// Rebuilding the session table after the data changed under a timetable
+// (lines edited, added or deleted, connections rearranged, hours or days
+// inserted or removed), carrying every old placement over to the session
+// that takes its place: chosen teachers and rooms, reassignments, fixed and
+// marked flags and the placed cell. Placements that no longer fit are
+// dropped and the user is told when more sessions are left unplaced than
+// before. Every placement goes through PlaceRing, so the result has no
+// clash and the occupancy grids hold exactly what the sessions say.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/model/model_records.h"
+
+// A copy of the timetable as it stands: sessions 0..LastSessionIndex, the
+// occupancy grids, the choice counters of the teachers'-subject rows, the
+// free texts and SolutionPresent. Restore puts all of it back.
+class SessionTableSnapshot {
+ public:
+  // False when memory runs out; nothing is kept then.
+  [[nodiscard]] bool Take();
+  void Restore();
+
+  std::span<SessionRecord> Sessions() { return sessions_; }
+  int32_t LastSessionIndex() const { return lastSessionIndex_; }
+
+ private:
+  std::vector<SessionRecord> sessions_;
+  int32_t lastSessionIndex_ = 0;
+  std::vector<int32_t> groupOccupancy_;
+  std::vector<int32_t> teacherOccupancy_;
+  std::vector<int32_t> roomOccupancy_;
+  std::vector<std::array<uint8_t, 10>> choiceCounters_;
+  std::vector<FreeTextRecord> freeTexts_;
+  bool solutionPresent_ = false;
+};
+
+// Builds the session table from the current data (as a new solution would)
+// and carries the old placements over. 1 on success. 0 when memory for the
+// old copy is missing ("Memoria insuficiente para regenerar.", nothing
+// changed) or when the new table cannot be built (the data checks or the
+// table's capacity refuse it): the previous session table, grids and
+// choice counters are then put back and the user is told so.
+[[nodiscard]] int RegenerateSessions();
+
+// For a placed session of a "*" teacher line (no teacher override, no
+// teacher of its own): its TeacherSubject again, and the choice counter of
+// its chosen teacher raised by one, once per line and chosen teacher (at the
+// lowest session index that holds the pair; later ones only take that
+// session's TeacherSubject).
+void RecountWildcardTeacher(int session);
+// The same for every session 0..LastSessionIndex in order, in one pass.
+void RecountWildcardTeachers();
+
+// Rebuilds the occupancy grids from the placed sessions (every placed ring
+// placed again through PlaceRing in table order; a ring that no longer fits
+// is unplaced) and answers how many group, teacher or room cells held
+// something else before (room cells compared as the set of their layers);
+// 0 when grids and sessions agreed.
+int RebuildOccupancy();

@@ -1,0 +1,426 @@
+#include "engine/search/displacement_search.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/model/cell_codes.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/timetable_model.h"
+#include "engine/search/feasibility_test.h"
+#include "engine/search/placement_checks.h"
+#include "engine/search/run_host.h"
+#include "engine/search/run_state.h"
+#include "engine/search/timetable_cost.h"
+
+namespace {
+
+// --- Nodes ---------------------------------------------------------------------
+
+// Nodes come from chunks kept for the life of the program, so that the
+// search allocates only when it holds more nodes than ever before.
+struct NodePool {
+  static constexpr int ChunkNodes = 64;
+  std::vector<std::unique_ptr<SearchNode[]>> chunks;
+  std::vector<SearchNode*> free;
+  int inUse = 0;
+  int limit = -1;
+
+  bool Grow() {
+    try {
+      auto chunk = std::make_unique<SearchNode[]>(ChunkNodes);
+      free.reserve(chunks.size() * ChunkNodes + ChunkNodes);
+      chunks.reserve(chunks.size() + 1);
+      for (int i = 0; i < ChunkNodes; ++i) free.push_back(&chunk[i]);
+      chunks.push_back(std::move(chunk));
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+};
+
+NodePool& Pool() {
+  static NodePool pool;
+  return pool;
+}
+
+// --- The running search ---------------------------------------------------------
+
+struct SearchScope {
+  bool running = false;
+  const SearchNode* root = nullptr;
+  int topDepth = 0;
+  int level = 0;  // levels of the recursion under way: 1 while only the root's runs
+  UndoLog log;
+  // One candidate list per recursion level; a deque keeps each list in
+  // place while deeper levels are added.
+  std::deque<CandidateCellList> lists;
+};
+
+SearchScope& Scope() {
+  static SearchScope scope;
+  return scope;
+}
+
+int CandidateListBytes() {
+  const GeneralParameters& week = Model().Parameters;
+  return 4 * week.DaysPerWeek * week.HoursPerDay;
+}
+
+// Holds one recursion level: its candidate list and what the list counts in
+// SearchMemoryUsed, given back however the level ends.
+class LevelHold {
+ public:
+  LevelHold() : scope_(Scope()), bytes_(CandidateListBytes()) {
+    if (static_cast<int>(scope_.lists.size()) <= scope_.level) scope_.lists.emplace_back();
+    ++scope_.level;
+    CurrentRun().SearchMemoryUsed += bytes_;
+  }
+  ~LevelHold() {
+    CurrentRun().SearchMemoryUsed -= bytes_;
+    --scope_.level;
+  }
+  LevelHold(const LevelHold&) = delete;
+  LevelHold& operator=(const LevelHold&) = delete;
+
+  CandidateCellList& List() { return scope_.lists[scope_.level - 1]; }
+
+ private:
+  SearchScope& scope_;
+  int bytes_;
+};
+
+void SetSearchMark(int ring) {
+  WalkRing(ring, [](int index) {
+    SessionRecord& s = Model().Sessions[index];
+    if (IsRealSession(s)) SetLogged(s.SessionFlags, static_cast<uint8_t>(s.SessionFlags | SessionSearchMark));
+    return true;
+  });
+}
+
+bool IsPlaced(int ring) {
+  const SessionRecord* s = Model().GetSession(ring);
+  return s && s->PlacedCell != NotPlaced;
+}
+
+void TimetableChanged() { CurrentRunHost().TimetableChanged(); }
+
+struct Levels {
+  int weighting, alternation, contiguity, preference;
+};
+
+SearchResult SearchLevel(SearchNode* node, int depth, const Levels& levels);
+
+// Whether a ring listed to move already stands in the search tree. A ring
+// of the tree is out of the timetable, placed by the search and marked, or
+// the root's own ring, which its caller may have left placed; any other
+// placed ring without the mark need not be looked for.
+bool ListsRingOnSearchPath(const DisplacementList& list) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const SearchNode* root = Scope().root;
+  const auto inRoot = [root](int session) {
+    return std::any_of(root->Entries.begin(), root->Entries.end(),
+                       [session](const SearchEntry& entry) { return IsInRing(entry.Ring, session) != 0; });
+  };
+  for (int k = 0; k < DisplacementListWatched && list[k] != -1; ++k) {
+    const SessionRecord& s = sessions[list[k]];
+    if (s.PlacedCell != NotPlaced && !(s.SessionFlags & SessionSearchMark) && !inRoot(list[k])) continue;
+    if (FindRingOnSearchPath(root, list[k])) return true;
+  }
+  return false;
+}
+
+// Tries the candidates of one entry until its ring has a place. False when
+// they ran out, the run state changed, or memory ran out.
+bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& levels, CandidateCellList& list) {
+  SearchScope& scope = Scope();
+  RunWorkingState& run = CurrentRun();
+  TimetableModel& model = Model();
+  const bool advanced = run.Parameters.AdvancedGeneration != 0;
+  const bool recording = advanced && depth == scope.topDepth;
+
+  const int count = ListCandidateCells(entry.Ring, list);
+  if (entry.OldCell != -1) std::replace(list.begin(), list.begin() + count, entry.OldCell, -1);
+
+  for (int k = 0; k < count; ++k) {
+    if (run.State != RunState::RunGoing) return false;
+    if (advanced && model.CombinationCount >= CombinationCapacity) return false;
+    const int cell = list[k];
+    if (cell == -1) continue;
+
+    DisplacementList blockers;
+    int r = TestRingAtCell(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity,
+                           levels.preference, blockers);
+    if (r >= 1 && r <= 10 && ListsRingOnSearchPath(blockers)) r = RingRefused;
+    if (r == RingRefused || (r > 0 && depth <= 0)) continue;
+
+    const std::size_t mark = scope.log.Mark();
+    if (r == 0) {
+      PlaceRing(entry.Ring, cell);
+      if (!IsPlaced(entry.Ring)) {
+        scope.log.RollBack(mark);
+        continue;
+      }
+      TimetableChanged();
+      entry.NewCell = cell;
+      if (!recording) {
+        SetSearchMark(entry.Ring);
+        return true;
+      }
+      RecordCombination(node);
+      scope.log.RollBack(mark);
+      entry.NewCell = -1;
+      TimetableChanged();
+      continue;
+    }
+
+    // Displace the rings in the way and look for new places for them.
+    SearchNode* child = NewSearchNode();
+    if (!child) {
+      CurrentRunHost().OutOfMemory("EN RECURRE 2");
+      run.State = RunState::RunSkipSession;
+      run.RunWalkIndex = SearchAbortIndex;
+      return false;
+    }
+    entry.Child = child;
+    for (int i = 0; i < SearchNodeEntries; ++i) {
+      SearchEntry& displaced = child->Entries[i];
+      displaced.Ring = blockers[i];
+      displaced.Parent = node;
+      if (displaced.Ring < 0) continue;
+      displaced.OldCell = RingCell(model.Sessions[displaced.Ring]);
+      RemoveRing(displaced.Ring);
+    }
+    TimetableChanged();
+    PlaceRing(entry.Ring, cell);
+    SearchResult result = SearchResult::NotPlaced;
+    if (IsPlaced(entry.Ring)) {
+      SetSearchMark(entry.Ring);
+      entry.NewCell = cell;
+      TimetableChanged();
+      result = SearchLevel(child, depth - 1, levels);
+      if (result == SearchResult::Placed && recording) {
+        RecordCombination(node);
+        result = SearchResult::NotPlaced;
+      }
+    }
+    if (result == SearchResult::Placed) return true;
+
+    scope.log.RollBack(mark);
+    TimetableChanged();
+    FreeSearchNode(child);
+    entry.Child = nullptr;
+    entry.NewCell = -1;
+  }
+  return false;
+}
+
+SearchResult SearchLevel(SearchNode* node, int depth, const Levels& levels) {
+  RunWorkingState& run = CurrentRun();
+  if (run.State == RunState::RunStopped && run.RunWalkIndex != SearchAbortIndex) run.RunWalkIndex = SearchAbortIndex;
+  LevelHold hold;
+
+  // Once one ring of a node fails, the later rings are not tried.
+  bool placed = true;
+  for (SearchEntry& entry : node->Entries) {
+    if (entry.Ring < 0) continue;
+    if (!PlaceEntry(node, entry, depth, levels, hold.List())) {
+      placed = false;
+      break;
+    }
+  }
+  if (placed) return SearchResult::Placed;
+  return run.State != RunState::RunGoing ? SearchResult::Aborted : SearchResult::NotPlaced;
+}
+
+// Whether every real member of the ring fits in a day from a position:
+// the most cells any member needs from the ring's start.
+int CellsNeededInDay(int session) {
+  const int unit = TimeUnitCells();
+  int needed = 0;
+  WalkRing(session, [&](int index) {
+    const SessionRecord& m = Model().Sessions[index];
+    if (!IsRealSession(m)) return true;
+    needed = std::max(needed, m.BlockLink == NoEntry ? int{m.Length} : (m.BlockCount + m.ConnectionOffset) * unit);
+    return true;
+  });
+  return needed;
+}
+
+}  // namespace
+
+// --- Nodes -------------------------------------------------------------------------
+
+SearchNode* NewSearchNode() {
+  NodePool& pool = Pool();
+  if (pool.limit >= 0 && pool.inUse >= pool.limit) return nullptr;
+  if (pool.free.empty() && !pool.Grow()) return nullptr;
+  SearchNode* node = pool.free.back();
+  pool.free.pop_back();
+  *node = SearchNode{};
+  ++pool.inUse;
+  CurrentRun().SearchMemoryUsed += SearchNodeBytes;
+  return node;
+}
+
+void FreeSearchNode(SearchNode* node) {
+  if (!node) return;
+  for (SearchEntry& entry : node->Entries) {
+    FreeSearchNode(entry.Child);
+    entry.Child = nullptr;
+  }
+  NodePool& pool = Pool();
+  pool.free.push_back(node);
+  --pool.inUse;
+  CurrentRun().SearchMemoryUsed -= SearchNodeBytes;
+}
+
+void LimitSearchNodes(int count) { Pool().limit = count; }
+
+// --- The search ----------------------------------------------------------------------
+
+SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel, int alternationLevel,
+                                 int contiguityLevel, int preferenceLevel) {
+  if (!node) return SearchResult::NotPlaced;
+  const Levels levels{weightingLevel, alternationLevel, contiguityLevel, preferenceLevel};
+  SearchScope& scope = Scope();
+  if (scope.running) return SearchLevel(node, depth, levels);
+
+  // The outermost call: the changes of the whole search go to its log.
+  scope.running = true;
+  scope.root = node;
+  scope.topDepth = depth;
+  scope.log.Clear();
+  UndoLog* outerLog = ActiveUndoLog();
+  SetActiveUndoLog(&scope.log);
+  SearchResult result = SearchResult::Aborted;
+  try {
+    SearchLineSessions().Use();
+    result = SearchLevel(node, depth, levels);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out while a change was logged: the log still holds every
+    // change made, so the search is taken back whole below.
+    for (SearchEntry& entry : node->Entries) {
+      FreeSearchNode(entry.Child);
+      entry.Child = nullptr;
+      entry.NewCell = -1;
+    }
+    CurrentRunHost().OutOfMemory("EN RECURRE 2");
+    RunWorkingState& run = CurrentRun();
+    run.State = RunState::RunSkipSession;
+    run.RunWalkIndex = SearchAbortIndex;
+  }
+  if (result != SearchResult::Placed) {
+    scope.log.RollBack(0);
+    TimetableChanged();
+  }
+  RunWorkingState& run = CurrentRun();
+  if (run.State == RunState::RunStopped) run.RunWalkIndex = SearchAbortIndex;
+  scope.log.Clear();
+  SetActiveUndoLog(outerLog);
+  SearchLineSessions().Drop();
+  scope.root = nullptr;
+  scope.running = false;
+  return result;
+}
+
+bool FindRingOnSearchPath(const SearchNode* node, int session) {
+  if (!node || session == -1) return false;
+  for (const SearchEntry& entry : node->Entries) {
+    if (IsInRing(entry.Ring, session)) return true;
+    if (FindRingOnSearchPath(entry.Child, session)) return true;
+  }
+  return false;
+}
+
+// --- Candidate cells --------------------------------------------------------------------
+
+int FindLeastLoadedDay(const SessionRecord& session) {
+  int32_t teacher = NoEntry;
+  for (int32_t candidate : {session.TeacherOverride, session.Teacher, session.ChosenTeacher}) {
+    if (candidate < ToBeChosen) {
+      teacher = candidate;
+      break;
+    }
+  }
+  const int32_t* grid = teacher == NoEntry ? nullptr : Model().Occupancy(EntityTable::Teachers, teacher);
+  if (!grid) return 0;
+  const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 0, 7);
+  const int cellsPerDay = CellsPerDay();
+  std::array<int, 7> load{};
+  for (int d = 0; d < days; ++d) {
+    for (int c = d * cellsPerDay; c < (d + 1) * cellsPerDay && c < GridCells; ++c) load[d] += grid[c] >= 0 ? 1 : 0;
+  }
+  const int first = RandomBelow(days);
+  // A completely full day is never chosen over the first one.
+  int best = first;
+  int least = cellsPerDay;
+  for (int i = 0; i < days; ++i) {
+    const int day = (first + i) % days;
+    if (load[day] < least) {
+      least = load[day];
+      best = day;
+    }
+  }
+  return best;
+}
+
+int ListCandidateCells(int session, CandidateCellList& list) {
+  list.fill(-1);
+  TimetableModel& model = Model();
+  const SessionRecord* s = model.GetSession(session);
+  const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
+  if (!line) return 0;
+
+  std::array<char, GridCells> mask;
+  mask.fill('.');
+  BuildLineCellMask(*line, mask, 0);
+  BuildLineCellMask(*line, mask, 1);
+
+  const GeneralParameters& week = model.Parameters;
+  const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);
+  const int cellsPerDay = CellsPerDay();
+  if (days == 0 || cellsPerDay == 0) return 0;
+  // Subjects that fill every second day start on the first day.
+  int startDay = FindLeastLoadedDay(*s);
+  const SubjectLineDerivedRecord* derived = model.GetSubjectLineDerived(s->Line);
+  const int weekly = derived ? derived->WeeklySessions : 0;
+  if ((days == 3 && weekly == 2) || (days == 5 && weekly == 3) || (days == 7 && weekly == 4)) startDay = 0;
+
+  const int unit = TimeUnitCells();
+  const int length = s->Length > unit ? int{s->Length} : (s->BlockCount - s->BlockPosition) * unit;
+  const int step = !week.HalfHourMode ? 2 : week.AllowMidHourSessions ? 1 : length % 2 == 0 ? 2 : 1;
+  const int needed = CellsNeededInDay(session);
+
+  int count = 0;
+  // Each cell is offered once: the mask forgets it when it is offered.
+  const auto offer = [&](int day, int position, char code) {
+    const int cell = day * cellsPerDay + position;
+    if (mask[cell] != code) return;
+    if (position + needed <= cellsPerDay) list[count++] = cell;
+    mask[cell] = 0;
+  };
+  const auto visit = [&](int day) {
+    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');
+    int from = RandomBelow(cellsPerDay);
+    from -= from % 2;
+    for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, '.');
+    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'a');
+    // Downwards from the last start a time unit allows, on the step.
+    const int top = cellsPerDay - unit;
+    for (int p = top - top % step; p >= 0; p -= step) offer(day, p, 'd');
+    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'p');
+    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'x');
+  };
+  // Every second day from the start day; with an even number of days a
+  // second pass takes the days the first one missed.
+  for (int k = startDay; k < 2 * days + startDay; k += 2) visit(k % days);
+  if (days % 2 == 0) {
+    for (int k = startDay + 1; k < 2 * days + startDay + 1; k += 2) visit(k % days);
+  }
+  return count;
+}

@@ -1,0 +1,401 @@
+#include "engine/search/feasibility_test.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "engine/model/cell_codes.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/session_building.h"
+#include "engine/search/condition_checks.h"
+#include "engine/search/incident_list.h"
+#include "engine/search/run_host.h"
+#include "engine/search/run_state.h"
+
+namespace {
+
+// RoomTestEntry values: not a candidate, not counted.
+constexpr int32_t NotCounted = 30000;
+
+// The run of a member of a ring placed at a cell.
+struct MemberRun {
+  int cellsPerDay;
+  int start;   // M
+  int length;  // L
+  int ringDay;
+  int memberDay;
+  int position;  // P: of the start in its day
+};
+
+MemberRun RunOf(const SessionRecord& m, int cell) {
+  MemberRun run{};
+  const int unit = TimeUnitCells();
+  run.cellsPerDay = CellsPerDay();
+  run.start = cell + (m.ConnectionOffset + m.BlockPosition) * unit;
+  run.length = std::max(m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit, 0);
+  if (run.cellsPerDay > 0 && cell >= 0 && run.start >= 0) {
+    run.ringDay = cell / run.cellsPerDay;
+    run.memberDay = run.start / run.cellsPerDay;
+    run.position = run.start % run.cellsPerDay;
+  }
+  return run;
+}
+
+bool IsBuilding(char building) { return building != '\0' && building != ' '; }
+
+// The occupancy PlaceRing writes for the member in the table; none when the
+// member names no entity in use there.
+const int32_t* GridOf(const SessionRecord& m, EntityTable table) {
+  const int32_t entity = PlacementEntity(m, table);
+  return entity == NoEntry ? nullptr : Model().Occupancy(table, entity);
+}
+
+
+// Refuses or lists a blocker: false when it may not move, else its ring is
+// listed.
+bool ListBlocker(DisplacementList& list, int blocker) {
+  if (IsBlockingSession(blocker)) return false;
+  AddDisplacedRing(list, blocker);
+  return true;
+}
+
+// The teacher a member claims rooms and counts pupils for: its Teacher, else
+// its ChosenTeacher, each only below ToBeChosen; NoEntry when none.
+int32_t KnownTeacher(const SessionRecord& m) {
+  if (m.Teacher < ToBeChosen) return m.Teacher;
+  return m.ChosenTeacher < ToBeChosen ? m.ChosenTeacher : NoEntry;
+}
+
+// The real members of a ring in walk order from the session, kept from test
+// to test so that a test allocates nothing.
+std::vector<int32_t>& RingMembers(int session) {
+  static std::vector<int32_t> members;
+  members.clear();
+  WalkRing(session, [](int index) {
+    if (IsRealSession(Model().Sessions[index])) members.push_back(index);
+    return true;
+  });
+  return members;
+}
+
+bool NeedsRoomChoice(const SessionRecord& m) { return m.Room == ToBeChosen && m.RoomOverride > LastOverrideValue; }
+
+// The run arrays are allocated by the preparation; a test run without one
+// gets them here, once.
+void EnsureTestScratch() {
+  const TimetableModel& model = Model();
+  if (RoomTestScratch.size() < static_cast<std::size_t>(model.RoomCount)) {
+    RoomTestScratch.resize(model.RoomCount, RoomTestEntry{NoEntry, NotCounted, NotCounted});
+  }
+  if (TeacherTestScratch.size() < static_cast<std::size_t>(model.TeacherCount)) {
+    TeacherTestScratch.resize(model.TeacherCount, 0);
+  }
+}
+
+RoomTestEntry* RoomScratch(int32_t room) {
+  return room >= 0 && static_cast<std::size_t>(room) < RoomTestScratch.size() ? &RoomTestScratch[room] : nullptr;
+}
+
+int32_t* TeacherScratch(int32_t teacher) {
+  return teacher >= 0 && static_cast<std::size_t>(teacher) < TeacherTestScratch.size() ? &TeacherTestScratch[teacher]
+                                                                                       : nullptr;
+}
+
+// Occupied cells of the room's first layer over the week.
+int FirstLayerUsedCells(int32_t room) {
+  const int32_t* grid = Model().Occupancy(EntityTable::Rooms, room);
+  if (!grid) return 0;
+  const int cells = WeekCellCount();
+  int used = 0;
+  for (int c = 0; c < cells; ++c) used += grid[c] >= 0 ? 1 : 0;
+  return used;
+}
+
+// Whether the room's grid has, over the run, a code the preference level
+// does not allow: "p" and above at a level other than 0, above "p" at 0.
+bool RoomCodeRefuses(const EntityRecord& room, const MemberRun& run, int preferenceLevel) {
+  const int end = std::min(run.start + run.length, GridCells);
+  for (int c = std::max(run.start, 0); c < end; ++c) {
+    const char code = room.CUAD[c];
+    if (preferenceLevel != 0 ? code >= 'p' : code > 'p') return true;
+  }
+  return false;
+}
+
+// Chooses, on the last cell of its run, the room of a member whose room is
+// chosen among alternatives, and gives it to the members of its ring that
+// share its teacher and layout column. False when no room can be had.
+bool ChooseMemberRoom(int member, const MemberRun& run, int preferenceLevel) {
+  TimetableModel& model = Model();
+  SessionRecord& m = model.Sessions[member];
+  const SubjectLineRecord* line = model.GetSubjectLine(m.Line);
+  if (!line) return false;
+  EnsureTestScratch();
+
+  // The room a placed sibling of the line has chosen counts as unused; with
+  // no such sibling every room counts its used cells.
+  const int32_t siblingRoom = FirstPlacedSiblingRoom(m.Line);
+  CandidateRoomList candidates;
+  const int listed = ListAlternativeRooms(member, run.start, run.length, candidates);
+
+  std::array<int32_t, CandidateRoomCapacity> kept;
+  int keptCount = 0;
+  const int32_t* pupils = TeacherScratch(m.Teacher);
+  for (int i = 0; i < listed; ++i) {
+    const int32_t room = candidates[i];
+    RoomTestEntry* scratch = RoomScratch(room);
+    if (room < 0 || !scratch || RoomCodeRefuses(model.Rooms[room], run, preferenceLevel)) continue;
+    kept[keptCount++] = room;
+    scratch->UsedCells = siblingRoom != NoEntry ? (room == siblingRoom ? 0 : NotCounted) : FirstLayerUsedCells(room);
+    scratch->SpareSeats = NotCounted;
+    if (scratch->ClaimedBy == NoEntry) {
+      const int32_t seats = model.Rooms[room].MAXALUM;
+      scratch->SpareSeats = seats == 0 || m.Teacher >= ToBeChosen || !pupils ? NoEntry : seats - *pupils;
+    }
+  }
+
+  // The best room: in index order, each that fits its pupils with no more
+  // spare seats and no more used cells than the best so far.
+  std::array<int32_t, CandidateRoomCapacity> inOrder;
+  std::copy_n(kept.begin(), keptCount, inOrder.begin());
+  std::sort(inOrder.begin(), inOrder.begin() + keptCount);
+  const int distinct = static_cast<int>(std::unique(inOrder.begin(), inOrder.begin() + keptCount) - inOrder.begin());
+  int32_t best = NoEntry;
+  int32_t bestSpare = NoEntry;
+  int32_t bestUsed = NotCounted;
+  for (int i = 0; i < distinct; ++i) {
+    const RoomTestEntry& scratch = RoomTestScratch[inOrder[i]];
+    if (scratch.SpareSeats >= 0 && scratch.SpareSeats <= bestSpare && scratch.UsedCells <= bestUsed) {
+      best = inOrder[i];
+      bestSpare = scratch.SpareSeats;
+      bestUsed = scratch.UsedCells;
+    }
+  }
+
+  // With several rooms named, the first kept room in list order; with one
+  // pattern, the first that is no more used than the best.
+  int patterns = 0;
+  for (const auto& field : line->AULA) patterns += field[0] != '\0' ? 1 : 0;
+  int32_t chosen = NoEntry;
+  for (int i = 0; i < keptCount && chosen == NoEntry; ++i) {
+    if (patterns >= 2 || RoomTestScratch[kept[i]].UsedCells <= bestUsed) chosen = kept[i];
+  }
+  if (chosen == NoEntry) chosen = best;
+  if (chosen == NoEntry) return false;
+
+  const int32_t teacher = m.Teacher == ToBeChosen ? m.ChosenTeacher : m.Teacher;
+  RoomTestScratch[chosen].ClaimedBy = teacher;
+  SetLogged(m.ChosenRoom, chosen);
+  if (teacher >= ToBeChosen) return true;
+  const uint8_t column = m.LayoutColumn;
+  WalkRing(member, [&](int index) {
+    SessionRecord& other = model.Sessions[index];
+    if (IsRealSession(other) && other.LayoutColumn == column &&
+        (other.Teacher == teacher || other.ChosenTeacher == teacher)) {
+      SetLogged(other.ChosenRoom, chosen);
+    }
+    return true;
+  });
+  return true;
+}
+
+// Room claims and pupils of the ring under test, in a placing run: a
+// member in a fixed room claims it for its teacher and gives it to the
+// members of the ring that choose their room, have its teacher and stand in
+// its time units (one teacher teaching two units at once teaches them in one
+// room); each teacher counts the pupils the ring brings.
+void ClaimRingRooms(const std::vector<int32_t>& members) {
+  TimetableModel& model = Model();
+  for (int32_t index : members) {
+    const SessionRecord& m = model.Sessions[index];
+    const int32_t teacher = KnownTeacher(m);
+    if (m.Room >= ToBeChosen || teacher == NoEntry) continue;
+    if (RoomTestEntry* scratch = RoomScratch(m.Room)) scratch->ClaimedBy = teacher;
+    for (int32_t otherIndex : members) {
+      SessionRecord& other = model.Sessions[otherIndex];
+      if (other.Room != ToBeChosen || other.ConnectionOffset != m.ConnectionOffset) continue;
+      const bool sameTeacher = (other.Teacher < ToBeChosen && other.Teacher == m.Teacher) ||
+                               (other.ChosenTeacher < ToBeChosen && other.ChosenTeacher == m.ChosenTeacher);
+      if (sameTeacher) SetLogged(other.ChosenRoom, m.Room);
+    }
+  }
+  for (int32_t index : members) {
+    if (int32_t* pupils = TeacherScratch(KnownTeacher(model.Sessions[index]))) *pupils = 0;
+  }
+  for (int32_t index : members) {
+    const SessionRecord& m = model.Sessions[index];
+    if (int32_t* pupils = TeacherScratch(KnownTeacher(m))) *pupils += m.NALUM;
+  }
+}
+
+}  // namespace
+
+int FindCellConflicts(int member, int cell, DisplacementList& list, int preferenceLevel) {
+  TimetableModel& model = Model();
+  if (member < 0 || member > LastReadableSession()) return DoesNotFitInDay;
+  SessionRecord& m = model.Sessions[member];
+  const std::vector<SessionRecord>& sessions = model.Sessions;
+  const MemberRun run = RunOf(m, cell);
+  const int cellsPerDay = run.cellsPerDay;
+  if (cellsPerDay <= 0 || cell < 0 || cell >= WeekCellCount() || run.start < 0) return DoesNotFitInDay;
+
+  const int32_t* groupGrid = GridOf(m, EntityTable::Groups);
+  const int32_t* teacherGrid = GridOf(m, EntityTable::Teachers);
+  const int32_t room = PlacementEntity(m, EntityTable::Rooms);
+  const int32_t* roomGrid = room == NoEntry ? nullptr : model.Occupancy(EntityTable::Rooms, room);
+
+  // An alike ring at the same block position already holds the cell.
+  if (m.Type != 'G') {
+    for (const int32_t* grid : {groupGrid, teacherGrid, roomGrid}) {
+      const int held = Occupant(grid, run.start);
+      if (held >= 0 && sessions[held].BlockPosition == m.BlockPosition &&
+          RingsAreAlike(m.NextInRing, sessions[held].NextInRing)) {
+        return AlikeRingInCell;
+      }
+    }
+  }
+
+  // The day and its breaks.
+  if (run.position + run.length > cellsPerDay || run.memberDay > run.ringDay) return DoesNotFitInDay;
+  if (RunCrossesBreak(run.position, run.length)) return DoesNotFitInDay;
+
+  // A teacher changes building only at a break: the other rings of the
+  // teacher in this band of the day must be in the line's building.
+  const SubjectLineRecord* line = model.GetSubjectLine(m.Line);
+  if (CurrentRun().Parameters.BuildingChangeAtCutsOnly && line && IsBuilding(line->EDIFICIO) &&
+      m.Teacher < ToBeChosen && m.TeacherOverride > LastOverrideValue) {
+    const int32_t* grid = model.Occupancy(EntityTable::Teachers, m.Teacher);
+    int first = 0;
+    int end = 0;
+    BreakBandAround(run.position, first, end);
+    const int dayStart = run.memberDay * cellsPerDay;
+    int previous = -1;
+    for (int c = dayStart + first; c < dayStart + end; ++c) {
+      const int held = Occupant(grid, c);
+      if (held < 0 || held == previous) continue;
+      previous = held;
+      const char building = RingBuildingOfTeacher(held, m.Teacher);
+      if (IsBuilding(building) && building != line->EDIFICIO && !ListBlocker(list, held)) return BlockedByFixedRing;
+    }
+  }
+
+  // The group has the subject once a day (a "B" session may join it; two
+  // "G" sessions may share the day).
+  if (m.Type != 'B') {
+    const int dayStart = run.ringDay * cellsPerDay;
+    int previous = -1;
+    int blocker = -1;
+    for (int c = dayStart; c < dayStart + cellsPerDay && blocker < 0; ++c) {
+      const int held = Occupant(groupGrid, c);
+      if (held < 0 || held == previous) continue;
+      previous = held;
+      WalkRing(held, [&](int index) {
+        const SessionRecord& other = sessions[index];
+        if (IsRealSession(other) && other.SubjectName == m.SubjectName && other.Group == m.Group &&
+            !(m.Type == 'G' && other.Type == 'G')) {
+          blocker = index;
+        }
+        return blocker < 0;
+      });
+    }
+    if (blocker >= 0 && !ListBlocker(list, blocker)) return BlockedByFixedRing;
+  }
+
+  // Cell by cell: the group, the teacher and the room.
+  const int roomCapacity = roomGrid ? RoomCapacityOverRun(model.Rooms[room].CUAD, run.start, run.length) : 0;
+  const int last = run.start + run.length - 1;
+  for (int c = run.start; c <= last; ++c) {
+    const int groupHeld = Occupant(groupGrid, c);
+    if (groupHeld >= 0 && !ListBlocker(list, groupHeld)) return BlockedByFixedRing;
+
+    if (teacherGrid) {
+      const int teacherHeld = Occupant(teacherGrid, c);
+      if (teacherHeld >= 0 && !ListBlocker(list, teacherHeld)) return BlockedByFixedRing;
+    } else if (m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry && c == last) {
+      NoteWildcardTeacherIncident(m);
+      return NoWildcardTeacher;
+    }
+
+    if (roomGrid) {
+      const int layer = ChooseRoomLayerToFree(roomGrid, roomCapacity, c);
+      if (layer == RoomLayerBlocked) return BlockedByFixedRing;
+      if (layer >= 0) AddDisplacedRing(list, layer);
+    } else if (NeedsRoomChoice(m) && m.ChosenRoom > ToBeChosen && c == last &&
+               !ChooseMemberRoom(member, run, preferenceLevel)) {
+      return NoRoomAvailable;
+    }
+  }
+
+  // The teacher's most hours on the day: the teacher's other sessions of the
+  // day would have to make room.
+  const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
+  if (teacherGrid && m.Type != 'G') {
+    const int maximum = model.Teachers[teacher].MAXHDIA * 2;
+    const int dayStart = run.ringDay * cellsPerDay;
+    int count = 0;
+    for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
+      const int held = Occupant(teacherGrid, c);
+      count += held >= 0 && sessions[held].Type != 'G' ? 1 : 0;
+    }
+    if (count + run.length > maximum) {
+      // Each cell whose session can move is freed once, however many of its
+      // cells the run itself covers.
+      int freed = 0;
+      for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
+        const int held = Occupant(teacherGrid, c);
+        if (held < 0 || sessions[held].Type == 'G' || IsBlockingSession(held)) continue;
+        AddDisplacedRing(list, held);
+        ++freed;
+      }
+      if (count + run.length - freed > maximum) return TeacherDayMaximumExceeded;
+    }
+  }
+
+  return DisplacedRingCount(list);
+}
+
+int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
+                   int preferenceLevel, DisplacementList& list) {
+  if (cell == -1) return RingRefused;
+  ClearDisplacementList(list);
+  CurrentRunHost().Poll();
+  TimetableModel& model = Model();
+  const RunWorkingState& run = CurrentRun();
+  std::vector<int32_t>& members = RingMembers(ring);
+  if (members.empty()) return RingRefused;
+
+  // The room claims and pupils are read only by the room choice.
+  const bool roomChoice =
+      std::any_of(members.begin(), members.end(), [&](int32_t i) { return NeedsRoomChoice(model.Sessions[i]); });
+  if (roomChoice) {
+    EnsureTestScratch();
+    for (RoomTestEntry& entry : RoomTestScratch) entry.ClaimedBy = NoEntry;
+    if (run.RunPlacing == 1) ClaimRingRooms(members);
+  }
+
+  bool fits = true;
+  for (int32_t index : members) {
+    const SessionRecord& m = model.Sessions[index];
+    if (AlternationLevel(m, cell, alternationLevel) < alternationLevel) {
+      fits = false;
+      break;
+    }
+    const int conflicts = FindCellConflicts(index, cell, list, preferenceLevel);
+    if (conflicts == AlikeRingInCell || conflicts >= 10) {
+      fits = false;
+      break;
+    }
+    if (!CheckWeighting(m, cell, weightingLevel) || !CheckContiguity(m, cell, contiguityLevel) ||
+        !CheckPreferences(m, cell, preferenceLevel) || !CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel)) {
+      fits = false;
+      break;
+    }
+  }
+  if (fits) return DisplacedRingCount(list);
+
+  if (!run.Parameters.AdvancedGeneration) {
+    for (int32_t index : members) SetLogged(model.Sessions[index].ChosenRoom, NoEntry);
+  }
+  return RingRefused;
+}

@@ -1,0 +1,48 @@
+// The generator's feasibility test: whether a ring may go to a start cell at
+// the search's current condition levels, and which rings would have to make
+// room for it.
+//
+// TestRingAtCell applies, member by member from the ring's head, the
+// alternation test, the hard rules of FindCellConflicts and the four
+// condition checks. FindCellConflicts finds what stands in one member's
+// way: an alike ring already in the cell, the end of the day, a break inside
+// the session, the teacher's building, the same subject twice on a day for
+// the group, occupied group, teacher and room cells, the teacher's daily
+// maximum; it chooses the room of a member whose room is chosen among
+// alternatives, and notes an incident when a "*" teacher could not be
+// chosen. The rings in the way are listed in the DisplacementList, which the
+// displacement search then empties by moving them.
+//
+// Cells are ring cells: the start cell PlaceRing takes (RingCell of a placed
+// member). A member's run starts at cell + (ConnectionOffset +
+// BlockPosition) time units and has its Length when that exceeds a time
+// unit, else the time units left in its block.
+//
+// The test changes the timetable only through choices: ChosenRoom of ring
+// members (all set back to NoEntry when the test fails, except in advanced
+// generation), written through SetLogged so that a search can take them
+// back. It lets the run host poll at every call and allocates nothing once
+// the run arrays have their size.
+#pragma once
+
+#include "engine/search/placement_checks.h"
+
+// Answers of FindCellConflicts beyond a count of rings to displace.
+inline constexpr int AlikeRingInCell = 31;            // placing here would change nothing
+inline constexpr int DoesNotFitInDay = 32;            // past the day, on a later day, or across a break
+inline constexpr int BlockedByFixedRing = 33;         // a fixed or search-placed ring is in the way
+inline constexpr int TeacherDayMaximumExceeded = 34;  // even after displacing
+inline constexpr int NoRoomAvailable = 35;            // no room among the alternatives
+inline constexpr int NoWildcardTeacher = 36;          // the "*" teacher was not chosen (an incident was noted)
+
+// TestRingAtCell's answer when the ring cannot go to the cell.
+inline constexpr int RingRefused = 11;
+
+// RingRefused, or the number of rings listed that would have to move (0..9).
+// The teacher-minimum level is CurrentRun().TeacherMinimumLevel.
+[[nodiscard]] int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
+                   int preferenceLevel, DisplacementList& list);
+
+// For one member of a ring placed at the cell: the number of rings now in
+// the list when the member fits, else one of the answers above.
+[[nodiscard]] int FindCellConflicts(int member, int cell, DisplacementList& list, int preferenceLevel);

@@ -1,0 +1,26 @@
+#include "engine/search/run_host.h"
+
+#include <chrono>
+
+#include "engine/model/message_lookup.h"
+
+namespace {
+
+RunHost headlessHost;
+RunHost* installedHost = nullptr;
+
+}  // namespace
+
+void RunHost::OutOfMemory(std::string_view tag) { ShowLowMemory(tag); }
+
+double RunHost::NowSeconds() {
+  // Seconds since the first reading, plus one: the clock never reads 0,
+  // which stands for "no failure moment".
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return 1.0 + std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+RunHost& CurrentRunHost() { return installedHost ? *installedHost : headlessHost; }
+
+void SetRunHost(RunHost* host) { installedHost = host; }

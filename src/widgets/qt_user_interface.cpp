@@ -1,0 +1,71 @@
+#include "widgets/qt_user_interface.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <algorithm>
+
+#include "platform/qt/qt_text.h"
+
+using namespace platform;
+
+void QtUserInterface::SetWindow(QWidget* window) { window_ = window; }
+
+void QtUserInterface::SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter) {
+  statusPanel_ = statusPanel;
+  meter_ = meter;
+}
+
+MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
+                                           MessageButtons buttons) {
+  QMessageBox box(window_);
+  box.setWindowTitle(ToQString(title));
+  box.setText(ToQString(text));
+  switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+  }
+  switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  // The busy cursor must not hide the arrow while the user answers.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int chosen = box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
+  switch (chosen) {
+    case QMessageBox::Ok: return MessageAnswer::Ok;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    default:
+      return buttons == MessageButtons::YesNo ? MessageAnswer::No
+             : buttons == MessageButtons::Ok  ? MessageAnswer::Ok
+                                              : MessageAnswer::Cancel;
+  }
+}
+
+void QtUserInterface::SetStatusText(std::string_view text) {
+  if (!statusPanel_) return;
+  statusPanel_->setText(ToQString(text));
+  statusPanel_->repaint();
+}
+
+void QtUserInterface::SetProgress(int percent) {
+  if (meter_) meter_->setValue(std::clamp(percent, 0, 100));
+}
+
+void QtUserInterface::SetBusy(bool busy) {
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void QtUserInterface::PumpMessages() { QCoreApplication::processEvents(); }

@@ -1,0 +1,30 @@
+// The user interface of the engine and storage on Qt widgets: message boxes, the
+// main window's status bar and meter, the busy cursor and the event pump.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "platform/user_interface.h"
+
+class QtUserInterface : public platform::UserInterface {
+ public:
+  // The parent of the message boxes, and the status panel and meter that
+  // the main window gives it once they exist.
+  void SetWindow(QWidget* window);
+  void SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter);
+
+  platform::MessageAnswer ShowMessage(std::string_view title, std::string_view text, platform::MessageIcon icon,
+                                      platform::MessageButtons buttons) override;
+  void SetStatusText(std::string_view text) override;
+  void SetProgress(int percent) override;
+  void SetBusy(bool busy) override;
+  void PumpMessages() override;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QLabel> statusPanel_;
+  QPointer<QProgressBar> meter_;
+};
