@@ -127,7 +127,6 @@ int ShowChangeView(ChangeViewMode mode, const PlacementDiagnosis* diagnosis) {
   TimetableModel& model = Model();
   CurrentCombinationIndex = 0;
   platform::UI().SetStatusText(MessageText(STrabajando));
-  platform::BusyCursor busy;
 
   ChangeViewContent content;
   content.Mode = mode;

@@ -85,7 +85,8 @@ extern int32_t CurrentCombinationIndex;
 // shown in mode 2; any other button its modal result (2, 3 or 6). A button
 // the window did not offer counts as "&No poner". Mode 1 shows the
 // diagnosis' reasons and runs CollectDisplacedSessions first. Shows the
-// working status text and the hourglass while it is open.
+// working status text while it is open; the cursor stays an arrow, since
+// the user has to choose.
 int ShowChangeView(ChangeViewMode mode, const PlacementDiagnosis* diagnosis = nullptr);
 
 // A change window without a screen: records what it was shown and answers

@@ -464,8 +464,8 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
     }
     ExplainPlacement(d, cell, list);
     if (d.Failure) AddReasonLine(d, ImpossiblePlacementText());
-    if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
   }
+  if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
   if (d.Failure || answer == ChangeViewDoNotPlace) {
     snapshot.PutBack();
     return ChangeViewDoNotPlace;
