@@ -62,7 +62,8 @@ bool BelongsTo(const SessionRecord& m, EntityTable table, int entity) {
 bool InMemberSpan(const SessionRecord& m, int ringCell, int cell) {
   if (ringCell < 0 || ringCell >= WeekCellCount()) return false;
   const int unit = TimeUnitCells();
-  return ringCell + m.ConnectionOffset * unit <= cell && cell <= ringCell + (m.ConnectionOffset + m.BlockPosition) * unit;
+  const int first = ringCell + m.ConnectionOffset * unit;
+  return first <= cell && cell <= first + m.BlockPosition * unit;
 }
 
 std::string_view EntityAbbrev(EntityTable table, int32_t index) {

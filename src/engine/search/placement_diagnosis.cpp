@@ -136,7 +136,9 @@ std::vector<SessionInTheWay> SessionsInTheWay(int member, int anchor) {
     if (displaced >= 0) {
       note(displaced, EntityTable::Rooms);
     } else if (displaced == RoomLayerBlocked) {
-      for (int layer = 0; layer < capacity; ++layer) note(Occupant(roomGrid + layer * GridCells, c), EntityTable::Rooms);
+      for (int layer = 0; layer < capacity; ++layer) {
+        note(Occupant(roomGrid + layer * GridCells, c), EntityTable::Rooms);
+      }
     }
   }
   return found;

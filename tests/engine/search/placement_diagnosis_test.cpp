@@ -76,7 +76,8 @@ class PlacementDiagnosisTest : public ModelFixture {
   // its first index.
   int Block(int units, int group, int teacher, int room, const char* subject) {
     const int line = AddSubjectLine(subject, group, teacher, room);
-    const int first = rings_.AddBlock(units, TestMember{.line = line, .group = group, .teacher = teacher, .room = room});
+    const TestMember unit{.line = line, .group = group, .teacher = teacher, .room = room};
+    const int first = rings_.AddBlock(units, unit);
     const int32_t name = FindSubjectNameByAbbrev(subject, -1);
     for (int i = first; i < first + units; ++i) Model().Sessions[i].SubjectName = name;
     return first;
