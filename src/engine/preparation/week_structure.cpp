@@ -348,10 +348,11 @@ class WeekRelayer {
   PositionMap halfHourMap_;
 };
 
-// A placed ring with units on both sides of half-hour c is cut by an hour
-// inserted there: it is split into single units, each of which then moves
-// on its own side. A ring that cannot be split stays whole and is taken out
-// when the cells are re-laid.
+// A placed ring with units on both sides of half-hour c of its day is cut by
+// an hour inserted there: it is split into single units, each of which then
+// moves on its own side. A ring that cannot be split stays whole and is taken
+// out when the cells are re-laid. A unit's side is taken from the day of its
+// ring's start, so a ring that runs past the end of its day is not cut.
 void SplitRingsCutAt(int c) {
   TimetableModel& model = Model();
   const int perDay = CurrentWeek().CellsPerDay();
@@ -362,12 +363,16 @@ void SplitRingsCutAt(int c) {
     bool before = false;
     bool after = false;
     int anchor = -1;
+    int dayStart = 0;
     WalkRing(i, [&](int index) {
       seen[index] = 1;
       const SessionRecord& s = model.Sessions[index];
       if (!IsRealSession(s) || s.PlacedCell < 0) return true;
-      (s.PlacedCell % perDay < c ? before : after) = true;
-      if (anchor < 0) anchor = index;
+      if (anchor < 0) {
+        anchor = index;
+        dayStart = std::max(RingCell(s), 0) / perDay * perDay;
+      }
+      (s.PlacedCell - dayStart < c ? before : after) = true;
       return true;
     });
     if (before && after) (void)DisaggregateSession(anchor);

@@ -321,6 +321,48 @@ TEST_F(WeekStructure, CutsStayFilledFromTheLeft) {
   }
 }
 
+// In half hours a unit may start on the second half of an hour or run across
+// two hours: it goes with the hour it stands in, and a unit the change cuts
+// through leaves the timetable.
+TEST_F(WeekStructure, HalfHourUnitsGoWithTheirHour) {
+  struct Case {
+    const char* name;
+    std::function<int()> operation;
+    int secondHalf;   // the unit on the second half of hour 2 (cell 3)
+    int later;        // the unit at cell 5
+    int across;       // the hour-long unit on cells 1 and 2
+    int text;         // the free text on cell 3
+  };
+  const std::vector<Case> cases = {
+      {"delete hour 2", [] { return EliminarHora(1); }, NotPlaced, 3, NotPlaced, FreeCell},
+      {"insert hour 2", [] { return InsertarHora(1); }, 5, 7, NotPlaced, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCurrentModel();
+    TimetableModel& model = Model();
+    model.Parameters.DaysPerWeek = 1;
+    model.Parameters.HoursPerDay = 4;
+    model.Parameters.HalfHourMode = 1;
+    for (int g = 0; g < 3; ++g) AddEntity(EntityTable::Groups, "G" + std::to_string(g));
+    RingBuilder rings;
+    const int secondHalf = rings.Add({{.line = 0, .group = 0, .length = 1}});
+    const int later = rings.Add({{.line = 1, .group = 1, .length = 1}});
+    const int across = rings.Add({{.line = 2, .group = 2, .length = 2}});
+    PlaceRing(secondHalf, 3);
+    PlaceRing(later, 5);
+    PlaceRing(across, 1);
+    model.FreeTexts[7].Cell = 3;
+    ASSERT_EQ(c.operation(), 1);
+    EXPECT_EQ(model.Sessions[secondHalf].PlacedCell, c.secondHalf);
+    EXPECT_EQ(model.Sessions[later].PlacedCell, c.later);
+    EXPECT_EQ(model.Sessions[across].PlacedCell, c.across);
+    EXPECT_EQ(model.FreeTexts[7].Cell, c.text);
+    const TimetableValidation check = ValidateTimetable();
+    EXPECT_TRUE(check.Valid) << check.Report();
+  }
+}
+
 // The general parameters' resize keeps each cell where it is in its day.
 TEST_F(WeekStructure, ResizingKeepsCellsInTheirDay) {
   BuildPlacedWeek();
