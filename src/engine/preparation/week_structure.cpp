@@ -106,7 +106,8 @@ void RelayPreferenceCodes(const std::function<bool(PreferenceItem&)>& change) {
     const int count = std::clamp<int>(model.Count(table), 0, static_cast<int>(records.size()));
     for (int i = 0; i < count; ++i) RelayPreferenceCode(records[i].PREF, change);
   }
-  const int lines = std::clamp<int>(model.SubjectLineCount, 0, std::min<int>(SubjectLineCapacity, model.SubjectLines.size()));
+  const int lines =
+      std::clamp<int>(model.SubjectLineCount, 0, std::min<int>(SubjectLineCapacity, model.SubjectLines.size()));
   for (int i = 0; i < lines; ++i) RelayPreferenceCode(model.SubjectLines[i].PREF, change);
 }
 

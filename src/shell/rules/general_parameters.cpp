@@ -34,7 +34,8 @@ int32_t Flag(bool value) { return value ? 1 : 0; }
 template <typename Visit>
 void ForEachLine(Visit&& visit) {
   TimetableModel& model = Model();
-  const int lines = std::clamp<int>(model.SubjectLineCount, 0, std::min<int>(SubjectLineCapacity, model.SubjectLines.size()));
+  const int lines =
+      std::clamp<int>(model.SubjectLineCount, 0, std::min<int>(SubjectLineCapacity, model.SubjectLines.size()));
   for (int i = 0; i < lines; ++i) {
     if (model.SubjectLines[i].ID != NoEntry) visit(model.SubjectLines[i]);
   }
