@@ -68,6 +68,8 @@ class FakeDataWindow : public DataEntryWorkspace {
       table.SetText("PROF", FieldText(line.PROF));
       for (int k = 0; k < 5; ++k) table.SetText("AULA" + std::to_string(k), FieldText(line.AULA[k]));
       table.SetText("ACTIV", FieldText(line.ACTIV));
+      table.SetText("NHORAS", FieldText(line.NHORAS));
+      table.SetText("SESI", FieldText(line.SESI));
       table.Post();
     }
     table.First();
@@ -152,6 +154,8 @@ class FakeDataWindow : public DataEntryWorkspace {
     SetField(line.GRUP, row.GetText("GRUP"));
     SetField(line.PROF, row.GetText("PROF"));
     for (int k = 0; k < 5; ++k) SetField(line.AULA[k], row.GetText("AULA" + std::to_string(k)));
+    SetField(line.NHORAS, row.GetText("NHORAS"));
+    SetField(line.SESI, row.GetText("SESI"));
     line.SubjectNameIndex = FindSubjectNameByAbbrev(FieldText(line.ASIG), -1);
     line.GroupIndex = FindEntityByAbbrev(EntityTable::Groups, FieldText(line.GRUP), -1);
     line.TeacherIndex = FindEntityByAbbrev(EntityTable::Teachers, FieldText(line.PROF), -1);

@@ -42,17 +42,37 @@ class RecordHooksTest : public StartFolderTest {
     FreePreparationArrays();
   }
 
-  // Every ring placed at the first cell where it fits; the "*" teacher's
-  // sessions are given PEPE first.
+  // Every ring placed at the first cell where it fits; a "*" teacher's
+  // session first gets the first teacher of its teachers'-subject row who
+  // takes a group, and stays unplaced without one.
   static void PlaceEveryRing() {
     TimetableModel& model = Model();
     for (int i = 0; i <= model.LastSessionIndex; ++i) {
       SessionRecord& s = model.Sessions[i];
-      if (IsRealSession(s) && s.Teacher == ToBeChosen) s.ChosenTeacher = fixture_school::PEPE;
+      if (!IsRealSession(s) || s.Teacher != ToBeChosen) continue;
+      s.ChosenTeacher = NoEntry;
+      const int row = s.TeacherSubject;
+      if (row < 0 || row >= TeacherSubjectCapacity || model.TeacherSubjects[row].ID != row) continue;
+      const TeacherSubjectRecord& listed = model.TeacherSubjects[row];
+      for (int k = 0; k < 10; ++k) {
+        const int32_t teacher = listed.TeacherIndexes[k];
+        const EntityRecord* record = model.GetEntity(EntityTable::Teachers, teacher);
+        if (record && record->ID == teacher && listed.NGR[k] > 0) {
+          s.ChosenTeacher = teacher;
+          break;
+        }
+      }
     }
     for (int i = model.LastSessionIndex; i >= 0; --i) {
       const SessionRecord& s = model.Sessions[i];
       if (!IsRealSession(s) || s.PlacedCell != NotPlaced) continue;
+      bool chosen = true;
+      WalkRing(i, [&](int m) {
+        const SessionRecord& member = model.Sessions[m];
+        if (IsRealSession(member) && member.Teacher == ToBeChosen && member.ChosenTeacher == NoEntry) chosen = false;
+        return chosen;
+      });
+      if (!chosen) continue;
       for (int cell = 0; cell < WeekCellCount() && s.PlacedCell == NotPlaced; cell += TimeUnitCells()) PlaceRing(i, cell);
     }
   }

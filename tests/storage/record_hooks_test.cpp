@@ -784,6 +784,14 @@ TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrectio
   ASSERT_TRUE(courses.FindKey("1ESO"));
   EXPECT_TRUE(addSubject("FIS")) << "another course";
   EXPECT_EQ(ui_.Messages().size(), 1u);
+
+  // The look-ups' own tables are gone, refusals included: once the
+  // components close, nothing holds the files.
+  for (dbase::Table* table : {&courses, &names, &subjects}) {
+    const std::string path = table->Path();
+    table->Close();
+    EXPECT_FALSE(dbase::IsTableOpen(path)) << path;
+  }
 }
 
 }  // namespace
