@@ -108,10 +108,13 @@ class TDataMod {
   void TablaAsigProfNewRecord(dbase::Table& sender);
   void TablaAsigDepartNewRecord(dbase::Table& sender);
   // Deleting a row frees its model record and clears every reference to it
-  // (lines, teachers' subjects, sessions, notes, free texts). A subject
-  // name, teacher, group or room in use is deleted only after the user
-  // answers Yes to "SAsigUsada"; a No, the model's LockEntityNames and the
-  // undetermined teacher or room ("*") abort the delete silently.
+  // (lines, teachers' subjects, sessions, notes, free texts); a deleted
+  // line's sessions leave the timetable. A subject name, teacher, group or
+  // room in use is deleted only after the user answers Yes to "SAsigUsada"
+  // (a subject name without the question while SuppressHooks is set: the
+  // command deleting it asked already); a No, the model's LockEntityNames
+  // and the undetermined teacher or room ("*") abort the delete silently.
+  // These hooks run whatever SuppressHooks says.
   void TablaNomAsgBeforeDelete(dbase::Table& sender);
   void TablaProfBeforeDelete(dbase::Table& sender);
   void TablaGrupBeforeDelete(dbase::Table& sender);

@@ -21,6 +21,13 @@
 #include "support/data_set_builder.h"
 #include "support/model_fixture.h"
 
+// A column of the table's view, top to bottom.
+inline std::vector<std::string> Column(const dbase::Table& table, const char* field) {
+  std::vector<std::string> values;
+  for (int r = 0; r < table.RowCount(); ++r) values.push_back(table.RowData(r).Text(field));
+  return values;
+}
+
 class RecordHooksTest : public StartFolderTest {
  protected:
   void SetUp() override {
@@ -83,12 +90,6 @@ class RecordHooksTest : public StartFolderTest {
       if (table.RowData(r).Integer("ID") == id && !table.RowData(r).IsBlank("ID")) return table.GoToRow(r);
     }
     return false;
-  }
-
-  static std::vector<std::string> Column(const dbase::Table& table, const char* field) {
-    std::vector<std::string> values;
-    for (int r = 0; r < table.RowCount(); ++r) values.push_back(table.RowData(r).Text(field));
-    return values;
   }
 
   // The bytes of every model table a hook may touch, to show that a

@@ -42,12 +42,6 @@ const std::string kDots(200, '.');
 constexpr int ING = 5;
 constexpr int EF = 6;
 
-std::vector<std::string> Texts(const dbase::Table& table, const char* field) {
-  std::vector<std::string> values;
-  for (int r = 0; r < table.RowCount(); ++r) values.push_back(table.RowData(r).Text(field));
-  return values;
-}
-
 class RecordHooks : public RecordHooksTest {};
 
 TEST_F(RecordHooks, NewTeachersGroupsAndRoomsTakeTheFirstFreeSlotNumberedInTensAndAreStored) {
@@ -735,7 +729,7 @@ TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrectio
   EXPECT_EQ(ui_.Messages()[0].icon, platform::MessageIcon::Exclamation);
   courses.SetText("CURSO", "BAC");
   courses.Post();
-  EXPECT_EQ(Texts(courses, "NIVCUR"), (std::vector<std::string>{"1BAC", "1ESO"}));
+  EXPECT_EQ(Column(courses, "NIVCUR"), (std::vector<std::string>{"1BAC", "1ESO"}));
   // An edit of an existing row is not checked, and NIVCUR stays.
   courses.Edit();
   courses.SetText("CURSO", "ESO");
