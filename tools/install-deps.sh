@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev
   libgtest-dev
   python3 python3-dbfread
-  xvfb xauth
+  xvfb xauth imagemagick
 )
 
 missing=()

@@ -77,6 +77,10 @@ std::string ResolveFileName(std::string_view folder, std::string_view name) {
   return exact;
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
 std::string ResolvePath(std::string_view path) {
   std::string resolved = path.starts_with('/') ? "/" : "";
   std::size_t pos = 0;

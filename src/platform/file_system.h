@@ -30,6 +30,11 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // reuses the existing variant), else folder/name as given.
 std::string ResolveFileName(std::string_view folder, std::string_view name);
 
+// True for a name that stays in its folder: not empty, not "." or "..",
+// without a folder separator ("/" or a backslash). Names taken from settings or
+// typed by the user are checked with it before they become paths.
+bool IsPlainFileName(std::string_view name);
+
 // ResolveFileName applied to every component of a path.
 std::string ResolvePath(std::string_view path);
 

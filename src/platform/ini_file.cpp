@@ -190,6 +190,21 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
   return names;
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string text;
+  if (!ReadWholeFile(ResolvePath(path_), text)) return entries;
+  const std::vector<Line> lines = SplitLines(text);
+  const SectionSpan span = FindSection(lines, section);
+  for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
+    if (lines[i].kind != Line::Key) continue;
+    bool seen = false;
+    for (const auto& entry : entries) seen = seen || EqualsNoCaseCp1252(entry.first, lines[i].name);
+    if (!seen) entries.emplace_back(lines[i].name, StripQuotes(lines[i].value));
+  }
+  return entries;
+}
+
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   if (!Writable(section, key, value)) return false;
   const std::string path = ResolvePath(path_);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,11 @@ class IniFile {
   // Sections, and the keys of a section, in file order (first spelling).
   std::vector<std::string> Sections() const;
   std::vector<std::string> Keys(std::string_view section) const;
+
+  // The keys of a section with their values, in file order, from one read of
+  // the file (the first entry of a key wins, as Find has it); empty when the
+  // section is missing.
+  std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
   // Replaces the key's line in place, or adds the key at the end of its
   // section, or adds the section at the end of the file. False when the file

@@ -1,24 +1,53 @@
 #include "shell/application.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QProgressBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtGlobal>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
 #include "widgets/qt_user_interface.h"
+#include "widgets/typed_text.h"
 
 namespace {
+
+const MessageKey SCarpetaDatos("SCarpetaDatos", "No se puede crear ni usar la carpeta de datos %s.");
+const MessageKey SOtraInstancia(
+    "SOtraInstancia",
+    "Zedavozi ya est\xE1 abierto con la carpeta de datos %s.\\nCierre ese programa antes de abrirlo otra vez.");
+const MessageKey SErrorInterno("SErrorInterno", "Error interno: %s");
+
+// The program's own default files, carried in the executable.
+constexpr const char* kDefaultFiles = ":/defaults";
 
 QtMessageHandler previousHandler = nullptr;
 
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.contains(QLatin1String("does not support propagateSizeHints"))) return;
   if (previousHandler) previousHandler(type, context, text);
+}
+
+void ShowStop(const MessageKey& key, const std::string& argument) {
+  const std::string text = FormatMessage(key, argument);
+  std::fprintf(stderr, "zedavozi: %s\n", platform::Cp1252ToUtf8(text).c_str());
+  platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
 
 }  // namespace
@@ -40,10 +69,86 @@ bool InitialiseApplication(QApplication& app) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   platform::SetStartFolder(folder.isEmpty() ? platform::DefaultStartFolder() : folder.toStdString());
   platform::SetUserInterface(&ApplicationUI());
-  return platform::EnsureFolder(platform::StartFolder());
+  if (platform::EnsureFolder(platform::StartFolder())) return true;
+  ShowStop(SCarpetaDatos, ShownFileName(platform::StartFolder()));
+  return false;
 }
 
 QtUserInterface& ApplicationUI() {
   static QtUserInterface ui;
   return ui;
+}
+
+StartFolderLock::StartFolderLock() = default;
+StartFolderLock::~StartFolderLock() = default;
+
+bool StartFolderLock::Acquire() {
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(platform::JoinPath(platform::StartFolder(), "zedavozi.lock")));
+  // A running program holds its lock however long it runs; only a lock whose
+  // program has gone is stale.
+  lock_->setStaleLockTime(0);
+  if (lock_->tryLock(0)) return true;
+  const bool held = lock_->error() == QLockFile::LockFailedError;
+  lock_.reset();
+  ShowStop(held ? SOtraInstancia : SCarpetaDatos, ShownFileName(platform::StartFolder()));
+  return false;
+}
+
+int SeedStartFolder() {
+  int copied = 0;
+  QDirIterator files(QString::fromLatin1(kDefaultFiles), QDir::Files);
+  while (files.hasNext()) {
+    files.next();
+    const std::string name = files.fileName().toStdString();
+    const std::string path = platform::ResolveFileName(platform::StartFolder(), name);
+    if (platform::FileExists(path)) continue;
+    QFile source(files.filePath());
+    if (!source.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = source.readAll();
+    if (platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+      ++copied;
+    }
+  }
+  return copied;
+}
+
+namespace {
+
+int RunSteps(QApplication& app, const std::function<void(TMainForm&)>& shown) {
+  if (!InitialiseApplication(app)) return 1;
+  StartFolderLock lock;
+  if (!lock.Acquire()) return 1;
+  // A file that cannot be copied leaves its texts to their compiled-in
+  // Spanish defaults.
+  SeedStartFolder();
+  TDataMod dataModule;
+  std::unique_ptr<TMainForm> window = TMainForm::Start();
+  if (!window->ModelAllocated()) {
+    TMainForm::ShowLowMemory("");
+    return 1;
+  }
+  ApplicationUI().SetWindow(window.get());
+  ApplicationUI().SetStatusWidgets(window->StatusLine(), window->OvcMeter1());
+  // The data workspace is made when the first data set opens; none is kept
+  // hidden until then.
+  window->showMaximized();
+  if (shown) QTimer::singleShot(0, window.get(), [&shown, &window] { shown(*window); });
+  const int result = app.exec();
+  // The main window's shut-down and the windows it owns; the data module
+  // closes its tables last.
+  window.reset();
+  return result;
+}
+
+}  // namespace
+
+int RunApplication(QApplication& app, const std::function<void(TMainForm&)>& shown) {
+  int result = 1;
+  try {
+    result = RunSteps(app, shown);
+  } catch (const std::exception& error) {
+    ShowStop(SErrorInterno, error.what());
+  }
+  platform::SetUserInterface(nullptr);
+  return result;
 }

@@ -1,9 +1,15 @@
-// Start-up of the application: the folders and the platform services the
-// windows and the engine share.
+// The application: its start-up order, the folder it keeps its files in,
+// and its shut-down.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 class QApplication;
+class QLockFile;
 class QtUserInterface;
+class TMainForm;
 
 // The title of the application object.
 inline constexpr const char* kApplicationTitle = "Zedavozi. Generador de horarios ";
@@ -14,9 +20,40 @@ inline constexpr const char* kApplicationTitle = "Zedavozi. Generador de horario
 void PrepareEnvironment();
 
 // Names and titles the application, settles StartFolder (creating it on the
-// first start) and installs the Qt user interface. False when StartFolder
-// cannot be created.
+// first start) and installs the Qt user interface. False, after a message,
+// when StartFolder cannot be created.
 [[nodiscard]] bool InitialiseApplication(QApplication& app);
 
 // The Qt user interface installed by InitialiseApplication.
 QtUserInterface& ApplicationUI();
+
+// Keeps a second program from working on the same StartFolder: the two
+// would write over each other's working tables and settings.
+class StartFolderLock {
+ public:
+  StartFolderLock();
+  ~StartFolderLock();
+  StartFolderLock(const StartFolderLock&) = delete;
+  StartFolderLock& operator=(const StartFolderLock&) = delete;
+
+  // Takes the lock of StartFolder; false, after a message, when another
+  // running program holds it. A lock left by a program that ended without
+  // releasing it is taken over.
+  [[nodiscard]] bool Acquire();
+
+ private:
+  std::unique_ptr<QLockFile> lock_;
+};
+
+// Copies into StartFolder each of the program's own default files (the
+// Spanish language file Castellano.IDI among them) that it does not hold
+// yet; a file already there, whatever the case of its name, is kept as the
+// user left it. The number of files copied.
+int SeedStartFolder();
+
+// The whole run of the program, in the start-up order: the application
+// named, StartFolder settled, locked and seeded, the data module, the main
+// window (its creation handler, then its constructor body), the window
+// shown, the message loop until it closes; then the shut-down in reverse.
+// `shown` is called once the main window shows. The exit code.
+int RunApplication(QApplication& app, const std::function<void(TMainForm&)>& shown = {});

@@ -65,6 +65,11 @@ TEST(IniFile, ReadsAsWindowsProfilesDo) {
   EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Path", "Otros"}));
   EXPECT_EQ(ini.Keys("otros"), (std::vector<std::string>{"SAtencion", "SVacio", "SComillas", "SSimple", "SMedia",
                                                            "Numero", "Hex", "Dolar", "Malo"}));
+  // One read of a section gives what Find gives key by key.
+  const auto section = ini.ReadSection("OTROS");
+  ASSERT_EQ(section.size(), ini.Keys("otros").size());
+  for (const auto& [key, value] : section) EXPECT_EQ(ini.Find("Otros", key), value) << key;
+  EXPECT_TRUE(ini.ReadSection("Nada").empty());
   EXPECT_FALSE(IniFile(folder.File("missing.ini")).Find("Path", "Path"));
 }
 

@@ -1,15 +1,83 @@
 #include "shell/main_form.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
 #include "platform/file_system.h"
+#include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
 #include "shell/application.h"
+#include "storage/data_module.h"
+#include "storage/data_set_file.h"
+#include "storage/language_files.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
+#include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/qt_user_interface.h"
+
+namespace {
+
+using platform::MessageAnswer;
+
+// A form standing for a window of another area.
+class StandIn : public Form<QWidget> {
+ public:
+  StandIn(QWidget* owner, const char* name, std::vector<std::string>& closed)
+      : Form(owner, name, nullptr), closed_(closed) {}
+  ~StandIn() override { closed_.push_back(objectName().toStdString()); }
+
+ private:
+  std::vector<std::string>& closed_;
+};
+
+// A fresh StartFolder with the data module on it and a scripted user.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetStartFolder(folder_.Path());
+    platform::SetUserInterface(&ui_);
+    dataModule_ = std::make_unique<TDataMod>();
+    DataFilePath.clear();
+  }
+  void TearDown() override {
+    dataModule_.reset();
+    DataFilePath.clear();
+    SplitDataFilePath();
+    platform::SetUserInterface(nullptr);
+    platform::SetStartFolder("");
+  }
+
+  // A data set open in the window, modified since it was saved.
+  void OpenDataSet(const std::string& path) {
+    Model().DataLoaded = true;
+    Model().DataModified = true;
+    UnsavedEdits = true;
+    DataFilePath = path;
+    SplitDataFilePath();
+  }
+
+  TempFolder folder_;
+  platform::ScriptedUserInterface ui_;
+  std::unique_ptr<TDataMod> dataModule_;
+};
+
+}  // namespace
 
 TEST(MainForm, StartsWithItsTitleAndStatusBar) {
   ASSERT_TRUE(InitialiseApplication(*qApp));
@@ -21,7 +89,7 @@ TEST(MainForm, StartsWithItsTitleAndStatusBar) {
   ApplicationUI().SetStatusWidgets(window.StatusLine(), window.OvcMeter1());
   window.show();
   EXPECT_EQ(window.objectName(), "MainForm");
-  EXPECT_EQ(window.windowTitle(), QString("Zedavozi. Generador de horarios "));
+  EXPECT_EQ(window.windowTitle(), QString("Zedavozi  "));
   EXPECT_EQ(FindNamed<QLabel>(&window, "StatusLine"), window.StatusLine());
   platform::UI().SetStatusText(" - Trabajando . . .");
   platform::UI().SetProgress(150);
@@ -33,4 +101,240 @@ TEST(MainForm, StartsWithItsTitleAndStatusBar) {
   EXPECT_EQ(back, "A\xF1o");
   EXPECT_FALSE(platform::FromQString(QString::fromUtf8("中"), back));
   platform::SetUserInterface(nullptr);
+}
+
+TEST_F(MainFormTest, StartsWithTheDefaultsWhateverItsFilesHold) {
+  const std::string validSettings = [] {
+    SetDefaultSettings();
+    SetField(Settings().LanguageName, "ingles");
+    return EncodeSettings(SettingsMode::ProgramWide);
+  }();
+  struct Case {
+    const char* what;
+    const char* settings;  // nullptr: no file
+    std::string settingsBytes;
+    const char* language;
+  } cases[] = {
+      {"a fresh machine", nullptr, "", nullptr},
+      {"empty files", "ZEDAVOZI.CFG", "", ""},
+      {"foreign files", "zedavozi.cfg", std::string(5000, '\x9C'), "\x01\x02[\xFF]\r\n=\r\n[Otros\r\nSAtencion"},
+      {"a settings file cut after its tag", "ZEDAVOZI.CFG", validSettings.substr(0, 20), "[Menu]\r\n"},
+      {"a settings file cut inside the language name", "ZEDAVOZI.CFG", validSettings.substr(0, 13911), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    platform::SetStartFolder(folder.Path());
+    if (c.settings) folder.Write(c.settings, c.settingsBytes);
+    if (c.language) folder.Write("Castellano.IDI", c.language);
+    {
+      std::unique_ptr<TMainForm> window = TMainForm::Start();
+      ASSERT_TRUE(window->ModelAllocated());
+      window->FormActivate();
+      EXPECT_STREQ(Settings().LanguageName, "Castellano");
+      EXPECT_EQ(LanguageFilePath(), platform::ResolveFileName(folder.Path(), "Castellano.IDI"));
+      EXPECT_EQ(Settings().AutosaveMinutes, 10);
+      EXPECT_STREQ(Settings().BackupFileName, "RESPALDO");
+      EXPECT_EQ(AttentionTitle, "Atenci\xF3n");
+      EXPECT_STREQ(DayNames[2], "Miercoles");
+      EXPECT_EQ(window->windowTitle(), "Zedavozi  ");
+      EXPECT_EQ(Model().Parameters.DaysPerWeek, 5);
+      EXPECT_TRUE(Model().KeysPending);
+      EXPECT_TRUE(WindowEventsEnabled);
+      EXPECT_TRUE(platform::FileExists(platform::ResolveFileName(folder.Path(), "asig.dbf")));
+      EXPECT_EQ(window->SplitHor()->sizes().back(), 5);  // the solution panel collapsed
+    }
+    EXPECT_FALSE(Model().Allocated());  // freed at shut-down
+    EXPECT_EQ(LanguageFile(), nullptr);
+    EXPECT_TRUE(ui_.Messages().empty());
+  }
+}
+
+TEST_F(MainFormTest, AUsedMachineKeepsItsSettingsAndLanguage) {
+  SetDefaultSettings();
+  SetField(Settings().LanguageName, "ingles");
+  Settings().AutosaveMinutes = 3;
+  Settings().RecentFiles[4] = "/home/Ana/Centro.dat";
+  Settings().RecentFiles[3] = "/home/Ana/Viejo & nuevo.DAT";
+  ASSERT_TRUE(SaveSettings(SettingsMode::ProgramWide));
+  folder_.Write("INGLES.IDI",
+                "[Menu]\r\nMainForm=Timetables\r\nMHist2=Translated\r\n"
+                "[Otros]\r\nSAtencion=Attention\r\nSLunes=Monday\r\n");
+  SetDefaultSettings();
+  {
+    std::unique_ptr<TMainForm> window = TMainForm::Start();
+    EXPECT_EQ(Settings().AutosaveMinutes, 3);
+    EXPECT_EQ(LanguageFilePath(), folder_.File("INGLES.IDI"));
+    // The recent files, newest first, in both menus; a path's "&" is no
+    // shortcut.
+    EXPECT_EQ(window->StartHistoryItems()[0]->data().toString(), "/home/Ana/Centro.dat");
+    EXPECT_EQ(window->DataHistoryItems()[1]->text(), "/home/Ana/Viejo && nuevo.DAT");
+    EXPECT_EQ(window->DataHistoryItems()[1]->data().toString(), "/home/Ana/Viejo & nuevo.DAT");
+    EXPECT_TRUE(window->StartHistoryItems()[1]->isVisible());
+    EXPECT_FALSE(window->StartHistoryItems()[2]->isVisible());
+    EXPECT_EQ(Settings().LastDataFolder, "");  // no data set open
+
+    // Every activation translates the window again and reloads the shared
+    // texts; the caption is the program's.
+    window->FormActivate();
+    EXPECT_EQ(AttentionTitle, "Attention");
+    EXPECT_STREQ(DayNames[0], "Monday");
+    EXPECT_EQ(window->DataHistoryItems()[1]->text(), "Translated");
+    EXPECT_EQ(window->windowTitle(), "Zedavozi  ");
+    OpenDataSet("/home/Ana/Horarios/Centro.dat");
+    window->FormActivate();
+    EXPECT_EQ(window->windowTitle(), "Zedavozi  /home/Ana/Horarios/Centro");
+    Settings().RecentFiles[0] = "/home/Ana/Otro.dat";
+    DataFilePath.clear();
+  }
+  // Shut-down wrote the program-wide settings.
+  SetDefaultSettings();
+  ASSERT_TRUE(LoadSettings(SettingsMode::ProgramWide));
+  EXPECT_EQ(Settings().RecentFiles[0], "/home/Ana/Otro.dat");
+  EXPECT_STREQ(Settings().LanguageName, "ingles");
+  AttentionTitle = "Atenci\xF3n";
+}
+
+TEST_F(MainFormTest, TheExitPromptClosesOnlyWhenNothingIsLost) {
+  struct Case {
+    const char* what;
+    const char* file;  // in the test folder; nullptr: no data set open
+    std::vector<MessageAnswer> answers;
+    bool closes;
+    bool written;
+  } cases[] = {
+      {"no data set: no question", nullptr, {}, true, false},
+      {"Yes saves and closes", "centro.dat", {MessageAnswer::Yes}, true, true},
+      {"No closes without saving", "centro.dat", {MessageAnswer::No}, true, false},
+      {"Cancel keeps everything", "centro.dat", {MessageAnswer::Cancel}, false, false},
+      {"Yes, but the save fails", "falta/centro.dat", {MessageAnswer::Yes, MessageAnswer::Ok}, false, false},
+      {"Yes, but not under that name", "anonimo.dat", {MessageAnswer::Yes, MessageAnswer::No}, false, false},
+      {"Yes, and under that name", "ANONIMO.DAT", {MessageAnswer::Yes, MessageAnswer::Yes}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TMainForm> window = TMainForm::Start();
+    ui_.Clear();
+    const std::string path = c.file ? folder_.File(c.file) : "";
+    if (c.file) OpenDataSet(path);
+    for (MessageAnswer answer : c.answers) ui_.QueueAnswer(answer);
+    window->show();
+    EXPECT_EQ(window->close(), c.closes);
+    EXPECT_EQ(window->isVisible(), !c.closes);
+    ASSERT_EQ(ui_.Messages().size(), c.answers.size());
+    if (c.file) {
+      EXPECT_EQ(ui_.Messages()[0].text,
+                "Archivo actual (" + DataFileName + ") ha sido modificado. \xBFSalvar?");
+      EXPECT_EQ(ui_.Messages()[0].buttons, platform::MessageButtons::YesNoCancel);
+      EXPECT_EQ(ui_.Messages()[0].title, WarningTitle);
+    }
+    EXPECT_EQ(platform::FileExists(path), c.written);
+    // Only a save clears the flags; whatever did not save keeps them.
+    EXPECT_EQ(UnsavedEdits, c.file && !c.written);
+    EXPECT_EQ(Model().DataModified, c.file && !c.written);
+    if (c.written) {
+      EXPECT_EQ(Settings().RecentFiles[4], path);
+      EXPECT_TRUE(platform::FileExists(SettingsFilePath(SettingsMode::DataSet, path)));
+    }
+    UnsavedEdits = false;
+    DataFilePath.clear();
+    SplitDataFilePath();
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(MainFormTest, TheAutomaticCopyWaitsForAGeneration) {
+  std::unique_ptr<TMainForm> window = TMainForm::Start();
+  OpenDataSet(folder_.File("centro.dat"));
+  const std::string copy = folder_.File("RESPALDO.DAT");
+  std::vector<std::string> closed;
+  {
+    StandIn generation(nullptr, "FormGenerar", closed);
+    window->Autosave()->LastCopyTime -= 601;
+    window->Autosave()->LastTickSecond = 0;
+    window->ApplicationIdle();
+    EXPECT_FALSE(platform::FileExists(copy));
+  }
+  window->Autosave()->LastCopyTime -= 601;
+  window->Autosave()->LastTickSecond = 0;
+  window->ApplicationIdle();
+  EXPECT_TRUE(platform::FileExists(copy));
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(Model().DataModified);
+  UnsavedEdits = false;
+}
+
+TEST_F(MainFormTest, ClosesChildWindowsInTheirOrder) {
+  std::vector<std::string> closed;
+  std::unique_ptr<TMainForm> window = TMainForm::Start();
+  for (const char* name : {"MarcoSoluc", "MarcoDatos", "FormConfig", "FormPref", "MarcoSoluc_1", "FormInfoSesion"}) {
+    new StandIn(window.get(), name, closed);
+  }
+  window->CloseChildWindows();
+  EXPECT_EQ(closed, (std::vector<std::string>{"FormPref", "FormInfoSesion", "MarcoDatos", "MarcoSoluc",
+                                              "MarcoSoluc_1"}));
+  EXPECT_EQ(LiveForm("MarcoSoluc"), nullptr);
+  EXPECT_NE(LiveForm("FormConfig"), nullptr);  // not a workspace or side panel
+}
+
+TEST_F(MainFormTest, ASecondProgramOnTheSameFolderIsRefused) {
+  StartFolderLock first;
+  ASSERT_TRUE(first.Acquire());
+  {
+    StartFolderLock second;
+    EXPECT_FALSE(second.Acquire());
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find("ya est\xE1 abierto"), std::string::npos);
+    EXPECT_NE(ui_.Messages()[0].text.find(folder_.Path()), std::string::npos);
+    EXPECT_EQ(ui_.Messages()[0].icon, platform::MessageIcon::Stop);
+  }
+}
+
+TEST_F(MainFormTest, SeedsItsOwnDefaultFiles) {
+  EXPECT_EQ(SeedStartFolder(), 1);
+  QFile shipped(":/defaults/Castellano.IDI");
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  EXPECT_EQ(folder_.Read("Castellano.IDI"), shipped.readAll().toStdString());
+  // A file the user keeps, whatever the case of its name, stays his.
+  TempFolder used;
+  platform::SetStartFolder(used.Path());
+  used.Write("castellano.idi", "[Otros]\r\nSAtencion=Mia\r\n");
+  EXPECT_EQ(SeedStartFolder(), 0);
+  EXPECT_EQ(used.Read("castellano.idi"), "[Otros]\r\nSAtencion=Mia\r\n");
+}
+
+// The whole start-up as the program runs it, in this process: the window
+// shows, says nothing on stderr and closes.
+TEST(Application, StartsShowsAndStops) {
+  PrepareEnvironment();  // as the program's main does
+  std::fflush(stderr);
+  const int savedError = ::dup(2);
+  std::FILE* captured = std::tmpfile();
+  ::dup2(::fileno(captured), 2);
+  bool shown = false;
+  QString title;
+  bool statusBarVisible = false;
+  const int result = RunApplication(*qApp, [&](TMainForm& window) {
+    shown = window.isVisible();
+    title = window.windowTitle();
+    statusBarVisible = window.statusBar()->isVisible();
+    window.close();
+  });
+  std::fflush(stderr);
+  ::dup2(savedError, 2);
+  ::close(savedError);
+  std::rewind(captured);
+  std::string errors;
+  for (int c; (c = std::fgetc(captured)) != EOF;) errors += static_cast<char>(c);
+  std::fclose(captured);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(title, "Zedavozi  ");
+  EXPECT_TRUE(statusBarVisible);
+  EXPECT_EQ(errors, "");
+  EXPECT_TRUE(platform::FileExists(platform::ResolveFileName(platform::StartFolder(), "Castellano.IDI")));
+  EXPECT_TRUE(platform::FileExists(platform::ResolveFileName(platform::StartFolder(), "ZEDAVOZI.CFG")));
+  EXPECT_FALSE(Model().Allocated());
+  platform::SetStartFolder("");
 }

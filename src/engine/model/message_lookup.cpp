@@ -28,6 +28,15 @@ const MessageKey SAtencion("SAtencion", "Atenci\xF3n");
 const MessageKey SAdvertencia("SAdvertencia", "Advertencia");
 const MessageKey SInformacion("SInformacion", "Informaci\xF3n");
 
+const MessageKey SLunes("SLunes", "Lunes");
+const MessageKey SMartes("SMartes", "Martes");
+const MessageKey SMiercoles("SMiercoles", "Miercoles");
+const MessageKey SJueves("SJueves", "Jueves");
+const MessageKey SViernes("SViernes", "Viernes");
+const MessageKey SSabado("SSabado", "Sabado");
+const MessageKey SDomingo("SDomingo", "Domingo");
+const MessageKey* const kDayNameKeys[7] = {&SLunes, &SMartes, &SMiercoles, &SJueves, &SViernes, &SSabado, &SDomingo};
+
 // The most characters a message buffer holds.
 constexpr std::size_t kMessageLength = MessageBufferSize - 1;
 
@@ -286,6 +295,12 @@ void ReloadSharedTitles() {
   WarningTitle = title;
   LookupMessage(SInformacion, title);
   InformationTitle = title;
+}
+
+const MessageKey& DayNameKey(int day) { return *kDayNameKeys[std::clamp(day, 0, 6)]; }
+
+void ReloadDayNames() {
+  for (int day = 0; day < 7; ++day) LookupMessage(DayNameKey(day), DayNames[day]);
 }
 
 void ShowLowMemory(std::string_view detail) {

@@ -114,6 +114,13 @@ std::string StripAccents(std::string_view text);
 // InformationTitle; at most 49 characters each).
 void ReloadSharedTitles();
 
+// The keys of the seven day names, Monday first: "SLunes" "Lunes" to
+// "SDomingo" "Domingo".
+const MessageKey& DayNameKey(int day);
+
+// Looks the day names up again into DayNames (at most 20 characters each).
+void ReloadDayNames();
+
 // Out of model capacity or memory: "MEMORIA INSUFICIENTE " and the tag of the
 // step in a message box titled AttentionTitle. The caller then fails.
 void ShowLowMemory(std::string_view detail);

@@ -33,6 +33,9 @@ class MessageLookupTest : public ::testing::Test {
         "SPorCiento=%d%% hecho\r\n"
         "SAtencion=" + std::string(60, 'A') + "\r\n"
         "SAdvertencia=Warning\r\n"
+        "SLunes=Monday\r\n"
+        "SMartes=" + std::string(25, 'T') + "\r\n"
+        "SMiercoles=\r\n"
         "[TestPlantillas]\r\n"
         "STestClave=Template text\r\n";
     SetLanguageFile(folder_.Write("ingles.IDI", file));
@@ -123,9 +126,17 @@ TEST_F(MessageLookupTest, TitlesAndLowMemory) {
   EXPECT_EQ(WarningTitle, "Warning");
   EXPECT_EQ(InformationTitle, "Informaci\xF3n");
 
+  ReloadDayNames();
+  EXPECT_STREQ(DayNames[0], "Monday");
+  EXPECT_EQ(std::string(DayNames[1]), std::string(20, 'T'));  // a day name holds 20 characters
+  EXPECT_STREQ(DayNames[2], "Miercoles");                      // present but empty gives the default
+  EXPECT_STREQ(DayNames[6], "Domingo");
+
   SetLanguageFile("");
   ReloadSharedTitles();
   EXPECT_EQ(AttentionTitle, "Atenci\xF3n");
+  ReloadDayNames();
+  EXPECT_STREQ(DayNames[0], "Lunes");
 
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);

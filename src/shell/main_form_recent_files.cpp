@@ -1,0 +1,30 @@
+// The recent files: recorded in the program-wide settings, shown in the
+// two Historia menus.
+#include <QAction>
+
+#include "shell/main_form.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
+
+void TMainForm::UpdateRecentFiles() {
+  SplitDataFilePath();
+  RecordRecentFile(Settings().RecentFiles, DataFilePath);
+  RebuildHistoryItems();
+  Settings().LastDataFolder = FolderOfPath(DataFilePath);
+}
+
+void TMainForm::RebuildHistoryItems() {
+  const std::vector<std::string> recent = RecentFileList(Settings().RecentFiles);
+  for (const auto* items : {&startHistory_, &dataHistory_}) {
+    for (std::size_t i = 0; i < items->size(); ++i) {
+      QAction* item = (*items)[i];
+      const bool shown = i < recent.size();
+      const QString path = shown ? QString::fromStdString(recent[i]) : QString();
+      // The path opens the file; the text only shows it ("&" would mark a
+      // shortcut).
+      item->setData(path);
+      item->setText(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
+      item->setVisible(shown);
+    }
+  }
+}

@@ -1,0 +1,53 @@
+// The automatic copy: every so many minutes of work, the open data set is
+// written to a copy of its own in StartFolder, so that a crash or a power
+// cut costs at most that much work. The copy is a safety net, not a save:
+// the user is still asked to save the data set to its own file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The file of the automatic copy: BackupFileName + ".DAT" in StartFolder. A
+// BackupFileName that is not a plain file name (empty, "." or "..", or with
+// a folder separator) gives "RESPALDO": a setting never names a file
+// elsewhere.
+std::string AutomaticCopyPath();
+
+// Writes the open data set to the automatic copy. Unlike a save it leaves
+// DataModified, UnsavedEdits, DataFilePath, the recent files and the
+// settings files as they are. 1 on success; 0 after "Imposible abrir
+// archivo.", the previous copy left whole.
+[[nodiscard]] int WriteAutomaticCopy();
+
+// The clock of the automatic copy, ticked about once a second while the
+// program runs. Times are calendar seconds from an injectable source.
+class AutosaveClock {
+ public:
+  using SecondsSource = std::function<std::int64_t()>;
+
+  // Both times start at the current second.
+  explicit AutosaveClock(SecondsSource now = CalendarSeconds);
+
+  enum class TickResult {
+    SameSecond,  // already looked at in this second
+    NoDataSet,   // nothing loaded: nothing to copy
+    NotDue,      // not yet more than AutosaveMinutes x 60 seconds
+    Postponed,   // due while a generation window exists: no copy, the interval starts again
+    Copied,
+    Failed,  // the copy could not be written (after its message); the interval starts again
+  };
+
+  // Copies the data set when one is loaded and strictly more than
+  // AutosaveMinutes x 60 seconds have passed since the last copy (or since
+  // the clock was made), unless a generation window exists.
+  TickResult Tick(bool generationWindowOpen);
+
+  std::int64_t LastTickSecond;
+  std::int64_t LastCopyTime;
+
+  static std::int64_t CalendarSeconds();
+
+ private:
+  SecondsSource now_;
+};

@@ -1,0 +1,99 @@
+// The generated Castellano.IDI against the program itself: every form's
+// translatable components named, once, and in the file with their design
+// texts; every message key in the file with its Spanish text.
+#include "form_catalogue.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/model/message_lookup.h"
+#include "engine/model/timetable_model.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/qt/qt_text.h"
+#include "storage/data_module.h"
+#include "storage/language_files.h"
+#include "storage/settings_file.h"
+#include "support/temp_folder.h"
+#include "widgets/form_base.h"
+#include "widgets/form_translation.h"
+
+namespace {
+
+class LanguageFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetStartFolder(folder_.Path());
+    dataModule_ = std::make_unique<TDataMod>();
+    SetDefaultSettings();
+    if (!Model().Allocated()) {
+      ASSERT_EQ(Model().AllocateModel(), 1);
+    }
+  }
+  void TearDown() override {
+    dataModule_.reset();
+    platform::SetStartFolder("");
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<TDataMod> dataModule_;
+  const platform::IniFile file_{ZEDAVOZI_LANGUAGE_FILE};
+};
+
+}  // namespace
+
+TEST_F(LanguageFileTest, HoldsEveryFormsTexts) {
+  ASSERT_TRUE(platform::FileExists(ZEDAVOZI_LANGUAGE_FILE));
+  std::map<std::string, std::set<std::string>> keysOfSection;  // names seen, upper-cased
+  for (const FormFactory& make : AllForms()) {
+    const std::unique_ptr<QWidget> form = make();
+    const std::string formName = form->objectName().toStdString();
+    const std::string section = FormSection(formName);
+    ASSERT_FALSE(section.empty()) << "a form without a name";
+    const auto check = [&](const QObject& component, const std::string& where) {
+      const std::string name = component.objectName().toStdString();
+      EXPECT_FALSE(name.empty()) << where << ": a translatable component without a name, showing \""
+                                 << ComponentText(&component).toStdString() << "\"";
+      if (name.empty()) return;
+      EXPECT_TRUE(IsRegistered(&component)) << where << name << " was not made through Named";
+      EXPECT_TRUE(keysOfSection[section].insert(platform::ToUpperCp1252(name)).second)
+          << where << name << ": a second component of that name in section " << section;
+      if (const std::optional<QString> design = DesignText(&component)) {
+        std::string text;
+        ASSERT_TRUE(platform::FromQString(*design, text)) << where << name;
+        EXPECT_EQ(file_.Find(section, name), text) << where << name << " in section " << section;
+      }
+    };
+    check(*form, formName + ": ");
+    for (const QObject* component : TranslatableComponents(*form)) check(*component, formName + ": ");
+  }
+}
+
+TEST_F(LanguageFileTest, HoldsEveryMessage) {
+  for (const MessageKey* key : AllMessageKeys()) {
+    std::string text;
+    for (const char* c = key->Spanish; *c; ++c) text += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+    EXPECT_EQ(file_.Find(key->Section, key->Key), text) << key->Section << "/" << key->Key;
+  }
+  // Keys of every room, also of code this program does not link.
+  for (const char* key : {"SAtencion", "SNoHayAsig", "Sgenerando", "SImposibleAbrir", "SHorario", "SCaracterNoValido",
+                          "SArchivActModif", "SLunes"}) {
+    EXPECT_TRUE(file_.ValueExists("Otros", key)) << key;
+  }
+  // Windows-1252 lines, each ended by CRLF.
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(ZEDAVOZI_LANGUAGE_FILE, bytes));
+  EXPECT_TRUE(bytes.starts_with("["));
+  EXPECT_TRUE(bytes.ends_with("\r\n"));
+  for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+    ASSERT_GT(at, 0u);
+    ASSERT_EQ(bytes[at - 1], '\r') << "a line end without CR at byte " << at;
+  }
+  EXPECT_NE(bytes.find("SLunes=Lunes\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("LHorario=Horario:\r\n"), std::string::npos);
+}

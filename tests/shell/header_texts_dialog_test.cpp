@@ -1,0 +1,151 @@
+#include "shell/header_texts_dialog.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/model/timetable_model.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/user_interface.h"
+#include "storage/language_files.h"
+#include "storage/settings_file.h"
+#include "support/model_fixture.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_harness.h"
+
+namespace {
+
+const char* const kLanguageFile =
+    "[Otros]\r\n"
+    "SProfe=Docente\r\n"
+    "SLunes=Lun\r\n"
+    "SOtra=queda\r\n";
+
+class HeaderTextsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetCurrentModel();
+    platform::SetStartFolder(folder_.Path());
+    platform::SetUserInterface(&ui_);
+    SetDefaultSettings();
+    folder_.Write("Castellano.IDI", kLanguageFile);
+    OpenLanguageFile();
+  }
+  void TearDown() override {
+    SetLanguageFile("");
+    platform::SetUserInterface(nullptr);
+    platform::SetStartFolder("");
+  }
+
+  std::unique_ptr<TFormCambioIdioma> Open() { return CreateForm<TFormCambioIdioma>(nullptr); }
+
+  static int VisibleRows(const QTableView* table) {
+    int shown = 0;
+    for (int row = 0; row < table->model()->rowCount(); ++row) shown += table->isRowHidden(row) ? 0 : 1;
+    return shown;
+  }
+
+  TempFolder folder_;
+  platform::ScriptedUserInterface ui_;
+};
+
+}  // namespace
+
+TEST_F(HeaderTextsTest, ShowsTheTextsOfTheLanguageFileAndTheWeek) {
+  std::unique_ptr<TFormCambioIdioma> dialog = Open();
+  EXPECT_EQ(dialog->windowTitle(), "Cambio de idioma");
+  EXPECT_EQ(FindNamed<QLineEdit>(dialog.get(), "EdHorario")->text(), "Horario");
+  EXPECT_EQ(FindNamed<QLineEdit>(dialog.get(), "EdProf")->text(), "Docente");
+  EXPECT_EQ(FindNamed<QLabel>(dialog.get(), "LLunes")->text(), "Lun");
+  EXPECT_EQ(FindNamed<QLabel>(dialog.get(), "LDomingo")->text(), "Domingo");
+  EXPECT_EQ(dialog->OvcTableDias()->model()->index(0, 1).data().toString(), "Lun");
+
+  // Without half hours only the whole hours are edited: rows 1, 3, ..., 39.
+  QTableView* hours = FindNamed<QTableView>(dialog.get(), "OvcTableHoras");
+  EXPECT_EQ(VisibleRows(hours), 20);
+  EXPECT_FALSE(hours->isRowHidden(0));
+  EXPECT_TRUE(hours->isRowHidden(1));
+  EXPECT_EQ(VisibleRows(dialog->OvcTableDiasHoras()), 20);
+  EXPECT_EQ(hours->model()->index(2, 0).data().toString(), "2");
+  EXPECT_EQ(hours->model()->index(2, 2).data().toString(), "02:00");
+  EXPECT_EQ(hours->model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Duración (mmm)"));
+
+  Model().Parameters.HalfHourMode = 1;
+  dialog = Open();
+  EXPECT_EQ(VisibleRows(dialog->OvcTableHoras()), 40);
+  EXPECT_EQ(VisibleRows(dialog->OvcTableDiasHoras()), 40);
+}
+
+TEST_F(HeaderTextsTest, TablesEditTheTextsInMemoryAndTheBorderWritesNothing) {
+  std::unique_ptr<TFormCambioIdioma> dialog = Open();
+  QAbstractItemModel* days = dialog->OvcTableDias()->model();
+  ASSERT_TRUE(days->setData(days->index(1, 1), QString::fromUtf8("Martes de campaña y más")));
+  EXPECT_STREQ(DayNames[1], "Martes de campa\xF1" "a y ");  // 20 characters
+  EXPECT_EQ(dialog->DayLabel(1)->text(), QString::fromUtf8("Martes de campaña y "));
+  EXPECT_FALSE(days->setData(days->index(1, 0), "9"));  // the number is not edited
+
+  QAbstractItemModel* hours = dialog->OvcTableHoras()->model();
+  ASSERT_TRUE(hours->setData(hours->index(0, 1), "Primera hora de la ma\xC3\xB1" "ana"));
+  ASSERT_TRUE(hours->setData(hours->index(0, 2), "8:30"));
+  EXPECT_STREQ(Settings().HourRows[0].RowText, "Primera hora de");
+  EXPECT_STREQ(Settings().HourRows[0].StartTime, "8:30");
+  EXPECT_EQ(Settings().HourRows[0].StartLength, 4);
+  QAbstractItemModel* perDay = dialog->OvcTableDiasHoras()->model();
+  ASSERT_TRUE(perDay->setData(perDay->index(4, 3), "Recreo"));
+  EXPECT_STREQ(Settings().DayHourTexts[2][4], "Recreo");
+
+  // A character the code page lacks is refused, nothing replaced.
+  EXPECT_FALSE(days->setData(days->index(2, 1), QString::fromUtf8("水曜日")));
+  EXPECT_STREQ(DayNames[2], "Miercoles");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("U+6C34"), std::string::npos);
+
+  dialog->EdHorario()->setText("Calendario");
+  dialog->reject();  // closed by its border
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(folder_.Read("Castellano.IDI"), kLanguageFile);
+  EXPECT_STREQ(Settings().TimetableHeaderWords[0], "Horario");
+  EXPECT_STREQ(DayNames[1], "Martes de campa\xF1" "a y ");
+}
+
+TEST_F(HeaderTextsTest, OkStoresTheWordsAndWritesTheLanguageFile) {
+  std::unique_ptr<TFormCambioIdioma> dialog = Open();
+  QAbstractItemModel* days = dialog->OvcTableDias()->model();
+  ASSERT_TRUE(days->setData(days->index(6, 1), "Dom."));
+
+  // A word the code page cannot hold keeps the dialog open, the file alone.
+  dialog->EdGrup()->setText(QString::fromUtf8("组"));
+  QTest::mouseClick(dialog->BOK(), Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), 0);
+  EXPECT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(folder_.Read("Castellano.IDI"), kLanguageFile);
+
+  dialog->EdGrup()->setText(" Clase ");
+  dialog->EdHorario()->setText("Horario semanal del centro");  // 26 characters
+  QTest::mouseClick(FindNamed<QPushButton>(dialog.get(), "BOK"), Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_STREQ(Settings().TimetableHeaderWords[0], "Horario semanal del ");
+  EXPECT_STREQ(Settings().TimetableHeaderWords[2], " Clase ");
+
+  const platform::IniFile file(folder_.File("Castellano.IDI"));
+  EXPECT_EQ(file.Find("Otros", "SHorario"), "Horario semanal del ");
+  EXPECT_EQ(file.Find("Otros", "SProfe"), "Docente");
+  EXPECT_EQ(file.Find("Otros", "SGrupo"), " Clase ");
+  EXPECT_EQ(file.Find("Otros", "SAula"), "Aula");
+  EXPECT_EQ(file.Find("Otros", "SLunes"), "Lun");
+  EXPECT_EQ(file.Find("Otros", "SDomingo"), "Dom.");
+  EXPECT_EQ(file.Find("Otros", "SOtra"), "queda");
+
+  // The next opening shows what OK wrote.
+  SetDefaultSettings();
+  dialog = Open();
+  EXPECT_EQ(dialog->EdHorario()->text(), "Horario semanal del ");
+  EXPECT_EQ(dialog->DayLabel(6)->text(), "Dom.");
+}
