@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "dataentry/rules/data_check_services.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "widgets/qt_user_interface.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zedavozi: cannot create the data folder\n");
     return 1;
   }
+  // The data window's table checks, wherever the data are checked.
+  DataWindowServices dataEntry;
+  SetDataEntryServices(&dataEntry);
   TMainForm window;
   MainForm = &window;
   ApplicationUI().SetWindow(&window);
@@ -20,5 +24,6 @@ int main(int argc, char** argv) {
   const int result = app.exec();
   platform::SetUserInterface(nullptr);
   MainForm = nullptr;
+  SetDataEntryServices(nullptr);
   return result;
 }

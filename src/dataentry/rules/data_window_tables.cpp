@@ -68,15 +68,9 @@ void DataWindowTables::RowIds(RowTable table, std::vector<int32_t>& ids) {
     case RowTable::SubjectNames:
       LiveIndices(model.SubjectNames, model.SubjectNameCount, SubjectNameCapacity, ids);
       break;
-    case RowTable::Teachers:
-      LiveIndices(model.Teachers, model.TeacherCount, TeacherCapacity, ids);
-      break;
-    case RowTable::Groups:
-      LiveIndices(model.Groups, model.GroupCount, GroupCapacity, ids);
-      break;
-    case RowTable::Rooms:
-      LiveIndices(model.Rooms, model.RoomCount, RoomCapacity, ids);
-      break;
+    case RowTable::Teachers: LiveIndices(model.Teachers, model.TeacherCount, TeacherCapacity, ids); break;
+    case RowTable::Groups: LiveIndices(model.Groups, model.GroupCount, GroupCapacity, ids); break;
+    case RowTable::Rooms: LiveIndices(model.Rooms, model.RoomCount, RoomCapacity, ids); break;
     case RowTable::TeacherSubjects:
       LiveIndices(model.TeacherSubjects, model.TeacherSubjectCount, TeacherSubjectCapacity, ids);
       break;

@@ -37,7 +37,9 @@ class DataWindowTables {
 
 // The tables of the data module: each one walked in its present order and
 // filter while it is open; a closed one (no data window yet) as the window
-// would load it.
+// would load it. The data window posts its pending edits and orders
+// asig.dbf by its sort field before it checks; it derives its own tables
+// from these to react to the checks' results.
 class DataModTables : public DataWindowTables {
  public:
   void RowIds(RowTable table, std::vector<int32_t>& ids) override;

@@ -104,10 +104,14 @@ bool KindOf(std::string_view kind, EntityKind& chosen) {
 // the room takes at once.
 bool AllowedCell(char code, EntityTable table) {
   switch (code) {
-    case '.': case 'p': case 'x': case 'z': case 'o': case 'a': case 'd':
-      return true;
-    default:
-      return table == EntityTable::Rooms && code >= '0' && code <= '9';
+    case '.':
+    case 'p':
+    case 'x':
+    case 'z':
+    case 'o':
+    case 'a':
+    case 'd': return true;
+    default: return table == EntityTable::Rooms && code >= '0' && code <= '9';
   }
 }
 
@@ -142,7 +146,7 @@ void CheckEntityRow(DataEntryServices& errors, const EntityKind& kind, int p, in
 }  // namespace
 
 void CheckSubjectNames(DataEntryServices& errors, DataWindowTables& tables) {
-  if (!WindowEventsEnabled) return;
+  if (!WindowEventsEnabled || !Model().Allocated()) return;
   QuietTables quiet(tables);
   TimetableModel& model = Model();
   std::vector<int32_t> ids;
@@ -167,7 +171,7 @@ void CheckSubjectNames(DataEntryServices& errors, DataWindowTables& tables) {
 }
 
 int CheckEntities(DataEntryServices& errors, DataWindowTables& tables, std::string_view kindName, int index) {
-  if (!WindowEventsEnabled) return 0;
+  if (!WindowEventsEnabled || !Model().Allocated()) return 0;
   EntityKind kind;
   if (!KindOf(kindName, kind)) return 0;
   QuietTables quiet(tables);

@@ -38,7 +38,8 @@ const MessageKey SErrTipoIncorr("SErrTipoIncorr", "Tipo incorrecto (' ' o 'G' o 
 const MessageKey SErrNConIncorr("SErrNConIncorr",
                                 "N\xBA de conexi\xF3n incorrecto (n\xBA con<1 o n\xBA con>999) en l\xEDnea n\xBA %d");
 const MessageKey SErrNConFlexIncorr(
-    "SErrNConFlexIncorr", "N\xBA de conexi\xF3n flexible incorrecto (n\xBA con<1 o n\xBA con>999) en l\xEDnea n\xBA %d");
+    "SErrNConFlexIncorr",
+    "N\xBA de conexi\xF3n flexible incorrecto (n\xBA con<1 o n\xBA con>999) en l\xEDnea n\xBA %d");
 const MessageKey SErrNivConIncorr("SErrNivConIncorr",
                                   "Nivel de conexi\xF3n incorrecto (nivel<1 o nivel>5) en l\xEDnea n\xBA %d");
 const MessageKey SErrNivSinNconF("SErrNivSinNconF",
@@ -70,8 +71,7 @@ const MessageKey SErrSesSinConex("SErrSesSinConex",
 const MessageKey SErrTotSesDif(
     "SErrTotSesDif", "Total de sesiones conectadas diferente de n\xBA de horas (y profesor *). L\xEDnea n\xBA %d");
 const MessageKey SErrSesConexIncorr("SErrSesConexIncorr", "Sesiones de conexi\xF3n incorrectas en l\xEDnea n\xBA %d");
-const MessageKey SErrProfNoDef("SErrProfNoDef",
-                               "Profesor '*' no definido en asig. de profesores en l\xEDnea n\xBA %d");
+const MessageKey SErrProfNoDef("SErrProfNoDef", "Profesor '*' no definido en asig. de profesores en l\xEDnea n\xBA %d");
 const MessageKey SErrFaltParent("SErrFaltParent", "Falta cierre de par\xE9ntesis en l\xEDnea n\xBA %d");
 const MessageKey SErrParentVac("SErrParentVac", "Par\xE9ntesis vac\xEDo en l\xEDnea n\xBA %d");
 
@@ -168,10 +168,12 @@ uint64_t Key(int a, int b, int c = 0) {
 
 // One value seen among several lines, and whether another was seen too.
 struct SeenValue {
+  bool seen = false;
   int value = 0;
   bool mixed = false;
-  void Add(int v, bool first) {
-    if (first) {
+  void Add(int v) {
+    if (!seen) {
+      seen = true;
       value = v;
     } else if (v != value) {
       mixed = true;
@@ -243,16 +245,14 @@ void LineCheck::IndexLines() {
     if (line.ID == NoEntry) continue;
     if (IsSet(line.NCON)) {
       conInUse_.insert(line.NCON);
-      const bool first = flexByCon_.find(line.NCON) == flexByCon_.end();
-      flexByCon_[line.NCON].Add(line.NCONFLEX, first);
+      flexByCon_[line.NCON].Add(line.NCONFLEX);
       if (!IsSet(line.NCONFLEX)) conWithoutFlex_.insert(line.NCON);
     }
     if (IsSet(line.NCON) && IsSet(line.NCONFLEX)) {
       ++bothByConFlexLevel_[Key(line.NCON, line.NCONFLEX, line.NIVELCON)];
       ++bothByConLevel_[Key(line.NCON, line.NIVELCON)];
       flexOfBoth_.insert(line.NCONFLEX);
-      const bool first = totalsOfBoth_.find(line.NCON) == totalsOfBoth_.end();
-      totalsOfBoth_[line.NCON].Add(SessionTotal(FieldText(line.SESICON)), first);
+      totalsOfBoth_[line.NCON].Add(SessionTotal(FieldText(line.SESICON)));
     }
   }
 }
@@ -266,7 +266,8 @@ void LineCheck::IndexGroupsAndRows() {
   const int rows = std::clamp<int>(model_.TeacherSubjectCount, 0, TeacherSubjectCapacity);
   for (int r = 0; r < rows; ++r) {
     const TeacherSubjectRecord& row = model_.TeacherSubjects[r];
-    if (row.ID != NoEntry) teacherSubjectRows_.insert(SubjectKey(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO)));
+    if (row.ID == NoEntry) continue;
+    teacherSubjectRows_.insert(SubjectKey(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO)));
   }
 }
 
@@ -347,7 +348,8 @@ void LineCheck::CheckLineRow(int i) {
     levelCells += SessionTotal(connected);
     // Another line of the same normal and flexible connection at the same
     // level, the normal one numbered as the flexible one.
-    if (normal && line.NCON == line.NCONFLEX && bothByConFlexLevel_[Key(line.NCON, line.NCONFLEX, line.NIVELCON)] >= 2) {
+    if (normal && line.NCON == line.NCONFLEX &&
+        bothByConFlexLevel_[Key(line.NCON, line.NCONFLEX, line.NIVELCON)] >= 2) {
       Report(SErrIgualNivCon, 8, {line.NCON, line.NCONFLEX, row});
     }
     // The connected cells of this flexible connection and level, lines 0
@@ -423,7 +425,7 @@ bool TidyLine(SubjectLineRecord& line, int lastSessionByte) {
 }  // namespace
 
 void CheckLines(DataEntryServices& errors, DataWindowTables& tables) {
-  if (!WindowEventsEnabled) return;
+  if (!WindowEventsEnabled || !Model().Allocated()) return;
   QuietTables quiet(tables);
   TimetableModel& model = Model();
 

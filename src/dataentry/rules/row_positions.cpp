@@ -12,14 +12,10 @@ namespace {
 bool InUse(RowTable table, int index) {
   TimetableModel& model = Model();
   switch (table) {
-    case RowTable::SubjectNames:
-      return index < model.SubjectNameCount && model.SubjectNames[index].ID != NoEntry;
-    case RowTable::Teachers:
-      return index < model.TeacherCount && model.Teachers[index].ID != NoEntry;
-    case RowTable::Groups:
-      return index < model.GroupCount && model.Groups[index].ID != NoEntry;
-    case RowTable::Rooms:
-      return index < model.RoomCount && model.Rooms[index].ID != NoEntry;
+    case RowTable::SubjectNames: return index < model.SubjectNameCount && model.SubjectNames[index].ID != NoEntry;
+    case RowTable::Teachers: return index < model.TeacherCount && model.Teachers[index].ID != NoEntry;
+    case RowTable::Groups: return index < model.GroupCount && model.Groups[index].ID != NoEntry;
+    case RowTable::Rooms: return index < model.RoomCount && model.Rooms[index].ID != NoEntry;
     case RowTable::TeacherSubjects:
       return index < model.TeacherSubjectCount && model.TeacherSubjects[index].ID != NoEntry;
   }

@@ -3,7 +3,7 @@
 // AddDataError (after a header row of their section), repair what they may
 // (trailing blanks, invalid grid characters) and stop nothing: the caller
 // decides from DataErrorFlag. Each does nothing while WindowEventsEnabled is
-// clear.
+// clear or the model is not allocated.
 //
 // Rows are cited as the data window shows them (`tables`): LINEA is the
 // 0-based row of the record in its table, the texts give it 1-based.

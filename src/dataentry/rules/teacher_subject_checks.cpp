@@ -147,7 +147,8 @@ void TeacherSubjectCheck::CrossCheck() {
   std::unordered_map<std::string, int> firstRow;
   for (int j = 0; j < rows_; ++j) {
     const TeacherSubjectRecord& row = model_.TeacherSubjects[j];
-    if (row.ID != NoEntry) firstRow.try_emplace(SubjectKey(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO)), j);
+    if (row.ID == NoEntry) continue;
+    firstRow.try_emplace(SubjectKey(FieldText(row.ASIG), FieldText(row.NIVEL), FieldText(row.CURSO)), j);
   }
   // Each "*" line counts for the row of the first of its groups that has one.
   std::vector<int> counted(rows_, 0);
@@ -189,7 +190,7 @@ void TeacherSubjectCheck::CrossCheck() {
 
 void CheckTeacherSubjects(DataEntryServices& errors, DataWindowTables& tables) {
   TimetableModel& model = Model();
-  if (!model.Parameters.UseUndeterminedTeacher || !WindowEventsEnabled) return;
+  if (!model.Parameters.UseUndeterminedTeacher || !WindowEventsEnabled || !model.Allocated()) return;
   QuietTables quiet(tables);
   std::vector<int32_t> ids;
   tables.RowIds(RowTable::TeacherSubjects, ids);

@@ -39,19 +39,7 @@ inline std::ostream& operator<<(std::ostream& out, const Row& row) {
 // at levels 1 and 2. Undetermined teachers are in use, so the teachers'
 // table carries the "*" row.
 class ChecksFixture : public ModelFixture {
- protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-    SetDataEntryServices(&services_);
-    WindowEventsEnabled = 1;
-    BuildSchool();
-  }
-  void TearDown() override {
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-  }
-
+ public:
   static void BuildSchool() {
     TimetableModel& model = Model();
     for (const char* name : {"MAT", "LEN", "FIS", "EF"}) AddSubjectName(name, 2);
@@ -65,23 +53,83 @@ class ChecksFixture : public ModelFixture {
     AddLine({.subject = "MAT", .group = "1A", .teacher = "P1", .room = "A1", .hours = "4", .sessions = "211"});
     AddLine({.subject = "LEN", .group = "1B", .teacher = "P2", .room = "A2", .hours = "3", .sessions = "111"});
     AddLine({.subject = "FIS", .group = "2A", .teacher = "*", .room = "A1", .hours = "2", .sessions = "2"});
-    AddLine({.subject = "EF", .group = "1A", .teacher = "P2", .room = "LAB", .hours = "2", .sessions = "11",
-             .connected = "11", .ncon = 5});
-    AddLine({.subject = "EF", .group = "1B", .teacher = "P3", .room = "LAB", .hours = "2", .sessions = "11",
-             .connected = "11", .ncon = 5});
-    AddLine({.subject = "LEN", .group = "2A", .teacher = "P1", .room = "A2", .hours = "1", .sessions = "1",
-             .connected = "1", .nconflex = 7, .level = 1});
-    AddLine({.subject = "MAT", .group = "2A", .teacher = "P2", .room = "A1", .hours = "1", .sessions = "1",
-             .connected = "1", .nconflex = 7, .level = 2});
+    AddLine({.subject = "EF",
+             .group = "1A",
+             .teacher = "P2",
+             .room = "LAB",
+             .hours = "2",
+             .sessions = "11",
+             .connected = "11",
+             .ncon = 5});
+    AddLine({.subject = "EF",
+             .group = "1B",
+             .teacher = "P3",
+             .room = "LAB",
+             .hours = "2",
+             .sessions = "11",
+             .connected = "11",
+             .ncon = 5});
+    AddLine({.subject = "LEN",
+             .group = "2A",
+             .teacher = "P1",
+             .room = "A2",
+             .hours = "1",
+             .sessions = "1",
+             .connected = "1",
+             .nconflex = 7,
+             .level = 1});
+    AddLine({.subject = "MAT",
+             .group = "2A",
+             .teacher = "P2",
+             .room = "A1",
+             .hours = "1",
+             .sessions = "1",
+             .connected = "1",
+             .nconflex = 7,
+             .level = 2});
     AddTeacherSubject(2, "ESO", "2", {{2, 1}});
     model.Parameters.UseUndeterminedTeacher = 1;
     model.KeysPending = true;
   }
 
+  // A group with its level, course and group letter (the abbreviation's second character).
   static int AddClassGroup(std::string_view abbrev, std::string_view level, std::string_view course) {
     const int index = AddGroup(abbrev, level, course);
     SetField(Model().Groups[index].GRUPO, abbrev.substr(1, 1));
     return index;
+  }
+
+  // Faults in every table of the school (see ChecksFixture):
+  // - the subject name EF weighs 9;
+  // - teacher P3 has a "Z" in its grid; room LAB carries a trailing blank;
+  // - group 1B has no group letter;
+  // - line 8 names an unknown teacher, line 9 a connection without connected
+  //   sessions, line 10 a "*" MAT teacher for 1A, whose teachers'-subject row
+  //   is missing until the check completes the rows (it then lists nobody);
+  // - the FIS row hands out two groups for its one "*" line.
+  static void BreakEveryTable() {
+    TimetableModel& m = Model();
+    m.SubjectNames[3].POND = 9;
+    m.Teachers[2].CUAD[0] = 'Z';
+    SetField(m.Rooms[2].ABREV, "LAB ");
+    m.Groups[1].GRUPO[0] = '\0';
+    AddLine({.subject = "MAT", .group = "1A", .teacher = "PX", .room = "A1", .hours = "1", .sessions = "1"});
+    AddLine({.subject = "LEN", .group = "1A", .teacher = "P3", .room = "A2", .hours = "1", .sessions = "1", .ncon = 3});
+    AddLine({.subject = "MAT", .group = "1A", .teacher = "*", .room = "A1", .hours = "1", .sessions = "1"});
+    m.TeacherSubjects[0].NGR[0] = 2;
+  }
+
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    platform::SetUserInterface(&ui_);
+    SetDataEntryServices(&services_);
+    WindowEventsEnabled = 1;
+    BuildSchool();
+  }
+  void TearDown() override {
+    SetDataEntryServices(nullptr);
+    platform::SetUserInterface(nullptr);
   }
 
   // The rows written since the list was last emptied.

@@ -19,8 +19,14 @@ constexpr int kP2 = 1;
 
 // A "*" line of MAT for the group.
 void WildcardLine(std::string_view group, int connection = NoEntry) {
-  AddLine({.subject = "MAT", .group = group, .teacher = "*", .room = "A1", .hours = "1", .sessions = "1",
-           .connected = connection == NoEntry ? "" : "1", .ncon = connection});
+  AddLine({.subject = "MAT",
+           .group = group,
+           .teacher = "*",
+           .room = "A1",
+           .hours = "1",
+           .sessions = "1",
+           .connected = connection == NoEntry ? "" : "1",
+           .ncon = connection});
 }
 
 // Row 1 of AsigProf.DBF (the second row: its messages say 2).
@@ -43,30 +49,72 @@ TEST_F(TeacherSubjectChecks, EachRuleFiresOnItsFaultAndNowhereElse) {
   };
   const Case cases[] = {
       {"the school alone", [] {}, {}},
-      {"a row that hands out its one \"*\" line", [] { WildcardLine("1A"); MatRow({{kP1, 1}}); }, {}},
-      {"R1 no subject", [] { SetField(MatRow({{kP1, 1}}).ASIG, ""); },
+      {"a row that hands out its one \"*\" line",
+       [] {
+         WildcardLine("1A");
+         MatRow({{kP1, 1}});
+       },
+       {}},
+      {"R1 no subject",
+       [] {
+         SetField(MatRow({{kP1, 1}}).ASIG, "");
+       },
        {P(0, "Sin asignatura en l\xEDnea n\xBA 2"), P(0, Sum(1, 0))}},
-      {"R2 and R5 no level", [] { WildcardLine("1A"); SetField(MatRow({{kP1, 1}}).NIVEL, ""); },
+      {"R2 and R5 no level",
+       [] {
+         WildcardLine("1A");
+         SetField(MatRow({{kP1, 1}}).NIVEL, "");
+       },
        {P(1, "Sin nivel en l\xEDnea n\xBA 2"), P(1, "No existe Nivel/Curso de l\xEDnea n\xBA 2"), P(0, Sum(1, 0))}},
-      {"R3 and R5 no course", [] { WildcardLine("1A"); SetField(MatRow({{kP1, 1}}).CURSO, ""); },
+      {"R3 and R5 no course",
+       [] {
+         WildcardLine("1A");
+         SetField(MatRow({{kP1, 1}}).CURSO, "");
+       },
        {P(2, "Sin curso en l\xEDnea n\xBA 2"), P(1, "No existe Nivel/Curso de l\xEDnea n\xBA 2"), P(0, Sum(1, 0))}},
-      {"R4 an unknown subject", [] { SetField(MatRow({{kP1, 1}}).ASIG, "ZZ"); },
+      {"R4 an unknown subject",
+       [] {
+         SetField(MatRow({{kP1, 1}}).ASIG, "ZZ");
+       },
        {P(0, "No existe asignatura de l\xEDnea n\xBA 2"), P(0, Sum(1, 0))}},
       {"R5 a level and course no group has, although its line exists",
-       [] { WildcardLine("1A"); SetField(MatRow({{kP1, 1}}).NIVEL, "BAC"); },
+       [] {
+         WildcardLine("1A");
+         SetField(MatRow({{kP1, 1}}).NIVEL, "BAC");
+       },
        {P(1, "No existe Nivel/Curso de l\xEDnea n\xBA 2"), P(0, Sum(1, 0))}},
-      {"R6 no groups handed out", [] { WildcardLine("1A"); MatRow({{kP1, 0}}); },
+      {"R6 no groups handed out",
+       [] {
+         WildcardLine("1A");
+         MatRow({{kP1, 0}});
+       },
        {P(0, "No se ha asignado ning\xFAn N\xBA de grupos en l\xEDnea n\xBA 2"), P(0, Sum(0, 1))}},
       {"R7 and a column without teacher",
-       [] { WildcardLine("1A"); WildcardLine("1B"); MatRow({}).NGR[0] = 2; },
-       {P(0, "No se ha asignado ning\xFAn profesor en l\xEDnea n\xBA 2"), P(0, "Sin profesor en columna 1, l\xEDnea 2.")}},
+       [] {
+         WildcardLine("1A");
+         WildcardLine("1B");
+         MatRow({}).NGR[0] = 2;
+       },
+       {P(0, "No se ha asignado ning\xFAn profesor en l\xEDnea n\xBA 2"),
+        P(0, "Sin profesor en columna 1, l\xEDnea 2.")}},
       {"R8 two \"*\" lines connected in 20, one teacher",
-       [] { WildcardLine("1A", 20); WildcardLine("1B", 20); MatRow({{kP1, 2}}); },
+       [] {
+         WildcardLine("1A", 20);
+         WildcardLine("1B", 20);
+         MatRow({{kP1, 2}});
+       },
        {P(0, "No hay suficientes profesores para la conexi\xF3n 20.")}},
-      {"R8 two teachers suffice", [] { WildcardLine("1A", 20); WildcardLine("1B", 20); MatRow({{kP1, 1}, {kP2, 1}}); }, {}},
+      {"R8 two teachers suffice",
+       [] {
+         WildcardLine("1A", 20);
+         WildcardLine("1B", 20);
+         MatRow({{kP1, 1}, {kP2, 1}});
+       },
+       {}},
       {"an unknown teacher in a column; a pattern is known",
        [] {
-         WildcardLine("1A"); WildcardLine("1B");
+         WildcardLine("1A");
+         WildcardLine("1B");
          TeacherSubjectRecord& row = MatRow({{kP1, 1}, {kP2, 1}});
          SetField(row.PR[0], "PX");
          SetField(row.PR[1], "P*");
@@ -75,7 +123,9 @@ TEST_F(TeacherSubjectChecks, EachRuleFiresOnItsFaultAndNowhereElse) {
       {"three \"*\" lines against groups handed out 2 and 2",
        [] {
          AddClassGroup("1C", "ESO", "1");
-         WildcardLine("1A"); WildcardLine("1B"); WildcardLine("1C");
+         WildcardLine("1A");
+         WildcardLine("1B");
+         WildcardLine("1C");
          MatRow({{kP1, 2}, {kP2, 2}});
        },
        {P(0, Sum(4, 3))}},
@@ -113,7 +163,9 @@ TEST_F(TeacherSubjectChecks, RunsOnlyWithUndeterminedTeachersAndKeepsThemInUse) 
   // The connection rule alone leaves the option as it was...
   ResetCurrentModel();
   BuildSchool();
-  WildcardLine("1A", 20); WildcardLine("1B", 20); MatRow({{kP1, 2}});
+  WildcardLine("1A", 20);
+  WildcardLine("1B", 20);
+  MatRow({{kP1, 2}});
   m.Parameters.UseUndeterminedTeacher = 2;
   services_.CheckTeacherSubjects();
   EXPECT_EQ(Findings().size(), 1u);
