@@ -381,15 +381,20 @@ void Table::SetIndexName(std::string name) {
     range_.reset();
     return;
   }
-  CheckBrowseMode();
+  // A new row stays pending: a new-record hook orders its table while it
+  // fills the row, which must neither post it nor drop it.
+  const bool inserting = state_ == TableState::Insert;
+  const bool appending = inserting && pendingRow_ >= RowCount();
+  if (!inserting) CheckBrowseMode();
   ActiveIndex resolved = ResolveIndex(name);
-  const std::uint32_t keep = RecNo();
+  const std::uint32_t keep = inserting ? recnoBeforeInsert_ : RecNo();
   indexName_ = std::move(name);
   index_ = std::move(resolved);
   range_.reset();
   boundRange_.reset();
   masterKey_ = MasterKey();
   RebuildView(keep, false);
+  if (inserting) pendingRow_ = appending ? RowCount() : std::max(pos_, 0);
   Notify(Change::Rows);
 }
 

@@ -163,7 +163,9 @@ class Table {
   const FieldDef* FindField(std::string_view name) const;
 
   // --- Order. "" is record-number order. On an open table the cursor stays
-  // on its row. A new order cancels the range.
+  // on its row; an edit pending is posted first (or cancelled when nothing
+  // was changed), but a new row being inserted stays pending, so that a
+  // new-record hook can order its table. A new order cancels the range.
   void SetIndexName(std::string name);
   const std::string& IndexName() const { return indexName_; }
 

@@ -94,6 +94,7 @@ TDataMod::TDataMod() {
     table.SetIndexName(c.index);
     tables_.push_back(&table);
   }
+  InstallTemplateHooks();
   DataModCreate();
   DataMod = this;
 }

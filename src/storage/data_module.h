@@ -12,6 +12,8 @@
 
 #include "platform/dbase_table.h"
 
+class DataEntryWorkspace;
+
 // The database names (aliases) of the module.
 inline constexpr const char* DatabaseRozedu = "Rozedu";              // StartFolder: the working tables
 inline constexpr const char* DatabaseZeduveVu = "ZeduveVu";          // the folder of the template in use
@@ -23,14 +25,15 @@ inline constexpr const char* DatabaseDudezeZazivo = "DudezeZazivo";  // StartFol
 // A "view" is a second component over the same file in another index order,
 // for look-ups and lists; it sees every post through the first at once.
 //
-// Record hooks: the hooks of the data-set tables and of the template tables
-// (new record, before post, before delete) belong to the record-hook module,
-// which installs them on these components through SetOnNewRecord,
-// SetBeforePost and SetBeforeDelete. Until it does, the components insert,
-// post and delete without hooks. The components that carry hooks:
-// TablaNomAsg, TablaProf, TablaGrup, TablaAula, TablaAsig, TablaAsigEstruct,
-// TablaAsigProf, TablaAsigDepart (new record, before delete), TablaNomAsgPl,
-// TablaAsigCurPl (new record, before post), TablaNivCurPl (before post).
+// Record hooks (record_hooks.cpp): the handlers below, installed on the
+// components through SetOnNewRecord, SetBeforePost and SetBeforeDelete. The
+// template hooks are on TablaNomAsgPl, TablaAsigCurPl (new record, before
+// post) and TablaNivCurPl (before post, before delete) from creation on. The
+// hooks of the data set's tables, on TablaNomAsg, TablaProf, TablaGrup,
+// TablaAula, TablaAsig, TablaAsigEstruct, TablaAsigProf, TablaAsigDepart
+// (new record, before delete) and TablaGrupList (before delete), call back
+// into the data-entry workspace, so they are on only while one is attached;
+// without one those components insert, post and delete without hooks.
 class TDataMod {
  public:
   TDataMod();
@@ -83,6 +86,53 @@ class TDataMod {
   // The row number (field N) that the next inserted row receives.
   std::int32_t NewRowN = 0;
 
+  // --- Record hooks.
+  // Attaches the data window (nullptr detaches it): the hooks of the data
+  // set's tables go on with it and off without it.
+  void SetDataEntryWorkspace(DataEntryWorkspace* workspace);
+  DataEntryWorkspace* Workspace() const { return workspace_; }
+
+  // A new row of a data-set table takes the first free slot of its model
+  // table (its ID), its row number N and its defaults; nothing while
+  // SuppressHooks is set. A full model table refuses the row with a message
+  // and the table goes to its first row. Inserting a subject name, teacher,
+  // group or room while the model's LockEntityNames is set aborts silently
+  // (dbase::Abort). New teachers, groups, rooms and department lines are
+  // posted at once; the others stay pending.
+  void TablaNomAsgNewRecord(dbase::Table& sender);
+  void TablaProfNewRecord(dbase::Table& sender);
+  void TablaGrupNewRecord(dbase::Table& sender);
+  void TablaAulaNewRecord(dbase::Table& sender);
+  void TablaAsigNewRecord(dbase::Table& sender);
+  void TablaAsigEstructNewRecord(dbase::Table& sender);
+  void TablaAsigProfNewRecord(dbase::Table& sender);
+  void TablaAsigDepartNewRecord(dbase::Table& sender);
+  // Deleting a row frees its model record and clears every reference to it
+  // (lines, teachers' subjects, sessions, notes, free texts); a deleted
+  // line's sessions leave the timetable. A subject name, teacher, group or
+  // room in use is deleted only after the user answers Yes to "SAsigUsada"
+  // (a subject name without the question while SuppressHooks is set: the
+  // command deleting it asked already); a No, the model's LockEntityNames
+  // and the undetermined teacher or room ("*") abort the delete silently.
+  // These hooks run whatever SuppressHooks says.
+  void TablaNomAsgBeforeDelete(dbase::Table& sender);
+  void TablaProfBeforeDelete(dbase::Table& sender);
+  void TablaGrupBeforeDelete(dbase::Table& sender);
+  void TablaAulaBeforeDelete(dbase::Table& sender);
+  void TablaAsigBeforeDelete(dbase::Table& sender);
+  void TablaAsigEstructBeforeDelete(dbase::Table& sender);
+  void TablaAsigProfBeforeDelete(dbase::Table& sender);
+  void TablaAsigDepartBeforeDelete(dbase::Table& sender);
+  void TablaGrupListBeforeDelete(dbase::Table& sender);
+  // Template hooks: defaults of a new row, and a new row whose key is in
+  // the template already refused with a message (its post aborted).
+  void TablaNomAsgPlNewRecord(dbase::Table& sender);
+  void TablaAsigCurPlNewRecord(dbase::Table& sender);
+  void TablaNomAsgPlBeforePost(dbase::Table& sender);
+  void TablaAsigCurPlBeforePost(dbase::Table& sender);
+  void TablaNivCurPlBeforePost(dbase::Table& sender);
+  void TablaNivCurPlBeforeDelete(dbase::Table& sender);
+
   // --- Database Rozedu: the data set's working tables.
   dbase::Table TablaNomAsg{"TablaNomAsg"};            // Nomasg.dbf, N: subject names
   dbase::Table TablaNomAsgList{"TablaNomAsgList"};    // view, ABREV
@@ -133,7 +183,10 @@ class TDataMod {
   dbase::Table TablaAsigCurPl{"TablaAsigCurPl"};
 
  private:
+  void InstallTemplateHooks();
+
   std::vector<dbase::Table*> tables_;
+  DataEntryWorkspace* workspace_ = nullptr;
 };
 
 // The data module while it exists.

@@ -269,6 +269,23 @@ TEST_F(DbaseTable, RecordHooksCanRefuseAndCancel) {
   t.Append();
   EXPECT_EQ(t.State(), TableState::Browse);
   EXPECT_EQ(t.RowCount(), 3);
+
+  // A hook that orders the table while it fills the row (as the subject-line
+  // hook does) leaves the row pending, shown last, untouched.
+  t.SetBeforePost(nullptr);
+  t.SetIndexName("ABREV");
+  t.SetOnNewRecord([](Table& table) {
+    table.SetNumber("N", 99);
+    table.SetIndexName("N");
+  });
+  t.Append();
+  EXPECT_EQ(t.State(), TableState::Insert);
+  EXPECT_EQ(t.IndexName(), "N");
+  EXPECT_EQ(t.PendingRow(), 3);
+  EXPECT_FALSE(t.Modified());
+  EXPECT_EQ(t.GetText("N"), "99");
+  t.First();  // untouched: it goes
+  EXPECT_EQ(t.RowCount(), 3);
 }
 
 TEST_F(DbaseTable, NewRecordDefaultsNotifyAndAreNotEdits) {

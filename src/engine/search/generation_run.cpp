@@ -62,6 +62,25 @@ bool IsDisplacedRing(int index) {
   return false;
 }
 
+// The regeneration before a run carries each placement to the first alike
+// ring it meets, so a ring the last manual change displaced may now hold
+// the placement of an alike ring that stayed where it was, and that one is
+// the ring left without a place: the list is made to name it instead.
+void FollowDisplacedRings() {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  for (int k = 0; k < DisplacedSessionCapacity && DisplacedSessions[k] != -1; ++k) {
+    const int listed = DisplacedSessions[k];
+    if (listed < 0 || listed > LastReadableSession() || sessions[listed].PlacedCell == NotPlaced) continue;
+    for (int i = 0; i <= LastReadableSession(); ++i) {
+      if (IsUnplacedReal(sessions[i]) && sessions[i].Line == sessions[listed].Line && !IsDisplacedRing(i) &&
+          RingsAreAlike(listed, i) && RingsAreAlike(i, listed)) {
+        DisplacedSessions[k] = i;
+        break;
+      }
+    }
+  }
+}
+
 // What a loop does after a ring, by the state the ring left.
 enum class AfterRing { Continue, Return };
 
@@ -276,6 +295,7 @@ RunOutcome StartGeneration() {
     }
     // The rebuilt table may have another length.
     run.RunWalkIndex = model.LastSessionIndex;
+    if (mode == PonerDesplazadas) FollowDisplacedRings();
   }
   if (mode == PonerNoColocadas) {
     RunPlaceUnplaced();

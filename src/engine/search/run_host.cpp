@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/model/message_lookup.h"
+#include "engine/search/change_view.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ RunHost* installedHost = nullptr;
 }  // namespace
 
 void RunHost::OutOfMemory(std::string_view tag) { ShowLowMemory(tag); }
+
+int RunHost::ChooseProposal() { return ShowChangeView(ChangeViewMode::Proposals); }
 
 double RunHost::NowSeconds() {
   // Seconds since the first reading, plus one: the clock never reads 0,

@@ -77,8 +77,10 @@ class RunHost {
 
   // Advanced generation found CombinationCount combinations, sorted
   // cheapest first: the user's choice among them. -k applies slot k, 2 is
-  // "&No poner", 3 is "&Alto". By default the cheapest.
-  virtual int ChooseProposal() { return 0; }
+  // "&No poner", 3 is "&Alto". By default the change window's answer
+  // (ShowChangeView in its proposals mode), which without a window is the
+  // cheapest.
+  virtual int ChooseProposal();
 
   // "Sí" to saving the modified data set before a full run.
   virtual void SaveDataSet() {}

@@ -1,0 +1,182 @@
+// The placement diagnosis of a manual edit on a school of realistic size:
+// the synthetic "large" school (60 groups) placed by a usual headless run,
+// then 1,000 random placements by hand, each a random ring (taken out of
+// the timetable first when it is placed, as a move takes it) at a random
+// cell of the week.
+//
+// Prints the median and the 90th percentile of:
+// - one diagnosis (ExplainPlacement, with the working slot and the
+//   displacement list emptied before it);
+// - the whole refused transaction as the user waits for it: the cost of the
+//   timetable and the working slot emptied (BeginManualChange), then
+//   PlaceSessionByHand with the change window answering "&No poner".
+// After every placement the ring is put back where it was; at the end the
+// independent checker must find the timetable as sound as before.
+// Fixed seeds: the same school, timetable and cells on every run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "bench/synthetic_school.h"
+#include "bench/timetable_validator.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/timetable_model.h"
+#include "engine/search/change_view.h"
+#include "engine/search/generation_run.h"
+#include "engine/search/placement_checks.h"
+#include "engine/search/placement_diagnosis.h"
+#include "engine/search/run_host.h"
+#include "engine/search/run_state.h"
+#include "platform/user_interface.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Microseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+struct Figures {
+  double median;
+  double p90;
+};
+
+Figures Summarise(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+// What a placement by hand may change besides the occupancy, to put back.
+struct Kept {
+  std::vector<SessionRecord> sessions;
+  std::vector<TeacherSubjectRecord> rows;
+
+  static Kept Take() {
+    const TimetableModel& model = Model();
+    return {std::vector<SessionRecord>(model.Sessions.begin(), model.Sessions.begin() + model.LastSessionIndex + 1),
+            std::vector<TeacherSubjectRecord>(model.TeacherSubjects.begin(),
+                                              model.TeacherSubjects.begin() + model.TeacherSubjectCount)};
+  }
+};
+
+// Puts the ring back at its anchor with the records it had.
+void PutBack(const Kept& kept, int head, int anchor) {
+  TimetableModel& model = Model();
+  std::copy(kept.sessions.begin(), kept.sessions.end(), model.Sessions.begin());
+  std::copy(kept.rows.begin(), kept.rows.end(), model.TeacherSubjects.begin());
+  if (anchor == NotPlaced) return;
+  WalkRing(head, [&](int index) {
+    model.Sessions[index].PlacedCell = NotPlaced;
+    return true;
+  });
+  PlaceRing(head, anchor);
+  WalkRing(head, [&](int index) {
+    model.Sessions[index].SessionFlags = kept.sessions[index].SessionFlags;
+    return true;
+  });
+}
+
+}  // namespace
+
+int main() {
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  ui.SetDefaultAnswer(platform::MessageAnswer::No);
+  ScriptedChangeView refusing;
+  SetChangeView(&refusing);
+
+  TimetableModel& model = Model();
+  const SyntheticSchoolSummary school = GenerateSyntheticSchool(*SyntheticPreset("large"));
+  if (!school.Error.empty()) {
+    std::printf("the school could not be built: %s\n", school.Error.c_str());
+    return 1;
+  }
+  HeadlessRunHost host;
+  GenerationParameters usual;
+  usual.WeightingStart = 1;
+  usual.AlternationStart = 2;
+  usual.ContiguityStart = 2;
+  usual.PreferenceStart = 1;
+  host.Settings = SettingsShowing(usual, 0, GenerationWeights{});
+  host.TestsPerRing = 20000;
+  SetRunHost(&host);
+  InjectRandomSeed(1);
+  const Clock::time_point runStart = Clock::now();
+  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
+  const double runSeconds = Microseconds(runStart, Clock::now()) / 1e6;
+  SetRunHost(nullptr);
+  if (outcome != RunOutcome::Finished) {
+    std::printf("the school could not be placed\n");
+    return 1;
+  }
+  const TimetableValidation before = ValidateTimetable();
+
+  std::vector<int> rings;
+  for (int i = model.LastSessionIndex; i >= 0; i = PrevRingIndex(i)) {
+    if (IsRealSession(model.Sessions[FindRingHead(i)])) rings.push_back(FindRingHead(i));
+  }
+  std::printf("\"large\": %d groups, %d teachers, %d rooms, %d lines, %d sessions in %zu rings; placed by a usual run "
+              "in %.2f s, %d sessions unplaced\n",
+              model.GroupCount, model.TeacherCount, model.RoomCount, school.Lines, model.LastSessionIndex + 1,
+              rings.size(), runSeconds, CountUnplacedSessions());
+
+  std::mt19937 random(20240613);
+  constexpr int kPlacements = 1000;
+  const int startCells = WeekCellCount() / TimeUnitCells();
+  std::vector<double> diagnoses;
+  std::vector<double> transactions;
+  int impossible = 0;
+  int withDrawbacks = 0;
+  int displaced = 0;
+  for (int n = 0; n < kPlacements; ++n) {
+    const int head = rings[random() % rings.size()];
+    const int cell = static_cast<int>(random() % startCells) * TimeUnitCells();
+    const Kept kept = Kept::Take();
+    const int anchor = RingCell(model.Sessions[head]);
+    RemoveRing(head);
+    const Kept removed = Kept::Take();
+
+    DisplacementList list;
+    PlacementDiagnosis diagnosis;
+    const Clock::time_point start = Clock::now();
+    ClearCombinations(1);
+    ClearDisplacementList(list);
+    PlacingSession = head;
+    ExplainPlacement(diagnosis, cell, list);
+    diagnoses.push_back(Microseconds(start, Clock::now()));
+    impossible += diagnosis.Failure;
+    withDrawbacks += !diagnosis.Failure && diagnosis.Warning;
+    displaced += static_cast<int>(diagnosis.Displaced.size());
+
+    // The refused transaction from the same state.
+    PutBack(removed, head, NotPlaced);
+    refusing.QueueButton(ChangeViewDoNotPlace);
+    const Clock::time_point transactionStart = Clock::now();
+    BeginManualChange();
+    const int answer = PlaceSessionByHand(head, cell);
+    transactions.push_back(Microseconds(transactionStart, Clock::now()));
+    if (answer == 0) RemoveRing(head);  // nothing to confirm: it was placed
+    refusing.Clear();
+    PutBack(kept, head, anchor);
+  }
+
+  const Figures diagnosis = Summarise(diagnoses);
+  const Figures transaction = Summarise(transactions);
+  std::printf("%d random placements by hand: %d impossible, %d with drawbacks, %d rings to displace in all\n",
+              kPlacements, impossible, withDrawbacks, displaced);
+  std::printf("one diagnosis: median %.1f us, 90th percentile %.1f us\n", diagnosis.median, diagnosis.p90);
+  std::printf("refused transaction (cost, diagnosis, window, everything put back): median %.1f us, "
+              "90th percentile %.1f us\n",
+              transaction.median, transaction.p90);
+  const TimetableValidation after = ValidateTimetable();
+  std::printf("timetable afterwards: %d sessions unplaced, %s\n", CountUnplacedSessions(),
+              after.Valid == before.Valid ? "as sound as before" : "NOT as before");
+  SetChangeView(nullptr);
+  platform::SetUserInterface(nullptr);
+  return after.Valid == before.Valid ? 0 : 1;
+}
