@@ -2,6 +2,8 @@
 
 #include "engine/preparation/key_resolution.h"
 #include "platform/user_interface.h"
+#include "storage/data_entry_workspace.h"
+#include "storage/data_module.h"
 
 int CheckAllData() {
   platform::BusyCursor busy;
@@ -27,6 +29,9 @@ int CheckAllData() {
   if (findings != 0) {
     DataErrorFlag = 1;
     services.LayoutErrorsPanel();
+  } else if (DataMod && DataMod->Workspace()) {
+    // The data as they stand have passed.
+    DataMod->Workspace()->DataChangedFlag = 0;
   }
   return DataErrorFlag;
 }

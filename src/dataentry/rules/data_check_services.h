@@ -47,7 +47,8 @@ class DataWindowServices : public WithDataChecks<DataModEntryServices, DataModTa
 // error list, checks the subject names, teachers, groups, rooms and subject
 // lines, resolves the keys, completes the teachers'-subject rows and checks
 // them; with any finding DataErrorFlag ends set and the error pane is laid
-// out. Returns DataErrorFlag (non-zero: errors were listed). The data
-// window's ComprobarDatos calls it; on 0 the window clears DataChangedFlag
-// and sets UnsavedEdits, then repaints its error list.
+// out; without any, the DataChangedFlag of the data window attached to the
+// data module is cleared. Returns DataErrorFlag (non-zero: errors were
+// listed). The data window's ComprobarDatos calls it; on 0 the window also
+// sets UnsavedEdits, then repaints its error list.
 [[nodiscard]] int CheckAllData();

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
+#include "storage/fake_data_window.h"
 #include "storage/start_folder_fixture.h"
 #include "storage/work_tables.h"
 
@@ -128,6 +129,19 @@ TEST_F(DataWindowChecks, FindingsGoToErroresDbfWithTheRowsOfTheOpenTables) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), Row{"PROFES", 3, -1, "N\xBA 4 sin abreviatura"}), rows.end())
       << ErrorList(rows);
   EXPECT_EQ(rows.front(), (Row{"NOMASG", -1, -1, "EN NOMBRES DE ASIGNATURAS"}));
+}
+
+TEST_F(DataWindowChecks, OnlyACleanCheckClearsTheWindowsChangeFlag) {
+  FakeDataWindow window;
+  window.DataChangedFlag = 1;
+  DataMod->SetDataEntryWorkspace(&window);
+  Model().SubjectLines[0].TIPO = 'X';
+  EXPECT_EQ(CheckAllData(), 1);
+  EXPECT_EQ(window.DataChangedFlag, 1);
+  Model().SubjectLines[0].TIPO = ' ';
+  EXPECT_EQ(CheckAllData(), 0);
+  EXPECT_EQ(window.DataChangedFlag, 0);
+  DataMod->SetDataEntryWorkspace(nullptr);
 }
 
 }  // namespace
