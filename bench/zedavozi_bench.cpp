@@ -5,6 +5,7 @@
 //   zedavozi-bench --load FILE.DAT
 //   zedavozi-bench --generate FILE.DAT [--seed N] [--power N] [--advanced]
 //                  [--budget-tests N] [--out FILE.DAT]
+//   zedavozi-bench --check FILE.DAT
 //
 // The first option names the command, one entry of the command table below;
 // the arguments after it are the command's.
@@ -28,7 +29,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/data_check_command.h"
 #include "bench/timetable_validator.h"
+#include "dataentry/rules/data_check_services.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
@@ -282,6 +285,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"--load", "FILE.DAT", Load},
     {"--generate", "FILE.DAT [--seed N] [--power N] [--advanced] [--budget-tests N] [--out FILE.DAT]", Generate},
+    {"--check", "FILE.DAT", CheckDataSet},
 };
 
 int Usage() {
@@ -297,6 +301,9 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  // The data window's table checks run wherever the data are checked.
+  static HeadlessDataChecks services;
+  SetDataEntryServices(&services);
   for (const Command& command : kCommands) {
     if (argv[1] == command.option) return command.run(std::vector<std::string>(argv + 2, argv + argc));
   }

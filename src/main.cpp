@@ -1,9 +1,15 @@
 #include <QApplication>
 
+#include "dataentry/rules/data_check_services.h"
 #include "shell/application.h"
 
 int main(int argc, char** argv) {
   PrepareEnvironment();
   QApplication app(argc, argv);
-  return RunApplication(app);
+  // The data window's table checks, wherever the data are checked.
+  DataWindowServices dataEntry;
+  SetDataEntryServices(&dataEntry);
+  const int result = RunApplication(app);
+  SetDataEntryServices(nullptr);
+  return result;
 }

@@ -7,7 +7,6 @@ std::string DataFileFolder;
 std::string DataFileName;
 std::string DataFileExtension;
 bool UnsavedEdits = false;
-bool WindowEventsEnabled = false;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/engine_state.h"
 #include "storage/settings_file.h"
 
 // The open data set's file; empty while none is open. A data set never saved
@@ -30,9 +31,8 @@ extern std::string DataFileExtension;
 // save while it is set.
 extern bool UnsavedEdits;
 
-// Cleared while workspaces close or open their tables; the workspaces' change
-// handlers and the data checks do nothing meanwhile.
-extern bool WindowEventsEnabled;
+// WindowEventsEnabled, cleared while workspaces close or open their tables,
+// is in engine/model/engine_state.h.
 
 // Refreshes the four parts from DataFilePath.
 void SplitDataFilePath();

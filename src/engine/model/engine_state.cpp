@@ -13,6 +13,8 @@ FreeTextRecord PlacingFreeText = {FreeCell, 0, NoEntry, NoEntry, NoEntry, {}, {}
 
 int32_t* LookupCountRef = nullptr;
 
+int32_t WindowEventsEnabled = 1;
+
 static constexpr std::array<char, DataFileTagSize> InitialDataFileTag() {
   std::array<char, DataFileTagSize> tag{};
   for (std::size_t i = 0; CurrentDataFileTag[i] != '\0'; ++i) tag[i] = CurrentDataFileTag[i];

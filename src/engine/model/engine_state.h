@@ -29,6 +29,11 @@ extern FreeTextRecord PlacingFreeText;
 // given.
 extern int32_t* LookupCountRef;
 
+// A flag of the shell: cleared while the workspaces are being closed or
+// their tables filled, so that the data checks and the workspace's change
+// handlers do nothing meanwhile; set otherwise (also where no shell runs).
+extern int32_t WindowEventsEnabled;
+
 // The tag of the data-set format this program writes: "ROZEDU-V", the
 // version letter, ".00D". Versions compare by character code, so every digit
 // version is older than every letter version.

@@ -52,9 +52,9 @@ class DataEntryServices {
 
   // The table checks of the data window: they write their findings through
   // AddDataError and set DataErrorFlag for each. They are not part of the
-  // engine; until the data window's checks are built, neither the storage
-  // nor the headless services run any of them, so only the engine's own
-  // checks can stop a preparation.
+  // engine: the data window's rules bind them into services derived from
+  // these. The plain storage and headless services run none of them, so
+  // with those only the engine's own checks can stop a preparation.
   virtual void CheckSubjectNames() {}
   virtual void CheckLines() {}
   virtual void CheckTeacherSubjects() {}

@@ -1,0 +1,53 @@
+#include "bench/data_check_command.h"
+
+#include <cstdio>
+
+#include "dataentry/rules/data_check_services.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/data_entry_services.h"
+#include "platform/code_page.h"
+#include "platform/user_interface.h"
+#include "storage/data_set_file.h"
+
+int CheckDataSet(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) {
+    std::fprintf(stderr, "--check takes one data-set file\n");
+    return 2;
+  }
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  TimetableModel& m = Model();
+  if (!m.Allocated() && !m.AllocateModel()) {
+    std::fprintf(stderr, "out of memory\n");
+    return 3;
+  }
+  if (!ReadDataSetFile(arguments[0])) {
+    for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
+      std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
+    }
+    return 3;
+  }
+  // The data set as read: its keys are resolved afresh on the way.
+  m.KeysPending = true;
+  static_cast<void>(CheckAllData());
+
+  const auto* headless = dynamic_cast<const HeadlessDataEntry*>(&DataEntry());
+  if (!headless) {
+    std::fprintf(stderr, "no error list to print\n");
+    return 3;
+  }
+  int findings = 0;
+  for (const DataErrorRow& row : headless->Rows()) {
+    if (row.Linea < 0) continue;
+    ++findings;
+    std::printf("%s\t%d\t%d\t%s\n", row.TableWord.c_str(), row.Linea + 1, row.Item,
+                platform::Cp1252ToUtf8(row.Text).c_str());
+  }
+  // Messages shown on the way (a failed key resolution says why).
+  for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
+    std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
+  }
+  std::printf("findings %d\n", findings);
+  platform::SetUserInterface(nullptr);
+  return findings == 0 ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#include "dataentry/rules/data_window_tables.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
+#include "platform/dbase_table.h"
+#include "storage/data_module.h"
+
+namespace {
+
+// Whether the window's table of teachers or rooms carries the "*" row.
+bool HasWildcardRow(RowTable table) {
+  const GeneralParameters& p = Model().Parameters;
+  if (table == RowTable::Teachers) return p.UseUndeterminedTeacher != 0;
+  if (table == RowTable::Rooms) return p.UseUndeterminedRoom != 0 || p.UseAlternativeRooms != 0;
+  return false;
+}
+
+template <typename Record>
+void LiveIndices(const std::vector<Record>& records, int32_t count, int capacity, std::vector<int32_t>& ids) {
+  const int inUse = std::clamp<int>(count, 0, std::min<int>(capacity, static_cast<int>(records.size())));
+  for (int i = 0; i < inUse; ++i) {
+    if (records[i].ID != NoEntry) ids.push_back(i);
+  }
+}
+
+dbase::Table* TableOf(RowTable table) {
+  if (!DataMod) return nullptr;
+  switch (table) {
+    case RowTable::SubjectNames: return &DataMod->TablaNomAsg;
+    case RowTable::Teachers: return &DataMod->TablaProf;
+    case RowTable::Groups: return &DataMod->TablaGrup;
+    case RowTable::Rooms: return &DataMod->TablaAula;
+    case RowTable::TeacherSubjects: break;
+  }
+  return &DataMod->TablaAsigProf;
+}
+
+// The IDs of an open table's rows as RowIds gives them; false when the
+// table cannot be read (the caller then takes the model order).
+bool WalkTable(const dbase::Table& table, int capacity, bool wildcardRow, std::vector<int32_t>& ids) {
+  ids.clear();
+  try {
+    for (int r = 0; r < table.RowCount(); ++r) {
+      const dbase::RecordView row = table.RowData(r);
+      const long long id = row.IsBlank("ID") ? NoEntry : row.Integer("ID");
+      if (id >= 0 && id < capacity) {
+        ids.push_back(static_cast<int32_t>(id));
+      } else {
+        ids.push_back(wildcardRow && row.Text("ABREV") == "*" ? ToBeChosen : NoEntry);
+      }
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DataWindowTables::RowIds(RowTable table, std::vector<int32_t>& ids) {
+  ids.clear();
+  TimetableModel& model = Model();
+  if (HasWildcardRow(table)) ids.push_back(ToBeChosen);
+  switch (table) {
+    case RowTable::SubjectNames:
+      LiveIndices(model.SubjectNames, model.SubjectNameCount, SubjectNameCapacity, ids);
+      break;
+    case RowTable::Teachers: LiveIndices(model.Teachers, model.TeacherCount, TeacherCapacity, ids); break;
+    case RowTable::Groups: LiveIndices(model.Groups, model.GroupCount, GroupCapacity, ids); break;
+    case RowTable::Rooms: LiveIndices(model.Rooms, model.RoomCount, RoomCapacity, ids); break;
+    case RowTable::TeacherSubjects:
+      LiveIndices(model.TeacherSubjects, model.TeacherSubjectCount, TeacherSubjectCapacity, ids);
+      break;
+  }
+}
+
+void DataWindowTables::LineRowIds(std::vector<int32_t>& ids) {
+  ids.clear();
+  TimetableModel& model = Model();
+  LiveIndices(model.SubjectLines, model.SubjectLineCount, SubjectLineCapacity, ids);
+}
+
+void DataModTables::RowIds(RowTable table, std::vector<int32_t>& ids) {
+  const dbase::Table* walked = TableOf(table);
+  if (walked && walked->Active() && WalkTable(*walked, RowTableCapacity(table), HasWildcardRow(table), ids)) return;
+  DataWindowTables::RowIds(table, ids);
+}
+
+void DataModTables::LineRowIds(std::vector<int32_t>& ids) {
+  if (DataMod && DataMod->TablaAsig.Active() && WalkTable(DataMod->TablaAsig, SubjectLineCapacity, false, ids)) return;
+  DataWindowTables::LineRowIds(ids);
+}
+
+void DataModTables::SetRefreshSuppressed(bool suppressed) {
+  if (DataMod) DataMod->SuppressRefresh = suppressed ? 1 : 0;
+}
