@@ -5,6 +5,7 @@
 //   zedavozi-bench --load FILE.DAT
 //   zedavozi-bench --generate FILE.DAT [--seed N] [--power N] [--advanced]
 //                  [--budget-tests N] [--out FILE.DAT]
+//   zedavozi-bench --pdf FILE.DAT OUT.pdf [--view teachers|groups|rooms]
 //
 // The first option names the command, one entry of the command table below;
 // the arguments after it are the command's.
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/pdf_command.h"
 #include "bench/timetable_validator.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
@@ -282,6 +284,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"--load", "FILE.DAT", Load},
     {"--generate", "FILE.DAT [--seed N] [--power N] [--advanced] [--budget-tests N] [--out FILE.DAT]", Generate},
+    {"--pdf", "FILE.DAT OUT.pdf [--view teachers|groups|rooms]", WriteTimetablesPdf},
 };
 
 int Usage() {
