@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
@@ -369,15 +368,14 @@ std::vector<int> TFormHorario::CellSessions(int day, int row, int maxLines) cons
   }
   const TimetableModel& model = Model();
   const bool oneLine = layout_.AccumulateGroups && table_ == EntityTable::Teachers;
-  // Each ring is written once, even when its members fill several layers.
-  std::set<int> ringsWritten;
   for (int held : layers) {
+    // A ring takes one layer of a room; its members are walked from the
+    // lowest index on.
     int lowest = held;
     WalkRing(held, [&](int index) {
       lowest = std::min(lowest, index);
       return true;
     });
-    if (!ringsWritten.insert(lowest).second) continue;
     WalkRing(lowest, [&](int index) {
       if (static_cast<int>(taken.size()) >= maxLines) return false;
       const SessionRecord& member = model.Sessions[index];
