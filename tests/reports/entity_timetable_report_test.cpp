@@ -109,6 +109,13 @@ TEST_F(EntityTimetableReportTest, TheHeadShowsThePageElementsOfTheKind) {
   EXPECT_DOUBLE_EQ(All(teachers, "P.: 1")[0]->Box.Left, left + 200 + 80);
   EXPECT_DOUBLE_EQ(All(teachers, "Departamento: Ciencias")[0]->Box.Top, MillimetresToPixels(10) + 60);
   EXPECT_TRUE(All(teachers, " SABADO").empty()) << "a week of five days";
+  // Day columns that do not fit the paper's width are left out.
+  EntityTimetableJob narrow = JobOf(PrintTeachers);
+  narrow.Selection.PrintWidth = 100;
+  const ReportDocument two = Build(narrow);
+  EXPECT_EQ(All(two, " MARTES").size(), 3u);
+  EXPECT_TRUE(All(two, " MIERCOLES").empty());
+  EXPECT_EQ(All(two, "MAT").size(), 3u) << "Ana's Monday and Tuesday";
 
   const ReportDocument groups = Build(JobOf(PrintGroups));
   const std::vector<std::string> group = PageTexts(groups.Pages[0]);

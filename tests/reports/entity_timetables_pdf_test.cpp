@@ -5,6 +5,8 @@
 #include "reports/entity_timetables_print.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -175,6 +177,51 @@ TEST_F(EntityTimetablesPdfTest, ThePreviewShowsThePagesAndExportsThem) {
   EXPECT_NE(ui.Messages()[0].text.find("copia.pdf"), std::string::npos);
   platform::SetUserInterface(nullptr);
   preview.close();
+}
+
+
+TEST_F(EntityTimetablesPdfTest, ThePrintAsksForTheSelectionAndKeepsTheColourChoiceForItself) {
+  CellLayout& layout = print_.Layout->Layout;
+  ASSERT_EQ(layout.InColour, 1);
+  // Cancel in the dialog: no preview.
+  int asked = 0;
+  bool previewShown = false;
+  QTimer::singleShot(0, [&] { previewShown = QApplication::activeModalWidget() != nullptr; });
+  PrintEntityTimetables(nullptr, print_, [&](CellLayoutEntry& entry, PrintSelection&) {
+    ++asked;
+    entry.Layout.InColour = 0;
+    return false;
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(layout.InColour, 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(previewShown);
+
+  // OK: the preview shows the selected timetable without subject colours
+  // (FIS has a black background), then the layout's colour flag is what it
+  // was.
+  int pages = 0, coloured = 0;
+  std::vector<std::string> texts;
+  const auto closePreview = [&] {
+    auto* preview = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    pages = static_cast<int>(preview->Document().Pages.size());
+    texts = PageTexts(preview->Document().Pages[0]);
+    for (const ReportItem& item : preview->Document().Pages[0].Items) {
+      coloured += item.Kind == ItemKind::Shape && item.BrushColour != White;
+    }
+    preview->reject();
+  };
+  QTimer::singleShot(0, closePreview);
+  PrintEntityTimetables(nullptr, print_, [&](CellLayoutEntry& entry, PrintSelection& selection) {
+    entry.Layout.InColour = 0;
+    selection.AbbrevFilter = WrapAbbrevFilter("PEPE");
+    return true;
+  });
+  EXPECT_EQ(pages, 1);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "PEPE"), texts.end());
+  EXPECT_EQ(coloured, 0);
+  EXPECT_EQ(layout.InColour, 1);
 }
 
 }  // namespace

@@ -340,6 +340,11 @@ void TFormHorario::AddListRow(Band& band) const {
   }
 }
 
+bool TFormHorario::CutToUsableWidth(Rect& box) const {
+  box.Width = std::min(box.Width, usableWidth_ - box.Left);
+  return box.Width > 0;
+}
+
 int TFormHorario::EffectiveEntity(const SessionRecord& session) const {
   switch (table_) {
     case EntityTable::Teachers: return EffectiveTeacher(session);
@@ -438,9 +443,8 @@ void TFormHorario::AddCellLine(std::vector<ReportItem>& shapes, std::vector<Repo
     FontSpec font = FontOf(fonts_.Cell[slot]);
     font.Colour = s && colour_ && subject ? subject->COLORFUENT : Black;
     const ElementBox& box = layout_.CellBoxes[slot];
-    texts.push_back(TextItem({x + 5 + box.Left, box.Top + line * lineHeight + 4, double(GetRectWidth(box)),
-                              double(box.Bottom - box.Top)},
-                             std::move(text), font));
+    Rect where{x + 5 + box.Left, box.Top + line * lineHeight + 4, double(GetRectWidth(box)), double(box.Bottom - box.Top)};
+    if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::move(text), font));
   }
 }
 
@@ -514,9 +518,8 @@ void TFormHorario::AddHourRow(Band& band) {
         if (text.empty()) continue;
         FontSpec font = baseFont_;
         font.Colour = Black;
-        texts.push_back(TextItem({x + 3, (line + i) * layout_.LineHeight + 4.0, columnWidth_ - 7,
-                                  layout_.LineHeight - 1.0},
-                                 std::string(text), font));
+        Rect where{x + 3, (line + i) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
+        if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::string(text), font));
       }
     }
     if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);

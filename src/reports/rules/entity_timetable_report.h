@@ -105,6 +105,8 @@ class TFormHorario : public BandSource {
   std::vector<int> CellSessions(int day, int row, int maxLines) const;
   int FreeTextLines(int freeText) const;
   int EffectiveEntity(const SessionRecord& session) const;
+  // A created label ends at the usable width; false when it starts beyond.
+  bool CutToUsableWidth(Rect& box) const;
   int OccupantAt(int day, int row) const;
   void AddCellLine(std::vector<ReportItem>& shapes, std::vector<ReportItem>& texts, int session, int day, int line,
                    int row) const;
