@@ -6,6 +6,8 @@
 //   zedavozi-bench --generate FILE.DAT [--seed N] [--power N] [--advanced]
 //                  [--budget-tests N] [--out FILE.DAT]
 //   zedavozi-bench --check FILE.DAT
+
+//   zedavozi-bench --pdf FILE.DAT OUT.pdf [--view teachers|groups|rooms]
 //
 // The first option names the command, one entry of the command table below;
 // the arguments after it are the command's.
@@ -30,6 +32,8 @@
 #include <vector>
 
 #include "bench/data_check_command.h"
+
+#include "bench/pdf_command.h"
 #include "bench/timetable_validator.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/engine_state.h"
@@ -286,6 +290,8 @@ constexpr Command kCommands[] = {
     {"--load", "FILE.DAT", Load},
     {"--generate", "FILE.DAT [--seed N] [--power N] [--advanced] [--budget-tests N] [--out FILE.DAT]", Generate},
     {"--check", "FILE.DAT", CheckDataSet},
+
+    {"--pdf", "FILE.DAT OUT.pdf [--view teachers|groups|rooms]", WriteTimetablesPdf},
 };
 
 int Usage() {

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   python3 python3-dbfread
   xvfb xauth imagemagick
+  fonts-liberation2 poppler-utils
 )
 
 missing=()

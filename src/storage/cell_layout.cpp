@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/model/text_utilities.h"
+#include "platform/code_page.h"
 
 std::array<CellLayoutEntry, CellLayoutCount> CellLayouts{};
 
@@ -194,6 +195,85 @@ void SmallCellModel(int index) {
       layout.CellWidth = 136;
       break;
   }
+}
+
+void LargeCellModel(int index) {
+  if (index < 0 || index >= CellLayoutCount) return;
+  CellLayoutEntry& entry = CellLayouts[index];
+  CellLayout& layout = entry.Layout;
+  entry.Table = TableOf(index);
+  constexpr ElementBox first{4, 4, 84, 20}, second{88, 4, 168, 20}, third{172, 4, 252, 20};
+  switch (entry.Table) {
+    case EntityTable::Groups:
+      SetCode(layout.CellCodes[2], ".");
+      Place(layout, 0, first);
+      Place(layout, 1, second);
+      layout.CellWidth = 172;
+      break;
+    case EntityTable::Teachers:
+      SetCode(layout.CellCodes[1], ".");
+      Place(layout, 0, first);
+      Place(layout, 2, second);
+      layout.CellWidth = 172;
+      break;
+    case EntityTable::Rooms:
+      Place(layout, 0, first);
+      Place(layout, 1, second);
+      Place(layout, 2, third);
+      layout.CellWidth = 256;
+      break;
+  }
+}
+
+const std::array<ElementCode, CellElementCodeCount> CellElementCodes = {{
+    {"Pref", "Preferencias"},
+    {"As4", "Asignatura (Abrev)"},
+    {"As8", "Asignatura (Abrev. larga)"},
+    {"As40", "Asignatura (nombre)"},
+    {"Pr4", "Profesor (Abrev)"},
+    {"Pr40", "Profesor (Nombre)"},
+    {"Dep", "Departamento"},
+    {"Gr", "Grupo (Nombre interno)"},
+    {"Tur", "Turno"},
+    {"Niv", "Nivel"},
+    {"Cur", "Curso"},
+    {"Gru", "Grupo"},
+    {"Au4", "Aula (Abrev)"},
+    {"Au40", "Aula (Nombre)"},
+    {"Edif", "Edificio"},
+    {"Con", "Conexi\xF3n"},
+    {"Hora", "Hora de inicio"},
+    {"Dura", "Duraci\xF3n de la sesi\xF3n"},
+    {"NAI", "N\xFAmero de alumnos"},
+    {"DG", "Descripci\xF3n del grupo"},
+    {"HorD", "Hora"},
+}};
+
+const std::array<ElementCode, PageElementCodeCount> PageElementCodes = {{
+    {"TWV", ""},
+    {"Cen", ""},
+    {"Tit", "T\xEDtulo"},
+    {"Pag", "P\xE1gina"},
+    {"Num", "N\xFAmero"},
+    {"Abr", "Abreviatura"},
+    {"Nom", "Nombre"},
+    {"TNCG", "Tur/Niv/Cur/Gru"},
+    {"Dep", "Departamento"},
+    {"Tut", "Tutor"},
+}};
+
+int CellElementTag(std::string_view code) {
+  for (int i = 0; i < CellElementCodeCount; ++i) {
+    if (platform::EqualsNoCaseCp1252(code, CellElementCodes[i].Code)) return i + 1;
+  }
+  return 0;
+}
+
+int PageElementTag(std::string_view code) {
+  for (int i = 0; i < PageElementCodeCount; ++i) {
+    if (code == PageElementCodes[i].Code) return i + 1;
+  }
+  return 0;
 }
 
 void SanitiseFont(FontRecord& font) {

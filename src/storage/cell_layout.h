@@ -14,6 +14,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "engine/model/timetable_model.h"
 
@@ -149,9 +151,38 @@ inline constexpr int PagePart = 2;
 // and CurrentEntity are left as they are.
 void DefaultCellConfig(int index, int part);
 
-// The small cell model of the layout: its entity table, the code it hides,
-// the boxes of its elements and its cell width. Applied after the defaults.
+// The small and the large cell model of the layout: its entity table, the
+// code it hides, the boxes of its elements and its cell width (a group's
+// timetable shows subject and teacher, a teacher's subject and group, a
+// room's all three; the large model gives each twice the width). Applied
+// after the defaults.
 void SmallCellModel(int index);
+void LargeCellModel(int index);
+
+// One code of the cell elements (tags 1 to 21) or of the page elements
+// (tags 1 to 10), with the caption of its button in the layout editors
+// (empty for the two page elements that have none). Windows-1252.
+struct ElementCode {
+  const char* Code;
+  const char* Caption;
+};
+inline constexpr int CellElementCodeCount = 21;
+inline constexpr int PageElementCodeCount = 10;
+extern const std::array<ElementCode, CellElementCodeCount> CellElementCodes;
+extern const std::array<ElementCode, PageElementCodeCount> PageElementCodes;
+
+// The tag (1 to 21) of a cell element code, compared without regard to
+// case; 0 for a free slot or an unknown code.
+int CellElementTag(std::string_view code);
+// The tag (1 to 10) of a page element code, compared exactly; 0 otherwise.
+int PageElementTag(std::string_view code);
+
+// A slot is in use when its code has at least two characters; "." and an
+// empty code mark a free slot.
+template <std::size_t N>
+bool IsSlotInUse(const char (&code)[N]) {
+  return strnlen(code, N) >= 2;
+}
 
 // Brings a layout read from a settings file within the ranges the program
 // draws with: every code and face name terminated, LinesPerCell 1 to 10,

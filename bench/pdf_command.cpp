@@ -1,0 +1,105 @@
+#include "bench/pdf_command.h"
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/model/timetable_model.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "reports/entity_timetables_print.h"
+#include "reports/report_fonts.h"
+#include "reports/report_renderer.h"
+#include "storage/data_set_file.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Fail(const platform::ScriptedUserInterface& ui, const char* what) {
+  for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
+    std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
+  }
+  std::fprintf(stderr, "%s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int WriteTimetablesPdf(const std::vector<std::string>& arguments) {
+  std::string input, output, view = "teachers";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--view" && i + 1 < arguments.size()) {
+      view = arguments[++i];
+    } else if (input.empty()) {
+      input = arguments[i];
+    } else if (output.empty()) {
+      output = arguments[i];
+    } else {
+      input.clear();
+      break;
+    }
+  }
+  const int16_t kind = view == "teachers" ? report::PrintTeachers
+                       : view == "groups" ? report::PrintGroups
+                       : view == "rooms"  ? report::PrintRooms
+                                          : 0;
+  if (input.empty() || output.empty() || kind == 0) {
+    std::fprintf(stderr, "--pdf takes FILE.DAT OUT.pdf [--view teachers|groups|rooms]\n");
+    return 2;
+  }
+
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int argc = 1;
+  char name[] = "zedavozi-bench";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  if (!Model().Allocated() && !Model().AllocateModel()) return Fail(ui, "out of memory");
+  SetDefaultSettings();
+  const auto start = std::chrono::steady_clock::now();
+  if (!ReadDataSetFile(input)) return Fail(ui, "the data set could not be read");
+  const long long loadMs = MillisecondsSince(start);
+  // The default layouts, for the week of the data set just read.
+  for (int i = 0; i < CellLayoutCount; ++i) {
+    DefaultCellConfig(i, WholeLayout);
+    SmallCellModel(i);
+  }
+
+  report::EntityTimetablePrint print;
+  print.PrintKind = kind;
+  print.Layout = &CellLayouts[report::SingleLayoutOfPrintKind(kind)];
+  print.Entities = report::EntitiesInTableOrder(report::TableOfPrintKind(kind));
+  const report::PrintSelection selection = report::SelectionFromLayout(print.Layout->Layout);
+
+  const auto building = std::chrono::steady_clock::now();
+  const report::ReportDocument document = report::MakeEntityTimetables(print, selection);
+  const long long buildMs = MillisecondsSince(building);
+  const auto writing = std::chrono::steady_clock::now();
+  const QByteArray bytes = report::PdfBytes(document);
+  if (bytes.isEmpty()) return Fail(ui, "no timetable to print");
+  if (!platform::WriteFileAtomically(output, std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+    return Fail(ui, "the PDF could not be written");
+  }
+  const long long writeMs = MillisecondsSince(writing);
+
+  std::size_t items = 0;
+  for (const report::ReportPage& page : document.Pages) items += page.Items.size();
+  std::printf("timetables %zu\n", print.Entities.size());
+  std::printf("pages %zu\n", document.Pages.size());
+  std::printf("items %zu\n", items);
+  std::printf("pdf bytes %lld\n", static_cast<long long>(bytes.size()));
+  std::printf("load ms %lld\n", loadMs);
+  std::printf("layout ms %lld\n", buildMs);
+  std::printf("render ms %lld\n", writeMs);
+  std::printf("pdf ms %lld\n", buildMs + writeMs);
+  platform::SetUserInterface(nullptr);
+  return 0;
+}

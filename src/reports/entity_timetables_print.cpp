@@ -1,0 +1,74 @@
+#include "reports/entity_timetables_print.h"
+
+#include <QProgressDialog>
+
+#include "engine/model/message_lookup.h"
+#include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
+#include "reports/report_fonts.h"
+#include "reports/report_preview.h"
+#include "reports/report_renderer.h"
+
+namespace report {
+
+namespace {
+
+const MessageKey SPreparandoHorarios("SPreparandoHorarios", "Preparando los horarios...");
+const MessageKey SCancelar("SCancelar", "Cancelar");
+
+}  // namespace
+
+ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const PrintSelection& selection,
+                                    const std::function<bool(int, int)>& progress, bool* stopped) {
+  EntityTimetableJob job;
+  job.PrintKind = print.PrintKind;
+  job.Layout = print.Layout;
+  job.Entities = print.Entities;
+  job.Selection = selection;
+  job.Selection.CurrentAbbrev = print.CurrentAbbrev;
+  if (print.PrintKind != PrintTeachers) job.Selection.DepartmentFilter.clear();
+  job.CentreName = print.CentreName;
+  job.LogoPath = FindReportLogo();
+  QtTextMeasurer measurer;
+  return BuildEntityTimetables(job, measurer, progress, stopped);
+}
+
+void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, const PrintSelectionDialog& dialog) {
+  if (!print.Layout) return;
+  CellLayout& layout = print.Layout->Layout;
+  const uint8_t inColour = layout.InColour;
+  PrintSelection selection = SelectionFromLayout(layout);
+  const bool confirmed = !dialog || dialog(*print.Layout, selection);
+  if (confirmed) {
+    platform::UI().PumpMessages();
+    QProgressDialog meter(platform::ToQString(MessageText(SPreparandoHorarios)),
+                          platform::ToQString(MessageText(SCancelar)), 0,
+                          std::max<int>(1, static_cast<int>(print.Entities.size())), owner);
+    meter.setWindowModality(Qt::WindowModal);
+    meter.setMinimumDuration(500);
+    bool stopped = false;
+    ReportDocument document;
+    {
+      platform::BusyCursor busy;
+      document = MakeEntityTimetables(
+          print, selection,
+          [&](int done, int) {
+            meter.setValue(done);
+            return !meter.wasCanceled();
+          },
+          &stopped);
+    }
+    meter.reset();
+    if (!stopped) PreviewModal(std::move(document), owner);
+  }
+  layout.InColour = inColour;
+}
+
+bool WriteEntityTimetablesPdf(const EntityTimetablePrint& print, const PrintSelection& selection,
+                              const std::string& path, int* pages) {
+  const ReportDocument document = MakeEntityTimetables(print, selection);
+  if (pages) *pages = static_cast<int>(document.Pages.size());
+  return WritePdf(document, path);
+}
+
+}  // namespace report

@@ -1,0 +1,166 @@
+#include "reports/report_renderer.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPageRanges>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPen>
+
+#include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
+#include "reports/report_fonts.h"
+
+namespace report {
+
+namespace {
+
+QRectF ToQRect(const Rect& box) { return QRectF(box.Left, box.Top, box.Width, box.Height); }
+
+Qt::BrushStyle QtBrush(int32_t style) {
+  switch (style) {
+    case BrushClear: return Qt::NoBrush;
+    case BrushHorizontal: return Qt::HorPattern;
+    case BrushVertical: return Qt::VerPattern;
+    case BrushForwardDiagonal: return Qt::FDiagPattern;
+    case BrushBackwardDiagonal: return Qt::BDiagPattern;
+    case BrushCross: return Qt::CrossPattern;
+    case BrushDiagonalCross: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+  }
+}
+
+void DrawShape(QPainter& painter, const ReportItem& item) {
+  const QRectF box = ToQRect(item.Box);
+  const Qt::BrushStyle style = QtBrush(item.Brush);
+  // A hatch is drawn in the brush colour over white paper.
+  if (style != Qt::NoBrush && style != Qt::SolidPattern) painter.fillRect(box, Qt::white);
+  if (style != Qt::NoBrush) painter.fillRect(box, QBrush(ReportColour(item.BrushColour), style));
+  if (item.Pen == PenStyle::None) return;
+  QPen pen(Qt::black, 1.0, item.Pen == PenStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void DrawFrame(QPainter& painter, const QRectF& box, uint8_t sides) {
+  painter.setPen(QPen(Qt::black, 1.0));
+  const double l = box.left() + 0.5, t = box.top() + 0.5, r = box.right() - 0.5, b = box.bottom() - 0.5;
+  if (sides & FrameLeft) painter.drawLine(QPointF(l, box.top()), QPointF(l, box.bottom()));
+  if (sides & FrameRight) painter.drawLine(QPointF(r, box.top()), QPointF(r, box.bottom()));
+  if (sides & FrameTop) painter.drawLine(QPointF(box.left(), t), QPointF(box.right(), t));
+  if (sides & FrameBottom) painter.drawLine(QPointF(box.left(), b), QPointF(box.right(), b));
+}
+
+void DrawText(QPainter& painter, const ReportItem& item) {
+  const QRectF box = ToQRect(item.Box);
+  if (item.Opaque) painter.fillRect(box, ReportColour(item.BackColour));
+  if (!item.Text.empty()) {
+    const QFont font = ReportFont(item.Font);
+    const QString text = platform::ToQString(item.Text);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (item.WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    painter.setFont(font);
+    painter.setPen(ReportColour(item.Font.Colour));
+    // A label shows what fits its box; the clip is set only where a text
+    // would pass its edges.
+    const QFontMetricsF metrics(font);
+    const QRectF needed = metrics.boundingRect(box, flags, text);
+    const bool clip = needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5;
+    if (clip) {
+      painter.save();
+      painter.setClipRect(box, Qt::IntersectClip);
+    }
+    painter.drawText(box, flags, text);
+    if (clip) painter.restore();
+  }
+  if (item.Frame) DrawFrame(painter, box, item.Frame);
+}
+
+class ImageCache {
+ public:
+  const QImage& Get(const std::string& path) {
+    const QString key = QString::fromStdString(path);
+    auto found = images_.find(key);
+    if (found == images_.end()) found = images_.insert(key, QImage(key));
+    return *found;
+  }
+
+ private:
+  QHash<QString, QImage> images_;
+};
+
+void RenderItems(QPainter& painter, const ReportPage& page, ImageCache& images) {
+  for (const ReportItem& item : page.Items) {
+    switch (item.Kind) {
+      case ItemKind::Shape: DrawShape(painter, item); break;
+      case ItemKind::Text: DrawText(painter, item); break;
+      case ItemKind::Image: {
+        const QImage& image = images.Get(item.ImagePath);
+        if (!image.isNull()) painter.drawImage(ToQRect(item.Box), image);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+QPageLayout PageLayoutOf(const PageSetup& setup) {
+  const double width = setup.PaperWidth > 0 ? setup.PaperWidth : 210;
+  const double height = setup.PaperHeight > 0 ? setup.PaperHeight : 297;
+  const bool landscape = width > height;
+  const QPageSize size(landscape ? QSizeF(height, width) : QSizeF(width, height), QPageSize::Millimeter);
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+void RenderPage(QPainter& painter, const ReportPage& page) {
+  ImageCache images;
+  RenderItems(painter, page, images);
+}
+
+void RenderDocument(const ReportDocument& document, QPagedPaintDevice& device) {
+  QPainter painter;
+  if (!painter.begin(&device)) return;
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // Hatches scale with the page like everything else.
+  painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
+  painter.scale(device.logicalDpiX() / PixelsPerInch, device.logicalDpiY() / PixelsPerInch);
+  const QPageRanges ranges = device.pageRanges();
+  ImageCache images;
+  bool first = true;
+  for (std::size_t n = 0; n < document.Pages.size(); ++n) {
+    if (!ranges.isEmpty() && !ranges.contains(static_cast<int>(n) + 1)) continue;
+    if (!first) device.newPage();
+    first = false;
+    RenderItems(painter, document.Pages[n], images);
+  }
+  painter.end();
+}
+
+QByteArray PdfBytes(const ReportDocument& document) {
+  if (document.Pages.empty()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(PageLayoutOf(document.Setup));
+    writer.setTitle(platform::ToQString(document.Title));
+    writer.setCreator(QStringLiteral("Zedavozi"));
+    RenderDocument(document, writer);
+  }
+  buffer.close();
+  return bytes;
+}
+
+bool WritePdf(const ReportDocument& document, const std::string& path) {
+  const QByteArray bytes = PdfBytes(document);
+  if (bytes.isEmpty()) return false;
+  return platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace report

@@ -1,0 +1,582 @@
+#include "reports/rules/entity_timetable_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/model/cell_codes.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/model/ring_matching.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "storage/cell_element_texts.h"
+#include "storage/settings_file.h"
+
+namespace report {
+
+namespace {
+
+// Page elements stand this far right of their place in the page-layout
+// editor: the logo takes the band's left edge.
+constexpr double kPageElementShift = 80;
+constexpr double kLogoSize = 72;
+constexpr double kColumnSpace = 5;  // millimetres between page columns
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+template <std::size_t N>
+std::string FieldTrimmed(const char (&field)[N]) {
+  return Trimmed(FieldText(field));
+}
+
+std::string Cut(std::string text, std::size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+// A float from the selection as a sane number of millimetres.
+double Millimetres(float value, double fallback, double low) {
+  return std::isfinite(value) && value >= low && value <= 10000 ? value : fallback;
+}
+
+const EntityRecord* Counted(EntityTable table, int32_t index) {
+  TimetableModel& model = Model();
+  return index >= 0 && index < model.Count(table) ? model.GetEntity(table, index) : nullptr;
+}
+
+ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
+  ReportItem item;
+  item.Kind = ItemKind::Text;
+  item.Box = box;
+  item.Text = std::move(text);
+  item.Font = font;
+  return item;
+}
+
+bool FirstLineOnly(int tag) {
+  // "Pref", "Hora", "Dura" and "HorD".
+  return tag == 1 || tag == 17 || tag == 18 || tag == 21;
+}
+
+}  // namespace
+
+EntityTable TableOfPrintKind(int16_t printKind) {
+  if (printKind == PrintGroups) return EntityTable::Groups;
+  if (printKind == PrintRooms) return EntityTable::Rooms;
+  return EntityTable::Teachers;
+}
+
+int SingleLayoutOfPrintKind(int16_t printKind) {
+  if (printKind == PrintGroups) return SingleGroupLayout;
+  if (printKind == PrintRooms) return SingleRoomLayout;
+  return SingleTeacherLayout;
+}
+
+std::string FindReportLogo() {
+  for (const char* name : {"logotw.jpg", "logotw.bmp"}) {
+    const std::string path = platform::ResolveFileName(platform::StartFolder(), name);
+    if (platform::FileExists(path)) return path;
+  }
+  return {};
+}
+
+std::vector<int32_t> EntitiesInTableOrder(EntityTable table) {
+  std::vector<int32_t> entities;
+  TimetableModel& model = Model();
+  for (int i = 0; i < model.Count(table); ++i) {
+    const EntityRecord* record = model.GetEntity(table, i);
+    if (record && record->ID != NoEntry) entities.push_back(i);
+  }
+  return entities;
+}
+
+TFormHorario::TFormHorario(const EntityTimetableJob& job, TextMeasurer& measurer)
+    : job_(job),
+      measurer_(measurer),
+      layout_(job.Layout->Layout),
+      fonts_(job.Layout->Fonts),
+      table_(TableOfPrintKind(job.PrintKind)) {
+  // The page from the selection; the orientation is already in the width
+  // and height. Page columns are at least one, so the usable width is
+  // always a share of the paper.
+  const PrintSelection& s = job.Selection;
+  const float columns = std::isfinite(s.PrintColumns) ? std::clamp(s.PrintColumns, 1.0f, 20.0f) : 1.0f;
+  page_.Columns = static_cast<int>(columns);
+  page_.ColumnSpace = page_.Columns > 1 ? kColumnSpace : 0;
+  page_.PaperWidth = Millimetres(s.PrintWidth, 210, 1);
+  page_.PaperHeight = Millimetres(s.PrintHeight, 297, 1);
+  page_.MarginTop = Millimetres(s.PrintMarginTop, 10, 0);
+  page_.MarginLeft = Millimetres(s.PrintMarginLeft, 10, 0);
+  page_.MarginBottom = Millimetres(s.PrintMarginBottom, 10, 0);
+  page_.MarginRight = Millimetres(s.PrintMarginRight, 10, 0);
+}
+
+void TFormHorario::PrepareReport() {
+  // Hours within the week, and at least one hour row: a first hour past the
+  // last is brought back to it.
+  const int hoursPerDay = std::clamp<int>(Model().Parameters.HoursPerDay, 1, 20);
+  layout_.LastHour = std::clamp<int32_t>(layout_.LastHour, 1, hoursPerDay);
+  layout_.FirstHour = std::clamp<int32_t>(layout_.FirstHour, 1, layout_.LastHour);
+  linesPerCell_ = std::clamp<int>(layout_.LinesPerCell, 1, 10);
+  lastUsedSlot_ = -1;
+  for (int slot = 0; slot < CellElementSlots; ++slot) {
+    if (IsSlotInUse(layout_.CellCodes[slot])) lastUsedSlot_ = slot;
+  }
+
+  colour_ = layout_.InColour && !layout_.Draft;
+  baseFont_ = FontOf(fonts_.List);
+  if (!layout_.InColour || layout_.Draft) baseFont_.Colour = Black;
+
+  const FontSpec hourFont = FontOf(fonts_.HourColumn);
+  const FontSpec headerRowFont = FontOf(fonts_.HeaderRow);
+  listLineHeight_ = measurer_.TextHeight(baseFont_) + 2;
+  listCharWidth_ = measurer_.TextWidth(baseFont_, "O");
+  hourLineHeight_ = measurer_.TextHeight(hourFont) + 2;
+  headerRowHeight_ = measurer_.TextHeight(headerRowFont) + 2;
+  columnWidth_ = layout_.CellWidth + 4;
+  usableWidth_ = page_.UsableWidth();
+
+  const int step = TimeUnitCells();
+  double widest = 10;
+  for (int row = (layout_.FirstHour - 1) * 2; row < layout_.LastHour * 2; row += step) {
+    widest = std::max(widest, measurer_.TextWidth(hourFont, FieldText(Settings().HourRows[row].RowText)));
+  }
+  hourColumnWidth_ = layout_.HideHourColumn ? 5 : widest + 10;
+
+  const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7);
+  for (int d = 0; d < 7; ++d) {
+    dayShown_[d] = d < days && usableWidth_ >= d * columnWidth_ + hourColumnWidth_ + 2 + columnWidth_;
+  }
+
+  // The head's controls: the product label and the centre stand at their
+  // designed places until a slot moves them; the others print only where
+  // a slot names them.
+  controls_ = {};
+  controls_[LabZedavozi] = {true, false, kPageElementShift, 0, FontSpec{"Arial", 8, 0, Black}};
+  controls_[LabCentro] = {true, false, kPageElementShift + 120, 0, FontSpec{"Arial", 10, FontBold, Black}};
+  for (int slot = 0; slot < PageElementSlots; ++slot) {
+    const int tag = PageElementTag(FieldText(layout_.PageCodes[slot]));
+    if (tag == 0) continue;
+    HeaderControl& control = controls_[tag - 1];
+    control.Enabled = true;
+    control.Left = layout_.PageBoxes[slot].Left + kPageElementShift;
+    control.Top = layout_.PageBoxes[slot].Top;
+    control.Font = FontOf(fonts_.Page[slot]);
+  }
+  switch (job_.PrintKind) {
+    case PrintTeachers: controls_[ExprTNCG].Hidden = controls_[LabTutor].Hidden = true; break;
+    case PrintGroups: controls_[ExprNombre].Hidden = controls_[LabDepart].Hidden = true; break;
+    default: controls_[ExprTNCG].Hidden = controls_[LabDepart].Hidden = controls_[LabTutor].Hidden = true; break;
+  }
+
+  // Day names, shortened from the end to fit their column.
+  dayLabels_.clear();
+  const FontSpec dayFont = headerRowFont;
+  for (int d = 0; d < 7; ++d) {
+    if (!dayShown_[d]) continue;
+    std::string name = " " + std::string(FieldText(DayNames[d]));
+    while (!name.empty() && measurer_.TextWidth(dayFont, name) > columnWidth_ - 3) name.pop_back();
+    ReportItem label = TextItem({d * columnWidth_ + hourColumnWidth_ + 2, layout_.HeaderBandHeight + 0.2 * headerRowHeight_,
+                                 columnWidth_ - 3, headerRowHeight_},
+                                name, dayFont);
+    label.Opaque = true;
+    label.BackColour = layout_.Draft ? White : Silver;
+    dayLabels_.push_back(std::move(label));
+  }
+}
+
+bool TFormHorario::DetailNeedData() { return timetableCounter_ < static_cast<int>(job_.Entities.size()); }
+
+bool TFormHorario::Skipped(const EntityRecord& record) const {
+  const std::string abbrev = FieldTrimmed(record.ABREV);
+  if (!abbrev.empty() && abbrev[0] == '*') return true;
+  const PrintSelection& s = job_.Selection;
+  if (s.OnlyCurrent) return abbrev != s.CurrentAbbrev;
+  if (s.FromNumber >= 1 && s.ToNumber >= 1) return timetableCounter_ < s.FromNumber || timetableCounter_ > s.ToNumber;
+  if (!s.AbbrevFilter.empty()) return s.AbbrevFilter.find("," + abbrev + ",") == std::string::npos;
+  if (job_.PrintKind == PrintTeachers && !s.DepartmentFilter.empty()) {
+    return !platform::EqualsNoCaseCp1252(FieldTrimmed(record.DEPART), Trimmed(s.DepartmentFilter));
+  }
+  return false;
+}
+
+bool TFormHorario::DetailBeforePrint(Band& band) {
+  const int32_t entity = job_.Entities[timetableCounter_];
+  ++timetableCounter_;
+  printingEntity_ = true;
+  printRow_ = layout_.FirstHour * 2 - 2;
+  const EntityRecord* record = Model().GetEntity(table_, entity);
+  if (!record || record->ID == NoEntry || Skipped(*record)) {
+    printingEntity_ = false;
+    return false;
+  }
+  ++printedTimetables_;
+  if (layout_.OnePerSheet) band.Break = BreakBefore::NewColumn;
+  entityIndex_ = entity;
+  cellCodes_ = EntityCellCodes(table_, entity);
+  subjectList_ = layout_.AddList ? BuildSubjectList(entity) : std::vector<SubjectListEntry>{};
+  band.Height = layout_.HeaderBandHeight + headerRowHeight_;
+  AddHeadItems(*record, band);
+  return true;
+}
+
+void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
+  if (!job_.LogoPath.empty()) {
+    ReportItem logo;
+    logo.Kind = ItemKind::Image;
+    logo.Box = {0, 0, kLogoSize, std::min<double>(kLogoSize, std::max(layout_.HeaderBandHeight, 1))};
+    logo.ImagePath = job_.LogoPath;
+    band.Items.push_back(std::move(logo));
+  }
+
+  const ProgramSettings& settings = Settings();
+  char buffer[MessageBufferSize];
+  std::array<std::string, ControlCount> texts;
+  texts[LabZedavozi] = "ZedavOzi V14";
+  texts[LabCentro] = job_.CentreName;
+  const int kindWord = job_.PrintKind == PrintGroups ? 2 : job_.PrintKind == PrintRooms ? 3 : 1;
+  texts[LabTitulo] =
+      std::string(FieldText(settings.TimetableHeaderWords[0])) + " - " + std::string(FieldText(settings.TimetableHeaderWords[kindWord]));
+  texts[QRSysData1] = "P.: ";
+  texts[QRSysData2] = "N\xBA ";
+  texts[ExprAbrev] = FieldTrimmed(record.ABREV);
+  if (table_ != EntityTable::Groups) texts[ExprNombre] = FieldTrimmed(record.NOMBRE);
+  if (table_ == EntityTable::Groups) {
+    texts[ExprTNCG] = FieldTrimmed(record.TURNO) + " - " + FieldTrimmed(record.NIVEL) + " - " +
+                      FieldTrimmed(record.CURSO) + " - " + FieldTrimmed(record.GRUPO);
+    // The tutor by name when the teachers have that abbreviation.
+    std::string tutor = FieldTrimmed(record.TUTOR);
+    const int32_t teacher = FindEntityByAbbrev(EntityTable::Teachers, tutor, -1);
+    if (const EntityRecord* found = teacher < ToBeChosen ? Counted(EntityTable::Teachers, teacher) : nullptr) {
+      tutor = FieldTrimmed(found->NOMBRE);
+    }
+    texts[LabTutor] = LookupMessage("STutor", "Tutor:", buffer) + " " + tutor;
+  }
+  if (table_ == EntityTable::Teachers) {
+    texts[LabDepart] =
+        LookupMessageInSection("Datos", "LDeparProf", "Departamento:", buffer) + " " + FieldTrimmed(record.DEPART);
+  }
+
+  for (int c = 0; c < ControlCount; ++c) {
+    const HeaderControl& control = controls_[c];
+    if (!control.Enabled || control.Hidden) continue;
+    double width = std::ceil(measurer_.TextWidth(control.Font, texts[c])) + 1;
+    if (c == QRSysData1) width = usableWidth_ - control.Left;  // the number follows at print time
+    if (c == QRSysData2) width = std::ceil(measurer_.TextWidth(control.Font, texts[c] + "0000")) + 1;
+    if (c == QRSysData1 || c == ExprTNCG) width = std::min(width, usableWidth_ - control.Left);
+    if (width <= 0) continue;
+    ReportItem label = TextItem({control.Left, control.Top, width, measurer_.TextHeight(control.Font)}, texts[c],
+                                control.Font);
+    if (c == QRSysData1) label.Data = SystemData::PageNumber;
+    if (c == QRSysData2) label.Data = SystemData::DetailNumber;
+    band.Items.push_back(std::move(label));
+  }
+  band.Items.insert(band.Items.end(), dayLabels_.begin(), dayLabels_.end());
+}
+
+bool TFormHorario::SubDetailNeedData() {
+  if (!printingEntity_) return false;
+  const int end = layout_.LastHour * 2;
+  if (printRow_ < end) return true;
+  if (printRow_ == end && layout_.AddComments) return true;
+  return layout_.AddList && printRow_ < end + static_cast<int>(subjectList_.size()) + 1;
+}
+
+bool TFormHorario::SubDetailBeforePrint(Band& band) {
+  const int end = layout_.LastHour * 2;
+  if (printRow_ == end) {
+    AddCommentRow(band);
+    ++printRow_;
+  } else if (printRow_ > end) {
+    AddListRow(band);
+    ++printRow_;
+  } else {
+    AddHourRow(band);
+    printRow_ += TimeUnitCells();
+  }
+  return true;
+}
+
+void TFormHorario::AddCommentRow(Band& band) const {
+  if (!layout_.AddComments) {
+    band.Height = 4;
+    return;
+  }
+  band.Height = 6 * listLineHeight_ + 4;
+  std::string note;
+  if (Model().GetEntityNote(table_, entityIndex_)) note = Trimmed(std::string_view(Model().NoteBuffer.data(), strnlen(Model().NoteBuffer.data(), Model().NoteBuffer.size())));
+  if (note.empty()) note = " ";
+  if (usableWidth_ <= 0) return;
+  ReportItem memo = TextItem({0, 2, double(usableWidth_), 6 * listLineHeight_}, note, baseFont_);
+  memo.WordWrap = true;
+  band.Items.push_back(std::move(memo));
+}
+
+void TFormHorario::AddListRow(Band& band) const {
+  band.Height = listLineHeight_;
+  const std::size_t i = static_cast<std::size_t>(printRow_ - layout_.LastHour * 2 - 1);
+  if (i >= subjectList_.size()) return;
+  const SubjectListEntry& entry = subjectList_[i];
+  const double w = listCharWidth_;
+  const struct {
+    double left, width;
+    std::string text;
+  } columns[] = {
+      {0, 7 * w, Cut(entry.SubjectAbbrev, 10)},
+      {7 * w, 7 * w, Cut(entry.GroupAbbrev, 10)},
+      {14 * w, 25 * w, Cut(entry.SubjectName, 40)},
+      {39 * w, 30 * w, Cut(entry.TeacherName, 40)},
+  };
+  for (const auto& column : columns) {
+    const double width = std::min(column.width, usableWidth_ - column.left);
+    if (width <= 0 || column.text.empty()) continue;
+    band.Items.push_back(TextItem({column.left, 2, width, listLineHeight_}, column.text, baseFont_));
+  }
+}
+
+bool TFormHorario::CutToUsableWidth(Rect& box) const {
+  box.Width = std::min(box.Width, usableWidth_ - box.Left);
+  return box.Width > 0;
+}
+
+int TFormHorario::EffectiveEntity(const SessionRecord& session) const {
+  switch (table_) {
+    case EntityTable::Teachers: return EffectiveTeacher(session);
+    case EntityTable::Groups: return EffectiveGroup(session);
+    case EntityTable::Rooms: break;
+  }
+  return EffectiveRoom(session);
+}
+
+int TFormHorario::OccupantAt(int day, int row) const {
+  if (row < 0 || row >= CellsPerDay()) return -1;
+  return Occupant(GridOf(table_, entityIndex_), day * CellsPerDay() + row);
+}
+
+std::vector<int> TFormHorario::CellSessions(int day, int row, int maxLines) const {
+  std::vector<int> taken;
+  const int cell = day * CellsPerDay() + row;
+  const int32_t* grid = GridOf(table_, entityIndex_);
+  if (!grid) return taken;
+  // Rooms hold parallel sessions in their layers, the others one.
+  std::vector<int> layers;
+  const int layerCount = table_ == EntityTable::Rooms ? RoomLayerCount : 1;
+  for (int layer = 0; layer < layerCount; ++layer) {
+    const int held = Occupant(grid + layer * GridCells, cell);
+    if (held >= 0) layers.push_back(held);
+  }
+  const TimetableModel& model = Model();
+  const bool oneLine = layout_.AccumulateGroups && table_ == EntityTable::Teachers;
+  for (int held : layers) {
+    // A ring takes one layer of a room; its members are walked from the
+    // lowest index on.
+    int lowest = held;
+    WalkRing(held, [&](int index) {
+      lowest = std::min(lowest, index);
+      return true;
+    });
+    WalkRing(lowest, [&](int index) {
+      if (static_cast<int>(taken.size()) >= maxLines) return false;
+      const SessionRecord& member = model.Sessions[index];
+      if (!IsRealSession(member) || member.Line >= model.SubjectLineCount || member.PlacedCell != cell) return true;
+      if (oneLine && !taken.empty()) return false;  // the cell takes no further line
+      if (EffectiveEntity(member) != entityIndex_) return true;
+      taken.push_back(index);
+      return true;
+    });
+    if (static_cast<int>(taken.size()) >= maxLines) break;
+  }
+  return taken;
+}
+
+int TFormHorario::FreeTextLines(int freeText) const {
+  const FreeTextRecord* text = freeText >= 0 ? Model().GetFreeText(freeText) : nullptr;
+  if (!text) return 0;
+  int lines = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (text->TextLines[i][0] != 0) lines = i + 1;
+  }
+  return lines;
+}
+
+void TFormHorario::AddCellLine(std::vector<ReportItem>& shapes, std::vector<ReportItem>& texts, int session, int day,
+                               int line, int row) const {
+  const double x = day * columnWidth_ + hourColumnWidth_ + 2;
+  const double lineHeight = layout_.LineHeight;
+  ReportItem shape;
+  shape.Kind = ItemKind::Shape;
+  shape.Box = {x + 3, line * lineHeight + 4, columnWidth_ - 7, lineHeight - 1};
+  shape.Pen = PenStyle::None;
+  const SessionRecord* s = session >= 0 ? Model().GetSession(session) : nullptr;
+  const SubjectNameRecord* subject =
+      s && s->SubjectName >= 0 && s->SubjectName < Model().SubjectNameCount ? Model().GetSubjectName(s->SubjectName)
+                                                                            : nullptr;
+  if (colour_ && subject) {
+    shape.BrushColour = subject->COLORFONDO;
+    shape.Brush = subject->ESTILOFOND;
+  }
+  if (shape.Box.Width > 0 && shape.Box.Height > 0) shapes.push_back(std::move(shape));
+
+  CellLineContext where;
+  where.Table = table_;
+  where.Entity = entityIndex_;
+  where.Day = day;
+  where.Row = row;
+  where.AccumulateGroups = layout_.AccumulateGroups;
+  const int cell = day * CellsPerDay() + row;
+  where.PrefCode = cell >= 0 && cell < GridCells ? cellCodes_[cell] : '.';
+  for (int slot = 0; slot <= lastUsedSlot_; ++slot) {
+    if (!IsSlotInUse(layout_.CellCodes[slot])) continue;
+    const std::string_view code = FieldText(layout_.CellCodes[slot]);
+    const int tag = CellElementTag(code);
+    if (FirstLineOnly(tag) && line > 0) continue;
+    // An empty cell shows its "Pref" code only.
+    if (!s && tag != 1) continue;
+    std::string text = CellElementText(code, session, where);
+    if (text.empty()) continue;
+    FontSpec font = FontOf(fonts_.Cell[slot]);
+    font.Colour = s && colour_ && subject ? subject->COLORFUENT : Black;
+    const ElementBox& box = layout_.CellBoxes[slot];
+    Rect where{x + 5 + box.Left, box.Top + line * lineHeight + 4, double(GetRectWidth(box)), double(box.Bottom - box.Top)};
+    if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::move(text), font));
+  }
+}
+
+void TFormHorario::AddHourRow(Band& band) {
+  const int row = printRow_;
+  const int step = TimeUnitCells();
+  const bool repeat = layout_.RepeatInEveryCell || table_ == EntityTable::Rooms;
+  const int firstRow = (layout_.FirstHour - 1) * 2;
+  const int endRow = layout_.LastHour * 2;
+
+  // The cells' free texts and, with FitCellHeight, the lines the fullest
+  // day needs.
+  std::array<int, 7> freeTexts{};
+  int linesInUse = linesPerCell_;
+  int fullest = 1;
+  for (int d = 0; d < 7; ++d) {
+    freeTexts[d] = dayShown_[d] ? Model().BuscarTextoLibre(d, row, table_, entityIndex_) : -1;
+    if (dayShown_[d] && layout_.FitCellHeight) {
+      const int entries = static_cast<int>(CellSessions(d, row, linesPerCell_).size()) + FreeTextLines(freeTexts[d]);
+      fullest = std::max(fullest, entries);
+    }
+  }
+  if (layout_.FitCellHeight) linesInUse = std::min(fullest, linesPerCell_);
+  const double cellHeight = layout_.LineHeight * linesInUse + 4;
+  band.Height = cellHeight;
+
+  std::vector<ReportItem> frames, shapes, texts;
+  if (!layout_.HideHourColumn && hourColumnWidth_ - 4 > 0) {
+    ReportItem hour = TextItem({2, 2, hourColumnWidth_ - 4, hourLineHeight_},
+                               " " + std::string(FieldText(Settings().HourRows[row].RowText)),
+                               FontOf(fonts_.HourColumn));
+    hour.Opaque = true;
+    hour.BackColour = layout_.Draft ? White : Silver;
+    texts.push_back(std::move(hour));
+  }
+
+  for (int d = 0; d < 7; ++d) {
+    if (!dayShown_[d]) continue;
+    const double x = d * columnWidth_ + hourColumnWidth_ + 2;
+    const int cell = d * CellsPerDay() + row;
+    ReportItem frame = TextItem({x, 2, columnWidth_ - 2, cellHeight - 2}, "", baseFont_);
+    frame.Frame = FrameAll;
+    bool continued = false;
+    if (!repeat) {
+      // A session over several rows: one frame without inner lines, its
+      // texts in its first printed row only.
+      const int here = OccupantAt(d, row);
+      const int below = row + step < endRow ? OccupantAt(d, row + step) : -1;
+      if (here >= 0 && below >= 0 && RingsMatchForEntity(here, below, cell, cell + step, table_, entityIndex_)) {
+        frame.Frame &= ~FrameBottom;
+        frame.Box.Height = cellHeight;
+      }
+      const int above = row - step >= firstRow ? OccupantAt(d, row - step) : -1;
+      if (here >= 0 && above >= 0 && RingsMatchForEntity(here, above, cell, cell - step, table_, entityIndex_)) {
+        frame.Frame &= ~FrameTop;
+        frame.Box.Top = -5;
+        frame.Box.Height = cellHeight + 5;
+        continued = true;
+      }
+    }
+    if (frame.Box.Width > 0) frames.push_back(std::move(frame));
+    if (continued) continue;
+
+    const std::vector<int> sessions = CellSessions(d, row, linesInUse);
+    int line = 0;
+    for (int session : sessions) AddCellLine(shapes, texts, session, d, line++, row);
+    const FreeTextRecord* freeText = freeTexts[d] >= 0 ? Model().GetFreeText(freeTexts[d]) : nullptr;
+    if (freeText) {
+      for (int i = 0; i < 5 && line + i < linesInUse; ++i) {
+        const std::string_view text = FieldText(freeText->TextLines[i]);
+        if (text.empty()) continue;
+        FontSpec font = baseFont_;
+        font.Colour = Black;
+        Rect where{x + 3, (line + i) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
+        if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::string(text), font));
+      }
+    }
+    if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);
+  }
+  for (auto* part : {&frames, &shapes, &texts}) {
+    band.Items.insert(band.Items.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+  }
+}
+
+std::vector<TFormHorario::SubjectListEntry> TFormHorario::BuildSubjectList(int32_t entity) const {
+  std::vector<SubjectListEntry> entries;
+  std::vector<int> sources;  // the session each entry came from
+  const TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  for (int index = 0; index <= last; ++index) {
+    const SessionRecord& s = model.Sessions[index];
+    if (s.Line < 0 || s.Line >= model.SubjectLineCount) continue;
+    if (EffectiveEntity(s) != entity) continue;
+    const int32_t teacher = EffectiveTeacher(s);
+    const int32_t group = EffectiveGroup(s);
+    const bool listed = std::any_of(sources.begin(), sources.end(), [&](int other) {
+      const SessionRecord& o = model.Sessions[other];
+      if (o.Line == s.Line) return true;
+      const bool sameTeacher = o.TeacherOverride == teacher || o.ChosenTeacher == teacher || o.Teacher == teacher;
+      const bool sameGroup = o.GroupOverride == group || o.Group == group;
+      return o.SubjectName == s.SubjectName && sameTeacher && sameGroup;
+    });
+    if (listed) continue;
+    SubjectListEntry entry;
+    if (s.SubjectName >= 0 && s.SubjectName < model.SubjectNameCount) {
+      entry.SubjectAbbrev = FieldTrimmed(model.SubjectNames[s.SubjectName].ABREV);
+      entry.SubjectName = FieldTrimmed(model.SubjectNames[s.SubjectName].NOMBRE);
+    }
+    if (table_ != EntityTable::Groups) {
+      if (const EntityRecord* g = Counted(EntityTable::Groups, group)) entry.GroupAbbrev = FieldTrimmed(g->ABREV);
+    }
+    if (table_ != EntityTable::Teachers) {
+      if (const EntityRecord* t = Counted(EntityTable::Teachers, teacher)) entry.TeacherName = FieldTrimmed(t->NOMBRE);
+    }
+    entries.push_back(std::move(entry));
+    sources.push_back(index);
+  }
+  return entries;
+}
+
+ReportDocument BuildEntityTimetables(const EntityTimetableJob& job, TextMeasurer& measurer,
+                                     const std::function<bool(int, int)>& progress, bool* stopped) {
+  if (stopped) *stopped = false;
+  if (!job.Layout) return {};
+  TFormHorario form(job, measurer);
+  form.PrepareReport();
+  PaginationProgress pages;
+  const int total = static_cast<int>(job.Entities.size());
+  if (progress) pages.PageStarted = [&](int) { return progress(form.TimetableCounter(), total); };
+  ReportDocument document = Paginate(form, form.Page(), pages, stopped);
+  document.Title = "Horarios";
+  return document;
+}
+
+}  // namespace report

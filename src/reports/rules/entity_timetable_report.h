@@ -1,0 +1,154 @@
+// The single-timetable report: one timetable per teacher, group or room.
+// Each timetable is a head (the page elements of the layout, the logo and
+// the day names) followed by one band per hour row of day columns whose
+// cells show the sessions with the layout's cell elements, then, on
+// request, the entity's note and the list of its subjects. The report reads
+// the model, the print texts of the settings and the layout it is given;
+// the solution window hands it the view it shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model/timetable_model.h"
+#include "reports/rules/print_selection.h"
+#include "reports/rules/report_paginator.h"
+#include "storage/cell_layout.h"
+
+namespace report {
+
+// PrintKind: what the shown view prints.
+inline constexpr int16_t PrintTeachers = 1;
+inline constexpr int16_t PrintGroups = 2;
+inline constexpr int16_t PrintRooms = 3;
+
+EntityTable TableOfPrintKind(int16_t printKind);
+// The CellLayouts index of the single view of the kind.
+int SingleLayoutOfPrintKind(int16_t printKind);
+
+struct EntityTimetableJob {
+  int16_t PrintKind = PrintTeachers;
+  // The view's layout (ReportLayout). The print clamps its FirstHour and
+  // LastHour into the week and writes them back.
+  CellLayoutEntry* Layout = nullptr;
+  // The entities of the kind, in the order the data workspace lists them;
+  // the filters and the number range walk this list.
+  std::vector<int32_t> Entities;
+  PrintSelection Selection;
+  std::string CentreName;
+  // The logo picture (FindReportLogo); empty for none.
+  std::string LogoPath;
+};
+
+// The report logo: "logotw.jpg" in StartFolder when it exists, else
+// "logotw.bmp"; empty when neither does.
+std::string FindReportLogo();
+
+// The entities of a table in use, in the order of the table.
+std::vector<int32_t> EntitiesInTableOrder(EntityTable table);
+
+// The report form: the page set-up from the selection on construction,
+// PrepareReport for the measures and the fixed parts, then the bands of the
+// print run as the paginator asks for them.
+class TFormHorario : public BandSource {
+ public:
+  TFormHorario(const EntityTimetableJob& job, TextMeasurer& measurer);
+
+  const PageSetup& Page() const { return page_; }
+
+  // Clamps the layout's hours, measures the fonts and lays the head and the
+  // day columns out.
+  void PrepareReport();
+
+  // The print run's values, for the driver and the tests.
+  int TimetableCounter() const { return timetableCounter_; }
+  int PrintedTimetables() const { return printedTimetables_; }
+
+  // One entry of an entity's subject list.
+  struct SubjectListEntry {
+    std::string SubjectAbbrev;
+    std::string SubjectName;
+    std::string GroupAbbrev;
+    std::string TeacherName;
+  };
+  // The subjects of an entity's timetable (BuildSubjectList), in session
+  // order without repetitions.
+  std::vector<SubjectListEntry> BuildSubjectList(int32_t entity) const;
+
+  bool DetailNeedData() override;
+  bool DetailBeforePrint(Band& band) override;
+  bool SubDetailNeedData() override;
+  bool SubDetailBeforePrint(Band& band) override;
+
+ private:
+  // The page header controls of the head, in PageElementCode order.
+  enum Control {
+    LabZedavozi, LabCentro, LabTitulo, QRSysData1, QRSysData2,
+    ExprAbrev, ExprNombre, ExprTNCG, LabDepart, LabTutor, ControlCount,
+  };
+  struct HeaderControl {
+    bool Enabled = false;
+    bool Hidden = false;  // not used by the printed kind
+    double Left = 0;
+    double Top = 0;
+    FontSpec Font;
+  };
+
+  bool Skipped(const EntityRecord& record) const;
+  void AddHeadItems(const EntityRecord& record, Band& band) const;
+  void AddHourRow(Band& band);
+  void AddCommentRow(Band& band) const;
+  void AddListRow(Band& band) const;
+  std::vector<int> CellSessions(int day, int row, int maxLines) const;
+  int FreeTextLines(int freeText) const;
+  int EffectiveEntity(const SessionRecord& session) const;
+  // A created label ends at the usable width; false when it starts beyond.
+  bool CutToUsableWidth(Rect& box) const;
+  int OccupantAt(int day, int row) const;
+  void AddCellLine(std::vector<ReportItem>& shapes, std::vector<ReportItem>& texts, int session, int day, int line,
+                   int row) const;
+
+  const EntityTimetableJob& job_;
+  TextMeasurer& measurer_;
+  CellLayout& layout_;
+  const CellLayoutFonts& fonts_;
+  EntityTable table_;
+  PageSetup page_;
+
+  // Measures.
+  double listLineHeight_ = 0;
+  double listCharWidth_ = 0;
+  double hourLineHeight_ = 0;
+  double headerRowHeight_ = 0;
+  double columnWidth_ = 0;
+  double hourColumnWidth_ = 0;
+  int usableWidth_ = 0;
+  int linesPerCell_ = 1;
+  int lastUsedSlot_ = -1;
+  std::array<bool, 7> dayShown_{};
+  std::array<HeaderControl, ControlCount> controls_{};
+  std::vector<ReportItem> dayLabels_;
+  FontSpec baseFont_;
+  bool colour_ = true;  // subject colours: InColour and not Draft
+
+  // The print run.
+  int timetableCounter_ = 0;
+  int printedTimetables_ = 0;
+  int printRow_ = 0;
+  bool printingEntity_ = false;
+  int32_t entityIndex_ = -1;
+  std::array<char, GridCells> cellCodes_{};
+  std::vector<SubjectListEntry> subjectList_;
+};
+
+// Builds the whole report of the job: page set-up, preparation, print run.
+// `progress` sees (timetables walked, timetables in all) at every new page
+// and may stop the run, which then has the pages made so far; `stopped`
+// tells.
+ReportDocument BuildEntityTimetables(const EntityTimetableJob& job, TextMeasurer& measurer,
+                                     const std::function<bool(int, int)>& progress = {}, bool* stopped = nullptr);
+
+}  // namespace report

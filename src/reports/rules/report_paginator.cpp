@@ -1,0 +1,131 @@
+#include "reports/rules/report_paginator.h"
+
+#include <string>
+
+namespace report {
+
+bool BandSource::PageHeader(int, Band&) { return false; }
+bool BandSource::SubDetailNeedData() { return false; }
+bool BandSource::SubDetailBeforePrint(Band&) { return true; }
+bool BandSource::SubDetailFooter(Band&) { return false; }
+
+namespace {
+
+class Flow {
+ public:
+  Flow(BandSource& source, const PageSetup& setup, const PaginationProgress& progress)
+      : source_(source), progress_(progress) {
+    document_.Setup = setup;
+    columns_ = setup.Columns < 1 ? 1 : setup.Columns;
+    left_ = MillimetresToPixels(setup.MarginLeft);
+    top_ = MillimetresToPixels(setup.MarginTop);
+    bottom_ = MillimetresToPixels(setup.PaperHeight - setup.MarginBottom);
+    columnPitch_ = setup.UsableWidth() + MillimetresToPixels(setup.ColumnSpace);
+  }
+
+  bool Stopped() const { return stopped_; }
+  ReportDocument Take() { return std::move(document_); }
+
+  // Places one band; false once the run was stopped.
+  bool Place(Band& band) {
+    if (stopped_) return false;
+    if (document_.Pages.empty()) {
+      if (!StartPage()) return false;
+    } else if (band.Break == BreakBefore::NewPage && pageUsed_) {
+      if (!StartPage()) return false;
+    } else if (band.Break == BreakBefore::NewColumn && columnUsed_) {
+      if (!NextColumn()) return false;
+    }
+    if (y_ + band.Height > bottom_ && columnUsed_) {
+      if (!NextColumn()) return false;
+    }
+    Put(band, left_ + column_ * columnPitch_, y_);
+    y_ += band.Height;
+    columnUsed_ = pageUsed_ = true;
+    return true;
+  }
+
+  void CountDetail() { ++detailNumber_; }
+
+ private:
+  bool NextColumn() {
+    if (column_ + 1 < columns_) {
+      ++column_;
+      y_ = columnTop_;
+      columnUsed_ = false;
+      return true;
+    }
+    return StartPage();
+  }
+
+  bool StartPage() {
+    const int number = static_cast<int>(document_.Pages.size()) + 1;
+    if (progress_.PageStarted && !progress_.PageStarted(number)) {
+      stopped_ = true;
+      return false;
+    }
+    document_.Pages.emplace_back();
+    column_ = 0;
+    columnUsed_ = pageUsed_ = false;
+    columnTop_ = top_;
+    Band header;
+    if (source_.PageHeader(number, header)) {
+      Put(header, left_, top_);
+      columnTop_ += header.Height;
+    }
+    y_ = columnTop_;
+    return true;
+  }
+
+  void Put(Band& band, double x, double y) {
+    ReportPage& page = document_.Pages.back();
+    const int pageNumber = static_cast<int>(document_.Pages.size());
+    for (ReportItem& item : band.Items) {
+      item.Box.Left += x;
+      item.Box.Top += y;
+      if (item.Data == SystemData::PageNumber) item.Text += std::to_string(pageNumber);
+      if (item.Data == SystemData::DetailNumber) item.Text += std::to_string(detailNumber_);
+      item.Data = SystemData::None;
+      page.Items.push_back(std::move(item));
+    }
+    band.Items.clear();
+  }
+
+  BandSource& source_;
+  const PaginationProgress& progress_;
+  ReportDocument document_;
+  int columns_ = 1;
+  double left_ = 0, top_ = 0, bottom_ = 0, columnPitch_ = 0;
+  int column_ = 0;
+  double columnTop_ = 0, y_ = 0;
+  bool columnUsed_ = false, pageUsed_ = false;
+  int detailNumber_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+ReportDocument Paginate(BandSource& source, const PageSetup& setup, const PaginationProgress& progress,
+                        bool* stopped) {
+  Flow flow(source, setup, progress);
+  bool running = true;
+  while (running && source.DetailNeedData()) {
+    flow.CountDetail();
+    Band detail;
+    if (source.DetailBeforePrint(detail)) running = flow.Place(detail);
+    bool anySubDetail = false;
+    while (running && source.SubDetailNeedData()) {
+      Band sub;
+      if (source.SubDetailBeforePrint(sub)) {
+        running = flow.Place(sub);
+        anySubDetail = true;
+      }
+    }
+    Band footer;
+    if (running && anySubDetail && source.SubDetailFooter(footer)) running = flow.Place(footer);
+  }
+  if (stopped) *stopped = flow.Stopped();
+  return flow.Take();
+}
+
+}  // namespace report

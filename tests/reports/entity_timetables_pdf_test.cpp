@@ -1,0 +1,228 @@
+// The single-timetable report as a PDF, read back with poppler's tools:
+// the page size and count, where a session's subject stands, the page
+// numbers, the fonts, the colours; and the preview that prints and exports
+// it.
+#include "reports/entity_timetables_print.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QImage>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/user_interface.h"
+#include "reports/report_preview.h"
+#include "reports/report_school.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_harness.h"
+
+namespace report {
+namespace {
+
+using report_school::MakeSchool;
+using report_school::School;
+
+// The standard output of a poppler tool; fails the test when it fails.
+QString RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  const bool finished = process.waitForFinished(30000);
+  EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Word {
+  QString text;
+  double xMin, yMin, xMax, yMax;  // points from the page's top left
+};
+
+// The words of each page, as pdftotext -bbox places them.
+std::vector<std::vector<Word>> Words(const std::string& pdf) {
+  const QString html = RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+  std::vector<std::vector<Word>> pages;
+  const QRegularExpression page("<page "), word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (const QString& part : html.split(page).mid(1)) {
+    std::vector<Word>& words = pages.emplace_back();
+    for (auto match = word.globalMatch(part); match.hasNext();) {
+      const QRegularExpressionMatch m = match.next();
+      words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
+    }
+  }
+  return pages;
+}
+
+std::optional<Word> First(const std::vector<Word>& words, const QString& text, double rightOf = -1) {
+  for (const Word& w : words) {
+    if (w.text == text && w.xMin > rightOf) return w;
+  }
+  return std::nullopt;
+}
+
+class EntityTimetablesPdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    school_ = MakeSchool();
+    print_.PrintKind = PrintTeachers;
+    print_.Layout = &CellLayouts[SingleTeacherLayout];
+    print_.Entities = EntitiesInTableOrder(EntityTable::Teachers);
+    print_.CentreName = "IES Prueba";
+  }
+
+  std::string Write(const PrintSelection& selection, int* pages = nullptr) {
+    const std::string path = folder_.File("horarios.pdf");
+    EXPECT_TRUE(WriteEntityTimetablesPdf(print_, selection, path, pages));
+    return path;
+  }
+
+  PrintSelection Selection() const { return SelectionFromLayout(print_.Layout->Layout); }
+
+  School school_{};
+  EntityTimetablePrint print_;
+  TempFolder folder_;
+};
+
+TEST_F(EntityTimetablesPdfTest, ASessionsSubjectStandsInItsDayAndHourCell) {
+  int pages = 0;
+  const std::string pdf = Write(Selection(), &pages);
+  const QString info = RunTool("pdfinfo", {QString::fromStdString(pdf)});
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)")))
+      << info.toStdString();
+  EXPECT_EQ(pages, 2);
+  EXPECT_TRUE(RunTool("pdffonts", {QString::fromStdString(pdf)}).contains("LiberationSans"))
+      << "Arial is drawn with the font of its metrics";
+
+  const std::vector<std::vector<Word>> words = Words(pdf);
+  ASSERT_EQ(words.size(), 2u);
+  const std::vector<Word>& ana = words[0];
+  const std::optional<Word> monday = First(ana, "LUNES"), tuesday = First(ana, "MARTES"), mat = First(ana, "MAT");
+  ASSERT_TRUE(monday && tuesday && mat);
+  // The hour labels stand left of the day columns, below the day names.
+  std::optional<Word> hour1, hour2;
+  for (const Word& w : ana) {
+    if (w.xMax > monday->xMin || w.yMin < monday->yMax) continue;
+    if (w.text == "1" && !hour1) hour1 = w;
+    if (w.text == "2" && !hour2) hour2 = w;
+  }
+  ASSERT_TRUE(hour1 && hour2);
+  EXPECT_GE(mat->xMin, monday->xMin - 3);
+  EXPECT_LE(mat->xMax, tuesday->xMin);
+  EXPECT_GE(mat->yMin, hour1->yMin - 1);
+  EXPECT_LE(mat->yMax, hour2->yMin);
+
+  // The subject's colour behind its text: a pixel just left of the word.
+  const QString png = QString::fromStdString(folder_.File("pagina"));
+  RunTool("pdftoppm", {"-r", "72", "-png", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf), png});
+  const QImage image(png + ".png");
+  ASSERT_FALSE(image.isNull());
+  const QColor behind = image.pixelColor(int(mat->xMin) - 2, int((mat->yMin + mat->yMax) / 2));
+  EXPECT_EQ(behind, QColor(255, 255, 0)) << behind.name().toStdString();
+}
+
+TEST_F(EntityTimetablesPdfTest, OnePerSheetGivesEachTimetableItsPage) {
+  print_.Layout->Layout.OnePerSheet = 1;
+  int pages = 0;
+  const std::string pdf = Write(Selection(), &pages);
+  EXPECT_EQ(pages, 3) << "Ana, Luis and Pepe; the star is skipped";
+  EXPECT_TRUE(RunTool("pdfinfo", {QString::fromStdString(pdf)}).contains(QRegularExpression("Pages:\\s+3\\n")));
+  const QString second = RunTool("pdftotext", {"-layout", "-f", "2", "-l", "2", QString::fromStdString(pdf), "-"});
+  EXPECT_TRUE(second.contains("P.: 2")) << second.toStdString();
+  EXPECT_TRUE(second.contains(QString::fromUtf8("Nº 3"))) << "Luis is the third row of the table";
+  EXPECT_TRUE(second.contains("LUIS"));
+
+  // A3 landscape.
+  PrintSelection wide = Selection();
+  wide.PrintWidth = 420;
+  wide.PrintHeight = 297;
+  const QString info = RunTool("pdfinfo", {QString::fromStdString(Write(wide))});
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+1191(\\.\\d+)? x 842(\\.\\d+)? pts"))) << info.toStdString();
+}
+
+TEST_F(EntityTimetablesPdfTest, NothingToPrintWritesNoFile) {
+  PrintSelection none = Selection();
+  none.OnlyCurrent = true;
+  print_.CurrentAbbrev = "NADIE";
+  int pages = -1;
+  EXPECT_FALSE(WriteEntityTimetablesPdf(print_, none, folder_.File("nada.pdf"), &pages));
+  EXPECT_EQ(pages, 0);
+}
+
+TEST_F(EntityTimetablesPdfTest, ThePreviewShowsThePagesAndExportsThem) {
+  const ReportDocument document = MakeEntityTimetables(print_, Selection());
+  ASSERT_EQ(document.Pages.size(), 2u);
+  const std::unique_ptr<QPrinter> printer = MakeReportPrinter(document);
+  ReportPreview preview(document, printer.get(), nullptr);
+  preview.show();
+  QPrintPreviewWidget* widget = preview.findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(widget, nullptr);
+  widget->updatePreview();
+  EXPECT_EQ(widget->pageCount(), 2);
+  EXPECT_EQ(FindNamed<QAction>(&preview, "ExportarPDF"), preview.ExportAction());
+
+  EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(folder_.File("copia.pdf"))));
+  EXPECT_TRUE(RunTool("pdfinfo", {QString::fromStdString(folder_.File("copia.pdf"))}).contains("Pages:"));
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  EXPECT_FALSE(preview.ExportPdf(QString::fromStdString(folder_.File("no/existe/copia.pdf"))));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("copia.pdf"), std::string::npos);
+  platform::SetUserInterface(nullptr);
+  preview.close();
+}
+
+
+TEST_F(EntityTimetablesPdfTest, ThePrintAsksForTheSelectionAndKeepsTheColourChoiceForItself) {
+  CellLayout& layout = print_.Layout->Layout;
+  ASSERT_EQ(layout.InColour, 1);
+  // Cancel in the dialog: no preview.
+  int asked = 0;
+  bool previewShown = false;
+  QTimer::singleShot(0, [&] { previewShown = QApplication::activeModalWidget() != nullptr; });
+  PrintEntityTimetables(nullptr, print_, [&](CellLayoutEntry& entry, PrintSelection&) {
+    ++asked;
+    entry.Layout.InColour = 0;
+    return false;
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(layout.InColour, 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(previewShown);
+
+  // OK: the preview shows the selected timetable without subject colours
+  // (FIS has a black background), then the layout's colour flag is what it
+  // was.
+  int pages = 0, coloured = 0;
+  std::vector<std::string> texts;
+  const auto closePreview = [&] {
+    auto* preview = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    pages = static_cast<int>(preview->Document().Pages.size());
+    texts = PageTexts(preview->Document().Pages[0]);
+    for (const ReportItem& item : preview->Document().Pages[0].Items) {
+      coloured += item.Kind == ItemKind::Shape && item.BrushColour != White;
+    }
+    preview->reject();
+  };
+  QTimer::singleShot(0, closePreview);
+  PrintEntityTimetables(nullptr, print_, [&](CellLayoutEntry& entry, PrintSelection& selection) {
+    entry.Layout.InColour = 0;
+    selection.AbbrevFilter = WrapAbbrevFilter("PEPE");
+    return true;
+  });
+  EXPECT_EQ(pages, 1);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "PEPE"), texts.end());
+  EXPECT_EQ(coloured, 0);
+  EXPECT_EQ(layout.InColour, 1);
+}
+
+}  // namespace
+}  // namespace report
