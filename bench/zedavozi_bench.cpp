@@ -39,6 +39,7 @@
 #include "engine/search/incident_list.h"
 #include "engine/search/timetable_cost.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 
@@ -296,6 +297,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   if (argc < 2) return Usage();
   for (const Command& command : kCommands) {
     if (argv[1] == command.option) return command.run(std::vector<std::string>(argv + 2, argv + argc));

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "platform/file_system.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "widgets/qt_user_interface.h"
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   PrepareEnvironment();
   QApplication app(argc, argv);
   if (!InitialiseApplication(app)) {

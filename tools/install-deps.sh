@@ -11,6 +11,8 @@ packages=(
   python3 python3-dbfread
   xvfb xauth
 )
+# --clang: the compiler and runtimes of the sanitizer run and the fuzz targets.
+if [ "${1:-}" = --clang ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

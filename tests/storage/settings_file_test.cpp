@@ -262,8 +262,9 @@ TEST_F(SettingsFileTest, EveryFontKeepsItsFaceWhateverItsColour) {
 
 TEST_F(SettingsFileTest, ValuesReadAreBroughtIntoRangeAndTextsEndInsideTheirFields) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (auto [stored, read] : {std::pair{0.5, 1.0}, {250000.0, 100000.0}, {10.0, 10.0}, {nan, 1.0}, {-3.0, 1.0}}) {
-    ReadBack([&](std::string& f) { Poke(f, kAutosave, stored); });
+  for (const auto& [stored, read] : {std::pair{0.5, 1.0}, {250000.0, 100000.0}, {10.0, 10.0}, {nan, 1.0}, {-3.0, 1.0}}) {
+    const double value = stored;  // clang before 16 lets no lambda capture a structured binding
+    ReadBack([value](std::string& f) { Poke(f, kAutosave, value); });
     EXPECT_EQ(Settings().AutosaveMinutes, read) << stored;
   }
   ReadBack([](std::string& f) {
