@@ -211,18 +211,19 @@ FileReader::~FileReader() {
 
 bool FileReader::Read(std::uint64_t count, std::string& bytes) {
   if (fd_ < 0) return false;
-  constexpr std::size_t kBlock = std::size_t(1) << 20;
+  // Blocks of what the file still holds, and small ones past its size to
+  // find its end (or what it grew meanwhile).
+  constexpr std::uint64_t kSmallBlock = 4096, kLargeBlock = std::uint64_t(1) << 20;
   try {
-    // Room for what the file holds, up to the count; a file that grew
-    // meanwhile is read on block by block.
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    const std::uint64_t left = at >= 0 && std::uint64_t(at) < size_ ? size_ - std::uint64_t(at) : 0;
+    std::uint64_t left = at >= 0 && std::uint64_t(at) < size_ ? size_ - std::uint64_t(at) : 0;
     if (const std::uint64_t expected = std::min(count, left); expected > 0) {
       if (expected > bytes.max_size() - bytes.size()) return false;
       bytes.reserve(bytes.size() + static_cast<std::size_t>(expected));
     }
     while (count > 0) {
-      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock));
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min(count, std::clamp(left, kSmallBlock, kLargeBlock)));
       const std::size_t had = bytes.size();
       bytes.resize(had + wanted);
       const ssize_t n = SystemCall(FileStep::Read, wanted, [&](std::size_t asked) {
@@ -232,6 +233,7 @@ bool FileReader::Read(std::uint64_t count, std::string& bytes) {
       if (n < 0) return false;
       if (n == 0) break;  // the end of the file
       count -= static_cast<std::uint64_t>(n);
+      left -= std::min(left, static_cast<std::uint64_t>(n));
     }
     return true;
   } catch (const std::bad_alloc&) {
