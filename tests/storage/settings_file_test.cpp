@@ -65,6 +65,7 @@ TEST_F(SettingsFileTest, EveryFieldStandsAtItsOffset) {
   s.RecentFiles[4] = "/home/ana/centro.DAT";
   s.LastDataFolder = "/home/ana";
   SetField(s.CurrentTemplateName, "General");
+  s.SolutionPanelHeight = 321;
   CurrentRun().Weights.PONDER = 7;
   const std::string wide = EncodeSettings(SettingsMode::ProgramWide);
   const std::string own = EncodeSettings(SettingsMode::DataSet);
@@ -101,6 +102,7 @@ TEST_F(SettingsFileTest, EveryFieldStandsAtItsOffset) {
   EXPECT_EQ(TextAt(wide, kMainFont + 4), "Arial");
   EXPECT_EQ(Peek<uint16_t>(wide, kReorganise), 1);
   EXPECT_EQ(Peek<uint16_t>(wide, kInfoPanel), 5);
+  EXPECT_EQ(Peek<uint16_t>(wide, kSolutionPanel), 321);
   EXPECT_EQ(Peek<uint16_t>(wide, kWeights), 50);
   EXPECT_EQ(Peek<uint16_t>(wide, kWeights + 6), 7);
   EXPECT_EQ(Peek<uint16_t>(wide, kSync), 1);
