@@ -18,6 +18,7 @@
 #include "engine/search/condition_checks.h"
 #include "engine/search/placement_checks.h"
 #include "engine/search/run_state.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -35,6 +36,7 @@ void Time(const char* name, const std::vector<std::pair<int, int>>& calls, Check
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   SyntheticSchoolSpec spec = *SyntheticPreset("secondary");

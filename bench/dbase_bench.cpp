@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dbase_table.h"
+#include "platform/file_system.h"
 
 using namespace dbase;
 
@@ -56,6 +57,7 @@ std::string Code(std::mt19937& random, const char* prefix, int range) {
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   std::string folder = (std::filesystem::temp_directory_path() / "dbase-bench-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;
   const std::string path = folder + "/asig.dbf";

@@ -37,6 +37,7 @@
 #include "engine/search/run_host.h"
 #include "engine/search/run_state.h"
 #include "engine/search/timetable_cost.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -184,6 +185,7 @@ bool RunSchool(const char* preset, platform::ScriptedUserInterface& ui, BenchHos
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   BenchHost host;

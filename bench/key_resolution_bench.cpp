@@ -15,6 +15,7 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/connection_layout.h"
 #include "engine/preparation/key_resolution.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ double RepeatedMilliseconds() {
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   if (Model().AllocateModel() != 1) return 1;
   for (const int lines : {2500, 5000}) {
     BuildDataSet(lines, lines / 10);

@@ -20,6 +20,7 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/key_resolution.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 
@@ -86,6 +87,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   // The preset first, so that the other options change it whatever their order.
   SyntheticSchoolSpec spec;
   for (int at = 1; at + 1 < argc; ++at) {

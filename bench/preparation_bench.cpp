@@ -19,6 +19,7 @@
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/session_building.h"
 #include "engine/preparation/session_regeneration.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -113,6 +114,7 @@ int PlaceEverything() {
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   platform::ScriptedUserInterface ui;
   ui.SetDefaultAnswer(platform::MessageAnswer::Yes);
   platform::SetUserInterface(&ui);

@@ -12,9 +12,11 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/session_building.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   const SyntheticSchoolSummary school = GenerateSyntheticSchool(*SyntheticPreset("secondary"));

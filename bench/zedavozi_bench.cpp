@@ -46,6 +46,7 @@
 #include "engine/search/incident_list.h"
 #include "engine/search/timetable_cost.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 
@@ -306,6 +307,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   if (argc < 2) return Usage();
   // The data window's table checks run wherever the data are checked.
   static HeadlessDataChecks services;

@@ -1,4 +1,4 @@
-// Writes the seed files of the data-set fuzzer into a folder: the two real
+// Writes the seed files of the data-set fuzzer into a folder: the real
 // schools, the storage tests' complete data set and one file of each older
 // version the reader takes.
 #include <cstdio>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   if (!platform::EnsureFolder(folder)) return 1;
   bool written = true;
-  for (const char* school : {"primaria.DAT", "Brazil.DAT"}) {
+  for (const char* school : {"primaria.DAT", "Brazil.DAT", "small-school.DAT"}) {
     std::string bytes;
     written = platform::ReadWholeFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + school, bytes) &&
               platform::WriteFileAtomically(platform::JoinPath(folder, school), bytes) && written;

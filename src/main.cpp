@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "dataentry/rules/data_check_services.h"
+#include "platform/file_system.h"
 #include "shell/application.h"
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   PrepareEnvironment();
   QApplication app(argc, argv);
   // The data window's table checks, wherever the data are checked.

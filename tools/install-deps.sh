@@ -12,6 +12,8 @@ packages=(
   xvfb xauth imagemagick
   fonts-liberation2 poppler-utils
 )
+# --clang: the compiler and runtimes of the sanitizer run and the fuzz targets.
+if [ "${1:-}" = --clang ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,15 +1,18 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <ios>
 #include <new>
 #include <random>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <stdexcept>
 
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -32,7 +35,85 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   return a == b;
 }
 
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+// Runs the system call of one step, given the byte count it asks for:
+// through the fault hook, and again for as long as a signal interrupts it.
+template <typename Call>
+auto SystemCall(FileStep step, std::size_t count, Call call) {
+  for (;;) {
+    std::size_t asked = count;
+    decltype(call(asked)) result = -1;
+    const FileFaultHook& hook = FaultHook();
+    if (const int error = hook ? hook(step, asked) : 0) {
+      errno = error;
+    } else {
+      result = call(asked);
+    }
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+bool SyncFile(int fd, FileStep step) {
+  return SystemCall(step, 0, [&](std::size_t) { return ::fsync(fd); }) == 0;
+}
+
+// A folder that cannot be opened, or a file system that cannot flush a
+// folder (EINVAL), leaves the rename as durable as the system makes it; an
+// error of the flush itself is a failed save.
+bool SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool synced = SyncFile(fd, FileStep::SyncFolder) || errno == EINVAL;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced;
+}
+
+// The file a path stands for: symbolic links followed to their end. False
+// for a loop of links.
+bool FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) return true;
+    const fs::path link = fs::read_symlink(target, ec);
+    if (ec) return false;
+    target = link.is_absolute() ? link.string() : (fs::path(target).parent_path() / link).string();
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The temporary files of a save are ".NAME.tmp" and digits.
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+// Removes what earlier saves of `name` left in the folder when they were cut
+// short (a killed process, a power cut): they are never renamed into place
+// any more.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
+  const std::string prefix = "." + name + std::string(kTemporaryMark);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= prefix.size() || !entry.starts_with(prefix)) continue;
+    if (entry.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+  }
+}
+
 }  // namespace
+
+ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) : previous_(std::move(FaultHook())) {
+  FaultHook() = std::move(hook);
+}
+
+ScopedFileFaults::~ScopedFileFaults() { FaultHook() = std::move(previous_); }
 
 const std::string& StartFolder() { return StartFolderStorage(); }
 
@@ -112,58 +193,126 @@ bool EnsureFolder(const std::string& path) {
   return FolderExists(path);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  // Only a regular file has an end: a folder cannot be read, a pipe may
-  // never deliver, a device may never stop.
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+FileReader::FileReader(const std::string& path) {
+  // Not blocking, so that opening a pipe without a writer returns at once to
+  // be turned down; only a regular file has an end.
+  const int fd = SystemCall(FileStep::OpenForReading, 0, [&](std::size_t) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  });
+  if (fd < 0) return;
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileReader::Read(std::uint64_t count, std::string& bytes) {
+  if (fd_ < 0) return false;
+  // Blocks of what the file still holds, and small ones past its size to
+  // find its end (or what it grew meanwhile).
+  constexpr std::uint64_t kSmallBlock = 4096, kLargeBlock = std::uint64_t(1) << 20;
   try {
-    // One read of the size the file has now, then whatever grew meanwhile.
-    const auto size = fs::file_size(path, ec);
-    std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return false;
-    if (!in.eof()) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    bytes = std::move(data);
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    std::uint64_t left = at >= 0 && std::uint64_t(at) < size_ ? size_ - std::uint64_t(at) : 0;
+    if (const std::uint64_t expected = std::min(count, left); expected > 0) {
+      if (expected > bytes.max_size() - bytes.size()) return false;
+      bytes.reserve(bytes.size() + static_cast<std::size_t>(expected));
+    }
+    while (count > 0) {
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min(count, std::clamp(left, kSmallBlock, kLargeBlock)));
+      const std::size_t had = bytes.size();
+      bytes.resize(had + wanted);
+      const ssize_t n = SystemCall(FileStep::Read, wanted, [&](std::size_t asked) {
+        return ::read(fd_, bytes.data() + had, asked);
+      });
+      bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+      if (n < 0) return false;
+      if (n == 0) break;  // the end of the file
+      count -= static_cast<std::uint64_t>(n);
+      left -= std::min(left, static_cast<std::uint64_t>(n));
+    }
     return true;
   } catch (const std::bad_alloc&) {
     return false;  // larger than the memory can hold
-  } catch (const std::ios_base::failure&) {
+  } catch (const std::length_error&) {
     return false;
   }
 }
 
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  return ReadFileStart(path, UINT64_MAX, bytes);
+}
+
+bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& bytes) {
+  FileReader file(path);
+  std::string data;
+  if (!file.Opened() || !file.Read(limit, data)) return false;
+  bytes = std::move(data);
+  return true;
+}
+
+bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) {
+    bytes.clear();
+    return true;
+  }
+  return ReadWholeFile(path, bytes);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string target;
+  if (!FollowLinks(path, target)) return false;
+  const fs::path targetPath(target);
+  const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+  const std::string name = targetPath.filename().string();
+  RemoveStaleTemporaries(folder, name);
+
   std::random_device seed;
-  const std::string temp =
-      (folder / ("." + target.filename().string() + ".tmp" + std::to_string(seed()))).string();
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  const std::string temp = (folder / ("." + name + std::string(kTemporaryMark) + std::to_string(seed()))).string();
+  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  });
   if (fd < 0) return false;
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) ok = false;
+    const ssize_t n = SystemCall(FileStep::Write, bytes.size() - done, [&](std::size_t asked) {
+      return ::write(fd, bytes.data() + done, asked);
+    });
+    if (n <= 0) ok = false;  // 0: nothing more will go, as on a full disk
     else done += static_cast<std::size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  ok = ok && SyncFile(fd, FileStep::Sync);
+  // After the flush, close reports only what was already seen; an
+  // interrupted close has closed the file all the same.
+  ok = (::close(fd) == 0 || errno == EINTR) && ok;
   if (ok) {
     // Keep the permissions of the file being replaced.
     std::error_code ec;
-    const auto status = fs::status(target, ec);
+    const auto status = fs::status(targetPath, ec);
     if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions(), ec);
-    ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    ok = SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(temp.c_str(), target.c_str()); }) == 0;
   }
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  if (!ok) {
+    const int error = errno;
+    std::remove(temp.c_str());
+    errno = error;
+    return false;
+  }
+  // The rename is durable only once the folder is.
+  return SyncFolder(folder);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string IniFilePath() { return ResolveFileName(StartFolder(), "Zedavozi.ini"); }
 

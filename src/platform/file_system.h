@@ -3,6 +3,9 @@
 // leave half a file behind.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,14 +47,53 @@ bool FolderExists(const std::string& path);
 // Creates the folder and its parents when missing; true when it exists after.
 [[nodiscard]] bool EnsureFolder(const std::string& path);
 
+// A regular file opened for reading in parts, so that a reader can judge a
+// file by its size and its first bytes before it reads (and holds) the rest.
+// Anything but a regular file (a folder, a pipe, a device) is not opened.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  bool Opened() const { return fd_ >= 0; }
+  // The size the file had when it was opened.
+  std::uint64_t Size() const { return size_; }
+
+  // Appends up to `count` further bytes to `bytes` (fewer at the end of the
+  // file). False on a read error, or when they do not fit in memory.
+  [[nodiscard]] bool Read(std::uint64_t count, std::string& bytes);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
 // Reads a whole regular file; false when it cannot be opened or read, or
 // does not fit in memory.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+// ReadWholeFile of at most the first `limit` bytes of the file.
+[[nodiscard]] bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& bytes);
+
+// ReadWholeFile for a file that need not exist: nothing at the path reads as
+// an empty file. False only when something is there that cannot be read, so
+// that a writer never mistakes an unreadable file for an empty one.
+[[nodiscard]] bool ReadFileIfPresent(const std::string& path, std::string& bytes);
+
 // Writes `bytes` to a temporary file in the same folder, flushes it and
-// renames it over `path`. On any failure the old file is left as it was and
+// renames it over `path`, then flushes the folder. A symbolic link at `path`
+// stays: the file it points to is the one replaced. The temporary files of
+// an earlier save of the same file that was cut short (".NAME.tmp" and
+// digits) are removed first. A write interrupted by a signal is resumed. On
+// any failure the old file is left as it was, no temporary file remains and
 // the result is false.
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Makes a write beyond the file-size limit fail (EFBIG) like any other
+// failed write instead of ending the process. Every program calls it first.
+void IgnoreFileSizeSignal();
 
 // The folder in which the converter programs and the scratch copies exchange
 // their tables: key "Carpeta" of section "Intercambio" in Zedavozi.ini,
@@ -60,5 +102,35 @@ std::string ExchangeFolder();
 
 // The INI file of the program, Zedavozi.ini in StartFolder.
 std::string IniFilePath();
+
+// --- Fault injection, for the tests -------------------------------------------
+
+// The system calls of the reads and saves above.
+enum class FileStep {
+  OpenForReading,
+  Read,
+  CreateTemporary,
+  Write,
+  Sync,
+  Rename,
+  SyncFolder,
+};
+
+// Called before each step: 0 lets it run; an errno value makes it fail with
+// that error as the system would have. For Read and Write, `count` is what the
+// call asks for, and a hook that lowers it makes the call a short one.
+using FileFaultHook = std::function<int(FileStep step, std::size_t& count)>;
+
+// Installs a hook for the life of the object, then puts the previous one back.
+class ScopedFileFaults {
+ public:
+  explicit ScopedFileFaults(FileFaultHook hook);
+  ~ScopedFileFaults();
+  ScopedFileFaults(const ScopedFileFaults&) = delete;
+  ScopedFileFaults& operator=(const ScopedFileFaults&) = delete;
+
+ private:
+  FileFaultHook previous_;
+};
 
 }  // namespace platform

@@ -92,14 +92,15 @@ std::string Join(const std::vector<Line>& lines, int from, int to) {
 }
 
 // Whether a section, key and value can be written as one line that reads
-// back as written: no line breaks, no "]" in a section name, no "=" in a key
-// and no key that would read as a section header or a comment.
+// back as written: no line breaks, no names that the reader would trim, no
+// "]" in a section name, no "=" in a key and no key that would read as a
+// section header or a comment.
 bool Writable(std::string_view section, std::string_view key, std::string_view value) {
   const auto breaks = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
   if (breaks(section) || breaks(key) || breaks(value)) return false;
+  if (Trim(section) != section || Trim(key) != key) return false;
   if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) return false;
-  const std::string_view name = Trim(key);
-  return !name.starts_with('[') && !name.starts_with(';');
+  return !key.starts_with('[') && !key.starts_with(';');
 }
 
 void EndLine(std::string& text) {
@@ -107,6 +108,11 @@ void EndLine(std::string& text) {
 }
 
 }  // namespace
+
+std::string StoredIniValue(std::string_view value) {
+  if (Trim(value) == value && StripQuotes(value) == value) return std::string(value);
+  return "\"" + std::string(value) + "\"";
+}
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
@@ -209,10 +215,11 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   if (!Writable(section, key, value)) return false;
   const std::string path = ResolvePath(path_);
   std::string text;
-  (void)ReadWholeFile(path, text);  // a missing file is an empty one
+  if (!ReadFileIfPresent(path, text)) return false;  // never rewrite what could not be read
   const std::vector<Line> lines = SplitLines(text);
   const int count = static_cast<int>(lines.size());
-  const std::string entry = std::string(key) + "=" + std::string(value) + "\r\n";
+  const std::string stored = StoredIniValue(value);
+  const std::string entry = std::string(key) + "=" + stored + "\r\n";
   const SectionSpan span = FindSection(lines, section);
   std::string out;
   if (span.header < 0) {
@@ -223,7 +230,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   } else if (const int at = FindKey(lines, span, key); at >= 0) {
     const std::string_view raw = lines[at].raw;
     std::string replaced(raw.substr(0, raw.find('=') + 1));
-    replaced += std::string(value) + (raw.ends_with("\r\n") ? "\r\n" : raw.ends_with('\n') ? "\n" : "");
+    replaced += stored + (raw.ends_with("\r\n") ? "\r\n" : raw.ends_with('\n') ? "\n" : "");
     out = Join(lines, 0, at) + replaced + Join(lines, at + 1, count);
   } else {
     // After the section's last non-blank line, so blank separators stay.
@@ -245,7 +252,7 @@ bool IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   const std::string path = ResolvePath(path_);
   std::string text;
-  if (!ReadWholeFile(path, text)) return true;
+  if (!ReadFileIfPresent(path, text)) return false;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   const int at = span.header < 0 ? -1 : FindKey(lines, span, key);
@@ -256,7 +263,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
 bool IniFile::EraseSection(std::string_view section) {
   const std::string path = ResolvePath(path_);
   std::string text;
-  if (!ReadWholeFile(path, text)) return true;
+  if (!ReadFileIfPresent(path, text)) return false;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   if (span.header < 0) return true;

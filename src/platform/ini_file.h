@@ -13,6 +13,11 @@
 
 namespace platform {
 
+// A value as an INI line holds it so that it reads back as it is: the reader
+// trims blanks around values and strips one pair of enclosing quotes, so a
+// value with a blank at an end, or enclosed in quotes itself, is quoted.
+std::string StoredIniValue(std::string_view value);
+
 class IniFile {
  public:
   explicit IniFile(std::string path);
@@ -41,13 +46,19 @@ class IniFile {
   std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
   // Replaces the key's line in place, or adds the key at the end of its
-  // section, or adds the section at the end of the file. False when the file
-  // could not be written, or when the entry could not be read back as written
-  // (a line break anywhere, "]" in the section, "=" in the key, a key that
-  // begins with "[" or ";"); the file is then left as it was.
+  // section, or adds the section at the end of the file. A value with blanks
+  // at either end, or enclosed in a pair of quotes, is written inside double
+  // quotes, so that it reads back as it was given. False, with the file left
+  // as it was, when the file exists but cannot be read or cannot be written,
+  // or when the entry could not be read back as written: a line break
+  // anywhere, a section or key with blanks at either end, "]" in the
+  // section, "=" in the key, a key that begins with "[" or ";".
   [[nodiscard]] bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   [[nodiscard]] bool WriteInteger(std::string_view section, std::string_view key, int value);
 
+  // True when the key or section is gone afterwards (a missing file has
+  // none); false, with the file left as it was, when the file exists but
+  // cannot be read or cannot be written.
   [[nodiscard]] bool DeleteKey(std::string_view section, std::string_view key);
   [[nodiscard]] bool EraseSection(std::string_view section);
 

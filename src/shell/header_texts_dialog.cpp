@@ -313,11 +313,11 @@ void TFormCambioIdioma::BOKClick() {
   bool written = true;
   for (int i = 0; i < 4; ++i) {
     SetField(Settings().TimetableHeaderWords[i], words[i]);
-    written = file.WriteString(MessageSection, TimetableHeaderWordKey(i).Key, LanguageFileValue(words[i])) && written;
+    written = file.WriteString(MessageSection, TimetableHeaderWordKey(i).Key, words[i]) && written;
   }
   for (int day = 0; day < 7; ++day) {
     written =
-        file.WriteString(MessageSection, DayNameKey(day).Key, LanguageFileValue(FieldText(DayNames[day]))) && written;
+        file.WriteString(MessageSection, DayNameKey(day).Key, FieldText(DayNames[day])) && written;
   }
   if (!written) {
     platform::UI().ShowMessage(AttentionTitle, FormatMessage(SIdiomaNoEscrito, ShownFileName(file.Path())),

@@ -240,6 +240,55 @@ DataSetReadResult ParseHeader(std::string_view bytes, Header& header) {
   return DataSetReadResult::Loaded;
 }
 
+// The first bytes of a file, in which its header must lie; a header of the
+// writer has a few hundred.
+constexpr std::size_t kHeaderReadSize = 64 * 1024;
+
+// The size of the largest file a header allows: every section at the counts
+// it gives in the records of its version, every connection with a layout of
+// the most rows and of the columns of a week in half hours, and the notes.
+std::uint64_t LargestDataSetSize(char version, const std::array<int32_t, kHeaderNumbers>& n,
+                                 std::uint64_t headerLength) {
+  const storage::SectionLayouts layouts = storage::LayoutsOf(version);
+  const auto count = [&](int number) { return std::uint64_t(std::max(n[number], 0)); };
+  const std::uint64_t entities = count(kGroupCount) + count(kTeacherCount) + count(kRoomCount);
+  std::uint64_t size = headerLength;
+  size += count(kSubjectNameCount) * layouts.SubjectName;
+  size += entities * layouts.Entity;
+  size += count(kSubjectLineCount) * layouts.SubjectLine;
+  size += count(kTeacherSubjectCount) * layouts.TeacherSubject;
+  size += count(kDepartmentLineCount) * layouts.DepartmentLine;
+  size += std::uint64_t(ConnectionCapacity) * sizeof(ConnectionRecord);
+  if (layouts.HasConnectionLayouts) {
+    const std::uint64_t stride = count(kDaysPerWeek) * count(kHoursPerDay) * 2;
+    size += std::uint64_t(ConnectionCapacity) * (kMaxLayoutRows + 1) * (stride + 1) * sizeof(ConnectionCell);
+  }
+  size += sizeof(TimetableModel::DataComment) + sizeof(TimetableModel::SolutionComment);
+  size += (count(kLastSessionIndex) + 1) * sizeof(SessionRecord);
+  size += count(kFreeTextCount) * layouts.FreeText;
+  size += entities * sizeof(EntityNoteRecord);
+  return size;
+}
+
+// The largest file of any version: every count at its capacity, in the
+// records of the current version (the largest), in a week of 7 days of 20
+// hours.
+std::uint64_t LargestDataSetSizeOfAnyVersion() {
+  std::array<int32_t, kHeaderNumbers> n{};
+  n[kDaysPerWeek] = 7;
+  n[kHoursPerDay] = 20;
+  n[kSubjectNameCount] = SubjectNameCapacity;
+  n[kGroupCount] = GroupCapacity;
+  n[kTeacherCount] = TeacherCapacity;
+  n[kRoomCount] = RoomCapacity;
+  n[kSubjectLineCount] = SubjectLineCapacity;
+  n[kTeacherSubjectCount] = TeacherSubjectCapacity;
+  n[kDepartmentLineCount] = DepartmentLineCapacity;
+  n[kLastSessionIndex] = SessionCapacity - 1;
+  n[kFreeTextCount] = FreeTextCapacity;
+  return LargestDataSetSize(kCurrentVersion, n, kHeaderReadSize);
+}
+
 // Reads a data-set file's sections into the current model, which the
 // caller has just emptied; any refusal leaves it for the caller to drop.
 class DataSetDecoder {
@@ -862,14 +911,32 @@ int WriteDataSetFile(const std::string& path) {
   return written ? 1 : 0;
 }
 
+DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) {
+  platform::FileReader file(path);
+  std::string data;
+  if (!file.Opened() || !file.Read(kHeaderReadSize, data)) return DataSetReadResult::CannotOpen;
+  Header header;
+  const DataSetReadResult judged = ParseHeader(data, header);
+  std::uint64_t largest = 0;
+  if (judged == DataSetReadResult::Loaded) {
+    largest = LargestDataSetSize(header.Version, header.Numbers, header.Length);
+  } else if (judged == DataSetReadResult::OlderFormat) {
+    largest = LargestDataSetSizeOfAnyVersion();
+  } else {
+    return judged;
+  }
+  if (file.Size() > largest || data.size() > largest) return DataSetReadResult::Incompatible;
+  // One byte more than allowed tells a file that grew meanwhile.
+  if (!file.Read(largest + 1 - data.size(), data)) return DataSetReadResult::CannotOpen;
+  if (data.size() > largest) return DataSetReadResult::Incompatible;
+  bytes = std::move(data);
+  return judged;
+}
+
 int ReadDataSetFile(const std::string& path) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) {
-    ShowStop(SImposibleAbrir);
-    return 0;
-  }
-  DataSetReadResult result;
-  {
+  DataSetReadResult result = ReadDataSetBytes(path, bytes);
+  if (result == DataSetReadResult::Loaded) {
     WorkingStatus status(path);
     result = LoadDataSet(bytes);
   }

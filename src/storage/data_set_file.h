@@ -58,8 +58,16 @@ std::string EncodeDataSet(TimetableModel& model);
 // writes. Never clears the unsaved-changes flags: the caller decides.
 [[nodiscard]] int WriteDataSetFile(const std::string& path);
 
+// Reads the file of a data set into `bytes`, judging it before it reads on:
+// a file whose header is refused, or that is larger than the largest data
+// set its header allows, is refused after its first bytes, so that a huge
+// or foreign file is neither read nor held. Loaded (or OlderFormat, for the
+// legacy reader) when `bytes` hold the whole file; CannotOpen, Incompatible
+// or TooLarge (counts beyond the capacities) otherwise, `bytes` untouched.
+[[nodiscard]] DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes);
+
 // Reads the data set in `path` (version "H" or later) into the current model
-// through LoadDataSet and, when it is loaded, fills the department and
+// through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills the department and
 // cell-text tables from it. 1 on success; 0 after the message of the refusal
 // ("Imposible abrir archivo.", "Archivo incompatible." or "Este archivo no
 // cabe en la memoria."), with the open data set untouched.

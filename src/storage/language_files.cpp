@@ -46,10 +46,3 @@ std::string FormSection(std::string_view formName) {
   return std::string(section);
 }
 
-std::string LanguageFileValue(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  const bool blankEnd = !text.empty() && (blank(text.front()) || blank(text.back()));
-  const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
-  std::string value(text);
-  return blankEnd || quoted ? "\"" + value + "\"" : value;
-}

@@ -37,8 +37,3 @@ void ReloadTimetableHeaderWords();
 // window "MainForm" reads "Menu". Empty for an empty name: such a form is
 // not translated.
 std::string FormSection(std::string_view formName);
-
-// A text as a language file line holds it: the INI reader trims blanks
-// around values and strips one pair of enclosing quotes, so a text with a
-// blank at an end, or enclosed in quotes itself, is written in quotes.
-std::string LanguageFileValue(std::string_view text);

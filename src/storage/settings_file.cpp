@@ -319,7 +319,8 @@ bool LoadSettings(SettingsMode mode, const std::string& dataFilePath) {
   if (mode == SettingsMode::ProgramWide) SetDefaultSettings();
   const std::string path = SettingsFilePath(mode, dataFilePath);
   std::string bytes;
-  if (path.empty() || !platform::ReadWholeFile(path, bytes)) return false;
+  // Nothing past the fields is read: a huge file costs no more than a settings file.
+  if (path.empty() || !platform::ReadFileStart(path, ProgramSettingsSize, bytes)) return false;
   return DecodeSettings(mode, bytes);
 }
 

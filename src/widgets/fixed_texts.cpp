@@ -4,6 +4,7 @@
 
 #include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
+#include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
 #include "storage/language_files.h"
 #include "widgets/form_base.h"
@@ -45,7 +46,7 @@ class SectionList {
     for (const auto& [name, texts] : sections_) {
       if (!file.empty()) file += "\r\n";
       file += "[" + name + "]\r\n";
-      for (const FixedText& text : texts) file += text.Key + "=" + LanguageFileValue(text.Text) + "\r\n";
+      for (const FixedText& text : texts) file += text.Key + "=" + platform::StoredIniValue(text.Text) + "\r\n";
     }
     return file;
   }

@@ -2,11 +2,27 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+}  // namespace
 
 TEST(FileSystem, WindowsPathsMapToOurs) {
   EXPECT_EQ(MapWindowsPath("C:\\KTEMP\\asig.dbf"), "/KTEMP/asig.dbf");
@@ -33,6 +49,94 @@ TEST(FileSystem, AtomicWriteReplacesWholeFiles) {
   ASSERT_TRUE(ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, "new contents");
   EXPECT_FALSE(WriteFileAtomically(folder.File("no/such/folder/a.DAT"), "x"));
+}
+
+// A save writes and flushes the new file, renames it into place and then
+// flushes the folder, so that the rename survives a power cut too; a signal
+// that interrupts a step makes it run again.
+TEST(FileSystem, ASaveFlushesTheFileAndThenTheFolderAndResumesAfterASignal) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.DAT", "old");
+  std::vector<FileStep> steps;
+  {
+    ScopedFileFaults faults([&](FileStep step, std::size_t&) {
+      steps.push_back(step);
+      return steps.size() % 2 == 1 ? EINTR : 0;  // every step is interrupted once
+    });
+    ASSERT_TRUE(WriteFileAtomically(path, "new contents"));
+  }
+  EXPECT_EQ(folder.Read("a.DAT"), "new contents");
+  using enum FileStep;
+  EXPECT_EQ(steps, (std::vector<FileStep>{CreateTemporary, CreateTemporary, Write, Write, Sync, Sync, Rename, Rename,
+                                          SyncFolder, SyncFolder}));
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT"}));
+}
+
+// A link stays a link: the file it points to (through any chain of links,
+// relative or absolute, even one not yet there) is the one replaced.
+TEST(FileSystem, SavingThroughASymbolicLinkWritesTheFileItPointsTo) {
+  TempFolder folder;
+  ASSERT_TRUE(EnsureFolder(folder.File("datos")));
+  folder.Write("datos/centro.DAT", "old");
+  ASSERT_EQ(::symlink("datos/centro.DAT", folder.File("centro.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink(folder.File("centro.DAT").c_str(), folder.File("cadena.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("nuevo.DAT", folder.File("datos/pendiente.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("vuelta.DAT", folder.File("ida.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("ida.DAT", folder.File("vuelta.DAT").c_str()), 0);
+
+  ASSERT_TRUE(WriteFileAtomically(folder.File("centro.DAT"), "first"));
+  EXPECT_EQ(folder.Read("datos/centro.DAT"), "first");
+  ASSERT_TRUE(WriteFileAtomically(folder.File("cadena.DAT"), "second"));
+  EXPECT_EQ(folder.Read("datos/centro.DAT"), "second");
+  ASSERT_TRUE(WriteFileAtomically(folder.File("datos/pendiente.DAT"), "third"));
+  EXPECT_EQ(folder.Read("datos/nuevo.DAT"), "third");
+  EXPECT_FALSE(WriteFileAtomically(folder.File("ida.DAT"), "x")) << "a loop of links leads to no file";
+
+  for (const char* link : {"centro.DAT", "cadena.DAT", "datos/pendiente.DAT", "ida.DAT", "vuelta.DAT"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File(link))) << link;
+  }
+  EXPECT_EQ(Names(folder.File("datos")), (std::set<std::string>{"centro.DAT", "nuevo.DAT", "pendiente.DAT"}));
+}
+
+// What a save cut short left behind goes with the next save of that file,
+// and only what that file's saves leave.
+TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.DAT", "old");
+  for (const char* name : {".a.DAT.tmp12345", ".a.DAT.tmp7", ".a.DAT.tmpnota", ".b.DAT.tmp5", ".a.DAT.tmp"}) {
+    folder.Write(name, "left over");
+  }
+  ASSERT_TRUE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT", ".a.DAT.tmpnota", ".b.DAT.tmp5", ".a.DAT.tmp"}));
+}
+
+// A reader takes a file in parts, judging its size and its first bytes
+// before it reads on.
+TEST(FileSystem, FilesAreReadInParts) {
+  TempFolder folder;
+  FileReader file(folder.Write("a.txt", "0123456789"));
+  ASSERT_TRUE(file.Opened());
+  EXPECT_EQ(file.Size(), 10u);
+  std::string bytes;
+  ASSERT_TRUE(file.Read(4, bytes));
+  EXPECT_EQ(bytes, "0123");
+  ASSERT_TRUE(file.Read(100, bytes));
+  EXPECT_EQ(bytes, "0123456789");
+  ASSERT_TRUE(file.Read(100, bytes));
+  EXPECT_EQ(bytes, "0123456789");
+  ASSERT_TRUE(ReadFileStart(folder.File("a.txt"), 3, bytes));
+  EXPECT_EQ(bytes, "012");
+
+  // A file that is missing reads as empty only where the caller says so;
+  // one that is there and cannot be read never does.
+  bytes = "kept";
+  ASSERT_TRUE(ReadFileIfPresent(folder.File("none"), bytes));
+  EXPECT_EQ(bytes, "");
+  bytes = "kept";
+  ScopedFileFaults unreadable([](FileStep step, std::size_t&) { return step == FileStep::OpenForReading ? EACCES : 0; });
+  EXPECT_FALSE(ReadFileIfPresent(folder.File("a.txt"), bytes));
+  EXPECT_FALSE(ReadWholeFile(folder.File("a.txt"), bytes));
+  EXPECT_EQ(bytes, "kept");
 }
 
 TEST(FileSystem, OnlyRegularFilesAreRead) {

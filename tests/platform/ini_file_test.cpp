@@ -140,6 +140,50 @@ TEST(IniFile, EntriesThatWouldNotReadBackAreRefused) {
   EXPECT_EQ(ini.ReadString("Path", "Path", ""), "otra");
 }
 
+// What the reader would trim or unquote is written quoted, so that every
+// value reads back as given, in a new key and in an existing line alike;
+// names it would trim are refused.
+TEST(IniFile, ValuesReadBackAsWrittenAndNamesThatWouldNotAreRefused) {
+  TempFolder folder;
+  IniFile ini(folder.Write("Zedavozi.ini", kSample));
+  struct Case {
+    const char* value;
+    const char* line;  // as stored
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"  con blancos  ", "\"  con blancos  \""},
+      {"\tx", "\"\tx\""},
+      {"\"citado\"", "\"\"citado\"\""},
+      {"'simple'", "\"'simple'\""},
+      {"\"\"", "\"\"\"\""},
+      {"\"", "\""},
+      {"\"abierta", "\"abierta"},
+      {"a \"b\" c", "a \"b\" c"},
+      {" \"x\" ", "\" \"x\" \""},
+      {"x=y;[z]", "x=y;[z]"},
+  };
+  for (const Case& c : cases) {
+    for (auto [key, stored] : {std::pair{"SAtencion", "  SAtencion ="}, {"SNueva", "SNueva="}}) {
+      ASSERT_TRUE(ini.WriteString("Otros", key, c.value)) << key << "/" << c.value;
+      EXPECT_EQ(ini.Find("Otros", key), std::string(c.value)) << key;
+      EXPECT_NE(folder.Read("Zedavozi.ini").find(std::string(stored) + c.line + "\r\n"), std::string::npos)
+          << key << "/" << c.value;
+    }
+  }
+  EXPECT_EQ(ini.Find("Path", "Path"), "/home/user/horarios");
+
+  const std::string before = folder.Read("Zedavozi.ini");
+  struct Name {
+    const char* section;
+    const char* key;
+  } refused[] = {{" Otros", "K"}, {"Otros ", "K"}, {"Otros\t", "K"}, {"Otros", " K"}, {"Otros", "K "}, {"Otros", "\tK"}};
+  for (const Name& n : refused) {
+    EXPECT_FALSE(ini.WriteString(n.section, n.key, "x")) << "[" << n.section << "] " << n.key;
+  }
+  EXPECT_EQ(folder.Read("Zedavozi.ini"), before);
+}
+
 TEST(IniFile, FailedWriteLeavesTheOldFile) {
   TempFolder folder;
   IniFile ini(folder.Write("Zedavozi.ini", kSample));

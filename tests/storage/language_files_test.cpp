@@ -55,7 +55,7 @@ TEST(LanguageFiles, CurrentFileAndHeaderWords) {
   // What a language file line must hold to read back as the text.
   platform::IniFile file(folder.File("prueba.IDI"));
   for (const std::string text : {"llano", " - Trabajando . . .", "fin ", "\"entre comillas\"", "'x'", ""}) {
-    ASSERT_TRUE(file.WriteString("Otros", "SClave", LanguageFileValue(text)));
+    ASSERT_TRUE(file.WriteString("Otros", "SClave", text));
     EXPECT_EQ(file.Find("Otros", "SClave"), text);
   }
   platform::SetStartFolder("");

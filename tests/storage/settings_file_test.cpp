@@ -65,6 +65,7 @@ TEST_F(SettingsFileTest, EveryFieldStandsAtItsOffset) {
   s.RecentFiles[4] = "/home/ana/centro.DAT";
   s.LastDataFolder = "/home/ana";
   SetField(s.CurrentTemplateName, "General");
+  s.SolutionPanelHeight = 321;
   CurrentRun().Weights.PONDER = 7;
   const std::string wide = EncodeSettings(SettingsMode::ProgramWide);
   const std::string own = EncodeSettings(SettingsMode::DataSet);
@@ -101,6 +102,7 @@ TEST_F(SettingsFileTest, EveryFieldStandsAtItsOffset) {
   EXPECT_EQ(TextAt(wide, kMainFont + 4), "Arial");
   EXPECT_EQ(Peek<uint16_t>(wide, kReorganise), 1);
   EXPECT_EQ(Peek<uint16_t>(wide, kInfoPanel), 5);
+  EXPECT_EQ(Peek<uint16_t>(wide, kSolutionPanel), 321);
   EXPECT_EQ(Peek<uint16_t>(wide, kWeights), 50);
   EXPECT_EQ(Peek<uint16_t>(wide, kWeights + 6), 7);
   EXPECT_EQ(Peek<uint16_t>(wide, kSync), 1);
@@ -262,8 +264,9 @@ TEST_F(SettingsFileTest, EveryFontKeepsItsFaceWhateverItsColour) {
 
 TEST_F(SettingsFileTest, ValuesReadAreBroughtIntoRangeAndTextsEndInsideTheirFields) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (auto [stored, read] : {std::pair{0.5, 1.0}, {250000.0, 100000.0}, {10.0, 10.0}, {nan, 1.0}, {-3.0, 1.0}}) {
-    ReadBack([&](std::string& f) { Poke(f, kAutosave, stored); });
+  for (const auto& [stored, read] : {std::pair{0.5, 1.0}, {250000.0, 100000.0}, {10.0, 10.0}, {nan, 1.0}, {-3.0, 1.0}}) {
+    const double value = stored;  // clang before 16 lets no lambda capture a structured binding
+    ReadBack([value](std::string& f) { Poke(f, kAutosave, value); });
     EXPECT_EQ(Settings().AutosaveMinutes, read) << stored;
   }
   ReadBack([](std::string& f) {

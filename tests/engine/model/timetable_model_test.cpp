@@ -12,6 +12,7 @@
 
 #include "engine/model/engine_state.h"
 #include "support/model_fixture.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST_F(TimetableModelTest, AllocatedModelIsEmptyWithTheDefaultWeek) {
 
 // Out of memory half-way, the model is left with nothing allocated.
 TEST(TimetableModelMemory, FailedAllocationLeavesNothingBehind) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
   const auto allocateWithLittleMemory = [] {
     long pages = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {

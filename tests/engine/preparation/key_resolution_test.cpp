@@ -16,6 +16,7 @@
 #include "platform/user_interface.h"
 #include "support/data_set_builder.h"
 #include "support/model_fixture.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -478,6 +479,7 @@ TEST_F(KeyResolutionTest, AFlexibleBlockNeedsConsecutiveFreeColumns) {
 // Out of memory while laying out: the resolution stops with its message and
 // the previous member lists and layouts are put back whole.
 TEST_F(KeyResolutionTest, RunningOutOfMemoryKeepsThePreviousLayouts) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
   TimetableModel& model = Model();
   model.Parameters.DaysPerWeek = 7;
   model.Parameters.HoursPerDay = 20;
