@@ -350,14 +350,17 @@ void ConvertFreeText(FreeTextRecord& text, char version, std::string_view r) {
 
 // Enters a placed session into the grids of its group, teacher and room:
 // its units on its day; in the room the first free layer within the
-// capacity of the cells. A session that finds none loses its placement
-// with its whole ring.
+// capacity of the cells (a layer held by another member of its ring is not
+// shared). A session that finds none loses its placement with its whole
+// ring.
 void EnterSession(int i) {
   TimetableModel& model = Model();
   SessionRecord& s = model.Sessions[i];
   const GeneralParameters& p = model.Parameters;
   const int weekCells = p.DaysPerWeek * p.HoursPerDay * 2;
-  if (s.PlacedCell < 0 || s.PlacedCell >= weekCells) {
+  // A session whose line the data set no longer has is a placeholder, which
+  // no ring operation places or takes out: it holds no cell.
+  if (s.PlacedCell < 0 || s.PlacedCell >= weekCells || !IsRealSession(s)) {
     s.PlacedCell = NotPlaced;
     return;
   }

@@ -162,7 +162,7 @@ inline std::string DataSet(char v, bool shortNames = false) {
 // One session of a legacy solution file, in the current units (half-hour
 // cells and lengths); the writer turns them into hours for "4" to "8".
 struct Session {
-  std::string subject, group, teacher, chosenTeacher, room, chosenRoom;
+  std::string subject{}, group{}, teacher{}, chosenTeacher{}, room{}, chosenRoom{};
   int16_t next = 0;
   uint8_t flags = 0;
   int16_t cell = -1;
@@ -174,7 +174,7 @@ struct Session {
   int16_t blockLink = 0;
   char mark = ' ';
   int16_t level = 0;
-  std::string groupOverride, teacherOverride, roomOverride;
+  std::string groupOverride{}, teacherOverride{}, roomOverride{};
   int16_t offset = 0, blockCount = 1, flexible = NoEntry;
   uint8_t splitPart = 0, row = 255, column = 255;
 };
@@ -259,8 +259,8 @@ inline std::string Solution(char v, const std::vector<Session>& sessions, const 
 
 struct FreeText {
   int16_t cell = -1;
-  std::string teacher, group, room;
-  std::string lines[5];
+  std::string teacher{}, group{}, room{};
+  std::string lines[5]{};
 };
 
 // A companion of version `v` holding the texts (announcing `announced`
