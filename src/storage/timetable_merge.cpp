@@ -260,6 +260,27 @@ class TimetableMerger {
     }
   }
 
+  // Whether a cell of the merged week lies in the first timetable's hours.
+  bool CoveredByFirst(int32_t cell) const {
+    const GeneralParameters& first = files_[0]->Parameters;
+    const int dayCells = 2 * Model().Parameters.HoursPerDay;
+    const int half = cell % dayCells;
+    return cell / dayCells < first.DaysPerWeek && half >= Shift(0) && half < Shift(0) + 2 * first.HoursPerDay;
+  }
+
+  // The cells of file n's grid that fall where the first timetable has no
+  // hours, into a record of the first timetable.
+  void FillUncoveredCells(int n, const char (&from)[GridCells], char (&to)[GridCells]) const {
+    if (n == 0) return;
+    const GeneralParameters& file = files_[n]->Parameters;
+    for (int d = 0; d < file.DaysPerWeek; ++d) {
+      for (int k = 0; k < 2 * file.HoursPerDay; ++k) {
+        const int32_t cell = MoveCell(n, d * 2 * file.HoursPerDay + k);
+        if (cell >= 0 && !CoveredByFirst(cell)) to[cell] = from[d * 2 * file.HoursPerDay + k];
+      }
+    }
+  }
+
   // The hour ranges of a preference code moved with the times: the from
   // and to half-hours of its range items ("0" + value), within the day.
   // Alternation and band items name no hours.
@@ -337,6 +358,9 @@ class TimetableMerger {
       const EntityRecord& entity = fileRecords[i];
       if (entity.ID == NoEntry || entity.ABREV[0] == 0) continue;
       if (const auto found = before.find(std::string(Abbrev(entity))); found != before.end()) {
+        // One record for both: the first timetable's, which takes the
+        // second one's codes in the hours only the second one covers.
+        FillUncoveredCells(n, entity.CUAD, records[found->second].CUAD);
         map[i] = found->second;
         continue;
       }
@@ -554,28 +578,35 @@ class TimetableMerger {
 
   // --- The timetable ------------------------------------------------------------
 
-  // Puts every placed ring back into the grids, from the last session down,
-  // through PlaceRing, which checks every member first: a ring that clashes
-  // with one placed before (where the start hours overlap) stays unplaced.
+  // Puts every placed ring back into the grids through PlaceRing, which
+  // checks every member first: a ring that clashes with one placed before
+  // (where the start hours overlap) stays unplaced. The first timetable's
+  // rings go first, so that its placements are the ones kept.
   void PlaceRings() {
     TimetableModel& m = Model();
     const int weekCells = m.Parameters.DaysPerWeek * m.Parameters.HoursPerDay * 2;
+    const int count = m.LastSessionIndex + 1;
+    std::vector<uint8_t> visited(std::size_t(std::max(count, 0)), 0);
     int shown = -1;
-    for (int s = m.LastSessionIndex; s >= 0;) {
-      const SessionRecord& session = m.Sessions[s];
-      const int percent = int(int64_t(m.LastSessionIndex - s) * 100 / (m.LastSessionIndex + 1));
+    for (int s = 0; s < count; ++s) {
+      const int percent = int(int64_t(s) * 100 / count);
       if (percent % 2 == 0 && percent != shown) {
         platform::UI().SetProgress(percent);
         shown = percent;
       }
-      if (!IsRealSession(session) || session.PlacedCell < 0 || session.PlacedCell >= weekCells) {
-        --s;
-        continue;
-      }
-      const int start = RingCell(session);
-      const int head = FindRingHead(s);
-      PlaceRing(head, start);
-      s = std::min(PrevRingIndex(head), s - 1);
+      if (visited[s]) continue;
+      WalkRing(s, [&](int member) {
+        visited[member] = 1;
+        return true;
+      });
+      int placed = -1;
+      WalkRing(s, [&](int member) {
+        const SessionRecord& other = m.Sessions[member];
+        if (IsRealSession(other) && other.PlacedCell >= 0 && other.PlacedCell < weekCells) placed = member;
+        return placed < 0;
+      });
+      if (placed < 0) continue;
+      PlaceRing(FindRingHead(s), RingCell(m.Sessions[placed]));
     }
   }
 
