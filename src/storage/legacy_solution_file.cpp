@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -392,57 +393,6 @@ void EnterSession(int i) {
   }
 }
 
-// What a legacy solution read changes besides the timetable snapshot.
-struct TimetableState {
-  SessionTableSnapshot Timetable;
-  std::array<char, 1200> SolutionComment;
-  int32_t FreeTextCount;
-  int32_t HalfHourMode;
-  std::array<char, DataFileTagSize> Tag;
-  bool DataModified, KeysPending, SessionsReorganised;
-  int32_t Edited, EditedText, Current, CurrentText;
-  std::vector<SubjectLineDerivedRecord> Derived;
-
-  [[nodiscard]] bool Take() {
-    const TimetableModel& m = Model();
-    if (!Timetable.Take()) return false;
-    try {
-      Derived = m.SubjectLineDerived;
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    SolutionComment = m.SolutionComment;
-    FreeTextCount = m.FreeTextCount;
-    HalfHourMode = m.Parameters.HalfHourMode;
-    Tag = DataFileTag;
-    DataModified = m.DataModified;
-    KeysPending = m.KeysPending;
-    SessionsReorganised = m.SessionsReorganised;
-    Edited = EditedSession;
-    EditedText = EditedFreeText;
-    Current = CurrentSession;
-    CurrentText = CurrentFreeText;
-    return true;
-  }
-
-  void Restore() {
-    TimetableModel& m = Model();
-    Timetable.Restore();
-    m.SubjectLineDerived.swap(Derived);
-    m.SolutionComment = SolutionComment;
-    m.FreeTextCount = FreeTextCount;
-    m.Parameters.HalfHourMode = HalfHourMode;
-    DataFileTag = Tag;
-    m.DataModified = DataModified;
-    m.KeysPending = KeysPending;
-    m.SessionsReorganised = SessionsReorganised;
-    EditedSession = Edited;
-    EditedFreeText = EditedText;
-    CurrentSession = Current;
-    CurrentFreeText = CurrentText;
-  }
-};
-
 void SetTag(std::string_view tag) {
   DataFileTag.fill(0);
   tag.copy(DataFileTag.data(), tag.size());
@@ -519,17 +469,21 @@ LegacySolutionResult LoadLegacySolution(std::string_view solution, std::optional
     }
   }
 
-  TimetableModel& model = Model();
-  TimetableState before;
-  if (!before.Take()) return LegacySolutionResult::TooLarge;
-  model.ClearSolution(1);
   // The lines' indices and derived records must match the data set before
-  // the sessions are matched to its lines.
+  // the sessions are matched to its lines; a refusal of the keys leaves the
+  // timetable as it was. Then the solution is emptied, which would clear
+  // the derived records again.
+  TimetableModel& model = Model();
   model.KeysPending = true;
-  if (!ResolveKeys()) {
-    before.Restore();
-    return LegacySolutionResult::KeysFailed;
+  if (!ResolveKeys()) return LegacySolutionResult::KeysFailed;
+  std::vector<SubjectLineDerivedRecord> derived;
+  try {
+    derived = model.SubjectLineDerived;
+  } catch (const std::bad_alloc&) {
+    return LegacySolutionResult::TooLarge;
   }
+  model.ClearSolution(1);
+  model.SubjectLineDerived.swap(derived);
 
   SetTag(image.Tag);
   const int count = image.LastSessionIndex + 1;
@@ -538,7 +492,6 @@ LegacySolutionResult LoadLegacySolution(std::string_view solution, std::optional
   int shown = -1;
   for (int i = 0; i < count; ++i) {
     if (static_cast<uint8_t>(model.Sessions[i].Length) == 1) model.Parameters.HalfHourMode = 1;
-    RecountWildcardTeacher(i);
     const int percent = int(int64_t(i) * 100 / count);
     if (percent % 2 == 0 && percent != shown) {
       platform::UI().SetProgress(percent);
@@ -546,6 +499,9 @@ LegacySolutionResult LoadLegacySolution(std::string_view solution, std::optional
     }
     EnterSession(i);
   }
+  // The "*" teachers are counted over the placements that stand, once a
+  // ring that found no room has taken its earlier members out.
+  RecountWildcardTeachers();
   std::memcpy(model.SolutionComment.data(), image.Comment.data(), kCommentSize);
   model.SolutionComment.back() = 0;
   if (image.Version < 'B') OemToAnsiText(model.SolutionComment);

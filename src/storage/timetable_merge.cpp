@@ -460,11 +460,54 @@ class TimetableMerger {
     }
   }
 
+  // The teachers'-subject rows. A "*" line takes its teachers from the
+  // first row of its subject, level and course, so a row of the second
+  // timetable that the first one has too gives that row the teachers it
+  // lacks (as many as the row holds) instead of standing behind it unused.
   void MergeTeacherSubjects(int n) {
     TimetableModel& m = Model();
     const TimetableModel& file = *files_[n];
-    MergeRows(n, file.TeacherSubjects, file.TeacherSubjectCount, m.TeacherSubjects, m.TeacherSubjectCount,
-              teacherSubjects_[n], firstTeacherSubjects_);
+    if (n == 0) {
+      MergeRows(n, file.TeacherSubjects, file.TeacherSubjectCount, m.TeacherSubjects, m.TeacherSubjectCount,
+                teacherSubjects_[n], firstTeacherSubjects_);
+      return;
+    }
+    std::vector<TeacherSubjectRecord> rows(file.TeacherSubjects.begin(),
+                                           file.TeacherSubjects.begin() + file.TeacherSubjectCount);
+    AbbrevIndex subjects = AbbrevIndex::SubjectNameIndex();
+    AbbrevIndex teachers(EntityTable::Teachers);
+    std::vector<int32_t> joined(rows.size(), NoEntry);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const TeacherSubjectRecord& row = rows[i];
+      if (row.ID == NoEntry || row.ASIG[0] == 0) continue;
+      const auto key = std::make_tuple(subjects.Find(FieldText(row.ASIG)), std::string(FieldText(row.NIVEL)),
+                                       std::string(FieldText(row.CURSO)));
+      const auto found = firstTeacherSubjects_.find(key);
+      if (found == firstTeacherSubjects_.end()) continue;
+      joined[i] = found->second;
+      TeacherSubjectRecord& merged = m.TeacherSubjects[found->second];
+      for (int k = 0; k < 10; ++k) {
+        if (row.PR[k][0] == 0) continue;
+        const int32_t teacher = teachers.Find(FieldText(row.PR[k]));
+        if (std::find(std::begin(merged.TeacherIndexes), std::end(merged.TeacherIndexes), teacher) !=
+            std::end(merged.TeacherIndexes)) {
+          continue;
+        }
+        for (int free = 0; free < 10; ++free) {
+          if (merged.PR[free][0] != 0) continue;
+          std::memcpy(merged.PR[free], row.PR[k], sizeof merged.PR[free]);
+          merged.TeacherIndexes[free] = teacher;
+          merged.NGR[free] = row.NGR[k];
+          break;
+        }
+      }
+      rows[i].ID = NoEntry;  // taken
+    }
+    MergeRows(n, rows, static_cast<int>(rows.size()), m.TeacherSubjects, m.TeacherSubjectCount, teacherSubjects_[n],
+              firstTeacherSubjects_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (joined[i] != NoEntry) teacherSubjects_[n][i] = joined[i];
+    }
   }
 
   void MergeDepartmentLines(int n) {

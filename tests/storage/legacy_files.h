@@ -250,6 +250,26 @@ inline std::string SessionRecordBytes(char v, const Session& s) {
   return out;
 }
 
+// Sessions in every layout: MAT 1A ANA A1 placed at cell 6 for 4 cells
+// (hour 3 for 2 hours), fixed; a ring of two ESP 2BCD LU?S GYM at cells 12
+// and 14, the second with ANA as its chosen teacher; an unplaced MAT session
+// whose connection depends on the version.
+inline std::vector<Session> SampleSessions(char v) {
+  Session mat{.subject = "MAT", .group = "1A", .teacher = "ANA", .room = "A1", .next = 0, .flags = 1, .cell = 6,
+              .length = 4, .nalum = 25, .type = 'G', .connection = 7, .blockLink = 3};
+  Session esp1{.subject = "ESP", .group = "2BCD", .teacher = "LU\xA5S", .room = "GYM", .next = 2, .cell = 12};
+  Session esp2 = esp1;
+  esp2.next = 1;
+  esp2.cell = 14;
+  esp2.chosenTeacher = "ANA";
+  esp2.blockPosition = 1;
+  Session extra{.subject = "MAT", .group = "1A", .teacher = "ANA", .room = "A1", .next = 3};
+  extra.roomOverride = "GYM";
+  extra.connection = v == 'D' ? 12 : v == 'B' ? 1000 : 0;
+  extra.mark = 'F';
+  return {mat, esp1, esp2, extra};
+}
+
 // A legacy solution file of version `v`.
 inline std::string Solution(char v, const std::vector<Session>& sessions, const std::string& comment) {
   std::string out = std::string("ROZEDU-V") + v + ".10D " + std::to_string(int(sessions.size()) - 1) + " ";

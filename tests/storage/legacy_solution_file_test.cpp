@@ -75,33 +75,13 @@ class LegacySolutionTest : public ModelFixture {
   platform::ScriptedUserInterface ui_;
 };
 
-// Sessions in every layout: MAT 1A ANA A1 placed at cell 6 for 4 cells
-// (hour 3 for 2 hours), fixed; a ring of two ESP 2BCD LU?S GYM at cells 12
-// and 14, the second with ANA as its chosen teacher; an unplaced MAT session
-// whose connection depends on the version.
-std::vector<Session> Sessions(char v) {
-  Session mat{.subject = "MAT", .group = "1A", .teacher = "ANA", .room = "A1", .next = 0, .flags = 1, .cell = 6,
-              .length = 4, .nalum = 25, .type = 'G', .connection = 7, .blockLink = 3};
-  Session esp1{.subject = "ESP", .group = "2BCD", .teacher = "LU\xA5S", .room = "GYM", .next = 2, .cell = 12};
-  Session esp2 = esp1;
-  esp2.next = 1;
-  esp2.cell = 14;
-  esp2.chosenTeacher = "ANA";
-  esp2.blockPosition = 1;
-  Session extra{.subject = "MAT", .group = "1A", .teacher = "ANA", .room = "A1", .next = 3};
-  extra.roomOverride = "GYM";
-  extra.connection = v == 'D' ? 12 : v == 'B' ? 1000 : 0;
-  extra.mark = 'F';
-  return {mat, esp1, esp2, extra};
-}
-
 TEST_F(LegacySolutionTest, EveryLayoutIsReadIntoTheTimetableOfTheOpenDataSet) {
   for (char v : {'6', '9', 'A', 'B', 'D', 'O', 'F'}) {
     SCOPED_TRACE(std::string("version ") + v);
     ModelFixture::SetUp();
     const bool oem = v < 'B';
     OpenDataSet(oem ? 'A' : 'F');
-    const std::string path = folder_.Write("ESCUELA.R01", Solution(v, Sessions(v), "Horario \xA4"));
+    const std::string path = folder_.Write("ESCUELA.R01", Solution(v, legacy_files::SampleSessions(v), "Horario \xA4"));
     folder_.Write("ESCUELA.T01",
                   Companion(v, {FreeText{.cell = 5, .teacher = "ANA", .group = "1A", .lines = {"Guardia \xA4"}},
                                 FreeText{.cell = -1}}));
@@ -168,7 +148,7 @@ TEST_F(LegacySolutionTest, EveryLayoutIsReadIntoTheTimetableOfTheOpenDataSet) {
 
 TEST_F(LegacySolutionTest, CompanionsKeepTheirCellsAndAreCutToTheTable) {
   OpenDataSet('F');
-  const std::string path = folder_.Write("ESCUELA.R01", Solution('F', Sessions('F'), ""));
+  const std::string path = folder_.Write("ESCUELA.R01", Solution('F', legacy_files::SampleSessions('F'), ""));
   // A version "A" companion: a cell short of 256 is kept, -1 is free.
   folder_.Write("ESCUELA.T01", Companion('A', {FreeText{.cell = 256, .room = "GYM", .lines = {"Aula"}},
                                                FreeText{.cell = -1, .teacher = "ANA"}}));
@@ -228,7 +208,7 @@ TEST_F(LegacySolutionTest, ASessionThatFindsNoFreeRoomLayerLosesItsPlacementWith
 
 TEST_F(LegacySolutionTest, ADamagedSolutionIsRefusedWithTheTimetableAsItWas) {
   OpenDataSet('F');
-  const std::vector<Session> sessions = Sessions('F');
+  const std::vector<Session> sessions = legacy_files::SampleSessions('F');
   const std::string good = Solution('F', sessions, "Bueno");
   const std::string goodCompanion = Companion('F', {FreeText{.cell = 5, .teacher = "ANA"}});
   const std::string path = folder_.Write("ESCUELA.R01", good);

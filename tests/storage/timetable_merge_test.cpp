@@ -58,6 +58,12 @@ struct School {
     const char* line;
   };
   std::vector<Text> texts;
+  // A teachers'-subject row: subject and teachers.
+  struct Row {
+    int subject;
+    std::vector<int> teachers;
+  };
+  std::vector<Row> rows;
 };
 
 // The school as a data-set file.
@@ -80,6 +86,17 @@ std::string FileOf(const School& school) {
     for (int cell : l.cells) sample::AddSession(index, cell).Connection = l.ncon;
   }
   SetField(*reinterpret_cast<char(*)[1200]>(m.DataComment.data()), school.comment);
+  for (const School::Row& r : school.rows) {
+    TeacherSubjectRecord& row = m.TeacherSubjects[m.TeacherSubjectCount];
+    row.ID = m.TeacherSubjectCount++;
+    row.SubjectNameIndex = r.subject;
+    SetField(row.ASIG, school.subjects[r.subject]);
+    for (std::size_t k = 0; k < r.teachers.size(); ++k) {
+      row.TeacherIndexes[k] = r.teachers[k];
+      SetField(row.PR[k], school.teachers[r.teachers[k]]);
+      row.NGR[k] = 1;
+    }
+  }
   for (const School::Text& t : school.texts) {
     FreeTextRecord& text = m.FreeTexts[m.FreeTextCount++];
     text = FreeTextRecord{};
@@ -92,9 +109,10 @@ std::string FileOf(const School& school) {
 }
 
 // Timetable 1: group 1A, teachers ANA and LUIS, room A1; MAT and LEN in
-// connection 5. Timetable 2: group 2A, teachers ANA (the same) and EVA, room
-// B1; MAT in connection 5, FIS in connection 1, and LEN 1A LUIS A1 as
-// timetable 1 has it.
+// connection 5; a teachers'-subject row of MAT with ANA. Timetable 2: group
+// 2A, teachers ANA (the same) and EVA, room B1; MAT in connection 5, FIS in
+// connection 1, and LEN 1A LUIS A1 as timetable 1 has it; rows of MAT with
+// EVA and ANA and of FIS with EVA.
 School First() {
   School s;
   s.groups = {"1A"};
@@ -105,6 +123,7 @@ School First() {
   s.codes = {{EntityTable::Teachers, 0, 4, 'x'}};
   s.comment = "Uno";
   s.texts = {{8, 1, "Guardia"}};
+  s.rows = {{0, {0}}};
   return s;
 }
 
@@ -119,6 +138,7 @@ School Second() {
   s.teacherPreference = "Ax02T@@@@B2@";
   s.comment = "Dos";
   s.texts = {{4, 2, "Recreo"}, {10, 0, "Patio"}};
+  s.rows = {{1, {2, 0}}, {0, {2}}};
   return s;
 }
 
@@ -220,6 +240,14 @@ TEST_F(TimetableMergeTest, TwoTimetablesOfSixHoursBecomeOneOfTwelve) {
   EXPECT_EQ(m.Teachers[0].CUAD[6], '.');
   EXPECT_EQ(Text(m.Teachers[2].PREF), "Ax<>T@@@@B2@") << "the range moves, alternation and bands do not";
 
+  // One row of MAT gives every teacher of both; FIS has its own.
+  ASSERT_EQ(m.TeacherSubjectCount, 2);
+  EXPECT_EQ(Text(m.TeacherSubjects[0].PR[1]), "EVA");
+  EXPECT_EQ(std::vector<int32_t>(m.TeacherSubjects[0].TeacherIndexes, m.TeacherSubjects[0].TeacherIndexes + 3),
+            (std::vector<int32_t>{0, 2, NoEntry}));
+  EXPECT_EQ(m.TeacherSubjects[1].SubjectNameIndex, 2);
+  EXPECT_EQ(m.TeacherSubjects[1].ID, 1);
+
   // Comments joined, free texts moved onto the merged records.
   EXPECT_EQ(std::string(m.DataComment.data()), "UnoDos");
   ASSERT_EQ(m.FreeTextCount, 3);
@@ -284,6 +312,10 @@ TEST_F(TimetableMergeTest, OlderLayoutsAreConvertedAndOlderVersionsRefused) {
   ASSERT_EQ(MergeTimetableFiles({m, q}, {1, 7}), 1);
   EXPECT_EQ(Text(Model().Groups[0].ABREV), "1A");
   EXPECT_EQ(Model().Sessions[0].PlacedCell, 2);
+  EXPECT_EQ(Model().Connections[4].Rows, 1) << "the layout of version M's connection 4";
+  const std::string saved = EncodeDataSet(Model());
+  ASSERT_EQ(LoadDataSet(saved), DataSetReadResult::Loaded);
+  EXPECT_TRUE(EncodeDataSet(Model()) == saved);
 
   int hours = 0;
   EXPECT_EQ(ProbeTimetableFile(l, hours), 1) << "offered from version I";
