@@ -58,12 +58,15 @@ void ReadSolutionSession(SessionRecord& session, char version, std::string_view 
 // (tags, versions, the session count against the table, every record and
 // the comment present, ring links that close, the companion's count cut to
 // 3000); any refusal leaves the timetable, the tag and the flags exactly as
-// they were. Then the solution is emptied, the keys resolved, the sessions
-// converted and entered into the occupancy grids (a session that finds no
-// free room layer loses its placement with its whole ring), the comment and
-// free texts read, texts below version "B" converted from the OEM code page;
-// SolutionPresent and KeysPending are set, DataModified and
-// SessionsReorganised cleared, and the tag read last is DataFileTag.
+// they were. Then the data set's keys are resolved (KeysFailed, after the
+// resolution's own message, with the timetable still untouched), the
+// solution is emptied, the sessions converted and entered into the
+// occupancy grids (a session that finds no free room layer loses its
+// placement with its whole ring; one whose line is gone holds no cell),
+// the "*" teachers counted, the comment and free texts read, texts below
+// version "B" converted from the OEM code page; SolutionPresent and
+// KeysPending are set, DataModified and SessionsReorganised cleared, and the
+// tag read last is DataFileTag.
 [[nodiscard]] LegacySolutionResult LoadLegacySolution(std::string_view solution,
                                                       std::optional<std::string_view> companion);
 

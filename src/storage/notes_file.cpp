@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
@@ -28,6 +30,16 @@ std::string NotesFilePath(const std::string& dataFilePath) {
   const std::string stem =
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dataFilePath.substr(0, dot) : dataFilePath;
   return platform::ResolvePath(stem + ".KOM");
+}
+
+bool MoveNotesFile(const std::string& fromDataPath, const std::string& toDataPath) {
+  const std::string from = NotesFilePath(fromDataPath);
+  if (!platform::FileExists(from)) return true;
+  const std::string to = NotesFilePath(toDataPath);
+  if (to == from) return true;
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return !error;
 }
 
 void DecodeNotesFile(std::string_view bytes) {

@@ -11,6 +11,12 @@
 // extension ".KOM", in whatever case it exists.
 std::string NotesFilePath(const std::string& dataFilePath);
 
+// Save As: the notes file of the data set saved before under `fromDataPath`
+// follows it to `toDataPath` (renamed, replacing one that stands there).
+// True when it moved or there was none to move; false when it could not be
+// moved, which leaves it where it was.
+[[nodiscard]] bool MoveNotesFile(const std::string& fromDataPath, const std::string& toDataPath);
+
 // Enters the notes of a notes file's bytes into the current model's notes
 // from slot 0 upward: a 14-byte header, then records of 316 bytes (+0 the
 // kind, "P" teacher, "G" group, "A" room or 255 unused; +1 the entity's

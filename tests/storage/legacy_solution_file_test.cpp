@@ -326,6 +326,14 @@ TEST_F(LegacySolutionTest, TheNotesFileGivesTheNotesThatTheDataSetDoesNotHold) {
   ASSERT_EQ(ReadDataSetFile(folder_.Write("ESCUELA.DAT", legacy_files::DataSet('F'))), 1);
   EXPECT_EQ(Model().EntityNotes[0].EntityId, NoEntry);
   EXPECT_EQ(NotesFilePath(folder_.File("CENTRO.DAT")), folder_.File("centro.kom"));
+
+  // Save As takes the notes file along.
+  const std::string notesFile = folder_.Read("centro.kom");
+  ASSERT_TRUE(MoveNotesFile(folder_.File("CENTRO.DAT"), folder_.File("NUEVO.DAT")));
+  EXPECT_EQ(folder_.Read("NUEVO.KOM"), notesFile);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("centro.kom")));
+  EXPECT_TRUE(MoveNotesFile(folder_.File("CENTRO.DAT"), folder_.File("OTRO.DAT"))) << "none to move";
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("OTRO.KOM")));
 }
 
 }  // namespace
