@@ -23,6 +23,9 @@
 #include "storage/byte_stream.h"
 #include "storage/data_module.h"
 #include "storage/data_set_versions.h"
+#include "storage/legacy_data_set.h"
+#include "storage/notes_file.h"
+#include "storage/text_header.h"
 
 namespace {
 
@@ -67,11 +70,9 @@ enum HeaderNumber {
 // resolution refuses a connection of more than 100.
 constexpr int kMaxLayoutRows = 100;
 
-// The tag: the format's prefix "ROZEDU-V", the version letter, then ".00D";
-// a token longer than the tag buffer is no tag.
-constexpr std::size_t kTagPrefixLength = 8;
+// The tag: the format's prefix "ROZEDU-V", the version letter, then ".00D".
+constexpr std::size_t kTagPrefixLength = storage::TagPrefixLength;
 constexpr char kCurrentVersion = CurrentDataFileTag[kTagPrefixLength];
-constexpr std::size_t kMaxTagLength = DataFileTagSize - 1;
 
 template <typename Record>
 void Zero(Record& record) {
@@ -90,12 +91,6 @@ bool ValidId(int32_t value, int capacity) { return (value >= 0 && value < capaci
 bool ValidConnectionNumber(int32_t value) {
   return (value >= 0 && value < ConnectionCapacity) || value == NoEntry;
 }
-
-bool IsBlank(int byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' || byte == '\v';
-}
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int WeekColumnsOf(const GeneralParameters& p) { return p.DaysPerWeek * p.HoursPerDay * (p.HalfHourMode + 1); }
 
@@ -176,47 +171,22 @@ struct Header {
   std::size_t Length = 0;  // bytes up to the first binary byte
 };
 
-// Reads "-123" after any blanks; the number must be followed by a blank.
-bool ParseNumber(std::string_view bytes, std::size_t& at, int32_t& value) {
-  while (at < bytes.size() && IsBlank(static_cast<unsigned char>(bytes[at]))) ++at;
-  bool negative = false;
-  if (at < bytes.size() && (bytes[at] == '-' || bytes[at] == '+')) negative = bytes[at++] == '-';
-  int64_t magnitude = 0;
-  int digits = 0;
-  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
-    magnitude = magnitude * 10 + (bytes[at++] - '0');
-    if (++digits > 10) return false;
-  }
-  const int64_t signedValue = negative ? -magnitude : magnitude;
-  if (digits == 0 || signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
-  if (at >= bytes.size() || !IsBlank(static_cast<unsigned char>(bytes[at]))) return false;
-  value = static_cast<int32_t>(signedValue);
-  return true;
-}
-
 // The header of a data-set file, checked as far as it can be without the
 // sections. Older versions stop at the tag: their header is another one.
 DataSetReadResult ParseHeader(std::string_view bytes, Header& header) {
-  std::size_t at = 0;
-  while (at < bytes.size() && at <= kMaxTagLength && !IsBlank(static_cast<unsigned char>(bytes[at]))) ++at;
-  if (at == 0 || at > kMaxTagLength || at >= bytes.size()) return DataSetReadResult::Incompatible;
-  const std::string_view tag = bytes.substr(0, at);
-  if (tag.size() <= kTagPrefixLength) return DataSetReadResult::Incompatible;
-  for (std::size_t i = 0; i < kTagPrefixLength; ++i) {
-    if (UpperAscii(tag[i]) != CurrentDataFileTag[i]) return DataSetReadResult::Incompatible;
-  }
-  // Versions are ordered by character code; a lower-case letter is the same
-  // version as its capital.
-  header.Version = UpperAscii(tag[kTagPrefixLength]);
+  storage::TextHeaderReader reader(bytes);
+  std::string_view tag;
+  if (!reader.Tag(tag)) return DataSetReadResult::Incompatible;
+  header.Version = storage::TagVersion(tag);
   if (header.Version < '2' || header.Version > kCurrentVersion) return DataSetReadResult::Incompatible;
   if (header.Version < storage::OldestReadVersion) return DataSetReadResult::OlderFormat;
   tag.copy(header.Tag.data(), tag.size());
   header.Tag[kTagPrefixLength] = header.Version;
 
   for (int32_t& value : header.Numbers) {
-    if (!ParseNumber(bytes, at, value)) return DataSetReadResult::Incompatible;
+    if (!reader.Number(value)) return DataSetReadResult::Incompatible;
   }
-  header.Length = at + 1;  // the blank after the last number
+  header.Length = reader.End();
 
   const auto& n = header.Numbers;
   if (n[kSubjectNameCount] > SubjectNameCapacity || n[kSubjectLineCount] > SubjectLineCapacity ||
@@ -293,8 +263,8 @@ std::uint64_t LargestDataSetSizeOfAnyVersion() {
 // caller has just emptied; any refusal leaves it for the caller to drop.
 class DataSetDecoder {
  public:
-  DataSetDecoder(std::string_view bytes, const Header& header)
-      : model_(Model()), header_(header), layouts_(storage::LayoutsOf(header.Version)), in_(bytes) {
+  DataSetDecoder(std::string_view bytes, const Header& header, std::string_view notesFile)
+      : model_(Model()), header_(header), layouts_(storage::LayoutsOf(header.Version)), in_(bytes), notesFile_(notesFile) {
     in_.Skip(header.Length);
   }
 
@@ -320,6 +290,7 @@ class DataSetDecoder {
     model_.SolutionComment.back() = 0;
     // The notes of a data set may also stand in its notes file (.KOM), read
     // here before the notes section, which replaces what that file gave.
+    DecodeNotesFile(notesFile_);
     if (!ReadEntityNotes()) return DataSetReadResult::Incompatible;
 
     model_.DataLoaded = true;
@@ -715,6 +686,7 @@ class DataSetDecoder {
   const Header& header_;
   const storage::SectionLayouts layouts_;
   ByteReader in_;
+  std::string_view notesFile_;
 };
 
 // What belongs to the open data set beside its model: the tag it came in
@@ -783,10 +755,9 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
 }
 
-// Offers the departments of the teachers ("-" for none, and "-" alone when
-// there are no teachers) and the distinct texts of the free texts in the
-// working tables the data-entry workspace picks them from.
-void FillWorkTables() {
+}  // namespace
+
+void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty) {
   if (!DataMod) return;
   const TimetableModel& m = Model();
   std::vector<std::string> departments;
@@ -795,7 +766,7 @@ void FillWorkTables() {
     const std::string depart = Trimmed(FieldText(m.Teachers[i].DEPART));
     departments.push_back(depart.empty() ? "-" : depart);
   }
-  if (departments.empty()) departments.emplace_back("-");
+  if (departments.empty() && noDepartmentRowWhenEmpty) departments.emplace_back("-");
   std::vector<std::string> texts;
   for (int i = 0; i < m.FreeTextCount; ++i) {
     const FreeTextRecord& text = m.FreeTexts[i];
@@ -812,6 +783,8 @@ void FillWorkTables() {
                                platform::MessageButtons::Ok);
   }
 }
+
+namespace {
 
 // A file that exists and may not be written is not replaced.
 bool ReadOnlyFile(const std::string& path) {
@@ -872,17 +845,33 @@ std::string EncodeDataSet(TimetableModel& model) {
   return bytes;
 }
 
-DataSetReadResult DecodeDataSet(std::string_view bytes) {
+DataSetReadResult DecodeDataSet(std::string_view bytes, std::string_view notesFile) {
   Header header;
   const DataSetReadResult checked = ParseHeader(bytes, header);
+  if (checked == DataSetReadResult::OlderFormat) return storage::DecodeLegacyDataSet(bytes);
   if (checked != DataSetReadResult::Loaded) return checked;
-  return DataSetDecoder(bytes, header).Run();
+  return DataSetDecoder(bytes, header, notesFile).Run();
 }
 
-DataSetReadResult LoadDataSet(std::string_view bytes) {
+DataSetReadResult ReadDataSetHeader(std::string_view bytes, DataSetHeaderSummary& summary) {
   Header header;
   const DataSetReadResult checked = ParseHeader(bytes, header);
-  if (checked != DataSetReadResult::Loaded) return checked;
+  summary = DataSetHeaderSummary{};
+  if (checked == DataSetReadResult::Loaded || checked == DataSetReadResult::OlderFormat) {
+    summary.Version = header.Version;
+  }
+  if (checked == DataSetReadResult::Loaded) {
+    summary.DaysPerWeek = header.Numbers[kDaysPerWeek];
+    summary.HoursPerDay = header.Numbers[kHoursPerDay];
+  }
+  return checked;
+}
+
+DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile) {
+  Header header;
+  const DataSetReadResult checked = ParseHeader(bytes, header);
+  const bool legacy = checked == DataSetReadResult::OlderFormat;
+  if (checked != DataSetReadResult::Loaded && !legacy) return checked;
 
   // The file is read into a fresh model that takes the current one's place;
   // a refusal puts the current one back.
@@ -891,7 +880,8 @@ DataSetReadResult LoadDataSet(std::string_view bytes) {
   const DataSetState state = SaveDataSetState();
   fresh.ClearSolution(1);
   Model().Swap(fresh);
-  const DataSetReadResult result = DataSetDecoder(bytes, header).Run();
+  const DataSetReadResult result =
+      legacy ? storage::DecodeLegacyDataSet(bytes) : DataSetDecoder(bytes, header, notesFile).Run();
   if (result != DataSetReadResult::Loaded) {
     Model().Swap(fresh);
     RestoreDataSetState(state);
@@ -936,13 +926,19 @@ DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) 
 int ReadDataSetFile(const std::string& path) {
   std::string bytes;
   DataSetReadResult result = ReadDataSetBytes(path, bytes);
-  if (result == DataSetReadResult::Loaded) {
+  if (result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat) {
+    // A notes file that cannot be read is no notes file.
+    std::string notes;
+    if (const std::string notesPath = NotesFilePath(path); platform::FileExists(notesPath)) {
+      if (!platform::ReadWholeFile(notesPath, notes)) notes.clear();
+    }
     WorkingStatus status(path);
-    result = LoadDataSet(bytes);
+    result = LoadDataSet(bytes, notes);
   }
   switch (result) {
     case DataSetReadResult::Loaded:
-      FillWorkTables();
+      // The legacy versions offer no "-" department without teachers.
+      FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
       return 1;
     case DataSetReadResult::TooLarge:
       ShowStop(SArchivNoCabe);

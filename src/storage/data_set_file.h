@@ -4,7 +4,8 @@
 // then 30 numbers) is followed by the model's tables as byte images of their
 // records, in a fixed order. The writer always writes the current version;
 // the reader takes every version from "H" on and converts older record
-// layouts; versions "2" to "G" belong to the reader of legacy data sets.
+// layouts, and hands versions "2" to "G" (data without a timetable, whose
+// timetable is in a legacy solution file) to the legacy reader.
 //
 // A read never disturbs the open data set until it has succeeded: the file
 // is decoded into a fresh model, which replaces the current one only when
@@ -13,6 +14,7 @@
 // the results.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,7 @@ enum class DataSetReadResult {
   CannotOpen,    // the file could not be read
   Incompatible,  // not a data-set file, a newer version, or damaged data
   TooLarge,      // a table does not fit its capacity, or memory ran out
-  OlderFormat,   // a version "2" to "G" file, for the legacy reader
+  OlderFormat,   // a version "2" to "G" file (only from ReadDataSetHeader)
 };
 
 // The file image of a model in the current version. As the format has it,
@@ -33,8 +35,9 @@ enum class DataSetReadResult {
 // their counts say are written without a layout.
 std::string EncodeDataSet(TimetableModel& model);
 
-// Decodes a data-set file of version "H" or later into a new model and makes
-// it the current one: every section with the conversions of its version, the
+// Decodes a data-set file into a new model and makes it the current one.
+// Versions "2" to "G" go through the legacy reader (legacy_data_set.h). From
+// "H" on: every section with the conversions of its version, the
 // availability grids cleaned, the lines normalised, the option flags the
 // data need, the occupancy rebuilt from the stored placements, DataLoaded
 // and SolutionPresent set, DataModified clear and KeysPending set, so that
@@ -42,14 +45,35 @@ std::string EncodeDataSet(TimetableModel& model);
 // count, the week, the layout sizes, every stored index and ring link; on any
 // refusal the current model (and the edit state of the solution windows)
 // stay exactly as they were. Shows the progress of the occupancy rebuild.
-// No message, no working table.
-[[nodiscard]] DataSetReadResult LoadDataSet(std::string_view bytes);
+// `notesFile` holds the bytes of the data set's notes file (".KOM") when it
+// has one: from "H" on its notes are read before the file's notes section,
+// which replaces them. No message, no working table.
+[[nodiscard]] DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile = {});
 
 // The body of LoadDataSet: decodes the file into the current model, which
 // the caller has emptied (ResetModel, then ClearSolution with free texts).
 // A header that is refused leaves the model untouched; a refusal further on
 // leaves it partly filled, for the caller to drop.
-[[nodiscard]] DataSetReadResult DecodeDataSet(std::string_view bytes);
+[[nodiscard]] DataSetReadResult DecodeDataSet(std::string_view bytes, std::string_view notesFile = {});
+
+// What the header of a data-set file says, without reading further.
+struct DataSetHeaderSummary {
+  char Version = 0;  // the tag's version letter, upper-cased
+  int32_t DaysPerWeek = 0;
+  int32_t HoursPerDay = 0;
+};
+
+// Reads the header of a data-set file of version "H" or later: Loaded with
+// the summary, Incompatible, TooLarge, or OlderFormat for versions "2" to
+// "G" (whose header is another one; only the version is given then).
+[[nodiscard]] DataSetReadResult ReadDataSetHeader(std::string_view bytes, DataSetHeaderSummary& summary);
+
+// Offers in the working tables what the data-entry workspace picks from
+// the open data set: every teacher's department (with "-" for none, and "-"
+// alone when there are no teachers, unless `noDepartmentRowWhenEmpty` is
+// false) and every distinct line of the free texts. Nothing without a data
+// module; a table error is shown.
+void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 
 // Writes the current model to `path` (replacing the file only once the new
 // one is complete). 1 on success; 0 after "Imposible abrir archivo." when
@@ -66,9 +90,12 @@ std::string EncodeDataSet(TimetableModel& model);
 // or TooLarge (counts beyond the capacities) otherwise, `bytes` untouched.
 [[nodiscard]] DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes);
 
-// Reads the data set in `path` (version "H" or later) into the current model
-// through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills the department and
-// cell-text tables from it. 1 on success; 0 after the message of the refusal
-// ("Imposible abrir archivo.", "Archivo incompatible." or "Este archivo no
-// cabe en la memoria."), with the open data set untouched.
+// Reads the data set in `path` (any version, with the notes file beside it)
+// into the current model through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills
+// the department and cell-text tables from it. 1 on success; 0 after the
+// message of the refusal ("Imposible abrir archivo.", "Archivo
+// incompatible." or "Este archivo no cabe en la memoria."), with the open
+// data set untouched. A data set of a version below "H" has no timetable
+// yet (SolutionPresent clear): its timetable is read from its legacy
+// solution file (legacy_solution_file.h), else a new one is made.
 [[nodiscard]] int ReadDataSetFile(const std::string& path);
