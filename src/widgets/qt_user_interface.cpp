@@ -1,10 +1,12 @@
 #include "widgets/qt_user_interface.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/qt_text.h"
 
@@ -36,6 +38,13 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
     case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+  }
+  // The buttons speak the program's language, as the system's boxes did.
+  const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+      {QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Yes, "&S\u00ed"},
+      {QMessageBox::No, "&No"}};
+  for (const auto& [button, caption] : captions) {
+    if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(caption));
   }
   // The busy cursor must not hide the arrow while the user answers.
   const bool busy = QApplication::overrideCursor() != nullptr;

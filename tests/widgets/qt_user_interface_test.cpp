@@ -1,0 +1,45 @@
+#include "widgets/qt_user_interface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// The box speaks Spanish and each button gives its answer.
+TEST(QtUserInterface, MessageBoxButtonsAndAnswers) {
+  struct Case {
+    platform::MessageButtons buttons;
+    QStringList captions;
+    QString pressed;
+    platform::MessageAnswer answer;
+  };
+  using platform::MessageAnswer;
+  using platform::MessageButtons;
+  const Case cases[] = {
+      {MessageButtons::Ok, {"Aceptar"}, "Aceptar", MessageAnswer::Ok},
+      {MessageButtons::OkCancel, {"Aceptar", "Cancelar"}, "Cancelar", MessageAnswer::Cancel},
+      {MessageButtons::YesNo, {"&Sí", "&No"}, "&Sí", MessageAnswer::Yes},
+      {MessageButtons::YesNoCancel, {"&Sí", "&No", "Cancelar"}, "&No", MessageAnswer::No},
+  };
+  QtUserInterface ui;
+  for (const Case& c : cases) {
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QAbstractButton* toPress = nullptr;
+      for (QAbstractButton* button : box->buttons()) {
+        shown << button->text();
+        if (button->text() == c.pressed) toPress = button;
+      }
+      ASSERT_NE(toPress, nullptr);
+      toPress->click();
+    });
+    EXPECT_EQ(ui.ShowMessage("Atenci\xF3n", "\xBFSalvar?", platform::MessageIcon::Question, c.buttons), c.answer);
+    shown.sort();
+    QStringList expected = c.captions;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+  }
+}
