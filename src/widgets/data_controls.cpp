@@ -60,11 +60,14 @@ void FieldLink::Show() {
   edit_->setText(bound ? platform::ToQString(table_->GetText(field_)) : QString());
   edit_->setModified(false);
   showing_ = false;
+  typed_ = false;
   edit_->setReadOnly(!bound);
 }
 
 void FieldLink::Typed() {
-  if (showing_ || !table_ || !table_->Active()) return;
+  if (showing_) return;
+  typed_ = true;
+  if (!table_ || !table_->Active()) return;
   // The first key puts the row into editing.
   if (table_->State() == dbase::TableState::Browse) {
     if (!RunTableWork([this] { table_->Edit(); })) Show();
@@ -72,14 +75,14 @@ void FieldLink::Typed() {
 }
 
 bool FieldLink::Write() {
-  if (!edit_->isModified() || !table_ || !table_->Active() || table_->FieldIndex(field_) < 0) return true;
+  if (!typed_ || !table_ || !table_->Active() || table_->FieldIndex(field_) < 0) return true;
   std::string bytes;
   if (!TakeFieldText(edit_->text(), bytes)) return false;
   const bool written = RunTableWork([&] {
     if (table_->State() == dbase::TableState::Browse) table_->Edit();
     table_->SetText(field_, bytes);
   });
-  if (written) edit_->setModified(false);
+  if (written) typed_ = false;
   return written;
 }
 
@@ -103,14 +106,14 @@ void FieldLink::Heard(const dbase::Notification& n) {
   }
   // What is being typed into a row still in editing stays.
   const bool editing = table_->State() == dbase::TableState::Edit || table_->State() == dbase::TableState::Insert;
-  if (edit_->isModified() && editing && n.change != dbase::Change::Field) return;
+  if (typed_ && editing && n.change != dbase::Change::Field) return;
   Show();
 }
 
 bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape && edit_->isModified()) {
+    if (key->key() == Qt::Key_Escape && typed_) {
       Show();
       return true;
     }

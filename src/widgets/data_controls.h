@@ -62,6 +62,7 @@ class FieldLink : public QObject {
   std::string picture_;
   int listener_ = 0;
   bool showing_ = false;
+  bool typed_ = false;  // the text differs from the field's, by the user's hand
   FieldKeyFilter* keyFilter_ = nullptr;
 };
 

@@ -93,7 +93,8 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
   QColor text;
   grid_->CellColors(index, background, text);
   option->backgroundBrush = background;
-  option->palette.setColor(QPalette::Text, text);
-  option->palette.setColor(QPalette::HighlightedText, text);
+  // Setting a palette colour copies the palette: only when it changes.
+  if (option->palette.color(QPalette::Text) != text) option->palette.setColor(QPalette::Text, text);
+  if (option->palette.color(QPalette::HighlightedText) != text) option->palette.setColor(QPalette::HighlightedText, text);
   option->state &= ~QStyle::State_Selected;
 }

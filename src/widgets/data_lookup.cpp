@@ -89,11 +89,14 @@ LookupDialog::LookupDialog(DataLookup& lookup, QWidget* parent) : QDialog(parent
   grid_->SetReadOnly(true);
   grid_->SetRowSelect(true);
   grid_->OnDblClick = [this] { accept(); };
+  grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   if (lookup.ListStyle() == DataLookup::Style::DropDown) {
     setWindowFlags(Qt::Popup);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A drop-down of one column needs no title.
+    grid_->horizontalHeader()->setVisible(lookup.ListColumns().size() > 1);
     layout->addWidget(grid_);
     // A click chooses the row clicked.
     grid_->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {

@@ -1,7 +1,8 @@
 // The data grid over asig.dbf as the working tables create it: the model's
 // rows against the table's view through every kind of change, posts made
 // through another cursor, editing in place, the key handler and pictures,
-// title clicks, deletes, fixed columns and the program's own selection.
+// title clicks, deletes, fixed columns and the program's own selection,
+// look-ups; then the bound edit, label and navigator.
 #include "widgets/data_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +23,7 @@
 #include "storage/work_tables.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/data_controls.h"
 #include "widgets/data_lookup.h"
 
 namespace {
@@ -507,4 +510,63 @@ TEST_F(DataGridTest, ALookUpWritesTheChosenValueBeforeTheWindowsCloseUp) {
   }
   EXPECT_EQ(other_.BookmarkData(2).Text("PROF"), "PAZ");
   teachers.Close();
+}
+
+TEST_F(DataGridTest, ABoundEditWritesWhatWasTypedWhenTheNavigatorMoves) {
+  Fill(4);
+  QWidget window;
+  DataNavigator navigator("wwDBNavigator1", &window);
+  DataEdit edit(&window);
+  DataLabel label(&window);
+  navigator.SetTable(&lines_);
+  edit.Bind(&lines_, "ASIG");
+  label.Bind(&lines_, "PROF");
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(edit.text(), "LEN");
+  EXPECT_EQ(label.text(), "P1");
+  QToolButton* first = FindNamed<QToolButton>(&window, "wwDBNavigator1First");
+  QToolButton* next = FindNamed<QToolButton>(&window, "wwDBNavigator1Next");
+  ASSERT_TRUE(first && next);
+  EXPECT_FALSE(first->isEnabled()) << "on the first row";
+
+  // Typed, never left: the move writes it and posts the row.
+  edit.setFocus();
+  edit.selectAll();
+  Type("GEO");
+  EXPECT_EQ(lines_.State(), dbase::TableState::Edit);
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_EQ(other_.BookmarkData(1).Text("ASIG"), "GEO");
+  EXPECT_EQ(edit.text(), "FIS") << "the edit follows the cursor";
+  EXPECT_EQ(label.text(), "P2");
+  EXPECT_TRUE(first->isEnabled());
+
+  // Escape brings the value back; the row stays as it was.
+  Type("X");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(edit.text(), "FIS");
+  QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1Last"), Qt::LeftButton);
+  EXPECT_EQ(other_.BookmarkData(2).Text("ASIG"), "FIS");
+  EXPECT_FALSE(next->isEnabled()) << "on the last row";
+
+  // Deleting asks first; the bookmark buttons come back to a saved row.
+  QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1SaveBookmark"), Qt::LeftButton);
+  const dbase::Table::Bookmark saved = lines_.GetBookmark();
+  lines_.First();
+  QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1RestoreBookmark"), Qt::LeftButton);
+  EXPECT_EQ(lines_.GetBookmark(), saved);
+  ui_.QueueAnswer(platform::MessageAnswer::Cancel);
+  QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1Delete"), Qt::LeftButton);
+  EXPECT_EQ(lines_.RowCount(), 4);
+  QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1Delete"), Qt::LeftButton);
+  EXPECT_EQ(lines_.RowCount(), 3);
+
+  // A text the code page cannot hold is refused with a message, and stays
+  // in the edit for the user to mend.
+  edit.setText(QStringLiteral("F\u0151S"));
+  EXPECT_FALSE(edit.Link().Write());
+  EXPECT_EQ(ui_.Messages().back().text.find("U+0151") != std::string::npos, true);
+  EXPECT_EQ(edit.text(), QStringLiteral("F\u0151S"));
+  lines_.Cancel();
 }
