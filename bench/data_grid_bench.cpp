@@ -169,6 +169,18 @@ int main(int argc, char** argv) {
     const double post = watch.Lap();
     const bool posted = grid.GridModel()->Text(0, 1) == "CAMBIADA";
 
+    // 1,000 edits in place through the other cursor, each one heard by the
+    // grid at once (its table's controls stay enabled).
+    other.First();
+    watch.Lap();
+    for (int i = 0; i < 1000; ++i) {
+      other.Edit();
+      other.SetText("NALUM", std::to_string(i));
+      other.Post();
+      other.Next();
+    }
+    const double edits = watch.Lap();
+
     std::printf("data grid over %d subject lines (%d columns, %dx%d, offscreen; painting is a grab of the whole grid)\n",
                 kLines, static_cast<int>(LineColumns().size()), grid.width(), grid.height());
     std::printf("                                   work       painting\n");
@@ -179,7 +191,8 @@ int main(int argc, char** argv) {
     std::printf("  order by GRUPN (title click):  %8.2f ms  %8.2f ms\n", sortNumber.first, sortNumber.second);
     std::printf("  order by N again:              %8.2f ms  %8.2f ms\n", sortBack.first, sortBack.second);
     std::printf("  one row down by keyboard:      %8.3f ms  %8.2f ms (mean of 2,000)\n", keyMoves / 2000, keyPaint / 2000);
-    std::printf("  a post through another cursor: %8.2f ms\n", post);
+    std::printf("  a post through another cursor: %8.2f ms (the row moves to the top)\n", post);
+    std::printf("  1,000 edits in place elsewhere:%8.2f ms (%.1f us each, each heard by the grid)\n", edits, edits);
     std::printf("  checks: current row kept on its record after the orders: %s; the post shown: %s\n",
                 sorted ? "yes" : "NO", posted ? "yes" : "NO");
     result = sorted && posted ? 0 : 1;

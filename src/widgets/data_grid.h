@@ -165,6 +165,8 @@ class DataGrid : public QTableView {
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void changeEvent(QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  // Typing where nothing can be typed does not jump to a row.
+  void keyboardSearch(const QString&) override {}
 
  private:
   void Attach();

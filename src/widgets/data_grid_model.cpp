@@ -59,7 +59,8 @@ std::vector<DataGridModel::Bookmark> DataGridModel::TableRows() const {
   if (!table_->Active()) return rows;
   const int count = table_->RowCount();
   rows.reserve(static_cast<std::size_t>(count) + 1);
-  for (int r = 0; r < count; ++r) rows.push_back(table_->RowRecNo(r));
+  rows.resize(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) rows[static_cast<std::size_t>(r)] = table_->RowRecNo(r);
   const int pending = table_->PendingRow();
   if (pending >= 0) rows.insert(rows.begin() + std::min(pending, count), Bookmark(0));
   return rows;
@@ -104,6 +105,12 @@ void DataGridModel::Synchronise() {
       *pending = posted;
       positionsStale_ = true;
     }
+  }
+
+  // The usual case, a row changed in place: the same rows in the same order.
+  if (target == rows_) {
+    if (!rows_.empty() && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return;
   }
 
   Bookmark highest = 0;

@@ -261,10 +261,11 @@ TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancel
   Key(Qt::Key_Escape);
   EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
   EXPECT_EQ(lines_.GetText("ASIG"), "ING");  // line 3's
-  // The number column cannot be typed into.
+  // The number column cannot be typed into, nor does typing there move.
   ASSERT_TRUE(grid.SetCurrentField("N"));
-  Type("9");
+  Type("5");
   EXPECT_EQ(lines_.GetNumber("N"), 3);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
 
   // Down on the last row appends a new row; an untouched one goes again.
   ASSERT_TRUE(grid.SetCurrentField("ASIG"));
@@ -276,6 +277,22 @@ TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancel
   Key(Qt::Key_Up);
   EXPECT_EQ(grid.GridModel()->rowCount(), 5);
   EXPECT_EQ(lines_.RowCount(), 5);
+
+  // A post the record hook refuses keeps the cursor, the current cell and
+  // the typed value on their row.
+  lines_.SetBeforePost([](dbase::Table&) { throw dbase::Abort(); });
+  GoTo(2);
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  Type("Z");
+  Key(Qt::Key_Enter);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Edit);
+  EXPECT_EQ(lines_.GetNumber("N"), 2);
+  EXPECT_EQ(lines_.GetText("ASIG"), "Z");
+  EXPECT_EQ(grid.currentIndex().row(), 1);
+  EXPECT_TRUE(ui_.Messages().empty()) << "a refusal by the hook shows nothing of its own";
+  lines_.SetBeforePost(nullptr);
+  lines_.Cancel();
 }
 
 TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
