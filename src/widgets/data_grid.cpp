@@ -1,6 +1,7 @@
 #include "widgets/data_grid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "widgets/data_grid_delegate.h"
+#include "widgets/data_lookup.h"
 #include "widgets/table_work.h"
 
 namespace {
@@ -156,6 +158,8 @@ void DataGrid::UpdateColumn(std::string_view field, const std::function<void(Dat
     ApplyColumn(static_cast<int>(c));
   }
   UpdateFrozenGeometry();
+  // A current column just hidden gives the cell to the first one shown.
+  FollowCursor();
 }
 
 void DataGrid::SetColumnTitle(std::string_view field, const QString& title) {
@@ -409,7 +413,9 @@ void DataGrid::CellMaybeChanged() {
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   frozen_->viewport()->update();
-  if (!model_ || following_) return;
+  // The rows changing under the view move its current cell; the cursor
+  // stays where the table put it, and the cell follows it afterwards.
+  if (!model_ || following_ || model_->Synchronising()) return;
   if (current.isValid() && current.column() < fixedColumns_) {
     // A fixed column is never current: the row is taken, not the column.
     const int column = previous.isValid() && previous.column() >= fixedColumns_ ? previous.column() : FirstFreeColumn();
@@ -519,6 +525,14 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (table.Active()) {
+    const bool openList = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+    if (openList && Editable() && state() != QAbstractItemView::EditingState && currentIndex().isValid() &&
+        (model_->flags(currentIndex()) & Qt::ItemIsEditable)) {
+      edit(currentIndex());
+      if (auto* lookup = qobject_cast<LookupEdit*>(editor_)) (void)lookup->OpenList();
+      else if (auto* combo = qobject_cast<QComboBox*>(editor_)) combo->showPopup();
+      return;
+    }
     switch (event->key()) {
       case Qt::Key_Insert:
         if (Editable() && allowInsert_ && modifiers == Qt::NoModifier) {

@@ -96,6 +96,11 @@ int DataGridModel::CursorRow() const {
 // rows no longer in the view go, the remaining ones take the view's order,
 // and the rows new to the view come in at their places.
 void DataGridModel::Synchronise() {
+  ++synchronising_;
+  struct Done {
+    int& count;
+    ~Done() { --count; }
+  } done{synchronising_};
   std::vector<Bookmark> target = TableRows();
   // The new row just posted is the row it was while pending.
   if (const auto pending = std::find(rows_.begin(), rows_.end(), Bookmark(0));
@@ -183,10 +188,12 @@ void DataGridModel::Synchronise() {
 void DataGridModel::Resynchronise() {
   if (!table_->Active()) {
     if (!rows_.empty()) {
+      ++synchronising_;
       beginResetModel();
       rows_.clear();
       positionsStale_ = true;
       endResetModel();
+      --synchronising_;
     }
     return;
   }
@@ -205,11 +212,13 @@ void DataGridModel::Heard(const dbase::Notification& n) {
     }
     case dbase::Change::State:
       if (!table_->Active()) {
+        ++synchronising_;
         beginResetModel();
         rows_.clear();
         positionsStale_ = true;
         fieldIndex_.assign(columns_.size(), -1);
         endResetModel();
+        --synchronising_;
       } else {
         const std::vector<int> before = fieldIndex_;
         ResolveFields();

@@ -100,6 +100,9 @@ class DataGridModel : public QAbstractTableModel {
   void RefreshTitles();
   // Compares the rows with the table's view at once, as when it notifies.
   void Resynchronise();
+  // True while the rows are being brought in step with the table: a view's
+  // current cell may move meanwhile, but must not move the cursor.
+  bool Synchronising() const { return synchronising_ > 0; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -138,4 +141,5 @@ class DataGridModel : public QAbstractTableModel {
   mutable std::vector<int> positions_;  // by bookmark: the row + 1, 0 when not shown
   mutable bool positionsStale_ = true;
   int lastCursorRow_ = -1;
+  int synchronising_ = 0;
 };

@@ -390,6 +390,15 @@ TEST_F(DataGridTest, ADeletedRowGoesFromTheGridAndItsSelection) {
   EXPECT_EQ(grid.GridModel()->rowCount(), 5);
   EXPECT_EQ(grid.SelectedList().size(), 1u);
   EXPECT_EQ(lines_.GetNumber("N"), 4);
+  // The grid's own row deleted elsewhere: the current cell goes where the
+  // cursor went, and the cursor stays there.
+  GoTo(3);
+  ASSERT_TRUE(other_.FindKey("ING"));
+  other_.Delete();
+  EXPECT_EQ(lines_.GetNumber("N"), 4) << "the next row";
+  EXPECT_EQ(grid.GridModel()->BookmarkAt(grid.currentIndex().row()), lines_.GetBookmark());
+  Add(other_, {3, "ING", "P1"});
+  GoTo(4);
 
   // Ctrl+Delete in the grid, after the question.
   ui_.QueueAnswer(platform::MessageAnswer::Cancel);
@@ -501,12 +510,8 @@ TEST_F(DataGridTest, ALookUpWritesTheChosenValueBeforeTheWindowsCloseUp) {
     grid.UpdateColumn("PROF", [&](DataGridColumn& column) { column.Lookup = &lookup; });
     GoTo(2);
     ASSERT_TRUE(grid.SetCurrentField("PROF"));
-    Key(Qt::Key_F2);
-    auto* edit = qobject_cast<LookupEdit*>(QApplication::focusWidget());
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(entered, 1);
-
-    // The user searches "PA" in the dialog and accepts.
+    // F4 opens the cell's editor and its list; the user searches "PA" in
+    // the dialog and accepts.
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<LookupDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
@@ -515,7 +520,10 @@ TEST_F(DataGridTest, ALookUpWritesTheChosenValueBeforeTheWindowsCloseUp) {
       EXPECT_EQ(teachers.GetText("ABREV"), "PAZ");
       QTest::keyClick(dialog->SearchEdit(), Qt::Key_Enter);
     });
-    EXPECT_TRUE(edit->OpenList());
+    Key(Qt::Key_F4);
+    auto* edit = grid.findChild<LookupEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(entered, 1);
     EXPECT_EQ(lines_.GetText("PROF"), "PAZ");
     EXPECT_EQ(lines_.GetText("EDIFICIO"), "P");
     // Closed without choosing: nothing written.
