@@ -637,7 +637,9 @@ void Table::ViewReset() {
 
 void Table::CheckBrowseMode() {
   if (!Editing()) return;
-  if (modified_) Post();
+  Notify(Change::UpdateData);
+  if (!Editing()) return;  // a listener ended the edit itself
+  if (modified_) PostPending();
   else Cancel();
 }
 
@@ -704,6 +706,13 @@ RecordView Table::RowData(int row) const {
   RequireActive();
   if (row < 0 || row >= RowCount()) throw DbError(Path(), "la fila " + std::to_string(row) + " no existe");
   return RecordView(shared_->file, shared_->file.Record(view_[static_cast<std::size_t>(row)]));
+}
+
+RecordView Table::BookmarkData(Bookmark bookmark) const {
+  RequireActive();
+  const DbfFile& file = shared_->file;
+  if (bookmark == 0 || bookmark > file.RecordCount() || file.IsDeleted(bookmark)) return RecordView(file, blank_.data());
+  return RecordView(file, file.Record(bookmark));
 }
 
 bool Table::BookmarkValid(Bookmark bookmark) const { return PositionOf(bookmark) >= 0; }
@@ -802,6 +811,12 @@ void Table::Edit() {
 
 void Table::Post() {
   RequireActive();
+  if (!Editing()) return;
+  Notify(Change::UpdateData);
+  PostPending();
+}
+
+void Table::PostPending() {
   if (!Editing()) return;
   if (beforePost_) beforePost_(*this);
   if (!Editing()) return;  // the hook ended the edit itself
@@ -910,7 +925,7 @@ void Table::Notify(Change change, int field) {
       listener(*this, notification);
     }
   }
-  if (change != Change::Field) UpdateDetails();
+  if (change != Change::Field && change != Change::UpdateData) UpdateDetails();
 }
 
 void Table::DisableControls() {

@@ -93,6 +93,9 @@ enum class Change {
   Rows,    // the rows themselves changed (post, delete, order, filter, range,
            // a post through another cursor, the end of DisableControls)
   State,   // the table opened, closed, or began or ended an edit
+  // A pending edit is about to be posted, or the cursor is about to leave
+  // it: controls that hold typed text not yet written write it now.
+  UpdateData,
 };
 
 struct Notification {
@@ -208,6 +211,10 @@ class Table {
   // Row `row` of the view, read without moving the cursor.
   RecordView RowData(int row) const;
   std::uint32_t RowRecNo(int row) const { return view_.at(static_cast<std::size_t>(row)); }
+  // The stored row of a bookmark, read without moving the cursor, whether it
+  // is in the view or not; blank values when it leads nowhere (deleted, or
+  // gone with an emptied table).
+  RecordView BookmarkData(Bookmark bookmark) const;
 
   Bookmark GetBookmark() const { return RecNo(); }
   // True when the bookmarked row is in the view.
@@ -235,8 +242,9 @@ class Table {
   void Insert();
   // Begins editing the current row; on an empty view, Insert.
   void Edit();
-  // Runs the before-post hook, then writes the row. An Abort from the hook
-  // leaves the edit pending as it was. The cursor stays on the posted row
+  // Lets the listeners write what they hold (Change::UpdateData), runs the
+  // before-post hook, then writes the row. An Abort from the hook leaves the
+  // edit pending as it was. The cursor stays on the posted row
   // (or at its place, when the row falls outside the view).
   void Post();
   void Cancel();
@@ -306,6 +314,7 @@ class Table {
   void CheckBrowseMode();
   void BeginInsert(bool append);
   void EndEdit();
+  void PostPending();
   void CloseCursor(bool notify);
   void Notify(Change change, int field = -1);
 

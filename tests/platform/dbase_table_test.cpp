@@ -341,6 +341,41 @@ TEST_F(DbaseTable, DisabledControlsHoldNotificationsUntilTheLastEnable) {
   EXPECT_EQ(other.RowCount(), 3);
 }
 
+TEST_F(DbaseTable, ControlsWriteWhatTheyHoldBeforeAnEditIsPostedOrLeft) {
+  Table t;
+  Declare(t, "N");
+  AddProf(t, 1, "P1");
+  AddProf(t, 2, "P2");
+  // A control with typed text not yet written, as an edit box holds it.
+  std::string typed;
+  t.AddListener([&](Table& table, const Notification& n) {
+    if (n.change == Change::UpdateData && !typed.empty()) table.SetText("NOMBRE", typed);
+  });
+  t.First();
+  t.Edit();
+  typed = "Ana";
+  t.Next();  // leaving the row posts what the control wrote
+  typed.clear();
+  EXPECT_EQ(t.State(), TableState::Browse);
+  EXPECT_EQ(t.RowData(0).Text("NOMBRE"), "Ana");
+  t.Edit();
+  typed = "Luis";
+  t.Post();
+  EXPECT_EQ(t.RowData(1).Text("NOMBRE"), "Luis");
+
+  // A bookmark reads its row wherever the view has it, and blanks once gone.
+  const Table::Bookmark second = t.GetBookmark();
+  t.SetFilterText("ABREV='P1'");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.BookmarkData(second).Text("ABREV"), "P2");
+  ASSERT_TRUE(t.BookmarkValid(t.GetBookmark()));
+  typed.clear();
+  t.Delete();
+  EXPECT_EQ(t.BookmarkData(1).Text("ABREV"), "");
+  EXPECT_EQ(t.BookmarkData(0).Text("ABREV"), "");
+  EXPECT_EQ(t.BookmarkData(99).Text("ABREV"), "");
+}
+
 TEST_F(DbaseTable, TheSharedFileLivesWhileACursorIsOpen) {
   const std::string path = folder_.File("prof.dbf");
   Table a, b;

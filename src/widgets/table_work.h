@@ -1,0 +1,24 @@
+// Table work started by the user from a control: a record hook's Abort ends
+// it without a word (the hook has said what it had to), a failed table
+// operation with its message; nothing escapes into Qt's event handling.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+// Asks "¿Borrar registro actual?"; true when the user agrees.
+[[nodiscard]] bool ConfirmRecordDelete();
+
+// Runs `work`; false when it ended early.
+[[nodiscard]] bool RunTableWork(const std::function<void()>& work);
+
+// The Windows-1252 text of what the user typed into a field; a character the
+// code page lacks is refused with a message that names it (false, `out`
+// unchanged).
+[[nodiscard]] bool TakeFieldText(const QString& typed, std::string& out);
+
+// A Windows-1252 byte as the user sees it, and back; false when `ch` has no
+// byte in the code page.
+QChar CharOfByte(char byte);
+[[nodiscard]] bool ByteOfChar(QChar ch, char& byte);
