@@ -60,9 +60,6 @@ void DrawGridGeometry::SetClientSize(int width, int height) {
 }
 
 void DrawGridGeometry::Recount() {
-  // The fixed cells stay within the grid, and the prefix sums reach them.
-  fixedColumns_ = std::min(fixedColumns_, ColumnCount());
-  fixedRows_ = std::min(fixedRows_, RowCount());
   columnStart_.assign(widths_.size() + 1, 0);
   for (std::size_t c = 0; c < widths_.size(); ++c) columnStart_[c + 1] = columnStart_[c] + widths_[c] + lineWidth_;
   rowStart_.assign(heights_.size() + 1, 0);
@@ -90,30 +87,30 @@ int DrawGridGeometry::VisibleCount(const std::vector<int>& start, int fixed, int
   return std::max(shown, 1);
 }
 
-int DrawGridGeometry::MaxLeftCol() const { return MaxFirst(columnStart_, fixedColumns_, ColumnCount(), clientWidth_); }
+int DrawGridGeometry::MaxLeftCol() const { return MaxFirst(columnStart_, FixedColumns(), ColumnCount(), clientWidth_); }
 
-int DrawGridGeometry::MaxTopRow() const { return MaxFirst(rowStart_, fixedRows_, RowCount(), clientHeight_); }
+int DrawGridGeometry::MaxTopRow() const { return MaxFirst(rowStart_, FixedRows(), RowCount(), clientHeight_); }
 
-void DrawGridGeometry::SetLeftCol(int column) { leftCol_ = std::clamp(column, fixedColumns_, MaxLeftCol()); }
+void DrawGridGeometry::SetLeftCol(int column) { leftCol_ = std::clamp(column, FixedColumns(), MaxLeftCol()); }
 
-void DrawGridGeometry::SetTopRow(int row) { topRow_ = std::clamp(row, fixedRows_, MaxTopRow()); }
+void DrawGridGeometry::SetTopRow(int row) { topRow_ = std::clamp(row, FixedRows(), MaxTopRow()); }
 
 int DrawGridGeometry::VisibleColCount() const {
-  return VisibleCount(columnStart_, fixedColumns_, leftCol_, ColumnCount(), clientWidth_);
+  return VisibleCount(columnStart_, FixedColumns(), leftCol_, ColumnCount(), clientWidth_);
 }
 
 int DrawGridGeometry::VisibleRowCount() const {
-  return VisibleCount(rowStart_, fixedRows_, topRow_, RowCount(), clientHeight_);
+  return VisibleCount(rowStart_, FixedRows(), topRow_, RowCount(), clientHeight_);
 }
 
 int DrawGridGeometry::ColumnX(int column) const {
-  if (column < fixedColumns_) return columnStart_[column];
+  if (column < FixedColumns()) return columnStart_[column];
   if (column < leftCol_) return -1;
   return FixedWidth() + columnStart_[column] - columnStart_[leftCol_];
 }
 
 int DrawGridGeometry::RowY(int row) const {
-  if (row < fixedRows_) return rowStart_[row];
+  if (row < FixedRows()) return rowStart_[row];
   if (row < topRow_) return -1;
   return FixedHeight() + rowStart_[row] - rowStart_[topRow_];
 }
@@ -142,10 +139,10 @@ GridCell DrawGridGeometry::CellAt(QPoint point) const {
   const int x = point.x();
   const int y = point.y();
   if (x < 0 || y < 0 || x >= clientWidth_ || y >= clientHeight_) return {};
-  const int column = x < FixedWidth() ? IndexAt(columnStart_, 0, fixedColumns_, x)
+  const int column = x < FixedWidth() ? IndexAt(columnStart_, 0, FixedColumns(), x)
                                       : IndexAt(columnStart_, leftCol_, ColumnCount(),
                                                 x - FixedWidth() + columnStart_[leftCol_]);
-  const int row = y < FixedHeight() ? IndexAt(rowStart_, 0, fixedRows_, y)
+  const int row = y < FixedHeight() ? IndexAt(rowStart_, 0, FixedRows(), y)
                                     : IndexAt(rowStart_, topRow_, RowCount(), y - FixedHeight() + rowStart_[topRow_]);
   if (column < 0 || row < 0) return {};
   return {column, row};
@@ -174,7 +171,7 @@ DrawGridGeometry::Span DrawGridGeometry::ScrolledRowsIn(const QRect& area) const
 }
 
 void DrawGridGeometry::ScrollInView(int column, int row) {
-  if (column >= fixedColumns_ && column < ColumnCount()) {
+  if (column >= FixedColumns() && column < ColumnCount()) {
     if (column < leftCol_) {
       SetLeftCol(column);
     } else {
@@ -184,7 +181,7 @@ void DrawGridGeometry::ScrollInView(int column, int row) {
       SetLeftCol(first);
     }
   }
-  if (row >= fixedRows_ && row < RowCount()) {
+  if (row >= FixedRows() && row < RowCount()) {
     if (row < topRow_) {
       SetTopRow(row);
     } else {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <vector>
 
 class QPainter;
@@ -45,8 +46,9 @@ class DrawGridGeometry {
   int RowHeight(int row) const;
 
   void SetFixed(int columns, int rows);
-  int FixedColumns() const { return fixedColumns_; }
-  int FixedRows() const { return fixedRows_; }
+  // The fixed counts asked for, within the grid's counts.
+  int FixedColumns() const { return std::min(fixedColumns_, ColumnCount()); }
+  int FixedRows() const { return std::min(fixedRows_, RowCount()); }
 
   void SetGridLineWidth(int width);
   int GridLineWidth() const { return lineWidth_; }
@@ -85,8 +87,8 @@ class DrawGridGeometry {
   Span ScrolledColumnsIn(const QRect& area) const;
   Span ScrolledRowsIn(const QRect& area) const;
   // The width and height of the fixed cells with their lines.
-  int FixedWidth() const { return columnStart_[fixedColumns_]; }
-  int FixedHeight() const { return rowStart_[fixedRows_]; }
+  int FixedWidth() const { return columnStart_[FixedColumns()]; }
+  int FixedHeight() const { return rowStart_[FixedRows()]; }
 
   // Scrolls the least that shows a scrolled cell whole (or from its top
   // left when it is larger than the client).
