@@ -143,12 +143,6 @@ const std::array<char, GridCells>& TimetableGrid::CodesOf(int32_t entity) {
 
 int32_t TimetableGrid::ShownEntity(int row) const { return geometry_.CellOf(1, row).Entity; }
 
-void TimetableGrid::paintEvent(QPaintEvent* event) {
-  // The model may have changed since the last paint.
-  ForgetCaches();
-  DrawGrid::paintEvent(event);
-}
-
 void TimetableGrid::DrawCell(QPainter& painter, int column, int row, const QRect& rect) {
   DibujarCelda(painter, column, row, rect);
 }

@@ -78,7 +78,8 @@ class TimetableGrid : public DrawGrid {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  // The model may have changed since the last paint.
+  void PaintStarting() override { ForgetCaches(); }
 
  private:
   // Half-hour mode: Up and Down step through the halves of a row first.

@@ -254,6 +254,7 @@ bool DrawGrid::CanSelectCell(int, int) { return true; }
 
 void DrawGrid::PaintCells(QPainter& painter, const QRect& area) {
   const DrawGridGeometry& g = geometry_;
+  PaintStarting();
   painter.fillRect(area, Qt::white);
   // Cells whose painting reaches the grid lines around them are painted
   // again when only those lines are exposed.

@@ -158,6 +158,8 @@ class DrawGrid : public QAbstractScrollArea {
   // Paints one cell; the rectangle leaves the grid lines out. Painting may
   // reach the grid lines around the cell.
   virtual void DrawCell(QPainter& painter, int column, int row, const QRect& rect) = 0;
+  // Called before the cells of one paint, which may share what they read.
+  virtual void PaintStarting() {}
   // The selection's move for a key, before the grid makes it; the row and
   // column may be changed. False keeps the selection where it is.
   virtual bool CanSelectCell(int column, int row);

@@ -75,6 +75,16 @@ TEST_F(TimetableCellPlanTest, ParallelSessionsOfARoomTakeALineEach) {
   EXPECT_EQ(Plan(EntityTable::Rooms, gym_, 0, 2, 3).Lines, (std::vector<int32_t>{a, b, c}));
   EXPECT_EQ(Plan(EntityTable::Rooms, gym_, 0, 2, 2).Lines, (std::vector<int32_t>{a, b}));
   EXPECT_EQ(Plan(EntityTable::Teachers, luis_, 0, 2, 3).Lines, (std::vector<int32_t>{b}));
+
+  // Two lines of one connection in the room at once: the room's cell holds
+  // one member of the ring, the walk of the ring finds both lines.
+  const int l1 = Line(pe_, groups_[0], ana_, gym_);
+  const int l2 = Line(pe_, groups_[1], luis_, gym_);
+  const int ring = rings_.Add({TestMember{.line = l1, .group = groups_[0], .teacher = ana_, .room = gym_, .connection = 7},
+                               TestMember{.line = l2, .group = groups_[1], .teacher = luis_, .room = gym_, .connection = 7}});
+  PlaceRing(ring, CellOf(1, 0));
+  ASSERT_EQ(Model().Sessions[ring].PlacedCell, CellOf(1, 0));
+  EXPECT_EQ(Plan(EntityTable::Rooms, gym_, 1, 0, 4).Lines, (std::vector<int32_t>{ring, ring + 1}));
 }
 
 // One teacher with two groups at once (a connection): two lines, or one
