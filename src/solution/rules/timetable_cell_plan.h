@@ -1,0 +1,69 @@
+// What one cell of a timetable grid shows, decided from the model without
+// drawing: which sessions stand in the cell (a room cell up to ten at once,
+// one per layer), the state colour of the cell, whether it only continues
+// the session of the hour above, which sessions take its lines, its free
+// text and its permutation mark. The grid paints what this decides.
+//
+// A cell of an hour row is one part; in half-hour mode it has two, the
+// upper and the lower half hour, each planned on its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/model/timetable_model.h"
+
+// CellSessionLists: for the shown entity and one day, list L entry c is the
+// L-th session (in layer order, empty layers left out) that occupies
+// half-hour cell c of that day. Teachers and groups fill list 0 only.
+inline constexpr int CellSessionListCount = 10;
+inline constexpr int CellsPerDayLimit = 40;
+using CellSessionLists = std::array<std::array<int32_t, CellsPerDayLimit>, CellSessionListCount>;
+
+void FillCellSessionLists(EntityTable table, int entity, int day, CellSessionLists& lists);
+
+// The state colour of a part.
+enum class PartBackground {
+  Free,      // no session: white
+  Occupied,  // a session: light grey
+  Fixed,     // a fixed session
+  Marked,    // a marked session: grey, white text
+  Selected,  // the same lines as the selected session: black, white text
+};
+
+// What a part asks of the model.
+struct CellPartRequest {
+  EntityTable Table = EntityTable::Teachers;
+  int32_t Entity = -1;     // the shown entity (the row's on an all-entities page)
+  bool AllEntities = false;
+  int Day = 0;
+  int Slot = 0;            // half-hour cell of the day of the row's hour (even)
+  int Half = 0;            // 0 upper, 1 lower (half-hour mode only)
+  int Lines = 1;           // lines of the part
+  bool HalfHourMode = false;
+  bool FirstHourShown = false;   // the row is the first hour the view shows
+  bool EveryCell = false;        // texts in every cell of a multiple session
+  bool AccumulateGroups = false; // a teacher's groups of one session on one line
+  int32_t SelectedSession = -1;  // the view's current session (the layout's)
+  int32_t SelectedEntity = -1;   // the window's current entity
+};
+
+struct CellPartPlan {
+  int Cell = -1;         // CellIndex of the part
+  int32_t Session = -1;  // the part's first session (list 0); -1 none
+  PartBackground Background = PartBackground::Free;
+  // Continues the session of the unit before it: the grid line above is
+  // hidden and only the availability code is drawn.
+  bool Merged = false;
+  std::vector<int32_t> Lines;  // the sessions drawn, one per line, in order
+  int FreeText = -1;           // the free text standing in the cell
+  int PermutationMark = 0;     // 1..9, 0 none
+};
+
+// One session on a line of the part: 1 drawn; -1 not the shown entity's
+// (another member of its ring); -2 nothing more goes into the cell (a
+// teacher's line after the first when the groups are accumulated).
+int SessionLineVerdict(EntityTable table, bool accumulateGroups, int line, int32_t session, int32_t entity);
+
+CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists& lists);
