@@ -118,17 +118,18 @@ TFormAsistenteFundirHorarios::TFormAsistenteFundirHorarios(QWidget* owner)
   }
   lComHor_ = Named<QLabel>(page2, "LComHor");
   lFinHor_ = Named<QLabel>(page2, "LFinHor");
+  // The combined day's first and last hour stand under the start hours.
   starts->addWidget(Named<QLabel>(page2, "LCombinado", "Horario combinado"), 3, 0);
-  auto* combined = new QHBoxLayout;
-  combined->addWidget(Named<QLabel>(page2, "LComienzoComb", "Comienzo"));
-  combined->addWidget(lComHor_);
-  combined->addSpacing(16);
-  combined->addWidget(Named<QLabel>(page2, "LFinal", "Final"));
-  combined->addWidget(lFinHor_);
-  combined->addStretch();
-  starts->addLayout(combined, 3, 1, 1, 3);
+  starts->addWidget(Named<QLabel>(page2, "LComienzoComb", "Comienzo"), 3, 1);
+  starts->addWidget(lComHor_, 3, 2);
+  starts->addWidget(Named<QLabel>(page2, "LFinal", "Final"), 4, 1);
+  starts->addWidget(lFinHor_, 4, 2);
+  for (QLabel* hour : {lComHor_, lFinHor_}) {
+    hour->setFrameShape(QFrame::StyledPanel);
+    hour->setMaximumWidth(60);
+  }
   starts->setColumnStretch(0, 1);
-  starts->setColumnMinimumWidth(1, 60);
+  starts->setColumnMinimumWidth(1, 80);
   starts->setColumnStretch(3, 1);
   starts->setVerticalSpacing(8);
   auto* layout2 = new QVBoxLayout(page2);
