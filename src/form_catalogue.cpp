@@ -1,7 +1,10 @@
 #include "form_catalogue.h"
 
+#include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
+#include "shell/merge_wizard.h"
+#include "shell/week_structure_dialog.h"
 
 namespace {
 
@@ -15,7 +18,10 @@ FormFactory FormOf() {
 std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
+      FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormModifEstructHorario>(),
+      FormOf<TFormParaGen>(),
       FormOf<TMainForm>(),
   };
 }
