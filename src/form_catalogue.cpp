@@ -1,5 +1,6 @@
 #include "form_catalogue.h"
 
+#include "generation/change_window.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
 
@@ -16,6 +17,7 @@ std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
   };
 }
