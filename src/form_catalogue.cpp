@@ -1,5 +1,6 @@
 #include "form_catalogue.h"
 
+#include "generation/change_window.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
@@ -22,6 +23,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormParaGen>(),
+      FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
   };
 }
