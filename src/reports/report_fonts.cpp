@@ -5,27 +5,9 @@
 
 #include "platform/qt/qt_text.h"
 #include "storage/cell_layout.h"
+#include "widgets/stored_colours_and_fonts.h"
 
 namespace report {
-
-void InstallFontSubstitutions() {
-  static const bool installed = [] {
-    const struct {
-      const char* face;
-      const char* same;
-    } faces[] = {
-        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Courier New", "Liberation Mono"},
-        {"Courier", "Liberation Mono"},
-        {"Times New Roman", "Liberation Serif"},
-    };
-    for (const auto& face : faces) QFont::insertSubstitution(face.face, face.same);
-    return true;
-  }();
-  (void)installed;
-}
 
 int FontPixelSize(int points) {
   const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
@@ -43,18 +25,6 @@ QFont ReportFont(const FontSpec& spec) {
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
   return font;
-}
-
-QColor ReportColour(int32_t colour) {
-  const uint32_t value = static_cast<uint32_t>(colour);
-  if ((value & 0xFF000000u) == 0) return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-  // System colours: the few a layout meets, as a default desktop shows them.
-  switch (value) {
-    case 0x80000005u: return QColor(Qt::white);          // window
-    case 0x8000000Fu: return QColor(0xF0, 0xF0, 0xF0);   // button face
-    case 0x80000010u: return QColor(0xA0, 0xA0, 0xA0);   // button shadow
-    default: return QColor(Qt::black);
-  }
 }
 
 namespace {

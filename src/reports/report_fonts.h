@@ -16,16 +16,8 @@
 
 namespace report {
 
-// Maps the layouts' face names to the faces installed with the same
-// metrics; once per program, before the first report font.
-void InstallFontSubstitutions();
-
 int FontPixelSize(int points);
 QFont ReportFont(const FontSpec& font);
-
-// A colour value (0x00BBGGRR, or one of the platform's system colours) as
-// a QColor.
-QColor ReportColour(int32_t colour);
 
 // Measures with the fonts the renderer draws with.
 class QtTextMeasurer : public TextMeasurer {

@@ -15,6 +15,7 @@
 #include "storage/cell_element_texts.h"
 #include "storage/settings_file.h"
 #include "widgets/model_change_hub.h"
+#include "widgets/stored_colours_and_fonts.h"
 
 namespace {
 
@@ -31,33 +32,12 @@ bool FirstLineOnly(int tag) {
          tag == CellElementTag("HorD");
 }
 
-// A Windows colour value (0x00BBGGRR, or a system colour) on the screen.
-QColor ColourOf(int32_t value) {
-  const uint32_t colour = static_cast<uint32_t>(value);
-  if ((colour & 0xFF000000u) == 0) return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  switch (colour) {
-    case 0x80000005u: return QColor(Qt::white);         // window
-    case 0x8000000Fu: return QColor(240, 240, 240);     // button face
-    case 0x80000010u: return QColor(160, 160, 160);     // button shadow
-    default: return QColor(Qt::black);
-  }
-}
-
 // n points at the screen's pixels per inch, rounded as the layouts' fonts
 // were sized.
 int PointsToPixels(int points, int ppi) { return std::max(1, static_cast<int>(std::lround(points * ppi / 72.0))); }
 
 QFont ScreenFont(const FontRecord& record, int ppi) {
-  static const bool substituted = [] {
-    // The faces the layouts name, drawn with faces of the same metrics
-    // where those are installed.
-    QFont::insertSubstitution("Arial", "Liberation Sans");
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-    QFont::insertSubstitution("Courier New", "Liberation Mono");
-    QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-    return true;
-  }();
-  (void)substituted;
+  InstallFontSubstitutions();
   QFont font(platform::ToQString(FieldText(record.FaceName)));
   font.setPixelSize(PointsToPixels(record.Size, ppi));
   font.setBold(record.Style & FontBold);
@@ -336,7 +316,7 @@ int TimetableGrid::DibujarSesion(QPainter& painter, const QRect& line, int row, 
     const auto stripe = [&](int16_t connection, int offset) {
       if (connection < 0 || connection >= ConnectionCapacity) return;
       if (const ConnectionRecord* record = model.GetConnection(connection)) {
-        painter.fillRect(QRect(line.left() + offset, line.top(), 10, line.height()), ColourOf(record->COLORFONDO));
+        painter.fillRect(QRect(line.left() + offset, line.top(), 10, line.height()), StoredColour(record->COLORFONDO));
       }
     };
     stripe(s.FlexibleConnection, 0);
@@ -348,8 +328,8 @@ int TimetableGrid::DibujarSesion(QPainter& painter, const QRect& line, int row, 
   const SubjectNameRecord* subject =
       s.SubjectName >= 0 && s.SubjectName < model.SubjectNameCount ? model.GetSubjectName(s.SubjectName) : nullptr;
   if (layout.InColour && subject) {
-    background = ColourOf(subject->COLORFONDO);
-    foreground = ColourOf(subject->COLORFUENT);
+    background = StoredColour(subject->COLORFONDO);
+    foreground = StoredColour(subject->COLORFUENT);
   }
   CellLineContext where;
   where.Table = table;
