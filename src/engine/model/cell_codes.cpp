@@ -112,8 +112,12 @@ bool RangeFree(const Week& week, Taken& taken, int day, const Range& range, cons
   return true;
 }
 
-// A band required by an item: from - "0", at most the bands of a day.
-int RequiredBands(const Week& week, const Item& item) { return std::min(item.from - '0', week.bandCount); }
+// A band required by an item: from - "0"; more than the day has becomes all
+// but one, since the candidate's own band is never free.
+int RequiredBands(const Week& week, const Item& item) {
+  const int required = item.from - '0';
+  return required > week.bandCount ? week.bandCount - 1 : required;
+}
 
 template <typename Taken>
 int FreeBands(const Week& week, Taken& taken, int day, const CandidateCell& candidate) {

@@ -513,6 +513,14 @@ int PrevRingIndex(int n) {
   return n - 1;
 }
 
+int IndexAfterRing(int n) {
+  if (n < 0) return n;
+  const int last = LastReadableSession();
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  while (n <= last && sessions[n].NextInRing == n - 1) ++n;
+  return n + 1;
+}
+
 int ChooseWildcardTeachers(int session, int variant) {
   if (variant != 0) return 0;
   TimetableModel& model = Model();

@@ -199,6 +199,12 @@ int RingsAreAlike(int a, int b);
 // that ring starts at 0); n itself when negative.
 int PrevRingIndex(int n);
 
+// From n, steps up while a session links to the one below it, and answers
+// the index reached plus one; n itself when negative. Given the highest
+// index of a ring, it lands inside or just above the ring that follows, so
+// that PrevRingIndex brings a walk back to the ring at n.
+int IndexAfterRing(int n);
+
 // With variant 0, chooses the teachers of the "*" sessions of the session's
 // line (or of its connection) from their teachers'-subject rows and answers
 // 1; any other variant changes nothing and answers 0. Unplaced sessions in

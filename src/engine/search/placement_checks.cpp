@@ -76,10 +76,12 @@ bool CutsInUse(std::array<int, kCutCount>& cuts, int& count) {
   return true;
 }
 
-int RealMemberCount(int session) {
+// Every member of the ring, placeholders included: a ring that holds places
+// for the units of a flexible connection weighs as much as it stands for.
+int RingMemberCount(int session) {
   int members = 0;
-  WalkRing(session, [&](int index) {
-    if (IsRealSession(Model().Sessions[index])) ++members;
+  WalkRing(session, [&](int) {
+    ++members;
     return true;
   });
   return members;
@@ -318,7 +320,7 @@ int ChooseRoomLayerToFree(const int32_t* roomOccupancy, int capacity, int cell) 
     }
     if (IsBlockingSession(held)) continue;
     movable = true;
-    const int weight = std::min(10 * RealMemberCount(held), 100);
+    const int weight = std::min(10 * RingMemberCount(held), 100);
     if (chosen == RoomLayerBlocked || weight < lightest) {
       chosen = held;
       lightest = weight;

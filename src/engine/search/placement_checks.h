@@ -171,8 +171,9 @@ char RingBuildingOfTeacher(int session, int32_t teacher);
 // room's capacity becomes free: RoomLayerFree when one is free already;
 // RoomLayerBlocked when no layer is free of fixed or search-marked sessions
 // (a capacity of 0 included); otherwise the occupant of the layer whose ring
-// has the fewest real members (the lowest layer on ties; rings of 10 or more
-// members count as 10), never a fixed or search-marked one.
+// has the fewest members, placeholders counted (the lowest layer on ties;
+// rings of 10 or more members count as 10), never a fixed or search-marked
+// one.
 inline constexpr int RoomLayerFree = -1;
 inline constexpr int RoomLayerBlocked = -2;
 int ChooseRoomLayerToFree(const int32_t* roomOccupancy, int capacity, int cell);

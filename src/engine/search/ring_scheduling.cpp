@@ -201,9 +201,10 @@ Attempt RunWildcardChain(int& session, int avoid, SearchResult& result) {
       if (!goesOn) break;
     }
     if (result == SearchResult::Placed) {
-      // The loop steps on with PrevRingIndex from the lowest index of the
-      // last ring placed, to the first ring the chain did not place.
-      run.RunWalkIndex = s + 1;
+      // The loop steps on with PrevRingIndex from here, which brings it to
+      // the first ring the chain did not place (s), passing over at most the
+      // last ring placed.
+      run.RunWalkIndex = IndexAfterRing(s);
       return Attempt::Done;
     }
     session = origin;

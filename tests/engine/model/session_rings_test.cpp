@@ -309,6 +309,11 @@ TEST_F(SessionRings, Walkers) {
   EXPECT_EQ(PrevRingIndex(block + 2), single);
   EXPECT_EQ(PrevRingIndex(single), -1);
   EXPECT_EQ(PrevRingIndex(-3), -3);
+  EXPECT_EQ(IndexAfterRing(block + 1), block + 4);
+  EXPECT_EQ(IndexAfterRing(block), block + 1);
+  EXPECT_EQ(IndexAfterRing(-2), -2);
+  // From the top of a ring, PrevRingIndex comes back to it.
+  EXPECT_EQ(PrevRingIndex(IndexAfterRing(block + 2)), block + 2);
 
   // Alike is one-sided.
   const int small = builder.Add({{.line = 5}});
