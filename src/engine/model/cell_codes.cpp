@@ -345,6 +345,15 @@ bool IsNumberOfDaysItem(ConstPreferenceCodeRef code, int item) {
   return item >= 0 && item < PreferenceItemCount && IsNumberOfDaysItem(ItemAt(code, item));
 }
 
+bool HasShortfallItems(ConstPreferenceCodeRef code) {
+  for (int i = 0; i < PreferenceItemCount; ++i) {
+    const Item item = ItemAt(code, i);
+    if (IsNumberOfDaysItem(item) || item.kind == 'B') return true;
+    if (item.kind == 'I' && i + 1 < PreferenceItemCount && code[4 * (i + 1) + 1] == 'i') return true;
+  }
+  return false;
+}
+
 bool HasAlternationItem(ConstPreferenceCodeRef code) {
   for (int i = 0; i < PreferenceItemCount; ++i) {
     if (code[4 * i] == 'T') return true;

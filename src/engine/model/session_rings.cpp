@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -9,6 +10,7 @@
 UndoLog* ActiveUndoLogPointer = nullptr;
 
 void UndoLog::RollBack(std::size_t mark) {
+  if (entries_.size() > mark) OccupancyChanged();
   while (entries_.size() > mark) {
     const Entry& entry = entries_.back();
     if (entry.wide) {
@@ -20,7 +22,188 @@ void UndoLog::RollBack(std::size_t mark) {
   }
 }
 
+// --- Memos --------------------------------------------------------------------------
+
 namespace {
+
+int memoDepth = 0;
+uint64_t memoCounter = 0;
+uint64_t memoGeneration = 0;
+
+}  // namespace
+
+MemoScope::MemoScope() {
+  if (memoDepth++ == 0) memoGeneration = ++memoCounter;
+}
+
+MemoScope::~MemoScope() {
+  if (--memoDepth == 0) memoGeneration = 0;
+}
+
+uint64_t MemoGeneration() { return memoGeneration; }
+
+namespace {
+
+uint64_t occupancyVersion = 1;
+
+// The day bits of every entity, with the memos and the occupancy they were
+// read from.
+struct DayBitsMemo {
+  struct Entry {
+    uint64_t generation = 0;
+    uint64_t version = 0;
+    OccupiedDays days{};
+  };
+  std::array<std::vector<Entry>, 3> entries;
+};
+
+DayBitsMemo dayBitsMemo;
+
+void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
+  days.fill(0);
+  const int32_t* grid = GridOf(table, entity);
+  if (!grid) return;
+  const int cellsPerDay = CellsPerDay();
+  const int last = LastReadableSession();
+  for (int d = 0; d < static_cast<int>(days.size()); ++d) {
+    for (int p = 0; p < cellsPerDay; ++p) {
+      const int c = d * cellsPerDay + p;
+      if (c >= GridCells) return;
+      const int32_t held = grid[c];
+      if (held >= 0 && held <= last) days[d] |= uint64_t{1} << p;
+    }
+  }
+}
+
+}  // namespace
+
+void OccupancyChanged() { ++occupancyVersion; }
+
+uint64_t OccupancyVersion() { return occupancyVersion; }
+
+const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch) {
+  const int t = static_cast<int>(table);
+  if (memoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
+    ReadDayBits(table, entity, scratch);
+    return scratch;
+  }
+  std::vector<DayBitsMemo::Entry>& entries = dayBitsMemo.entries[t];
+  if (entries.empty()) entries.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)));
+  DayBitsMemo::Entry& entry = entries[static_cast<std::size_t>(entity)];
+  if (entry.generation != memoGeneration || entry.version != occupancyVersion) {
+    ReadDayBits(table, entity, entry.days);
+    entry.generation = memoGeneration;
+    entry.version = occupancyVersion;
+  }
+  return entry.days;
+}
+
+void MemosOutdated() {
+  if (memoDepth > 0) memoGeneration = ++memoCounter;
+}
+
+namespace {
+
+// What the walks of one ring give, kept while the memos are in force. A
+// ring is memoised only when its links form a cycle back to the member the
+// walk started from: then a walk from any member visits the same members,
+// and two sessions share a ring exactly when they lie on one cycle. Any
+// other session keeps being walked as the walks themselves do it.
+struct RingMemo {
+  struct Cycle {
+    std::vector<int32_t> members;
+    // Sorted and built on first use.
+    std::vector<std::pair<int32_t, int32_t>> subjectsAndGroups;
+    std::vector<std::pair<int32_t, int8_t>> linesAndLengths;
+  };
+
+  uint64_t generation = 0;
+  std::vector<uint64_t> cycleStamp;
+  std::vector<int32_t> cycleOf;  // -1: not on a cycle
+  std::vector<uint64_t> headStamp;
+  std::vector<int32_t> headOf;
+  std::vector<Cycle> cycles;
+
+  // False outside a scope.
+  bool Sync() {
+    const uint64_t current = memoGeneration;
+    if (current == generation) return current != 0;
+    if (current == 0) return false;
+    {
+      const std::size_t size = Model().Sessions.size();
+      if (cycleStamp.size() != size) {
+        cycleStamp.assign(size, 0);
+        cycleOf.assign(size, -1);
+        headStamp.assign(size, 0);
+        headOf.assign(size, -1);
+      }
+      cycles.clear();
+      generation = current;
+    }
+    return true;
+  }
+
+  // The cycle of the session (an index into cycles), -1 when it lies on
+  // none. The session is readable.
+  int CycleOf(int session) {
+    if (cycleStamp[session] == generation) return cycleOf[session];
+    const int last = LastReadableSession();
+    const std::vector<SessionRecord>& sessions = Model().Sessions;
+    std::vector<int32_t> members;
+    int index = session;
+    bool cycle = false;
+    for (int steps = 0; steps <= last; ++steps) {
+      members.push_back(index);
+      const int next = sessions[index].NextInRing;
+      if (next == session) {
+        cycle = true;
+        break;
+      }
+      if (next < 0 || next > last) break;
+      index = next;
+    }
+    cycleStamp[session] = generation;
+    cycleOf[session] = -1;
+    if (!cycle) return -1;
+    const int number = static_cast<int>(cycles.size());
+    for (int32_t member : members) {
+      cycleStamp[member] = generation;
+      cycleOf[member] = number;
+    }
+    cycles.push_back(Cycle{std::move(members), {}, {}});
+    return number;
+  }
+
+  const std::vector<std::pair<int32_t, int32_t>>& SubjectsAndGroups(int cycle) {
+    Cycle& c = cycles[cycle];
+    if (c.subjectsAndGroups.empty()) {
+      for (int32_t member : c.members) {
+        const SessionRecord& m = Model().Sessions[member];
+        c.subjectsAndGroups.emplace_back(m.SubjectName, m.Group);
+      }
+      std::sort(c.subjectsAndGroups.begin(), c.subjectsAndGroups.end());
+    }
+    return c.subjectsAndGroups;
+  }
+
+  const std::vector<std::pair<int32_t, int8_t>>& LinesAndLengths(int cycle) {
+    Cycle& c = cycles[cycle];
+    if (c.linesAndLengths.empty()) {
+      for (int32_t member : c.members) {
+        const SessionRecord& m = Model().Sessions[member];
+        c.linesAndLengths.emplace_back(m.Line, m.Length);
+      }
+      std::sort(c.linesAndLengths.begin(), c.linesAndLengths.end());
+      c.linesAndLengths.erase(std::unique(c.linesAndLengths.begin(), c.linesAndLengths.end()),
+                              c.linesAndLengths.end());
+    }
+    return c.linesAndLengths;
+  }
+};
+
+RingMemo ringMemo;
+
+RingMemo& Memo() { return ringMemo; }
 
 constexpr int kEntityTables = 3;
 
@@ -131,6 +314,7 @@ namespace {
 // written (every candidate field of 29997 or less), each used cell that holds
 // a member of the ring; room layers above a freed one close up.
 void FreeRingCells(RingScratch& scratch) {
+  OccupancyChanged();
   TimetableModel& model = Model();
   for (int32_t index : scratch.members) {
     const SessionRecord& s = model.Sessions[index];
@@ -222,6 +406,7 @@ bool RingFits(const RingScratch& scratch, int start) {
 // Writes every real member of the collected ring from the start cell; the
 // ring has been found to fit.
 void WriteRing(const RingScratch& scratch, int start) {
+  OccupancyChanged();
   TimetableModel& model = Model();
   for (int32_t index : scratch.members) {
     SessionRecord& s = model.Sessions[index];
@@ -259,11 +444,32 @@ int ClearPlacement(const RingScratch& scratch) {
 }
 
 // Whether a member of the session's ring has the subject and the group.
+// The session is readable.
 bool SameSubjectInRing(int session, int32_t subjectName, int32_t group) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const auto matches = [&](int index) {
+    return sessions[index].SubjectName == subjectName && sessions[index].Group == group;
+  };
+  // Short rings are walked; a long one's subjects are looked up.
+  constexpr int kWalked = 4;
+  const int last = LastReadableSession();
+  int index = session;
+  for (int steps = 0; steps < kWalked; ++steps) {
+    if (matches(index)) return true;
+    const int next = sessions[index].NextInRing;
+    if (next == session || next < 0 || next > last) return false;
+    index = next;
+  }
+  RingMemo& memo = Memo();
+  if (memo.Sync()) {
+    if (const int cycle = memo.CycleOf(session); cycle >= 0) {
+      const auto& keys = memo.SubjectsAndGroups(cycle);
+      return std::binary_search(keys.begin(), keys.end(), std::pair<int32_t, int32_t>(subjectName, group));
+    }
+  }
   bool found = false;
-  WalkRing(session, [&](int index) {
-    const SessionRecord& m = Model().Sessions[index];
-    found = m.SubjectName == subjectName && m.Group == group;
+  WalkRing(session, [&](int member) {
+    found = matches(member);
     return !found;
   });
   return found;
@@ -374,6 +580,12 @@ int RemoveRing(int session) {
 }
 
 int FindRingHead(int session) {
+  RingMemo& memo = Memo();
+  const bool readable = session >= 0 && session <= LastReadableSession();
+  // A ring of one is its own head.
+  if (readable && Model().Sessions[session].NextInRing == session) return session;
+  const bool memoised = readable && memo.Sync();
+  if (memoised && memo.headStamp[session] == memo.generation) return memo.headOf[session];
   int head = session;
   int best = 1000;
   WalkRing(session, [&](int index) {
@@ -385,6 +597,12 @@ int FindRingHead(int session) {
     }
     return true;
   });
+  // Keyed by the session the walk starts from: members that tie give the
+  // first one met from it.
+  if (memoised) {
+    memo.headStamp[session] = memo.generation;
+    memo.headOf[session] = head;
+  }
   return head;
 }
 
@@ -404,6 +622,11 @@ int IsInRing(int a, int b) {
   if (a > last || b > last) return 0;
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   if (sessions[a].NextInRing == a || sessions[b].NextInRing == b) return 0;
+  RingMemo& memo = Memo();
+  if (memo.Sync()) {
+    // A walk from a member of a cycle meets exactly the members of it.
+    if (const int cycle = memo.CycleOf(a); cycle >= 0) return memo.CycleOf(b) == cycle ? 1 : 0;
+  }
   bool found = false;
   WalkRing(a, [&](int index) {
     found = index == b;
@@ -428,6 +651,39 @@ void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlaci
     PlaceRing(move.Session, move.NewCell);
   }
 }
+
+namespace {
+
+// Which days of an occupancy hold a ring that teaches a subject to a group:
+// the candidates of one listing ask it of the same days again and again
+// while nothing is placed. Kept for the memos and the occupancy in force.
+struct SubjectDays {
+  const int32_t* grid = nullptr;
+  int32_t subjectName = 0;
+  int32_t group = 0;
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  uint8_t known = 0;  // one bit per day
+  uint8_t holds = 0;
+};
+
+std::array<SubjectDays, 64> subjectDays;
+
+// The entry for the key, emptied when it held another key or an older
+// occupancy; none outside a memo scope.
+SubjectDays* SubjectDaysOf(const int32_t* grid, int32_t subjectName, int32_t group) {
+  if (memoGeneration == 0) return nullptr;
+  const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
+                           static_cast<std::size_t>(subjectName) * 7u + static_cast<std::size_t>(group);
+  SubjectDays& entry = subjectDays[hash % subjectDays.size()];
+  if (entry.grid != grid || entry.subjectName != subjectName || entry.group != group ||
+      entry.generation != memoGeneration || entry.version != occupancyVersion) {
+    entry = SubjectDays{grid, subjectName, group, memoGeneration, occupancyVersion, 0, 0};
+  }
+  return &entry;
+}
+
+}  // namespace
 
 int AlternationLevel(const SessionRecord& session, int cell, int level) {
   TimetableModel& model = Model();
@@ -466,13 +722,27 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
   if (cellsPerDay <= 0) return 3;
   const int d = cell / cellsPerDay;
   const int last = LastReadableSession();
+  SubjectDays* memo = SubjectDaysOf(occupancy, session.SubjectName, session.Group);
   const auto holds = [&](int day) {
     if (day < 0 || day >= days) return false;
+    const uint8_t bit = static_cast<uint8_t>(1u << day);
+    if (memo && (memo->known & bit)) return (memo->holds & bit) != 0;
+    const auto remember = [&](bool answer) {
+      if (memo) {
+        memo->known |= bit;
+        if (answer) memo->holds |= bit;
+      }
+      return answer;
+    };
+    int previous = -1;
     for (int c = day * cellsPerDay; c < (day + 1) * cellsPerDay; ++c) {
       const int32_t held = occupancy[c];
-      if (held >= 0 && held <= last && SameSubjectInRing(held, session.SubjectName, session.Group)) return true;
+      // The cells of one session answer alike.
+      if (held < 0 || held > last || held == previous) continue;
+      previous = held;
+      if (SameSubjectInRing(held, session.SubjectName, session.Group)) return remember(true);
     }
-    return false;
+    return remember(false);
   };
 
   if (alternation) {
@@ -492,6 +762,20 @@ int RingsAreAlike(int a, int b) {
   const int last = LastReadableSession();
   if (a > last || b > last) return 0;
   const std::vector<SessionRecord>& sessions = Model().Sessions;
+  RingMemo& memo = Memo();
+  if (sessions[a].NextInRing == a && sessions[b].NextInRing == b) {
+    return sessions[a].Line == sessions[b].Line && sessions[a].Length == sessions[b].Length ? 1 : 0;
+  }
+  if (memo.Sync()) {
+    const int ringA = memo.CycleOf(a);
+    const int ringB = ringA >= 0 ? memo.CycleOf(b) : -1;
+    if (ringB >= 0) {
+      // Every (line, length) of a's ring is one of b's.
+      const auto& of = memo.LinesAndLengths(ringA);
+      const auto& in = memo.LinesAndLengths(ringB);
+      return std::includes(in.begin(), in.end(), of.begin(), of.end()) ? 1 : 0;
+    }
+  }
   bool alike = true;
   WalkRing(a, [&](int x) {
     bool answered = false;
@@ -503,6 +787,11 @@ int RingsAreAlike(int a, int b) {
     return alike;
   });
   return alike ? 1 : 0;
+}
+
+bool RingHoldsSubjectOfGroup(int session, int32_t subjectName, int32_t group) {
+  if (session < 0 || session > LastReadableSession()) return false;
+  return SameSubjectInRing(session, subjectName, group);
 }
 
 int PrevRingIndex(int n) {

@@ -11,6 +11,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/search/feasibility_test.h"
+#include "engine/search/memo_slots.h"
 #include "engine/search/placement_checks.h"
 #include "engine/search/run_host.h"
 #include "engine/search/run_state.h"
@@ -251,6 +252,22 @@ int CellsNeededInDay(int session) {
   return needed;
 }
 
+// The cells a line's sessions may take, in both merges, as the candidate
+// listing starts from them; the same for every listing of the line while
+// the memos are in force.
+const std::array<char, GridCells>& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
+  static MemoSlots<std::array<char, GridCells>> memo;
+  static std::array<char, GridCells> scratch;
+  return memo.Get(
+      lineIndex,
+      [&](std::array<char, GridCells>& mask) {
+        mask.fill('.');
+        BuildLineCellMask(line, mask, 0);
+        BuildLineCellMask(line, mask, 1);
+      },
+      scratch);
+}
+
 }  // namespace
 
 // --- Nodes -------------------------------------------------------------------------
@@ -291,6 +308,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   if (scope.running) return SearchLevel(node, depth, levels);
 
   // The outermost call: the changes of the whole search go to its log.
+  MemoScope memos;
   scope.running = true;
   scope.root = node;
   scope.topDepth = depth;
@@ -376,10 +394,7 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
   if (!line) return 0;
 
-  std::array<char, GridCells> mask;
-  mask.fill('.');
-  BuildLineCellMask(*line, mask, 0);
-  BuildLineCellMask(*line, mask, 1);
+  std::array<char, GridCells> mask = LineCandidateMask(s->Line, *line);
 
   const GeneralParameters& week = model.Parameters;
   const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);

@@ -79,6 +79,65 @@ std::vector<int32_t>& RingMembers(int session) {
   return members;
 }
 
+// The session of the group's day whose ring first teaches the subject to
+// the group (walking the day's cells, and each ring from the cell's
+// session): every candidate of a listing on that day asks it again while
+// nothing is placed. Kept for the memos and the occupancy in force.
+struct SameSubjectDay {
+  const int32_t* grid = nullptr;
+  int32_t subjectName = 0;
+  int32_t group = 0;
+  bool bothMayBeG = false;
+  int day = -1;
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  bool known = false;
+  int blocker = -1;
+};
+
+// The entry for the member's subject, group and type on the day, emptied
+// when it held another key; none outside a memo scope.
+SameSubjectDay* SameSubjectDayOf(const int32_t* grid, const SessionRecord& m, int day) {
+  static std::array<SameSubjectDay, 64> entries;
+  const uint64_t generation = MemoGeneration();
+  if (generation == 0 || !grid) return nullptr;
+  const bool g = m.Type == 'G';
+  const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
+                           static_cast<std::size_t>(m.SubjectName) * 7u + static_cast<std::size_t>(day) * 3u +
+                           (g ? 1u : 0u);
+  SameSubjectDay& entry = entries[hash % entries.size()];
+  const uint64_t version = OccupancyVersion();
+  if (entry.grid != grid || entry.subjectName != m.SubjectName || entry.group != m.Group || entry.bothMayBeG != g ||
+      entry.day != day || entry.generation != generation || entry.version != version) {
+    entry = SameSubjectDay{grid, m.SubjectName, m.Group, g, day, generation, version, false, -1};
+  }
+  return &entry;
+}
+
+// The first member, walking the day's cells of the group and each ring
+// from the cell's session, that teaches the member's subject to its group
+// (two "G" sessions may share the day); -1 when none does.
+int FirstSameSubjectOfDay(const int32_t* groupGrid, const SessionRecord& m, int dayStart, int cellsPerDay) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int previous = -1;
+  int blocker = -1;
+  for (int c = dayStart; c < dayStart + cellsPerDay && blocker < 0; ++c) {
+    const int held = Occupant(groupGrid, c);
+    if (held < 0 || held == previous) continue;
+    previous = held;
+    if (!RingHoldsSubjectOfGroup(held, m.SubjectName, m.Group)) continue;
+    WalkRing(held, [&](int index) {
+      const SessionRecord& other = sessions[index];
+      if (IsRealSession(other) && other.SubjectName == m.SubjectName && other.Group == m.Group &&
+          !(m.Type == 'G' && other.Type == 'G')) {
+        blocker = index;
+      }
+      return blocker < 0;
+    });
+  }
+  return blocker;
+}
+
 bool NeedsRoomChoice(const SessionRecord& m) { return m.Room == ToBeChosen && m.RoomOverride > LastOverrideValue; }
 
 // The run arrays are allocated by the preparation; a test run without one
@@ -284,20 +343,16 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   // "G" sessions may share the day).
   if (m.Type != 'B') {
     const int dayStart = run.ringDay * cellsPerDay;
-    int previous = -1;
+    SameSubjectDay* memo = SameSubjectDayOf(groupGrid, m, run.ringDay);
     int blocker = -1;
-    for (int c = dayStart; c < dayStart + cellsPerDay && blocker < 0; ++c) {
-      const int held = Occupant(groupGrid, c);
-      if (held < 0 || held == previous) continue;
-      previous = held;
-      WalkRing(held, [&](int index) {
-        const SessionRecord& other = sessions[index];
-        if (IsRealSession(other) && other.SubjectName == m.SubjectName && other.Group == m.Group &&
-            !(m.Type == 'G' && other.Type == 'G')) {
-          blocker = index;
-        }
-        return blocker < 0;
-      });
+    if (memo && memo->known) {
+      blocker = memo->blocker;
+    } else {
+      blocker = FirstSameSubjectOfDay(groupGrid, m, dayStart, cellsPerDay);
+      if (memo) {
+        memo->known = true;
+        memo->blocker = blocker;
+      }
     }
     if (blocker >= 0 && !ListBlocker(list, blocker)) return BlockedByFixedRing;
   }

@@ -11,6 +11,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
+#include "engine/search/memo_slots.h"
 #include "engine/search/room_chooser.h"
 
 int32_t AnyRoomAnswer = -1;
@@ -228,6 +229,32 @@ bool SameSubjectOnDay(const SessionRecord& s, const int32_t* grid, int day, int 
   return false;
 }
 
+// Every room in use matched against the line's patterns AULA0..AULA4, in
+// room order and, for each room, once per matching pattern; the same while
+// the memos are in force.
+const std::vector<int32_t>& RoomsMatchingLine(int32_t lineIndex, const SubjectLineRecord& line) {
+  static MemoSlots<std::vector<int32_t>> memo;
+  static std::vector<int32_t> scratch;
+  return memo.Get(
+      lineIndex,
+      [&](std::vector<int32_t>& rooms) {
+        rooms.clear();
+        TimetableModel& model = Model();
+        const int count = std::clamp<int>(model.RoomCount, 0, RoomCapacity);
+        for (int r = 0; r < count && rooms.size() < std::size_t{CandidateRoomCapacity}; ++r) {
+          const EntityRecord& room = model.Rooms[r];
+          if (room.ID == NoEntry) continue;
+          for (const auto& field : line.AULA) {
+            const std::string_view pattern = FieldText(field);
+            // An empty pattern names no room.
+            if (pattern.empty() || !MatchWildcard(pattern, FieldText(room.ABREV), 0)) continue;
+            rooms.push_back(r);
+          }
+        }
+      },
+      scratch);
+}
+
 }  // namespace
 
 // --- The displacement list ------------------------------------------------------
@@ -242,8 +269,16 @@ int DisplacedRingCount(const DisplacementList& list) {
 
 int AddDisplacedRing(DisplacementList& list, int session) {
   const int head = FindRingHead(session);
-  for (int i = 0; i < DisplacementListWatched; ++i) {
-    if (list[i] >= 0 && IsInRing(list[i], head)) return 0;
+  const SessionRecord* headRecord = head <= LastReadableSession() ? Model().GetSession(head) : nullptr;
+  if (headRecord && headRecord->NextInRing == head) {
+    // A ring of one shares a ring with itself only.
+    for (int i = 0; i < DisplacementListWatched; ++i) {
+      if (list[i] == head) return 0;
+    }
+  } else {
+    for (int i = 0; i < DisplacementListWatched; ++i) {
+      if (list[i] >= 0 && IsInRing(list[i], head)) return 0;
+    }
   }
   for (int i = 0; i < DisplacementListUsed; ++i) {
     if (list[i] == -1) {
@@ -538,16 +573,9 @@ int ListAlternativeRooms(int session, int start, int length, CandidateRoomList& 
   int count = 0;
   if (const int32_t sibling = FirstPlacedSiblingRoom(s.Line); sibling != NoEntry) candidates[count++] = sibling;
   if (const SubjectLineRecord* line = model.GetSubjectLine(s.Line)) {
-    const int rooms = std::clamp<int>(model.RoomCount, 0, RoomCapacity);
-    for (int r = 0; r < rooms && count < CandidateRoomCapacity; ++r) {
-      const EntityRecord& room = model.Rooms[r];
-      if (room.ID == NoEntry) continue;
-      for (const auto& field : line->AULA) {
-        const std::string_view pattern = FieldText(field);
-        // An empty pattern names no room.
-        if (pattern.empty() || !MatchWildcard(pattern, FieldText(room.ABREV), 0)) continue;
-        if (count < CandidateRoomCapacity) candidates[count++] = r;
-      }
+    for (int32_t room : RoomsMatchingLine(s.Line, *line)) {
+      if (count >= CandidateRoomCapacity) break;
+      candidates[count++] = room;
     }
   }
 
