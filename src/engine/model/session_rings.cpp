@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
+#include "engine/model/memo_slots.h"
 
 UndoLog* ActiveUndoLogPointer = nullptr;
 
 void UndoLog::RollBack(std::size_t mark) {
+  // Most of what a search takes back lies in the grids.
   if (entries_.size() > mark) OccupancyChanged();
   while (entries_.size() > mark) {
     const Entry& entry = entries_.back();
@@ -44,7 +47,12 @@ uint64_t MemoGeneration() { return memoGeneration; }
 
 namespace {
 
+// The version of the grids: it grows with every change of any of them. (A
+// version per grid would spare some readings, but keeping it costs about as
+// much as they do.)
 uint64_t occupancyVersion = 1;
+
+void GridChanged() { ++occupancyVersion; }
 
 // The day bits of every entity, with the memos and the occupancy they were
 // read from.
@@ -77,9 +85,9 @@ void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
 
 }  // namespace
 
-void OccupancyChanged() { ++occupancyVersion; }
+void OccupancyChanged() { GridChanged(); }
 
-uint64_t OccupancyVersion() { return occupancyVersion; }
+uint64_t OccupancyVersion(EntityTable, int32_t) { return occupancyVersion; }
 
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch) {
   const int t = static_cast<int>(table);
@@ -90,10 +98,11 @@ const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedD
   std::vector<DayBitsMemo::Entry>& entries = dayBitsMemo.entries[t];
   if (entries.empty()) entries.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)));
   DayBitsMemo::Entry& entry = entries[static_cast<std::size_t>(entity)];
-  if (entry.generation != memoGeneration || entry.version != occupancyVersion) {
+  const uint64_t version = OccupancyVersion(table, entity);
+  if (entry.generation != memoGeneration || entry.version != version) {
     ReadDayBits(table, entity, entry.days);
     entry.generation = memoGeneration;
-    entry.version = occupancyVersion;
+    entry.version = version;
   }
   return entry.days;
 }
@@ -314,7 +323,6 @@ namespace {
 // written (every candidate field of 29997 or less), each used cell that holds
 // a member of the ring; room layers above a freed one close up.
 void FreeRingCells(RingScratch& scratch) {
-  OccupancyChanged();
   TimetableModel& model = Model();
   for (int32_t index : scratch.members) {
     const SessionRecord& s = model.Sessions[index];
@@ -332,13 +340,24 @@ void FreeRingCells(RingScratch& scratch) {
   for (const auto& [table, index] : scratch.entities) {
     int32_t* occupancy = model.Occupancy(table, index);
     if (!occupancy) continue;
+    GridChanged();
     if (table != EntityTable::Rooms) {
       for (int c = 0; c < cells; ++c) {
         if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
       }
       continue;
     }
+    // Only the cells that hold a member change; the layers are read in
+    // order of memory to find them.
+    std::bitset<GridCells> holding;
+    for (int layer = 0; layer < RoomLayerCount; ++layer) {
+      const int32_t* row = occupancy + layer * GridCells;
+      for (int c = 0; c < cells; ++c) {
+        if (scratch.InRing(row[c])) holding.set(static_cast<std::size_t>(c));
+      }
+    }
     for (int c = 0; c < cells; ++c) {
+      if (!holding.test(static_cast<std::size_t>(c))) continue;
       int kept = 0;
       for (int layer = 0; layer < RoomLayerCount; ++layer) {
         const int32_t held = occupancy[layer * GridCells + c];
@@ -406,7 +425,6 @@ bool RingFits(const RingScratch& scratch, int start) {
 // Writes every real member of the collected ring from the start cell; the
 // ring has been found to fit.
 void WriteRing(const RingScratch& scratch, int start) {
-  OccupancyChanged();
   TimetableModel& model = Model();
   for (int32_t index : scratch.members) {
     SessionRecord& s = model.Sessions[index];
@@ -414,12 +432,15 @@ void WriteRing(const RingScratch& scratch, int start) {
     const MemberCells cells = CellsOf(s, start);
     SetLogged(s.PlacedCell, cells.placed);
     for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
-      if (int32_t* occupancy = model.Occupancy(table, PlacementEntity(s, table))) {
+      const int32_t entity = PlacementEntity(s, table);
+      if (int32_t* occupancy = model.Occupancy(table, entity)) {
+        GridChanged();
         for (int c = cells.first; c < cells.end; ++c) SetLogged(occupancy[c], index);
       }
     }
     const int32_t room = PlacementEntity(s, EntityTable::Rooms);
     if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {
+      GridChanged();
       const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);
       for (int c = cells.first; c < cells.end; ++c) {
         SetLogged(occupancy[RoomLayerFor(scratch, occupancy, capacity, c) * GridCells + c], index);
@@ -671,14 +692,14 @@ std::array<SubjectDays, 64> subjectDays;
 
 // The entry for the key, emptied when it held another key or an older
 // occupancy; none outside a memo scope.
-SubjectDays* SubjectDaysOf(const int32_t* grid, int32_t subjectName, int32_t group) {
+SubjectDays* SubjectDaysOf(const int32_t* grid, uint64_t version, int32_t subjectName, int32_t group) {
   if (memoGeneration == 0) return nullptr;
   const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
                            static_cast<std::size_t>(subjectName) * 7u + static_cast<std::size_t>(group);
   SubjectDays& entry = subjectDays[hash % subjectDays.size()];
   if (entry.grid != grid || entry.subjectName != subjectName || entry.group != group ||
-      entry.generation != memoGeneration || entry.version != occupancyVersion) {
-    entry = SubjectDays{grid, subjectName, group, memoGeneration, occupancyVersion, 0, 0};
+      entry.generation != memoGeneration || entry.version != version) {
+    entry = SubjectDays{grid, subjectName, group, memoGeneration, version, 0, 0};
   }
   return &entry;
 }
@@ -689,7 +710,10 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
   TimetableModel& model = Model();
   const SubjectLineRecord* line = model.GetSubjectLine(session.Line);
   if (!line) return 3;
-  const bool alternation = HasAlternationItem(line->PREF);
+  static MemoSlots<bool> alternationItems;
+  bool scratch = false;
+  const bool alternation =
+      alternationItems.Get(session.Line, [&](bool& has) { has = HasAlternationItem(line->PREF); }, scratch);
 
   const std::pair<EntityTable, int32_t> order[] = {
       {EntityTable::Groups, session.GroupOverride},
@@ -702,9 +726,13 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
       {EntityTable::Rooms, session.ChosenRoom},
   };
   const int32_t* occupancy = nullptr;
+  EntityTable occupancyTable = EntityTable::Groups;
+  int32_t occupancyEntity = NoEntry;
   for (const auto& [table, index] : order) {
     if (index <= LastOverrideValue) {
       occupancy = model.Occupancy(table, index);
+      occupancyTable = table;
+      occupancyEntity = index;
       break;
     }
   }
@@ -722,7 +750,8 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
   if (cellsPerDay <= 0) return 3;
   const int d = cell / cellsPerDay;
   const int last = LastReadableSession();
-  SubjectDays* memo = SubjectDaysOf(occupancy, session.SubjectName, session.Group);
+  SubjectDays* memo = SubjectDaysOf(occupancy, OccupancyVersion(occupancyTable, occupancyEntity), session.SubjectName,
+                                    session.Group);
   const auto holds = [&](int day) {
     if (day < 0 || day >= days) return false;
     const uint8_t bit = static_cast<uint8_t>(1u << day);
@@ -771,9 +800,20 @@ int RingsAreAlike(int a, int b) {
     const int ringB = ringA >= 0 ? memo.CycleOf(b) : -1;
     if (ringB >= 0) {
       // Every (line, length) of a's ring is one of b's.
-      const auto& of = memo.LinesAndLengths(ringA);
-      const auto& in = memo.LinesAndLengths(ringB);
-      return std::includes(in.begin(), in.end(), of.begin(), of.end()) ? 1 : 0;
+      struct Pair {
+        uint64_t generation = 0;
+        int a = -1;
+        int b = -1;
+        bool alike = false;
+      };
+      static std::array<Pair, 256> pairs;
+      Pair& pair = pairs[(static_cast<std::size_t>(ringA) * 131u + static_cast<std::size_t>(ringB)) % pairs.size()];
+      if (pair.generation != memo.generation || pair.a != ringA || pair.b != ringB) {
+        const auto& of = memo.LinesAndLengths(ringA);
+        const auto& in = memo.LinesAndLengths(ringB);
+        pair = Pair{memo.generation, ringA, ringB, std::includes(in.begin(), in.end(), of.begin(), of.end())};
+      }
+      return pair.alike ? 1 : 0;
     }
   }
   bool alike = true;

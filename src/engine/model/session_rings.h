@@ -99,13 +99,14 @@ void MemosOutdated();
 // The cells of an entity's timetable that hold a readable session, as bits:
 // bit p of day d stands for cell d x CellsPerDay() + p (cells past the
 // grid are clear). Within a memo scope they are read again only after the
-// occupancy has changed: every writer of the grids while a scope is open
-// calls OccupancyChanged (placing, removing and rolling back do).
+// entity's grid has changed: every writer of the grids while a scope is
+// open says so (placing, removing and rolling back do; OccupancyChanged
+// for any other writer, which outdates every grid).
 using OccupiedDays = std::array<uint64_t, 7>;
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch);
 void OccupancyChanged();
-// A number that changes whenever OccupancyChanged is called.
-uint64_t OccupancyVersion();
+// A number that grows whenever the entity's grid may have changed.
+uint64_t OccupancyVersion(EntityTable table, int32_t entity);
 
 // A session with a subject line; placeholders are not real.
 inline bool IsRealSession(const SessionRecord& session) {

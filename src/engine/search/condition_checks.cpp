@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/model/cell_codes.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/entity_counts.h"
 #include "engine/preparation/session_building.h"
-#include "engine/search/memo_slots.h"
 #include "engine/search/run_state.h"
 
 namespace {
@@ -169,6 +169,14 @@ struct SessionMasks {
 
 // --- Contiguity ------------------------------------------------------------------
 
+// The number of bits set, without a call into the runtime.
+int CountBits(uint64_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555555555555555u);
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
 // Occupied cells and gaps of a band of a day, from the band's cells as
 // bits (bit p for position p of the day; a day has at most 40 cells).
 struct BandCount {
@@ -177,7 +185,7 @@ struct BandCount {
 
   explicit BandCount(uint64_t cells) {
     if (cells == 0) return;
-    occupied = std::popcount(cells);
+    occupied = CountBits(cells);
     const int first = std::countr_zero(cells);
     const int last = 63 - std::countl_zero(cells);
     gaps = last - first + 1 - occupied;
@@ -196,6 +204,7 @@ struct Bands {
   int count = 1;
   std::array<int, 11> from{};
 
+  Bands() = default;
   explicit Bands(int cellsPerDay) {
     const DayBands& bands = Model().Bands;
     count = std::clamp<int>(bands.Count, 1, 9);
@@ -220,7 +229,7 @@ const TeacherDays& TeacherDaysOf(int32_t teacher, const OccupiedDays& week, cons
                                  int bandCount, TeacherDays& scratch) {
   static std::array<TeacherDays, 64> entries;
   const uint64_t generation = MemoGeneration();
-  const uint64_t version = OccupancyVersion();
+  const uint64_t version = OccupancyVersion(EntityTable::Teachers, teacher);
   TeacherDays* entry = &scratch;
   if (generation != 0 && teacher >= 0) {
     entry = &entries[static_cast<std::size_t>(teacher) % entries.size()];
@@ -292,7 +301,7 @@ const GroupDay& GroupDayOf(int32_t group, const EntityRecord& record, const int3
   static std::array<GroupDay, 64> entries;
   static GroupDay scratch;
   const uint64_t generation = MemoGeneration();
-  const uint64_t version = OccupancyVersion();
+  const uint64_t version = OccupancyVersion(EntityTable::Groups, group);
   GroupDay* entry = &scratch;
   if (generation != 0) {
     entry = &entries[(static_cast<std::size_t>(group) * 7u + static_cast<std::size_t>(day)) % entries.size()];
@@ -352,7 +361,29 @@ int CheckContiguity(const SessionRecord& s, int cell, int level) {
   const int32_t teacher = DayTeacher(s);
   const int32_t* teacherGrid = GridOf(EntityTable::Teachers, teacher);
   const int cellsPerDay = run.cellsPerDay;
-  const Bands bands(cellsPerDay);
+  // The bands and their bits, read again only for new memos.
+  struct BandMemo {
+    uint64_t generation = 0;
+    int cellsPerDay = -1;
+    Bands bands;
+    std::array<uint64_t, 11> bits{};  // as many as Bands::from
+  };
+  static BandMemo memo;
+  BandMemo fresh;
+  BandMemo* bandMemo = &fresh;
+  const uint64_t generation = MemoGeneration();
+  if (generation != 0) bandMemo = &memo;
+  if (generation == 0 || memo.generation != generation || memo.cellsPerDay != cellsPerDay) {
+    bandMemo->generation = generation;
+    bandMemo->cellsPerDay = cellsPerDay;
+    bandMemo->bands = Bands(cellsPerDay);
+    bandMemo->bits.fill(0);
+    for (int b = 0; b < bandMemo->bands.count; ++b) {
+      bandMemo->bits[b] = PositionBits(bandMemo->bands.from[b], bandMemo->bands.from[b + 1]);
+    }
+  }
+  const Bands& bands = bandMemo->bands;
+  const std::array<uint64_t, 11>& bandBits = bandMemo->bits;
   // The teacher's occupied cells of a day, as bits.
   OccupiedDays scratch;
   const OccupiedDays& week = OccupiedDayBits(EntityTable::Teachers, teacher, scratch);
@@ -368,8 +399,6 @@ int CheckContiguity(const SessionRecord& s, int cell, int level) {
     }
     return bits;
   };
-  std::array<uint64_t, 11> bandBits{};  // as many as Bands::from
-  for (int b = 0; b < bands.count; ++b) bandBits[b] = PositionBits(bands.from[b], bands.from[b + 1]);
 
   int result = 1;
   // The teacher's day as it is.
@@ -400,7 +429,7 @@ int CheckContiguity(const SessionRecord& s, int cell, int level) {
       const uint64_t with = sessionDay | session;
       for (int b = 0; b < bands.count; ++b) {
         const bool holdsSession = run.position >= bands.from[b] && run.position < bands.from[b + 1];
-        weekCells += std::popcount(sessionDay & bandBits[b]);
+        weekCells += CountBits(sessionDay & bandBits[b]);
         const BandCount band(with & bandBits[b]);
         // The session would be the teacher's only one in this band of a day
         // the teacher already teaches on.

@@ -8,10 +8,10 @@
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/search/feasibility_test.h"
-#include "engine/search/memo_slots.h"
 #include "engine/search/placement_checks.h"
 #include "engine/search/run_host.h"
 #include "engine/search/run_state.h"
@@ -419,17 +419,35 @@ int ListCandidateCells(int session, CandidateCellList& list) {
     if (position + needed <= cellsPerDay) list[count++] = cell;
     mask[cell] = 0;
   };
+  // A pass offers only cells of its code: a day without the code has
+  // nothing to offer in it.
+  const auto present = [&](int day, char code) {
+    const auto first = mask.begin() + day * cellsPerDay;
+    return std::find(first, first + cellsPerDay, code) != first + cellsPerDay;
+  };
   const auto visit = [&](int day) {
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');
+    if (present(day, 'o')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');
+    }
     int from = RandomBelow(cellsPerDay);
     from -= from % 2;
-    for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, '.');
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'a');
+    if (present(day, '.')) {
+      for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, '.');
+    }
+    if (present(day, 'a')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'a');
+    }
     // Downwards from the last start a time unit allows, on the step.
     const int top = cellsPerDay - unit;
-    for (int p = top - top % step; p >= 0; p -= step) offer(day, p, 'd');
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'p');
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'x');
+    if (present(day, 'd')) {
+      for (int p = top - top % step; p >= 0; p -= step) offer(day, p, 'd');
+    }
+    if (present(day, 'p')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'p');
+    }
+    if (present(day, 'x')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'x');
+    }
   };
   // Every second day from the start day; with an even number of days a
   // second pass takes the days the first one missed.

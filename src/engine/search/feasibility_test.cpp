@@ -44,13 +44,19 @@ MemberRun RunOf(const SessionRecord& m, int cell) {
 
 bool IsBuilding(char building) { return building != '\0' && building != ' '; }
 
-// The occupancy PlaceRing writes for the member in the table; none when the
-// member names no entity in use there.
-const int32_t* GridOf(const SessionRecord& m, EntityTable table) {
-  const int32_t entity = PlacementEntity(m, table);
-  return entity == NoEntry ? nullptr : Model().Occupancy(table, entity);
-}
-
+// The blocker of the cell before, met again: listing it once more would
+// change nothing while the watched entries of the list have room, for
+// AddDisplacedRing then found or stored its ring among them (a ring stored
+// past them would be stored again). A blocker that may not move ended the
+// check at its first cell.
+struct RepeatedBlocker {
+  int previous = -1;
+  bool Again(int blocker, const DisplacementList& list) {
+    const bool again = blocker == previous && list[DisplacementListWatched - 1] == -1;
+    previous = blocker;
+    return again;
+  }
+};
 
 // Refuses or lists a blocker: false when it may not move, else its ring is
 // listed.
@@ -97,7 +103,7 @@ struct SameSubjectDay {
 
 // The entry for the member's subject, group and type on the day, emptied
 // when it held another key; none outside a memo scope.
-SameSubjectDay* SameSubjectDayOf(const int32_t* grid, const SessionRecord& m, int day) {
+SameSubjectDay* SameSubjectDayOf(const int32_t* grid, int32_t group, const SessionRecord& m, int day) {
   static std::array<SameSubjectDay, 64> entries;
   const uint64_t generation = MemoGeneration();
   if (generation == 0 || !grid) return nullptr;
@@ -106,12 +112,44 @@ SameSubjectDay* SameSubjectDayOf(const int32_t* grid, const SessionRecord& m, in
                            static_cast<std::size_t>(m.SubjectName) * 7u + static_cast<std::size_t>(day) * 3u +
                            (g ? 1u : 0u);
   SameSubjectDay& entry = entries[hash % entries.size()];
-  const uint64_t version = OccupancyVersion();
+  const uint64_t version = OccupancyVersion(EntityTable::Groups, group);
   if (entry.grid != grid || entry.subjectName != m.SubjectName || entry.group != m.Group || entry.bothMayBeG != g ||
       entry.day != day || entry.generation != generation || entry.version != version) {
     entry = SameSubjectDay{grid, m.SubjectName, m.Group, g, day, generation, version, false, -1};
   }
   return &entry;
+}
+
+// The cells of the teacher's day held by sessions that are not of type "G":
+// the same for every candidate of a listing on that day while nothing is
+// placed, so kept for the memos and the occupancy in force.
+int TeacherDayLoad(int32_t teacher, const int32_t* grid, int day, int dayStart, int cellsPerDay) {
+  struct Load {
+    int32_t teacher = -1;
+    int day = -1;
+    uint64_t generation = 0;
+    uint64_t version = 0;
+    int cells = 0;
+  };
+  static std::array<Load, 64> entries;
+  const uint64_t generation = MemoGeneration();
+  const uint64_t version = OccupancyVersion(EntityTable::Teachers, teacher);
+  Load* entry = nullptr;
+  if (generation != 0 && teacher >= 0) {
+    entry = &entries[(static_cast<std::size_t>(teacher) * 7u + static_cast<std::size_t>(day)) % entries.size()];
+    if (entry->teacher == teacher && entry->day == day && entry->generation == generation &&
+        entry->version == version) {
+      return entry->cells;
+    }
+  }
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int cells = 0;
+  for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
+    const int held = Occupant(grid, c);
+    cells += held >= 0 && sessions[held].Type != 'G' ? 1 : 0;
+  }
+  if (entry) *entry = Load{teacher, day, generation, version, cells};
+  return cells;
 }
 
 // The first member, walking the day's cells of the group and each ring
@@ -299,8 +337,11 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   const int cellsPerDay = run.cellsPerDay;
   if (cellsPerDay <= 0 || cell < 0 || cell >= WeekCellCount() || run.start < 0) return DoesNotFitInDay;
 
-  const int32_t* groupGrid = GridOf(m, EntityTable::Groups);
-  const int32_t* teacherGrid = GridOf(m, EntityTable::Teachers);
+  const int32_t group = PlacementEntity(m, EntityTable::Groups);
+  const int32_t* groupGrid = group == NoEntry ? nullptr : model.Occupancy(EntityTable::Groups, group);
+  // Nothing below changes the member's teacher.
+  const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
+  const int32_t* teacherGrid = teacher == NoEntry ? nullptr : model.Occupancy(EntityTable::Teachers, teacher);
   const int32_t room = PlacementEntity(m, EntityTable::Rooms);
   const int32_t* roomGrid = room == NoEntry ? nullptr : model.Occupancy(EntityTable::Rooms, room);
 
@@ -343,7 +384,7 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   // "G" sessions may share the day).
   if (m.Type != 'B') {
     const int dayStart = run.ringDay * cellsPerDay;
-    SameSubjectDay* memo = SameSubjectDayOf(groupGrid, m, run.ringDay);
+    SameSubjectDay* memo = SameSubjectDayOf(groupGrid, group, m, run.ringDay);
     int blocker = -1;
     if (memo && memo->known) {
       blocker = memo->blocker;
@@ -360,13 +401,20 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   // Cell by cell: the group, the teacher and the room.
   const int roomCapacity = roomGrid ? RoomCapacityOverRun(model.Rooms[room].CUAD, run.start, run.length) : 0;
   const int last = run.start + run.length - 1;
+  RepeatedBlocker groupRepeat;
+  RepeatedBlocker teacherRepeat;
+  RepeatedBlocker roomRepeat;
   for (int c = run.start; c <= last; ++c) {
     const int groupHeld = Occupant(groupGrid, c);
-    if (groupHeld >= 0 && !ListBlocker(list, groupHeld)) return BlockedByFixedRing;
+    if (groupHeld >= 0 && !groupRepeat.Again(groupHeld, list) && !ListBlocker(list, groupHeld)) {
+      return BlockedByFixedRing;
+    }
 
     if (teacherGrid) {
       const int teacherHeld = Occupant(teacherGrid, c);
-      if (teacherHeld >= 0 && !ListBlocker(list, teacherHeld)) return BlockedByFixedRing;
+      if (teacherHeld >= 0 && !teacherRepeat.Again(teacherHeld, list) && !ListBlocker(list, teacherHeld)) {
+        return BlockedByFixedRing;
+      }
     } else if (m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry && c == last) {
       NoteWildcardTeacherIncident(m);
       return NoWildcardTeacher;
@@ -375,7 +423,7 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
     if (roomGrid) {
       const int layer = ChooseRoomLayerToFree(roomGrid, roomCapacity, c);
       if (layer == RoomLayerBlocked) return BlockedByFixedRing;
-      if (layer >= 0) AddDisplacedRing(list, layer);
+      if (layer >= 0 && !roomRepeat.Again(layer, list)) AddDisplacedRing(list, layer);
     } else if (NeedsRoomChoice(m) && m.ChosenRoom > ToBeChosen && c == last &&
                !ChooseMemberRoom(member, run, preferenceLevel)) {
       return NoRoomAvailable;
@@ -384,23 +432,19 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
 
   // The teacher's most hours on the day: the teacher's other sessions of the
   // day would have to make room.
-  const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
   if (teacherGrid && m.Type != 'G') {
     const int maximum = model.Teachers[teacher].MAXHDIA * 2;
     const int dayStart = run.ringDay * cellsPerDay;
-    int count = 0;
-    for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
-      const int held = Occupant(teacherGrid, c);
-      count += held >= 0 && sessions[held].Type != 'G' ? 1 : 0;
-    }
+    const int count = TeacherDayLoad(teacher, teacherGrid, run.ringDay, dayStart, cellsPerDay);
     if (count + run.length > maximum) {
       // Each cell whose session can move is freed once, however many of its
       // cells the run itself covers.
       int freed = 0;
+      RepeatedBlocker repeat;
       for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
         const int held = Occupant(teacherGrid, c);
         if (held < 0 || sessions[held].Type == 'G' || IsBlockingSession(held)) continue;
-        AddDisplacedRing(list, held);
+        if (!repeat.Again(held, list)) AddDisplacedRing(list, held);
         ++freed;
       }
       if (count + run.length - freed > maximum) return TeacherDayMaximumExceeded;

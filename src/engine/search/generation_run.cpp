@@ -557,7 +557,9 @@ void HeadlessRunHost::Poll() {
     ++RingsGivenUp;
     SkipSession();
   }
-  GenerationTimerTick(NowSeconds());
+  // The timer acts only on a ring's time limit or a stop moment; the clock
+  // is read only when it may.
+  if (run.Parameters.MinutesPerSession > 0 || run.StopMoment != 0) GenerationTimerTick(NowSeconds());
 }
 
 void HeadlessRunHost::ShowRunProgress(int) { ringTests_ = 0; }

@@ -7,11 +7,11 @@
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
-#include "engine/search/memo_slots.h"
 #include "engine/search/room_chooser.h"
 
 int32_t AnyRoomAnswer = -1;
@@ -297,18 +297,37 @@ bool IsBlockingSession(int session) {
 }
 
 bool RunCrossesBreak(int position, int length) {
-  std::array<int, kCutCount> cuts{};
-  int count = 0;
-  if (!CutsInUse(cuts, count)) return false;
-  const int cellsPerDay = CellsPerDay();
-  bool fits = false;
-  int from = 0;
-  for (int i = 0; i <= count; ++i) {
-    const int to = i < count ? cuts[i] : cellsPerDay;
-    fits = fits || to - from >= length;
-    from = to;
+  // The cuts and the longest band, read again only for new memos.
+  struct Breaks {
+    uint64_t generation = 0;
+    bool inUse = false;
+    std::array<int, kCutCount> cuts{};
+    int count = 0;
+    int longestBand = 0;
+  };
+  static Breaks memo;
+  Breaks fresh;
+  Breaks* breaks = &fresh;
+  const uint64_t generation = MemoGeneration();
+  if (generation != 0 && memo.generation == generation) {
+    breaks = &memo;
+  } else {
+    if (generation != 0) breaks = &memo;
+    *breaks = Breaks{generation};
+    breaks->inUse = CutsInUse(breaks->cuts, breaks->count);
+    const int cellsPerDay = CellsPerDay();
+    int from = 0;
+    for (int i = 0; i <= breaks->count; ++i) {
+      const int to = i < breaks->count ? breaks->cuts[i] : cellsPerDay;
+      breaks->longestBand = std::max(breaks->longestBand, to - from);
+      from = to;
+    }
   }
-  if (!fits) return false;
+  if (!breaks->inUse) return false;
+  const std::array<int, kCutCount>& cuts = breaks->cuts;
+  const int count = breaks->count;
+  // Some band is long enough for the run.
+  if (breaks->longestBand < length) return false;
   for (int i = 0; i < count; ++i) {
     if (position < cuts[i] && cuts[i] < position + length) return true;
   }
