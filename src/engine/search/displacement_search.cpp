@@ -211,6 +211,10 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     }
     if (result == SearchResult::Placed) return true;
 
+    // The displaced rings found no places: everything this candidate did
+    // is taken back and the entry goes on with its next candidate. A later
+    // candidate that succeeds makes the entry, and so the node, succeed;
+    // the failed try leaves nothing behind that could count against it.
     scope.log.RollBack(mark);
     TimetableChanged();
     FreeSearchNode(child);
