@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/model/cell_codes.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/session_building.h"
@@ -73,16 +74,22 @@ int32_t KnownTeacher(const SessionRecord& m) {
   return m.ChosenTeacher < ToBeChosen ? m.ChosenTeacher : NoEntry;
 }
 
-// The real members of a ring in walk order from the session, kept from test
-// to test so that a test allocates nothing.
-std::vector<int32_t>& RingMembers(int session) {
-  static std::vector<int32_t> members;
-  members.clear();
-  WalkRing(session, [](int index) {
-    if (IsRealSession(Model().Sessions[index])) members.push_back(index);
-    return true;
-  });
-  return members;
+// The real members of a ring in walk order from the session, walked once
+// for the memos in force (a ring's members never change within them), and
+// kept from test to test so that a test allocates nothing.
+const std::vector<int32_t>& RingMembers(int session) {
+  static MemoSlots<std::vector<int32_t>> memo;
+  static std::vector<int32_t> scratch;
+  return memo.Get(
+      session,
+      [&](std::vector<int32_t>& members) {
+        members.clear();
+        WalkRing(session, [&](int index) {
+          if (IsRealSession(Model().Sessions[index])) members.push_back(index);
+          return true;
+        });
+      },
+      scratch);
 }
 
 // The session of the group's day whose ring first teaches the subject to
@@ -461,7 +468,7 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
   CurrentRunHost().Poll();
   TimetableModel& model = Model();
   const RunWorkingState& run = CurrentRun();
-  std::vector<int32_t>& members = RingMembers(ring);
+  const std::vector<int32_t>& members = RingMembers(ring);
   if (members.empty()) return RingRefused;
 
   // The room claims and pupils are read only by the room choice.

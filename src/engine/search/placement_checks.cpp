@@ -525,7 +525,15 @@ int CollectPlacementBlockers(int session, int anchor, DisplacementList& list) {
 
 // --- Sessions by subject line ------------------------------------------------------------
 
+void LineSessionIndex::Use() {
+  inUse_ = true;
+  // Within the memos of a scheduling no session changes its line: the
+  // index built for an earlier search still holds.
+  if (builtFor_ == 0 || builtFor_ != MemoGeneration()) built_ = false;
+}
+
 void LineSessionIndex::Build() {
+  builtFor_ = MemoGeneration();
   const int last = LastReadableSession();
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   int lines = 0;
