@@ -714,6 +714,7 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
   bool scratch = false;
   const bool alternation =
       alternationItems.Get(session.Line, [&](bool& has) { has = HasAlternationItem(line->PREF); }, scratch);
+  if (!alternation && level <= 0) return 3;  // whatever the timetable holds
 
   const std::pair<EntityTable, int32_t> order[] = {
       {EntityTable::Groups, session.GroupOverride},

@@ -356,6 +356,7 @@ int CheckPreferences(const SessionRecord& s, int cell, int level) {
 }
 
 int CheckContiguity(const SessionRecord& s, int cell, int level) {
+  if (level == 0) return 1;
   const MemberRun run = RunOf(s, cell);
   if (run.length == 0 || level == 0 || run.cellsPerDay <= 0 || run.start < 0) return 1;
   const int32_t teacher = DayTeacher(s);
