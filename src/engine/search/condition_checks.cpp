@@ -370,7 +370,7 @@ int CheckContiguity(const SessionRecord& s, int cell, int level) {
     std::array<uint64_t, 11> bits{};  // as many as Bands::from
   };
   static BandMemo memo;
-  BandMemo fresh;
+  static BandMemo fresh;  // outside any memos: made anew every time
   BandMemo* bandMemo = &fresh;
   const uint64_t generation = MemoGeneration();
   if (generation != 0) bandMemo = &memo;
@@ -418,7 +418,7 @@ int CheckContiguity(const SessionRecord& s, int cell, int level) {
     int gapsBefore = 0;
     int weekCells = run.length;
     const uint64_t session = PositionBits(run.position, std::min(run.position + run.length, cellsPerDay));
-    TeacherDays scratchDays;
+    static TeacherDays scratchDays;
     const TeacherDays& other = TeacherDaysOf(teacher, week, bandBits, bands.count, scratchDays);
     for (int d = 0; d < Days(); ++d) {
       if (d != run.day) {

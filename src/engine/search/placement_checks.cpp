@@ -306,7 +306,7 @@ bool RunCrossesBreak(int position, int length) {
     int longestBand = 0;
   };
   static Breaks memo;
-  Breaks fresh;
+  static Breaks fresh;  // outside any memos: made anew every time
   Breaks* breaks = &fresh;
   const uint64_t generation = MemoGeneration();
   if (generation != 0 && memo.generation == generation) {
