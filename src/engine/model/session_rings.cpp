@@ -226,6 +226,8 @@ struct RingScratch {
   std::array<std::vector<uint32_t>, kEntityTables> entityStamp;
   std::vector<std::pair<EntityTable, int32_t>> entities;
   uint32_t stamp = 0;
+  int32_t low = 0;  // the lowest and highest member stamped
+  int32_t high = -1;
 
   void NewStamp() {
     TimetableModel& model = Model();
@@ -246,10 +248,15 @@ struct RingScratch {
     }
     members.clear();
     entities.clear();
+    low = 0;
+    high = -1;
   }
 
+  // Most cells a removal reads hold other sessions: the bounds of the
+  // members answer for them without reading the stamps.
   bool InRing(int32_t index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < sessionStamp.size() && sessionStamp[index] == stamp;
+    return index >= low && index <= high && static_cast<std::size_t>(index) < sessionStamp.size() &&
+           sessionStamp[index] == stamp;
   }
 
   void AddEntity(EntityTable table, int32_t index) {
@@ -280,6 +287,8 @@ bool CollectRing(RingScratch& scratch, int session) {
     if (scratch.sessionStamp[index] == scratch.stamp) return false;
     scratch.sessionStamp[index] = scratch.stamp;
     scratch.members.push_back(index);
+    if (scratch.members.size() == 1 || index < scratch.low) scratch.low = index;
+    if (scratch.members.size() == 1 || index > scratch.high) scratch.high = index;
     const int next = sessions[index].NextInRing;
     if (next == session) return true;
     if (next < 0 || next > last) return false;
