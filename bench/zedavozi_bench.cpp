@@ -4,22 +4,27 @@
 //
 //   zedavozi-bench --load FILE.DAT
 //   zedavozi-bench --generate FILE.DAT [--seed N] [--power N] [--advanced]
-//                  [--budget-tests N] [--out FILE.DAT]
+//                  [--budget-tests N] [--conditions designed|usual]
+//                  [--until-placed SECONDS] [--out FILE.DAT]
 //   zedavozi-bench --check FILE.DAT
-
 //   zedavozi-bench --pdf FILE.DAT OUT.pdf [--view teachers|groups|rooms]
 //
 // The first option names the command, one entry of the command table below;
 // the arguments after it are the command's.
 //
 // --generate runs "PonerTodas" with its review passes as the run window
-// would, with the conditions a school usually asks for: weighting,
-// alternation, contiguity and preferences at "Si", prohibitions respected,
-// building changes only at breaks, no teacher minimum. --seed fixes the
-// random source (default 1), --power the search depth (1..6, default 2),
-// --advanced turns advanced generation on, --budget-tests gives up a ring
-// after that many feasibility tests (0, the default, never), and --out
-// writes the result. The same file, seed and budget give the same timetable.
+// would, by default with the conditions a school usually asks for
+// (--conditions usual: weighting, alternation, contiguity and preferences
+// at "Si", prohibitions respected, building changes only at breaks, no
+// teacher minimum); --conditions designed runs with the window's own
+// (every level "No"). --seed fixes the random source (default 1), --power
+// the search depth (1..6, default 2), --advanced turns advanced generation
+// on, --budget-tests gives up a ring after that many feasibility tests (0,
+// the default, never), and --out writes the result. The same file, seed and
+// budget give the same timetable. --until-placed SECONDS goes on as a user
+// does while sessions stay unplaced and time is left: "PonerNoColocadas" at
+// each next power up to 6, then "MoverNoCondic" with the usual conditions
+// (headless_generation.h), printing each step.
 // "valid" is the verdict of a check of its own that trusts only the placed
 // sessions (timetable_validator.h).
 #include <charconv>
@@ -32,7 +37,7 @@
 #include <vector>
 
 #include "bench/data_check_command.h"
-
+#include "bench/headless_generation.h"
 #include "bench/pdf_command.h"
 #include "bench/timetable_validator.h"
 #include "dataentry/rules/data_check_services.h"
@@ -148,6 +153,8 @@ struct GenerateOptions {
   int power = 2;
   bool advanced = false;
   long long budgetTests = 0;
+  RunConditions conditions = RunConditions::Usual;
+  std::optional<double> untilPlacedSeconds;
   std::string out;
 };
 
@@ -167,6 +174,14 @@ std::optional<GenerateOptions> ParseGenerateOptions(const std::vector<std::strin
       if (argument == "--seed") options.seed = static_cast<uint32_t>(*number);
       if (argument == "--power") options.power = static_cast<int>(*number);
       if (argument == "--budget-tests") options.budgetTests = *number;
+    } else if (argument == "--conditions" && i + 1 < arguments.size()) {
+      const std::optional<RunConditions> conditions = ConditionsNamed(arguments[++i]);
+      if (!conditions) return std::nullopt;
+      options.conditions = *conditions;
+    } else if (argument == "--until-placed") {
+      const std::optional<long long> seconds = value();
+      if (!seconds || *seconds <= 0) return std::nullopt;
+      options.untilPlacedSeconds = static_cast<double>(*seconds);
     } else if (argument == "--out" && i + 1 < arguments.size()) {
       options.out = arguments[++i];
     } else if (argument.rfind("--", 0) != 0 && options.file.empty()) {
@@ -177,19 +192,6 @@ std::optional<GenerateOptions> ParseGenerateOptions(const std::vector<std::strin
   }
   if (options.file.empty() || options.power < 1 || options.power > 6) return std::nullopt;
   return options;
-}
-
-// The run window's settings of a usual run (see the head of this file).
-RunWindowSettings UsualRunSettings(const GenerateOptions& options) {
-  GenerationParameters parameters;
-  parameters.WeightingStart = 1;
-  parameters.AlternationStart = 2;
-  parameters.ContiguityStart = 2;
-  parameters.PreferenceStart = 1;
-  RunWindowSettings settings = SettingsShowing(parameters, 0, GenerationWeights{});
-  settings.Power = options.power;
-  settings.AdvancedGeneration = options.advanced;
-  return settings;
 }
 
 // The teachers' gaps, in hours.
@@ -210,7 +212,7 @@ int Generate(const std::vector<std::string>& arguments) {
   const std::optional<GenerateOptions> options = ParseGenerateOptions(arguments);
   if (!options) {
     std::fprintf(stderr, "--generate takes FILE.DAT [--seed N] [--power 1..6] [--advanced] [--budget-tests N] "
-                         "[--out FILE.DAT]\n");
+                         "[--conditions designed|usual] [--until-placed SECONDS] [--out FILE.DAT]\n");
     return 2;
   }
   platform::ScriptedUserInterface ui;
@@ -229,15 +231,28 @@ int Generate(const std::vector<std::string>& arguments) {
   }
   m.DataModified = false;
 
-  HeadlessRunHost host;
-  host.Settings = UsualRunSettings(*options);
+  std::printf("conditions %.*s (%s)\n", int(ConditionsName(options->conditions).size()),
+              ConditionsName(options->conditions).data(), DescribeConditions(options->conditions).c_str());
+  TimedRunHost host;
+  host.Settings = ConditionSettings(options->conditions, options->power, options->advanced);
   host.TestsPerRing = options->budgetTests;
-  SetRunHost(&host);
   InjectRandomSeed(options->seed);
   Stopwatch generating;
-  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
+  RunOutcome outcome = RunOutcome::Stopped;
+  if (options->untilPlacedSeconds) {
+    const std::vector<GenerationStep> steps =
+        GenerateUntilPlaced(host, options->conditions, options->power, *options->untilPlacedSeconds);
+    for (const GenerationStep& step : steps) {
+      std::printf("step %s power %d unplaced %d ms %lld\n", step.Mode.c_str(), step.Power, step.Unplaced,
+                  step.Milliseconds);
+    }
+    if (!steps.empty()) outcome = steps.front().Outcome;
+  } else {
+    SetRunHost(&host);
+    outcome = RunHeadlessGeneration(PonerTodas);
+    SetRunHost(nullptr);
+  }
   const long long generateMs = generating.Milliseconds();
-  SetRunHost(nullptr);
   if (outcome != RunOutcome::Finished) {
     ReportMessages(ui);
     if (const auto* headless = dynamic_cast<const HeadlessDataEntry*>(&DataEntry())) {
@@ -272,6 +287,8 @@ int Generate(const std::vector<std::string>& arguments) {
   std::printf("gaps %d\n", TeacherGaps(m));
   std::printf("feasibility tests %lld\n", static_cast<long long>(host.FeasibilityTests));
   std::printf("generate ms %lld\n", generateMs);
+  std::printf("failing rings ms %.0f\n", host.FailingRingSeconds * 1000);
+  std::printf("review passes ms %.0f\n", host.ReviewSeconds * 1000);
   std::printf("valid %s\n", validation.Valid ? "yes" : "no");
   if (!validation.Valid) std::fprintf(stderr, "%s", validation.Report().c_str());
   if (!options->out.empty() && !WriteDataSetFile(options->out)) {
@@ -289,9 +306,11 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"--load", "FILE.DAT", Load},
-    {"--generate", "FILE.DAT [--seed N] [--power N] [--advanced] [--budget-tests N] [--out FILE.DAT]", Generate},
+    {"--generate",
+     "FILE.DAT [--seed N] [--power N] [--advanced] [--budget-tests N] [--conditions designed|usual] "
+     "[--until-placed SECONDS] [--out FILE.DAT]",
+     Generate},
     {"--check", "FILE.DAT", CheckDataSet},
-
     {"--pdf", "FILE.DAT OUT.pdf [--view teachers|groups|rooms]", WriteTimetablesPdf},
 };
 

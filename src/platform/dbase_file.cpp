@@ -111,6 +111,11 @@ bool IsNumericType(FieldType type) {
          type == FieldType::Double || type == FieldType::AutoIncrement;
 }
 
+bool IsBinaryType(FieldType type) {
+  return type == FieldType::Long || type == FieldType::Double || type == FieldType::AutoIncrement ||
+         type == FieldType::Timestamp;
+}
+
 TableLayout::TableLayout(std::vector<FieldDef> fields) : fields_(std::move(fields)) {
   int offset = 1;
   offsets_.reserve(fields_.size());
@@ -279,7 +284,17 @@ void DbfFile::Load() {
   rows_ = std::move(bytes);
 }
 
-std::string DbfFile::BlankRecord() const { return std::string(static_cast<std::size_t>(layout_.RecordLength()), ' '); }
+// Blanks, except in level-7 binary fields, where blanks would read as a
+// number: those are zero bytes, the empty value there.
+std::string DbfFile::BlankRecord() const {
+  std::string record(static_cast<std::size_t>(layout_.RecordLength()), ' ');
+  for (int i = 0; i < layout_.FieldCount(); ++i) {
+    if (IsBinaryType(layout_.Field(i).type)) {
+      std::fill_n(record.begin() + layout_.Offset(i), layout_.Field(i).width, '\0');
+    }
+  }
+  return record;
+}
 
 void DbfFile::EnsureWritable() {
   if (fd_ >= 0) return;

@@ -62,6 +62,10 @@ struct FieldDef {
 // True for the types whose value is a number (N, F, I, O, +).
 bool IsNumericType(FieldType type);
 
+// True for the level-7 binary types (I, O, +, @), whose empty value is zero
+// bytes rather than blanks.
+bool IsBinaryType(FieldType type);
+
 // The fields of a table and where each one lies in a record. Offsets count
 // from the start of the record, whose first byte is the deletion flag.
 class TableLayout {

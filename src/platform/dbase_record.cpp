@@ -27,11 +27,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool IsBinaryType(FieldType type) {
-  return type == FieldType::Long || type == FieldType::Double || type == FieldType::AutoIncrement ||
-         type == FieldType::Timestamp;
-}
-
 bool AllBytes(std::string_view s, bool binary) {
   for (char c : s) {
     if (binary ? c != '\0' : !IsPad(c)) return false;

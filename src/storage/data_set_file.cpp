@@ -820,7 +820,9 @@ std::string EncodeDataSet(TimetableModel& model) {
     if (HasLayoutMatrix(model, n)) {
       storedColumns[n] = StoredColumns(model, n);
       record.Columns = storedColumns[n];
-    } else if (record.Rows != 0 && record.Columns != 0) {
+    } else {
+      // Counts without a matrix would make the reader look for cells that
+      // are not there.
       record.Rows = record.Columns = 0;
     }
     out.WriteRecord(record);

@@ -324,6 +324,45 @@ TEST(DbaseFile, ReadsLevel7Files) {
   EXPECT_EQ(d.GetInteger("ngruposusados"), 2);
 }
 
+// A row added to a foreign level-7 table has zero bytes, the empty value, in
+// its binary fields, and blanks elsewhere: blanks in a binary field would
+// read as a large number to any other program.
+TEST(DbaseFile, ANewRowOfALevel7TableLeavesItsBinaryFieldsEmpty) {
+  TempFolder folder;
+  const std::vector<RawField> fields = {{"NOMBRE", 'C', 8, 0}, {"HORAS", 'N', 4, 0}, {"CUENTA", 'I', 4, 0},
+                                        {"MEDIA", 'O', 8, 0},  {"CUANDO", '@', 8, 0}, {"ID", '+', 4, 0}};
+  folder.Write("cuentas.dbf", BuildDbf(0x04, fields, {}));
+  Table t;
+  t.SetTableName(folder.File("cuentas.dbf"));
+  t.Open();
+  t.Append();
+  t.SetText("NOMBRE", "ANA");
+  t.Post();
+  EXPECT_TRUE(t.IsBlank("CUENTA"));
+  EXPECT_TRUE(t.IsBlank("MEDIA"));
+  EXPECT_EQ(t.GetNumber("CUENTA"), 0);
+  t.Close();
+
+  // Read back by the bytes, field by field, from the layout.
+  const std::string bytes = folder.Read("cuentas.dbf");
+  const std::size_t header = 68 + fields.size() * 48 + 1;
+  ASSERT_EQ(U32(bytes, 4), 1u);
+  ASSERT_GE(bytes.size(), header + 1 + 8 + 4 + 4 + 8 + 8 + 4);
+  std::size_t at = header;
+  const auto next = [&](int width) {
+    const std::string field = bytes.substr(at, static_cast<std::size_t>(width));
+    at += static_cast<std::size_t>(width);
+    return field;
+  };
+  EXPECT_EQ(next(1), " ");
+  EXPECT_EQ(next(8), "ANA     ");
+  EXPECT_EQ(next(4), "    ");
+  EXPECT_EQ(next(4), std::string(4, '\0'));
+  EXPECT_EQ(next(8), std::string(8, '\0'));
+  EXPECT_EQ(next(8), std::string(8, '\0'));
+  EXPECT_EQ(next(4), std::string("\x80\x00\x00\x2A", 4));  // the auto-increment value
+}
+
 // A foreign double that is not a number reads as 0 and takes its place in
 // an order on the field like any other 0, so searches and bookmarks hold.
 TEST(DbaseFile, ALevel7DoubleThatIsNotANumberReadsAsZero) {

@@ -291,6 +291,8 @@ TEST_F(DataSetFileTest, TheWriterNarrowsEachLayoutToItsUsedColumnsAndLeavesTheMo
   // without one.
   m.Connections[9].Rows = 3;
   m.Connections[9].Columns = 40;
+  m.Connections[10].Rows = 3;  // one count only: no layout either
+  m.Connections[11].Columns = 40;
   const std::string file = EncodeDataSet(m);
   const Sections s = SectionsOf(file);
   const auto record = [&](int n, int offset) { return Peek<int32_t>(file, s.connections + 32 * n + offset); };
@@ -298,8 +300,10 @@ TEST_F(DataSetFileTest, TheWriterNarrowsEachLayoutToItsUsedColumnsAndLeavesTheMo
   EXPECT_EQ(record(5, 28), 6);  // used up to column 5
   EXPECT_EQ(record(7, 24), 1);
   EXPECT_EQ(record(7, 28), 1);  // no used cell
-  EXPECT_EQ(record(9, 24), 0);
-  EXPECT_EQ(record(9, 28), 0);
+  for (int n : {9, 10, 11}) {
+    EXPECT_EQ(record(n, 24), 0) << n;
+    EXPECT_EQ(record(n, 28), 0) << n;
+  }
   // Connection 5: 3 rows of 7 cells; connection 7: 2 rows of 2 cells.
   EXPECT_EQ(s.dataComment - s.layouts, std::size_t(24 * (3 * 7 + 2 * 2)));
   EXPECT_EQ(Peek<int32_t>(file, s.layouts + 24 * (7 + 5)), 2);  // row 1, column 5: line 2

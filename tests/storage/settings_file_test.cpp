@@ -107,6 +107,15 @@ TEST_F(SettingsFileTest, EveryFieldStandsAtItsOffset) {
   EXPECT_EQ(Peek<uint16_t>(wide, kWeights + 6), 7);
   EXPECT_EQ(Peek<uint16_t>(wide, kSync), 1);
   EXPECT_EQ(TextAt(wide, kRecent + 4 * 260), "/home/ana/centro.DAT");
+
+  // A folder fills its field up to 80 characters; a longer one is stored
+  // empty, never cut into the name of another folder.
+  for (std::size_t length : {80u, 81u}) {
+    s.LastDataFolder = "/" + std::string(length - 1, 'c');
+    const std::string file = EncodeSettings(SettingsMode::ProgramWide);
+    EXPECT_EQ(TextAt(file, kFolder), length <= 80 ? s.LastDataFolder : "") << length;
+    EXPECT_EQ(file.size(), wide.size());
+  }
 }
 
 TEST_F(SettingsFileTest, TheDefaultLayoutsShowWhatEachKindOfTimetableNeeds) {

@@ -112,8 +112,12 @@ bool RangeFree(const Week& week, Taken& taken, int day, const Range& range, cons
   return true;
 }
 
-// A band required by an item: from - "0", at most the bands of a day.
-int RequiredBands(const Week& week, const Item& item) { return std::min(item.from - '0', week.bandCount); }
+// A band required by an item: from - "0"; more than the day has becomes all
+// but one, since the candidate's own band is never free.
+int RequiredBands(const Week& week, const Item& item) {
+  const int required = item.from - '0';
+  return required > week.bandCount ? week.bandCount - 1 : required;
+}
 
 template <typename Taken>
 int FreeBands(const Week& week, Taken& taken, int day, const CandidateCell& candidate) {
@@ -339,6 +343,15 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed) {
 
 bool IsNumberOfDaysItem(ConstPreferenceCodeRef code, int item) {
   return item >= 0 && item < PreferenceItemCount && IsNumberOfDaysItem(ItemAt(code, item));
+}
+
+bool HasShortfallItems(ConstPreferenceCodeRef code) {
+  for (int i = 0; i < PreferenceItemCount; ++i) {
+    const Item item = ItemAt(code, i);
+    if (IsNumberOfDaysItem(item) || item.kind == 'B') return true;
+    if (item.kind == 'I' && i + 1 < PreferenceItemCount && code[4 * (i + 1) + 1] == 'i') return true;
+  }
+  return false;
 }
 
 bool HasAlternationItem(ConstPreferenceCodeRef code) {

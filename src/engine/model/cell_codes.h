@@ -78,6 +78,10 @@ std::string FormatPreferenceCode(ConstPreferenceCodeRef code);
 // read so far stay. Day and kind letters are accepted in either case.
 void ParsePreferenceText(PreferenceCodeRef code, std::string_view text);
 
+// Whether the code holds a number-of-days, paired or band item: the items
+// the shortfall evaluators look at. Without one they answer 0.
+bool HasShortfallItems(ConstPreferenceCodeRef code);
+
 // True when the code holds the alternation item.
 bool HasAlternationItem(ConstPreferenceCodeRef code);
 

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
+#include "engine/model/memo_slots.h"
 
 UndoLog* ActiveUndoLogPointer = nullptr;
 
 void UndoLog::RollBack(std::size_t mark) {
+  // Most of what a search takes back lies in the grids.
+  if (entries_.size() > mark) OccupancyChanged();
   while (entries_.size() > mark) {
     const Entry& entry = entries_.back();
     if (entry.wide) {
@@ -20,7 +25,194 @@ void UndoLog::RollBack(std::size_t mark) {
   }
 }
 
+// --- Memos --------------------------------------------------------------------------
+
 namespace {
+
+int memoDepth = 0;
+uint64_t memoCounter = 0;
+uint64_t memoGeneration = 0;
+
+}  // namespace
+
+MemoScope::MemoScope() {
+  if (memoDepth++ == 0) memoGeneration = ++memoCounter;
+}
+
+MemoScope::~MemoScope() {
+  if (--memoDepth == 0) memoGeneration = 0;
+}
+
+uint64_t MemoGeneration() { return memoGeneration; }
+
+namespace {
+
+// The version of the grids: it grows with every change of any of them. (A
+// version per grid would spare some readings, but keeping it costs about as
+// much as they do.)
+uint64_t occupancyVersion = 1;
+
+void GridChanged() { ++occupancyVersion; }
+
+// The day bits of every entity, with the memos and the occupancy they were
+// read from.
+struct DayBitsMemo {
+  struct Entry {
+    uint64_t generation = 0;
+    uint64_t version = 0;
+    OccupiedDays days{};
+  };
+  std::array<std::vector<Entry>, 3> entries;
+};
+
+DayBitsMemo dayBitsMemo;
+
+void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
+  days.fill(0);
+  const int32_t* grid = GridOf(table, entity);
+  if (!grid) return;
+  const int cellsPerDay = CellsPerDay();
+  const int last = LastReadableSession();
+  for (int d = 0; d < static_cast<int>(days.size()); ++d) {
+    for (int p = 0; p < cellsPerDay; ++p) {
+      const int c = d * cellsPerDay + p;
+      if (c >= GridCells) return;
+      const int32_t held = grid[c];
+      if (held >= 0 && held <= last) days[d] |= uint64_t{1} << p;
+    }
+  }
+}
+
+}  // namespace
+
+void OccupancyChanged() { GridChanged(); }
+
+uint64_t OccupancyVersion(EntityTable, int32_t) { return occupancyVersion; }
+
+const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch) {
+  const int t = static_cast<int>(table);
+  if (memoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
+    ReadDayBits(table, entity, scratch);
+    return scratch;
+  }
+  std::vector<DayBitsMemo::Entry>& entries = dayBitsMemo.entries[t];
+  if (entries.empty()) entries.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)));
+  DayBitsMemo::Entry& entry = entries[static_cast<std::size_t>(entity)];
+  const uint64_t version = OccupancyVersion(table, entity);
+  if (entry.generation != memoGeneration || entry.version != version) {
+    ReadDayBits(table, entity, entry.days);
+    entry.generation = memoGeneration;
+    entry.version = version;
+  }
+  return entry.days;
+}
+
+void MemosOutdated() {
+  if (memoDepth > 0) memoGeneration = ++memoCounter;
+}
+
+namespace {
+
+// What the walks of one ring give, kept while the memos are in force. A
+// ring is memoised only when its links form a cycle back to the member the
+// walk started from: then a walk from any member visits the same members,
+// and two sessions share a ring exactly when they lie on one cycle. Any
+// other session keeps being walked as the walks themselves do it.
+struct RingMemo {
+  struct Cycle {
+    std::vector<int32_t> members;
+    // Sorted and built on first use.
+    std::vector<std::pair<int32_t, int32_t>> subjectsAndGroups;
+    std::vector<std::pair<int32_t, int8_t>> linesAndLengths;
+  };
+
+  uint64_t generation = 0;
+  std::vector<uint64_t> cycleStamp;
+  std::vector<int32_t> cycleOf;  // -1: not on a cycle
+  std::vector<uint64_t> headStamp;
+  std::vector<int32_t> headOf;
+  std::vector<Cycle> cycles;
+
+  // False outside a scope.
+  bool Sync() {
+    const uint64_t current = memoGeneration;
+    if (current == generation) return current != 0;
+    if (current == 0) return false;
+    {
+      const std::size_t size = Model().Sessions.size();
+      if (cycleStamp.size() != size) {
+        cycleStamp.assign(size, 0);
+        cycleOf.assign(size, -1);
+        headStamp.assign(size, 0);
+        headOf.assign(size, -1);
+      }
+      cycles.clear();
+      generation = current;
+    }
+    return true;
+  }
+
+  // The cycle of the session (an index into cycles), -1 when it lies on
+  // none. The session is readable.
+  int CycleOf(int session) {
+    if (cycleStamp[session] == generation) return cycleOf[session];
+    const int last = LastReadableSession();
+    const std::vector<SessionRecord>& sessions = Model().Sessions;
+    std::vector<int32_t> members;
+    int index = session;
+    bool cycle = false;
+    for (int steps = 0; steps <= last; ++steps) {
+      members.push_back(index);
+      const int next = sessions[index].NextInRing;
+      if (next == session) {
+        cycle = true;
+        break;
+      }
+      if (next < 0 || next > last) break;
+      index = next;
+    }
+    cycleStamp[session] = generation;
+    cycleOf[session] = -1;
+    if (!cycle) return -1;
+    const int number = static_cast<int>(cycles.size());
+    for (int32_t member : members) {
+      cycleStamp[member] = generation;
+      cycleOf[member] = number;
+    }
+    cycles.push_back(Cycle{std::move(members), {}, {}});
+    return number;
+  }
+
+  const std::vector<std::pair<int32_t, int32_t>>& SubjectsAndGroups(int cycle) {
+    Cycle& c = cycles[cycle];
+    if (c.subjectsAndGroups.empty()) {
+      for (int32_t member : c.members) {
+        const SessionRecord& m = Model().Sessions[member];
+        c.subjectsAndGroups.emplace_back(m.SubjectName, m.Group);
+      }
+      std::sort(c.subjectsAndGroups.begin(), c.subjectsAndGroups.end());
+    }
+    return c.subjectsAndGroups;
+  }
+
+  const std::vector<std::pair<int32_t, int8_t>>& LinesAndLengths(int cycle) {
+    Cycle& c = cycles[cycle];
+    if (c.linesAndLengths.empty()) {
+      for (int32_t member : c.members) {
+        const SessionRecord& m = Model().Sessions[member];
+        c.linesAndLengths.emplace_back(m.Line, m.Length);
+      }
+      std::sort(c.linesAndLengths.begin(), c.linesAndLengths.end());
+      c.linesAndLengths.erase(std::unique(c.linesAndLengths.begin(), c.linesAndLengths.end()),
+                              c.linesAndLengths.end());
+    }
+    return c.linesAndLengths;
+  }
+};
+
+RingMemo ringMemo;
+
+RingMemo& Memo() { return ringMemo; }
 
 constexpr int kEntityTables = 3;
 
@@ -34,6 +226,8 @@ struct RingScratch {
   std::array<std::vector<uint32_t>, kEntityTables> entityStamp;
   std::vector<std::pair<EntityTable, int32_t>> entities;
   uint32_t stamp = 0;
+  int32_t low = 0;  // the lowest and highest member stamped
+  int32_t high = -1;
 
   void NewStamp() {
     TimetableModel& model = Model();
@@ -54,10 +248,15 @@ struct RingScratch {
     }
     members.clear();
     entities.clear();
+    low = 0;
+    high = -1;
   }
 
+  // Most cells a removal reads hold other sessions: the bounds of the
+  // members answer for them without reading the stamps.
   bool InRing(int32_t index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < sessionStamp.size() && sessionStamp[index] == stamp;
+    return index >= low && index <= high && static_cast<std::size_t>(index) < sessionStamp.size() &&
+           sessionStamp[index] == stamp;
   }
 
   void AddEntity(EntityTable table, int32_t index) {
@@ -88,6 +287,8 @@ bool CollectRing(RingScratch& scratch, int session) {
     if (scratch.sessionStamp[index] == scratch.stamp) return false;
     scratch.sessionStamp[index] = scratch.stamp;
     scratch.members.push_back(index);
+    if (scratch.members.size() == 1 || index < scratch.low) scratch.low = index;
+    if (scratch.members.size() == 1 || index > scratch.high) scratch.high = index;
     const int next = sessions[index].NextInRing;
     if (next == session) return true;
     if (next < 0 || next > last) return false;
@@ -148,13 +349,24 @@ void FreeRingCells(RingScratch& scratch) {
   for (const auto& [table, index] : scratch.entities) {
     int32_t* occupancy = model.Occupancy(table, index);
     if (!occupancy) continue;
+    GridChanged();
     if (table != EntityTable::Rooms) {
       for (int c = 0; c < cells; ++c) {
         if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
       }
       continue;
     }
+    // Only the cells that hold a member change; the layers are read in
+    // order of memory to find them.
+    std::bitset<GridCells> holding;
+    for (int layer = 0; layer < RoomLayerCount; ++layer) {
+      const int32_t* row = occupancy + layer * GridCells;
+      for (int c = 0; c < cells; ++c) {
+        if (scratch.InRing(row[c])) holding.set(static_cast<std::size_t>(c));
+      }
+    }
     for (int c = 0; c < cells; ++c) {
+      if (!holding.test(static_cast<std::size_t>(c))) continue;
       int kept = 0;
       for (int layer = 0; layer < RoomLayerCount; ++layer) {
         const int32_t held = occupancy[layer * GridCells + c];
@@ -229,12 +441,15 @@ void WriteRing(const RingScratch& scratch, int start) {
     const MemberCells cells = CellsOf(s, start);
     SetLogged(s.PlacedCell, cells.placed);
     for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
-      if (int32_t* occupancy = model.Occupancy(table, PlacementEntity(s, table))) {
+      const int32_t entity = PlacementEntity(s, table);
+      if (int32_t* occupancy = model.Occupancy(table, entity)) {
+        GridChanged();
         for (int c = cells.first; c < cells.end; ++c) SetLogged(occupancy[c], index);
       }
     }
     const int32_t room = PlacementEntity(s, EntityTable::Rooms);
     if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {
+      GridChanged();
       const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);
       for (int c = cells.first; c < cells.end; ++c) {
         SetLogged(occupancy[RoomLayerFor(scratch, occupancy, capacity, c) * GridCells + c], index);
@@ -259,11 +474,32 @@ int ClearPlacement(const RingScratch& scratch) {
 }
 
 // Whether a member of the session's ring has the subject and the group.
+// The session is readable.
 bool SameSubjectInRing(int session, int32_t subjectName, int32_t group) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const auto matches = [&](int index) {
+    return sessions[index].SubjectName == subjectName && sessions[index].Group == group;
+  };
+  // Short rings are walked; a long one's subjects are looked up.
+  constexpr int kWalked = 4;
+  const int last = LastReadableSession();
+  int index = session;
+  for (int steps = 0; steps < kWalked; ++steps) {
+    if (matches(index)) return true;
+    const int next = sessions[index].NextInRing;
+    if (next == session || next < 0 || next > last) return false;
+    index = next;
+  }
+  RingMemo& memo = Memo();
+  if (memo.Sync()) {
+    if (const int cycle = memo.CycleOf(session); cycle >= 0) {
+      const auto& keys = memo.SubjectsAndGroups(cycle);
+      return std::binary_search(keys.begin(), keys.end(), std::pair<int32_t, int32_t>(subjectName, group));
+    }
+  }
   bool found = false;
-  WalkRing(session, [&](int index) {
-    const SessionRecord& m = Model().Sessions[index];
-    found = m.SubjectName == subjectName && m.Group == group;
+  WalkRing(session, [&](int member) {
+    found = matches(member);
     return !found;
   });
   return found;
@@ -374,6 +610,12 @@ int RemoveRing(int session) {
 }
 
 int FindRingHead(int session) {
+  RingMemo& memo = Memo();
+  const bool readable = session >= 0 && session <= LastReadableSession();
+  // A ring of one is its own head.
+  if (readable && Model().Sessions[session].NextInRing == session) return session;
+  const bool memoised = readable && memo.Sync();
+  if (memoised && memo.headStamp[session] == memo.generation) return memo.headOf[session];
   int head = session;
   int best = 1000;
   WalkRing(session, [&](int index) {
@@ -385,6 +627,12 @@ int FindRingHead(int session) {
     }
     return true;
   });
+  // Keyed by the session the walk starts from: members that tie give the
+  // first one met from it.
+  if (memoised) {
+    memo.headStamp[session] = memo.generation;
+    memo.headOf[session] = head;
+  }
   return head;
 }
 
@@ -404,6 +652,11 @@ int IsInRing(int a, int b) {
   if (a > last || b > last) return 0;
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   if (sessions[a].NextInRing == a || sessions[b].NextInRing == b) return 0;
+  RingMemo& memo = Memo();
+  if (memo.Sync()) {
+    // A walk from a member of a cycle meets exactly the members of it.
+    if (const int cycle = memo.CycleOf(a); cycle >= 0) return memo.CycleOf(b) == cycle ? 1 : 0;
+  }
   bool found = false;
   WalkRing(a, [&](int index) {
     found = index == b;
@@ -429,11 +682,48 @@ void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlaci
   }
 }
 
+namespace {
+
+// Which days of an occupancy hold a ring that teaches a subject to a group:
+// the candidates of one listing ask it of the same days again and again
+// while nothing is placed. Kept for the memos and the occupancy in force.
+struct SubjectDays {
+  const int32_t* grid = nullptr;
+  int32_t subjectName = 0;
+  int32_t group = 0;
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  uint8_t known = 0;  // one bit per day
+  uint8_t holds = 0;
+};
+
+std::array<SubjectDays, 64> subjectDays;
+
+// The entry for the key, emptied when it held another key or an older
+// occupancy; none outside a memo scope.
+SubjectDays* SubjectDaysOf(const int32_t* grid, uint64_t version, int32_t subjectName, int32_t group) {
+  if (memoGeneration == 0) return nullptr;
+  const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
+                           static_cast<std::size_t>(subjectName) * 7u + static_cast<std::size_t>(group);
+  SubjectDays& entry = subjectDays[hash % subjectDays.size()];
+  if (entry.grid != grid || entry.subjectName != subjectName || entry.group != group ||
+      entry.generation != memoGeneration || entry.version != version) {
+    entry = SubjectDays{grid, subjectName, group, memoGeneration, version, 0, 0};
+  }
+  return &entry;
+}
+
+}  // namespace
+
 int AlternationLevel(const SessionRecord& session, int cell, int level) {
   TimetableModel& model = Model();
   const SubjectLineRecord* line = model.GetSubjectLine(session.Line);
   if (!line) return 3;
-  const bool alternation = HasAlternationItem(line->PREF);
+  static MemoSlots<bool> alternationItems;
+  bool scratch = false;
+  const bool alternation =
+      alternationItems.Get(session.Line, [&](bool& has) { has = HasAlternationItem(line->PREF); }, scratch);
+  if (!alternation && level <= 0) return 3;  // whatever the timetable holds
 
   const std::pair<EntityTable, int32_t> order[] = {
       {EntityTable::Groups, session.GroupOverride},
@@ -446,9 +736,13 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
       {EntityTable::Rooms, session.ChosenRoom},
   };
   const int32_t* occupancy = nullptr;
+  EntityTable occupancyTable = EntityTable::Groups;
+  int32_t occupancyEntity = NoEntry;
   for (const auto& [table, index] : order) {
     if (index <= LastOverrideValue) {
       occupancy = model.Occupancy(table, index);
+      occupancyTable = table;
+      occupancyEntity = index;
       break;
     }
   }
@@ -466,13 +760,28 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
   if (cellsPerDay <= 0) return 3;
   const int d = cell / cellsPerDay;
   const int last = LastReadableSession();
+  SubjectDays* memo = SubjectDaysOf(occupancy, OccupancyVersion(occupancyTable, occupancyEntity), session.SubjectName,
+                                    session.Group);
   const auto holds = [&](int day) {
     if (day < 0 || day >= days) return false;
+    const uint8_t bit = static_cast<uint8_t>(1u << day);
+    if (memo && (memo->known & bit)) return (memo->holds & bit) != 0;
+    const auto remember = [&](bool answer) {
+      if (memo) {
+        memo->known |= bit;
+        if (answer) memo->holds |= bit;
+      }
+      return answer;
+    };
+    int previous = -1;
     for (int c = day * cellsPerDay; c < (day + 1) * cellsPerDay; ++c) {
       const int32_t held = occupancy[c];
-      if (held >= 0 && held <= last && SameSubjectInRing(held, session.SubjectName, session.Group)) return true;
+      // The cells of one session answer alike.
+      if (held < 0 || held > last || held == previous) continue;
+      previous = held;
+      if (SameSubjectInRing(held, session.SubjectName, session.Group)) return remember(true);
     }
-    return false;
+    return remember(false);
   };
 
   if (alternation) {
@@ -492,6 +801,31 @@ int RingsAreAlike(int a, int b) {
   const int last = LastReadableSession();
   if (a > last || b > last) return 0;
   const std::vector<SessionRecord>& sessions = Model().Sessions;
+  RingMemo& memo = Memo();
+  if (sessions[a].NextInRing == a && sessions[b].NextInRing == b) {
+    return sessions[a].Line == sessions[b].Line && sessions[a].Length == sessions[b].Length ? 1 : 0;
+  }
+  if (memo.Sync()) {
+    const int ringA = memo.CycleOf(a);
+    const int ringB = ringA >= 0 ? memo.CycleOf(b) : -1;
+    if (ringB >= 0) {
+      // Every (line, length) of a's ring is one of b's.
+      struct Pair {
+        uint64_t generation = 0;
+        int a = -1;
+        int b = -1;
+        bool alike = false;
+      };
+      static std::array<Pair, 256> pairs;
+      Pair& pair = pairs[(static_cast<std::size_t>(ringA) * 131u + static_cast<std::size_t>(ringB)) % pairs.size()];
+      if (pair.generation != memo.generation || pair.a != ringA || pair.b != ringB) {
+        const auto& of = memo.LinesAndLengths(ringA);
+        const auto& in = memo.LinesAndLengths(ringB);
+        pair = Pair{memo.generation, ringA, ringB, std::includes(in.begin(), in.end(), of.begin(), of.end())};
+      }
+      return pair.alike ? 1 : 0;
+    }
+  }
   bool alike = true;
   WalkRing(a, [&](int x) {
     bool answered = false;
@@ -505,12 +839,25 @@ int RingsAreAlike(int a, int b) {
   return alike ? 1 : 0;
 }
 
+bool RingHoldsSubjectOfGroup(int session, int32_t subjectName, int32_t group) {
+  if (session < 0 || session > LastReadableSession()) return false;
+  return SameSubjectInRing(session, subjectName, group);
+}
+
 int PrevRingIndex(int n) {
   if (n < 0) return n;
   const int last = LastReadableSession();
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   while (n > 0 && n <= last && sessions[n].NextInRing < n && sessions[n].NextInRing >= 0) --n;
   return n - 1;
+}
+
+int IndexAfterRing(int n) {
+  if (n < 0) return n;
+  const int last = LastReadableSession();
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  while (n <= last && sessions[n].NextInRing == n - 1) ++n;
+  return n + 1;
 }
 
 int ChooseWildcardTeachers(int session, int variant) {

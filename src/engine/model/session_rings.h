@@ -17,6 +17,7 @@
 // NextInRing cannot hang it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,43 @@ void SetLogged(Field& field, std::type_identity_t<Field> value) {
   if (UndoLog* log = ActiveUndoLog()) log->Log(field);
   field = value;
 }
+
+// --- Memos of a scheduling -------------------------------------------------------
+//
+// Scheduling one ring asks the same questions of the same rings thousands
+// of times: which member anchors a ring, whether two sessions share one,
+// whether two rings are alike, whether a ring teaches a subject to a group.
+// Their answers depend only on what placing and removing never change (the
+// ring links and the lines, subjects, groups, types, lengths and offsets of
+// the sessions; the records of lines and entities; the week). While a
+// MemoScope is open they are worked out once and then given again, and so
+// are the masks the checks derive from those records. Scopes nest; the
+// memos of an outermost scope are forgotten when it closes. Whoever
+// rewrites session records while a scope is open calls MemosOutdated.
+class MemoScope {
+ public:
+  MemoScope();
+  ~MemoScope();
+  MemoScope(const MemoScope&) = delete;
+  MemoScope& operator=(const MemoScope&) = delete;
+};
+
+// 0 outside any scope; otherwise the number of the memos in force, new for
+// every outermost scope and after every MemosOutdated.
+uint64_t MemoGeneration();
+void MemosOutdated();
+
+// The cells of an entity's timetable that hold a readable session, as bits:
+// bit p of day d stands for cell d x CellsPerDay() + p (cells past the
+// grid are clear). Within a memo scope they are read again only after the
+// entity's grid has changed: every writer of the grids while a scope is
+// open says so (placing, removing and rolling back do; OccupancyChanged
+// for any other writer, which outdates every grid).
+using OccupiedDays = std::array<uint64_t, 7>;
+const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch);
+void OccupancyChanged();
+// A number that grows whenever the entity's grid may have changed.
+uint64_t OccupancyVersion(EntityTable table, int32_t entity);
 
 // A session with a subject line; placeholders are not real.
 inline bool IsRealSession(const SessionRecord& session) {
@@ -190,6 +228,10 @@ void ApplyCombination(int slot, const std::function<void(int, int)>& beforePlaci
 // Callers accept the cell when the verdict is not below the level they ask.
 int AlternationLevel(const SessionRecord& session, int cell, int level);
 
+// Whether some member of the session's ring, placeholders included, has
+// the subject name and the group.
+bool RingHoldsSubjectOfGroup(int session, int32_t subjectName, int32_t group);
+
 // 1 when every member of a's ring (placeholders included) has a member of
 // b's ring with the same Line and Length. One-sided on purpose: b's ring may
 // have more members, and one of them may answer for several of a's.
@@ -198,6 +240,12 @@ int RingsAreAlike(int a, int b);
 // The highest index of the ring below the one that holds session n (-1 when
 // that ring starts at 0); n itself when negative.
 int PrevRingIndex(int n);
+
+// From n, steps up while a session links to the one below it, and answers
+// the index reached plus one; n itself when negative. Given the highest
+// index of a ring, it lands inside or just above the ring that follows, so
+// that PrevRingIndex brings a walk back to the ring at n.
+int IndexAfterRing(int n);
 
 // With variant 0, chooses the teachers of the "*" sessions of the session's
 // line (or of its connection) from their teachers'-subject rows and answers

@@ -163,8 +163,11 @@ int ShiftFlexibleRow(int connection, int row) {
       return count;
     }
   }
-  // No valid arrangement within the width: the rows go back to where they
-  // were, which was valid.
+  // No valid arrangement within the width. The rows started from an invalid
+  // arrangement (a valid one would have ended the cycle on coming round
+  // again, unless the cycle is exactly the width long and already back where
+  // it started), and where the turning stopped is invalid too: putting the
+  // rows back keeps the layout the user or the last arrangement left.
   std::size_t at = 0;
   for (int s : turning) {
     for (int k : free) layout.Cell(s, k) = before[at++];

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/entity_counts.h"
@@ -56,26 +58,73 @@ int32_t DayTeacher(const SessionRecord& s) {
 
 // --- Preferences ---------------------------------------------------------------
 
-// The masks of a session: its line's grid with the line's rules merged in,
-// and the grids of its group, teacher and room with their rules written in.
+// The masks the preference check reads, derived from fixed records only:
+// a line's grid with its rules merged in, an entity's grid with its rules
+// written in, and whether a code holds rules that a grid cannot show.
+// Within a memo scope each is worked out once.
+struct PreferenceMask {
+  std::array<char, GridCells> cells;
+  bool rules = false;
+};
+
+class PreferenceMaskMemo {
+ public:
+  // The mask of the line (index `line`), or of the entity; `scratch` holds
+  // it when no memo is in force.
+  const PreferenceMask& Line(int32_t line, const SubjectLineRecord& record, PreferenceMask& scratch) {
+    return lines_.Get(
+        line,
+        [&](PreferenceMask& mask) {
+          std::copy(std::begin(record.CUAD), std::end(record.CUAD), mask.cells.begin());
+          MergePreferenceCode(mask.cells, record.PREF, 0);
+          mask.rules = HasShortfallItems(record.PREF);
+        },
+        scratch);
+  }
+  const PreferenceMask& Entity(EntityTable table, int32_t index, const EntityRecord& record, PreferenceMask& scratch) {
+    return entities_[static_cast<int>(table)].Get(
+        index,
+        [&](PreferenceMask& mask) {
+          std::copy(std::begin(record.CUAD), std::end(record.CUAD), mask.cells.begin());
+          ExpandPreferenceCode(mask.cells, record.PREF, 1);
+          mask.rules = HasShortfallItems(record.PREF);
+        },
+        scratch);
+  }
+
+ private:
+  MemoSlots<PreferenceMask> lines_;
+  std::array<MemoSlots<PreferenceMask>, 3> entities_;
+};
+
+PreferenceMaskMemo& PreferenceMasks() {
+  static PreferenceMaskMemo memo;
+  return memo;
+}
+
+// The masks of a session: its line's and those of its group, teacher and
+// room.
 struct SessionMasks {
   const SubjectLineRecord* line = nullptr;
-  std::array<char, GridCells> lineMask;
+  const PreferenceMask* lineMask = nullptr;
   struct Entity {
     const EntityRecord* record = nullptr;
     const int32_t* occupancy = nullptr;
-    std::array<char, GridCells> mask;
+    const PreferenceMask* mask = nullptr;
   };
   std::array<Entity, 3> entities;
+  PreferenceMask lineScratch;
+  std::array<PreferenceMask, 3> entityScratch;
 
   explicit SessionMasks(const SessionRecord& s) {
     TimetableModel& model = Model();
+    PreferenceMaskMemo& memo = PreferenceMasks();
     line = model.GetSubjectLine(s.Line);
     if (line) {
-      std::copy(std::begin(line->CUAD), std::end(line->CUAD), lineMask.begin());
-      MergePreferenceCode(lineMask, line->PREF, 0);
+      lineMask = &memo.Line(s.Line, *line, lineScratch);
     } else {
-      lineMask.fill('.');
+      lineScratch.cells.fill('.');
+      lineMask = &lineScratch;
     }
     const std::pair<EntityTable, int32_t> named[] = {{EntityTable::Groups, EffectiveGroup(s)},
                                                      {EntityTable::Teachers, EffectiveTeacher(s)},
@@ -85,17 +134,18 @@ struct SessionMasks {
       entity.record = EntityOf(named[e].first, named[e].second);
       if (!entity.record) continue;
       entity.occupancy = GridOf(named[e].first, named[e].second);
-      std::copy(std::begin(entity.record->CUAD), std::end(entity.record->CUAD), entity.mask.begin());
-      ExpandPreferenceCode(entity.mask, entity.record->PREF, 1);
+      entity.mask = &memo.Entity(named[e].first, named[e].second, *entity.record, entityScratch[e]);
     }
   }
+  SessionMasks(const SessionMasks&) = delete;
+  SessionMasks& operator=(const SessionMasks&) = delete;
 
   // Whether any mask holds a code matching at the cell.
   template <typename Match>
   bool AnyAt(int cell, Match match) const {
-    if (match(lineMask[cell])) return true;
+    if (match(lineMask->cells[cell])) return true;
     for (const Entity& entity : entities) {
-      if (entity.record && match(entity.mask[cell])) return true;
+      if (entity.record && match(entity.mask->cells[cell])) return true;
     }
     return false;
   }
@@ -103,33 +153,58 @@ struct SessionMasks {
   // Whether a rule of the group, teacher or room is missed at the cell.
   bool RuleMissed(int cell, char level) const {
     for (const Entity& entity : entities) {
-      if (entity.record && PreferenceShortfallAt(entity.occupancy, entity.record->PREF, cell, level) > 0) return true;
+      if (entity.record && entity.mask->rules &&
+          PreferenceShortfallAt(entity.occupancy, entity.record->PREF, cell, level) > 0) {
+        return true;
+      }
     }
     return false;
+  }
+
+  // Whether a rule of the line is missed with the session at the cell.
+  bool LineRuleMissed(const SessionRecord& s, int cell, char level) const {
+    return line && lineMask->rules && LinePreferenceShortfallAt(s, line->PREF, cell, level) > 0;
   }
 };
 
 // --- Contiguity ------------------------------------------------------------------
 
-// Occupied cells and gaps of a band of a day.
+// The number of bits set, without a call into the runtime.
+int CountBits(uint64_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555555555555555u);
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
+// Occupied cells and gaps of a band of a day, from the band's cells as
+// bits (bit p for position p of the day; a day has at most 40 cells).
 struct BandCount {
   int occupied = 0;
-  int first = -1;
-  int last = -1;
+  int gaps = 0;
 
-  void Add(int cell) {
-    ++occupied;
-    if (first < 0) first = cell;
-    last = cell;
+  explicit BandCount(uint64_t cells) {
+    if (cells == 0) return;
+    occupied = CountBits(cells);
+    const int first = std::countr_zero(cells);
+    const int last = 63 - std::countl_zero(cells);
+    gaps = last - first + 1 - occupied;
   }
-  int Gaps() const { return occupied > 0 ? last - first + 1 - occupied : 0; }
 };
+
+// Positions from .. to - 1 of a day as bits; none when to <= from.
+uint64_t PositionBits(int from, int to) {
+  if (to <= from) return 0;
+  const uint64_t below = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+  return below & ~((uint64_t{1} << from) - 1);
+}
 
 // The bands of a day between the cuts: band b covers [from(b), from(b + 1)).
 struct Bands {
   int count = 1;
   std::array<int, 11> from{};
 
+  Bands() = default;
   explicit Bands(int cellsPerDay) {
     const DayBands& bands = Model().Bands;
     count = std::clamp<int>(bands.Count, 1, 9);
@@ -138,6 +213,38 @@ struct Bands {
     from[count] = cellsPerDay;
   }
 };
+
+// A teacher's occupied cells and gaps of each day, summed over the bands:
+// the same for every candidate of a listing while nothing is placed, so
+// kept for the memos and the occupancy in force.
+struct TeacherDays {
+  int32_t teacher = -1;
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  std::array<int, kMaxDays> cells{};
+  std::array<int, kMaxDays> gaps{};
+};
+
+const TeacherDays& TeacherDaysOf(int32_t teacher, const OccupiedDays& week, const std::array<uint64_t, 11>& bandBits,
+                                 int bandCount, TeacherDays& scratch) {
+  static std::array<TeacherDays, 64> entries;
+  const uint64_t generation = MemoGeneration();
+  const uint64_t version = OccupancyVersion(EntityTable::Teachers, teacher);
+  TeacherDays* entry = &scratch;
+  if (generation != 0 && teacher >= 0) {
+    entry = &entries[static_cast<std::size_t>(teacher) % entries.size()];
+    if (entry->teacher == teacher && entry->generation == generation && entry->version == version) return *entry;
+  }
+  *entry = TeacherDays{teacher, generation, version, {}, {}};
+  for (int d = 0; d < kMaxDays; ++d) {
+    for (int b = 0; b < bandCount; ++b) {
+      const BandCount band(week[d] & bandBits[b]);
+      entry->cells[d] += band.occupied;
+      entry->gaps[d] += band.gaps;
+    }
+  }
+  return *entry;
+}
 
 // --- Teacher minimum ---------------------------------------------------------------
 
@@ -176,6 +283,42 @@ int ShortDays(const EntityRecord& teacher, int minimumCells) {
   return days;
 }
 
+// The weight of a group's day (the subject weights of its sessions, per
+// cell) and its cells that are not prohibited: the same for every candidate
+// of a listing on that day while nothing is placed, so kept for the memos
+// and the occupancy in force.
+struct GroupDay {
+  int32_t group = -1;
+  int day = -1;
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  int weight = 0;
+  int free = 0;
+};
+
+const GroupDay& GroupDayOf(int32_t group, const EntityRecord& record, const int32_t* grid, int day, int dayStart,
+                           int cellsPerDay) {
+  static std::array<GroupDay, 64> entries;
+  static GroupDay scratch;
+  const uint64_t generation = MemoGeneration();
+  const uint64_t version = OccupancyVersion(EntityTable::Groups, group);
+  GroupDay* entry = &scratch;
+  if (generation != 0) {
+    entry = &entries[(static_cast<std::size_t>(group) * 7u + static_cast<std::size_t>(day)) % entries.size()];
+    if (entry->group == group && entry->day == day && entry->generation == generation && entry->version == version) {
+      return *entry;
+    }
+  }
+  *entry = GroupDay{group, day, generation, version, 0, 0};
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  for (int c = dayStart; c < dayStart + cellsPerDay && c < GridCells; ++c) {
+    const int held = Occupant(grid, c);
+    if (held >= 0) entry->weight += SubjectWeight(sessions[held].SubjectName);
+    if (record.CUAD[c] < 'x') ++entry->free;
+  }
+  return *entry;
+}
+
 }  // namespace
 
 int CheckPreferences(const SessionRecord& s, int cell, int level) {
@@ -191,7 +334,7 @@ int CheckPreferences(const SessionRecord& s, int cell, int level) {
     }
     if (run.start < 0 || run.start >= GridCells) return 1;
     if (masks.RuleMissed(run.start, 'z')) return 0;
-    return !masks.line || LinePreferenceShortfallAt(s, masks.line->PREF, run.start, 'z') < 1 ? 1 : 0;
+    return masks.LineRuleMissed(s, run.start, 'z') ? 0 : 1;
   }
 
   int result = 1;
@@ -205,10 +348,7 @@ int CheckPreferences(const SessionRecord& s, int cell, int level) {
     }
   }
   const char ruleLevel = level != 0 ? 'p' : 'x';
-  if (first < end && run.start >= 0 && masks.line &&
-      LinePreferenceShortfallAt(s, masks.line->PREF, run.start, ruleLevel) > 0) {
-    return 0;
-  }
+  if (first < end && run.start >= 0 && masks.LineRuleMissed(s, run.start, ruleLevel)) return 0;
   for (int c = first; c < end; ++c) {
     if (masks.RuleMissed(c, ruleLevel)) return 0;
   }
@@ -216,25 +356,60 @@ int CheckPreferences(const SessionRecord& s, int cell, int level) {
 }
 
 int CheckContiguity(const SessionRecord& s, int cell, int level) {
+  if (level == 0) return 1;
   const MemberRun run = RunOf(s, cell);
   if (run.length == 0 || level == 0 || run.cellsPerDay <= 0 || run.start < 0) return 1;
   const int32_t teacher = DayTeacher(s);
   const int32_t* teacherGrid = GridOf(EntityTable::Teachers, teacher);
   const int cellsPerDay = run.cellsPerDay;
-  const Bands bands(cellsPerDay);
-  const auto taken = [&](int day, int position) { return Occupant(teacherGrid, day * cellsPerDay + position) >= 0; };
+  // The bands and their bits, read again only for new memos.
+  struct BandMemo {
+    uint64_t generation = 0;
+    int cellsPerDay = -1;
+    Bands bands;
+    std::array<uint64_t, 11> bits{};  // as many as Bands::from
+  };
+  static BandMemo memo;
+  static BandMemo fresh;  // outside any memos: made anew every time
+  BandMemo* bandMemo = &fresh;
+  const uint64_t generation = MemoGeneration();
+  if (generation != 0) bandMemo = &memo;
+  if (generation == 0 || memo.generation != generation || memo.cellsPerDay != cellsPerDay) {
+    bandMemo->generation = generation;
+    bandMemo->cellsPerDay = cellsPerDay;
+    bandMemo->bands = Bands(cellsPerDay);
+    bandMemo->bits.fill(0);
+    for (int b = 0; b < bandMemo->bands.count; ++b) {
+      bandMemo->bits[b] = PositionBits(bandMemo->bands.from[b], bandMemo->bands.from[b + 1]);
+    }
+  }
+  const Bands& bands = bandMemo->bands;
+  const std::array<uint64_t, 11>& bandBits = bandMemo->bits;
+  // The teacher's occupied cells of a day, as bits.
+  OccupiedDays scratch;
+  const OccupiedDays& week = OccupiedDayBits(EntityTable::Teachers, teacher, scratch);
+  const int lastSession = LastReadableSession();
+  const auto takenOn = [&](int day) {
+    if (day < static_cast<int>(week.size())) return week[day];
+    uint64_t bits = 0;  // a day past the week's: read from the grid
+    for (int p = 0; p < cellsPerDay && teacherGrid; ++p) {
+      const int c = day * cellsPerDay + p;
+      if (c >= GridCells) break;
+      const int32_t held = teacherGrid[c];
+      if (held >= 0 && held <= lastSession) bits |= uint64_t{1} << p;
+    }
+    return bits;
+  };
 
   int result = 1;
   // The teacher's day as it is.
+  const uint64_t sessionDay = takenOn(run.day);
   int dayCells = 0;
   int dayGaps = 0;
   for (int b = 0; b < bands.count; ++b) {
-    BandCount band;
-    for (int p = bands.from[b]; p < bands.from[b + 1]; ++p) {
-      if (taken(run.day, p)) band.Add(p);
-    }
+    const BandCount band(sessionDay & bandBits[b]);
     dayCells += band.occupied;
-    dayGaps += band.Gaps();
+    dayGaps += band.gaps;
   }
 
   if (dayCells > 0) {
@@ -242,25 +417,26 @@ int CheckContiguity(const SessionRecord& s, int cell, int level) {
     int gapsWith = 0;
     int gapsBefore = 0;
     int weekCells = run.length;
-    const int sessionEnd = run.position + run.length;
+    const uint64_t session = PositionBits(run.position, std::min(run.position + run.length, cellsPerDay));
+    static TeacherDays scratchDays;
+    const TeacherDays& other = TeacherDaysOf(teacher, week, bandBits, bands.count, scratchDays);
     for (int d = 0; d < Days(); ++d) {
+      if (d != run.day) {
+        gapsWith += other.gaps[d];
+        gapsBefore += other.gaps[d];
+        weekCells += other.cells[d];
+        continue;
+      }
+      const uint64_t with = sessionDay | session;
       for (int b = 0; b < bands.count; ++b) {
-        BandCount band;
-        const bool holdsSession = d == run.day && run.position >= bands.from[b] && run.position < bands.from[b + 1];
-        for (int p = bands.from[b]; p < bands.from[b + 1]; ++p) {
-          const bool inSession = d == run.day && p >= run.position && p < sessionEnd;
-          if (taken(d, p)) ++weekCells;
-          if (inSession || taken(d, p)) band.Add(p);
-        }
+        const bool holdsSession = run.position >= bands.from[b] && run.position < bands.from[b + 1];
+        weekCells += CountBits(sessionDay & bandBits[b]);
+        const BandCount band(with & bandBits[b]);
         // The session would be the teacher's only one in this band of a day
         // the teacher already teaches on.
         if (holdsSession && band.occupied == run.length) return 0;
-        gapsWith += band.Gaps();
-        if (holdsSession) {
-          gapsBefore += dayGaps;
-        } else if (d != run.day) {
-          gapsBefore += band.Gaps();
-        }
+        gapsWith += band.gaps;
+        if (holdsSession) gapsBefore += dayGaps;
       }
     }
     if (level == StrictContiguityLevel && gapsWith > 0) return 0;
@@ -371,14 +547,8 @@ int CheckWeighting(const SessionRecord& s, int cell, int level) {
   const std::vector<SessionRecord>& sessions = Model().Sessions;
 
   const int v = SubjectWeight(s.SubjectName);
-  int dayWeight = 0;
-  int free = 0;
-  for (int c = dayStart; c < dayStart + cellsPerDay && c < GridCells; ++c) {
-    const int held = Occupant(grid, c);
-    if (held >= 0) dayWeight += SubjectWeight(sessions[held].SubjectName);
-    if (group->CUAD[c] < 'x') ++free;
-  }
-  if (weightLevel * free < v * run.length + dayWeight) return 0;
+  const GroupDay& day = GroupDayOf(s.Group, *group, grid, run.day, dayStart, cellsPerDay);
+  if (weightLevel * day.free < v * run.length + day.weight) return 0;
 
   int t = weightLevel * cellsPerDay / 5;
   if (t == 0) t = cellsPerDay / 2;

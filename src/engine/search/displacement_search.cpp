@@ -8,6 +8,7 @@
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/search/feasibility_test.h"
@@ -210,6 +211,10 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     }
     if (result == SearchResult::Placed) return true;
 
+    // The displaced rings found no places: everything this candidate did
+    // is taken back and the entry goes on with its next candidate. A later
+    // candidate that succeeds makes the entry, and so the node, succeed;
+    // the failed try leaves nothing behind that could count against it.
     scope.log.RollBack(mark);
     TimetableChanged();
     FreeSearchNode(child);
@@ -249,6 +254,22 @@ int CellsNeededInDay(int session) {
     return true;
   });
   return needed;
+}
+
+// The cells a line's sessions may take, in both merges, as the candidate
+// listing starts from them; the same for every listing of the line while
+// the memos are in force.
+const std::array<char, GridCells>& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
+  static MemoSlots<std::array<char, GridCells>> memo;
+  static std::array<char, GridCells> scratch;
+  return memo.Get(
+      lineIndex,
+      [&](std::array<char, GridCells>& mask) {
+        mask.fill('.');
+        BuildLineCellMask(line, mask, 0);
+        BuildLineCellMask(line, mask, 1);
+      },
+      scratch);
 }
 
 }  // namespace
@@ -291,6 +312,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   if (scope.running) return SearchLevel(node, depth, levels);
 
   // The outermost call: the changes of the whole search go to its log.
+  MemoScope memos;
   scope.running = true;
   scope.root = node;
   scope.topDepth = depth;
@@ -376,10 +398,7 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
   if (!line) return 0;
 
-  std::array<char, GridCells> mask;
-  mask.fill('.');
-  BuildLineCellMask(*line, mask, 0);
-  BuildLineCellMask(*line, mask, 1);
+  std::array<char, GridCells> mask = LineCandidateMask(s->Line, *line);
 
   const GeneralParameters& week = model.Parameters;
   const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);
@@ -404,17 +423,35 @@ int ListCandidateCells(int session, CandidateCellList& list) {
     if (position + needed <= cellsPerDay) list[count++] = cell;
     mask[cell] = 0;
   };
+  // A pass offers only cells of its code: a day without the code has
+  // nothing to offer in it.
+  const auto present = [&](int day, char code) {
+    const auto first = mask.begin() + day * cellsPerDay;
+    return std::find(first, first + cellsPerDay, code) != first + cellsPerDay;
+  };
   const auto visit = [&](int day) {
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');
+    if (present(day, 'o')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');
+    }
     int from = RandomBelow(cellsPerDay);
     from -= from % 2;
-    for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, '.');
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'a');
+    if (present(day, '.')) {
+      for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, '.');
+    }
+    if (present(day, 'a')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'a');
+    }
     // Downwards from the last start a time unit allows, on the step.
     const int top = cellsPerDay - unit;
-    for (int p = top - top % step; p >= 0; p -= step) offer(day, p, 'd');
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'p');
-    for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'x');
+    if (present(day, 'd')) {
+      for (int p = top - top % step; p >= 0; p -= step) offer(day, p, 'd');
+    }
+    if (present(day, 'p')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'p');
+    }
+    if (present(day, 'x')) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'x');
+    }
   };
   // Every second day from the start day; with an even number of days a
   // second pass takes the days the first one missed.

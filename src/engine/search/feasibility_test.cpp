@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/model/cell_codes.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/session_building.h"
@@ -44,13 +45,19 @@ MemberRun RunOf(const SessionRecord& m, int cell) {
 
 bool IsBuilding(char building) { return building != '\0' && building != ' '; }
 
-// The occupancy PlaceRing writes for the member in the table; none when the
-// member names no entity in use there.
-const int32_t* GridOf(const SessionRecord& m, EntityTable table) {
-  const int32_t entity = PlacementEntity(m, table);
-  return entity == NoEntry ? nullptr : Model().Occupancy(table, entity);
-}
-
+// The blocker of the cell before, met again: listing it once more would
+// change nothing while the watched entries of the list have room, for
+// AddDisplacedRing then found or stored its ring among them (a ring stored
+// past them would be stored again). A blocker that may not move ended the
+// check at its first cell.
+struct RepeatedBlocker {
+  int previous = -1;
+  bool Again(int blocker, const DisplacementList& list) {
+    const bool again = blocker == previous && list[DisplacementListWatched - 1] == -1;
+    previous = blocker;
+    return again;
+  }
+};
 
 // Refuses or lists a blocker: false when it may not move, else its ring is
 // listed.
@@ -67,16 +74,113 @@ int32_t KnownTeacher(const SessionRecord& m) {
   return m.ChosenTeacher < ToBeChosen ? m.ChosenTeacher : NoEntry;
 }
 
-// The real members of a ring in walk order from the session, kept from test
-// to test so that a test allocates nothing.
-std::vector<int32_t>& RingMembers(int session) {
-  static std::vector<int32_t> members;
-  members.clear();
-  WalkRing(session, [](int index) {
-    if (IsRealSession(Model().Sessions[index])) members.push_back(index);
-    return true;
-  });
-  return members;
+// The real members of a ring in walk order from the session, walked once
+// for the memos in force (a ring's members never change within them), and
+// kept from test to test so that a test allocates nothing.
+const std::vector<int32_t>& RingMembers(int session) {
+  static MemoSlots<std::vector<int32_t>> memo;
+  static std::vector<int32_t> scratch;
+  return memo.Get(
+      session,
+      [&](std::vector<int32_t>& members) {
+        members.clear();
+        WalkRing(session, [&](int index) {
+          if (IsRealSession(Model().Sessions[index])) members.push_back(index);
+          return true;
+        });
+      },
+      scratch);
+}
+
+// The session of the group's day whose ring first teaches the subject to
+// the group (walking the day's cells, and each ring from the cell's
+// session): every candidate of a listing on that day asks it again while
+// nothing is placed. Kept for the memos and the occupancy in force.
+struct SameSubjectDay {
+  const int32_t* grid = nullptr;
+  int32_t subjectName = 0;
+  int32_t group = 0;
+  bool bothMayBeG = false;
+  int day = -1;
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  bool known = false;
+  int blocker = -1;
+};
+
+// The entry for the member's subject, group and type on the day, emptied
+// when it held another key; none outside a memo scope.
+SameSubjectDay* SameSubjectDayOf(const int32_t* grid, int32_t group, const SessionRecord& m, int day) {
+  static std::array<SameSubjectDay, 64> entries;
+  const uint64_t generation = MemoGeneration();
+  if (generation == 0 || !grid) return nullptr;
+  const bool g = m.Type == 'G';
+  const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
+                           static_cast<std::size_t>(m.SubjectName) * 7u + static_cast<std::size_t>(day) * 3u +
+                           (g ? 1u : 0u);
+  SameSubjectDay& entry = entries[hash % entries.size()];
+  const uint64_t version = OccupancyVersion(EntityTable::Groups, group);
+  if (entry.grid != grid || entry.subjectName != m.SubjectName || entry.group != m.Group || entry.bothMayBeG != g ||
+      entry.day != day || entry.generation != generation || entry.version != version) {
+    entry = SameSubjectDay{grid, m.SubjectName, m.Group, g, day, generation, version, false, -1};
+  }
+  return &entry;
+}
+
+// The cells of the teacher's day held by sessions that are not of type "G":
+// the same for every candidate of a listing on that day while nothing is
+// placed, so kept for the memos and the occupancy in force.
+int TeacherDayLoad(int32_t teacher, const int32_t* grid, int day, int dayStart, int cellsPerDay) {
+  struct Load {
+    int32_t teacher = -1;
+    int day = -1;
+    uint64_t generation = 0;
+    uint64_t version = 0;
+    int cells = 0;
+  };
+  static std::array<Load, 64> entries;
+  const uint64_t generation = MemoGeneration();
+  const uint64_t version = OccupancyVersion(EntityTable::Teachers, teacher);
+  Load* entry = nullptr;
+  if (generation != 0 && teacher >= 0) {
+    entry = &entries[(static_cast<std::size_t>(teacher) * 7u + static_cast<std::size_t>(day)) % entries.size()];
+    if (entry->teacher == teacher && entry->day == day && entry->generation == generation &&
+        entry->version == version) {
+      return entry->cells;
+    }
+  }
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int cells = 0;
+  for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
+    const int held = Occupant(grid, c);
+    cells += held >= 0 && sessions[held].Type != 'G' ? 1 : 0;
+  }
+  if (entry) *entry = Load{teacher, day, generation, version, cells};
+  return cells;
+}
+
+// The first member, walking the day's cells of the group and each ring
+// from the cell's session, that teaches the member's subject to its group
+// (two "G" sessions may share the day); -1 when none does.
+int FirstSameSubjectOfDay(const int32_t* groupGrid, const SessionRecord& m, int dayStart, int cellsPerDay) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  int previous = -1;
+  int blocker = -1;
+  for (int c = dayStart; c < dayStart + cellsPerDay && blocker < 0; ++c) {
+    const int held = Occupant(groupGrid, c);
+    if (held < 0 || held == previous) continue;
+    previous = held;
+    if (!RingHoldsSubjectOfGroup(held, m.SubjectName, m.Group)) continue;
+    WalkRing(held, [&](int index) {
+      const SessionRecord& other = sessions[index];
+      if (IsRealSession(other) && other.SubjectName == m.SubjectName && other.Group == m.Group &&
+          !(m.Type == 'G' && other.Type == 'G')) {
+        blocker = index;
+      }
+      return blocker < 0;
+    });
+  }
+  return blocker;
 }
 
 bool NeedsRoomChoice(const SessionRecord& m) { return m.Room == ToBeChosen && m.RoomOverride > LastOverrideValue; }
@@ -240,8 +344,11 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   const int cellsPerDay = run.cellsPerDay;
   if (cellsPerDay <= 0 || cell < 0 || cell >= WeekCellCount() || run.start < 0) return DoesNotFitInDay;
 
-  const int32_t* groupGrid = GridOf(m, EntityTable::Groups);
-  const int32_t* teacherGrid = GridOf(m, EntityTable::Teachers);
+  const int32_t group = PlacementEntity(m, EntityTable::Groups);
+  const int32_t* groupGrid = group == NoEntry ? nullptr : model.Occupancy(EntityTable::Groups, group);
+  // Nothing below changes the member's teacher.
+  const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
+  const int32_t* teacherGrid = teacher == NoEntry ? nullptr : model.Occupancy(EntityTable::Teachers, teacher);
   const int32_t room = PlacementEntity(m, EntityTable::Rooms);
   const int32_t* roomGrid = room == NoEntry ? nullptr : model.Occupancy(EntityTable::Rooms, room);
 
@@ -284,20 +391,16 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   // "G" sessions may share the day).
   if (m.Type != 'B') {
     const int dayStart = run.ringDay * cellsPerDay;
-    int previous = -1;
+    SameSubjectDay* memo = SameSubjectDayOf(groupGrid, group, m, run.ringDay);
     int blocker = -1;
-    for (int c = dayStart; c < dayStart + cellsPerDay && blocker < 0; ++c) {
-      const int held = Occupant(groupGrid, c);
-      if (held < 0 || held == previous) continue;
-      previous = held;
-      WalkRing(held, [&](int index) {
-        const SessionRecord& other = sessions[index];
-        if (IsRealSession(other) && other.SubjectName == m.SubjectName && other.Group == m.Group &&
-            !(m.Type == 'G' && other.Type == 'G')) {
-          blocker = index;
-        }
-        return blocker < 0;
-      });
+    if (memo && memo->known) {
+      blocker = memo->blocker;
+    } else {
+      blocker = FirstSameSubjectOfDay(groupGrid, m, dayStart, cellsPerDay);
+      if (memo) {
+        memo->known = true;
+        memo->blocker = blocker;
+      }
     }
     if (blocker >= 0 && !ListBlocker(list, blocker)) return BlockedByFixedRing;
   }
@@ -305,13 +408,20 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   // Cell by cell: the group, the teacher and the room.
   const int roomCapacity = roomGrid ? RoomCapacityOverRun(model.Rooms[room].CUAD, run.start, run.length) : 0;
   const int last = run.start + run.length - 1;
+  RepeatedBlocker groupRepeat;
+  RepeatedBlocker teacherRepeat;
+  RepeatedBlocker roomRepeat;
   for (int c = run.start; c <= last; ++c) {
     const int groupHeld = Occupant(groupGrid, c);
-    if (groupHeld >= 0 && !ListBlocker(list, groupHeld)) return BlockedByFixedRing;
+    if (groupHeld >= 0 && !groupRepeat.Again(groupHeld, list) && !ListBlocker(list, groupHeld)) {
+      return BlockedByFixedRing;
+    }
 
     if (teacherGrid) {
       const int teacherHeld = Occupant(teacherGrid, c);
-      if (teacherHeld >= 0 && !ListBlocker(list, teacherHeld)) return BlockedByFixedRing;
+      if (teacherHeld >= 0 && !teacherRepeat.Again(teacherHeld, list) && !ListBlocker(list, teacherHeld)) {
+        return BlockedByFixedRing;
+      }
     } else if (m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry && c == last) {
       NoteWildcardTeacherIncident(m);
       return NoWildcardTeacher;
@@ -320,7 +430,7 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
     if (roomGrid) {
       const int layer = ChooseRoomLayerToFree(roomGrid, roomCapacity, c);
       if (layer == RoomLayerBlocked) return BlockedByFixedRing;
-      if (layer >= 0) AddDisplacedRing(list, layer);
+      if (layer >= 0 && !roomRepeat.Again(layer, list)) AddDisplacedRing(list, layer);
     } else if (NeedsRoomChoice(m) && m.ChosenRoom > ToBeChosen && c == last &&
                !ChooseMemberRoom(member, run, preferenceLevel)) {
       return NoRoomAvailable;
@@ -329,23 +439,19 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
 
   // The teacher's most hours on the day: the teacher's other sessions of the
   // day would have to make room.
-  const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
   if (teacherGrid && m.Type != 'G') {
     const int maximum = model.Teachers[teacher].MAXHDIA * 2;
     const int dayStart = run.ringDay * cellsPerDay;
-    int count = 0;
-    for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
-      const int held = Occupant(teacherGrid, c);
-      count += held >= 0 && sessions[held].Type != 'G' ? 1 : 0;
-    }
+    const int count = TeacherDayLoad(teacher, teacherGrid, run.ringDay, dayStart, cellsPerDay);
     if (count + run.length > maximum) {
       // Each cell whose session can move is freed once, however many of its
       // cells the run itself covers.
       int freed = 0;
+      RepeatedBlocker repeat;
       for (int c = dayStart; c < dayStart + cellsPerDay; ++c) {
         const int held = Occupant(teacherGrid, c);
         if (held < 0 || sessions[held].Type == 'G' || IsBlockingSession(held)) continue;
-        AddDisplacedRing(list, held);
+        if (!repeat.Again(held, list)) AddDisplacedRing(list, held);
         ++freed;
       }
       if (count + run.length - freed > maximum) return TeacherDayMaximumExceeded;
@@ -362,7 +468,7 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
   CurrentRunHost().Poll();
   TimetableModel& model = Model();
   const RunWorkingState& run = CurrentRun();
-  std::vector<int32_t>& members = RingMembers(ring);
+  const std::vector<int32_t>& members = RingMembers(ring);
   if (members.empty()) return RingRefused;
 
   // The room claims and pupils are read only by the room choice.

@@ -124,6 +124,9 @@ AfterRing ReactToRunState(bool moving) {
 // The walk of the placing loops. False when the loop returned without
 // reaching the end of the table.
 bool WalkPlacing(bool displaced) {
+  // Between its rings a loop changes no session's ring or line (a flexible
+  // rearrangement says so when it does), nor any record of the data.
+  MemoScope memos;
   RunWorkingState& run = CurrentRun();
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   run.RunPlacing = 1;
@@ -193,6 +196,7 @@ bool MeetsEveryCondition(const SessionRecord& s, int cell) {
 // The walk of the moving loops: `wanted` tells which placed sessions to move.
 template <typename Wanted>
 void WalkMoving(Wanted&& wanted) {
+  MemoScope memos;  // as in WalkPlacing
   RunWorkingState& run = CurrentRun();
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   run.RunPlacing = 0;
@@ -573,7 +577,9 @@ void HeadlessRunHost::Poll() {
     ++RingsGivenUp;
     SkipSession();
   }
-  GenerationTimerTick(NowSeconds());
+  // The timer acts only on a ring's time limit or a stop moment; the clock
+  // is read only when it may.
+  if (run.Parameters.MinutesPerSession > 0 || run.StopMoment != 0) GenerationTimerTick(NowSeconds());
 }
 
 void HeadlessRunHost::ShowRunProgress(int) { ringTests_ = 0; }

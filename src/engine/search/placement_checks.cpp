@@ -7,6 +7,7 @@
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/memo_slots.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
@@ -76,10 +77,12 @@ bool CutsInUse(std::array<int, kCutCount>& cuts, int& count) {
   return true;
 }
 
-int RealMemberCount(int session) {
+// Every member of the ring, placeholders included: a ring that holds places
+// for the units of a flexible connection weighs as much as it stands for.
+int RingMemberCount(int session) {
   int members = 0;
-  WalkRing(session, [&](int index) {
-    if (IsRealSession(Model().Sessions[index])) ++members;
+  WalkRing(session, [&](int) {
+    ++members;
     return true;
   });
   return members;
@@ -226,6 +229,32 @@ bool SameSubjectOnDay(const SessionRecord& s, const int32_t* grid, int day, int 
   return false;
 }
 
+// Every room in use matched against the line's patterns AULA0..AULA4, in
+// room order and, for each room, once per matching pattern; the same while
+// the memos are in force.
+const std::vector<int32_t>& RoomsMatchingLine(int32_t lineIndex, const SubjectLineRecord& line) {
+  static MemoSlots<std::vector<int32_t>> memo;
+  static std::vector<int32_t> scratch;
+  return memo.Get(
+      lineIndex,
+      [&](std::vector<int32_t>& rooms) {
+        rooms.clear();
+        TimetableModel& model = Model();
+        const int count = std::clamp<int>(model.RoomCount, 0, RoomCapacity);
+        for (int r = 0; r < count && rooms.size() < std::size_t{CandidateRoomCapacity}; ++r) {
+          const EntityRecord& room = model.Rooms[r];
+          if (room.ID == NoEntry) continue;
+          for (const auto& field : line.AULA) {
+            const std::string_view pattern = FieldText(field);
+            // An empty pattern names no room.
+            if (pattern.empty() || !MatchWildcard(pattern, FieldText(room.ABREV), 0)) continue;
+            rooms.push_back(r);
+          }
+        }
+      },
+      scratch);
+}
+
 }  // namespace
 
 // --- The displacement list ------------------------------------------------------
@@ -240,8 +269,16 @@ int DisplacedRingCount(const DisplacementList& list) {
 
 int AddDisplacedRing(DisplacementList& list, int session) {
   const int head = FindRingHead(session);
-  for (int i = 0; i < DisplacementListWatched; ++i) {
-    if (list[i] >= 0 && IsInRing(list[i], head)) return 0;
+  const SessionRecord* headRecord = head <= LastReadableSession() ? Model().GetSession(head) : nullptr;
+  if (headRecord && headRecord->NextInRing == head) {
+    // A ring of one shares a ring with itself only.
+    for (int i = 0; i < DisplacementListWatched; ++i) {
+      if (list[i] == head) return 0;
+    }
+  } else {
+    for (int i = 0; i < DisplacementListWatched; ++i) {
+      if (list[i] >= 0 && IsInRing(list[i], head)) return 0;
+    }
   }
   for (int i = 0; i < DisplacementListUsed; ++i) {
     if (list[i] == -1) {
@@ -260,18 +297,37 @@ bool IsBlockingSession(int session) {
 }
 
 bool RunCrossesBreak(int position, int length) {
-  std::array<int, kCutCount> cuts{};
-  int count = 0;
-  if (!CutsInUse(cuts, count)) return false;
-  const int cellsPerDay = CellsPerDay();
-  bool fits = false;
-  int from = 0;
-  for (int i = 0; i <= count; ++i) {
-    const int to = i < count ? cuts[i] : cellsPerDay;
-    fits = fits || to - from >= length;
-    from = to;
+  // The cuts and the longest band, read again only for new memos.
+  struct Breaks {
+    uint64_t generation = 0;
+    bool inUse = false;
+    std::array<int, kCutCount> cuts{};
+    int count = 0;
+    int longestBand = 0;
+  };
+  static Breaks memo;
+  static Breaks fresh;  // outside any memos: made anew every time
+  Breaks* breaks = &fresh;
+  const uint64_t generation = MemoGeneration();
+  if (generation != 0 && memo.generation == generation) {
+    breaks = &memo;
+  } else {
+    if (generation != 0) breaks = &memo;
+    *breaks = Breaks{generation};
+    breaks->inUse = CutsInUse(breaks->cuts, breaks->count);
+    const int cellsPerDay = CellsPerDay();
+    int from = 0;
+    for (int i = 0; i <= breaks->count; ++i) {
+      const int to = i < breaks->count ? breaks->cuts[i] : cellsPerDay;
+      breaks->longestBand = std::max(breaks->longestBand, to - from);
+      from = to;
+    }
   }
-  if (!fits) return false;
+  if (!breaks->inUse) return false;
+  const std::array<int, kCutCount>& cuts = breaks->cuts;
+  const int count = breaks->count;
+  // Some band is long enough for the run.
+  if (breaks->longestBand < length) return false;
   for (int i = 0; i < count; ++i) {
     if (position < cuts[i] && cuts[i] < position + length) return true;
   }
@@ -318,7 +374,7 @@ int ChooseRoomLayerToFree(const int32_t* roomOccupancy, int capacity, int cell) 
     }
     if (IsBlockingSession(held)) continue;
     movable = true;
-    const int weight = std::min(10 * RealMemberCount(held), 100);
+    const int weight = std::min(10 * RingMemberCount(held), 100);
     if (chosen == RoomLayerBlocked || weight < lightest) {
       chosen = held;
       lightest = weight;
@@ -469,7 +525,15 @@ int CollectPlacementBlockers(int session, int anchor, DisplacementList& list) {
 
 // --- Sessions by subject line ------------------------------------------------------------
 
+void LineSessionIndex::Use() {
+  inUse_ = true;
+  // Within the memos of a scheduling no session changes its line: the
+  // index built for an earlier search still holds.
+  if (builtFor_ == 0 || builtFor_ != MemoGeneration()) built_ = false;
+}
+
 void LineSessionIndex::Build() {
+  builtFor_ = MemoGeneration();
   const int last = LastReadableSession();
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   int lines = 0;
@@ -536,16 +600,9 @@ int ListAlternativeRooms(int session, int start, int length, CandidateRoomList& 
   int count = 0;
   if (const int32_t sibling = FirstPlacedSiblingRoom(s.Line); sibling != NoEntry) candidates[count++] = sibling;
   if (const SubjectLineRecord* line = model.GetSubjectLine(s.Line)) {
-    const int rooms = std::clamp<int>(model.RoomCount, 0, RoomCapacity);
-    for (int r = 0; r < rooms && count < CandidateRoomCapacity; ++r) {
-      const EntityRecord& room = model.Rooms[r];
-      if (room.ID == NoEntry) continue;
-      for (const auto& field : line->AULA) {
-        const std::string_view pattern = FieldText(field);
-        // An empty pattern names no room.
-        if (pattern.empty() || !MatchWildcard(pattern, FieldText(room.ABREV), 0)) continue;
-        if (count < CandidateRoomCapacity) candidates[count++] = r;
-      }
+    for (int32_t room : RoomsMatchingLine(s.Line, *line)) {
+      if (count >= CandidateRoomCapacity) break;
+      candidates[count++] = room;
     }
   }
 

@@ -79,14 +79,13 @@ extern int32_t AnyRoomAnswer;
 // line that the feasibility test makes at every candidate cell need not read
 // the whole session table. A search puts it in use when it starts (no
 // session changes its line while a search runs) and drops it when it ends;
-// the first lookup in use builds it. Out of use, the lookups read the table.
+// the first lookup in use builds it, unless it was built under the memos
+// still in force (MemoScope, session_rings.h). Out of use, the lookups read
+// the table.
 class LineSessionIndex {
  public:
-  void Use() {
-    inUse_ = true;
-    built_ = false;
-  }
-  void Drop() { inUse_ = built_ = false; }
+  void Use();
+  void Drop() { inUse_ = false; }
   bool InUse() const { return inUse_; }
   // The sessions of the line in index order; empty for a line without any.
   // Builds the index from the session table when it is not built yet.
@@ -99,6 +98,7 @@ class LineSessionIndex {
   std::vector<int32_t> sessions_;  // grouped by line
   bool inUse_ = false;
   bool built_ = false;
+  uint64_t builtFor_ = 0;  // the memos in force when it was built (session_rings.h)
 };
 
 // The index of the running search.
@@ -171,8 +171,9 @@ char RingBuildingOfTeacher(int session, int32_t teacher);
 // room's capacity becomes free: RoomLayerFree when one is free already;
 // RoomLayerBlocked when no layer is free of fixed or search-marked sessions
 // (a capacity of 0 included); otherwise the occupant of the layer whose ring
-// has the fewest real members (the lowest layer on ties; rings of 10 or more
-// members count as 10), never a fixed or search-marked one.
+// has the fewest members, placeholders counted (the lowest layer on ties;
+// rings of 10 or more members count as 10), never a fixed or search-marked
+// one.
 inline constexpr int RoomLayerFree = -1;
 inline constexpr int RoomLayerBlocked = -2;
 int ChooseRoomLayerToFree(const int32_t* roomOccupancy, int capacity, int cell);

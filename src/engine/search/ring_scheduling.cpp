@@ -40,16 +40,22 @@ void ForEachRealMember(int session, Visit&& visit) {
 
 // The start of one search try: no session carries the search mark, room
 // cells that a removal left below FreeCell read free, and a root node holds
-// the ring. None after the low-memory report, with the run stopped.
-SearchNode* StartSearchTry(int session, int avoid) {
+// the ring. None after the low-memory report, with the run stopped. A try
+// that does not place its ring takes back every change it made, marks
+// included, so only the first try of a ring has anything to clear: the
+// later ones (`cleared`) find the table as the first one left it.
+SearchNode* StartSearchTry(int session, int avoid, bool cleared) {
   TimetableModel& model = Model();
-  for (int i = 0; i <= LastReadableSession(); ++i) model.Sessions[i].SessionFlags &= ~SessionSearchMark;
-  const int cells = std::min(model.Parameters.DaysPerWeek * CellsPerDay(), GridCells);
-  for (int r = 0; r < model.RoomCount; ++r) {
-    if (model.GetEntity(EntityTable::Rooms, r)->ID == NoEntry) continue;
-    int32_t* layer = model.Occupancy(EntityTable::Rooms, r);
-    for (int c = 0; c < cells; ++c) {
-      if (layer[c] < 0) layer[c] = FreeCell;
+  if (!cleared) {
+    OccupancyChanged();
+    for (int i = 0; i <= LastReadableSession(); ++i) model.Sessions[i].SessionFlags &= ~SessionSearchMark;
+    const int cells = std::min(model.Parameters.DaysPerWeek * CellsPerDay(), GridCells);
+    for (int r = 0; r < model.RoomCount; ++r) {
+      if (model.GetEntity(EntityTable::Rooms, r)->ID == NoEntry) continue;
+      int32_t* layer = model.Occupancy(EntityTable::Rooms, r);
+      for (int c = 0; c < cells; ++c) {
+        if (layer[c] < 0) layer[c] = FreeCell;
+      }
     }
   }
   SearchNode* node = NewSearchNode();
@@ -65,10 +71,11 @@ SearchNode* StartSearchTry(int session, int avoid) {
   return node;
 }
 
-// One search from a fresh root at the levels and depth.
+// One search from a fresh root at the levels and depth; `cleared` when an
+// earlier try of the same ring, which placed nothing, has cleared the marks.
 SearchResult SearchFromRoot(int session, int avoid, int depth, int weighting, int alternation, int contiguity,
-                            int preference) {
-  SearchNode* node = StartSearchTry(session, avoid);
+                            int preference, bool cleared) {
+  SearchNode* node = StartSearchTry(session, avoid, cleared);
   if (!node) return SearchResult::Aborted;
   const SearchResult result = SearchDisplacements(node, depth, weighting, alternation, contiguity, preference);
   FreeSearchNode(node);
@@ -201,9 +208,10 @@ Attempt RunWildcardChain(int& session, int avoid, SearchResult& result) {
       if (!goesOn) break;
     }
     if (result == SearchResult::Placed) {
-      // The loop steps on with PrevRingIndex from the lowest index of the
-      // last ring placed, to the first ring the chain did not place.
-      run.RunWalkIndex = s + 1;
+      // The loop steps on with PrevRingIndex from here, which brings it to
+      // the first ring the chain did not place (s), passing over at most the
+      // last ring placed.
+      run.RunWalkIndex = IndexAfterRing(s);
       return Attempt::Done;
     }
     session = origin;
@@ -291,6 +299,9 @@ class RingClock {
 
 int ScheduleRing(int session, int avoid) {
   RingClock clock;
+  // No session changes its ring or its line while a ring is scheduled,
+  // except by a rearrangement, which says so.
+  MemoScope memos;
   CurrentRunHost().ReadGenerationParameters();
   RunWorkingState& run = CurrentRun();
   if (!Model().GetSession(session) || session > LastReadableSession()) return 0;
@@ -321,6 +332,7 @@ SearchResult SearchRingNormal(int session, int avoid) {
   RunWorkingState& run = CurrentRun();
   RunHost& host = CurrentRunHost();
   const GenerationParameters p = run.Parameters;
+  bool cleared = false;
   for (int w = p.WeightingStart; w >= p.WeightingFloor; --w) {
     for (int a = p.AlternationStart; a >= p.AlternationFloor; --a) {
       for (int c = p.ContiguityStart; c >= p.ContiguityFloor; --c) {
@@ -329,8 +341,9 @@ SearchResult SearchRingNormal(int session, int avoid) {
             run.TeacherMinimumLevel = static_cast<int8_t>(minimum);
             for (int depth = 0; depth < p.Power; ++depth) {
               host.ShowSearchTry(SearchTry{depth, false, w != 0, a != 0, c != 0, pr != 0, p.ProhibitionsOn != 0});
-              const SearchResult result = SearchFromRoot(session, avoid, depth, w, a, c, pr);
+              const SearchResult result = SearchFromRoot(session, avoid, depth, w, a, c, pr, cleared);
               if (result == SearchResult::Placed || StoppedFromInside(result)) return result;
+              cleared = true;
             }
           }
         }
@@ -351,7 +364,8 @@ SearchResult SearchRingAdvanced(int session, int avoid) {
   bool stopped = false;
   for (int depth = 0; depth < run.Parameters.Power; ++depth) {
     host.ShowSearchTry(SearchTry{depth, true});
-    const SearchResult result = SearchFromRoot(session, avoid, depth, 0, 0, 0, 0);
+    // Advanced tries record their combinations and take every change back.
+    const SearchResult result = SearchFromRoot(session, avoid, depth, 0, 0, 0, 0, depth > 0);
     stopped |= StoppedFromInside(result);
   }
 
@@ -487,6 +501,7 @@ int RetryFlexibleArrangement(int session) {
       s.NextInRing = row == 0 ? x + rows - 1 : x - 1;
       model.GetConnectionCell(connection, row, k / rows)->Session = x;
     }
+    MemosOutdated();
     for (int x = session; x > session - rows && x >= first; --x) {
       if (x >= first + count) continue;
       const SessionRecord& now = model.Sessions[x];

@@ -344,8 +344,9 @@ TEST_F(CellCodes, ShortfallAtCell) {
       {"band missed", "AB2@", {CellOf(mon, 9)}, CellOf(mon, 0), 'p', 1},
       {"band other day", "AB2@", {CellOf(tue, 9)}, CellOf(tue, 0), 'p', 0},
       {"band every day", "@B2@", {CellOf(tue, 9)}, CellOf(tue, 0), 'p', 1},
-      // More bands than the day has: the whole day.
-      {"band beyond count", "@B5@", {}, CellOf(mon, 0), 'p', 1},
+      // More bands than the day has: all but the candidate's own.
+      {"band beyond count", "@B5@", {}, CellOf(mon, 0), 'p', 0},
+      {"band beyond count missed", "@B5@", {CellOf(mon, 9)}, CellOf(mon, 0), 'p', 1},
       {"band as many", "@B3@", {}, CellOf(mon, 0), 'p', 1},
       // The first item missed answers.
       {"first missed", "AB2@4x04", {CellOf(mon, 9), CellOf(tue, 0), CellOf(2, 0)}, CellOf(mon, 0), 'p', 1},
@@ -377,7 +378,8 @@ TEST_F(CellCodes, ShortfallOverWeek) {
       {"band per day", "@B2@", {CellOf(0, 0), CellOf(1, 7)}, 2},
       {"band on its day", "BB2@", {CellOf(0, 0), CellOf(1, 7)}, 1},
       {"band outside the week", "FB2@", {CellOf(0, 0)}, 0},
-      {"band beyond count", "@B7@", {CellOf(2, 0)}, 1},
+      {"band beyond count", "@B7@", {CellOf(2, 0)}, 0},
+      {"band beyond count missed", "@B7@", {CellOf(2, 0), CellOf(2, 7)}, 1},
       {"pair every day", "@I02@i:<", {CellOf(0, 0), CellOf(0, 11), CellOf(1, 11)}, 3},
       {"pair with days", "AI02Bi:<", {CellOf(0, 0), CellOf(0, 11), CellOf(1, 11)}, 2},
   };

@@ -309,6 +309,11 @@ TEST_F(SessionRings, Walkers) {
   EXPECT_EQ(PrevRingIndex(block + 2), single);
   EXPECT_EQ(PrevRingIndex(single), -1);
   EXPECT_EQ(PrevRingIndex(-3), -3);
+  EXPECT_EQ(IndexAfterRing(block + 1), block + 4);
+  EXPECT_EQ(IndexAfterRing(block), block + 1);
+  EXPECT_EQ(IndexAfterRing(-2), -2);
+  // From the top of a ring, PrevRingIndex comes back to it.
+  EXPECT_EQ(PrevRingIndex(IndexAfterRing(block + 2)), block + 2);
 
   // Alike is one-sided.
   const int small = builder.Add({{.line = 5}});
@@ -321,6 +326,55 @@ TEST_F(SessionRings, Walkers) {
   EXPECT_EQ(RingsAreAlike(large + 1, large), 1);
   EXPECT_EQ(RingsAreAlike(large, large + 1), 1);  // the same ring
   EXPECT_EQ(RingsAreAlike(small, block), 0);
+}
+
+// Within a memo scope the walks give the answers they give without one:
+// rings of one, a block, placeholders, a long connection ring, members that
+// tie for the head, and corrupt links.
+TEST_F(SessionRings, MemosGiveTheWalksAnswers) {
+  TimetableModel& model = Model();
+  // Three members at one position: each is the head of the walk from it.
+  const int tied = builder.Add({{.line = 1, .group = 0}, {.line = 2, .group = 1}, {.line = 3, .group = 2}});
+  const int single = builder.Add({{.line = 1, .group = 0}});
+  const int block = builder.AddBlock(2, {.line = 4, .group = 1});
+  const int padded = builder.Add({{.line = 5, .group = 2, .offset = 1}, {.line = NoEntry}, {.line = 6, .group = 0}});
+  std::vector<TestMember> longMembers;
+  for (int i = 0; i < 7; ++i) longMembers.push_back({.line = 7 + i % 3, .group = i % 3, .offset = int16_t(i % 2)});
+  const int longRing = builder.Add(longMembers);
+  const int corrupt = builder.Add({{.line = 1, .group = 0}, {.line = 2, .group = 1}, {.line = 3, .group = 2}});
+  model.Sessions[corrupt].NextInRing = corrupt + 1;  // corrupt+2 -> +1 -> +0 -> +1 -> ...
+  const int last = builder.Count() - 1;
+
+  struct Answers {
+    std::vector<int> heads, inRing, alike, subjects;
+    bool operator==(const Answers&) const = default;
+  };
+  const auto ask = [&] {
+    Answers answers;
+    for (int a = -1; a <= last; ++a) {
+      answers.heads.push_back(FindRingHead(a));
+      for (int b = -1; b <= last; ++b) {
+        answers.inRing.push_back(IsInRing(a, b));
+        answers.alike.push_back(RingsAreAlike(a, b));
+      }
+      for (int line = 1; line <= 9; ++line) {
+        for (int group = 0; group < 3; ++group) answers.subjects.push_back(RingHoldsSubjectOfGroup(a, line, group));
+      }
+    }
+    return answers;
+  };
+  const Answers walked = ask();
+  for (int m = tied; m < tied + 3; ++m) EXPECT_EQ(FindRingHead(m), m);
+  {
+    MemoScope memos;
+    EXPECT_EQ(ask(), walked);
+    EXPECT_EQ(ask(), walked) << "from the memos";
+    for (int m = tied + 2; m >= tied; --m) EXPECT_EQ(FindRingHead(m), m) << "each tied member heads its own walk";
+  }
+  EXPECT_TRUE(RingHoldsSubjectOfGroup(longRing, 9, 2));
+  EXPECT_FALSE(RingHoldsSubjectOfGroup(longRing, 9, 0));
+  EXPECT_EQ(IsInRing(single, padded), 0);
+  EXPECT_EQ(FindRingHead(block + 1), block);
 }
 
 TEST_F(SessionRings, ApplyCombination) {

@@ -196,6 +196,31 @@ TEST_F(FlexibleArrangementTest, PlacedColumnsStay) {
   EXPECT_LT(calls, 500);
 }
 
+// A row that no turn makes valid is put back as it was, not left where the
+// last turn happened to stop.
+TEST_F(FlexibleArrangementTest, ARowWithoutAValidTurnIsPutBack) {
+  for (int t : {1, 2, 3}) AddLine({.teacher = "T" + std::to_string(t), .connected = "1", .nconflex = 5, .level = 1});
+  const int d = AddLine({.teacher = "T1", .connected = "1", .nconflex = 5, .level = 2});
+  const int e = AddLine({.teacher = "T1", .connected = "1", .nconflex = 5, .level = 2});
+  const int f = AddLine({.teacher = "T4", .connected = "1", .nconflex = 5, .level = 2});
+  Resolve();
+  ASSERT_EQ(Model().Connections[5].Rows, 2);
+  // Row 1 by hand: both T1 lessons would clash with T1 in column 0 by turns,
+  // and column 2 holds a placed unit, so only columns 0 and 1 turn.
+  ConnectionCell cells[3];
+  for (int k = 0; k < 3; ++k) {
+    const ConnectionCell& cell = Cell(5, 1, k);
+    cells[cell.Line == d ? 0 : cell.Line == e ? 1 : 2] = cell;
+  }
+  ASSERT_EQ(cells[2].Line, f);
+  for (int k = 0; k < 3; ++k) *Model().GetConnectionCell(5, 1, k) = cells[k];
+  Model().GetConnectionCell(5, 0, 2)->PlacedCell = 14;
+  const std::string before = Arrangement(5);
+
+  EXPECT_EQ(ShiftFlexibleRow(5, 1), 3);
+  EXPECT_EQ(Arrangement(5), before);
+}
+
 // Rows holding lines of one normal connection turn together, so those lines
 // stay in one column; the later row does not turn on its own.
 TEST_F(FlexibleArrangementTest, LinesOfANormalConnectionTurnTogether) {

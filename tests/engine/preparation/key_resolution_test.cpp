@@ -230,8 +230,10 @@ TEST_F(KeyResolutionTest, NormalLayoutsFollowTheConnectedSessions) {
       {"an empty unit outside a group", 0, 5, 6, {"1.1"}, {"s.s..."}, "1.3..."},
       {"two blocks of a group around a gap", 0, 5, 6, {"(11.11)"}, {"ab_ab."}, "11122."},
       {"a block of three", 0, 5, 6, {"3", "1"}, {"abc...", "s....."}, "111..."},
-      // In half-hour units every entry of a group joins the group's block.
+      // Inside a group an entry longer than a unit joins the group's block
+      // and keeps its count (in half-hour units every hour entry is one).
       {"a group in half hours", 1, 5, 6, {"(11)"}, {"abcd.."}, "1111.."},
+      {"a long entry in a group", 0, 5, 6, {"(21)"}, {"abc..."}, "111..."},
       {"a half-hour session", 1, 5, 6, {"0\xBD" "1"}, {"sab..."}, "122..."},
       // A group that runs to the last column of the week is numbered too.
       {"a block at the end of the week", 0, 1, 4, {"1.2"}, {"s.ab"}, "1.33"},
@@ -251,6 +253,23 @@ TEST_F(KeyResolutionTest, NormalLayoutsFollowTheConnectedSessions) {
     const int shown = static_cast<int>(std::string(c.summary).size());
     for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(RowText(5, static_cast<int>(r), shown), c.rows[r]);
     EXPECT_EQ(SummaryText(5, shown), c.summary);
+    // Every unit of a block knows the block's whole size.
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      for (int k = 0; k < shown; ++k) {
+        const ConnectionCell* cell = model.GetConnectionCell(5, static_cast<int>(r), k);
+        if (cell->Line == NoEntry) continue;
+        const int start = k - cell->BlockPosition;
+        int units = 0;
+        while (start + units < record.Columns) {
+          const ConnectionCell* unit = model.GetConnectionCell(5, static_cast<int>(r), start + units);
+          if (unit->Line != cell->Line || unit->BlockPosition != units) break;
+          ++units;
+        }
+        if (cell->BlockCount > 1) {
+          EXPECT_EQ(cell->BlockCount, units) << "row " << r << " column " << k;
+        }
+      }
+    }
     TearDown();
   }
 }
@@ -474,6 +493,20 @@ TEST_F(KeyResolutionTest, AFlexibleBlockNeedsConsecutiveFreeColumns) {
   EXPECT_EQ(RowText(3, 1, 4), "abs.");
   EXPECT_EQ(model.GetConnectionCell(3, 1, 0)->Line, z);
   EXPECT_EQ(model.GetConnectionCell(3, 1, 2)->Line, y);
+}
+
+// A flexible member without a partner needs exactly as many consecutive free
+// columns as its block has units: a block of two fills a day of two hours.
+TEST_F(KeyResolutionTest, AFlexibleBlockFillsExactlyItsColumns) {
+  TimetableModel& model = Model();
+  model.Parameters.DaysPerWeek = 1;
+  model.Parameters.HoursPerDay = 2;
+  AddEntity(EntityTable::Teachers, "T1");
+  const int line = AddLine({.teacher = "T1", .connected = "2", .nconflex = 3, .level = 1});
+  ASSERT_EQ(Resolve(), 1);
+  ASSERT_EQ(model.Connections[3].Rows, 1);
+  EXPECT_EQ(RowText(3, 0, 2), "ab");
+  EXPECT_EQ(model.GetConnectionCell(3, 0, 0)->Line, line);
 }
 
 // Out of memory while laying out: the resolution stops with its message and

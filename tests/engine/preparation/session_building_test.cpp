@@ -271,6 +271,27 @@ TEST_F(SessionBuildingTest, TheTableTakesTwentyThousandRecordsAndNoMore) {
   EXPECT_TRUE(LowMemoryShown("EN APILA"));
 }
 
+// A session of an odd number of half hours in whole-hour units takes the
+// units it begins: "1½" is one ring of two units.
+TEST_F(SessionBuildingTest, AnHourAndAHalfIsOneRingOfTwoUnits) {
+  AddSubjectName("MAT");
+  AddLine({.sessions = "1\xBD"});
+  TimetableModel& model = Model();
+  model.WarningChecksWanted = false;
+  model.KeysPending = true;
+  ASSERT_EQ(OrderLinesByDifficulty(), 1);
+  ASSERT_EQ(BuildSessions(), 1);
+  ASSERT_EQ(model.LastSessionIndex, 1);
+  EXPECT_EQ(Links(0, 1), (std::vector<int>{1, 0}));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(model.Sessions[i].Length, 2);
+    EXPECT_EQ(model.Sessions[i].BlockCount, 2);
+    EXPECT_EQ(model.Sessions[i].BlockPosition, i);
+  }
+  EXPECT_NE(model.Sessions[0].BlockLink, NoEntry);
+  EXPECT_EQ(model.Sessions[0].BlockLink, model.Sessions[1].BlockLink);
+}
+
 TEST_F(SessionBuildingTest, RecordsOfLongSessionsAreCountedNotSessions) {
   // 10001 sessions of two hours are 20002 records: refused before anything
   // is written, although fewer than 20000 sessions are asked for.

@@ -274,34 +274,53 @@ TEST_F(RegenerationTest, AFailedRebuildKeepsTheTimetable) {
 
 // A connection of 60 lines taught together in a two-hour block is one ring
 // of 120 units, more than the 110 positions of the original match arrays.
+// Large connection rings (120 members; 300, the most a connection of 100
+// lines of three units gives) come back whole and placed: the ring repair
+// follows links as far as a ring reaches.
 TEST_F(RegenerationTest, ARingOfMoreThan110MembersIsCarriedOver) {
-  AddSubjectName("TUT");
-  for (int i = 0; i < 60; ++i) {
-    const std::string n = std::to_string(i);
-    AddGroup("G" + n);
-    AddEntity(EntityTable::Teachers, "T" + n);
-    AddEntity(EntityTable::Rooms, "R" + n);
-  }
-  for (int i = 0; i < 60; ++i) {
-    const std::string n = std::to_string(i);
-    const std::string group = "G" + n, teacher = "T" + n, room = "R" + n;
-    AddLine({.subject = "TUT", .group = group, .teacher = teacher, .room = room, .hours = "2", .sessions = "11",
-             .connected = "(11)", .ncon = 9});
-  }
-  Model().KeysPending = true;
-  ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
-  TimetableModel& model = Model();
-  ASSERT_EQ(model.LastSessionIndex, 119);
-  ASSERT_EQ(model.Sessions[0].NextInRing, 119);
-  PlaceRing(0, 14);
-  ASSERT_EQ(UnplacedSessions(), 0);
-  model.KeysPending = true;
+  struct Case {
+    int lines;
+    const char* connected;
+  };
+  for (const Case& c : {Case{60, "(11)"}, Case{100, "(111)"}}) {
+    SCOPED_TRACE(c.lines);
+    SetUp();
+    AddSubjectName("TUT");
+    for (int i = 0; i < c.lines; ++i) {
+      const std::string n = std::to_string(i);
+      AddGroup("G" + n);
+      AddEntity(EntityTable::Teachers, "T" + n);
+      AddEntity(EntityTable::Rooms, "R" + n);
+    }
+    const int units = static_cast<int>(std::string(c.connected).size()) - 2;
+    const std::string hours = std::to_string(units);
+    const std::string sessions(static_cast<std::size_t>(units), '1');
+    for (int i = 0; i < c.lines; ++i) {
+      const std::string n = std::to_string(i);
+      const std::string group = "G" + n, teacher = "T" + n, room = "R" + n;
+      AddLine({.subject = "TUT", .group = group, .teacher = teacher, .room = room, .hours = hours,
+               .sessions = sessions, .connected = c.connected, .ncon = 9});
+    }
+    Model().KeysPending = true;
+    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+    TimetableModel& model = Model();
+    const int members = c.lines * units;
+    ASSERT_EQ(model.LastSessionIndex, members - 1);
+    ASSERT_EQ(model.Sessions[0].NextInRing, members - 1);
+    PlaceRing(0, 14);
+    ASSERT_EQ(UnplacedSessions(), 0);
+    model.KeysPending = true;
 
-  ASSERT_EQ(RegenerateSessions(), 1);
-  EXPECT_EQ(UnplacedSessions(), 0);
-  EXPECT_EQ(model.Sessions[FindRingHead(0)].PlacedCell, 14);
-  EXPECT_TRUE(ui_.Messages().empty());
-  EXPECT_EQ(RebuildOccupancy(), 0);
+    ASSERT_EQ(RegenerateSessions(), 1);
+    EXPECT_EQ(UnplacedSessions(), 0);
+    EXPECT_EQ(model.Sessions[FindRingHead(0)].PlacedCell, 14);
+    int walked = 0;
+    WalkRing(0, [&](int) { return ++walked < 1000; });
+    EXPECT_EQ(walked, members);
+    EXPECT_TRUE(ui_.Messages().empty());
+    EXPECT_EQ(RebuildOccupancy(), 0);
+    TearDown();
+  }
 }
 
 TEST_F(RegenerationTest, OlderDataSetsSpreadABlockOverItsUnits) {

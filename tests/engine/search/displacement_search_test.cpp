@@ -287,6 +287,31 @@ TEST_F(DisplacementSearch, DepthZeroTakesOnlyFreeCellsAndDepthOneDisplacesOneRin
   ExpectOccupancyMatchesSessions();
 }
 
+// A candidate whose displaced ring finds no other place fails; the entry
+// goes on, and a later free candidate places the ring: the search succeeds.
+TEST_F(DisplacementSearch, ALaterCandidateSucceedsAfterAFailedDisplacement) {
+  const int group = AddEntity(EntityTable::Groups, "G1");
+  const int otherGroup = AddEntity(EntityTable::Groups, "G2");
+  const int teacher = AddEntity(EntityTable::Teachers, "T1");
+  Model().Teachers[teacher].MAXHDIA = 5;
+  // The ring wants Monday's first hour, held by a ring of its teacher that
+  // may stand nowhere else; its third hour is free.
+  const int ring = RingAllowedAt(group, teacher, NoEntry, {Cell(0, 0), Cell(0, 2)}, "MAT");
+  const int stuck = RingAllowedAt(otherGroup, teacher, NoEntry, {Cell(0, 0)}, "FIS");
+  PlaceRing(stuck, Cell(0, 0));
+
+  SearchNode* root = NewSearchNode();
+  root->Entries[0].Ring = ring;
+  ASSERT_EQ(SearchDisplacements(root, 1, 0, 0, 0, 0), SearchResult::Placed);
+  EXPECT_GE(host_.polls, 2) << "the first candidate was tried";
+  EXPECT_EQ(S(ring).PlacedCell, Cell(0, 2));
+  EXPECT_EQ(S(stuck).PlacedCell, Cell(0, 0));
+  EXPECT_EQ(root->Entries[0].NewCell, Cell(0, 2));
+  EXPECT_EQ(root->Entries[0].Child, nullptr);
+  FreeSearchNode(root);
+  ExpectOccupancyMatchesSessions();
+}
+
 TEST_F(DisplacementSearch, TheRootNeverTakesTheCellItMustAvoidNorDisplacesAFixedRing) {
   const int group = AddEntity(EntityTable::Groups, "G1");
   const int otherGroup = AddEntity(EntityTable::Groups, "G2");

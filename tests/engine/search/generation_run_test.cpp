@@ -164,6 +164,22 @@ TEST_F(GenerationRunTest, AnEasySchoolIsPlacedWholeAndValid) {
   }
 }
 
+// The hardest rings are tried first: the session building writes the
+// hardest lines last, and the walk starts at the last session and goes
+// down the table ring by ring.
+TEST_F(GenerationRunTest, TheHardestRingIsTriedFirst) {
+  ASSERT_EQ(GenerateSyntheticSchool(*SyntheticPreset("small")).Error, "");
+  EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  const TimetableModel& model = Model();
+  std::vector<int> walk;
+  for (const ScriptedRunHost::Shown& shown : run_.shown) {
+    if (shown.reviewPass == 0) walk.push_back(shown.session);
+  }
+  ASSERT_FALSE(walk.empty());
+  EXPECT_EQ(walk.front(), model.LastSessionIndex);
+  EXPECT_TRUE(std::is_sorted(walk.rbegin(), walk.rend())) << "the walk goes down the table";
+}
+
 TEST_F(GenerationRunTest, ARingWithoutAPlaceIsReportedOnceAndTheRunFinishesWithoutIt) {
   // Lines that fit, and a line whose teacher may never teach: its alike
   // rings fail, the first reported, the others passed over; with few

@@ -276,6 +276,23 @@ TEST_F(RoomLayers, TheRingWithFewestMembersIsListed) {
   EXPECT_EQ(Collect(session_, Cell(0, 1)), 0);
 }
 
+// A ring weighs by all its members, the placeholders of a flexible
+// connection included: one lesson among two empty places outweighs a block
+// of two.
+TEST_F(PlacementChecks, PlaceholdersWeighWhenARoomLayerIsFreed) {
+  std::memset(Model().Rooms[room_].CUAD, '2', GridCells);
+  const int line = AddSubjectLine("FIS", NoEntry, NoEntry, room_);
+  const int padded = rings_.Add({{.line = line, .room = room_}, {.line = NoEntry}, {.line = NoEntry}});
+  const int pair = Block(2, NoEntry, NoEntry, room_, "QUI");
+  PlaceRing(padded, Cell(0, 0));
+  PlaceRing(pair, Cell(0, 0));
+  ASSERT_NE(S(padded).PlacedCell, NotPlaced);
+  ASSERT_NE(S(pair).PlacedCell, NotPlaced);
+  const int session = Block(1, NoEntry, NoEntry, room_);
+  EXPECT_EQ(Reasons(Collect(session, Cell(0, 0))), 0);
+  EXPECT_EQ(Listed(list_), std::vector<int32_t>{pair});
+}
+
 TEST_F(RoomLayers, AFixedRingIsNeverChosenToMakeRoom) {
   S(light_).SessionFlags = SessionFixed;
   const int report = Collect(session_, Cell(0, 0));
