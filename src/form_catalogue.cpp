@@ -2,6 +2,7 @@
 
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
+#include "shell/saved_states_form.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormEstados>(),
       FormOf<TMainForm>(),
   };
 }
