@@ -54,8 +54,8 @@ class DataSetWorkspaces {
   virtual void OpenSolutionWorkspace() = 0;
   // Gives the keyboard focus to the data workspace.
   virtual void FocusDataWorkspace() = 0;
-  // The caption from DataFilePath (whose parts the commands have already
-  // split), and the menus of a main window with a data set open when one is.
+  // The caption from DataFilePath, whose parts the commands have already
+  // split (SplitDataFilePath).
   virtual void UpdateMainCaption() = 0;
   // Records DataFilePath among the recent files, rebuilds their menu items
   // and sets LastDataFolder to its folder.
