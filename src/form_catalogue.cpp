@@ -5,6 +5,7 @@
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
+#include "shell/saved_states_form.h"
 #include "shell/week_structure_dialog.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::vector<FormFactory> AllForms() {
   return {
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormEstados>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormVerCambios>(),

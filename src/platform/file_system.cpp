@@ -27,14 +27,6 @@ std::string& StartFolderStorage() {
   return folder;
 }
 
-// Case-insensitive comparison of two UTF-8 file names: ASCII letters and the
-// Latin letters of Windows-1252 fold; anything else must match exactly.
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  std::string a1252, b1252;
-  if (Utf8ToCp1252(a, a1252) && Utf8ToCp1252(b, b1252)) return EqualsNoCaseCp1252(a1252, b1252);
-  return a == b;
-}
-
 FileFaultHook& FaultHook() {
   static FileFaultHook hook;
   return hook;
@@ -108,6 +100,12 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
 }
 
 }  // namespace
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  std::string a1252, b1252;
+  if (Utf8ToCp1252(a, a1252) && Utf8ToCp1252(b, b1252)) return EqualsNoCaseCp1252(a1252, b1252);
+  return a == b;
+}
 
 ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) : previous_(std::move(FaultHook())) {
   FaultHook() = std::move(hook);

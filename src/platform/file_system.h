@@ -33,6 +33,10 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // reuses the existing variant), else folder/name as given.
 std::string ResolveFileName(std::string_view folder, std::string_view name);
 
+// Case-insensitive comparison of two file names (UTF-8): ASCII letters and
+// the Latin letters of Windows-1252 fold; anything else must match exactly.
+bool SameNameNoCase(std::string_view a, std::string_view b);
+
 // True for a name that stays in its folder: not empty, not "." or "..",
 // without a folder separator ("/" or a backslash). Names taken from settings or
 // typed by the user are checked with it before they become paths.

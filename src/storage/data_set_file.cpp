@@ -869,14 +869,14 @@ DataSetReadResult ReadDataSetHeader(std::string_view bytes, DataSetHeaderSummary
   return checked;
 }
 
-DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile) {
+DataSetReadResult StageDataSet(std::string_view bytes, std::string_view notesFile, StagedDataSet& staged) {
   Header header;
   const DataSetReadResult checked = ParseHeader(bytes, header);
   const bool legacy = checked == DataSetReadResult::OlderFormat;
   if (checked != DataSetReadResult::Loaded && !legacy) return checked;
 
-  // The file is read into a fresh model that takes the current one's place;
-  // a refusal puts the current one back.
+  // The decoders fill the current model: the fresh one takes its place
+  // while they run, and the current one is put back afterwards.
   TimetableModel fresh;
   if (!fresh.AllocateModel()) return DataSetReadResult::TooLarge;
   const DataSetState state = SaveDataSetState();
@@ -884,11 +884,31 @@ DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile
   Model().Swap(fresh);
   const DataSetReadResult result =
       legacy ? storage::DecodeLegacyDataSet(bytes) : DataSetDecoder(bytes, header, notesFile).Run();
-  if (result != DataSetReadResult::Loaded) {
-    Model().Swap(fresh);
-    RestoreDataSetState(state);
-  }
+  const std::array<char, DataFileTagSize> tag = DataFileTag;
+  Model().Swap(fresh);
+  RestoreDataSetState(state);
   platform::UI().SetProgress(0);
+  if (result == DataSetReadResult::Loaded) {
+    staged.Model.Swap(fresh);
+    staged.Tag = tag;
+  }
+  return result;
+}
+
+void CommitDataSet(StagedDataSet& staged) {
+  Model().Swap(staged.Model);
+  RestoreDataSetState({staged.Tag, -1, -1, -1, -1});
+  // The legacy versions offer no "-" department without teachers.
+  FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
+}
+
+DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile) {
+  StagedDataSet staged;
+  const DataSetReadResult result = StageDataSet(bytes, notesFile, staged);
+  if (result == DataSetReadResult::Loaded) {
+    Model().Swap(staged.Model);
+    RestoreDataSetState({staged.Tag, -1, -1, -1, -1});
+  }
   return result;
 }
 
@@ -925,7 +945,7 @@ DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) 
   return judged;
 }
 
-int ReadDataSetFile(const std::string& path) {
+int ReadDataSetFile(const std::string& path, StagedDataSet& staged) {
   std::string bytes;
   DataSetReadResult result = ReadDataSetBytes(path, bytes);
   if (result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat) {
@@ -935,12 +955,10 @@ int ReadDataSetFile(const std::string& path) {
       if (!platform::ReadWholeFile(notesPath, notes)) notes.clear();
     }
     WorkingStatus status(path);
-    result = LoadDataSet(bytes, notes);
+    result = StageDataSet(bytes, notes, staged);
   }
   switch (result) {
     case DataSetReadResult::Loaded:
-      // The legacy versions offer no "-" department without teachers.
-      FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
       return 1;
     case DataSetReadResult::TooLarge:
       ShowStop(SArchivNoCabe);
@@ -954,4 +972,11 @@ int ReadDataSetFile(const std::string& path) {
   }
   ShowStop(SArchivNoComp);
   return 0;
+}
+
+int ReadDataSetFile(const std::string& path) {
+  StagedDataSet staged;
+  if (ReadDataSetFile(path, staged) != 1) return 0;
+  CommitDataSet(staged);
+  return 1;
 }

@@ -14,10 +14,12 @@
 // the results.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/model/engine_state.h"
 #include "engine/model/timetable_model.h"
 
 enum class DataSetReadResult {
@@ -89,6 +91,31 @@ void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 // legacy reader) when `bytes` hold the whole file; CannotOpen, Incompatible
 // or TooLarge (counts beyond the capacities) otherwise, `bytes` untouched.
 [[nodiscard]] DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes);
+
+// A data set read whole and checked, held beside the open one until its
+// reader puts it in place: a command that replaces the open data set reads
+// the new one first, and closes the windows that work on the open one only
+// once the read has succeeded.
+struct StagedDataSet {
+  TimetableModel Model;  // allocated and filled once a read has succeeded
+  std::array<char, DataFileTagSize> Tag{};
+};
+
+// LoadDataSet into `staged` instead of the current model: the current
+// model, DataFileTag and the edit state of the solution windows stay as
+// they are whatever the result.
+[[nodiscard]] DataSetReadResult StageDataSet(std::string_view bytes, std::string_view notesFile,
+                                             StagedDataSet& staged);
+
+// Puts a staged data set in the current model's place (the replaced model
+// goes with `staged`), makes its tag DataFileTag with no session or free
+// text being edited, and offers its departments and free-text lines in the
+// working tables.
+void CommitDataSet(StagedDataSet& staged);
+
+// ReadDataSetFile into `staged`: 1 on success; 0 after the message of the
+// refusal. The open data set is not touched either way.
+[[nodiscard]] int ReadDataSetFile(const std::string& path, StagedDataSet& staged);
 
 // Reads the data set in `path` (any version, with the notes file beside it)
 // into the current model through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills

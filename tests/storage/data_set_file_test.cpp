@@ -551,4 +551,25 @@ TEST_F(DataSetFileTest, TheFileFunctionsReplaceFilesWholeAndReportWhatWentWrong)
   EXPECT_EQ(Model().GroupCount, 1) << "the open data set stays";
 }
 
+TEST_F(DataSetFileTest, AStagedDataSetLeavesTheOpenOneAloneUntilItIsPutInPlace) {
+  sample::Build();
+  const std::string file = EncodeDataSet(Model());
+  const Snapshot sample(Model());
+  ResetCurrentModel();
+  Model().GroupCount = 0;
+  DataFileTag.fill(0);
+  EditedSession = 7;
+  const Snapshot open(Model());
+
+  StagedDataSet staged;
+  ASSERT_EQ(StageDataSet(file, {}, staged), DataSetReadResult::Loaded);
+  ExpectSameModel(open, Snapshot(Model()));
+  EXPECT_EQ(EditedSession, 7);
+
+  CommitDataSet(staged);
+  ExpectSameModel(sample, Snapshot(Model()), false);
+  EXPECT_EQ(EditedSession, -1);
+  EXPECT_TRUE(Model().DataLoaded);
+}
+
 }  // namespace

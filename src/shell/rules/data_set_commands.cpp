@@ -1,0 +1,529 @@
+#include "shell/rules/data_set_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/model/timetable_model.h"
+#include "engine/preparation/data_entry_services.h"
+#include "engine/preparation/session_building.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "storage/cell_layout.h"
+#include "storage/data_set_file.h"
+#include "storage/data_set_versions.h"
+#include "storage/legacy_solution_file.h"
+#include "storage/notes_file.h"
+#include "storage/open_data_set.h"
+#include "storage/saved_states.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+const MessageKey SArchivActModif("SArchivActModif", "Archivo actual (%s) ha sido modificado. \xBFSalvar?");
+const MessageKey SGuardaAnonimo("SGuardaAnonimo",
+                                "Es recomendable guardar el archivo con un nombre distinto de ANONIMO. \xBFSalvar?");
+const MessageKey SHabilDatos("SHabilDatos",
+                             "Se ha habilitado espacio para un nuevo conjunto de datos. Su nombre es 'ANONIMO.DAT'");
+const MessageKey SArchiDatos("SArchiDatos", "Archivos de datos de Rozedu");
+const MessageKey SArchiSoluc("SArchiSoluc", "Archivos de soluciones de Rozedu");
+const MessageKey SExtension("SExtension", "La extensi\xF3n debe ser ");
+const MessageKey SSolucEliminada("SSolucEliminada", "La soluci\xF3n actual ser\xE1 eliminada. \xBF"
+                                                    "Continuar?");
+const MessageKey SLimiteEstados("SLimiteEstados",
+                                "Se ha alcanzado el limite de estados\\nDeben ser borrados algunos de los existentes");
+
+constexpr const char* kAnonymousFile = "anonimo.dat";
+
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The extension of a path with its dot; empty when its name has none.
+std::string_view ExtensionOf(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
+}
+
+bool HasDatExtension(std::string_view path) { return platform::SameNameNoCase(ExtensionOf(path), ".DAT"); }
+
+// The path with its extension, whatever it was, replaced by ".DAT" (an
+// existing file whose name differs only in case is the one meant).
+std::string WithDatExtension(const std::string& path) {
+  const std::string_view extension = ExtensionOf(path);
+  return platform::ResolvePath(path.substr(0, path.size() - extension.size()) + ".DAT");
+}
+
+// A file name (the file system's bytes) as a message shows it: a character
+// the code page lacks becomes "?".
+std::string Shown(std::string_view name) {
+  std::string shown;
+  while (!name.empty()) {
+    std::string part;
+    std::size_t bad = 0;
+    if (platform::Utf8ToCp1252(name, part, &bad)) return shown + part;
+    if (platform::Utf8ToCp1252(name.substr(0, bad), part)) shown += part;
+    shown += '?';
+    const auto lead = static_cast<unsigned char>(name[bad]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    name.remove_prefix(std::min(name.size(), bad + length));
+  }
+  return shown;
+}
+
+// A data-set name in a file-dialog pattern: the characters a pattern gives
+// a meaning (the blank separates patterns) match themselves as "?".
+std::string PatternOf(std::string_view name) {
+  std::string pattern(name);
+  std::replace_if(
+      pattern.begin(), pattern.end(), [](char c) { return c == ' ' || c == '*' || c == '?' || c == '['; }, '?');
+  return pattern;
+}
+
+MessageAnswer Ask(const std::string& text, MessageButtons buttons) {
+  return platform::UI().ShowMessage(WarningTitle, text, MessageIcon::Question, buttons);
+}
+
+// A data set is open: one was read, made or imported and has a file name.
+bool DataSetOpen() { return Model().DataLoaded && !DataFileName.empty(); }
+
+void SetCurrentTag() {
+  DataFileTag.fill(0);
+  std::memcpy(DataFileTag.data(), CurrentDataFileTag, sizeof CurrentDataFileTag - 1);
+}
+
+// The week and options a new data set starts with; AllowMidHourSessions is
+// the user's and stays.
+void SetNewDataSetParameters() {
+  GeneralParameters& p = Model().Parameters;
+  p.DaysPerWeek = 5;
+  p.HoursPerDay = 6;
+  std::fill(std::begin(p.Cuts), std::end(p.Cuts), 0);
+  p.MaxTeacherHoursPerDay = 5;
+  p.MinTeacherHoursPerDay = 2;
+  p.HalfHourMode = 0;
+  p.UseTeacherGroupRoomView = 0;
+  p.UseUndeterminedTeacher = 0;
+  p.UseUndeterminedRoom = 0;
+  p.UseAlternativeRooms = 0;
+  p.UseFlexibleConnections = 0;
+  p.UsePreferenceMacros = 0;
+  p.LockEntityNames = 0;
+  Model().UpdateDayBands();
+}
+
+// The state flags of a data set just read, made or imported.
+void SetLoadedFlags() {
+  TimetableModel& model = Model();
+  model.DataLoaded = true;
+  model.SolutionPresent = true;
+  model.DataModified = false;
+  model.SessionsReorganised = false;
+  model.KeysPending = true;
+  UnsavedEdits = false;
+}
+
+}  // namespace
+
+DataSetCommands::DataSetCommands(DataSetWorkspaces& workspaces, DataSetDialogs& dialogs)
+    : workspaces_(workspaces), dialogs_(dialogs) {}
+
+// --- Saving ---------------------------------------------------------------------
+
+DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target) {
+  if (platform::SameNameNoCase(FileNameOf(target), kAnonymousFile) &&
+      Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
+    return WriteOutcome::Declined;
+  }
+  if (WriteDataSetFile(target) != 1) return WriteOutcome::Failed;
+  if (target == DataFilePath) {
+    Model().DataModified = false;
+    UnsavedEdits = false;
+    workspaces_.UpdateRecentFiles();
+    // The data set is saved even when its settings file cannot be written.
+    (void)SaveSettings(SettingsMode::DataSet, DataFilePath);
+  }
+  return WriteOutcome::Written;
+}
+
+int DataSetCommands::WriteDataFile(const std::string& path) {
+  return Write(path.empty() ? DataFilePath : path) == WriteOutcome::Written ? 1 : 0;
+}
+
+bool DataSetCommands::SaveForPrompt() {
+  switch (Write(DataFilePath)) {
+    case WriteOutcome::Written: return true;
+    case WriteOutcome::Failed: return false;
+    case WriteOutcome::Declined: break;
+  }
+  // Not under the anonymous name: under another one, or not at all.
+  return MSalvarDatosComoClick();
+}
+
+bool DataSetCommands::SavePrompt() {
+  // Placements changed by hand are unsaved work as much as edited data.
+  if (!UnsavedEdits && !Model().DataModified) return true;
+  if (!DataSetOpen()) return true;
+  switch (Ask(FormatMessage(SArchivActModif, Shown(DataFileName)), MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes: return SaveForPrompt();
+    case MessageAnswer::No: return true;
+    default: return false;
+  }
+}
+
+void DataSetCommands::MSalvarDatosClick() {
+  if (!DataSetOpen()) return;
+  if (platform::SameNameNoCase(DataFileName, "ANONIMO")) {
+    (void)MSalvarDatosComoClick();
+    return;
+  }
+  (void)WriteDataFile();
+}
+
+bool DataSetCommands::MSalvarDatosComoClick() {
+  if (!DataSetOpen()) return false;
+  FileDialogRequest request;
+  request.Folder = Settings().LastDataFolder;
+  request.FileName = DataFilePath;
+  request.FilterText = MessageText(SArchiDatos) + " (" + Shown(DataFileName) + ".dat)";
+  request.Pattern = "*.dat";
+  request.DefaultExtension = "dat";
+  const std::optional<std::string> chosen = dialogs_.ChooseFileToSave(request);
+  if (!chosen || chosen->empty()) return false;
+
+  const std::string oldPath = DataFilePath;
+  const std::string oldFolder = Settings().LastDataFolder;
+  SetDataFilePath(WithDatExtension(*chosen));
+  Settings().LastDataFolder = FolderOfPath(DataFilePath);
+  if (Write(DataFilePath) != WriteOutcome::Written) {
+    // Nothing was written under the new name: the data set keeps its own.
+    SetDataFilePath(oldPath);
+    Settings().LastDataFolder = oldFolder;
+    workspaces_.UpdateMainCaption();
+    return false;
+  }
+  (void)WriteIniDataFolder(Settings().LastDataFolder);
+  // A notes file that cannot be moved stays with the old name.
+  (void)MoveNotesFile(oldPath, DataFilePath);
+  workspaces_.UpdateMainCaption();
+  return true;
+}
+
+// --- Reading --------------------------------------------------------------------
+
+void DataSetCommands::CloseChildWindows() {
+  WindowEventsEnabled = 0;
+  workspaces_.CloseChildWindows();
+  WindowEventsEnabled = 1;
+}
+
+void DataSetCommands::CloseSolutionWindows() {
+  WindowEventsEnabled = 0;
+  workspaces_.CloseSolutionWindows();
+  WindowEventsEnabled = 1;
+}
+
+void DataSetCommands::SetDataFilePath(const std::string& path) {
+  DataFilePath = path;
+  SplitDataFilePath();
+}
+
+int DataSetCommands::LoadDataFile(const std::string& path) { return ReplaceDataSet(path, path); }
+
+int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath) {
+  StagedDataSet staged;
+  if (ReadDataSetFile(readPath, staged) != 1) return 0;
+  CloseChildWindows();
+  if (!workspaces_.ResetWorkTables()) {
+    ReopenKeptDataSet();
+    return 0;
+  }
+  CommitDataSet(staged);
+  UnsavedEdits = false;
+  DataErrorFlag = 0;
+  SetDataFilePath(dataPath);
+  (void)LoadSettings(SettingsMode::DataSet, dataPath);
+  workspaces_.UpdateRecentFiles();
+  Settings().LastDataFolder = FolderOfPath(dataPath);
+  workspaces_.UpdateMainCaption();
+  workspaces_.UpdateReorganiseCheck();
+  return 1;
+}
+
+void DataSetCommands::ShowLoadedDataSet() {
+  workspaces_.ShowDataWorkspace(0);
+  if (DataSetHasLegacySolution()) {
+    MAbrirSolClick();
+  } else {
+    workspaces_.OpenSolutionWorkspace();
+  }
+  if (!Model().SolutionPresent) NuevaSolucClick();
+  workspaces_.UpdateMainCaption();
+  workspaces_.FocusDataWorkspace();
+}
+
+void DataSetCommands::ReopenKeptDataSet() {
+  if (!DataSetOpen()) {
+    workspaces_.ShowStartMenu();
+    return;
+  }
+  FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
+  workspaces_.ShowDataWorkspace(0);
+  if (Model().SolutionPresent) workspaces_.OpenSolutionWorkspace();
+  workspaces_.UpdateMainCaption();
+}
+
+void DataSetCommands::EndWithoutDataSet() {
+  TimetableModel& model = Model();
+  model.Parameters.LockEntityNames = 0;
+  model.DataLoaded = false;
+  model.SolutionPresent = false;
+  model.DataModified = false;
+  UnsavedEdits = false;
+  SetDataFilePath("");
+  workspaces_.UpdateMainCaption();
+  workspaces_.ShowStartMenu();
+}
+
+void DataSetCommands::FileOpen() {
+  if (!SavePrompt()) return;
+  Settings().LastDataFolder = ReadIniDataFolder();
+  FileDialogRequest request;
+  request.Folder = Settings().LastDataFolder;
+  request.FilterText = MessageText(SArchiDatos);
+  request.Pattern = "*.dat";
+  const std::optional<std::string> chosen = dialogs_.ChooseFileToOpen(request);
+  if (!chosen || chosen->empty()) return;
+  if (!HasDatExtension(*chosen)) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SExtension) + " 'DAT'", MessageIcon::Stop,
+                               MessageButtons::Ok);
+    return;
+  }
+  if (LoadDataFile(*chosen) != 1) return;
+  // Nothing is said when the INI file cannot be written: the folder is only
+  // where the next dialog starts.
+  (void)WriteIniDataFolder(Settings().LastDataFolder);
+  ShowLoadedDataSet();
+}
+
+void DataSetCommands::MHistClick(const std::string& caption) {
+  if (!SavePrompt()) return;
+  const std::string path = caption.starts_with('&') ? caption.substr(1) : caption;
+  if (!HasDatExtension(path)) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SExtension) + " 'DAT'", MessageIcon::Stop,
+                               MessageButtons::Ok);
+    return;
+  }
+  if (LoadDataFile(path) != 1) return;
+  ShowLoadedDataSet();
+}
+
+void DataSetCommands::MAbrirSolClick() {
+  CloseSolutionWindows();
+  FileDialogRequest request;
+  request.Folder = Settings().LastDataFolder;
+  request.FilterText = MessageText(SArchiSoluc) + " (" + Shown(DataFileName) + ".R?" "?)";
+  request.Pattern = PatternOf(DataFileName) + ".R?" "?";
+  const std::optional<std::string> chosen = dialogs_.ChooseFileToOpen(request);
+  if (!chosen || chosen->empty()) return;
+  if (CheckSolutionFileName(*chosen, DataFilePath) != 1) return;
+  if (ReadSolutionFile(*chosen) == 1) workspaces_.OpenSolutionWorkspace();
+}
+
+// --- New data set, new solution, general parameters ----------------------------
+
+void DataSetCommands::ShowGeneralParametersUntilDone() {
+  std::optional<GeneralParametersFields> fields;
+  while (dialogs_.ShowGeneralParameters(fields) == ParametersResult::Retry) {
+  }
+}
+
+void DataSetCommands::FileNew() {
+  if (!SavePrompt()) return;
+  CloseChildWindows();
+  if (!workspaces_.ResetWorkTables()) {
+    ReopenKeptDataSet();
+    return;
+  }
+  SetCurrentTag();
+  Settings().LastDataFolder = ReadIniDataFolder();
+  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
+  DataErrorFlag = 0;
+  TimetableModel& model = Model();
+  model.ResetModel();
+  model.ClearSolution(1);
+  SetNewDataSetParameters();
+  // Whatever the dialog ends with, the new data set goes on.
+  ShowGeneralParametersUntilDone();
+  SetLoadedFlags();
+  platform::UI().ShowMessage(InformationTitle, MessageText(SHabilDatos), MessageIcon::Exclamation,
+                             MessageButtons::Ok);
+  workspaces_.ShowDataWorkspace(0);
+  workspaces_.OpenSolutionWorkspace();
+  workspaces_.UpdateMainCaption();
+  workspaces_.SizePanelsForNewDataSet();
+}
+
+void DataSetCommands::NuevaSolucClick() {
+  if (!Model().DataLoaded) return;
+  if (UnsavedEdits || Model().DataModified) {
+    if (Ask(FormatMessage(SArchivActModif, Shown(DataFileName)), MessageButtons::YesNo) == MessageAnswer::Yes &&
+        !SaveForPrompt()) {
+      return;
+    }
+  }
+  if (Ask(MessageText(SSolucEliminada), MessageButtons::YesNo) != MessageAnswer::Yes) return;
+  CloseSolutionWindows();
+  PreparationStep failed = PreparationStep::None;
+  if (PrepareSessionTable(PreparationCaller::NewSolution, &failed) != 1) {
+    // The data workspace shows what is wrong with the data.
+    if (failed != PreparationStep::BuildSessions) workspaces_.ShowDataWorkspace(0);
+    return;
+  }
+  workspaces_.UpdateMainCaption();
+  workspaces_.OpenSolutionWorkspace();
+}
+
+void DataSetCommands::MParametrosGeneralesClick() {
+  std::optional<GeneralParametersFields> fields;
+  ParametersResult result;
+  do {
+    result = dialogs_.ShowGeneralParameters(fields);
+  } while (result == ParametersResult::Retry);
+  if (result != ParametersResult::Accepted) return;
+  // Every workspace is made anew for the new week.
+  CloseChildWindows();
+  if (workspaces_.ResetWorkTables()) FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
+  workspaces_.OpenSolutionWorkspace();
+}
+
+// --- Saved states ---------------------------------------------------------------
+
+void DataSetCommands::MSalvarestadoactualClick() {
+  if (!DataSetOpen()) return;
+  const std::optional<int> number = NextSavedStateNumber(DataFilePath);
+  if (!number) return;
+  if (*number == 0) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SLimiteEstados), MessageIcon::Exclamation,
+                               MessageButtons::Ok);
+    return;
+  }
+  // The writer says why when it fails.
+  (void)WriteDataFile(SavedStatePath(DataFilePath, *number));
+}
+
+void DataSetCommands::MRecuperarEstadosAnterioresClick() {
+  if (!DataSetOpen()) return;
+  dialogs_.ShowSavedStates(*this);
+}
+
+void DataSetCommands::RestoreSavedState(const std::string& statePath) {
+  if (!SavePrompt()) return;
+  if (!platform::FileExists(statePath)) return;
+  if (ReplaceDataSet(statePath, DataFilePath) != 1) return;
+  // The data set differs from its file until it is saved.
+  UnsavedEdits = true;
+  ShowLoadedDataSet();
+}
+
+// --- Merge and import -----------------------------------------------------------
+
+void DataSetCommands::MAsistenteCombinarHorarios1Click() { RunMergeWizard(); }
+
+void DataSetCommands::MAsistenteCombinarHorarios2Click() {
+  if (!SavePrompt()) return;
+  CloseChildWindows();
+  RunMergeWizard();
+}
+
+void DataSetCommands::RunMergeWizard() {
+  CloseChildWindows();
+  if (!workspaces_.ResetWorkTables()) {
+    ReopenKeptDataSet();
+    return;
+  }
+  if (dialogs_.RunMergeWizard() == 0) {
+    // Nothing merged: the data set that was open is still the model's.
+    ReopenKeptDataSet();
+    return;
+  }
+  TimetableModel& model = Model();
+  model.DataLoaded = true;
+  model.SolutionPresent = true;
+  model.DataModified = true;
+  model.KeysPending = true;
+  model.SessionsReorganised = false;
+  UnsavedEdits = true;
+  for (CellLayoutEntry& entry : CellLayouts) entry.Layout.LinesPerCell = 1;
+  ShowEveryHourInLayouts();
+  workspaces_.OpenSolutionWorkspace();
+  // The merged data set exists only in memory, named anonimo.dat.
+  if (Settings().LastDataFolder.empty()) Settings().LastDataFolder = platform::StartFolder();
+  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
+  workspaces_.UpdateMainCaption();
+  workspaces_.FocusDataWorkspace();
+  workspaces_.UpdateReorganiseCheck();
+}
+
+void DataSetCommands::MImportardatosClick() {
+  if (!SavePrompt()) return;
+  CloseChildWindows();
+  if (!workspaces_.ResetWorkTables()) {
+    ReopenKeptDataSet();
+    return;
+  }
+  SetCurrentTag();
+  Settings().LastDataFolder = ReadIniDataFolder();
+  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
+  DataErrorFlag = 0;
+  TimetableModel& model = Model();
+  model.ResetModel();
+  model.ClearSolution(1);
+  // Nothing is loaded until an importer has filled the model, so that the
+  // automatic copy never writes the emptied one over the last good copy.
+  model.DataLoaded = false;
+  model.SolutionPresent = false;
+  workspaces_.UpdateMainCaption();
+
+  const int tag = dialogs_.RunImportWizard();
+  if (tag < 0) {
+    EndWithoutDataSet();
+    return;
+  }
+  model.Parameters.LockEntityNames = 1;
+  ImporterKind kind = ImporterKind::Management;
+  switch (tag) {
+    case 0:
+    case 3:
+    case 6:
+    case 20: break;
+    case 1: kind = ImporterKind::PreviousEdition; break;
+    case 2: kind = ImporterKind::Groups; break;
+    default:
+      // A converter that has not said it finished left nothing to import.
+      if (ReadIniConverterState() < 1) {
+        EndWithoutDataSet();
+        return;
+      }
+      break;
+  }
+  dialogs_.RunImporter(kind);
+
+  model.ClearSolution(1);
+  SetLoadedFlags();
+  // The data workspace commits the imported tables into the model.
+  workspaces_.ShowDataWorkspace(1);
+  UnsavedEdits = true;
+  workspaces_.UpdateMainCaption();
+  workspaces_.SizePanelsForNewDataSet();
+  workspaces_.FocusDataWorkspace();
+  if (PrepareSessionTable(PreparationCaller::ImportEnd) == 1) workspaces_.OpenSolutionWorkspace();
+}

@@ -1,0 +1,211 @@
+// The commands that create, open, save and replace the open data set: new,
+// open, save, save as, the recent files, saved states, a new solution, the
+// general parameters, the merge of two timetables and the import. Each
+// offers to save what the user would lose, reads or builds the new data set,
+// and shows it.
+//
+// They hold to three rules whatever the user answers and whatever the disk
+// does:
+//   - Nothing replaces the open data set until its successor has been read
+//     whole: a file that cannot be read, or is refused, leaves the open data
+//     set, its file name and its windows exactly as they were.
+//   - A save that fails, or that the user declines, ends the command that
+//     asked for it, so that the unsaved data set is not replaced; the data
+//     set stays marked as modified.
+//   - Only a save of the data set to its own file clears the unsaved-changes
+//     flags: a saved state or any other copy leaves them, so the user is
+//     still asked before the data set is replaced.
+//
+// The controller has no window of its own. It asks the person through
+// platform::UI() (message boxes) and DataSetDialogs (file choices and the
+// dialogs of other areas), and has the main window close and show its
+// workspaces through DataSetWorkspaces. The main window implements the
+// second and owns the controller; the Qt dialogs implement the first (tests
+// script both).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/rules/general_parameters.h"
+
+class DataSetCommands;
+
+// What the data-set commands need of the main window and its workspaces.
+class DataSetWorkspaces {
+ public:
+  virtual ~DataSetWorkspaces() = default;
+
+  // Closes and frees the side panels, the data workspace and every solution
+  // window. The commands clear WindowEventsEnabled around it.
+  virtual void CloseChildWindows() = 0;
+  // Closes and frees every solution window only (a new solution, a legacy
+  // solution file); the commands clear WindowEventsEnabled around it.
+  virtual void CloseSolutionWindows() = 0;
+  // Re-creates the working tables empty (work_tables.h ResetWorkTables);
+  // false after the message of what failed, with the tables as they were.
+  [[nodiscard]] virtual bool ResetWorkTables() = 0;
+  // Shows the data workspace, creating it when there is none: with tag 0 it
+  // loads its tables from the model, with 1 it commits the working tables
+  // (an import) into the model.
+  virtual void ShowDataWorkspace(int tag) = 0;
+  // Opens a solution window in the first free slot (the data workspace
+  // first when there is none).
+  virtual void OpenSolutionWorkspace() = 0;
+  // Gives the keyboard focus to the data workspace.
+  virtual void FocusDataWorkspace() = 0;
+  // The caption from DataFilePath, whose parts the commands have already
+  // split (SplitDataFilePath).
+  virtual void UpdateMainCaption() = 0;
+  // Records DataFilePath among the recent files, rebuilds their menu items
+  // and sets LastDataFolder to its folder.
+  virtual void UpdateRecentFiles() = 0;
+  // The check mark of "&Reorganizar automáticamente" from AutoReorganise.
+  virtual void UpdateReorganiseCheck() = 0;
+  // The menus of a main window without a data set (MenuInicio).
+  virtual void ShowStartMenu() = 0;
+  // The side panel as wide as the main window less 500 and the solution
+  // panel half its height, as a new or imported data set starts.
+  virtual void SizePanelsForNewDataSet() = 0;
+};
+
+// A file dialog as a command opens it.
+struct FileDialogRequest {
+  std::string Folder;            // where it starts
+  std::string FileName;          // the name it proposes (save dialogs)
+  std::string FilterText;        // what the filter is called (Windows-1252)
+  std::string Pattern;           // the names it shows, matched without regard to case
+  std::string DefaultExtension;  // added to a typed name without one (save dialogs)
+};
+
+// The import wizard's results that choose an importer.
+enum class ImporterKind {
+  Management,        // the school-management exchange tables (ImportardatosGestion)
+  PreviousEdition,   // the previous edition's tables (ImportarDatosGestionV10)
+  Groups,            // groups from the exchange tables (ImportarDatosGrupos)
+};
+
+// What the data-set commands ask of the person beyond message boxes, and
+// the dialogs of other areas they open.
+class DataSetDialogs {
+ public:
+  virtual ~DataSetDialogs() = default;
+
+  // The chosen file's path; none when the dialog was cancelled.
+  virtual std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) = 0;
+
+  // Shows the general-parameters dialog (TFormParaGen) once and gives how it
+  // closed. `fields` is empty the first time (the dialog shows the model's
+  // values); after a retry it holds what the fields held when the dialog
+  // closed, and the dialog shows that again. On return it holds what the
+  // fields held.
+  virtual ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) = 0;
+
+  // The merge wizard (TFormAsistenteFundirHorarios): its Tag, 0 when no
+  // merge was done. A merge done has made the merged data set the current
+  // model.
+  virtual int RunMergeWizard() = 0;
+  // The import wizard (TFormAsistenteImportarDatos): its Tag, below 0 when
+  // it was cancelled.
+  virtual int RunImportWizard() = 0;
+  // Fills the working tables from what the import wizard left.
+  virtual void RunImporter(ImporterKind kind) = 0;
+
+  // The saved-states dialog (TFormEstados); its restore button calls
+  // `commands`.RestoreSavedState.
+  virtual void ShowSavedStates(DataSetCommands& commands) = 0;
+};
+
+class DataSetCommands {
+ public:
+  DataSetCommands(DataSetWorkspaces& workspaces, DataSetDialogs& dialogs);
+
+  // --- The commands -----------------------------------------------------
+
+  // "&Nuevo horario": an empty data set named anonimo.dat in the last data
+  // folder, with a week of 5 days of 6 hours that the general-parameters
+  // dialog then lets the user change.
+  void FileNew();
+  // "&Abrir horario...": a data set chosen in a file dialog. A file without
+  // the extension ".DAT" (any case) is refused with "La extensión debe ser
+  // 'DAT'".
+  void FileOpen();
+  // A recent-file item; `caption` is the item's path (a leading "&" is not
+  // part of it).
+  void MHistClick(const std::string& caption);
+  // "&Salvar horario": writes the data set to its file, or asks for a name
+  // while it is anonimo.dat.
+  void MSalvarDatosClick();
+  // "Salvar horario &como...": writes the data set under a name chosen in a
+  // file dialog (always with the extension ".DAT"); the notes file follows.
+  // True when it was written.
+  bool MSalvarDatosComoClick();
+  // "Salvar &estado actual": writes the next saved state (saved_states.h).
+  void MSalvarestadoactualClick();
+  // "Recuperar es&tados anteriores": the saved-states dialog.
+  void MRecuperarEstadosAnterioresClick();
+  // "N&ueva Solución": a new, unplaced session table for the open data set.
+  void NuevaSolucClick();
+  // "&Parámetros generales": the dialog; accepted, every workspace is made
+  // anew for the new week.
+  void MParametrosGeneralesClick();
+  // The merge from the menu without a data set, and from the one with a
+  // data set (which first offers to save and closes the workspaces).
+  void MAsistenteCombinarHorarios1Click();
+  void MAsistenteCombinarHorarios2Click();
+  // "Importar horarios".
+  void MImportardatosClick();
+  // A legacy solution file for a data set of a version older than "H",
+  // chosen among the files named like the data set with an extension
+  // beginning with "R".
+  void MAbrirSolClick();
+
+  // --- What the commands are made of ------------------------------------
+
+  // Only while UnsavedEdits is set: "Archivo actual (%s) ha sido
+  // modificado. ¿Salvar?" with Yes, No and Cancel. True when the command
+  // goes on: No, or Yes and the data set was saved. Cancel, and a save that
+  // failed or was declined, end the command.
+  [[nodiscard]] bool SavePrompt();
+
+  // Writes the open data set to `path`, or to DataFilePath when empty. A
+  // file named anonimo.dat is written only after "Es recomendable guardar
+  // el archivo con un nombre distinto de ANONIMO. ¿Salvar?" is answered
+  // Yes. A write to DataFilePath is a save: it clears DataModified and
+  // UnsavedEdits, records the recent file and writes the data set's
+  // settings file. A write anywhere else (a saved state, a copy) changes
+  // none of them. 1 on success; 0 when declined or after the writer's
+  // message.
+  [[nodiscard]] int WriteDataFile(const std::string& path = {});
+
+  // Reads the data set in `path` and, only when it has been read whole,
+  // closes the child windows, re-creates the working tables and makes it
+  // the open data set, named `path`, with the settings of its settings
+  // file. 1 on success; 0 after the reader's message, the open data set,
+  // its name and its windows untouched.
+  [[nodiscard]] int LoadDataFile(const std::string& path);
+
+  // The restore button of the saved-states dialog: after the save prompt,
+  // reads the state in `statePath` in place of the open data set. The data
+  // set keeps its own file name, so that a save never overwrites the state,
+  // and counts as modified. Nothing for a state file that has vanished.
+  void RestoreSavedState(const std::string& statePath);
+
+ private:
+  enum class WriteOutcome { Written, Declined, Failed };
+  WriteOutcome Write(const std::string& target);
+  bool SaveForPrompt();
+  void CloseChildWindows();
+  void CloseSolutionWindows();
+  void SetDataFilePath(const std::string& path);
+  int ReplaceDataSet(const std::string& readPath, const std::string& dataPath);
+  void ShowLoadedDataSet();
+  void ShowGeneralParametersUntilDone();
+  void RunMergeWizard();
+  void ReopenKeptDataSet();
+  void EndWithoutDataSet();
+
+  DataSetWorkspaces& workspaces_;
+  DataSetDialogs& dialogs_;
+};

@@ -1,0 +1,678 @@
+// The data-set commands with scripted answers, file choices and workspaces:
+// what each leaves on disk and in the flags for every answer to the save
+// prompt, that no failed read or write loses the open data set, and saved
+// states, new data sets, new solutions, the general parameters, the merge
+// and the import.
+#include "shell/rules/data_set_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/model/timetable_model.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "storage/automatic_copy.h"
+#include "storage/cell_layout.h"
+#include "storage/data_set_file.h"
+#include "storage/legacy_files.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
+#include "support/model_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using platform::MessageAnswer;
+
+// The main window as the commands see it: a log of what they asked of it.
+class FakeWorkspaces : public DataSetWorkspaces {
+ public:
+  void CloseChildWindows() override {
+    EXPECT_EQ(WindowEventsEnabled, 0);
+    Log("CloseChildWindows");
+  }
+  void CloseSolutionWindows() override {
+    EXPECT_EQ(WindowEventsEnabled, 0);
+    Log("CloseSolutionWindows");
+  }
+  bool ResetWorkTables() override {
+    Log("ResetWorkTables");
+    return ResetSucceeds;
+  }
+  void ShowDataWorkspace(int tag) override { Log("ShowDataWorkspace " + std::to_string(tag)); }
+  void OpenSolutionWorkspace() override { Log("OpenSolutionWorkspace"); }
+  void FocusDataWorkspace() override {}
+  void UpdateMainCaption() override {}
+  void UpdateRecentFiles() override {
+    RecordRecentFile(Settings().RecentFiles, DataFilePath);
+    Settings().LastDataFolder = FolderOfPath(DataFilePath);
+  }
+  void UpdateReorganiseCheck() override {}
+  void ShowStartMenu() override { Log("ShowStartMenu"); }
+  void SizePanelsForNewDataSet() override {}
+
+  bool Called(const std::string& call) const { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
+
+  std::vector<std::string> Calls;
+  bool ResetSucceeds = true;
+
+ private:
+  void Log(std::string call) { Calls.push_back(std::move(call)); }
+};
+
+// The person at the dialogs: file choices and dialog results given in
+// advance; a dialog without one is cancelled.
+class ScriptedDialogs : public DataSetDialogs {
+ public:
+  std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override {
+    return Take(request, FilesToOpen);
+  }
+  std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override {
+    return Take(request, FilesToSave);
+  }
+  ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) override {
+    ParametersShownWithFields.push_back(fields.has_value());
+    fields = GeneralParametersFields{};
+    if (ParametersResults.empty()) return ParametersResult::Cancelled;
+    const ParametersResult result = ParametersResults.front();
+    ParametersResults.pop_front();
+    return result;
+  }
+  int RunMergeWizard() override { return Merge ? Merge() : 0; }
+  int RunImportWizard() override { return ImportTag; }
+  void RunImporter(ImporterKind kind) override { Importers.push_back(kind); }
+  void ShowSavedStates(DataSetCommands& commands) override {
+    if (StateToRestore) commands.RestoreSavedState(*StateToRestore);
+  }
+
+  std::deque<std::string> FilesToOpen, FilesToSave;
+  std::vector<FileDialogRequest> Requests;
+  std::deque<ParametersResult> ParametersResults;
+  std::vector<bool> ParametersShownWithFields;
+  std::function<int()> Merge;
+  int ImportTag = -1;
+  std::vector<ImporterKind> Importers;
+  std::optional<std::string> StateToRestore;
+
+ private:
+  std::optional<std::string> Take(const FileDialogRequest& request, std::deque<std::string>& files) {
+    Requests.push_back(request);
+    if (files.empty()) return std::nullopt;
+    std::string file = files.front();
+    files.pop_front();
+    return file;
+  }
+};
+
+std::string SchoolFile(const char* name) { return std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + name; }
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) bytes = "<none>";
+  return bytes;
+}
+
+// The model as a file would hold it.
+std::string ModelImage() { return EncodeDataSet(Model()); }
+
+// Two real schools in a folder of their own, ESCUELA.DAT open, and the
+// INI file's last data folder pointing there.
+class DataSetCommandsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    previousStart_ = platform::StartFolder();
+    platform::SetStartFolder(start_.Path());
+    platform::SetUserInterface(&ui_);
+    ResetCurrentModel();
+    SetDefaultSettings();
+    DataFilePath.clear();
+    SplitDataFilePath();
+    UnsavedEdits = false;
+    WindowEventsEnabled = 1;
+    escuela_ = folder_.Write("ESCUELA.DAT", FileBytes(SchoolFile("primaria.DAT")));
+    otra_ = folder_.Write("OTRA.DAT", FileBytes(SchoolFile("small-school.DAT")));
+    ASSERT_TRUE(WriteIniDataFolder(folder_.Path()));
+  }
+  void TearDown() override {
+    DataFilePath.clear();
+    SplitDataFilePath();
+    UnsavedEdits = false;
+    platform::SetUserInterface(nullptr);
+    platform::SetStartFolder(previousStart_);
+  }
+
+  // Opens the file as a recent-file item does, then forgets what that asked.
+  void Open(const std::string& path) {
+    commands_.MHistClick(path);
+    ASSERT_EQ(DataFilePath, path);
+    Forget();
+  }
+  // A change the user would want saved.
+  void Edit() {
+    Model().DataComment[0] = 'Z';
+    UnsavedEdits = true;
+  }
+  void Forget() {
+    ui_.Clear();
+    workspaces_.Calls.clear();
+    dialogs_.Requests.clear();
+  }
+  // The texts of the messages shown since the last Forget.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const auto& message : ui_.Messages()) texts.push_back(message.text);
+    return texts;
+  }
+  bool WasShown(const std::string& part) const {
+    for (const std::string& text : Shown()) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TempFolder start_;
+  TempFolder folder_;
+  platform::ScriptedUserInterface ui_;
+  FakeWorkspaces workspaces_;
+  ScriptedDialogs dialogs_;
+  DataSetCommands commands_{workspaces_, dialogs_};
+  std::string escuela_, otra_;
+
+ private:
+  std::string previousStart_;
+};
+
+// --- The save prompt before every command that replaces the data set --------
+
+TEST_F(DataSetCommandsTest, EveryAnswerToTheSavePromptLeavesTheFilesAndFlagsItShould) {
+  enum class Answer { NotModified, Yes, No, Cancel };
+  struct Command {
+    const char* name;
+    std::function<void(DataSetCommandsTest&)> run;
+    std::function<std::string(DataSetCommandsTest&)> pathAfter;  // once the command went on
+    std::optional<bool> unsavedAfter;
+  };
+  const std::vector<Command> commands = {
+      {"new",
+       [](DataSetCommandsTest& t) {
+         t.dialogs_.ParametersResults = {ParametersResult::Accepted};
+         t.commands_.FileNew();
+       },
+       [](DataSetCommandsTest& t) { return t.folder_.File("anonimo.dat"); }, false},
+      {"open",
+       [](DataSetCommandsTest& t) {
+         t.dialogs_.FilesToOpen = {t.otra_};
+         t.commands_.FileOpen();
+       },
+       [](DataSetCommandsTest& t) { return t.otra_; }, false},
+      {"recent file", [](DataSetCommandsTest& t) { t.commands_.MHistClick("&" + t.otra_); },
+       [](DataSetCommandsTest& t) { return t.otra_; }, false},
+      {"saved state",
+       [](DataSetCommandsTest& t) {
+         t.commands_.RestoreSavedState(t.folder_.Write("ESCUELA.K01", FileBytes(t.otra_)));
+       },
+       [](DataSetCommandsTest& t) { return t.escuela_; }, true},
+      {"cancelled import",
+       [](DataSetCommandsTest& t) {
+         t.dialogs_.ImportTag = -1;
+         t.commands_.MImportardatosClick();
+       },
+       [](DataSetCommandsTest&) { return std::string(); }, false},
+      {"merge that merged nothing", [](DataSetCommandsTest& t) { t.commands_.MAsistenteCombinarHorarios2Click(); },
+       [](DataSetCommandsTest& t) { return t.escuela_; }, std::nullopt},
+  };
+  for (const Command& command : commands) {
+    for (const Answer answer : {Answer::NotModified, Answer::Yes, Answer::No, Answer::Cancel}) {
+      SCOPED_TRACE(std::string(command.name) + ", answer " + std::to_string(int(answer)));
+      folder_.Write("ESCUELA.DAT", FileBytes(SchoolFile("primaria.DAT")));
+      Open(escuela_);
+      if (answer != Answer::NotModified) Edit();
+      const std::string fileBefore = FileBytes(escuela_);
+      const std::string modelBefore = ModelImage();
+      if (answer == Answer::Yes) ui_.QueueAnswer(MessageAnswer::Yes);
+      if (answer == Answer::No) ui_.QueueAnswer(MessageAnswer::No);
+      if (answer == Answer::Cancel) ui_.QueueAnswer(MessageAnswer::Cancel);
+
+      command.run(*this);
+
+      const bool asked = !Shown().empty() && Shown().front().find("ESCUELA) ha sido modificado") != std::string::npos;
+      EXPECT_EQ(asked, answer != Answer::NotModified);
+      EXPECT_EQ(FileBytes(escuela_) != fileBefore, answer == Answer::Yes) << "the data set's file written";
+      const bool wentOn = workspaces_.Called("CloseChildWindows");
+      EXPECT_EQ(wentOn, answer != Answer::Cancel);
+      if (answer == Answer::Cancel) {
+        EXPECT_EQ(DataFilePath, escuela_);
+        EXPECT_TRUE(UnsavedEdits);
+        EXPECT_EQ(ModelImage(), modelBefore);
+      } else {
+        EXPECT_EQ(DataFilePath, command.pathAfter(*this));
+        if (command.unsavedAfter) {
+          EXPECT_EQ(UnsavedEdits, *command.unsavedAfter);
+        }
+      }
+      DataFilePath.clear();
+      SplitDataFilePath();
+      UnsavedEdits = false;
+      Model().DataModified = false;
+    }
+  }
+}
+
+TEST_F(DataSetCommandsTest, PlacementsChangedByHandAreOfferedToSaveToo) {
+  Open(escuela_);
+  Model().DataModified = true;
+  ui_.QueueAnswer(MessageAnswer::Cancel);
+  commands_.MHistClick(otra_);
+  EXPECT_TRUE(WasShown("ha sido modificado"));
+  EXPECT_EQ(DataFilePath, escuela_);
+}
+
+TEST_F(DataSetCommandsTest, AnAnonymousDataSetIsSavedUnderANameOrTheCommandEnds) {
+  dialogs_.ParametersResults = {ParametersResult::Accepted};
+  commands_.FileNew();
+  ASSERT_EQ(DataFileName, "anonimo");
+  Edit();
+
+  // Yes to the prompt, No to keeping the anonymous name, and no other name
+  // chosen: nothing is opened and nothing is lost.
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  ui_.QueueAnswer(MessageAnswer::No);
+  dialogs_.FilesToOpen = {otra_};
+  commands_.FileOpen();
+  EXPECT_TRUE(WasShown("distinto de ANONIMO"));
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);  // the save dialog only
+  EXPECT_EQ(dialogs_.Requests[0].DefaultExtension, "dat");
+  EXPECT_EQ(DataFileName, "anonimo");
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_FALSE(platform::FileExists(folder_.File("anonimo.dat")));
+
+  // The same with a name chosen: saved there, then the open goes on.
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  ui_.QueueAnswer(MessageAnswer::No);
+  dialogs_.FilesToSave = {folder_.File("nuevo")};
+  dialogs_.FilesToOpen = {otra_};
+  commands_.FileOpen();
+  EXPECT_TRUE(platform::FileExists(folder_.File("nuevo.DAT")));
+  EXPECT_EQ(DataFilePath, otra_);
+
+  // Save of an anonymous data set asks for a name at once.
+  dialogs_.ParametersResults = {ParametersResult::Accepted};
+  commands_.FileNew();
+  Forget();
+  commands_.MSalvarDatosClick();
+  EXPECT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_FALSE(WasShown("distinto de ANONIMO"));
+}
+
+// --- Failed reads and writes ----------------------------------------------------
+
+TEST_F(DataSetCommandsTest, AFileThatCannotBeReadLeavesTheOpenDataSetAsItWas) {
+  const std::string school = FileBytes(otra_);
+  struct Case {
+    const char* name;
+    std::string file;      // written in the folder unless empty
+    std::string contents;
+    const char* message;
+    bool recentFile;       // chosen from the recent files, else in the open dialog
+  };
+  const std::vector<Case> cases = {
+      {"not a data set", "basura.dat", "no es un horario", "incompatible", false},
+      {"cut short", "corto.DAT", school.substr(0, school.size() / 2), "incompatible", false},
+      {"not a .DAT", "ESCUELA.BAK", school, "La extensi", false},
+      {"gone", "", "", "Imposible abrir archivo", true},
+  };
+  Open(escuela_);
+  Edit();
+  const std::string model = ModelImage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    const std::string path = c.file.empty() ? folder_.File("borrado.DAT") : folder_.Write(c.file, c.contents);
+    ui_.QueueAnswer(MessageAnswer::No);  // not saved first
+    if (c.recentFile) {
+      commands_.MHistClick(path);
+    } else {
+      dialogs_.FilesToOpen = {path};
+      commands_.FileOpen();
+    }
+    EXPECT_TRUE(WasShown(c.message));
+    EXPECT_EQ(DataFilePath, escuela_);
+    EXPECT_EQ(DataFileName, "ESCUELA");
+    EXPECT_TRUE(UnsavedEdits);
+    EXPECT_TRUE(workspaces_.Calls.empty()) << workspaces_.Calls.front();
+    EXPECT_EQ(ModelImage(), model);
+  }
+  // A cancelled open dialog changes nothing either.
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::No);
+  commands_.FileOpen();
+  EXPECT_TRUE(workspaces_.Calls.empty());
+  EXPECT_EQ(DataFilePath, escuela_);
+}
+
+TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
+  Open(escuela_);
+  Edit();
+  Model().DataModified = true;
+  const std::string before = FileBytes(escuela_);
+  // The folder takes no new file (as a read-only one would).
+  platform::ScopedFileFaults readOnlyFolder(
+      [](platform::FileStep step, std::size_t&) { return step == platform::FileStep::CreateTemporary ? EACCES : 0; });
+
+  commands_.MSalvarDatosClick();
+  EXPECT_TRUE(WasShown("Imposible abrir archivo"));
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_EQ(FileBytes(escuela_), before);
+
+  // At the save prompt, the failed save ends the command.
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  dialogs_.FilesToOpen = {otra_};
+  commands_.FileOpen();
+  EXPECT_TRUE(dialogs_.Requests.empty());
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_TRUE(UnsavedEdits);
+
+  // Save As keeps the data set's own name when nothing could be written.
+  Forget();
+  dialogs_.FilesToSave = {folder_.File("copia.dat")};
+  EXPECT_FALSE(commands_.MSalvarDatosComoClick());
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_EQ(DataFileName, "ESCUELA");
+  EXPECT_TRUE(UnsavedEdits);
+}
+
+// --- Save As and a real school saved and opened again ----------------------------
+
+TEST_F(DataSetCommandsTest, SaveAsWritesADatFileAndTakesTheNotesAlong) {
+  Open(escuela_);
+  Edit();
+  folder_.Write("ESCUELA.KOM", std::string(14, '\0'));
+  const std::string other = folder_.File("otra carpeta");
+  ASSERT_TRUE(platform::EnsureFolder(other));
+  dialogs_.FilesToSave = {other + "/copia.txt"};
+  ASSERT_TRUE(commands_.MSalvarDatosComoClick());
+
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  const FileDialogRequest& request = dialogs_.Requests[0];
+  EXPECT_EQ(request.Folder, folder_.Path());
+  EXPECT_EQ(request.FileName, escuela_);
+  EXPECT_EQ(request.FilterText, "Archivos de datos de Rozedu (ESCUELA.dat)");
+  EXPECT_EQ(request.Pattern, "*.dat");
+  EXPECT_EQ(request.DefaultExtension, "dat");
+
+  EXPECT_EQ(DataFilePath, other + "/copia.DAT");
+  EXPECT_EQ(DataFileName, "copia");
+  EXPECT_FALSE(platform::FileExists(other + "/copia.txt"));
+  EXPECT_TRUE(platform::FileExists(other + "/copia.KOM"));
+  EXPECT_FALSE(platform::FileExists(folder_.File("ESCUELA.KOM")));
+  EXPECT_TRUE(platform::FileExists(other + "/copia.CFG"));
+  EXPECT_FALSE(UnsavedEdits);
+  EXPECT_EQ(RecentFileList(Settings().RecentFiles).front(), DataFilePath);
+  EXPECT_EQ(ReadIniDataFolder(), other);
+}
+
+TEST_F(DataSetCommandsTest, ARealSchoolSavedUnderAnotherNameOpensAsTheSameModel) {
+  for (const char* school : {"primaria.DAT", "small-school.DAT", "Brazil.DAT"}) {
+    SCOPED_TRACE(school);
+    const std::string path = folder_.Write(school, FileBytes(SchoolFile(school)));
+    commands_.MHistClick(path);
+    ASSERT_EQ(DataFilePath, path);
+    // A teacher renamed, as the data window would.
+    ASSERT_GT(Model().TeacherCount, 0);
+    SetField(Model().Teachers[0].NOMBRE, "Nombre cambiado");
+    UnsavedEdits = true;
+    const std::string copy = folder_.File(std::string("copia-") + school);
+    dialogs_.FilesToSave = {copy};
+    ASSERT_TRUE(commands_.MSalvarDatosComoClick());
+    const std::string saved = ModelImage();
+
+    dialogs_.FilesToOpen = {copy};
+    commands_.FileOpen();
+    EXPECT_EQ(DataFilePath, copy);
+    EXPECT_EQ(std::string(Model().Teachers[0].NOMBRE), "Nombre cambiado");
+    EXPECT_TRUE(ModelImage() == saved);
+    EXPECT_TRUE(workspaces_.Called("OpenSolutionWorkspace"));
+    Forget();
+  }
+}
+
+// --- Saved states ---------------------------------------------------------------
+
+TEST_F(DataSetCommandsTest, ANewStateTakesTheLowestFreeNumberAndLeavesTheDataSetUnsaved) {
+  Open(escuela_);
+  Edit();
+  Model().DataModified = true;
+  for (const char* state : {"ESCUELA.K01", "ESCUELA.K02", "ESCUELA.K04"}) folder_.Write(state, "");
+  const auto recent = Settings().RecentFiles;
+
+  commands_.MSalvarestadoactualClick();
+  const std::string state = folder_.File("ESCUELA.K03");
+  ASSERT_TRUE(platform::FileExists(state));
+  EXPECT_TRUE(Shown().empty());
+  // A snapshot is no save: the user is still asked before the data set goes.
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_EQ(Settings().RecentFiles, recent);
+  const std::string model = ModelImage();
+  StagedDataSet staged;
+  ASSERT_EQ(ReadDataSetFile(state, staged), 1);
+  EXPECT_TRUE(EncodeDataSet(staged.Model) == model);
+
+  // All 99 in use: the limit is shown and nothing is written.
+  for (int n = 1; n <= 99; ++n) folder_.Write("ESCUELA.K" + std::string(n < 10 ? "0" : "") + std::to_string(n), "");
+  const auto files = [this] {
+    return std::distance(std::filesystem::directory_iterator(folder_.Path()), std::filesystem::directory_iterator());
+  };
+  const auto before = files();
+  Forget();
+  commands_.MSalvarestadoactualClick();
+  EXPECT_TRUE(WasShown("limite de estados \nDeben ser borrados"));
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(FileBytes(state), "");
+}
+
+TEST_F(DataSetCommandsTest, AnAnonymousDataSetsStateIsWrittenWithoutTheAnonymousQuestion) {
+  dialogs_.ParametersResults = {ParametersResult::Accepted};
+  commands_.FileNew();
+  Forget();
+  commands_.MSalvarestadoactualClick();
+  EXPECT_TRUE(platform::FileExists(folder_.File("anonimo.K01")));
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(DataSetCommandsTest, ARestoredStateIsSavedToTheDataSetsOwnFileNeverOverTheState) {
+  Open(escuela_);
+  const std::string state = folder_.Write("ESCUELA.K07", FileBytes(otra_));
+  dialogs_.StateToRestore = state;
+  commands_.MRecuperarEstadosAnterioresClick();
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(workspaces_.Called("OpenSolutionWorkspace"));
+  const std::string restored = ModelImage();
+
+  commands_.MSalvarDatosClick();
+  EXPECT_EQ(FileBytes(state), FileBytes(otra_));
+  EXPECT_TRUE(FileBytes(escuela_) == restored);
+  EXPECT_FALSE(UnsavedEdits);
+
+  // A state whose file has gone restores nothing and says nothing.
+  Forget();
+  commands_.RestoreSavedState(folder_.File("ESCUELA.K08"));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(workspaces_.Calls.empty());
+}
+
+// --- New data set, new solution, general parameters -----------------------------
+
+TEST_F(DataSetCommandsTest, ANewDataSetIsAnonymousWithAWeekTheParametersDialogMayChange) {
+  Open(escuela_);
+  Model().Parameters.DaysPerWeek = 6;
+  Model().Parameters.AllowMidHourSessions = 1;
+  Model().Parameters.LockEntityNames = 1;
+  // The dialog refuses twice: it comes back with what was typed in it.
+  dialogs_.ParametersResults = {ParametersResult::Retry, ParametersResult::Retry, ParametersResult::Cancelled};
+  commands_.FileNew();
+
+  EXPECT_EQ(dialogs_.ParametersShownWithFields, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(DataFilePath, folder_.File("anonimo.dat"));
+  const TimetableModel& m = Model();
+  EXPECT_EQ(m.SubjectLineCount, 0);
+  EXPECT_EQ(m.TeacherCount, 0);
+  EXPECT_EQ(m.Parameters.DaysPerWeek, 5);
+  EXPECT_EQ(m.Parameters.HoursPerDay, 6);
+  EXPECT_EQ(m.Parameters.LockEntityNames, 0);
+  EXPECT_EQ(m.Parameters.AllowMidHourSessions, 1);
+  EXPECT_TRUE(m.DataLoaded && m.SolutionPresent && m.KeysPending);
+  EXPECT_FALSE(m.DataModified || UnsavedEdits);
+  EXPECT_EQ(std::string(DataFileTag.data()), CurrentDataFileTag);
+  EXPECT_TRUE(WasShown("Su nombre es 'ANONIMO.DAT'"));
+  EXPECT_EQ(workspaces_.Calls, (std::vector<std::string>{"CloseChildWindows", "ResetWorkTables", "ShowDataWorkspace 0",
+                                                          "OpenSolutionWorkspace"}));
+}
+
+TEST_F(DataSetCommandsTest, TheGeneralParametersRebuildEveryWorkspaceOnlyWhenAccepted) {
+  Open(escuela_);
+  dialogs_.ParametersResults = {ParametersResult::Cancelled};
+  commands_.MParametrosGeneralesClick();
+  EXPECT_TRUE(workspaces_.Calls.empty());
+
+  dialogs_.ParametersResults = {ParametersResult::Retry, ParametersResult::Accepted};
+  commands_.MParametrosGeneralesClick();
+  EXPECT_EQ(dialogs_.ParametersShownWithFields, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(workspaces_.Calls,
+            (std::vector<std::string>{"CloseChildWindows", "ResetWorkTables", "OpenSolutionWorkspace"}));
+}
+
+TEST_F(DataSetCommandsTest, ANewSolutionIsBuiltOnlyAfterTheUserAgrees) {
+  Open(escuela_);
+  ui_.QueueAnswer(MessageAnswer::No);
+  commands_.NuevaSolucClick();
+  ASSERT_EQ(Shown().size(), 1u);  // nothing to save: only the confirmation
+  EXPECT_TRUE(WasShown("La soluci\xF3n actual ser\xE1 eliminada"));
+  EXPECT_TRUE(workspaces_.Calls.empty());
+
+  Forget();
+  commands_.NuevaSolucClick();
+  EXPECT_EQ(workspaces_.Calls, (std::vector<std::string>{"CloseSolutionWindows", "OpenSolutionWorkspace"}));
+  const TimetableModel& m = Model();
+  EXPECT_TRUE(m.SolutionPresent);
+  EXPECT_GT(m.LastSessionIndex, 0);
+  for (int i = 0; i <= m.LastSessionIndex; ++i) ASSERT_EQ(m.Sessions[i].PlacedCell, NotPlaced) << i;
+}
+
+TEST_F(DataSetCommandsTest, AnOldDataSetTakesItsTimetableFromALegacySolutionFile) {
+  const std::string old = folder_.Write("VIEJO.DAT", legacy_files::DataSet('F'));
+  folder_.Write("VIEJO.R01", legacy_files::Solution('F', legacy_files::SampleSessions('F'), ""));
+  dialogs_.FilesToOpen = {old, folder_.File("VIEJO.R01")};
+  commands_.FileOpen();
+  ASSERT_EQ(dialogs_.Requests.size(), 2u);
+  EXPECT_EQ(dialogs_.Requests[1].Pattern, "VIEJO.R?" "?");
+  EXPECT_EQ(dialogs_.Requests[1].FilterText, "Archivos de soluciones de Rozedu (VIEJO.R?" "?)");
+  EXPECT_TRUE(Model().SolutionPresent);
+  EXPECT_EQ(Model().LastSessionIndex, 3);
+  EXPECT_FALSE(WasShown("eliminada"));
+
+  // A solution file of another name is refused; a new solution is offered.
+  Forget();
+  folder_.Write("OTRO.R01", legacy_files::Solution('F', legacy_files::SampleSessions('F'), ""));
+  dialogs_.FilesToOpen = {old, folder_.File("OTRO.R01")};
+  ui_.QueueAnswer(MessageAnswer::Ok);
+  ui_.QueueAnswer(MessageAnswer::No);  // no new solution
+  commands_.FileOpen();
+  EXPECT_TRUE(WasShown("debe ser el mismo"));
+  EXPECT_TRUE(WasShown("eliminada"));
+  EXPECT_FALSE(Model().SolutionPresent);
+}
+
+// --- Merge and import -----------------------------------------------------------
+
+TEST_F(DataSetCommandsTest, AMergedDataSetIsAnUnsavedAnonimoDat) {
+  Open(escuela_);
+  dialogs_.Merge = [this] {
+    StagedDataSet merged;
+    EXPECT_EQ(ReadDataSetFile(otra_, merged), 1);
+    CommitDataSet(merged);
+    return 1;
+  };
+  CellLayouts[0].Layout.LinesPerCell = 3;
+  commands_.MAsistenteCombinarHorarios1Click();
+  EXPECT_EQ(DataFilePath, folder_.File("anonimo.dat"));  // in the last data folder
+  EXPECT_TRUE(Model().DataModified && UnsavedEdits && Model().DataLoaded);
+  EXPECT_EQ(CellLayouts[0].Layout.LinesPerCell, 1);
+  EXPECT_EQ(CellLayouts[5].Layout.LastHour, Model().Parameters.HoursPerDay);
+  EXPECT_TRUE(workspaces_.Called("OpenSolutionWorkspace"));
+}
+
+TEST_F(DataSetCommandsTest, TheImportWizardsResultChoosesTheImporter) {
+  struct Case {
+    int tag;
+    int converterState;
+    std::optional<ImporterKind> importer;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, ImporterKind::Management},  {3, 0, ImporterKind::Management},
+      {6, 0, ImporterKind::Management},  {20, 0, ImporterKind::Management},
+      {1, 0, ImporterKind::PreviousEdition}, {2, 0, ImporterKind::Groups},
+      {7, 1, ImporterKind::Management},  {7, 0, std::nullopt},
+      {-1, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag * 10 + c.converterState);
+    UnsavedEdits = false;
+    Open(escuela_);
+    dialogs_.Importers.clear();
+    dialogs_.ImportTag = c.tag;
+    ASSERT_TRUE(WriteIniConverterState(c.converterState));
+    commands_.MImportardatosClick();
+    if (c.importer) {
+      EXPECT_EQ(dialogs_.Importers, std::vector<ImporterKind>{*c.importer});
+      EXPECT_EQ(DataFilePath, folder_.File("anonimo.dat"));
+      EXPECT_TRUE(Model().DataLoaded);
+      EXPECT_TRUE(UnsavedEdits);
+      EXPECT_EQ(Model().Parameters.LockEntityNames, 1);
+      EXPECT_TRUE(workspaces_.Called("ShowDataWorkspace 1"));
+    } else {
+      // Nothing imported: no data set, and none half made.
+      EXPECT_TRUE(dialogs_.Importers.empty());
+      EXPECT_TRUE(DataFilePath.empty());
+      EXPECT_FALSE(Model().DataLoaded);
+      EXPECT_EQ(Model().Parameters.LockEntityNames, 0);
+      EXPECT_TRUE(workspaces_.Called("ShowStartMenu"));
+    }
+  }
+}
+
+TEST_F(DataSetCommandsTest, AnImportThatImportedNothingLeavesTheAutomaticCopyAlone) {
+  Open(escuela_);
+  Settings().AutosaveMinutes = 1;
+  std::int64_t now = 1000;
+  AutosaveClock clock([&now] { return now; });
+  now += 61;
+  ASSERT_EQ(clock.Tick(false), AutosaveClock::TickResult::Copied);
+  const std::string copy = FileBytes(AutomaticCopyPath());
+
+  for (const auto& [tag, converterState] : {std::pair{-1, 1}, std::pair{9, 0}}) {
+    dialogs_.ImportTag = tag;
+    ASSERT_TRUE(WriteIniConverterState(converterState));
+    commands_.MImportardatosClick();
+    now += 61;
+    EXPECT_EQ(clock.Tick(false), AutosaveClock::TickResult::NoDataSet);
+    EXPECT_EQ(FileBytes(AutomaticCopyPath()), copy);
+  }
+}
+
+}  // namespace

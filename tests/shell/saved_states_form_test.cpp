@@ -1,0 +1,154 @@
+// The saved-states dialog driven through its buttons, and the file dialogs
+// of the data-set commands finding files whatever the case of their names.
+#include "shell/saved_states_form.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "shell/data_set_dialogs.h"
+#include "storage/open_data_set.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_harness.h"
+
+namespace {
+
+std::set<std::string> FilesIn(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+QStringList Lines(const QListWidget& list) {
+  QStringList lines;
+  for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
+  return lines;
+}
+
+void Select(QListWidget& list, const QString& prefix) {
+  for (int i = 0; i < list.count(); ++i) {
+    if (list.item(i)->text().startsWith(prefix)) list.setCurrentRow(i);
+  }
+}
+
+class SavedStatesForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"ESCUELA.K12", "escuela.k03", "ESCUELA.K5", "ESCUELA.KOM", "ESCUELA.K123", "OTRA.K01"}) {
+      folder_.Write(name, name);
+    }
+    DataFilePath = folder_.Write("ESCUELA.DAT", "");
+    SplitDataFilePath();
+  }
+  void TearDown() override {
+    DataFilePath.clear();
+    SplitDataFilePath();
+  }
+
+  TempFolder folder_;
+  std::vector<std::string> restored_;
+  TFormEstados::RestoreAction restore_ = [this](const std::string& path) { restored_.push_back(path); };
+};
+
+TEST_F(SavedStatesForm, ListsTheStatesAndRestoresTheChosenOne) {
+  TFormEstados form(nullptr, restore_);
+  EXPECT_EQ(form.windowTitle(), QString("Estados anteriores"));
+  QListWidget* list = FindNamed<QListWidget>(&form, "ListBoxEstados");
+  ASSERT_TRUE(list);
+  QStringList lines = Lines(*list);
+  std::sort(lines.begin(), lines.end());
+  ASSERT_EQ(lines.size(), 3);
+  const QRegularExpression line(QStringLiteral(R"(^\d\d   \d{4}-\d\d-\d\d  \d\d:\d\d:\d\d$)"));
+  for (const QString& text : lines) EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+  EXPECT_TRUE(lines[0].startsWith("03") && lines[1].startsWith("05") && lines[2].startsWith("12"));
+
+  // Without a line chosen the button restores nothing, and closes.
+  list->clearSelection();
+  QTest::mouseClick(FindNamed<QPushButton>(&form, "BRecuperar"), Qt::LeftButton);
+  EXPECT_TRUE(restored_.empty());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+
+  // The line of ".K5" restores that very file.
+  Select(*list, "05");
+  QTest::mouseClick(form.BRecuperar(), Qt::LeftButton);
+  EXPECT_EQ(restored_, std::vector<std::string>{folder_.File("ESCUELA.K5")});
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+
+  TFormEstados other(nullptr, restore_);
+  QTest::mouseClick(FindNamed<QPushButton>(&other, "BCancelar"), Qt::LeftButton);
+  EXPECT_EQ(other.result(), QDialog::Rejected);
+  EXPECT_EQ(restored_.size(), 1u);
+}
+
+TEST_F(SavedStatesForm, DeletesOneOrAllWithoutTouchingTheNotes) {
+  TFormEstados form(nullptr, restore_);
+  QListWidget* list = form.ListBoxEstados();
+  Select(*list, "03");
+  QTest::mouseClick(FindNamed<QPushButton>(&form, "BBorrar"), Qt::LeftButton);
+  EXPECT_EQ(list->count(), 2);
+  EXPECT_FALSE(platform::FileExists(folder_.File("escuela.k03")));
+  EXPECT_TRUE(platform::FileExists(folder_.File("ESCUELA.K12")));
+
+  QTest::mouseClick(FindNamed<QPushButton>(&form, "BBorrartodos"), Qt::LeftButton);
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"ESCUELA.DAT", "ESCUELA.KOM", "ESCUELA.K123", "OTRA.K01"}));
+  EXPECT_TRUE(restored_.empty());
+}
+
+// The names a file dialog lists in its folder, once it has read it.
+QStringList ListedNames(QFileDialog& dialog, int expected) {
+  auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  QStringList names;
+  for (int wait = 0; wait < 100; ++wait) {
+    QTest::qWait(20);
+    names.clear();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+      names << view->model()->index(row, 0, root).data().toString();
+    }
+    if (names.size() >= expected) break;
+  }
+  names.sort();
+  return names;
+}
+
+TEST(DataSetFileDialogs, MatchTheirPatternWithoutRegardToCase) {
+  TempFolder folder;
+  for (const char* name : {"ESCUELA.DAT", "otra.dat", "Mixta.Dat", "nota.txt", "ESCUELA.R01", "escuela.r02",
+                           "ESCUELA.S01", "OTRO.R01"}) {
+    folder.Write(name, "");
+  }
+  FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", ""};
+  auto open = QtDataSetDialogs::MakeFileDialog(nullptr, data, QFileDialog::AcceptOpen);
+  open->show();
+  EXPECT_EQ(ListedNames(*open, 3), (QStringList{"ESCUELA.DAT", "Mixta.Dat", "otra.dat"}));
+
+  FileDialogRequest solutions{folder.Path(), "", "Archivos de soluciones de Rozedu (ESCUELA.R?" "?)",
+                              "ESCUELA.R?" "?", ""};
+  auto legacy = QtDataSetDialogs::MakeFileDialog(nullptr, solutions, QFileDialog::AcceptOpen);
+  legacy->show();
+  EXPECT_EQ(ListedNames(*legacy, 2), (QStringList{"ESCUELA.R01", "escuela.r02"}));
+
+  // The save dialog proposes the data set's file and adds ".dat" to a bare name.
+  FileDialogRequest save{folder.Path(), folder.File("ESCUELA.DAT"), "Archivos de datos de Rozedu (ESCUELA.dat)",
+                         "*.dat", "dat"};
+  auto saveDialog = QtDataSetDialogs::MakeFileDialog(nullptr, save, QFileDialog::AcceptSave);
+  EXPECT_EQ(saveDialog->defaultSuffix(), QString("dat"));
+  EXPECT_EQ(saveDialog->selectedFiles().value(0), QString::fromStdString(folder.File("ESCUELA.DAT")));
+  EXPECT_EQ(saveDialog->labelText(QFileDialog::Accept), QString("&Guardar"));
+}
+
+}  // namespace
