@@ -1,7 +1,13 @@
 #include "form_catalogue.h"
 
+#include "generation/generation_form.h"
+#include "generation/generation_wizard.h"
+#include "generation/incidents_dialog.h"
+#include "generation/weight_profile_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
+#include "solution/room_choice_dialog.h"
+#include "solution/session_search_dialog.h"
 
 namespace {
 
@@ -15,7 +21,13 @@ FormFactory FormOf() {
 std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
+      FormOf<TFormAsistenteGenerar>(),
+      FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
+      [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
+      FormOf<TFormGenerar>(),
+      FormOf<TFormIncidencias>(),
+      FormOf<TFormSelecAula>(),
       FormOf<TMainForm>(),
   };
 }
