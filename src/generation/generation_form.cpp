@@ -39,7 +39,7 @@ namespace {
 // The levels and counters are data: no design text.
 QLabel* DataLabel(QWidget* parent, const char* name) {
   QLabel* label = Named<QLabel>(parent, name);
-  label->setMinimumWidth(40);
+  label->setMinimumWidth(80);
   return label;
 }
 
@@ -83,7 +83,7 @@ void TFormGenerar::BuildComponents() {
   TreeCondiciones->setHeaderHidden(true);
   TreeCondiciones->setColumnCount(1);
   TreeCondiciones->setFixedWidth(300);
-  TreeCondiciones->setFixedHeight(177);
+  TreeCondiciones->setUniformRowHeights(true);
   TreeCondiciones->setIndentation(16);
   TreeCondiciones->viewport()->installEventFilter(this);
   QWidget* viewport = TreeCondiciones->viewport();
@@ -104,8 +104,8 @@ void TFormGenerar::BuildComponents() {
   wwDBEditConfGen->setReadOnly(true);
   wwDBEditConfGen->setFixedSize(300, 40);
   wwDBEditConfGen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  wwDBNavigatorConfGen = new TableNavigator(this, TableNavigator::First | TableNavigator::Prior |
-                                                      TableNavigator::Next | TableNavigator::Last);
+  wwDBNavigatorConfGen = new TableNavigator(
+      this, TableNavigator::First | TableNavigator::Prior | TableNavigator::Next | TableNavigator::Last);
   wwDBNavigatorConfGen->setObjectName(QStringLiteral("wwDBNavigatorConfGen"));
   auto* profileRow = new QHBoxLayout;
   profileRow->addWidget(BConfGenAv);
@@ -199,7 +199,7 @@ void TFormGenerar::BuildComponents() {
   labTextoGen->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   labTextoGen->setFrameShape(QFrame::StyledPanel);
   labTextoGen->setAlignment(Qt::AlignCenter);
-  labTextoGen->setMinimumSize(440, 141);
+  labTextoGen->setFixedSize(440, 141);
   labTextoGen->setWordWrap(false);
   middle->addWidget(labTextoGen, 1);
   auto* gridArea = new QFrame(this);

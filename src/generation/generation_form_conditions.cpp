@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <algorithm>
 #include <exception>
 
 #include "engine/model/engine_state.h"
@@ -44,7 +45,7 @@ const MessageKey SAlternas("SAlternas", "Alternas");
 
 // The caption key of each condition, in the order of Condition.
 const MessageKey* const kCaptionKeys[ConditionCount] = {
-    &SGenParPonder, &SGenParAltern,          &SGenParContig,           &SGenParPrefer,  &SGenParProhib,
+    &SGenParPonder,    &SGenParAltern,        &SGenParContig,          &SGenParPrefer,           &SGenParProhib,
     &SGenParMostrCamb, &SGenParAsigPondeAlta, &SGenParSesionMitadHora, &SGenParCambioEdifCortes, &SGenMinSesProf,
 };
 
@@ -153,7 +154,6 @@ void TFormGenerar::TreeCondicionesToggleCheckbox(QTreeWidgetItem* option) {
 void TFormGenerar::LoadConditionTree() {
   const bool advanced = CBGenAvanzada->isChecked();
   ShowAdvancedControls(advanced);
-  TreeCondiciones->setFixedHeight(advanced ? 144 : 177);
 
   // A condition whose fields match none of its options keeps the option
   // the tree showed.
@@ -172,8 +172,8 @@ void TFormGenerar::LoadConditionTree() {
     node->setFlags(Qt::ItemIsEnabled);
     for (const OptionCaption& caption : OptionCaptions(condition)) {
       auto* option = new QTreeWidgetItem(node);
-      option->setText(0, caption.key ? platform::ToQString(MessageText(*caption.key))
-                                     : QString::fromLatin1(caption.designed));
+      option->setText(
+          0, caption.key ? platform::ToQString(MessageText(*caption.key)) : QString::fromLatin1(caption.designed));
       option->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
       option->setCheckState(0, Qt::Unchecked);
     }
@@ -183,6 +183,10 @@ void TFormGenerar::LoadConditionTree() {
     node->setIcon(0, NodeIcon(condition, checked));
   }
   treeUpdating_ = false;
+  // Every condition in sight, or all but two beside the advanced controls.
+  const int rows = advanced ? ConditionCount - 2 : ConditionCount;
+  const int row = std::max(TreeCondiciones->sizeHintForRow(0), 16);
+  TreeCondiciones->setFixedHeight(rows * row + 2 * TreeCondiciones->frameWidth() + 2);
   PlaceLevelLabels();
 }
 
@@ -250,8 +254,8 @@ void TFormGenerar::ApplyWizardChoice() {
   if (!wizard) return;
   const WizardPower power = wizard->PowerChoice();
   CBGenAvanzada->setChecked(power != WizardPower::Prueba);
-  for (Condition condition :
-       {Condition::ShowChanges, Condition::HeavySubjects, Condition::MidHourSessions, Condition::BuildingChangeAtCuts}) {
+  for (Condition condition : {Condition::ShowChanges, Condition::HeavySubjects, Condition::MidHourSessions,
+                              Condition::BuildingChangeAtCuts}) {
     CheckOption(condition, 0);
   }
   CheckOption(Condition::TeacherMinimum, 1);

@@ -45,8 +45,7 @@ TFormAsistenteGenerar::TFormAsistenteGenerar(QWidget* owner)
   RBPonerTodas = Named<QRadioButton>(PanelModo, "RBPonerTodas", "Poner todas las sesiones.");
   RBPonerNoColocadas = Named<QRadioButton>(PanelModo, "RBPonerNoColocadas", "Poner las sesiones no colocadas.");
   RBPonerEditada = Named<QRadioButton>(PanelModo, "RBPonerEditada", "Poner sesión editada.");
-  RBPonerActual =
-      Named<QRadioButton>(PanelModo, "RBPonerActual", "Poner sesión actual (de lista de no colocadas)");
+  RBPonerActual = Named<QRadioButton>(PanelModo, "RBPonerActual", "Poner sesión actual (de lista de no colocadas)");
   RBMoverNoCondic =
       Named<QRadioButton>(PanelModo, "RBMoverNoCondic", "Mover las sesiones que no cumplen las condiciones.");
   RBMoverMarcadas = Named<QRadioButton>(PanelModo, "RBMoverMarcadas", "Mover las sesiones marcadas.");
@@ -60,8 +59,8 @@ TFormAsistenteGenerar::TFormAsistenteGenerar(QWidget* owner)
 
   PanelPotencia = Panel(this, "PanelPotencia");
   auto* powers = new QVBoxLayout(PanelPotencia);
-  RBPrueba = Named<QRadioButton>(PanelPotencia, "RBPrueba",
-                                 "Hacer un generación rápida para comprobar incompatibilidades.");
+  RBPrueba =
+      Named<QRadioButton>(PanelPotencia, "RBPrueba", "Hacer un generación rápida para comprobar incompatibilidades.");
   RBMedia1 = Named<QRadioButton>(PanelPotencia, "RBMedia1", "Generar a potencia media y condiciones normales.");
   RBMedia2 = Named<QRadioButton>(PanelPotencia, "RBMedia2", "Generar a potencia media y condiciones fuertes.");
   RBAlta = Named<QRadioButton>(PanelPotencia, "RBAlta", "Generar a potencia alta y condiciones fuertes.");
@@ -96,7 +95,7 @@ TFormAsistenteGenerar::TFormAsistenteGenerar(QWidget* owner)
   layout->addWidget(PanelModo, 1);
   layout->addWidget(PanelPotencia, 1);
   layout->addWidget(band);
-  setMinimumWidth(560);
+  setMinimumWidth(700);
 
   connect(BAnterior, &QPushButton::clicked, this, &TFormAsistenteGenerar::BAnteriorClick);
   connect(BSiguiente, &QPushButton::clicked, this, &TFormAsistenteGenerar::BSiguienteClick);
@@ -176,8 +175,10 @@ void TFormAsistenteGenerar::ShowModePage() {
   for (int i = 0; i <= LastReadableSession(); ++i) {
     const SessionRecord& s = Model().Sessions[i];
     if (!IsRealSession(s)) continue;
-    if (s.PlacedCell >= 0) ++placed;
-    else ++unplaced;
+    if (s.PlacedCell >= 0)
+      ++placed;
+    else
+      ++unplaced;
     if (s.SessionFlags & SessionMarked) ++marked;
   }
   if (placed == 0) {
@@ -234,10 +235,9 @@ bool TFormAsistenteGenerar::ShowChangesChecked() const { return CBMostrarCambios
 
 std::string TFormAsistenteGenerar::TakeModeWord() {
   const std::pair<QRadioButton*, std::string_view> modes[] = {
-      {RBPonerTodas, PonerTodas},       {RBPonerNoColocadas, PonerNoColocadas},
-      {RBPonerEditada, PonerEditada},   {RBPonerActual, PonerEditada},
-      {RBMoverNoCondic, MoverNoCondic}, {RBMoverMarcadas, MoverMarcadas},
-      {RBMoverEditada, MoverEditada},   {RBMoverActual, MoverEditada},
+      {RBPonerTodas, PonerTodas},     {RBPonerNoColocadas, PonerNoColocadas}, {RBPonerEditada, PonerEditada},
+      {RBPonerActual, PonerEditada},  {RBMoverNoCondic, MoverNoCondic},       {RBMoverMarcadas, MoverMarcadas},
+      {RBMoverEditada, MoverEditada}, {RBMoverActual, MoverEditada},
   };
   for (const auto& [button, word] : modes) {
     if (!button->isChecked()) continue;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 #include <string>
@@ -50,7 +51,11 @@ TFormIncidencias::TFormIncidencias(QWidget* owner) : Form(owner, "FormIncidencia
   wwDBGrid1->setColumnCount(1);
   wwDBGrid1->setHorizontalHeaderLabels({platform::ToQString(MessageText(SColAdvertencias))});
   wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
-  wwDBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  wwDBGrid1->verticalHeader()->hide();
+  // Wrapped texts take the height the column's width gives them.
+  // once the view has taken the new width.
+  connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionResized, wwDBGrid1,
+          [this] { QTimer::singleShot(0, wwDBGrid1, [this] { wwDBGrid1->resizeRowsToContents(); }); });
   wwDBGrid1->setWordWrap(true);
   wwDBGrid1->setAlternatingRowColors(true);
   wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

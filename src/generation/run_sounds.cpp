@@ -1,5 +1,6 @@
 #include "generation/run_sounds.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -95,8 +96,13 @@ void PlayRunSound(RunSound sound) {
     return QString();
   }();
   if (player.isEmpty()) return;
+  // A sound still playing is not piled upon: a run that fails ring after
+  // ring would start a player for each.
+  static QElapsedTimer lastStart;
+  if (lastStart.isValid() && lastStart.elapsed() < 1000) return;
   const std::string file = SoundFile(sound);
   if (file.empty()) return;
+  lastStart.start();
   QProcess process;
   process.setProgram(player);
   QStringList arguments;

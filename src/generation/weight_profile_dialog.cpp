@@ -28,10 +28,8 @@ struct WeightField {
 };
 
 constexpr WeightField kFields[] = {
-    {"HUECOS", "LHuecos", "Huecos:", "EdHuecos"},
-    {"PROHIB", "LProhib", "Prohibiciones:", "EdProhib"},
-    {"PREFER", "LPrefer", "Preferencias:", "EdPrefer"},
-    {"ALTER", "LAlter", "Alternancia", "EdAlter"},
+    {"HUECOS", "LHuecos", "Huecos:", "EdHuecos"},       {"PROHIB", "LProhib", "Prohibiciones:", "EdProhib"},
+    {"PREFER", "LPrefer", "Preferencias:", "EdPrefer"}, {"ALTER", "LAlter", "Alternancia", "EdAlter"},
     {"PONDER", "LPonder", "Ponderación", "EdPonder"},
 };
 
@@ -44,8 +42,7 @@ void ShowFailure(const std::exception& error) {
 TFormConfGenAv2::TFormConfGenAv2(QWidget* owner, dbase::Table* profiles)
     : Form(owner, "FormConfGenAv2", "Configurar generación avanzada"), profiles_(profiles) {
   wwDBNavigator1 = new TableNavigator(this, TableNavigator::First | TableNavigator::Prior | TableNavigator::Next |
-                                                TableNavigator::Last | TableNavigator::Insert |
-                                                TableNavigator::Delete);
+                                                TableNavigator::Last | TableNavigator::Insert | TableNavigator::Delete);
   wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
   DBMemoDescrip = Named<QPlainTextEdit>(this, "DBMemoDescrip");
   DBMemoDescrip->setFixedSize(300, 64);

@@ -114,23 +114,25 @@ TFormBuscarSesion::TFormBuscarSesion(QWidget* owner) : Form(owner, "FormBuscarSe
   const TimetableModel& model = Model();
   const auto text = [](auto& field) { return std::string(FieldText(field)); };
   LBuscar = Named<QLabel>(this, "LBuscar", "Buscar una sesión con las siguientes características:");
-  wwDBLookupComboDlgNomAsg = new SessionLookupBox(
-      this, "wwDBLookupComboDlgNomAsg", SListaNomAsig, {"ABREV", "NOMBRE"},
-      RowsOf(model.SubjectNames, model.SubjectNameCount, [&](const SubjectNameRecord& r) {
-        return std::vector<std::string>{text(r.ABREV), text(r.NOMBRE)};
-      }));
-  wwDBLookupComboDlgProfes = new SessionLookupBox(
-      this, "wwDBLookupComboDlgProfes", SListaProf, {"ABREV", "NOMBRE"},
-      RowsOf(model.Teachers, model.TeacherCount,
-             [&](const EntityRecord& r) { return std::vector<std::string>{text(r.ABREV), text(r.NOMBRE)}; }));
+  wwDBLookupComboDlgNomAsg =
+      new SessionLookupBox(this, "wwDBLookupComboDlgNomAsg", SListaNomAsig, {"ABREV", "NOMBRE"},
+                           RowsOf(model.SubjectNames, model.SubjectNameCount, [&](const SubjectNameRecord& r) {
+                             return std::vector<std::string>{text(r.ABREV), text(r.NOMBRE)};
+                           }));
+  wwDBLookupComboDlgProfes =
+      new SessionLookupBox(this, "wwDBLookupComboDlgProfes", SListaProf, {"ABREV", "NOMBRE"},
+                           RowsOf(model.Teachers, model.TeacherCount, [&](const EntityRecord& r) {
+                             return std::vector<std::string>{text(r.ABREV), text(r.NOMBRE)};
+                           }));
   wwDBLookupComboDlgGrupos = new SessionLookupBox(
       this, "wwDBLookupComboDlgGrupos", SListaGrup, {"ABREV", "NIVEL", "CURSO", "GRUPO"},
       RowsOf(model.Groups, model.GroupCount, [&](const EntityRecord& r) {
         return std::vector<std::string>{text(r.ABREV), text(r.NIVEL), text(r.CURSO), text(r.GRUPO)};
       }));
-  wwDBLookupComboDlgAulas = new SessionLookupBox(
-      this, "wwDBLookupComboDlgAulas", SListaAulas, {"ABREV"},
-      RowsOf(model.Rooms, model.RoomCount, [&](const EntityRecord& r) { return std::vector<std::string>{text(r.ABREV)}; }));
+  wwDBLookupComboDlgAulas = new SessionLookupBox(this, "wwDBLookupComboDlgAulas", SListaAulas, {"ABREV"},
+                                                 RowsOf(model.Rooms, model.RoomCount, [&](const EntityRecord& r) {
+                                                   return std::vector<std::string>{text(r.ABREV)};
+                                                 }));
   EdSesion = Named<QLineEdit>(this, "EdSesion");
   EdSesion->setMaxLength(4);
   EdSesion->setFixedWidth(60);

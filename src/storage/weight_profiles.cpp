@@ -32,7 +32,9 @@ const WeightProfile kAlta{
 // The weight fields in the order of GenerationWeights.
 constexpr std::array<const char*, 5> kWeightFields = {"HUECOS", "PROHIB", "PREFER", "PONDER", "ALTER"};
 
-std::array<int32_t*, 5> WeightsOf(GenerationWeights& w) { return {&w.HUECOS, &w.PROHIB, &w.PREFER, &w.PONDER, &w.ALTER}; }
+std::array<int32_t*, 5> WeightsOf(GenerationWeights& w) {
+  return {&w.HUECOS, &w.PROHIB, &w.PREFER, &w.PONDER, &w.ALTER};
+}
 
 GenerationWeights WeightsOfRow(const dbase::Table& table, const dbase::RecordView& row) {
   GenerationWeights weights{0, 0, 0, 0, 0};
@@ -92,8 +94,8 @@ bool EnsureWeightProfileTable() {
       dbase::DeleteTable(path);
     } catch (const std::exception&) {
     }
-    platform::UI().ShowMessage(AttentionTitle, FormatMessage(SConfGenTabla, error.what()),
-                               platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    platform::UI().ShowMessage(AttentionTitle, FormatMessage(SConfGenTabla, error.what()), platform::MessageIcon::Stop,
+                               platform::MessageButtons::Ok);
     return false;
   }
 }

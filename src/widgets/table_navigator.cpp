@@ -10,7 +10,9 @@
 
 namespace {
 
-const MessageKey SBorrarRegistro("SBorrarRegistro", "\xBF" "Borrar el registro?");
+const MessageKey SBorrarRegistro("SBorrarRegistro",
+                                 "\xBF"
+                                 "Borrar el registro?");
 
 struct ButtonLook {
   TableNavigator::Button button;
@@ -98,8 +100,7 @@ void TableNavigator::Press(Button button) {
   } catch (const dbase::Abort&) {
     // A hook refused it and has said why, or said nothing on purpose.
   } catch (const std::exception& error) {
-    platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
-                               platform::MessageButtons::Ok);
+    platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   }
   UpdateButtons();
 }

@@ -3,7 +3,7 @@
 // incidents written and listed, the runs that must not start, a failed
 // preparation that keeps the timetable, a stop and a resume, closing during
 // a run, the controls the run reads, and the weight profiles.
-#include "generation/generation_form.h"
+#include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "engine/preparation/data_entry_services.h"
 #include "engine/search/generation_run.h"
 #include "engine/search/incident_list.h"
+#include "generation/generation_form.h"
 #include "generation/incidents_dialog.h"
 #include "generation/progress_grid.h"
 #include "generation/run_generation.h"
@@ -434,13 +433,13 @@ TEST_F(GenerationWindows, AMissingProfileTableIsMadeWithItsSeedRowsAndProfilesAr
 
   // The editor starts on that profile; OK keeps what was typed.
   {
-  WhenShown<TFormConfGenAv2> editor([](TFormConfGenAv2& dialog) {
-    FindNamed<QSpinBox>(&dialog, "EdPrefer")->setValue(30);
-    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
-  });
-  QTest::mouseClick(FindNamed<QPushButton>(window.get(), "BConfGenAv"), Qt::LeftButton);
-  EXPECT_EQ(editor.Count(), 1);
-  EXPECT_EQ(CurrentRun().Weights, (GenerationWeights{100, 0, 30, 0, 0}));
+    WhenShown<TFormConfGenAv2> editor([](TFormConfGenAv2& dialog) {
+      FindNamed<QSpinBox>(&dialog, "EdPrefer")->setValue(30);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(FindNamed<QPushButton>(window.get(), "BConfGenAv"), Qt::LeftButton);
+    EXPECT_EQ(editor.Count(), 1);
+    EXPECT_EQ(CurrentRun().Weights, (GenerationWeights{100, 0, 30, 0, 0}));
   }
 
   // Closing the editor without OK leaves nothing half-edited behind.

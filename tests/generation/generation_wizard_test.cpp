@@ -2,6 +2,8 @@
 // power answer turning into the run window's settings and weight profile.
 #include "generation/generation_wizard.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,8 +11,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "dataentry/rules/data_check_services.h"
@@ -37,10 +37,12 @@ class GenerationWizard : public StartFolderTest {
     EditedSession = CurrentSession = -1;
     ui_.SetDefaultAnswer(platform::MessageAnswer::No);
     SetDataEntryServices(&checks_);
+    InjectRandomSeed(5);
     ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
   }
   void TearDown() override {
     SetDataEntryServices(nullptr);
+    InjectRandomSeed(std::nullopt);
     CurrentRun() = RunWorkingState{};
   }
 
@@ -73,10 +75,8 @@ TEST_F(GenerationWizard, EachPowerAnswerGivesItsSettingsAndProfile) {
     WizardPower profile;
   };
   const Case cases[] = {
-      {"RBPrueba", false, 2, 1, false, WizardPower::Prueba},
-      {"RBMedia1", false, 3, 1, true, WizardPower::Media1},
-      {"RBMedia2", true, 4, 0, true, WizardPower::Media2},
-      {"RBAlta", false, 6, 0, true, WizardPower::Alta},
+      {"RBPrueba", false, 2, 1, false, WizardPower::Prueba}, {"RBMedia1", false, 3, 1, true, WizardPower::Media1},
+      {"RBMedia2", true, 4, 0, true, WizardPower::Media2},   {"RBAlta", false, 6, 0, true, WizardPower::Alta},
       {"RBMedia2", false, 4, 0, true, WizardPower::Media2},  // found again, not appended
   };
   int profileRows = 0;

@@ -1,18 +1,18 @@
 // The room choice as the placement checks show it, and the session search.
 #include "solution/room_choice_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <cstring>
 
-#include "engine/search/placement_checks.h"
 #include "engine/model/text_utilities.h"
+#include "engine/search/placement_checks.h"
 #include "platform/qt/qt_text.h"
 #include "solution/session_search_dialog.h"
 #include "support/model_fixture.h"
@@ -60,22 +60,23 @@ TEST_F(RoomChoiceDialog, AnyRoomIsAskedOnceAndAPickedRoomIsAskedAgain) {
   const int second = Session();
   bool listHidden = false;
   {
-  WhenShown<TFormSelecAula> anyRoom([&](TFormSelecAula& dialog) {
-    EXPECT_TRUE(FindNamed<QCheckBox>(&dialog, "CBCualquiera")->isChecked());
-    listHidden = FindNamed<QComboBox>(&dialog, "CBAula")->isHidden() && FindNamed<QLabel>(&dialog, "LAula")->isHidden();
-    EXPECT_EQ(FindNamed<QLabel>(&dialog, "labAulasDisp")->text(),
-              QStringLiteral("Puede intentar poner MAT en una de las siguientes: \nA1, A2, "));
-    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
-  });
-  EXPECT_EQ(Collect(first, Cell(0, 0)), 0);
-  EXPECT_TRUE(listHidden);
-  EXPECT_EQ(AnyRoomAnswer, 1);
-  EXPECT_EQ(Model().Sessions[first].ChosenRoom, a1_);
-  // The rest of the operation takes the first free room unasked.
-  Model().Rooms[a1_].CUAD[Cell(1, 0)] = 'z';
-  EXPECT_EQ(Collect(second, Cell(1, 0)), 0);
-  EXPECT_EQ(anyRoom.Count(), 1);
-  EXPECT_EQ(Model().Sessions[second].ChosenRoom, a2_);
+    WhenShown<TFormSelecAula> anyRoom([&](TFormSelecAula& dialog) {
+      EXPECT_TRUE(FindNamed<QCheckBox>(&dialog, "CBCualquiera")->isChecked());
+      listHidden =
+          FindNamed<QComboBox>(&dialog, "CBAula")->isHidden() && FindNamed<QLabel>(&dialog, "LAula")->isHidden();
+      EXPECT_EQ(FindNamed<QLabel>(&dialog, "labAulasDisp")->text(),
+                QStringLiteral("Puede intentar poner MAT en una de las siguientes: \nA1, A2, "));
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Collect(first, Cell(0, 0)), 0);
+    EXPECT_TRUE(listHidden);
+    EXPECT_EQ(AnyRoomAnswer, 1);
+    EXPECT_EQ(Model().Sessions[first].ChosenRoom, a1_);
+    // The rest of the operation takes the first free room unasked.
+    Model().Rooms[a1_].CUAD[Cell(1, 0)] = 'z';
+    EXPECT_EQ(Collect(second, Cell(1, 0)), 0);
+    EXPECT_EQ(anyRoom.Count(), 1);
+    EXPECT_EQ(Model().Sessions[second].ChosenRoom, a2_);
   }
 
   // A room picked from the list: the next session asks again, the list open.
@@ -127,29 +128,29 @@ TEST_F(RoomChoiceDialog, WithNoRoomFreeOnlyCancelIsOffered) {
 TEST_F(RoomChoiceDialog, TheSessionSearchGivesWhatWasTypedTrimmed) {
   AddSubjectName("MAT");
   {
-  WhenShown<TFormBuscarSesion> typed([](TFormBuscarSesion& dialog) {
-    const auto type = [&](const char* name, const QString& text) {
-      auto* box = dialog.findChild<QWidget*>(QString::fromLatin1(name));
-      ASSERT_NE(box, nullptr) << name;
-      QLineEdit* edit = box->findChild<QLineEdit*>();
-      if (!edit) edit = qobject_cast<QLineEdit*>(box);
-      ASSERT_NE(edit, nullptr) << name;
-      edit->clear();
-      QTest::keyClicks(edit, text);
-    };
-    type("wwDBLookupComboDlgNomAsg", QStringLiteral("  MAT "));
-    type("wwDBLookupComboDlgProfes", QStringLiteral("ANTONIOMARTINEZ"));
-    type("wwDBLookupComboDlgGrupos", QStringLiteral(" 1A"));
-    type("EdSesion", QStringLiteral("1½"));
-    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
-  });
-  const std::optional<SessionSearch> search = TFormBuscarSesion::Run(nullptr);
-  ASSERT_TRUE(search);
-  EXPECT_EQ(search->Subject, "MAT");
-  EXPECT_EQ(search->Teacher, "ANTONIOMAR");  // a box holds 10 characters
-  EXPECT_EQ(search->Group, "1A");
-  EXPECT_EQ(search->Room, "");
-  EXPECT_EQ(search->Length, "1\xBD");
+    WhenShown<TFormBuscarSesion> typed([](TFormBuscarSesion& dialog) {
+      const auto type = [&](const char* name, const QString& text) {
+        auto* box = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (!edit) edit = qobject_cast<QLineEdit*>(box);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->clear();
+        QTest::keyClicks(edit, text);
+      };
+      type("wwDBLookupComboDlgNomAsg", QStringLiteral("  MAT "));
+      type("wwDBLookupComboDlgProfes", QStringLiteral("ANTONIOMARTINEZ"));
+      type("wwDBLookupComboDlgGrupos", QStringLiteral(" 1A"));
+      type("EdSesion", QStringLiteral("1½"));
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+    });
+    const std::optional<SessionSearch> search = TFormBuscarSesion::Run(nullptr);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->Subject, "MAT");
+    EXPECT_EQ(search->Teacher, "ANTONIOMAR");  // a box holds 10 characters
+    EXPECT_EQ(search->Group, "1A");
+    EXPECT_EQ(search->Room, "");
+    EXPECT_EQ(search->Length, "1\xBD");
   }
 
   WhenShown<TFormBuscarSesion> cancelled([](TFormBuscarSesion& dialog) {
