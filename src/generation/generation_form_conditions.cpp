@@ -250,7 +250,7 @@ void TFormGenerar::ReadGenerationParameters() {
 }
 
 void TFormGenerar::ApplyWizardChoice() {
-  const TFormAsistenteGenerar* wizard = FormAsistenteGenerar;
+  TFormAsistenteGenerar* wizard = FormAsistenteGenerar;
   if (!wizard) return;
   const WizardPower power = wizard->PowerChoice();
   CBGenAvanzada->setChecked(power != WizardPower::Prueba);
@@ -292,5 +292,5 @@ void TFormGenerar::ApplyWizardChoice() {
   }
   ShowProfile();
   // The wizard stays open behind the run.
-  const_cast<TFormAsistenteGenerar*>(wizard)->hide();
+  wizard->hide();
 }

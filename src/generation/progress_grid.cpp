@@ -46,14 +46,14 @@ void ProgressGrid::Place() {
 }
 
 QColor ProgressGrid::CellColour(int row, int column, QColor previous) const {
-  const TimetableModel& model = Model();
+  TimetableModel& model = Model();
   const int32_t group = row >= 0 && row < Rows() ? groups_[row] : -1;
   const int32_t* grid = group >= 0 ? GridOf(EntityTable::Groups, group) : nullptr;
   const int session = Occupant(grid, column * cellsPerColumn_);
   if (session < 0) return FreeColour();
   const SubjectNameRecord* subject = nullptr;
   const int32_t name = model.Sessions[session].SubjectName;
-  if (name != NoEntry) subject = const_cast<TimetableModel&>(model).GetSubjectName(name);
+  if (name != NoEntry) subject = model.GetSubjectName(name);
   return subject ? FromColourValue(subject->COLORFONDO) : previous;
 }
 

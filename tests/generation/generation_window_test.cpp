@@ -329,6 +329,20 @@ TEST_F(GenerationWindows, AStopWaitsForGenerarWhichResumesBelowTheStoppedRing) {
   ExpectValid();
 }
 
+TEST_F(GenerationWindows, AFailedRingResumesByItselfOnceTheStopTimeHasPassed) {
+  LoadSchool("small-school.DAT");
+  auto window = OpenWindow();
+  FindNamed<QSpinBox>(window.get(), "EdTiempoParada")->setValue(0);
+  QTest::mouseClick(Button(*window, "BGenerar"), Qt::LeftButton);
+  ASSERT_EQ(Offered(*window), "BGenerar BSalir") << "the school has a ring without a place";
+  ASSERT_EQ(CurrentRun().UserStopped, 0);
+  const int failed = CurrentRun().LastTriedRing;
+
+  QTest::qWait(5);
+  window->Timer1Timer();
+  EXPECT_NE(CurrentRun().LastTriedRing, failed) << "the run went on below the failed ring";
+}
+
 TEST_F(GenerationWindows, ClosingDuringARunStopsItAndClosesTheWindow) {
   LoadSchool("small-school.DAT");
   auto window = OpenWindow<ScriptedGenerar>();

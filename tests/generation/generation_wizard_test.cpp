@@ -20,7 +20,9 @@
 #include "generation/generation_form.h"
 #include "generation/run_generation.h"
 #include "platform/qt/qt_text.h"
+#include "platform/file_system.h"
 #include "storage/data_set_file.h"
+#include "storage/language_files.h"
 #include "storage/start_folder_fixture.h"
 #include "storage/weight_profiles.h"
 #include "support/model_fixture.h"
@@ -141,7 +143,10 @@ TEST_F(GenerationWizard, ThePlacePageCountsFromTheCaptionsAsTheyWere) {
     }
   }
   ASSERT_GT(unplaced, 0);
-  const QString counted = QStringLiteral("Poner las sesiones no colocadas. (%1)").arg(unplaced);
+  // The counts go after the captions of the language in use.
+  ASSERT_TRUE(platform::WriteFileAtomically(LanguageFilePath(),
+                                            "[AsistenteGenerar]\r\nRBPonerNoColocadas=Colocar las que faltan\r\n"));
+  const QString counted = QStringLiteral("Colocar las que faltan (%1)").arg(unplaced);
 
   auto wizard = CreateForm<TFormAsistenteGenerar>();
   wizard->Tag = 2;  // opened to place the current session
