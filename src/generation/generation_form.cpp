@@ -350,6 +350,8 @@ void TFormGenerar::BGenerarClick() {
   const RunOutcome outcome = StartGeneration();
   running_ = false;
   ShowClocks();
+  // A full run has made a solution present.
+  RunGenerationHooks().UpdateMainCaption();
   if (outcome == RunOutcome::Closed || closeRequested_) {
     if (showDataWindow_) RunGenerationHooks().ShowDataWindow();
     done(QDialog::Rejected);

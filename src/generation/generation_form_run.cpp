@@ -84,7 +84,6 @@ void TFormGenerar::RunFinished(int unplacedSessions) {
   labSinColSes->setText(QString::number(unplacedSessions));
   labTextoGen->setText(QStringLiteral(" \n* * *   F I N   * * * "));
   grid_->update();
-  RunGenerationHooks().UpdateMainCaption();
   // The copy is a safety net: the user is still asked to save.
   (void)WriteAutomaticCopy();
 }
