@@ -1,12 +1,18 @@
 #include "form_catalogue.h"
 
 #include "generation/change_window.h"
+#include "generation/generation_form.h"
+#include "generation/generation_wizard.h"
+#include "generation/incidents_dialog.h"
+#include "generation/weight_profile_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
 #include "shell/saved_states_form.h"
 #include "shell/week_structure_dialog.h"
+#include "solution/room_choice_dialog.h"
+#include "solution/session_search_dialog.h"
 
 namespace {
 
@@ -21,10 +27,16 @@ std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
       FormOf<TFormAsistenteFundirHorarios>(),
+      FormOf<TFormAsistenteGenerar>(),
+      FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
+      [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormEstados>(),
+      FormOf<TFormGenerar>(),
+      FormOf<TFormIncidencias>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormParaGen>(),
+      FormOf<TFormSelecAula>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
   };

@@ -4,6 +4,7 @@
 #include "generation/change_window.h"
 #include "platform/file_system.h"
 #include "shell/application.h"
+#include "solution/room_choice_dialog.h"
 
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
@@ -13,7 +14,11 @@ int main(int argc, char** argv) {
   DataWindowServices dataEntry;
   SetDataEntryServices(&dataEntry);
   InstallChangeWindow();
+  // The room a placement asks the user for.
+  QtRoomChooser roomChoice;
+  SetRoomChooser(&roomChoice);
   const int result = RunApplication(app);
+  SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);
   return result;
 }

@@ -1,9 +1,14 @@
 // What the tests of windows share: finding a window's components by the
-// names they carry, as the user's language files and the tests know them.
+// names they carry, as the user's language files and the tests know them,
+// and acting on a modal window once it shows.
 #pragma once
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The child of `parent` named `name` of type T; fails the test (and answers
@@ -14,3 +19,34 @@ T* FindNamed(const QObject* parent, const QString& name) {
   EXPECT_EQ(found.size(), 1) << "components named " << name.toStdString();
   return found.size() == 1 ? found.front() : nullptr;
 }
+
+// Acts on each window of type F once it shows: a modal dialog's exec()
+// holds the test, so whatever the user would do in it runs from inside its
+// event loop, polled every few milliseconds for as long as this lives.
+template <class F>
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<void(F&)> act) : act_(std::move(act)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start();
+  }
+  // How many windows it acted on.
+  int Count() const { return count_; }
+
+ private:
+  void Look() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      F* form = qobject_cast<F*>(window);
+      if (!form || !form->isVisible() || form->property("whenShownActed").toBool()) continue;
+      form->setProperty("whenShownActed", true);
+      ++count_;
+      act_(*form);
+      return;
+    }
+  }
+
+  std::function<void(F&)> act_;
+  QTimer timer_;
+  int count_ = 0;
+};
