@@ -3,14 +3,30 @@
 #include "dataentry/rules/data_check_services.h"
 #include "platform/file_system.h"
 #include "shell/application.h"
+#include "shell/main_form.h"
+
+namespace {
+
+// The data window's table checks, wherever the data are checked; a check
+// lays the main window's errors pane out for what it found.
+class ApplicationDataEntry : public DataWindowServices {
+ public:
+  void LayoutErrorsPanel() override {
+    if (MainForm) MainForm->LayoutErrorsPanel();
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   PrepareEnvironment();
   QApplication app(argc, argv);
-  // The data window's table checks, wherever the data are checked.
-  DataWindowServices dataEntry;
+  ApplicationDataEntry dataEntry;
   SetDataEntryServices(&dataEntry);
+  // The windows the shell hosts or opens from the rooms above it are made
+  // here once they exist (hosted_windows.h): SetDataWorkspaceFactory,
+  // SetSolutionWorkspaceFactory, SetWindowLauncher.
   const int result = RunApplication(app);
   SetDataEntryServices(nullptr);
   return result;
