@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "engine/model/message_lookup.h"
@@ -36,39 +37,48 @@ constexpr uint32_t kPalette[] = {
     0x80FFFF, 0x8080FF, 0xFF80FF, 0x404040, 0x804000, 0x004080, 0x408000, 0x800040,
 };
 
-constexpr int kSwatch = 18;
+constexpr int kCell = 24;
 constexpr int kRole = Qt::UserRole;
 
-QIcon Swatch(const QColor& colour) {
-  QPixmap pixmap(kSwatch, kSwatch);
-  pixmap.fill(colour);
-  QPainter painter(&pixmap);
-  painter.setPen(QColor(0x60, 0x60, 0x60));
-  painter.drawRect(0, 0, kSwatch - 1, kSwatch - 1);
-  return QIcon(pixmap);
-}
+// A colour of a list: a swatch, framed when it is the selected one.
+class SwatchDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QRect swatch = option.rect.adjusted(3, 3, -3, -3);
+    painter->fillRect(swatch, ColourOf(index.data(kRole).toInt()));
+    painter->setPen(QColor(0x60, 0x60, 0x60));
+    painter->drawRect(swatch.adjusted(0, 0, -1, -1));
+    if (option.state & QStyle::State_Selected) {
+      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+      painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {kCell, kCell}; }
+};
 
 QListWidgetItem* AddColour(QListWidget* list, int32_t value) {
-  const QColor colour = ColourOf(value);
-  auto* item = new QListWidgetItem(Swatch(colour), QString(), list);
+  auto* item = new QListWidgetItem(list);
   item->setData(kRole, value);
-  item->setToolTip(colour.name(QColor::HexRgb).toUpper());
+  item->setToolTip(ColourOf(value).name(QColor::HexRgb).toUpper());
   return item;
 }
 
 QListWidget* MakeColourList(QWidget* owner, const char* name) {
   auto* list = Named<QListWidget>(owner, name);
   list->setViewMode(QListView::IconMode);
-  list->setIconSize(QSize(kSwatch, kSwatch));
-  list->setGridSize(QSize(kSwatch + 6, kSwatch + 6));
+  list->setItemDelegate(new SwatchDelegate(list));
+  list->setGridSize(QSize(kCell, kCell));
+  list->setUniformItemSizes(true);
+  list->setSpacing(0);
   list->setMovement(QListView::Static);
   list->setResizeMode(QListView::Adjust);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setUniformItemSizes(true);
-  list->setSpacing(0);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Eight colours a row, room for a sixth row of custom colours.
-  list->setFixedSize(8 * (kSwatch + 6) + 2 * list->frameWidth() + 2, 6 * (kSwatch + 6) + 2 * list->frameWidth() + 2);
+  const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  list->setFixedSize(8 * kCell + 2 * list->frameWidth() + scrollBar + 2, 6 * kCell + 2 * list->frameWidth() + 2);
   for (uint32_t rgb : kPalette) {
     AddColour(list, static_cast<int32_t>((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16));
   }

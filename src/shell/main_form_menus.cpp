@@ -346,12 +346,14 @@ void TMainForm::BuildStatusBar() {
   // Three panels: hints and progress texts, the meter, and a last one.
   statusLine_ = Named<QLabel>(this, "StatusLine");
   statusLine_->setFixedWidth(kStatusWidths[0]);
+  statusLine_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   meter_ = Named<QProgressBar>(this, "OvcMeter1");
   meter_->setRange(0, 100);
   meter_->setValue(0);
   meter_->setTextVisible(false);
   meter_->setFixedWidth(kStatusWidths[1]);
   auto* last = new QFrame(this);
+  last->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   last->setFixedWidth(kStatusWidths[2]);
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(statusLine_);
