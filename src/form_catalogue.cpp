@@ -5,6 +5,9 @@
 #include "generation/generation_wizard.h"
 #include "generation/incidents_dialog.h"
 #include "generation/weight_profile_dialog.h"
+#include "shell/about_dialog.h"
+#include "shell/backup_settings_dialog.h"
+#include "shell/colour_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
@@ -26,16 +29,19 @@ FormFactory FormOf() {
 std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
+      FormOf<TFormAcercade>(),
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormEstados>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormParaGen>(),
+      FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAula>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),

@@ -4,19 +4,35 @@
 #include "generation/change_window.h"
 #include "platform/file_system.h"
 #include "shell/application.h"
+#include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
+
+namespace {
+
+// The data window's table checks, wherever the data are checked; a check
+// lays the main window's errors pane out for what it found.
+class ApplicationDataEntry : public DataWindowServices {
+ public:
+  void LayoutErrorsPanel() override {
+    if (MainForm) MainForm->LayoutErrorsPanel();
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   PrepareEnvironment();
   QApplication app(argc, argv);
-  // The data window's table checks, wherever the data are checked.
-  DataWindowServices dataEntry;
+  ApplicationDataEntry dataEntry;
   SetDataEntryServices(&dataEntry);
   InstallChangeWindow();
   // The room a placement asks the user for.
   QtRoomChooser roomChoice;
   SetRoomChooser(&roomChoice);
+  // The windows the shell hosts or opens from the rooms above it are made
+  // here once they exist (hosted_windows.h): SetDataWorkspaceFactory,
+  // SetSolutionWorkspaceFactory, SetWindowLauncher.
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -5,7 +5,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "storage/cell_layout.h"
-#include "widgets/stored_colours_and_fonts.h"
+#include "widgets/font_faces.h"
 
 namespace report {
 

@@ -13,7 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "reports/report_fonts.h"
-#include "widgets/stored_colours_and_fonts.h"
+#include "widgets/colour_values.h"
 
 namespace report {
 
@@ -21,25 +21,12 @@ namespace {
 
 QRectF ToQRect(const Rect& box) { return QRectF(box.Left, box.Top, box.Width, box.Height); }
 
-Qt::BrushStyle QtBrush(int32_t style) {
-  switch (style) {
-    case BrushClear: return Qt::NoBrush;
-    case BrushHorizontal: return Qt::HorPattern;
-    case BrushVertical: return Qt::VerPattern;
-    case BrushForwardDiagonal: return Qt::FDiagPattern;
-    case BrushBackwardDiagonal: return Qt::BDiagPattern;
-    case BrushCross: return Qt::CrossPattern;
-    case BrushDiagonalCross: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
-  }
-}
-
 void DrawShape(QPainter& painter, const ReportItem& item) {
   const QRectF box = ToQRect(item.Box);
-  const Qt::BrushStyle style = QtBrush(item.Brush);
+  const Qt::BrushStyle style = BrushStyleOf(item.Brush);
   // A hatch is drawn in the brush colour over white paper.
   if (style != Qt::NoBrush && style != Qt::SolidPattern) painter.fillRect(box, Qt::white);
-  if (style != Qt::NoBrush) painter.fillRect(box, QBrush(StoredColour(item.BrushColour), style));
+  if (style != Qt::NoBrush) painter.fillRect(box, QBrush(ColourOf(item.BrushColour), style));
   if (item.Pen == PenStyle::None) return;
   QPen pen(Qt::black, 1.0, item.Pen == PenStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
   painter.setPen(pen);
@@ -58,13 +45,13 @@ void DrawFrame(QPainter& painter, const QRectF& box, uint8_t sides) {
 
 void DrawText(QPainter& painter, const ReportItem& item) {
   const QRectF box = ToQRect(item.Box);
-  if (item.Opaque) painter.fillRect(box, StoredColour(item.BackColour));
+  if (item.Opaque) painter.fillRect(box, ColourOf(item.BackColour));
   if (!item.Text.empty()) {
     const QFont font = ReportFont(item.Font);
     const QString text = platform::ToQString(item.Text);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (item.WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     painter.setFont(font);
-    painter.setPen(StoredColour(item.Font.Colour));
+    painter.setPen(ColourOf(item.Font.Colour));
     // A label shows what fits its box; the clip is set only where a text
     // would pass its edges.
     const QFontMetricsF metrics(font);

@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -37,13 +38,15 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent, "MainForm", kCaption) {
   MainForm = this;
 
   // The workspace area: PanelInfo on the right beside Panel1, which holds
-  // PanelDat above PanelSol. The workspaces dock into them.
+  // PanelDat above PanelSol. The workspaces dock into them; the panels take
+  // exactly the sizes the program gives them, down to nothing.
   splitVert_ = Named<QSplitter>(this, "SplitVert");
   splitVert_->setChildrenCollapsible(false);
   setCentralWidget(splitVert_);
   panel1_ = Named<QWidget>(splitVert_, "Panel1");
   splitVert_->addWidget(panel1_);
   panelInfo_ = MakePanel(splitVert_, "PanelInfo");
+  panelInfo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   splitVert_->setStretchFactor(0, 1);
   splitVert_->setStretchFactor(1, 0);
   auto* panel1Layout = new QVBoxLayout(panel1_);
@@ -54,33 +57,49 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent, "MainForm", kCaption) {
   panel1Layout->addWidget(splitHor_);
   panelDat_ = MakePanel(splitHor_, "PanelDat");
   panelSol_ = MakePanel(splitHor_, "PanelSol");
+  for (QWidget* panel : {panelDat_, panelSol_}) panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   splitHor_->setStretchFactor(0, 1);
   splitHor_->setStretchFactor(1, 0);
-
-  // The status bar: its first panel shows hints and progress texts, the
-  // meter the progress of long work.
-  statusLine_ = Named<QLabel>(this, "StatusLine");
-  meter_ = Named<QProgressBar>(this, "OvcMeter1");
-  meter_->setRange(0, 100);
-  meter_->setValue(0);
-  meter_->setMaximumWidth(200);
-  statusBar()->addWidget(statusLine_, 1);
-  statusBar()->addPermanentWidget(meter_);
+  connect(splitHor_, &QSplitter::splitterMoved, this, &TMainForm::SplitHorMoved);
+  connect(splitVert_, &QSplitter::splitterMoved, this, &TMainForm::SplitVertMoved);
 
   // The recent-file items show paths, set at run time.
   static const char* const kStartNames[5] = {"MHist01", "MHist02", "MHist03", "MHist04", "MHist05"};
   static const char* const kDataNames[5] = {"MHist1", "MHist2", "MHist3", "MHist4", "MHist5"};
   for (int i = 0; i < 5; ++i) {
-    startHistory_[i] = Named<QAction>(this, kStartNames[i]);
-    dataHistory_[i] = Named<QAction>(this, kDataNames[i]);
+    startHistory_[i] = MakeCommand(kStartNames[i], nullptr);
+    dataHistory_[i] = MakeCommand(kDataNames[i], nullptr);
     startHistory_[i]->setVisible(false);
     dataHistory_[i]->setVisible(false);
   }
+
+  BuildMenus();
+  BuildSpeedBar();
+  BuildStatusBar();
+  for (const CommandRoute& route : Routes()) {
+    for (const char* name : route.Actions) {
+      QAction* action = Command(name);
+      connect(action, &QAction::triggered, this, [this, &route, action] { RunCommand(route, action); });
+    }
+  }
+  // The workspaces are entered when the focus comes into them.
+  connect(qApp, &QApplication::focusChanged, this, &TMainForm::FocusMoved);
+  UpdateActions();
 
   resize(1024, 720);
 }
 
 TMainForm::~TMainForm() {
+  // The workspaces go with the window; what they tell it on the way is no
+  // longer heard.
+  disconnect(qApp, nullptr, this, nullptr);
+  if (dataForm_) disconnect(dataForm_, nullptr, this, nullptr);
+  for (const QPointer<QWidget>& form : solutionForms_) {
+    if (form) {
+      disconnect(form, nullptr, this, nullptr);
+      form->removeEventFilter(this);
+    }
+  }
   if (started_) FormDestroy();
   if (MainForm == this) MainForm = nullptr;
 }

@@ -3,7 +3,8 @@
 // window calls (translation happens through form_translation.h).
 //
 // Its life, in this order:
-//   TMainForm()     the designed components (panels, status bar, recent-file items)
+//   TMainForm()     the designed components (menus, tool bars, panels,
+//                   status bar)
 //   FormCreate()    settings, language file, recent files, panels collapsed,
 //                   working tables, automatic-copy clock
 //   CreateModel()   the constructor body: workspace slots, AllocateModel, flags
@@ -12,25 +13,84 @@
 //   ~TMainForm()    FormDestroy(): clock, settings, model, language file
 // Start() runs the first three; the application does the rest.
 //
+// Every command of the two menus and the tool bars is one QAction, made
+// once and named as the program knows it; a tool button carries the action
+// of its menu item, and a workspace's pop-up menus may add the same actions
+// (Command()). One table routes every command (Routes()); one function sets
+// every command's enabled, shown and checked state from it (UpdateActions).
+//
 // Implementation by topic: main_form.cpp (components and events),
 // main_form_lifecycle.cpp (start-up, exit, shut-down, automatic copy, data
-// file), main_form_recent_files.cpp.
+// file), main_form_recent_files.cpp, main_form_menus.cpp (menus, tool bars,
+// status bar), main_form_commands.cpp (the routing table and the commands
+// of the shell), main_form_workspaces.cpp (hosting, layouts, errors pane,
+// Sincro), main_form_font.cpp (the main font), main_form_files.cpp (the
+// data-set commands).
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "shell/hosted_windows.h"
 #include "storage/automatic_copy.h"
 #include "widgets/form_base.h"
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QSplitter;
 class QTimer;
+class QToolButton;
+class TMainForm;
+
+// Where a command goes.
+enum class CommandTarget {
+  DataWorkspace,   // the data workspace's handler, while it is the active workspace
+  SolutionWindow,  // the active solution window's handler (MarcoSoluc)
+  Generator,       // StartGenerationRun with the command's run mode
+  FileCommand,     // a data-set command (main_form_files.cpp)
+  Window,          // a window of a room above the shell, through its launcher
+  Dialog,          // a dialog of the shell
+  MainWindow,      // the main window's own work
+  Help,            // the help file: there is no help viewer on this platform
+};
+
+// What a command needs besides its target to be enabled.
+enum CommandNeeds : unsigned {
+  NeedsNothing = 0,
+  // A workspace entered, no data errors listed and a solution built: the
+  // generation commands.
+  NeedsGeneration = 1,
+  NeedsDataWorkspace = 2,
+  // The first solution window opened: "Nuevo marco de Soluciones", "Exportar".
+  NeedsSolutionsOpened = 4,
+  // Solution windows can be made (their factory is set).
+  NeedsSolutionFactory = 8,
+};
+
+// One row of the routing table.
+struct CommandRoute {
+  const char* Handler;               // the main window's handler, by its name
+  std::vector<const char*> Actions;  // the QActions that run it: menu items of both menus, tool-bar commands
+  CommandTarget Target;
+  void (DataWorkspaceWindow::*OnData)() = nullptr;
+  void (SolutionWorkspaceWindow::*OnSolution)() = nullptr;
+  const char* Argument = nullptr;  // the run mode, or the window a launcher opens
+  int Tag = 0;                     // what a launcher gives its window
+  void (TMainForm::*OnMain)(QObject* sender) = nullptr;
+  unsigned Needs = NeedsNothing;
+};
 
 class TMainForm : public Form<QMainWindow> {
   Q_OBJECT
@@ -78,6 +138,134 @@ class TMainForm : public Form<QMainWindow> {
   // Writes the first panel of the status bar (hints and progress texts).
   void ShowHint(const QString& hint);
 
+  // --- Menus and commands (main_form_menus.cpp, main_form_commands.cpp) ---
+  // MenuInicio while no data set is open, MenuDatos once one is. Both exist
+  // for the whole run; SetMainMenu shows one (nullptr: none) and hides the
+  // other.
+  QMenuBar* MenuInicio() const { return menuInicio_; }
+  QMenuBar* MenuDatos() const { return menuDatos_; }
+  QMenuBar* MainMenu() const;
+  void SetMainMenu(QMenuBar* menu);
+
+  // The command of that name (a menu item's or tool-bar command's
+  // objectName), or nullptr.
+  QAction* Command(std::string_view name) const;
+  // The routing table: one row per command.
+  static const std::vector<CommandRoute>& Routes();
+  // Runs a command as its action does; `sender` is what the handler sees.
+  void RunCommand(const CommandRoute& route, QObject* sender);
+  // Sets every command's enabled, shown and checked state from the routing
+  // table, the workspaces and the state flags. Run whenever one of them may
+  // have changed and whenever a menu opens.
+  void UpdateActions();
+  // What the workspaces decide besides the routing table (which edit
+  // commands their grids allow, which solution buttons a page shows): a
+  // command made unavailable stays disabled, a hidden one is hidden, until
+  // the workspace says otherwise. By action name.
+  void SetCommandAvailable(std::string_view name, bool available);
+  void SetCommandShown(std::string_view name, bool shown);
+
+  // Handlers of the shell's own commands; each takes the component that
+  // sent it, as the routing table calls it.
+  void FileExit(QObject* sender = nullptr);
+  // Commits and checks the data, and rebuilds the session table from the
+  // data keeping the placements, when the check finds no error; then the
+  // data workspace's subject names come to the front.
+  void MReorganizarSistemaClick(QObject* sender = nullptr);
+  void MReorganizarAutomatClick(QObject* sender = nullptr);
+  void MMarcoSolucionesClick(QObject* sender = nullptr);
+  // The generation wizard; its kind follows the sender's name: 2 from
+  // "MAsistentePonerGenerar", 3 from "MAsistenteMoverGenerar" and
+  // "MAsistenteMoverGenerar2", 1 otherwise. GenerationWizardOpen is 1 while
+  // it is shown.
+  void MAsistenteGenerarClick(QObject* sender = nullptr);
+  void MCopiaSeguridadClick(QObject* sender = nullptr);
+  void MCambioTextosImpHorariosClick(QObject* sender = nullptr);
+  void HelpAbout(QObject* sender = nullptr);
+  // Commands of the active solution window that depend on what it shows:
+  // edit and copy go to the timetable pages' handlers or to the report
+  // pages' ones; the clipboard copy to the single or the all-entities
+  // views'; the cell layout is followed by the main font and the data
+  // set's settings file.
+  void SpeedButtonEditarClick(QObject* sender = nullptr);
+  void SpeedButtonCopiarClick(QObject* sender = nullptr);
+  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
+  void ConfigurarceldaClick(QObject* sender = nullptr);
+
+  // --- The main font (main_form_font.cpp) ---------------------------------
+  // The font dialog, starting from MainFont.
+  void MFuenteClick(QObject* sender = nullptr);
+  void OvcFontComboBoxChange();
+  // The size box's text as a whole number: a size from 1 up replaces
+  // MainFont's; anything else leaves it. The font is applied in any case.
+  void OvcComboSizeFontBoxChange();
+  // MainFont on the data workspace's grids and comments memo, and on the
+  // active solution window's report grids.
+  void ApplyMainFont();
+
+  // --- The data-set commands (main_form_files.cpp) ------------------------
+  void FileNew(QObject* sender = nullptr);
+  void FileOpen(QObject* sender = nullptr);
+  void MSalvarDatosClick(QObject* sender = nullptr);
+  void MSalvarDatosComoClick(QObject* sender = nullptr);
+  void MSalvarestadoactualClick(QObject* sender = nullptr);
+  void MRecuperarEstadosAnterioresClick(QObject* sender = nullptr);
+  void NuevaSolucClick(QObject* sender = nullptr);
+  void MParametrosGeneralesClick(QObject* sender = nullptr);
+  // The recent-file items; the path is the sender's data.
+  void MHistClick(QObject* sender = nullptr);
+  void MAsistenteCombinarHorarios1Click(QObject* sender = nullptr);
+  void MAsistenteCombinarHorarios2Click(QObject* sender = nullptr);
+  void MImportardatosClick(QObject* sender = nullptr);
+  void MAsistenteEntrarDatos1Click(QObject* sender = nullptr);
+  void MAsistenteEntrarDatos2Click(QObject* sender = nullptr);
+  // Whether the data-set command of that handler can run yet: the commands
+  // that cannot stay disabled.
+  static bool FileCommandBuilt(std::string_view handler);
+
+  // --- Workspaces (main_form_workspaces.cpp) ------------------------------
+  // Raises the data workspace, or makes it: tag 0 for an ordinary data set,
+  // 1 after an import (the workspace reads Tag to know).
+  void ShowDataWorkspace(int tag);
+  // Opens one more solution window in the first free slot: slot 0 docked
+  // in PanelSol, slots 1 to 9 floating above the main window. Nothing when
+  // all ten are open.
+  void OpenSolutionWorkspace();
+  // Empties the error list and clears DataErrorFlag.
+  void ResetErrorsTable();
+  // Sizes PanelSol and the data workspace's errors pane from DataErrorFlag.
+  void LayoutErrorsPanel();
+  // Hides the data workspace's find dialog.
+  void HideSearchForm();
+  // Positions the active solution window on the teacher, group or room
+  // selected in the data workspace ("Sincro").
+  void SyncSolutionToData();
+  // The main window's menus and tool bars for the workspace the focus came
+  // into: the data tool bar and edit menu for the data workspace; the
+  // solution tool bar for a solution window, which becomes MarcoSoluc.
+  void EnterDataWorkspace();
+  void EnterSolutionWorkspace(int slot);
+
+  // The three layout buttons, by the sender's name.
+  void LayoutClick(QObject* sender);
+  void SplitHorMoved();
+  void SplitVertMoved();
+  // "&Datos": the side panel wide, no solution panel.
+  void MMarcoDatosClick(QObject* sender = nullptr);
+  // The focus came into the solution panel: the data are checked.
+  void PanelSolEnter();
+  void CBSincroClick();
+
+  // The data workspace, the active solution window and the window of a
+  // slot (nullptr for a closed slot), while they exist.
+  DataWorkspaceWindow* MarcoDatos() const;
+  SolutionWorkspaceWindow* MarcoSoluc() const;
+  SolutionWorkspaceWindow* ListaMarcoSoluc(int slot) const;
+
+  // Heights and widths of the panels, in pixels.
+  void SetSolutionPanelHeight(int height);
+  void SetInfoPanelWidth(int width);
+
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }
   QProgressBar* OvcMeter1() const { return meter_; }
@@ -88,10 +276,18 @@ class TMainForm : public Form<QMainWindow> {
   QWidget* PanelInfo() const { return panelInfo_; }
   QSplitter* SplitHor() const { return splitHor_; }
   QSplitter* SplitVert() const { return splitVert_; }
+  // The tool bar and its four groups.
+  QWidget* SpeedBarInicio() const { return speedBar_; }
+  QWidget* PanelSBAbrir() const { return panelSBAbrir_; }
+  QWidget* PanelSBGuardar() const { return panelSBGuardar_; }
+  QWidget* PanelSBDatos() const { return panelSBDatos_; }
+  QWidget* PanelSBSoluc() const { return panelSBSoluc_; }
+  QCheckBox* CBSincro() const { return cbSincro_; }
+  QFontComboBox* OvcFontComboBox() const { return fontBox_; }
+  QComboBox* OvcComboSizeFontBox() const { return sizeBox_; }
   // The recent-file items: MHist01..MHist05 for the menu without a data set
   // (MHistoria0), MHist1..MHist5 for the menu with one (MHistoria). Each
-  // carries its path as data and shows it escaped as its text; the menus
-  // that hold them are built with the other menus.
+  // carries its path as data and shows it escaped as its text.
   const std::array<QAction*, 5>& StartHistoryItems() const { return startHistory_; }
   const std::array<QAction*, 5>& DataHistoryItems() const { return dataHistory_; }
 
@@ -100,6 +296,8 @@ class TMainForm : public Form<QMainWindow> {
   std::array<int, 10> SolutionSlotOpen{};
   // 1 while the generation wizard is shown; the generation driver reads it.
   int GenerationWizardOpen = 0;
+  // What the last ShowDataWorkspace was given: 1 after an import, else 0.
+  int Tag = 0;
   // The automatic copy's clock, from FormCreate to FormDestroy. The
   // language file's reader is the message lookup's (SetLanguageFile).
   AutosaveClock* Autosave() const { return autosave_.get(); }
@@ -109,9 +307,25 @@ class TMainForm : public Form<QMainWindow> {
   void changeEvent(QEvent* event) override;
   // The exit prompt.
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  enum class Workspace { None, Data, Solution };
+
   void RebuildHistoryItems();
+  void BuildMenus();
+  void BuildSpeedBar();
+  void BuildStatusBar();
+  QAction* MakeCommand(const char* name, const char* caption);
+  QToolButton* SpeedButton(QWidget* group, const char* name, QAction* command);
+  bool GenerationAllowed() const;
+  bool DataCommandsLive() const;
+  bool CommandEnabled(const CommandRoute& route) const;
+  // The workspace the focus moved into, and the solution panel's entry.
+  void FocusMoved(QWidget* old, QWidget* now);
+  void WorkspaceActivated(Workspace workspace, int slot);
+  void SolutionWindowGone(int slot);
+  int ActiveSlotOf(const QWidget* widget) const;
 
   QLabel* statusLine_;
   QProgressBar* meter_;
@@ -121,8 +335,35 @@ class TMainForm : public Form<QMainWindow> {
   QWidget* panelDat_;
   QWidget* panelSol_;
   QWidget* panelInfo_;
+  QMenuBar* menuInicio_ = nullptr;
+  QMenuBar* menuDatos_ = nullptr;
+  QWidget* speedBar_ = nullptr;
+  QWidget* panelSBAbrir_ = nullptr;
+  QWidget* panelSBGuardar_ = nullptr;
+  QWidget* panelSBDatos_ = nullptr;
+  QWidget* panelSBSoluc_ = nullptr;
+  QCheckBox* cbSincro_ = nullptr;
+  QFontComboBox* fontBox_ = nullptr;
+  QComboBox* sizeBox_ = nullptr;
   std::array<QAction*, 5> startHistory_{};
   std::array<QAction*, 5> dataHistory_{};
+
+  // Every command by name, and the tool button that carries it.
+  std::map<std::string, QAction*, std::less<>> commands_;
+  std::map<std::string, QToolButton*, std::less<>> speedButtons_;
+  std::map<std::string, bool, std::less<>> unavailable_;
+  std::map<std::string, bool, std::less<>> hidden_;
+  bool solutionsOpened_ = false;
+
+  // The hosted workspaces: the form, and its interface while the form lives.
+  QPointer<QWidget> dataForm_;
+  DataWorkspaceWindow* dataWindow_ = nullptr;
+  std::array<QPointer<QWidget>, 10> solutionForms_{};
+  std::array<SolutionWorkspaceWindow*, 10> solutionWindows_{};
+  std::array<QObject*, 10> solutionObjects_{};  // identity only: never used as a window
+  int activeSlot_ = -1;  // MarcoSoluc's slot
+  Workspace entered_ = Workspace::None;
+  int enteredSlot_ = -1;
 
   std::unique_ptr<AutosaveClock> autosave_;
   QTimer* idleTimer_ = nullptr;

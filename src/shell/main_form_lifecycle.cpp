@@ -1,8 +1,11 @@
 // The main window's start-up, activation, exit prompt, shut-down, the
 // automatic copy's tick and the save that the exit prompt offers.
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontComboBox>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
 
@@ -62,13 +65,15 @@ void TMainForm::FormCreate() {
   // 9. The solution and side panels start collapsed.
   splitHor_->setSizes({height(), kCollapsedPanel});
   splitVert_->setSizes({width(), kCollapsedPanel});
-  // 10-11. The menu's check mark and the tool bar's font boxes, once they
-  // are built.
-  if (auto* reorganise = findChild<QAction*>(QStringLiteral("MReorganizarAutomat"))) {
-    reorganise->setChecked(AutoReorganise);
-  }
-  if (auto* fonts = findChild<QFontComboBox*>(QStringLiteral("OvcFontComboBox"))) {
-    fonts->setCurrentFont(QFont(QString::fromStdString(platform::Cp1252ToUtf8(settings.MainFont.FaceName))));
+  // 10-11. The menu's check mark, Sincro, and the tool bar's font boxes,
+  // which show the font without choosing it.
+  UpdateActions();
+  cbSincro_->setChecked(settings.SyncEnabled != 0);
+  {
+    const QSignalBlocker fonts(fontBox_);
+    const QSignalBlocker sizes(sizeBox_);
+    fontBox_->setCurrentFont(QFont(QString::fromStdString(platform::Cp1252ToUtf8(settings.MainFont.FaceName))));
+    sizeBox_->setCurrentText(QString::number(settings.MainFont.Size));
   }
   // 12. Every working table empty; a failure has said what failed.
   (void)ResetWorkTables();

@@ -14,8 +14,9 @@
 #include "solution/rules/grid_modes.h"
 #include "storage/cell_element_texts.h"
 #include "storage/settings_file.h"
+#include "widgets/colour_values.h"
+#include "widgets/font_faces.h"
 #include "widgets/model_change_hub.h"
-#include "widgets/stored_colours_and_fonts.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ int TimetableGrid::DibujarSesion(QPainter& painter, const QRect& line, int row, 
     const auto stripe = [&](int16_t connection, int offset) {
       if (connection < 0 || connection >= ConnectionCapacity) return;
       if (const ConnectionRecord* record = model.GetConnection(connection)) {
-        painter.fillRect(QRect(line.left() + offset, line.top(), 10, line.height()), StoredColour(record->COLORFONDO));
+        painter.fillRect(QRect(line.left() + offset, line.top(), 10, line.height()), ColourOf(record->COLORFONDO));
       }
     };
     stripe(s.FlexibleConnection, 0);
@@ -328,8 +329,8 @@ int TimetableGrid::DibujarSesion(QPainter& painter, const QRect& line, int row, 
   const SubjectNameRecord* subject =
       s.SubjectName >= 0 && s.SubjectName < model.SubjectNameCount ? model.GetSubjectName(s.SubjectName) : nullptr;
   if (layout.InColour && subject) {
-    background = StoredColour(subject->COLORFONDO);
-    foreground = StoredColour(subject->COLORFUENT);
+    background = ColourOf(subject->COLORFONDO);
+    foreground = ColourOf(subject->COLORFUENT);
   }
   CellLineContext where;
   where.Table = table;

@@ -366,3 +366,8 @@ bool WriteIniConverterState(int value) {
   platform::IniFile ini(platform::IniFilePath());
   return ini.WriteInteger("Transformadores", "Transformado", value);
 }
+
+std::string ReadIniCentre(std::string_view key) {
+  const platform::IniFile ini(platform::IniFilePath());
+  return ini.ReadString("Centro", key, "");
+}

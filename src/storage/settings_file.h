@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "storage/cell_layout.h"
 
@@ -118,3 +119,9 @@ std::string ReadIniDataFolder();
 // 0 while a converter runs, 1 or more once it has finished; 0 when missing.
 int ReadIniConverterState();
 [[nodiscard]] bool WriteIniConverterState(int value);
+
+// Section "Centro": the school the program is installed for. Key "Nombre"
+// is its name (CentreName, shown in the about box and printed on the
+// reports), "IdCentro" and "IdCentroTC" its identifiers in the cloud and in
+// the attendance service. Read only; "" when missing.
+std::string ReadIniCentre(std::string_view key);

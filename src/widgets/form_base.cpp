@@ -53,7 +53,8 @@ TextKind TranslatableKind(const QObject* component) {
   if (qobject_cast<const QCheckBox*>(component)) return TextKind::CheckBox;
   if (qobject_cast<const QGroupBox*>(component)) return TextKind::GroupBox;
   if (const auto* action = qobject_cast<const QAction*>(component)) {
-    return IsOwnAction(action) ? TextKind::None : TextKind::MenuItem;
+    // A separator has no text to translate.
+    return IsOwnAction(action) || action->isSeparator() ? TextKind::None : TextKind::MenuItem;
   }
   if (qobject_cast<const QMenu*>(component)) return TextKind::Menu;
   if (const auto* widget = qobject_cast<const QWidget*>(component); widget && TabsOfPage(widget)) {

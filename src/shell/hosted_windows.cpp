@@ -1,0 +1,57 @@
+#include "shell/hosted_windows.h"
+
+#include <map>
+
+#include "generation/run_generation.h"
+
+namespace {
+
+DataWorkspaceFactory& DataFactory() {
+  static DataWorkspaceFactory factory;
+  return factory;
+}
+
+SolutionWorkspaceFactory& SolutionFactory() {
+  static SolutionWorkspaceFactory factory;
+  return factory;
+}
+
+std::map<std::string, WindowLauncher, std::less<>>& Launchers() {
+  static std::map<std::string, WindowLauncher, std::less<>> launchers;
+  return launchers;
+}
+
+GenerationStarter& Starter() {
+  static GenerationStarter starter;
+  return starter;
+}
+
+}  // namespace
+
+void SetDataWorkspaceFactory(DataWorkspaceFactory factory) { DataFactory() = std::move(factory); }
+void SetSolutionWorkspaceFactory(SolutionWorkspaceFactory factory) { SolutionFactory() = std::move(factory); }
+const DataWorkspaceFactory& DataWorkspaceMaker() { return DataFactory(); }
+const SolutionWorkspaceFactory& SolutionWorkspaceMaker() { return SolutionFactory(); }
+
+void SetWindowLauncher(std::string_view window, WindowLauncher launcher) {
+  if (launcher) {
+    Launchers()[std::string(window)] = std::move(launcher);
+  } else if (const auto at = Launchers().find(window); at != Launchers().end()) {
+    Launchers().erase(at);
+  }
+}
+
+const WindowLauncher* FindWindowLauncher(std::string_view window) {
+  const auto at = Launchers().find(window);
+  return at == Launchers().end() ? nullptr : &at->second;
+}
+
+void SetGenerationStarter(GenerationStarter starter) { Starter() = std::move(starter); }
+
+void StartGenerationRun(std::string_view mode) {
+  if (Starter()) {
+    Starter()(mode);
+  } else {
+    RunGeneration(mode);
+  }
+}

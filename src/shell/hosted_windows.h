@@ -1,0 +1,155 @@
+// The windows the main window hosts or opens but does not know: the data
+// workspace (TMarcoDatos) and the solution windows (TMarcoSoluc), which live
+// in rooms above the shell, the dialogs of those rooms, and the generator.
+//
+// Each plugs in once, at start-up (src/main.cpp), with a factory or a
+// launcher; until it does, the commands that need it stay disabled.
+//
+//   SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+//   SetWindowLauncher("TFormNube", [](QWidget* owner, int tag) { ... });
+//
+// A workspace window is a form (Form<QWidget>) that also derives from its
+// interface below. The main window finds the components the program names
+// by their names, as the language files do:
+//   data workspace:  the form "MarcoDatos"; its page control "PageControl"
+//                    (a QTabWidget) with the pages "TabNomAsg", "TabProfes",
+//                    "TabGrupos", "TabAulas", ...; the errors splitter
+//                    "SplitErrores" (a vertical QSplitter: the page control
+//                    above, the error list below); the grids whose font is
+//                    the main font (DBGridNomAsg, DBGridAsigProf, ...) and
+//                    the memo MemoComent.
+//   solution window: the form "MarcoSoluc" (renamed "MarcoSoluc_<slot>"
+//                    beyond slot 0); its page control "PageControl" with the
+//                    pages "TabProfe", "TabProfes", "TabGrupo", ...; its
+//                    report grids (DBGridSinColocar, ...).
+// The main window docks, floats, shows, translates and frees them; it calls
+// FormActivate when the focus comes into a workspace from elsewhere and
+// FormDeactivate on the one it leaves, after switching its own menus and
+// tool bars for it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace dbase {
+class Table;
+}
+
+// What the main window asks of the data workspace.
+class DataWorkspaceWindow {
+ public:
+  virtual ~DataWorkspaceWindow() = default;
+
+  // The form itself, named "MarcoDatos".
+  virtual QWidget* Widget() = 0;
+
+  virtual void FormActivate() = 0;
+  virtual void FormDeactivate() = 0;
+
+  // The edit commands of the main window's "&Editar" menu and tool bar; the
+  // main window calls them only while this workspace is the active one.
+  virtual void CutRows() = 0;
+  virtual void CopyRows() = 0;
+  virtual void PasteRows() = 0;
+  virtual void DeleteRows() = 0;
+  virtual void InsertLine() = 0;
+  // Asks first.
+  virtual void DeleteLine() = 0;
+  virtual void RecoverLine() = 0;
+  virtual void MDuplicarLineaClick() = 0;
+  virtual void FilterLines() = 0;
+  virtual void MBuscarClick() = 0;
+  virtual void MEnviaraDepartClick() = 0;
+
+  // Every tab committed into the model.
+  virtual void GuardarTodo() = 0;
+  // The whole data check; non-zero when it listed errors.
+  virtual int ComprobarDatos() = 0;
+  // The current table renumbered in its shown order; nothing without one.
+  virtual void Renumerar() = 0;
+};
+
+// What the main window asks of a solution window.
+class SolutionWorkspaceWindow {
+ public:
+  virtual ~SolutionWorkspaceWindow() = default;
+
+  // Its slot (0 to 9), set by the main window when it opens it.
+  int Tag = 0;
+
+  // The form itself, named "MarcoSoluc".
+  virtual QWidget* Widget() = 0;
+
+  virtual void FormActivate() = 0;
+  virtual void FormDeactivate() = 0;
+
+  // The summary of the current timetable.
+  virtual void MostrarResumen() = 0;
+  // 1 one teacher, 2 one group, 3 one room, 4 all teachers, 5 all groups,
+  // 6 all rooms.
+  virtual int GridMode() const = 0;
+
+  // The commands of the timetable pages.
+  virtual void MEditarClick() = 0;
+  virtual void MCopiarClick() = 0;
+  virtual void MQuitarClick() = 0;
+  virtual void MPonerClick() = 0;
+  virtual void MFijarClick() = 0;
+  virtual void MFijartodoClick() = 0;
+  virtual void MFijarhorarioClick() = 0;
+  virtual void MMarcarClick() = 0;
+  virtual void MMarcartodoClick() = 0;
+  virtual void MPermutarClick() = 0;
+  virtual void MIntercambiarClick() = 0;
+  // Edit and copy on the report pages.
+  virtual void MEditar2Click() = 0;
+  virtual void MCopiar1Click() = 0;
+  // Place or move the session of the current report row through the
+  // generator.
+  virtual void MPonerGenerarClick() = 0;
+  virtual void MMoverGenerarClick() = 0;
+  // The cell layout dialog of the current view.
+  virtual void AbrirConfCelda() = 0;
+  // The timetables on the clipboard: of single views (GridMode 1 to 3) and
+  // of the all-entities views (4 to 6).
+  virtual void CopiarHorariosPortapapeles() = 0;
+  virtual void CopiarTablaHorariosPortapapeles() = 0;
+
+  // The window's own cursors on the teachers, groups and rooms, which the
+  // data workspace's selection positions ("Sincro").
+  virtual dbase::Table& TablaProf() = 0;
+  virtual dbase::Table& TablaGrup() = 0;
+  virtual dbase::Table& TablaAula() = 0;
+};
+
+// Makes the workspace with the main window as its owner (not yet docked,
+// shown or translated). Nothing set: the workspace cannot be opened.
+using DataWorkspaceFactory = std::function<DataWorkspaceWindow*(QWidget* owner)>;
+using SolutionWorkspaceFactory = std::function<SolutionWorkspaceWindow*(QWidget* owner)>;
+void SetDataWorkspaceFactory(DataWorkspaceFactory factory);
+void SetSolutionWorkspaceFactory(SolutionWorkspaceFactory factory);
+const DataWorkspaceFactory& DataWorkspaceMaker();
+const SolutionWorkspaceFactory& SolutionWorkspaceMaker();
+
+// Opens a window of a room above the shell, modally unless its Part says
+// otherwise, and frees it: the launcher makes, translates, shows and frees
+// it. `tag` is what the command gives the window (TFormNube: 1 save, 2
+// open; TFormAsistenteGenerar: the kind 1, 2 or 3), 0 for the others. The
+// windows the commands open: "FilePrint" (the print command's choice of
+// report), "TFormAsistenteExportar" (the export with its two steps before
+// the wizard), "TFormExportarTemvoControl", "TFormNube", "TMarcoPlanti",
+// "TFormSelecAsig", "TFormCambioIdioma2", "TFormAsistenteGenerar".
+using WindowLauncher = std::function<void(QWidget* owner, int tag)>;
+// An empty launcher takes the window's away.
+void SetWindowLauncher(std::string_view window, WindowLauncher launcher);
+// The launcher of the window, or nullptr.
+const WindowLauncher* FindWindowLauncher(std::string_view window);
+
+// What the generation commands start: RunGeneration (generation/
+// run_generation.h) unless another is set (tests record the modes).
+using GenerationStarter = std::function<void(std::string_view mode)>;
+void SetGenerationStarter(GenerationStarter starter);
+void StartGenerationRun(std::string_view mode);

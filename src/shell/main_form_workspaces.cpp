@@ -1,0 +1,376 @@
+// The hosting of the workspaces: the data workspace docked in PanelDat, up
+// to ten solution windows (the first docked in PanelSol, the others
+// floating above the main window), which one the user is in, the three
+// layouts of the panels, the errors pane and "Sincro".
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "engine/preparation/data_entry_services.h"
+#include "engine/preparation/key_resolution.h"
+#include "platform/dbase_error.h"
+#include "platform/dbase_table.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+#include "storage/settings_file.h"
+#include "widgets/form_translation.h"
+
+namespace {
+
+// The number of solution windows.
+constexpr int kSlots = 10;
+
+// Puts `form` into `panel`, filling it.
+void Dock(QWidget* form, QWidget* panel) {
+  form->setParent(panel);
+  if (!panel->layout()) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The panel takes the size the splitter gives it, whatever the form
+    // would like.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+  }
+  panel->layout()->addWidget(form);
+}
+
+// Gives pane `index` of a two-pane splitter `size` pixels, the other the
+// rest.
+void SetPaneSize(QSplitter* splitter, int index, int size) {
+  const int extent = splitter->orientation() == Qt::Vertical ? splitter->height() : splitter->width();
+  const int available = std::max(0, extent - splitter->handleWidth());
+  size = std::clamp(size, 0, available);
+  splitter->setSizes(index == 1 ? QList<int>{available - size, size} : QList<int>{size, available - size});
+}
+
+// Keeps SyncInProgress set while the solution window's table is moved.
+class SyncScope {
+ public:
+  SyncScope() { DataMod->SyncInProgress = 1; }
+  ~SyncScope() { DataMod->SyncInProgress = 0; }
+  SyncScope(const SyncScope&) = delete;
+  SyncScope& operator=(const SyncScope&) = delete;
+};
+
+QString CurrentPage(QWidget* form) {
+  const auto* pages = form ? form->findChild<QTabWidget*>(QStringLiteral("PageControl")) : nullptr;
+  const QWidget* page = pages ? pages->currentWidget() : nullptr;
+  return page ? page->objectName() : QString();
+}
+
+}  // namespace
+
+DataWorkspaceWindow* TMainForm::MarcoDatos() const { return dataForm_ ? dataWindow_ : nullptr; }
+
+SolutionWorkspaceWindow* TMainForm::ListaMarcoSoluc(int slot) const {
+  if (slot < 0 || slot >= kSlots || !SolutionSlotOpen[slot] || !solutionForms_[slot]) return nullptr;
+  return solutionWindows_[slot];
+}
+
+SolutionWorkspaceWindow* TMainForm::MarcoSoluc() const { return ListaMarcoSoluc(activeSlot_); }
+
+void TMainForm::SetSolutionPanelHeight(int height) {
+  SetPaneSize(splitHor_, 1, height);
+  // The docked workspaces take their new sizes now: what follows measures
+  // them.
+  for (QWidget* panel : {panelDat_, panelSol_}) {
+    if (panel->layout()) panel->layout()->activate();
+  }
+}
+
+void TMainForm::SetInfoPanelWidth(int width) { SetPaneSize(splitVert_, 1, width); }
+
+void TMainForm::ShowDataWorkspace(int tag) {
+  if (dataForm_) {
+    LayoutErrorsPanel();
+    dataForm_->raise();
+    return;
+  }
+  panelSBGuardar_->show();
+  SetMainMenu(menuDatos_);
+  // Making the workspace loads its tables, which checks them; the flag of
+  // the last check stands.
+  const int errors = DataErrorFlag;
+  if (tag == 0) (void)ResolveKeys();
+  Tag = tag;
+  if (const DataWorkspaceFactory& make = DataWorkspaceMaker()) {
+    DataWorkspaceWindow* window = make(this);
+    QWidget* form = window->Widget();
+    TranslateForm(*form);
+    Dock(form, panelDat_);
+    dataForm_ = form;
+    dataWindow_ = window;
+    connect(form, &QObject::destroyed, this, [this, form] {
+      if (dataForm_ && dataForm_ != form) return;
+      dataWindow_ = nullptr;
+      if (entered_ == Workspace::Data) entered_ = Workspace::None;
+      UpdateActions();
+    });
+  }
+  DataErrorFlag = errors;
+  LayoutErrorsPanel();
+  if (dataForm_) {
+    dataForm_->show();
+    if (auto* names = dataForm_->findChild<QWidget*>(QStringLiteral("DBGridNomAsg"))) names->setFocus();
+  }
+  UpdateActions();
+}
+
+void TMainForm::OpenSolutionWorkspace() {
+  if (!dataForm_) ShowDataWorkspace(0);
+  solutionsOpened_ = true;
+  UpdateActions();
+  int slot = 0;
+  while (slot < kSlots && SolutionSlotOpen[slot]) ++slot;
+  const SolutionWorkspaceFactory& make = SolutionWorkspaceMaker();
+  if (slot == kSlots || !make) return;
+
+  SolutionWorkspaceWindow* window = make(this);
+  QWidget* form = window->Widget();
+  if (slot == 0) {
+    Dock(form, panelSol_);
+  } else {
+    form->setObjectName(QStringLiteral("MarcoSoluc_%1").arg(slot));
+    form->setParent(this, Qt::Window | Qt::WindowStaysOnTopHint);
+  }
+  // A window that closes is freed; its slot is free at once.
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->installEventFilter(this);
+  connect(form, &QObject::destroyed, this, [this, slot, form] {
+    if (solutionObjects_[slot] == form) SolutionWindowGone(slot);
+  });
+  TranslateForm(*form);
+  window->Tag = slot;
+  SolutionSlotOpen[slot] = 1;
+  solutionForms_[slot] = form;
+  solutionObjects_[slot] = form;
+  solutionWindows_[slot] = window;
+  activeSlot_ = slot;
+  form->show();
+  window->MostrarResumen();
+  UpdateActions();
+}
+
+void TMainForm::SolutionWindowGone(int slot) {
+  SolutionSlotOpen[slot] = 0;
+  solutionWindows_[slot] = nullptr;
+  solutionObjects_[slot] = nullptr;
+  solutionForms_[slot] = nullptr;
+  if (entered_ == Workspace::Solution && enteredSlot_ == slot) {
+    entered_ = Workspace::None;
+    enteredSlot_ = -1;
+  }
+  // Window 0 becomes the active one; when it is the one gone, another open
+  // window, or none. A closed window is never named again.
+  if (SolutionSlotOpen[0]) {
+    activeSlot_ = 0;
+  } else if (activeSlot_ == slot || !ListaMarcoSoluc(activeSlot_)) {
+    activeSlot_ = -1;
+    for (int i = 0; i < kSlots && activeSlot_ < 0; ++i) {
+      if (SolutionSlotOpen[i]) activeSlot_ = i;
+    }
+  }
+  UpdateActions();
+}
+
+int TMainForm::ActiveSlotOf(const QWidget* widget) const {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const QWidget* form = solutionForms_[slot];
+    if (form && SolutionSlotOpen[slot] && (form == widget || form->isAncestorOf(widget))) return slot;
+  }
+  return -1;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  auto* form = qobject_cast<QWidget*>(watched);
+  const int slot = form ? ActiveSlotOf(form) : -1;
+  if (slot >= 0 && event->type() == QEvent::Close) {
+    // The window's own close handler decides first; a window that closes
+    // gives its slot back at once.
+    watched->event(event);
+    if (event->isAccepted() && solutionObjects_[slot] == form) SolutionWindowGone(slot);
+    return true;
+  }
+  if (slot >= 0 && event->type() == QEvent::WindowActivate && form->isWindow()) {
+    WorkspaceActivated(Workspace::Solution, slot);
+  }
+  return Form::eventFilter(watched, event);
+}
+
+void TMainForm::FocusMoved(QWidget* old, QWidget* now) {
+  if (!now) return;
+  if (panelSol_->isAncestorOf(now) && !(old && panelSol_->isAncestorOf(old))) PanelSolEnter();
+  if (dataForm_ && (dataForm_ == now || dataForm_->isAncestorOf(now))) {
+    WorkspaceActivated(Workspace::Data, -1);
+  } else if (const int slot = ActiveSlotOf(now); slot >= 0) {
+    WorkspaceActivated(Workspace::Solution, slot);
+  }
+}
+
+void TMainForm::WorkspaceActivated(Workspace workspace, int slot) {
+  if (workspace == entered_ && slot == enteredSlot_) return;
+  if (entered_ == Workspace::Data && MarcoDatos()) {
+    MarcoDatos()->FormDeactivate();
+  } else if (entered_ == Workspace::Solution && ListaMarcoSoluc(enteredSlot_)) {
+    ListaMarcoSoluc(enteredSlot_)->FormDeactivate();
+  }
+  if (workspace == Workspace::Data && MarcoDatos()) {
+    EnterDataWorkspace();
+    MarcoDatos()->FormActivate();
+  } else if (workspace == Workspace::Solution && ListaMarcoSoluc(slot)) {
+    EnterSolutionWorkspace(slot);
+    if (SolutionWorkspaceWindow* window = ListaMarcoSoluc(slot)) window->FormActivate();
+  }
+}
+
+void TMainForm::EnterDataWorkspace() {
+  panelSBGuardar_->show();
+  panelSBDatos_->show();
+  panelSBSoluc_->hide();
+  if (MainMenu()) SetMainMenu(menuDatos_);
+  entered_ = Workspace::Data;
+  enteredSlot_ = -1;
+  UpdateActions();
+}
+
+void TMainForm::EnterSolutionWorkspace(int slot) {
+  if (!ListaMarcoSoluc(slot)) return;
+  activeSlot_ = slot;
+  panelSBGuardar_->show();
+  panelSBSoluc_->show();
+  panelSBDatos_->hide();
+  SetMainMenu(menuDatos_);
+  entered_ = Workspace::Solution;
+  enteredSlot_ = slot;
+  UpdateActions();
+  HideSearchForm();
+}
+
+void TMainForm::ResetErrorsTable() {
+  DataEntry().ResetErrorsTable();
+  UpdateActions();
+}
+
+void TMainForm::LayoutErrorsPanel() {
+  if (!dataForm_) return;
+  for (int slot = 1; slot < kSlots; ++slot) {
+    if (SolutionSlotOpen[slot]) return;
+  }
+  ProgramSettings& settings = Settings();
+  auto* errors = dataForm_->findChild<QSplitter*>(QStringLiteral("SplitErrores"));
+  // The errors splitter's place is the top of the error list, measured from
+  // the top of the workspace once the solution panel has its height.
+  const auto place = [&](const auto& move) {
+    if (!errors) return;
+    const int offset = errors->mapTo(dataForm_.data(), QPoint(0, 0)).y();
+    move(dataForm_->height(), offset, offset + errors->sizes().value(0));
+  };
+  if (DataErrorFlag) {
+    // The error list takes the room of the solution panel.
+    settings.SolutionPanelHeight = 0;
+    SetSolutionPanelHeight(0);
+    place([&](int height, int offset, int position) {
+      if (position > height - 50) SetPaneSize(errors, 0, height - 150 - offset);
+    });
+  } else {
+    settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight;
+    SetSolutionPanelHeight(settings.SolutionPanelHeight);
+    place([&](int height, int offset, int) { SetPaneSize(errors, 0, height - offset); });
+  }
+  UpdateActions();
+}
+
+void TMainForm::HideSearchForm() {
+  if (!dataForm_) return;
+  if (QWidget* search = LiveForm(QStringLiteral("FormBuscar"))) search->hide();
+}
+
+void TMainForm::LayoutClick(QObject* sender) {
+  const QString name = sender ? sender->objectName() : QString();
+  ProgramSettings& settings = Settings();
+  const int room = height() - panelSBAbrir_->height();
+  bool applied = true;
+  if (name == QLatin1String("SBLayout1")) {
+    settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight = static_cast<int>(room * 0.5);
+  } else if (name == QLatin1String("SBLayout2")) {
+    settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight = 0;
+  } else if (name == QLatin1String("SBLayout3") && DataErrorFlag == 0) {
+    settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight = room - 80;
+  } else {
+    applied = false;
+  }
+  if (applied) {
+    SetSolutionPanelHeight(settings.SolutionPanelHeight);
+    panelSol_->update();
+  }
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->Renumerar();
+}
+
+void TMainForm::SplitHorMoved() {
+  ProgramSettings& settings = Settings();
+  settings.SolutionPanelHeight = splitHor_->sizes().value(1);
+  // While the error list has the room, the height to come back to stays.
+  if (DataErrorFlag == 0) settings.SavedSolutionPanelHeight = settings.SolutionPanelHeight;
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->Renumerar();
+}
+
+void TMainForm::SplitVertMoved() { Settings().InfoPanelWidth = splitVert_->sizes().value(1); }
+
+void TMainForm::MMarcoDatosClick(QObject*) {
+  ProgramSettings& settings = Settings();
+  settings.InfoPanelWidth = std::max(0, width() - 500);
+  SetInfoPanelWidth(settings.InfoPanelWidth);
+  settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight = 0;
+  SetSolutionPanelHeight(0);
+}
+
+void TMainForm::PanelSolEnter() {
+  // The check fills the error list and sets DataErrorFlag itself.
+  if (DataWorkspaceWindow* data = MarcoDatos()) (void)data->ComprobarDatos();
+  UpdateActions();
+}
+
+void TMainForm::CBSincroClick() {
+  Settings().SyncEnabled = cbSincro_->isChecked() ? 1 : 0;
+  SyncSolutionToData();
+}
+
+void TMainForm::SyncSolutionToData() {
+  SolutionWorkspaceWindow* solution = MarcoSoluc();
+  if (!cbSincro_->isChecked() || !MarcoDatos() || !solution || DataErrorFlag || !DataMod) return;
+  if (!dataForm_->findChild<QTabWidget*>(QStringLiteral("PageControl")) ||
+      !solution->Widget()->findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
+    return;
+  }
+  struct Pair {
+    const char* dataTab;
+    const char* solutionPage;
+    dbase::Table& selected;
+    dbase::Table& (SolutionWorkspaceWindow::*shown)();
+  };
+  const Pair pairs[] = {
+      {"TabProfes", "TabProfe", DataMod->TablaProf, &SolutionWorkspaceWindow::TablaProf},
+      {"TabGrupos", "TabGrupo", DataMod->TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
+      {"TabAulas", "TabAula", DataMod->TablaAula, &SolutionWorkspaceWindow::TablaAula},
+  };
+  const QString dataTab = CurrentPage(dataForm_);
+  const QString solutionPage = CurrentPage(solution->Widget());
+  for (const Pair& pair : pairs) {
+    if (dataTab != QLatin1String(pair.dataTab) || solutionPage != QLatin1String(pair.solutionPage)) continue;
+    if (!pair.selected.Active() || pair.selected.IsEmpty()) return;
+    const std::string abbrev = pair.selected.GetText("ABREV");
+    const SyncScope sync;
+    dbase::Table& table = (solution->*pair.shown)();
+    // A key that is not there leaves the window where it was; nothing is
+    // said.
+    try {
+      if (!table.Active()) return;
+      table.SetIndexName("ABREV");
+      (void)table.FindKey(abbrev);
+    } catch (const dbase::DbError&) {
+    }
+    return;
+  }
+}

@@ -1,0 +1,297 @@
+// The main window's commands: where each one goes, when it is disabled, the
+// shortcuts that must reach nothing, the generation wizard's kind, the main
+// font, the menus and the hints.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <set>
+
+#include "engine/model/engine_state.h"
+#include "storage/settings_file.h"
+#include "support/ui/ui_harness.h"
+#include "workspace_doubles.h"
+
+namespace {
+
+// What a command does: the calls it makes, "-" for a disabled command, or
+// "enabled" for one that opens a modal dialog of its own (not run here).
+struct Expected {
+  const char* action;
+  const char* inData;      // the data workspace entered
+  const char* inSolution;  // solution window 0 entered
+};
+
+constexpr const char* kOff = "-";
+constexpr const char* kOn = "enabled";
+
+const Expected kCommands[] = {
+    // Data-set commands: not built yet.
+    {"MNuevosdatos0", kOff, kOff}, {"MNuevosdatos", kOff, kOff}, {"MAbrirDatos0", kOff, kOff},
+    {"MAbrirDatos", kOff, kOff}, {"MSalvarDatos", kOff, kOff}, {"MSalvarDatosComo", kOff, kOff},
+    {"MSalvarestadoactual", kOff, kOff}, {"MRecuperarEstadosAnteriores", kOff, kOff}, {"MNuevaSol", kOff, kOff},
+    {"MParametrosGenerales", kOff, kOff}, {"MHist01", kOff, kOff}, {"MHist02", kOff, kOff},
+    {"MHist03", kOff, kOff}, {"MHist04", kOff, kOff}, {"MHist05", kOff, kOff}, {"MHist1", kOff, kOff},
+    {"MHist2", kOff, kOff}, {"MHist3", kOff, kOff}, {"MHist4", kOff, kOff}, {"MHist5", kOff, kOff},
+    {"MAsistenteCombinarHorarios1", kOff, kOff}, {"MAsistenteCombinarHorarios2", kOff, kOff},
+    {"MImportarDatos0", kOff, kOff}, {"MImportarDatos", kOff, kOff}, {"MAsistenteEntrarDatos1", kOff, kOff},
+    {"MAsistenteEntrarDatos2", kOff, kOff},
+    {"MSalir", kOn, kOn}, {"MSalir1", kOn, kOn},
+    // The windows of other areas, through their launchers.
+    {"MImprimir0", "launch FilePrint 0", "launch FilePrint 0"},
+    {"MImprimir", "launch FilePrint 0", "launch FilePrint 0"},
+    {"MExportar", "launch TFormAsistenteExportar 0", "launch TFormAsistenteExportar 0"},
+    {"MExportaraTemvoControl", "launch TFormExportarTemvoControl 0", "launch TFormExportarTemvoControl 0"},
+    {"MSalvarhorarioenlanube", "launch TFormNube 1", "launch TFormNube 1"},
+    {"MAbrirhorariodesdelanube", "launch TFormNube 2", "launch TFormNube 2"},
+    {"MAbrirhorariodesdelanube0", "launch TFormNube 2", "launch TFormNube 2"},
+    {"MConfigurarplantillas0", "launch TMarcoPlanti 0", "launch TMarcoPlanti 0"},
+    {"MConfigurarplantillas", "launch TMarcoPlanti 0", "launch TMarcoPlanti 0"},
+    {"MHorarioAsignat", "launch TFormSelecAsig 0", "launch TFormSelecAsig 0"},
+    {"MCambioIdioma0", "launch TFormCambioIdioma2 0", "launch TFormCambioIdioma2 0"},
+    {"MCambioIdioma", "launch TFormCambioIdioma2 0", "launch TFormCambioIdioma2 0"},
+    {"MAsistenteGenerar", "launch TFormAsistenteGenerar 1", "launch TFormAsistenteGenerar 1"},
+    // The shell's own.
+    {"MCopiaSeguridad0", kOn, kOn}, {"MCopiaSeguridad", kOn, kOn}, {"MCambioTextosImpHorarios0", kOn, kOn},
+    {"MCambioTextosImpHorarios", kOn, kOn}, {"MAcercaDe0", kOn, kOn}, {"MAcercaDe", kOn, kOn},
+    {"MFuente0", kOn, kOn}, {"MFuente", kOn, kOn},
+    {"MContenidos0", kOff, kOff}, {"MContenidos", kOff, kOff}, {"MComoUsarAyuda0", kOff, kOff},
+    {"MComoUsarAyuda", kOff, kOff},
+    {"MReorganizarSistema", "MarcoDatos.GuardarTodo MarcoDatos.ComprobarDatos",
+     "MarcoDatos.GuardarTodo MarcoDatos.ComprobarDatos"},
+    {"MReorganizarAutomat", "", ""}, {"MMarcoDatos", "", ""},
+    {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
+    {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
+    {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
+    // The data workspace's commands, only while it is the active one.
+    {"MCortar", "MarcoDatos.CutRows", kOff}, {"MCopiar", "MarcoDatos.CopyRows", kOff},
+    {"MPegar", "MarcoDatos.PasteRows", kOff}, {"MBorrar", "MarcoDatos.DeleteRows", kOff},
+    {"MInsertar", "MarcoDatos.InsertLine", kOff}, {"MSuprimirLinea", "MarcoDatos.DeleteLine", kOff},
+    {"MRecuperarLinea", "MarcoDatos.RecoverLine", kOff}, {"MDuplicarLinea", "MarcoDatos.MDuplicarLineaClick", kOff},
+    {"MFiltro", "MarcoDatos.FilterLines", kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
+    {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
+    // The generator.
+    {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
+    {"MPonerNoColocadas", "run PonerNoColocadas", "run PonerNoColocadas"},
+    {"MPonerEditada", "run PonerEditada", "run PonerEditada"},
+    {"MMoverNoCondic", "run MoverNoCondic", "run MoverNoCondic"},
+    {"MMoverMarcadas", "run MoverMarcadas", "run MoverMarcadas"},
+    {"MMoverEditada", "run MoverEditada", "run MoverEditada"},
+    // The active solution window, from wherever the command comes.
+    {"MPonerActual", "MarcoSoluc.MPonerGenerarClick", "MarcoSoluc.MPonerGenerarClick"},
+    {"MMoverActual", "MarcoSoluc.MMoverGenerarClick", "MarcoSoluc.MMoverGenerarClick"},
+    {"SpeedButtonEditar", "MarcoSoluc.MEditarClick", "MarcoSoluc.MEditarClick"},
+    {"SpeedButtonCopiar", "MarcoSoluc.MCopiarClick", "MarcoSoluc.MCopiarClick"},
+    {"SpeedButtonQuitar", "MarcoSoluc.MQuitarClick", "MarcoSoluc.MQuitarClick"},
+    {"SpeedButtonPoner", "MarcoSoluc.MPonerClick", "MarcoSoluc.MPonerClick"},
+    {"SpeedButtonFijar", "MarcoSoluc.MFijarClick", "MarcoSoluc.MFijarClick"},
+    {"SpeedButtonfijartodo", "MarcoSoluc.MFijartodoClick", "MarcoSoluc.MFijartodoClick"},
+    {"SpeedButtonFijarhorario", "MarcoSoluc.MFijarhorarioClick", "MarcoSoluc.MFijarhorarioClick"},
+    {"SpeedButtonMarcar", "MarcoSoluc.MMarcarClick", "MarcoSoluc.MMarcarClick"},
+    {"SpeedButtonMarcartodo", "MarcoSoluc.MMarcartodoClick", "MarcoSoluc.MMarcartodoClick"},
+    {"SpeedButtonPermutar", "MarcoSoluc.MPermutarClick", "MarcoSoluc.MPermutarClick"},
+    {"SpeedButtonIntercambiar", "MarcoSoluc.MIntercambiarClick", "MarcoSoluc.MIntercambiarClick"},
+    {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
+    {"SpeedButtonCopiaClip", "MarcoSoluc.CopiarHorariosPortapapeles", "MarcoSoluc.CopiarHorariosPortapapeles"},
+    // Last: it opens a second solution window.
+    {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen", "MarcoSoluc_1.MostrarResumen"},
+};
+
+class MainFormCommandsTest : public ShellFixture {};
+
+}  // namespace
+
+TEST_F(MainFormCommandsTest, EveryCommandReachesItsTargetOrIsDisabled) {
+  // Every command of the routing table is expected here, once.
+  std::set<std::string> routed;
+  for (const CommandRoute& route : TMainForm::Routes()) {
+    for (const char* name : route.Actions) EXPECT_TRUE(routed.insert(name).second) << name << " routed twice";
+  }
+  std::set<std::string> expected;
+  for (const Expected& command : kCommands) expected.insert(command.action);
+  EXPECT_EQ(routed, expected);
+
+  for (const bool solutionEntered : {false, true}) {
+    SCOPED_TRACE(solutionEntered ? "a solution window entered" : "the data workspace entered");
+    window_.reset();
+    window_ = TMainForm::Start();
+    OpenWorkspaces();
+    for (const Expected& command : kCommands) {
+      SCOPED_TRACE(command.action);
+      if (solutionEntered) {
+        window_->EnterSolutionWorkspace(0);
+      } else {
+        window_->EnterDataWorkspace();
+      }
+      DataErrorFlag = 0;
+      window_->UpdateActions();
+      QAction* action = window_->Command(command.action);
+      ASSERT_NE(action, nullptr);
+      ASSERT_EQ(action, FindNamed<QAction>(window_.get(), command.action));
+      const std::string want = solutionEntered ? command.inSolution : command.inData;
+      log_.clear();
+      if (want == kOff) {
+        EXPECT_FALSE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(Logged(), "");
+      } else {
+        EXPECT_TRUE(action->isEnabled());
+        if (want != kOn) {
+          action->trigger();
+          EXPECT_EQ(Logged(), want);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
+  OpenWorkspaces();
+  window_->resize(1000, 700);
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+
+  // The focus into the data workspace enters it: its tool bar and menu.
+  auto* names = FindNamed<QWidget>(Data(), "DBGridNomAsg");
+  names->setFocus();
+  EXPECT_EQ(Logged(), "MarcoDatos.FormActivate");
+  EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
+  EXPECT_TRUE(window_->PanelSBSoluc()->isHidden());
+  log_.clear();
+  QTest::keyClick(names, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Logged(), "MarcoDatos.CutRows");
+
+  // Into the solution panel: the data are checked first, then the window
+  // is entered. Ctrl+X there reaches no data command.
+  log_.clear();
+  auto* page = Solution(0)->Pages()->currentWidget();
+  page->setFocusPolicy(Qt::StrongFocus);
+  page->setFocus();
+  EXPECT_EQ(Logged(), "MarcoDatos.ComprobarDatos MarcoDatos.FormDeactivate MarcoSoluc.FormActivate");
+  EXPECT_TRUE(window_->PanelSBDatos()->isHidden());
+  EXPECT_FALSE(window_->PanelSBSoluc()->isHidden());
+  EXPECT_FALSE(FindNamed<QMenu>(window_->MenuDatos(), "MEditar")->menuAction()->isVisible());
+  log_.clear();
+  QTest::keyClick(page, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(page, Qt::Key_Insert);
+  EXPECT_EQ(Logged(), "");
+  EXPECT_FALSE(window_->Command("MCortar")->isEnabled());
+}
+
+TEST_F(MainFormCommandsTest, WorkspacesNarrowTheirCommands) {
+  OpenWorkspaces();
+  window_->EnterDataWorkspace();
+  // A grid that allows no paste, a page without timetable buttons.
+  window_->SetCommandAvailable("MPegar", false);
+  window_->SetCommandShown("SpeedButtonQuitar", false);
+  EXPECT_FALSE(window_->Command("MPegar")->isEnabled());
+  EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SpeedButtonPega")->isEnabled());
+  EXPECT_TRUE(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->isHidden());
+  window_->SetCommandAvailable("MPegar", true);
+  window_->SetCommandShown("SpeedButtonQuitar", true);
+  EXPECT_TRUE(window_->Command("MPegar")->isEnabled());
+  EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->isHidden());
+
+  // The generation commands wait for a solution and for data without
+  // errors.
+  EXPECT_TRUE(window_->Command("MPonerTodas")->isEnabled());
+  DataErrorFlag = 1;
+  window_->LayoutErrorsPanel();
+  EXPECT_FALSE(window_->Command("MPonerTodas")->isEnabled());
+  EXPECT_FALSE(FindNamed<QMenu>(window_->MenuDatos(), "MMover")->menuAction()->isEnabled());
+  window_->ResetErrorsTable();
+  EXPECT_EQ(DataErrorFlag, 0);
+  EXPECT_TRUE(window_->Command("MPonerTodas")->isEnabled());
+  Model().SolutionPresent = false;
+  window_->UpdateActions();
+  EXPECT_FALSE(window_->Command("MPonerActual")->isEnabled());
+}
+
+TEST_F(MainFormCommandsTest, TheWizardsKindFollowsWhereItWasOpenedFrom) {
+  OpenWorkspaces();
+  window_->EnterSolutionWorkspace(0);
+  std::vector<std::pair<int, int>> shown;  // kind, GenerationWizardOpen while shown
+  SetWindowLauncher("TFormAsistenteGenerar",
+                    [&](QWidget*, int kind) { shown.emplace_back(kind, window_->GenerationWizardOpen); });
+  window_->Command("MAsistenteGenerar")->trigger();
+  for (const char* item : {"MAsistentePonerGenerar", "MAsistenteMoverGenerar", "MAsistenteMoverGenerar2", "Otro"}) {
+    QAction sender;
+    sender.setObjectName(item);
+    window_->MAsistenteGenerarClick(&sender);
+  }
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {3, 1}, {1, 1}}));
+  EXPECT_EQ(window_->GenerationWizardOpen, 0);
+  // Without the wizard the command is disabled.
+  SetWindowLauncher("TFormAsistenteGenerar", {});
+  window_->UpdateActions();
+  EXPECT_FALSE(window_->Command("MAsistenteGenerar")->isEnabled());
+}
+
+TEST_F(MainFormCommandsTest, TheMainFontReachesEveryGrid) {
+  OpenWorkspaces();
+  Settings().MainFont.Size = 10;
+  QComboBox* sizes = window_->OvcComboSizeFontBox();
+  struct Case {
+    const char* typed;
+    int size;
+  } cases[] = {{"14", 14}, {"0", 14}, {"abc", 14}, {" 12 ", 12}, {"-3", 12}, {"100000", 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sizes->setCurrentText(c.typed);
+    EXPECT_EQ(Settings().MainFont.Size, c.size);
+    // Applied in any case: the data grids, their titles, the memo and the
+    // solution window's report grids.
+    EXPECT_EQ(FindNamed<QTableView>(Data(), "DBGridNomAsg")->font().pointSize(), c.size);
+    EXPECT_EQ(FindNamed<QTableView>(Data(), "DBGridAsig")->horizontalHeader()->font().pointSize(), c.size);
+    EXPECT_EQ(FindNamed<QTextEdit>(Data(), "MemoComent")->font().pointSize(), c.size);
+    EXPECT_EQ(FindNamed<QTableView>(Solution(0), "DBGridSinColocar")->font().pointSize(), c.size);
+  }
+  const QString family = window_->OvcFontComboBox()->itemText(1);
+  window_->OvcFontComboBox()->setCurrentIndex(1);
+  EXPECT_EQ(QString::fromLatin1(Settings().MainFont.FaceName), family);
+  EXPECT_EQ(FindNamed<QTableView>(Data(), "DBGridNomAsg")->font().family(), family);
+}
+
+TEST_F(MainFormCommandsTest, MenusSwitchAndHintsShow) {
+  // Before a data set: MenuInicio, new and open only.
+  QPointer<QMenuBar> start = window_->MenuInicio();
+  EXPECT_EQ(window_->MainMenu(), start.data());
+  EXPECT_TRUE(window_->PanelSBGuardar()->isHidden());
+  EXPECT_EQ(window_->PanelSBAbrir()->height(), 36);
+  window_->ShowDataWorkspace(0);
+  EXPECT_EQ(window_->MainMenu(), window_->MenuDatos());
+  EXPECT_FALSE(window_->PanelSBGuardar()->isHidden());
+  ASSERT_FALSE(start.isNull());  // kept for when it is wanted again
+  EXPECT_TRUE(start->isHidden());
+  window_->SetMainMenu(start);
+  EXPECT_EQ(window_->MainMenu(), start.data());
+
+  // The check item follows AutoReorganise both ways.
+  AutoReorganise = false;
+  window_->Command("MReorganizarAutomat")->trigger();
+  EXPECT_TRUE(AutoReorganise);
+  EXPECT_TRUE(window_->Command("MReorganizarAutomat")->isChecked());
+  window_->Command("MReorganizarAutomat")->trigger();
+  EXPECT_FALSE(AutoReorganise);
+  EXPECT_FALSE(window_->Command("MReorganizarAutomat")->isChecked());
+
+  // A hint's short part is the tool tip, its long part goes to the first
+  // panel of the status bar.
+  auto* find = FindNamed<QToolButton>(window_.get(), "SpeedButtonBusca");
+  EXPECT_EQ(find->toolTip(), "Buscar");
+  QStatusTipEvent tip(find->statusTip());
+  QApplication::sendEvent(find, &tip);
+  EXPECT_EQ(window_->StatusLine()->text(), "Buscar y/o reemplazar");
+  EXPECT_EQ(window_->StatusLine()->width(), 250);
+  EXPECT_EQ(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->statusTip(), "Quitar(cortar)|");
+}
