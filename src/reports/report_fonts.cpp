@@ -1,5 +1,6 @@
 #include "reports/report_fonts.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <cmath>
 
@@ -30,13 +31,24 @@ QFont ReportFont(const FontSpec& spec) {
 namespace {
 
 // Fonts are made once per spec: a report measures the same few many times.
-// Kept for the life of the program (never destroyed after the application).
+// They go with the application object, before Qt's font database does.
+QHash<QString, QFontMetricsF*>* metricsCache = nullptr;
+
+void FreeMetrics() {
+  qDeleteAll(*metricsCache);
+  delete metricsCache;
+  metricsCache = nullptr;
+}
+
 const QFontMetricsF& Metrics(const FontSpec& spec) {
-  static QHash<QString, QFontMetricsF*> cache;
+  if (!metricsCache) {
+    metricsCache = new QHash<QString, QFontMetricsF*>;
+    qAddPostRoutine(FreeMetrics);
+  }
   const QString key = platform::ToQString(spec.Face) + QLatin1Char('/') + QString::number(spec.Points) +
                       QLatin1Char('/') + QString::number(spec.Style);
-  auto found = cache.find(key);
-  if (found == cache.end()) found = cache.insert(key, new QFontMetricsF(ReportFont(spec)));
+  auto found = metricsCache->find(key);
+  if (found == metricsCache->end()) found = metricsCache->insert(key, new QFontMetricsF(ReportFont(spec)));
   return **found;
 }
 

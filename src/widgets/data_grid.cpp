@@ -97,6 +97,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
 }
 
 DataGrid::~DataGrid() {
+  // The application's focus signal must not reach a grid that is already
+  // being torn down (QWidget's destructor clears the focus).
+  disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::FocusChanged);
   // The model's listener goes before the table can be closed or freed.
   setModel(nullptr);
   frozen_->setModel(nullptr);
