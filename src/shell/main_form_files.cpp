@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
