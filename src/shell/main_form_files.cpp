@@ -8,7 +8,6 @@
 // stay disabled, and its handler does nothing.
 #include <QAction>
 #include <QPointer>
-#include <QSplitter>
 #include <QVariant>
 #include <algorithm>
 #include <array>

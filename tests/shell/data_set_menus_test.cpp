@@ -2,8 +2,9 @@
 // and message boxes answered by the test: a real school opened, changed,
 // saved under another name and opened again from the recent files; files
 // that are refused; a new data set through the general-parameters dialog;
-// the exit prompt whose save fails; a saved state from the change window;
-// and a generation from the menu that asks for a solution window.
+// two timetables merged through the wizard; the exit prompt whose save
+// fails; a saved state from the change window; and a generation from the
+// menu that asks for a solution window.
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "generation/incidents_dialog.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
+#include "shell/merge_wizard.h"
 #include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
@@ -135,7 +137,7 @@ TEST_F(DataSetMenusTest, ARealSchoolOpenedChangedSavedAsAndReopenedIsTheSame) {
   EXPECT_EQ(ui_.Messages()[0].text, "Archivo actual (copia) ha sido modificado. \xBFSalvar?");
   EXPECT_EQ(DataFilePath, copy);
   EXPECT_STREQ(Model().Teachers[0].NOMBRE, "Profesora cambiada");
-  EXPECT_EQ(ModelImage(), changed);
+  EXPECT_TRUE(ModelImage() == changed);
   EXPECT_EQ(dataWorkspacesMade_, 2);
   EXPECT_FALSE(UnsavedEdits);
 }
@@ -176,7 +178,7 @@ TEST_F(DataSetMenusTest, ARefusedFileLeavesTheOpenDataSet) {
     EXPECT_EQ(window_->windowTitle(), caption);
     EXPECT_EQ(window_->MarcoDatos(), data);
     EXPECT_NE(window_->MarcoSoluc(), nullptr);
-    EXPECT_EQ(ModelImage(), before);
+    EXPECT_TRUE(ModelImage() == before);
     EXPECT_TRUE(UnsavedEdits);
   }
   EXPECT_EQ(dataWorkspacesMade_, 1);
@@ -209,6 +211,65 @@ TEST_F(DataSetMenusTest, ANewDataSetTakesTheGeneralParametersAfterARetry) {
   EXPECT_EQ(window_->MainMenu(), window_->MenuDatos());
   EXPECT_NE(window_->MarcoDatos(), nullptr);
   EXPECT_NE(window_->MarcoSoluc(), nullptr);
+}
+
+TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
+  // The wizard takes data sets of this program's own format with a session
+  // table: the school with a new solution, saved once.
+  OpenSchool(SchoolFile("small-school.DAT"));
+  Trigger("MNuevaSol");  // "Yes" to replacing the (empty) solution
+  ASSERT_GT(Model().LastSessionIndex, 0);
+  const std::string school = folder_.File("escuela.DAT");
+  files_->Files = {school};
+  Trigger("MSalvarDatosComo");
+  ASSERT_EQ(DataFilePath, school);
+  const std::string before = ModelImage();
+  std::deque<std::string> chosen;
+  TFormAsistenteFundirHorarios::SetFileChooser([&chosen](QWidget*) {
+    if (chosen.empty()) return QString();
+    const QString path = QString::fromStdString(chosen.front());
+    chosen.pop_front();
+    return path;
+  });
+  const auto chooseBoth = [&](TFormAsistenteFundirHorarios& wizard) {
+    chosen = {school, school};
+    QTest::mouseClick(FindNamed<QPushButton>(&wizard, "BHorario1"), Qt::LeftButton);
+    QTest::mouseClick(FindNamed<QPushButton>(&wizard, "BHorario2"), Qt::LeftButton);
+    QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+  };
+
+  // Closed before merging: the open data set is shown again as it was.
+  {
+    WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
+      chooseBoth(wizard);
+      QTest::mouseClick(FindNamed<QPushButton>(&wizard, "BCerrar"), Qt::LeftButton);
+    });
+    Trigger("MAsistenteCombinarHorarios2");
+    EXPECT_EQ(user.Count(), 1);
+  }
+  EXPECT_EQ(DataFilePath, school);
+  EXPECT_TRUE(ModelImage() == before);
+  EXPECT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_FALSE(UnsavedEdits);
+
+  // Merged: a new data set in memory, named anonimo.dat, to be saved.
+  {
+    WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
+      chooseBoth(wizard);
+      QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+    });
+    Trigger("MAsistenteCombinarHorarios2");
+    EXPECT_EQ(user.Count(), 1);
+  }
+  TFormAsistenteFundirHorarios::SetFileChooser(nullptr);
+  EXPECT_EQ(ui_.Messages().size(), 1u);  // only "La solución actual será eliminada"
+  EXPECT_TRUE(ModelImage() != before);
+  EXPECT_EQ(DataFileName, "anonimo");
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_NE(window_->MarcoSoluc(), nullptr);
+  EXPECT_TRUE(window_->windowTitle().endsWith("/anonimo"));
 }
 
 TEST_F(DataSetMenusTest, TheExitKeepsTheWindowWhenItsSaveFails) {
