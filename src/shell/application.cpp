@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLockFile>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +20,11 @@
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
+#include "generation/generation_wizard.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
+#include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
 #include "widgets/qt_user_interface.h"
@@ -42,6 +46,18 @@ QtMessageHandler previousHandler = nullptr;
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.contains(QLatin1String("does not support propagateSizeHints"))) return;
   if (previousHandler) previousHandler(type, context, text);
+}
+
+// Qt's own dialogs (the file dialog's columns, the colour and font dialogs,
+// the standard buttons) in Spanish, when Qt's translations are installed;
+// the program's own texts come from its language files instead.
+void LoadQtSpanish(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    app.installTranslator(translator);
+  } else {
+    delete translator;
+  }
 }
 
 void ShowStop(const MessageKey& key, const std::string& argument) {
@@ -66,6 +82,7 @@ void PrepareEnvironment() {
 bool InitialiseApplication(QApplication& app) {
   app.setApplicationName("zedavozi");
   app.setApplicationDisplayName(kApplicationTitle);
+  LoadQtSpanish(app);
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   platform::SetStartFolder(folder.isEmpty() ? platform::DefaultStartFolder() : folder.toStdString());
   platform::SetUserInterface(&ApplicationUI());
@@ -122,6 +139,10 @@ int RunSteps(QApplication& app, const std::function<void(TMainForm&)>& shown) {
   // Spanish defaults.
   SeedStartFolder();
   TDataMod dataModule;
+  // The generation wizard lives in the generation room, below the shell.
+  if (!FindWindowLauncher("TFormAsistenteGenerar")) {
+    SetWindowLauncher("TFormAsistenteGenerar", [](QWidget* owner, int kind) { TFormAsistenteGenerar::Run(owner, kind); });
+  }
   std::unique_ptr<TMainForm> window = TMainForm::Start();
   if (!window->ModelAllocated()) {
     TMainForm::ShowLowMemory("");

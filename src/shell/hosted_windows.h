@@ -70,6 +70,9 @@ class DataWorkspaceWindow {
   virtual int ComprobarDatos() = 0;
   // The current table renumbered in its shown order; nothing without one.
   virtual void Renumerar() = 0;
+  // asig.dbf filled again from the model's subject lines, as a generation
+  // run does once the checks have passed.
+  virtual void CargarAsig() {}
 };
 
 // What the main window asks of a solution window.

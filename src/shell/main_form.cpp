@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "engine/model/message_lookup.h"
+#include "generation/run_generation.h"
 #include "platform/qt/qt_text.h"
+#include "shell/data_set_dialogs.h"
 #include "storage/language_files.h"
 #include "storage/open_data_set.h"
 #include "widgets/form_translation.h"
@@ -84,6 +86,8 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent, "MainForm", kCaption) {
   }
   // The workspaces are entered when the focus comes into them.
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::FocusMoved);
+  MakeFileCommands();
+  InstallGenerationHooks();
   UpdateActions();
 
   resize(1024, 720);
@@ -101,6 +105,7 @@ TMainForm::~TMainForm() {
     }
   }
   if (started_) FormDestroy();
+  RemoveGenerationHooks();
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -25,7 +25,8 @@
 // status bar), main_form_commands.cpp (the routing table and the commands
 // of the shell), main_form_workspaces.cpp (hosting, layouts, errors pane,
 // Sincro), main_form_font.cpp (the main font), main_form_files.cpp (the
-// data-set commands).
+// data-set commands), main_form_generation.cpp (what a generation run asks
+// of the shell).
 #pragma once
 
 #include <QMainWindow>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "shell/hosted_windows.h"
+#include "shell/rules/data_set_commands.h"
 #include "storage/automatic_copy.h"
 #include "widgets/form_base.h"
 
@@ -52,6 +54,8 @@ class QProgressBar;
 class QSplitter;
 class QTimer;
 class QToolButton;
+class GenerationHooks;
+class QtDataSetDialogs;
 class TMainForm;
 
 // Where a command goes.
@@ -92,7 +96,10 @@ struct CommandRoute {
   unsigned Needs = NeedsNothing;
 };
 
-class TMainForm : public Form<QMainWindow> {
+// The main window is also what the data-set commands close, show and
+// refresh (DataSetWorkspaces); it owns the controller of those commands and
+// the dialogs they ask through.
+class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   Q_OBJECT
 
  public:
@@ -117,21 +124,20 @@ class TMainForm : public Form<QMainWindow> {
   // --- Services of the main window ----------------------------------------
   // Splits DataFilePath into its parts and shows "Zedavozi  " and the data
   // set's folder and name as the caption.
-  void UpdateMainCaption();
+  void UpdateMainCaption() override;
   // Records DataFilePath among the recent files, shows them in the recent-
   // file items and refreshes LastDataFolder.
-  void UpdateRecentFiles();
+  void UpdateRecentFiles() override;
   // Closes and frees every workspace and side panel, in the order the
   // program relies on: the four side panels, the data workspace, then the
   // solution windows. Callers clear WindowEventsEnabled around it.
-  void CloseChildWindows();
+  void CloseChildWindows() override;
   // "MEMORIA INSUFICIENTE " and the detail, for the caller that then fails.
   static void ShowLowMemory(std::string_view detail);
-  // Writes the data set to `path` (DataFilePath when empty) as a save does:
-  // asks first when the file is anonimo.dat, then clears DataModified and
-  // UnsavedEdits, records the recent file and writes the data set's
-  // settings file. 1 on success; 0 when the user declined or after the
-  // writer's message.
+  // Writes the data set to `path` (DataFilePath when empty) through the
+  // data-set commands (DataSetCommands::WriteDataFile): asks first when the
+  // file is anonimo.dat; only a write to DataFilePath counts as a save. 1 on
+  // success; 0 when the user declined or after the writer's message.
   [[nodiscard]] int WriteDataFile(const std::string& path = {});
   // The automatic copy's look at the clock, once a second.
   void ApplicationIdle();
@@ -223,14 +229,29 @@ class TMainForm : public Form<QMainWindow> {
   // that cannot stay disabled.
   static bool FileCommandBuilt(std::string_view handler);
 
+  // The controller behind those commands, and the dialogs it asks through:
+  // the main window's own on the screen, or others a caller puts in place
+  // (nullptr brings the main window's back).
+  DataSetCommands& FileCommands() { return *fileCommands_; }
+  QtDataSetDialogs& ScreenDataSetDialogs() { return *screenDialogs_; }
+  void SetDataSetDialogs(DataSetDialogs* dialogs);
+
+  // --- What the data-set commands ask of the main window ------------------
+  void CloseSolutionWindows() override;
+  [[nodiscard]] bool ResetWorkTables() override;
+  void FocusDataWorkspace() override;
+  void UpdateReorganiseCheck() override;
+  void ShowStartMenu() override;
+  void SizePanelsForNewDataSet() override;
+
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------
   // Raises the data workspace, or makes it: tag 0 for an ordinary data set,
   // 1 after an import (the workspace reads Tag to know).
-  void ShowDataWorkspace(int tag);
+  void ShowDataWorkspace(int tag) override;
   // Opens one more solution window in the first free slot: slot 0 docked
   // in PanelSol, slots 1 to 9 floating above the main window. Nothing when
   // all ten are open.
-  void OpenSolutionWorkspace();
+  void OpenSolutionWorkspace() override;
   // Empties the error list and clears DataErrorFlag.
   void ResetErrorsTable();
   // Sizes PanelSol and the data workspace's errors pane from DataErrorFlag.
@@ -313,6 +334,13 @@ class TMainForm : public Form<QMainWindow> {
   enum class Workspace { None, Data, Solution };
 
   void RebuildHistoryItems();
+  // The data-set commands' controller and the dialogs of other windows it
+  // opens (main_form_files.cpp).
+  void MakeFileCommands();
+  // What the windows of the generation room call back into: the run's hooks
+  // and the change window's "Salvar &estado actual" (main_form_generation.cpp).
+  void InstallGenerationHooks();
+  void RemoveGenerationHooks();
   void BuildMenus();
   void BuildSpeedBar();
   void BuildStatusBar();
@@ -364,6 +392,12 @@ class TMainForm : public Form<QMainWindow> {
   int activeSlot_ = -1;  // MarcoSoluc's slot
   Workspace entered_ = Workspace::None;
   int enteredSlot_ = -1;
+
+  std::unique_ptr<QtDataSetDialogs> screenDialogs_;
+  std::unique_ptr<DataSetCommands> fileCommands_;
+  // What a generation run asks of the shell, installed while the window
+  // lives (main_form_generation.cpp).
+  std::unique_ptr<GenerationHooks> generationHooks_;
 
   std::unique_ptr<AutosaveClock> autosave_;
   QTimer* idleTimer_ = nullptr;

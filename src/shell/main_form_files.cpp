@@ -1,24 +1,124 @@
 // The data-set commands of the main window: new, open, save, save as, the
 // saved states, a new solution, the general parameters, the recent files,
 // the merge and the import, and the data-entry guide that starts from a new
-// data set. Each command is listed in FileCommandBuilt once it can run;
-// until then its menu items and buttons stay disabled, and its handler does
-// nothing.
+// data set. The handlers only hand over to the controller
+// (shell/rules/data_set_commands.h); the main window gives it the
+// workspaces (DataSetWorkspaces) and the dialogs. Each command is listed in
+// FileCommandBuilt once it can run; until then its menu items and buttons
+// stay disabled, and its handler does nothing.
+#include <QAction>
+#include <QPointer>
+#include <QVariant>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/model/engine_state.h"
+#include "shell/data_set_dialogs.h"
+#include "shell/general_parameters_dialog.h"
 #include "shell/main_form.h"
+#include "shell/merge_wizard.h"
+#include "storage/settings_file.h"
+#include "storage/work_tables.h"
 
-bool TMainForm::FileCommandBuilt(std::string_view /*handler*/) { return false; }
+namespace {
 
-void TMainForm::FileNew(QObject*) {}
-void TMainForm::FileOpen(QObject*) {}
-void TMainForm::MSalvarDatosClick(QObject*) {}
-void TMainForm::MSalvarDatosComoClick(QObject*) {}
-void TMainForm::MSalvarestadoactualClick(QObject*) {}
-void TMainForm::MRecuperarEstadosAnterioresClick(QObject*) {}
-void TMainForm::NuevaSolucClick(QObject*) {}
-void TMainForm::MParametrosGeneralesClick(QObject*) {}
-void TMainForm::MHistClick(QObject*) {}
-void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) {}
-void TMainForm::MAsistenteCombinarHorarios2Click(QObject*) {}
+// The handlers whose windows do not exist yet: the import wizard with its
+// importers, and the data-entry guide.
+constexpr std::array<std::string_view, 3> kNotBuilt = {"MImportardatosClick", "MAsistenteEntrarDatos1Click",
+                                                        "MAsistenteEntrarDatos2Click"};
+
+}  // namespace
+
+bool TMainForm::FileCommandBuilt(std::string_view handler) {
+  for (std::string_view missing : kNotBuilt) {
+    if (handler == missing) return false;
+  }
+  return true;
+}
+
+void TMainForm::MakeFileCommands() {
+  screenDialogs_ = std::make_unique<QtDataSetDialogs>(this);
+  // The general parameters are shown again with what the user typed for as
+  // long as the dialog asks to retry.
+  screenDialogs_->GeneralParametersDialog = [](QWidget* owner, std::optional<GeneralParametersFields>& fields) {
+    const TFormParaGen::Outcome outcome = TFormParaGen::Run(owner, fields ? &*fields : nullptr);
+    fields = outcome.Fields;
+    return outcome.Result;
+  };
+  screenDialogs_->MergeWizard = [](QWidget* owner) { return TFormAsistenteFundirHorarios::Run(owner) ? 1 : 0; };
+  fileCommands_ = std::make_unique<DataSetCommands>(*this, *screenDialogs_);
+}
+
+void TMainForm::SetDataSetDialogs(DataSetDialogs* dialogs) {
+  fileCommands_ = std::make_unique<DataSetCommands>(*this, dialogs ? *dialogs : *screenDialogs_);
+}
+
+int TMainForm::WriteDataFile(const std::string& path) { return fileCommands_->WriteDataFile(path); }
+
+// --- The handlers -------------------------------------------------------------
+
+void TMainForm::FileNew(QObject*) { fileCommands_->FileNew(); }
+void TMainForm::FileOpen(QObject*) { fileCommands_->FileOpen(); }
+void TMainForm::MSalvarDatosClick(QObject*) { fileCommands_->MSalvarDatosClick(); }
+void TMainForm::MSalvarDatosComoClick(QObject*) { (void)fileCommands_->MSalvarDatosComoClick(); }
+void TMainForm::MSalvarestadoactualClick(QObject*) { fileCommands_->MSalvarestadoactualClick(); }
+void TMainForm::MRecuperarEstadosAnterioresClick(QObject*) { fileCommands_->MRecuperarEstadosAnterioresClick(); }
+void TMainForm::NuevaSolucClick(QObject*) { fileCommands_->NuevaSolucClick(); }
+void TMainForm::MParametrosGeneralesClick(QObject*) { fileCommands_->MParametrosGeneralesClick(); }
+
+void TMainForm::MHistClick(QObject* sender) {
+  // The item carries the path as data; its text only shows it.
+  const auto* item = qobject_cast<const QAction*>(sender);
+  const QString path = item ? item->data().toString() : QString();
+  if (path.isEmpty()) return;
+  fileCommands_->MHistClick(path.toStdString());
+}
+
+void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios1Click(); }
+void TMainForm::MAsistenteCombinarHorarios2Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios2Click(); }
 void TMainForm::MImportardatosClick(QObject*) {}
 void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {}
 void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {}
+
+// --- What the commands ask of the main window ---------------------------------
+
+void TMainForm::CloseSolutionWindows() {
+  for (int slot = 0; slot < static_cast<int>(SolutionSlotOpen.size()); ++slot) {
+    SolutionWorkspaceWindow* window = ListaMarcoSoluc(slot);
+    if (!window) continue;
+    // Its close handler runs first; the slot is given back as it goes.
+    QPointer<QWidget> form = window->Widget();
+    form->close();
+    delete form.data();
+  }
+}
+
+bool TMainForm::ResetWorkTables() { return ::ResetWorkTables(); }
+
+void TMainForm::FocusDataWorkspace() {
+  if (!dataForm_) return;
+  QWidget* grid = dataForm_->findChild<QWidget*>(QStringLiteral("DBGridNomAsg"));
+  (grid ? grid : dataForm_.data())->setFocus();
+}
+
+void TMainForm::UpdateReorganiseCheck() { Command("MReorganizarAutomat")->setChecked(AutoReorganise); }
+
+void TMainForm::ShowStartMenu() {
+  SetMainMenu(menuInicio_);
+  panelSBGuardar_->hide();
+  panelSBDatos_->hide();
+  panelSBSoluc_->hide();
+  UpdateActions();
+}
+
+void TMainForm::SizePanelsForNewDataSet() {
+  ProgramSettings& settings = Settings();
+  settings.InfoPanelWidth = std::max(0, width() - 500);
+  SetInfoPanelWidth(settings.InfoPanelWidth);
+  settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
+      static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
+  SetSolutionPanelHeight(settings.SolutionPanelHeight);
+  panelInfo_->update();
+  panelSol_->update();
+}

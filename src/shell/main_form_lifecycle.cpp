@@ -1,5 +1,5 @@
-// The main window's start-up, activation, exit prompt, shut-down, the
-// automatic copy's tick and the save that the exit prompt offers.
+// The main window's start-up, activation, exit prompt, shut-down and the
+// automatic copy's tick.
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,17 +27,10 @@
 namespace {
 
 const MessageKey SArchivActModif("SArchivActModif", "Archivo actual (%s) ha sido modificado. \xBFSalvar?");
-const MessageKey SGuardaAnonimo("SGuardaAnonimo",
-                                "Es recomendable guardar el archivo con un nombre distinto de ANONIMO. \xBFSalvar?");
 
 // The width a collapsed panel keeps, so that its splitter can still be
 // dragged.
 constexpr int kCollapsedPanel = 5;
-
-bool IsAnonymous(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return platform::EqualsNoCaseCp1252(path.substr(slash == std::string_view::npos ? 0 : slash + 1), "anonimo.dat");
-}
 
 }  // namespace
 
@@ -139,20 +132,4 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::ApplicationIdle() {
   if (autosave_) (void)autosave_->Tick(LiveForm(QStringLiteral("FormGenerar")) != nullptr);
-}
-
-int TMainForm::WriteDataFile(const std::string& path) {
-  const std::string target = path.empty() ? DataFilePath : path;
-  if (IsAnonymous(target) &&
-      platform::UI().ShowMessage(WarningTitle, MessageText(SGuardaAnonimo), platform::MessageIcon::Question,
-                                 platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
-    return 0;
-  }
-  if (WriteDataSetFile(target) != 1) return 0;
-  Model().DataModified = false;
-  UnsavedEdits = false;
-  UpdateRecentFiles();
-  // The data set is saved even when its settings file cannot be written.
-  (void)SaveSettings(SettingsMode::DataSet, DataFilePath);
-  return 1;
 }

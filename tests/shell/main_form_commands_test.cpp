@@ -33,16 +33,21 @@ struct Expected {
 
 constexpr const char* kOff = "-";
 constexpr const char* kOn = "enabled";
+// A recent-file item while there is no recent file: not shown (and so not
+// enabled).
+constexpr const char* kUnused = "hidden";
 
 const Expected kCommands[] = {
-    // Data-set commands: not built yet.
-    {"MNuevosdatos0", kOff, kOff}, {"MNuevosdatos", kOff, kOff}, {"MAbrirDatos0", kOff, kOff},
-    {"MAbrirDatos", kOff, kOff}, {"MSalvarDatos", kOff, kOff}, {"MSalvarDatosComo", kOff, kOff},
-    {"MSalvarestadoactual", kOff, kOff}, {"MRecuperarEstadosAnteriores", kOff, kOff}, {"MNuevaSol", kOff, kOff},
-    {"MParametrosGenerales", kOff, kOff}, {"MHist01", kOff, kOff}, {"MHist02", kOff, kOff},
-    {"MHist03", kOff, kOff}, {"MHist04", kOff, kOff}, {"MHist05", kOff, kOff}, {"MHist1", kOff, kOff},
-    {"MHist2", kOff, kOff}, {"MHist3", kOff, kOff}, {"MHist4", kOff, kOff}, {"MHist5", kOff, kOff},
-    {"MAsistenteCombinarHorarios1", kOff, kOff}, {"MAsistenteCombinarHorarios2", kOff, kOff},
+    // Data-set commands (data_set_menus_test.cpp runs them); the import and
+    // the data-entry guide have no window yet.
+    {"MNuevosdatos0", kOn, kOn}, {"MNuevosdatos", kOn, kOn}, {"MAbrirDatos0", kOn, kOn},
+    {"MAbrirDatos", kOn, kOn}, {"MSalvarDatos", kOn, kOn}, {"MSalvarDatosComo", kOn, kOn},
+    {"MSalvarestadoactual", kOn, kOn}, {"MRecuperarEstadosAnteriores", kOn, kOn}, {"MNuevaSol", kOn, kOn},
+    {"MParametrosGenerales", kOn, kOn}, {"MHist01", kUnused, kUnused}, {"MHist02", kUnused, kUnused},
+    {"MHist03", kUnused, kUnused}, {"MHist04", kUnused, kUnused}, {"MHist05", kUnused, kUnused},
+    {"MHist1", kUnused, kUnused}, {"MHist2", kUnused, kUnused}, {"MHist3", kUnused, kUnused},
+    {"MHist4", kUnused, kUnused}, {"MHist5", kUnused, kUnused},
+    {"MAsistenteCombinarHorarios1", kOn, kOn}, {"MAsistenteCombinarHorarios2", kOn, kOn},
     {"MImportarDatos0", kOff, kOff}, {"MImportarDatos", kOff, kOff}, {"MAsistenteEntrarDatos1", kOff, kOff},
     {"MAsistenteEntrarDatos2", kOff, kOff},
     {"MSalir", kOn, kOn}, {"MSalir1", kOn, kOn},
@@ -139,7 +144,9 @@ TEST_F(MainFormCommandsTest, EveryCommandReachesItsTargetOrIsDisabled) {
       ASSERT_EQ(action, FindNamed<QAction>(window_.get(), command.action));
       const std::string want = solutionEntered ? command.inSolution : command.inData;
       log_.clear();
-      if (want == kOff) {
+      if (want == kUnused) {
+        EXPECT_FALSE(action->isVisible());
+      } else if (want == kOff) {
         EXPECT_FALSE(action->isEnabled());
         action->trigger();
         EXPECT_EQ(Logged(), "");

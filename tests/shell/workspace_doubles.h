@@ -74,6 +74,7 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
     return CheckFinds;
   }
   void Renumerar() override { Log("Renumerar"); }
+  void CargarAsig() override { Log("CargarAsig"); }
 
  private:
   void Log(const char* call) { log_.push_back("MarcoDatos." + std::string(call)); }

@@ -1,0 +1,70 @@
+// What the windows of the generation room ask of the shell: the hooks of a
+// run (the data workspace's commit, checks and reload, the save, the
+// caption, the solution windows) and the change window's save-state button.
+// The main window installs them while it lives.
+#include <QTabWidget>
+#include <algorithm>
+
+#include "generation/change_window.h"
+#include "generation/run_generation.h"
+#include "shell/main_form.h"
+
+namespace {
+
+class ShellGenerationHooks : public GenerationHooks {
+ public:
+  explicit ShellGenerationHooks(TMainForm& window) : window_(window) {}
+
+  QWidget* Owner() override { return &window_; }
+
+  void CommitDataWindow() override {
+    if (DataWorkspaceWindow* data = window_.MarcoDatos()) data->GuardarTodo();
+  }
+
+  int CheckData() override {
+    DataWorkspaceWindow* data = window_.MarcoDatos();
+    return data ? data->ComprobarDatos() : GenerationHooks::CheckData();
+  }
+
+  void ReloadSubjectLines() override {
+    DataWorkspaceWindow* data = window_.MarcoDatos();
+    if (!data) return;
+    data->CargarAsig();
+    auto* pages = data->Widget()->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    if (!pages) return;
+    if (auto* names = pages->findChild<QWidget*>(QStringLiteral("TabNomAsg"))) pages->setCurrentWidget(names);
+  }
+
+  void SaveDataSet() override { window_.MSalvarDatosClick(); }
+  void ShowDataWindow() override { window_.ShowDataWorkspace(0); }
+  void UpdateMainCaption() override { window_.UpdateMainCaption(); }
+
+  bool SolutionWindowOpen() override {
+    const auto& open = window_.SolutionSlotOpen;
+    return std::any_of(open.begin(), open.end(), [](int slot) { return slot != 0; });
+  }
+  void OpenSolutionWindow() override { window_.OpenSolutionWorkspace(); }
+  void RefreshSolutionSummary() override {
+    if (SolutionWorkspaceWindow* solution = window_.MarcoSoluc()) solution->MostrarResumen();
+  }
+
+ private:
+  TMainForm& window_;
+};
+
+}  // namespace
+
+void TMainForm::InstallGenerationHooks() {
+  generationHooks_ = std::make_unique<ShellGenerationHooks>(*this);
+  SetGenerationHooks(generationHooks_.get());
+  // The change window's button is the menu's command of the main window
+  // that exists when it is pressed.
+  SetSaveStateCommand([] {
+    if (MainForm) MainForm->MSalvarestadoactualClick();
+  });
+}
+
+void TMainForm::RemoveGenerationHooks() {
+  if (&RunGenerationHooks() == generationHooks_.get()) SetGenerationHooks(nullptr);
+  if (MainForm == this) SetSaveStateCommand({});
+}

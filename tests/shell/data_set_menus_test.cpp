@@ -1,0 +1,366 @@
+// The data-set commands run from the main window's menus, with file choices
+// and message boxes answered by the test: a real school opened, changed,
+// saved under another name and opened again from the recent files; files
+// that are refused; a new data set through the general-parameters dialog;
+// two timetables merged through the wizard; the exit prompt whose save
+// fails; a saved state from the change window; and a generation from the
+// menu that asks for a solution window.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+
+#include "bench/timetable_validator.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "generation/change_window.h"
+#include "generation/generation_form.h"
+#include "generation/incidents_dialog.h"
+#include "shell/data_set_dialogs.h"
+#include "shell/general_parameters_dialog.h"
+#include "shell/merge_wizard.h"
+#include "storage/automatic_copy.h"
+#include "storage/data_set_file.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
+#include "support/ui/ui_harness.h"
+#include "workspace_doubles.h"
+
+namespace {
+
+using platform::MessageAnswer;
+
+// The person at the file dialogs: the files chosen, in order (none left:
+// the dialog is cancelled). Every other dialog is the main window's own.
+class ScriptedFileChoices : public DataSetDialogs {
+ public:
+  explicit ScriptedFileChoices(QtDataSetDialogs& screen) : screen_(screen) {}
+
+  std::optional<std::string> ChooseFileToOpen(const FileDialogRequest&) override { return Next(); }
+  std::optional<std::string> ChooseFileToSave(const FileDialogRequest&) override { return Next(); }
+  ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) override {
+    return screen_.ShowGeneralParameters(fields);
+  }
+  int RunMergeWizard() override { return screen_.RunMergeWizard(); }
+  int RunImportWizard() override { return screen_.RunImportWizard(); }
+  void RunImporter(ImporterKind kind) override { screen_.RunImporter(kind); }
+  void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
+
+  std::deque<std::string> Files;
+
+ private:
+  std::optional<std::string> Next() {
+    if (Files.empty()) return std::nullopt;
+    std::string file = Files.front();
+    Files.pop_front();
+    return file;
+  }
+
+  QtDataSetDialogs& screen_;
+};
+
+std::string SchoolFile(const char* name) { return std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + name; }
+
+// The model as its file would hold it.
+std::string ModelImage() { return EncodeDataSet(Model()); }
+
+class DataSetMenusTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    files_ = std::make_unique<ScriptedFileChoices>(window_->ScreenDataSetDialogs());
+    window_->SetDataSetDialogs(files_.get());
+  }
+  void TearDown() override {
+    UnsavedEdits = false;
+    Model().DataModified = false;
+    DataFilePath.clear();
+    SplitDataFilePath();
+    ShellFixture::TearDown();
+  }
+
+  void Trigger(const char* command) {
+    QAction* action = window_->Command(command);
+    ASSERT_NE(action, nullptr) << command;
+    ASSERT_TRUE(action->isEnabled()) << command;
+    action->trigger();
+  }
+
+  // A school opened from the menu without a data set.
+  void OpenSchool(const std::string& path) {
+    files_->Files = {path};
+    Trigger("MAbrirDatos0");
+    ASSERT_EQ(DataFilePath, path);
+    ui_.Clear();
+    log_.clear();
+  }
+
+  std::unique_ptr<ScriptedFileChoices> files_;
+};
+
+TEST_F(DataSetMenusTest, ARealSchoolOpenedChangedSavedAsAndReopenedIsTheSame) {
+  const std::string school = SchoolFile("primaria.DAT");
+  OpenSchool(school);
+  EXPECT_EQ(window_->MainMenu(), window_->MenuDatos());
+  EXPECT_EQ(dataWorkspacesMade_, 1);
+  EXPECT_EQ(solutionWindowsMade_, 1);
+  EXPECT_EQ(window_->windowTitle().toStdString(), "Zedavozi  " + school.substr(0, school.size() - 4));
+  ASSERT_GT(Model().TeacherCount, 0);
+
+  // A teacher renamed in the data window, then "Salvar horario &como..."
+  // with a name typed with another extension.
+  SetField(Model().Teachers[0].NOMBRE, "Profesora cambiada");
+  UnsavedEdits = true;
+  const std::string changed = ModelImage();
+  files_->Files = {folder_.File("copia.txt")};
+  Trigger("MSalvarDatosComo");
+  const std::string copy = folder_.File("copia.DAT");
+  EXPECT_EQ(DataFilePath, copy);
+  EXPECT_TRUE(platform::FileExists(copy));
+  EXPECT_FALSE(UnsavedEdits);
+  EXPECT_FALSE(Model().DataModified);
+  EXPECT_EQ(window_->windowTitle().toStdString(), "Zedavozi  " + folder_.File("copia"));
+  EXPECT_EQ(window_->DataHistoryItems()[0]->data().toString().toStdString(), copy);
+  EXPECT_TRUE(ui_.Messages().empty());
+
+  // Changed again and not saved: the recent file asks first, and "No"
+  // reads the saved file in its place.
+  SetField(Model().Teachers[0].NOMBRE, "Otro nombre");
+  UnsavedEdits = true;
+  ui_.QueueAnswer(MessageAnswer::No);
+  Trigger("MHist1");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text, "Archivo actual (copia) ha sido modificado. \xBFSalvar?");
+  EXPECT_EQ(DataFilePath, copy);
+  EXPECT_STREQ(Model().Teachers[0].NOMBRE, "Profesora cambiada");
+  EXPECT_TRUE(ModelImage() == changed);
+  EXPECT_EQ(dataWorkspacesMade_, 2);
+  EXPECT_FALSE(UnsavedEdits);
+}
+
+TEST_F(DataSetMenusTest, ARefusedFileLeavesTheOpenDataSet) {
+  const std::string school = SchoolFile("small-school.DAT");
+  OpenSchool(school);
+  UnsavedEdits = true;
+  const std::string before = ModelImage();
+  const QString caption = window_->windowTitle();
+  DataWorkspaceWindow* data = window_->MarcoDatos();
+
+  struct Case {
+    const char* what;
+    const char* command;
+    std::string file;
+  } cases[] = {
+      {"not a data set", "MAbrirDatos", folder_.Write("roto.dat", "no es un horario")},
+      {"another extension", "MAbrirDatos", folder_.Write("escuela.BAK", "")},
+      {"a recent file since deleted", "MHist2", folder_.File("borrado.DAT")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.Clear();
+    // "No" to saving the open data set first.
+    ui_.QueueAnswer(MessageAnswer::No);
+    if (std::string_view(c.command) == "MHist2") {
+      Settings().RecentFiles[4] = c.file;
+      window_->UpdateRecentFiles();  // the open school is recorded again, above the deleted file
+      ASSERT_EQ(window_->DataHistoryItems()[1]->data().toString().toStdString(), c.file);
+    } else {
+      files_->Files = {c.file};
+    }
+    Trigger(c.command);
+    ASSERT_EQ(ui_.Messages().size(), 2u);
+    EXPECT_EQ(ui_.Messages()[1].icon, platform::MessageIcon::Stop);
+    EXPECT_EQ(DataFilePath, school);
+    EXPECT_EQ(window_->windowTitle(), caption);
+    EXPECT_EQ(window_->MarcoDatos(), data);
+    EXPECT_NE(window_->MarcoSoluc(), nullptr);
+    EXPECT_TRUE(ModelImage() == before);
+    EXPECT_TRUE(UnsavedEdits);
+  }
+  EXPECT_EQ(dataWorkspacesMade_, 1);
+}
+
+TEST_F(DataSetMenusTest, ANewDataSetTakesTheGeneralParametersAfterARetry) {
+  std::vector<std::vector<int>> shown;  // the cuts each showing offered
+  WhenShown<TFormParaGen> user([&](TFormParaGen& dialog) {
+    shown.push_back({dialog.EdCorte(0)->value(), dialog.EdCorte(1)->value(), dialog.EdCorte(2)->value()});
+    if (shown.size() == 1) {
+      // Not filled from the left: the dialog asks again.
+      dialog.EdCorte(0)->setValue(3);
+      dialog.EdCorte(2)->setValue(5);
+    } else {
+      dialog.EdCorte(1)->setValue(4);
+    }
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+  });
+  Trigger("MNuevosdatos0");
+
+  EXPECT_EQ(shown, (std::vector<std::vector<int>>{{0, 0, 0}, {3, 0, 5}}));
+  const GeneralParameters& p = Model().Parameters;
+  EXPECT_EQ((std::vector<int>{p.Cuts[0], p.Cuts[1], p.Cuts[2], p.Cuts[3]}), (std::vector<int>{3, 4, 5, 0}));
+  EXPECT_EQ(p.DaysPerWeek, 5);
+  EXPECT_EQ(p.HoursPerDay, 6);
+  EXPECT_EQ(DataFilePath, folder_.File("anonimo.dat"));
+  EXPECT_TRUE(Model().DataLoaded);
+  ASSERT_FALSE(ui_.Messages().empty());
+  EXPECT_NE(ui_.Messages().back().text.find("ANONIMO.DAT"), std::string::npos);
+  EXPECT_EQ(window_->MainMenu(), window_->MenuDatos());
+  EXPECT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_NE(window_->MarcoSoluc(), nullptr);
+}
+
+TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
+  // The wizard takes data sets of this program's own format with a session
+  // table: the school with a new solution, saved once.
+  OpenSchool(SchoolFile("small-school.DAT"));
+  Trigger("MNuevaSol");  // "Yes" to replacing the (empty) solution
+  ASSERT_GT(Model().LastSessionIndex, 0);
+  const std::string school = folder_.File("escuela.DAT");
+  files_->Files = {school};
+  Trigger("MSalvarDatosComo");
+  ASSERT_EQ(DataFilePath, school);
+  const std::string before = ModelImage();
+  std::deque<std::string> chosen;
+  TFormAsistenteFundirHorarios::SetFileChooser([&chosen](QWidget*) {
+    if (chosen.empty()) return QString();
+    const QString path = QString::fromStdString(chosen.front());
+    chosen.pop_front();
+    return path;
+  });
+  const auto chooseBoth = [&](TFormAsistenteFundirHorarios& wizard) {
+    chosen = {school, school};
+    QTest::mouseClick(FindNamed<QPushButton>(&wizard, "BHorario1"), Qt::LeftButton);
+    QTest::mouseClick(FindNamed<QPushButton>(&wizard, "BHorario2"), Qt::LeftButton);
+    QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+  };
+
+  // Closed before merging: the open data set is shown again as it was.
+  {
+    WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
+      chooseBoth(wizard);
+      QTest::mouseClick(FindNamed<QPushButton>(&wizard, "BCerrar"), Qt::LeftButton);
+    });
+    Trigger("MAsistenteCombinarHorarios2");
+    EXPECT_EQ(user.Count(), 1);
+  }
+  EXPECT_EQ(DataFilePath, school);
+  EXPECT_TRUE(ModelImage() == before);
+  EXPECT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_FALSE(UnsavedEdits);
+
+  // Merged: a new data set in memory, named anonimo.dat, to be saved.
+  {
+    WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
+      chooseBoth(wizard);
+      QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+    });
+    Trigger("MAsistenteCombinarHorarios2");
+    EXPECT_EQ(user.Count(), 1);
+  }
+  TFormAsistenteFundirHorarios::SetFileChooser(nullptr);
+  EXPECT_EQ(ui_.Messages().size(), 1u);  // only "La solución actual será eliminada"
+  EXPECT_TRUE(ModelImage() != before);
+  EXPECT_EQ(DataFileName, "anonimo");
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_NE(window_->MarcoSoluc(), nullptr);
+  EXPECT_TRUE(window_->windowTitle().endsWith("/anonimo"));
+}
+
+TEST_F(DataSetMenusTest, TheExitKeepsTheWindowWhenItsSaveFails) {
+  OpenSchool(SchoolFile("small-school.DAT"));
+  const std::string folder = folder_.File("curso");
+  std::filesystem::create_directory(folder);
+  files_->Files = {folder + "/escuela.DAT"};
+  Trigger("MSalvarDatosComo");
+  ASSERT_EQ(DataFilePath, folder + "/escuela.DAT");
+  // The folder goes while the data set is open; then it is changed.
+  std::filesystem::remove_all(folder);
+  UnsavedEdits = true;
+  window_->show();
+
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  Trigger("MSalir1");
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_EQ(ui_.Messages().size(), 2u);
+  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.");
+  EXPECT_TRUE(UnsavedEdits);
+
+  // Saved elsewhere, the exit goes on.
+  std::filesystem::create_directory(folder);
+  ui_.Clear();
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  Trigger("MSalir1");
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(platform::FileExists(folder + "/escuela.DAT"));
+}
+
+TEST_F(DataSetMenusTest, TheChangeWindowSavesTheNextStateOfTheOpenDataSet) {
+  OpenSchool(SchoolFile("small-school.DAT"));
+  files_->Files = {folder_.File("escuela.DAT")};
+  Trigger("MSalvarDatosComo");
+  folder_.Write("escuela.K01", "");
+  UnsavedEdits = true;
+
+  auto changes = CreateForm<TFormVerCambios>(window_.get());
+  changes->BSalvarEstadoClick();
+  EXPECT_TRUE(platform::FileExists(folder_.File("escuela.K02")));
+  // A state is no save of the data set.
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_EQ(DataFilePath, folder_.File("escuela.DAT"));
+}
+
+TEST_F(DataSetMenusTest, AGenerationFromTheMenuAsksTheHostingForASolutionWindow) {
+  SetGenerationStarter({});  // the real run
+  InjectRandomSeed(5);
+  OpenSchool(SchoolFile("small-school.DAT"));
+  const QString caption = window_->windowTitle();
+  // No solution window open: the run asks for one when it ends.
+  Solution(0)->close();
+  ASSERT_EQ(window_->MarcoSoluc(), nullptr);
+  window_->EnterDataWorkspace();
+  Data()->Pages()->setCurrentIndex(3);
+  UnsavedEdits = true;  // edited and not saved
+  ui_.SetDefaultAnswer(MessageAnswer::No);
+  log_.clear();
+
+  std::string banner;
+  WhenShown<TFormGenerar> user([&](TFormGenerar& run) {
+    EXPECT_EQ(run.parentWidget(), window_.get());
+    auto* generate = FindNamed<QPushButton>(&run, "BGenerar");
+    for (int presses = 0; presses < 500 && run.isVisible() && !generate->isHidden(); ++presses) {
+      QTest::mouseClick(generate, Qt::LeftButton);
+    }
+    banner = FindNamed<QLabel>(&run, "labTextoGen")->text().toStdString();
+    QTest::mouseClick(FindNamed<QPushButton>(&run, "BSalir"), Qt::LeftButton);
+  });
+  WhenShown<TFormIncidencias> incidents([](TFormIncidencias& list) { list.reject(); });
+  Trigger("MPonerTodas");
+  InjectRandomSeed(std::nullopt);
+
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_NE(banner.find("F I N"), std::string::npos);
+  const TimetableValidation check = ValidateTimetable();
+  EXPECT_TRUE(check.Valid) << check.Report();
+  EXPECT_GT(check.PlacedSessions, check.Sessions * 3 / 4);
+  // The data workspace committed and checked the data first; the solution
+  // window came through the hosting and shows the run's summary.
+  const std::string calls = Logged();
+  EXPECT_EQ(calls.rfind("MarcoDatos.GuardarTodo MarcoDatos.ComprobarDatos MarcoDatos.CargarAsig", 0), 0u) << calls;
+  EXPECT_EQ(Data()->Pages()->currentWidget()->objectName(), "TabNomAsg");
+  EXPECT_EQ(solutionWindowsMade_, 2);
+  EXPECT_NE(window_->MarcoSoluc(), nullptr);
+  EXPECT_NE(calls.find("MarcoSoluc.MostrarResumen"), std::string::npos) << calls;
+  // The automatic copy was written; the user is still asked to save.
+  EXPECT_TRUE(platform::FileExists(AutomaticCopyPath()));
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_EQ(window_->windowTitle(), caption);
+}
+
+}  // namespace
