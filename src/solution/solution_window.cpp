@@ -86,13 +86,13 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_);
 
-  struct PageSpec {
+  struct TimetablePage {
     const char* page;
     const char* caption;
     const char* grid;
     int mode;
   };
-  const PageSpec timetablePages[] = {
+  const TimetablePage timetablePages[] = {
       {"TabProfe", "Prof.", "DrawGridProf", SingleTeacherMode},
       {"TabGrupo", "Grupo", "DrawGridGrup", SingleGroupMode},
       {"TabAula", "Aula", "DrawGridAula", SingleRoomMode},
@@ -100,16 +100,16 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
       {"TabGrupos", "Grupos", "DrawGridGrupos", AllGroupsMode},
       {"TabAulas", "Aulas", "DrawGridAulas", AllRoomsMode},
   };
-  for (const PageSpec& spec : timetablePages) {
-    QWidget* page = NamedTab(pages_, spec.page, spec.caption);
+  for (const TimetablePage& shown : timetablePages) {
+    QWidget* page = NamedTab(pages_, shown.page, shown.caption);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
-    const GridModeView view = *ViewOfGridMode(spec.mode);
+    const GridModeView view = *ViewOfGridMode(shown.mode);
     if (!view.AllEntities) BuildSinglePage(page, view.Table);
-    TimetableGrid* grid = Named<TimetableGrid>(page, spec.grid);
+    TimetableGrid* grid = Named<TimetableGrid>(page, shown.grid);
     column->addWidget(grid, 1);
-    grids_[spec.mode] = grid;
+    grids_[shown.mode] = grid;
     ConnectGrid(grid);
   }
 
@@ -300,7 +300,7 @@ TimetableGrid* TMarcoSoluc::GridOfMode(int gridMode) const {
 }
 
 void TMarcoSoluc::Heard(EntityTable kind, const dbase::Notification& notification) {
-  if (quiet_ || following_ || !built_) return;
+  if (quiet_ || following_ || !built_ || WindowEventsEnabled == 0) return;
   if (notification.change == dbase::Change::Scroll) {
     FollowTable(kind, true);
   } else if (notification.change == dbase::Change::Rows) {
@@ -444,7 +444,7 @@ void TMarcoSoluc::PageControlEnter() {
 bool TMarcoSoluc::IsOwnFocus(QWidget* widget) const { return widget && (widget == pages_ || pages_->isAncestorOf(widget)); }
 
 void TMarcoSoluc::FocusChanged(QWidget* old, QWidget* now) {
-  if (!built_) return;
+  if (!built_ || WindowEventsEnabled == 0) return;
   const bool wasIn = IsOwnFocus(old);
   const bool isIn = IsOwnFocus(now);
   if (isIn && !wasIn) {

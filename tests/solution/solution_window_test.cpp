@@ -33,6 +33,7 @@
 #include "support/timetable_builder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_controls.h"
+#include "widgets/data_lookup.h"
 #include "widgets/model_change_hub.h"
 
 namespace {
@@ -264,6 +265,26 @@ TEST_F(SolutionWindowTest, TheUndeterminedTeacherAndRoomAreNeverShown) {
   ChangeHub().NotifyDataSetReplaced();
   EXPECT_EQ(window->EntityRowList(), (std::vector<int32_t>{2, 0, 1, 3}));
   EXPECT_EQ(window->GridRows(), 5);
+}
+
+// The search lists the teachers by abbreviation; the table keeps its
+// order afterwards.
+TEST_F(SolutionWindowTest, TheSearchShowsTheTeacherFound) {
+  SmallSchool();
+  window_->OpenSolutionWorkspace();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+  WhenShown<LookupDialog> search([](LookupDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Buscar profesor");
+    QTest::keyClicks(dialog.SearchEdit(), "LU");
+    dialog.accept();
+  });
+  FindNamed<DataNavigator>(window, "wwDBNavigatorProf")->Click(DataNavigator::Button::SearchDialog);
+  EXPECT_EQ(search.Count(), 1);
+  EXPECT_EQ(window->CurrentEntity(), 1);
+  EXPECT_EQ(FindNamed<QLabel>(window, "DBTAbrevProf")->text(), "LUIS");
+  window->TablaProf().Prior();
+  EXPECT_EQ(window->TablaProf().GetText("ABREV"), "ANA") << "the rows in their order again";
 }
 
 TEST_F(SolutionWindowTest, EnteringWithDataErrorsSendsTheFocusBack) {
