@@ -359,6 +359,14 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(floating));
   EXPECT_EQ(summaryOf(docked), "Profesor: Luis Gil");
 
+  // On an all-groups page: the group of the row last clicked.
+  ShowPage(floating, "TabGrupos");
+  TimetableGrid* groups = floating->CurrentGrid();
+  QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->Geometry().CellRect(1, 2).center());
+  EXPECT_EQ(floating->CurrentEntity(), 1);
+  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Grupo: 1B");
+  ShowPage(floating, "TabProfe");
+
   // Window 0 closed: only an active floating window has a summary.
   docked->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
