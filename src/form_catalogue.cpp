@@ -16,6 +16,7 @@
 #include "shell/week_structure_dialog.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/session_search_dialog.h"
+#include "solution/solution_window.h"
 
 namespace {
 
@@ -45,5 +46,6 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormSelecAula>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
+      FormOf<TMarcoSoluc>(),
   };
 }

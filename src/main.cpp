@@ -6,6 +6,7 @@
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
+#include "solution/solution_window.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   // The room a placement asks the user for.
   QtRoomChooser roomChoice;
   SetRoomChooser(&roomChoice);
+  SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
   // The windows the shell hosts or opens from the rooms above it are made
   // here once they exist (hosted_windows.h): SetDataWorkspaceFactory,
   // SetSolutionWorkspaceFactory, SetWindowLauncher.

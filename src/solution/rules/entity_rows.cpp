@@ -37,3 +37,17 @@ std::vector<int32_t> EntityRowsInModelOrder(EntityTable kind) {
   }
   return rows;
 }
+
+std::vector<int32_t> EntityRowsOfView(EntityTable kind, const dbase::Table& table) {
+  if (table.Active() && !table.IsEmpty()) return BuildEntityRowList(kind, table);
+  return EntityRowsInModelOrder(kind);
+}
+
+int32_t EntityOfAbbrev(EntityTable kind, std::string_view abbrev) {
+  TimetableModel& model = Model();
+  for (int index = 0; index < model.Count(kind); ++index) {
+    const EntityRecord* record = model.GetEntity(kind, index);
+    if (record && record->ID != NoEntry && FieldText(record->ABREV) == abbrev) return index;
+  }
+  return 0;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/model/timetable_model.h"
@@ -19,3 +20,11 @@ std::vector<int32_t> BuildEntityRowList(EntityTable kind, const dbase::Table& ta
 // The same over the model's records in index order (records in use only):
 // the rows where no table is at hand.
 std::vector<int32_t> EntityRowsInModelOrder(EntityTable kind);
+
+// The rows of an all-entities view from the window's table, or in model
+// order while that table holds no rows (no data window has filled it yet).
+std::vector<int32_t> EntityRowsOfView(EntityTable kind, const dbase::Table& table);
+
+// The lowest index of the kind whose record in use has this abbreviation;
+// 0 when none has: the entity a window's table row stands for.
+int32_t EntityOfAbbrev(EntityTable kind, std::string_view abbrev);

@@ -86,6 +86,16 @@ TEST_F(EntityRowsTest, TheUndeterminedTeacherAndRoomGetNoRow) {
   EXPECT_EQ(EntityRowsInModelOrder(EntityTable::Teachers), (std::vector<int32_t>{0, 2}));
   AddEntity(EntityTable::Groups, "*");
   EXPECT_EQ(EntityRowsInModelOrder(EntityTable::Groups), (std::vector<int32_t>{0}));
+
+  // A view takes its table's rows while the table holds any.
+  EXPECT_EQ(EntityRowsOfView(EntityTable::Teachers, teachers), (std::vector<int32_t>{2, 0}));
+  teachers.Close();
+  EXPECT_EQ(EntityRowsOfView(EntityTable::Teachers, teachers), (std::vector<int32_t>{0, 2}));
+
+  // A row's entity by its abbreviation: a deleted or unknown one is 0.
+  EXPECT_EQ(EntityOfAbbrev(EntityTable::Teachers, "LUIS"), 2);
+  EXPECT_EQ(EntityOfAbbrev(EntityTable::Teachers, "PEPE"), 0);
+  EXPECT_EQ(EntityOfAbbrev(EntityTable::Teachers, "NADIE"), 0);
 }
 
 }  // namespace

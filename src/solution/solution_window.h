@@ -1,0 +1,193 @@
+// The solution window: the frame in which a generated timetable is looked
+// at, one teacher's, group's or room's week or every teacher's, group's or
+// room's, with the summary of the timetable shown. Up to ten exist at once;
+// the main window makes them (OpenSolutionWorkspace), docks the first and
+// floats the others, and tells them when the user comes into them
+// (FormActivate) or leaves (FormDeactivate).
+//
+// Pages of the page control "PageControl", each with its grid and view
+// (GridMode):
+//   TabProfe  "Prof."    DrawGridProf    1 one teacher     TablaProf
+//   TabGrupo  "Grupo"    DrawGridGrup    2 one group       TablaGrup
+//   TabAula   "Aula"     DrawGridAula    3 one room        TablaAula
+//   TabProfes "Profes."  DrawGridProfes  4 all teachers    TablaProf
+//   TabGrupos "Grupos"   DrawGridGrupos  5 all groups      TablaGrup
+//   TabAulas  "Aulas"    DrawGridAulas   6 all rooms       TablaAula
+// then the session reports "Sin colocar", "Colocadas", "Otros informes"
+// (with its own page control PageControlOtros) and "Comentarios".
+//
+// Each window has its own cursors on the teachers', groups' and rooms'
+// working tables (prof.dbf, grup.DBF, aula.DBF), with navigators and a
+// search above the one-entity grids: the teacher, group or room shown
+// follows its table's current row, so two windows can show two teachers.
+// An all-entities page has a row for every row of its table, the "*"
+// teacher and room left out.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/model/timetable_model.h"
+#include "platform/dbase_table.h"
+#include "shell/hosted_windows.h"
+#include "storage/cell_layout.h"
+#include "widgets/form_base.h"
+
+class DataLookup;
+class DataNavigator;
+class QTabWidget;
+class TimetableGrid;
+
+class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window, opens its tables and shows the first teacher on the
+  // teacher page.
+  explicit TMarcoSoluc(QWidget* owner);
+  ~TMarcoSoluc() override;
+
+  // --- What the main window asks of it ----------------------------------
+  QWidget* Widget() override { return this; }
+  // Coming in: sends the focus back to the data window while the data have
+  // errors; otherwise rebuilds the session table when the data changed and
+  // AutoReorganise asks for it, then refreshes the page shown.
+  void FormActivate() override;
+  void FormDeactivate() override;
+  // The summary of the timetable of the window the summary follows (this
+  // one, or another), into the session panel's labHoras.
+  void MostrarResumen() override;
+  int GridMode() const override { return gridMode_; }
+
+  // The cell commands, the report rows' edit and copy, the cell layout
+  // editor and the clipboard copies come with the windows that do them;
+  // until then their commands stay disabled and these do nothing.
+  void MEditarClick() override {}
+  void MCopiarClick() override {}
+  void MQuitarClick() override {}
+  void MPonerClick() override {}
+  void MFijarClick() override {}
+  void MFijartodoClick() override {}
+  void MFijarhorarioClick() override {}
+  void MMarcarClick() override {}
+  void MMarcartodoClick() override {}
+  void MPermutarClick() override {}
+  void MIntercambiarClick() override {}
+  void MEditar2Click() override {}
+  void MCopiar1Click() override {}
+  void AbrirConfCelda() override {}
+  void CopiarHorariosPortapapeles() override {}
+  void CopiarTablaHorariosPortapapeles() override {}
+  // "&Poner (Generar)": the session of the current row of "Sin colocar"
+  // placed by the generator ("PonerEditada"); nothing on another page or
+  // without a row.
+  void MPonerGenerarClick() override;
+  // "Mover (&Generar)": the session of the current report row, or without
+  // one the session of the current timetable cell, moved by the generator
+  // ("MoverEditada"); nothing on an empty cell.
+  void MMoverGenerarClick() override;
+
+  dbase::Table& TablaProf() override { return tablaProf_; }
+  dbase::Table& TablaGrup() override { return tablaGrup_; }
+  dbase::Table& TablaAula() override { return tablaAula_; }
+
+  // --- What other windows read -------------------------------------------
+  // The teachers, groups or rooms shown, and the one shown (one-entity
+  // pages) or the row last selected (all-entities pages).
+  EntityTable Entities() const { return entities_; }
+  int32_t CurrentEntity() const { return currentEntity_; }
+  // The grid of the timetable page shown last, its layout (one of
+  // CellLayouts, where the view keeps its current cell) and the hours of a
+  // day it shows.
+  TimetableGrid* CurrentGrid() const { return currentGrid_; }
+  CellLayoutEntry* CurrentLayout() const { return currentLayout_; }
+  int HoursShown() const;
+  int GridColumns() const;
+  int GridRows() const;
+  int HeaderHeight() const;
+  // The rows of the all-entities page shown (EntityRowList).
+  const std::vector<int32_t>& EntityRowList() const;
+  // The report page entered last ("libres", "fijas", "marcadas", ...);
+  // empty at first.
+  const std::string& ReportKind() const { return reportKind_; }
+  // 0 idle, 1 a drag started on a cell, -1 after a double click.
+  int DragState = 0;
+
+  QTabWidget* PageControl() const { return pages_; }
+  QTabWidget* PageControlOtros() const { return otherPages_; }
+  TimetableGrid* GridOfMode(int gridMode) const;
+  // The GridMode of the page shown; 0 on a report or the comments page.
+  int ShownGridMode() const;
+
+  // --- Handlers ------------------------------------------------------------
+  // The page shown decides GridMode, layout, grid and entity table; an
+  // all-entities page rebuilds its rows; the main window's solution buttons
+  // follow the page.
+  void PageControlChange();
+  // The focus came into the page control from elsewhere.
+  void PageControlEnter();
+  void PageControlOtrosChange();
+  void PageControlOtrosEnter();
+  // The shown teacher, group or room follows the table's current row.
+  void DataSourceProfDataChange() { FollowTable(EntityTable::Teachers, true); }
+  void DataSourceGrupDataChange() { FollowTable(EntityTable::Groups, true); }
+  void DataSourceAulaDataChange() { FollowTable(EntityTable::Rooms, true); }
+  // The session panel for a session or free text (-1 none), when the panel
+  // exists; the other side panels hidden.
+  void MostrarInfoSesion(int32_t session, int32_t freeText);
+  // The selected cell of the timetable page shown; false on another page
+  // or on no timetable cell.
+  bool CeldaActual(int& day, int& slot, int& entity) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildSinglePage(QWidget* page, EntityTable kind);
+  void ConnectGrid(TimetableGrid* grid);
+  void OpenTables();
+  dbase::Table& TableOf(EntityTable kind);
+  // The table's row became another (its navigator, its search, a refresh,
+  // the main window's "Sincro"): the shown entity follows; `focus` brings
+  // the focus to the page unless "Sincro" moved the table.
+  void FollowTable(EntityTable kind, bool focus);
+  void Heard(EntityTable kind, const dbase::Notification& notification);
+  void SearchTable(EntityTable kind);
+  // Rows and layout of the page shown again, after the data set changed.
+  void ReconfigureShownPage();
+  // Sends the focus to the data window while the data have errors; true
+  // when it did.
+  bool HandFocusToDataWhileErrors();
+  // Rebuilds the session table when AutoReorganise asks for it.
+  void ReorganiseOnDemand();
+  void ShowSolutionButtons();
+  void CellTouched(bool pressed);
+  bool IsOwnFocus(QWidget* widget) const;
+  void FocusChanged(QWidget* old, QWidget* now);
+
+  QTabWidget* pages_ = nullptr;
+  QTabWidget* otherPages_ = nullptr;
+  std::array<TimetableGrid*, 7> grids_{};  // by GridMode; [0] unused
+  std::array<DataNavigator*, 3> navigators_{};
+  std::array<DataLookup*, 3> searches_{};
+
+  dbase::Table tablaProf_{"TablaProf"};
+  dbase::Table tablaGrup_{"TablaGrup"};
+  dbase::Table tablaAula_{"TablaAula"};
+  std::array<int, 3> listeners_{-1, -1, -1};
+
+  EntityTable entities_ = EntityTable::Teachers;
+  int32_t currentEntity_ = 0;
+  int gridMode_ = 1;
+  TimetableGrid* currentGrid_ = nullptr;
+  CellLayoutEntry* currentLayout_ = nullptr;
+  std::string reportKind_;
+
+  bool built_ = false;      // the constructor has run
+  bool following_ = false;  // FollowTable is moving the table
+  bool quiet_ = false;      // the window moves its own tables: not heard
+  int changingPage_ = 0;
+};

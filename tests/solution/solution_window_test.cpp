@@ -1,0 +1,500 @@
+// The solution window in the main window that hosts it: its pages and
+// views, the teachers, groups and rooms its own tables show, entering it
+// with data errors, the docked and the floating window with the summary
+// that follows the active one, and a real school's generated timetable on
+// screen.
+#include "solution/solution_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/headless_generation.h"
+#include "bench/model_building.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
+#include "shell/workspace_doubles.h"
+#include "solution/rules/grid_modes.h"
+#include "solution/timetable_grid.h"
+#include "storage/data_set_file.h"
+#include "storage/settings_file.h"
+#include "support/model_fixture.h"
+#include "support/timetable_builder.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_controls.h"
+#include "widgets/data_lookup.h"
+#include "widgets/model_change_hub.h"
+
+namespace {
+
+// The session panel as far as the summary needs it: its hours label.
+class InfoPanelDouble : public Form<QWidget> {
+ public:
+  InfoPanelDouble() : Form(nullptr, "FormInfoSesion", "Sesión") {
+    hours_ = Named<QLabel>(this, "labHoras");
+    hours_->setText("-");
+  }
+  QString Hours() const { return hours_->text(); }
+
+ private:
+  QLabel* hours_;
+};
+
+// One row of a working table: its ID and abbreviation (ToBeChosen and "*"
+// for the undetermined teacher or room).
+struct TableRow {
+  int32_t id;
+  const char* abbrev;
+};
+
+class SolutionWindowTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ResetCurrentModel();
+    SetDefaultSettings();
+    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
+    autoReorganise_ = AutoReorganise;
+    AutoReorganise = false;
+    SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
+  }
+  void TearDown() override {
+    SetRunHost(nullptr);
+    InjectRandomSeed(std::nullopt);
+    AutoReorganise = autoReorganise_;
+    ShellFixture::TearDown();
+  }
+
+  // Teachers ANA, LUIS and EVA, groups 1A, 1B and a group called "*",
+  // rooms R1 and R2, in the model; the tables list them in another order,
+  // the "*" teacher first and the "*" room last.
+  void SmallSchool() {
+    for (const char* name : {"ANA", "LUIS", "EVA"}) AddEntity(EntityTable::Teachers, name);
+    SetField(Model().Teachers[0].NOMBRE, "Ana Ruiz");
+    SetField(Model().Teachers[1].NOMBRE, "Luis Gil");
+    for (const char* name : {"1A", "1B", "*"}) AddEntity(EntityTable::Groups, name);
+    for (const char* name : {"R1", "R2"}) AddEntity(EntityTable::Rooms, name);
+    WriteTable("prof.dbf", {{ToBeChosen, "*"}, {2, "EVA"}, {0, "ANA"}, {1, "LUIS"}});
+    WriteTable("grup.DBF", {{0, "1A"}, {1, "1B"}, {2, "*"}});
+    WriteTable("aula.DBF", {{0, "R1"}, {1, "R2"}, {ToBeChosen, "*"}});
+  }
+
+  // The rows appended to the working table as the data window fills it,
+  // numbered in this order from `firstN`.
+  void WriteTable(const char* file, const std::vector<TableRow>& rows, int firstN = 1) {
+    dbase::Table table;
+    table.SetDatabaseName(DatabaseRozedu);
+    table.SetTableName(file);
+    table.Open();
+    int n = firstN;
+    for (const TableRow& row : rows) {
+      table.Append();
+      table.SetNumber("N", n++);
+      table.SetNumber("ID", row.id);
+      table.SetText("ABREV", row.abbrev);
+      table.Post();
+    }
+    table.Close();
+  }
+
+  // Every record of the model in its working table, in model order, with
+  // the texts the window shows above a one-entity grid.
+  void WriteModelTables() {
+    const std::pair<EntityTable, const char*> files[] = {
+        {EntityTable::Teachers, "prof.dbf"}, {EntityTable::Groups, "grup.DBF"}, {EntityTable::Rooms, "aula.DBF"}};
+    for (const auto& [kind, file] : files) {
+      dbase::Table table;
+      table.SetDatabaseName(DatabaseRozedu);
+      table.SetTableName(file);
+      table.Open();
+      for (int i = 0; i < Model().Count(kind); ++i) {
+        const EntityRecord& record = *Model().GetEntity(kind, i);
+        if (record.ID == NoEntry) continue;
+        table.Append();
+        table.SetNumber("N", i + 1);
+        table.SetNumber("ID", i);
+        table.SetText("ABREV", FieldText(record.ABREV));
+        if (kind == EntityTable::Groups) {
+          table.SetText("TURNO", FieldText(record.TURNO));
+          table.SetText("NIVEL", FieldText(record.NIVEL));
+          table.SetText("GRUPO", FieldText(record.GRUPO));
+          table.SetText("CURSO", FieldText(record.CURSO));
+        } else {
+          table.SetText("NOMBRE", FieldText(record.NOMBRE));
+        }
+        table.Post();
+      }
+      table.Close();
+    }
+  }
+
+  TMarcoSoluc* Window(int slot) const { return dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(slot)); }
+  void ShowPage(TMarcoSoluc* window, const char* page) {
+    window->PageControl()->setCurrentWidget(FindNamed<QWidget>(window, page));
+  }
+  // The main window on screen and active, the solution panel half its
+  // height.
+  void ShowMainWindow() {
+    window_->resize(1280, 900);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    window_->LayoutClick(window_->Command("SBLayout1"));
+  }
+  bool ButtonShown(const char* name) const { return window_->Command(name)->isVisible(); }
+
+  bool autoReorganise_ = true;
+};
+
+}  // namespace
+
+TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
+  SmallSchool();
+  window_->OpenSolutionWorkspace();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GridMode(), SingleTeacherMode) << "the teacher page first";
+
+  struct Case {
+    const char* page;
+    int mode;
+    int layout;
+    const char* grid;
+    EntityTable entities;
+  } cases[] = {
+      {"TabProfe", 1, SingleTeacherLayout, "DrawGridProf", EntityTable::Teachers},
+      {"TabGrupo", 2, SingleGroupLayout, "DrawGridGrup", EntityTable::Groups},
+      {"TabAula", 3, SingleRoomLayout, "DrawGridAula", EntityTable::Rooms},
+      {"TabProfes", 4, AllTeachersLayout, "DrawGridProfes", EntityTable::Teachers},
+      {"TabGrupos", 5, AllGroupsLayout, "DrawGridGrupos", EntityTable::Groups},
+      {"TabAulas", 6, AllRoomsLayout, "DrawGridAulas", EntityTable::Rooms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ShowPage(window, c.page);
+    EXPECT_EQ(window->GridMode(), c.mode);
+    EXPECT_EQ(window->CurrentLayout(), &CellLayouts[c.layout]);
+    ASSERT_NE(window->CurrentGrid(), nullptr);
+    EXPECT_EQ(window->CurrentGrid()->objectName(), c.grid);
+    EXPECT_EQ(window->CurrentGrid()->GridMode(), c.mode);
+    EXPECT_EQ(window->Entities(), c.entities);
+    EXPECT_TRUE(ButtonShown("SpeedButtonQuitar"));
+    EXPECT_TRUE(ButtonShown("SpeedButtonEditar"));
+    EXPECT_TRUE(window_->Command("MImprimir")->isEnabled());
+  }
+  // The cell commands are not there yet.
+  EXPECT_FALSE(window_->Command("SpeedButtonFijar")->isEnabled());
+
+  // The report pages keep the last view and hide the cell buttons; edit and
+  // copy go where a page has no rows, printing on the comments page.
+  struct Report {
+    const char* page;
+    const char* subPage;
+    bool editShown;
+    bool printable;
+  } reports[] = {
+      {"TabSinColocar", nullptr, true, true},
+      {"TabOtros", "TabFijas", true, true},
+      {"TabOtros", "TabProfDisp", false, true},
+      {"TabComent", nullptr, false, false},
+  };
+  for (const Report& r : reports) {
+    SCOPED_TRACE(std::string(r.page) + " " + (r.subPage ? r.subPage : ""));
+    if (r.subPage) window->PageControlOtros()->setCurrentWidget(FindNamed<QWidget>(window, r.subPage));
+    ShowPage(window, r.page);
+    EXPECT_EQ(window->GridMode(), AllRoomsMode);
+    EXPECT_FALSE(ButtonShown("SpeedButtonQuitar"));
+    EXPECT_FALSE(ButtonShown("SpeedButtonCopiaClip"));
+    EXPECT_EQ(ButtonShown("SpeedButtonEditar"), r.editShown);
+    EXPECT_EQ(ButtonShown("SpeedButtonCopiar"), r.editShown);
+    EXPECT_EQ(window_->Command("MImprimir")->isEnabled(), r.printable);
+  }
+  ShowPage(window, "TabProfe");
+  EXPECT_TRUE(ButtonShown("SpeedButtonQuitar"));
+  EXPECT_TRUE(window_->Command("MImprimir")->isEnabled());
+}
+
+TEST_F(SolutionWindowTest, TheUndeterminedTeacherAndRoomAreNeverShown) {
+  SmallSchool();
+  window_->OpenSolutionWorkspace();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+
+  // On its first row, the "*" teacher: the window goes on to the next.
+  EXPECT_EQ(window->TablaProf().GetText("ABREV"), "EVA");
+  EXPECT_EQ(window->CurrentEntity(), 2);
+  FindNamed<DataNavigator>(window, "wwDBNavigatorProf")->Click(DataNavigator::Button::Next);
+  EXPECT_EQ(window->CurrentEntity(), 0);
+  EXPECT_EQ(FindNamed<QLabel>(window, "DBTAbrevProf")->text(), "ANA");
+  window->TablaProf().First();
+  EXPECT_EQ(window->TablaProf().GetText("ABREV"), "EVA");
+
+  // The "*" room as the last row: back to the one before it.
+  ShowPage(window, "TabAula");
+  window->TablaAula().Last();
+  EXPECT_EQ(window->TablaAula().GetText("ABREV"), "R2");
+  EXPECT_EQ(window->Entities(), EntityTable::Rooms);
+  EXPECT_EQ(window->CurrentEntity(), 1);
+
+  // The all-entities pages: a row per table row in the table's order, the
+  // "*" teacher and room left out, every group kept.
+  const std::pair<const char*, std::vector<int32_t>> pages[] = {
+      {"TabProfes", {2, 0, 1}}, {"TabGrupos", {0, 1, 2}}, {"TabAulas", {0, 1}}};
+  for (const auto& [page, rows] : pages) {
+    SCOPED_TRACE(page);
+    ShowPage(window, page);
+    EXPECT_EQ(window->EntityRowList(), rows);
+    EXPECT_EQ(window->GridRows(), static_cast<int>(rows.size()) + 1);
+  }
+
+  // A data set replaced under the window: its rows again.
+  ShowPage(window, "TabProfes");
+  AddEntity(EntityTable::Teachers, "PEPE");
+  WriteTable("prof.dbf", {{3, "PEPE"}}, 5);
+  ChangeHub().NotifyDataSetReplaced();
+  EXPECT_EQ(window->EntityRowList(), (std::vector<int32_t>{2, 0, 1, 3}));
+  EXPECT_EQ(window->GridRows(), 5);
+}
+
+// The search lists the teachers by abbreviation; the table keeps its
+// order afterwards.
+TEST_F(SolutionWindowTest, TheSearchShowsTheTeacherFound) {
+  SmallSchool();
+  window_->OpenSolutionWorkspace();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+  WhenShown<LookupDialog> search([](LookupDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Buscar profesor");
+    QTest::keyClicks(dialog.SearchEdit(), "LU");
+    dialog.accept();
+  });
+  FindNamed<DataNavigator>(window, "wwDBNavigatorProf")->Click(DataNavigator::Button::SearchDialog);
+  EXPECT_EQ(search.Count(), 1);
+  EXPECT_EQ(window->CurrentEntity(), 1);
+  EXPECT_EQ(FindNamed<QLabel>(window, "DBTAbrevProf")->text(), "LUIS");
+  window->TablaProf().Prior();
+  EXPECT_EQ(window->TablaProf().GetText("ABREV"), "ANA") << "the rows in their order again";
+}
+
+TEST_F(SolutionWindowTest, EnteringWithDataErrorsSendsTheFocusBack) {
+  SmallSchool();
+  Model().SolutionPresent = true;
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+  QWidget* names = FindNamed<QWidget>(Data(), "DBGridNomAsg");
+  ASSERT_GT(window->CurrentGrid()->height(), 0);
+
+  for (int errors : {1, 0}) {
+    SCOPED_TRACE(errors ? "with errors" : "without");
+    names->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(names->hasFocus());
+    Data()->CheckFinds = errors;
+    log_.clear();
+    window->CurrentGrid()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    // Coming into the solution panel checks the data.
+    EXPECT_NE(Logged().find("MarcoDatos.ComprobarDatos"), std::string::npos) << Logged();
+    if (errors) {
+      EXPECT_TRUE(names->hasFocus()) << "the focus is back in the data window";
+      EXPECT_FALSE(window_->Command("MPonerTodas")->isEnabled());
+    } else {
+      EXPECT_TRUE(window->CurrentGrid()->hasFocus());
+      EXPECT_EQ(window_->MarcoSoluc(), window);
+      EXPECT_TRUE(window_->Command("MPonerTodas")->isEnabled());
+    }
+  }
+}
+
+// Window 0 docked and window 1 floating, each on its own teacher; the
+// summary follows the floating window while it is the active one, and a
+// closed window 0 is never read.
+TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
+  SmallSchool();
+  InfoPanelDouble panel;
+  ShowMainWindow();
+  window_->OpenSolutionWorkspace();
+  window_->OpenSolutionWorkspace();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  TMarcoSoluc* docked = Window(0);
+  TMarcoSoluc* floating = Window(1);
+  ASSERT_TRUE(docked && floating);
+  EXPECT_EQ(docked->parentWidget(), window_->PanelSol());
+  EXPECT_FALSE(docked->isWindow());
+  EXPECT_EQ(docked->Tag, 0);
+  EXPECT_TRUE(floating->isWindow());
+  EXPECT_TRUE(floating->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(floating->objectName(), "MarcoSoluc_1");
+  EXPECT_EQ(floating->Tag, 1);
+
+  // Each window's table moves on its own.
+  floating->TablaProf().Last();
+  EXPECT_EQ(floating->CurrentEntity(), 1);
+  EXPECT_EQ(docked->CurrentEntity(), 2);
+  docked->TablaProf().Next();
+  EXPECT_EQ(docked->CurrentEntity(), 0);
+
+  const auto summaryOf = [&](TMarcoSoluc* asking) {
+    asking->MostrarResumen();
+    return panel.Hours().section('\n', 0, 0).toStdString();
+  };
+  EXPECT_EQ(summaryOf(floating), "Profesor: Ana Ruiz") << "window 0 while no floating window is active";
+  // The offscreen platform activates a window of the program's own only
+  // when told so.
+  QApplication::setActiveWindow(floating);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(floating));
+  EXPECT_EQ(summaryOf(docked), "Profesor: Luis Gil");
+
+  // On an all-groups page: the group of the row last clicked.
+  ShowPage(floating, "TabGrupos");
+  TimetableGrid* groups = floating->CurrentGrid();
+  QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->Geometry().CellRect(1, 2).center());
+  EXPECT_EQ(floating->CurrentEntity(), 1);
+  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Grupo: 1B");
+  ShowPage(floating, "TabProfe");
+
+  // Window 0 closed: only an active floating window has a summary.
+  docked->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window_->SolutionSlotOpen[0], 0);
+  EXPECT_EQ(summaryOf(floating), "Profesor: Luis Gil");
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  floating->MostrarResumen();
+  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Profesor: Luis Gil") << "left as it was";
+}
+
+// "Mover (Generar)" hands the session of the current cell to the generator;
+// "&Poner (Generar)" acts only on a row of "Sin colocar".
+TEST_F(SolutionWindowTest, TheGeneratorCommandsTakeTheSessionShown) {
+  SmallSchool();
+  const int line = AddSubjectLine("MAT", 0, 0, 0);
+  RingBuilder rings;
+  const int session = rings.AddBlock(1, TestMember{.line = line, .group = 0, .teacher = 0, .room = 0});
+  PlaceRing(session, 1 * CellsPerDay() + 2 * 2);  // Tuesday, third hour
+  Model().SolutionPresent = true;
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+  window->TablaProf().Next();  // ANA
+  TimetableGrid* grid = window->CurrentGrid();
+
+  struct Case {
+    int column, row;
+    std::string logged;
+  } cases[] = {{2, 3, "run MoverEditada"}, {2, 4, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->Geometry().CellRect(c.column, c.row).center());
+    log_.clear();
+    EditedSession = -1;
+    window->MMoverGenerarClick();
+    EXPECT_EQ(Logged(), c.logged);
+    EXPECT_EQ(EditedSession, c.logged.empty() ? -1 : session);
+  }
+
+  // An empty list of unplaced sessions places nothing.
+  ShowPage(window, "TabSinColocar");
+  DataMod->TablaSinColocar.Open();
+  log_.clear();
+  window->MPonerGenerarClick();
+  EXPECT_EQ(Logged(), "");
+  DataMod->TablaSinColocar.Close();
+}
+
+// A real school placed by the generator, as the user then sees it.
+TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+  HeadlessRunHost host;
+  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
+  SetRunHost(&host);
+  InjectRandomSeed(1);
+  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  SetRunHost(nullptr);
+  WriteModelTables();
+  InfoPanelDouble panel;
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  window_->LayoutClick(window_->Command("SBLayout3"));
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+
+  // The week of the first teacher with classes and free hours: an hour with
+  // a session is drawn, a free one is white.
+  int32_t teacher = -1;
+  int busy = -1, free = -1, placed = 0;
+  for (int tries = 0; tries < Model().TeacherCount && (busy < 0 || free < 0); ++tries) {
+    if (tries > 0) window->TablaProf().Next();
+    teacher = window->CurrentEntity();
+    const int32_t* week = GridOf(EntityTable::Teachers, teacher);
+    busy = free = -1;
+    placed = 0;
+    for (int c = 0; c < Model().Parameters.DaysPerWeek * CellsPerDay(); c += 2) {
+      if (Occupant(week, c) >= 0) {
+        placed += 2;
+        if (busy < 0) busy = c;
+      } else if (free < 0) {
+        free = c;
+      }
+    }
+  }
+  ASSERT_GE(busy, 0);
+  ASSERT_GE(free, 0);
+  TimetableGrid* grid = window->CurrentGrid();
+  QApplication::processEvents();
+  const QImage image = grid->viewport()->grab().toImage();
+  const auto background = [&](int c) {
+    const GridCell cell = grid->TimetableGeometry().GridCellOf(c / CellsPerDay(), c % CellsPerDay(), teacher);
+    const QRect rect = grid->Geometry().CellRect(cell.Col, cell.Row);
+    return image.pixel(rect.bottomLeft() + QPoint(3, -3));
+  };
+  EXPECT_NE(background(busy), qRgb(255, 255, 255));
+  EXPECT_EQ(background(free), qRgb(255, 255, 255));
+  window->MostrarResumen();
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "Puestas: %.1f ", placed * 0.5);
+  EXPECT_TRUE(panel.Hours().contains(QString::fromLatin1(figure))) << panel.Hours().toStdString();
+
+  // Every teacher but the undetermined one has a row.
+  ShowPage(window, "TabProfes");
+  int teachers = 0;
+  for (int i = 0; i < Model().TeacherCount; ++i) {
+    teachers += Model().Teachers[i].ID != NoEntry && FieldText(Model().Teachers[i].ABREV) != "*";
+  }
+  EXPECT_EQ(static_cast<int>(window->EntityRowList().size()), teachers);
+
+  // For a person to look at: ZEDAVOZI_GRAB_DIR=/tmp/views writes the six
+  // pages.
+  if (const char* folder = std::getenv("ZEDAVOZI_GRAB_DIR")) {
+    QDir().mkpath(folder);
+    for (const char* page : {"TabProfe", "TabGrupo", "TabAula", "TabProfes", "TabGrupos", "TabAulas"}) {
+      ShowPage(window, page);
+      QApplication::processEvents();
+      window_->grab().save(QString::fromLatin1(folder) + "/" + page + ".png");
+    }
+  }
+
+  // Entering after the data changed rebuilds the session table and keeps
+  // the placements.
+  const int unplaced = CountUnplacedSessions();
+  AutoReorganise = true;
+  Model().SessionsReorganised = false;
+  window->FormActivate();
+  EXPECT_TRUE(Model().SessionsReorganised);
+  EXPECT_EQ(CountUnplacedSessions(), unplaced);
+}
