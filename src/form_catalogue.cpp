@@ -1,5 +1,6 @@
 #include "form_catalogue.h"
 
+#include "dataentry/data_window.h"
 #include "generation/change_window.h"
 #include "generation/generation_form.h"
 #include "generation/generation_wizard.h"
@@ -45,5 +46,6 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormSelecAula>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
+      [] { return std::unique_ptr<QWidget>(new TMarcoDatos(nullptr, false)); },
   };
 }

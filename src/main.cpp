@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
 #include "generation/change_window.h"
 #include "platform/file_system.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   // The room a placement asks the user for.
   QtRoomChooser roomChoice;
   SetRoomChooser(&roomChoice);
+  SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
   // The windows the shell hosts or opens from the rooms above it are made
   // here once they exist (hosted_windows.h): SetDataWorkspaceFactory,
   // SetSolutionWorkspaceFactory, SetWindowLauncher.
