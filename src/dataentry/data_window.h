@@ -55,6 +55,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void GuardarTodo() override;
   int ComprobarDatos() override;
   void Renumerar() override;
+  // asig.dbf filled again from the model (a generation run's, the record
+  // hooks').
+  void CargarAsig() override;
 
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }

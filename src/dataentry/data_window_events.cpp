@@ -105,6 +105,10 @@ int TMarcoDatos::ComprobarDatos() {
   return errors;
 }
 
+void TMarcoDatos::CargarAsig() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::CargarAsig(); }));
+}
+
 void TMarcoDatos::Renumerar() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::Renumerar(); }));
 }

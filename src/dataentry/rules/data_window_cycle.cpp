@@ -421,6 +421,9 @@ void DataWindowCycle::GuardarTodo() {
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
   const int errors = CheckAllData();
+  // The pane is laid out by the window's own main window, whatever
+  // services the checks ran through.
+  if (errors != 0) LayoutErrorsPanel();
   if (DataErrorFlag == 0) {
     DataChangedFlag = 0;
     UnsavedEdits = true;

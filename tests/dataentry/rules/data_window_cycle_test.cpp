@@ -249,6 +249,21 @@ TEST_F(DataWindowCycleTest, AnEmptyTableCommitsAsItsKindWants) {
   EXPECT_EQ(m.TeacherCount, 0);
 }
 
+TEST_F(DataWindowCycleTest, ANewTeacherRowHasItsRecordAtOnce) {
+  // The data module's hook gives the row its record and has the window
+  // store it.
+  dbase::Table& teachers = data_->TablaProf;
+  teachers.Append();
+  const int slot = static_cast<int>(teachers.GetInteger("ID"));
+  EXPECT_EQ(slot, 3);
+  TimetableModel& m = Model();
+  EXPECT_EQ(m.TeacherCount, 4);
+  EXPECT_EQ(m.Teachers[3].ID, 3);
+  EXPECT_EQ(FieldText(m.Teachers[3].ABREV), "10");
+  EXPECT_EQ(m.Teachers[3].N, 10);
+  EXPECT_EQ(m.Teachers[3].MAXHDIA, m.Parameters.MaxTeacherHoursPerDay);
+}
+
 TEST_F(DataWindowCycleTest, RowsThatShareARecordAreCommittedIntoTwo) {
   // A row that came to carry the ID of another (a paste into a full table,
   // a placeholder's record handed out again) takes a free record instead
