@@ -17,16 +17,10 @@
 
 namespace {
 
-// The pages' names and captions, in their order.
-struct PageDesign {
-  const char* name;
-  const char* caption;
-};
-constexpr PageDesign kPages[DataPageCount] = {
-    {"TabNomAsg", "Nombres de asig"}, {"TabProfes", "Profes."},     {"TabGrupos", "Grupos"},
-    {"TabAulas", "Aulas"},            {"TabDepart", "Depart."},     {"TabPGA", "Pr/Gr/As"},
-    {"TabAsig", "Asignaturas"},       {"TabAsigProf", "Asig. de prof."}, {"TabConex", "Conex."},
-    {"TabResPref", "Resumen de pref."}, {"TabComent", "Coment."},
+// The pages' captions, in their order.
+constexpr const char* kCaptions[DataPageCount] = {
+    "Nombres de asig", "Profes.", "Grupos",         "Aulas",  "Depart.",          "Pr/Gr/As",
+    "Asignaturas",     "Asig. de prof.", "Conex.", "Resumen de pref.", "Coment.",
 };
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -87,7 +81,7 @@ void TMarcoDatos::BuildComponents() {
   pageControl_ = new PageControl(splitErrores_);
   pageControl_->setObjectName(QStringLiteral("PageControl"));
   for (int i = 0; i < DataPageCount; ++i) {
-    tabs_[static_cast<std::size_t>(i)] = NamedTab(pageControl_, kPages[i].name, kPages[i].caption);
+    tabs_[static_cast<std::size_t>(i)] = NamedTab(pageControl_, DataPageName(static_cast<DataPage>(i)), kCaptions[i]);
   }
   gridErrores_ = Named<DataGrid>(splitErrores_, "gridErrores");
   splitErrores_->addWidget(pageControl_);

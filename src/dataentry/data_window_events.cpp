@@ -81,7 +81,15 @@ void TMarcoDatos::FormActivate() {
     if (MainForm) MainForm->ApplyMainFont();
   }
   SetEditCommandsAvailable(false);
-  TabShow(Page());
+  // The pages of the lines refresh what they show; the others (the comment
+  // being typed among them) stay as they are.
+  switch (Page()) {
+    case DataPage::TabProfes:
+    case DataPage::TabGrupos:
+    case DataPage::TabAulas:
+    case DataPage::TabAsig: TabShow(Page()); break;
+    default: break;
+  }
   LayoutErrorsPanel();
   if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
 }

@@ -217,6 +217,9 @@ TEST_F(DataWindowTest, TheCommentComesFromTheModelAndGoesBack) {
   EXPECT_EQ(data_->MemoComent()->toPlainText(), QStringLiteral("Horario 2024\nRevisado"));
   EXPECT_FALSE(main_->Command("MImprimir")->isEnabled());
   data_->MemoComent()->setPlainText(QString(1200, QLatin1Char('a')));
+  // Coming back into the window keeps what is being typed.
+  main_->MarcoDatos()->FormActivate();
+  EXPECT_EQ(data_->MemoComent()->toPlainText().size(), 1200);
   ClickTab(DataPage::TabNomAsg);
   EXPECT_EQ(std::string(comment.data()), std::string(1190, 'a'));
   EXPECT_TRUE(main_->Command("MImprimir")->isEnabled());

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "dataentry/rules/data_check_services.h"
+#include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
@@ -21,14 +22,14 @@ std::array<std::string, 8> GridSortFields = {"ABREV", "ASIG", "ASIG", "ASIG", "A
 
 namespace {
 
-// The comment's room in the model, and how much of the memo it takes.
+// How much of the memo the model's comment takes; its last bytes stay zero.
 constexpr std::size_t kCommentKept = 1190;
 
 constexpr const char* kPageNames[DataPageCount] = {"TabNomAsg", "TabProfes",   "TabGrupos", "TabAulas",
                                                    "TabDepart", "TabPGA",      "TabAsig",   "TabAsigProf",
                                                    "TabConex",  "TabResPref", "TabComent"};
 
-// The data-check services that show the checks this window's tables.
+// Gives the installed data checks the tables they see (nullptr: their own).
 template <typename Services>
 bool AttachTables(DataWindowTables* tables) {
   auto* services = dynamic_cast<Services*>(&DataEntry());
@@ -44,36 +45,13 @@ void OpenIfClosed(dbase::Table& table) {
   if (!table.Active()) table.Open();
 }
 
-// A pending edit of the table posted, as moving off the row would.
-void PostPending(dbase::Table& table) {
-  if (!table.Active()) return;
-  if (table.State() != dbase::TableState::Edit && table.State() != dbase::TableState::Insert) return;
-  if (table.Modified()) {
-    table.Post();
-  } else {
-    table.Cancel();
-  }
-}
-
 void FlushAndRefresh(dbase::Table& table, dbase::Table& list) {
   if (table.Active()) {
-    PostPending(table);
+    dataentry::EndPendingEdit(table);
     table.FlushBuffers();
   }
   if (list.Active()) list.Refresh();
 }
-
-// Each table walked once with its controls off.
-class ControlsOff {
- public:
-  explicit ControlsOff(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsOff() { table_.EnableControls(); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  dbase::Table& table_;
-};
 
 // Writes `value` into a number field of the current row, unless it holds it.
 void WriteNumber(dbase::Table& table, int field, int value) {
@@ -132,13 +110,10 @@ bool DataWindowCycle::Loaded(const dbase::Table& table) const {
 }
 
 template <typename Load>
-void DataWindowCycle::LoadStep(dbase::Table& table, Load&& load) {
-  std::erase(unloaded_, &table);
+void DataWindowCycle::LoadStep(Load&& load) {
   try {
     load();
   } catch (const dbase::DbError& error) {
-    unloaded_.push_back(&table);
-    data_.SuppressHooks = 0;
     platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
                                platform::MessageButtons::Ok);
   }
@@ -154,7 +129,7 @@ void DataWindowCycle::CreateTables(bool afterImport) {
 
   DataChangedFlag = 1;
   LinesChangedFlag = 1;
-  LoadStep(d.TablaAsig, [&] {
+  LoadStep([&] {
     OpenIfClosed(d.TablaAsigProf);
     OpenIfClosed(d.TablaConex);
     OpenIfClosed(d.TablaDepart);
@@ -165,16 +140,16 @@ void DataWindowCycle::CreateTables(bool afterImport) {
   });
 
   if (!afterImport) {
-    LoadStep(d.TablaNomAsg, [&] { CargarNomAsg(); });
-    LoadStep(d.TablaProf, [&] { CargarProf(); });
-    LoadStep(d.TablaGrup, [&] { CargarGrup(); });
-    LoadStep(d.TablaAula, [&] { CargarAula(); });
-    LoadStep(d.TablaConex, [&] { CargarConex(); });
-    LoadStep(d.TablaAsig, [&] { CargarAsig(); });
-    LoadStep(d.TablaAsigProf, [&] { CargarAsigProf(); });
-    LoadStep(d.TablaAsigDepart, [&] { CargarAsigDepart(); });
+    LoadStep([&] { CargarNomAsg(); });
+    LoadStep([&] { CargarProf(); });
+    LoadStep([&] { CargarGrup(); });
+    LoadStep([&] { CargarAula(); });
+    LoadStep([&] { DataWindowCycle::CargarConex(); });
+    LoadStep([&] { DataWindowCycle::CargarAsig(); });
+    LoadStep([&] { CargarAsigProf(); });
+    LoadStep([&] { CargarAsigDepart(); });
   } else {
-    LoadStep(d.TablaAsig, [&] { CommitImport(); });
+    LoadStep([&] { CommitImport(); });
   }
 
   ResetErrorsTable();
@@ -183,9 +158,8 @@ void DataWindowCycle::CreateTables(bool afterImport) {
   ShowPage(DataPage::TabNomAsg);
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
-  // Anything the comment tab shows comes from the model from the start, so
-  // that no commit empties the comment of a data set whose tab was never
-  // shown.
+  // The memo holds the model's comment from the start, so that no commit
+  // empties the comment of a data set whose comment page was never shown.
   ShowComment(CommentText());
   WindowEventsEnabled = 1;
 }
@@ -308,7 +282,7 @@ DataPage DataWindowCycle::PageControlChange(DataPage entered) {
 void DataWindowCycle::FinishLinePage(dbase::Table* entity, int sortEntry, bool reloadConnections,
                                      const char* entityKind) {
   TDataMod& d = data_;
-  PostPending(d.TablaAsigEstruct);
+  dataentry::EndPendingEdit(d.TablaAsigEstruct);
   d.TablaAsig.Close();
   d.TablaAsig.Open();
   ActiveDataSet = &d.TablaAsig;
@@ -371,7 +345,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
       CargarConex();
       break;
     case DataPage::TabAsigProf:
-      PostPending(d.TablaAsigProf);
+      dataentry::EndPendingEdit(d.TablaAsigProf);
       ActiveDataSet = &d.TablaAsigProf;
       OrderTableBy(d.TablaAsigProf, GridSortFields[1]);
       Renumerar();
@@ -439,8 +413,8 @@ void DataWindowCycle::Renumerar() {
   const int n2 = table->FieldIndex("N2");
   if (n < 0 || n2 < 0) return;
   platform::BusyCursor busy;
-  ControlsOff off(*table);
-  PostPending(*table);
+  dataentry::ControlsOff off(*table);
+  dataentry::EndPendingEdit(*table);
   if (table->IsEmpty()) return;
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.

@@ -198,9 +198,12 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void CommitImport();
   void RebuildDepartments();
   // Runs one load of the window's creation; a table that cannot be loaded
-  // is reported and left out of every commit until it loads.
+  // is reported, and the window opens with the others.
   template <typename Load>
-  void LoadStep(dbase::Table& table, Load&& load);
+  void LoadStep(Load&& load);
+  // A load under way: a table whose load fails is left out of every commit
+  // until it loads.
+  class TableLoad;
   bool Loaded(const dbase::Table& table) const;
 
   TDataMod& data_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "dataentry/rules/data_window_cycle.h"
 #include "dataentry/rules/row_positions.h"
+#include "dataentry/rules/table_guards.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
@@ -48,35 +50,12 @@ class LineKeyLookups {
 
 namespace {
 
+using dataentry::ControlsOff;
+using dataentry::HooksOff;
+
 // White: a stored colour at or past it is no colour a name or a connection
 // can be drawn in.
 constexpr int32_t kWhite = 16777215;
-
-// A table's controls off while a whole table is walked.
-class ControlsOff {
- public:
-  explicit ControlsOff(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsOff() { table_.EnableControls(); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  dbase::Table& table_;
-};
-
-// The data module's new-record hooks quiet while rows that already have
-// their model record are appended.
-class HooksOff {
- public:
-  explicit HooksOff(TDataMod& data) : data_(data), before_(data.SuppressHooks) { data_.SuppressHooks = 1; }
-  ~HooksOff() { data_.SuppressHooks = before_; }
-  HooksOff(const HooksOff&) = delete;
-  HooksOff& operator=(const HooksOff&) = delete;
-
- private:
-  TDataMod& data_;
-  int32_t before_;
-};
 
 // A smallint field holds what 16 bits hold.
 double SmallInt(long long value) {
@@ -102,17 +81,10 @@ int RowSlot(const dbase::RecordView& row, int id, int capacity) {
   return slot >= 0 && slot < capacity ? static_cast<int>(slot) : -1;
 }
 
-// Ends a pending edit the way moving off the row would, and writes what was
-// posted to the file.
+// Ends a pending edit, and writes what was posted to the file.
 void Flush(dbase::Table& table) {
   if (!table.Active()) return;
-  if (table.State() == dbase::TableState::Edit || table.State() == dbase::TableState::Insert) {
-    if (table.Modified()) {
-      table.Post();
-    } else {
-      table.Cancel();
-    }
-  }
+  dataentry::EndPendingEdit(table);
   table.FlushBuffers();
 }
 
@@ -330,10 +302,29 @@ bool PlaceholderSubject(const std::string& subject) { return subject.empty() || 
 
 }  // namespace
 
+class DataWindowCycle::TableLoad {
+ public:
+  TableLoad(DataWindowCycle& window, const dbase::Table& table)
+      : window_(window), table_(&table), exceptions_(std::uncaught_exceptions()) {
+    std::erase(window_.unloaded_, table_);
+  }
+  ~TableLoad() {
+    if (std::uncaught_exceptions() > exceptions_) window_.unloaded_.push_back(table_);
+  }
+  TableLoad(const TableLoad&) = delete;
+  TableLoad& operator=(const TableLoad&) = delete;
+
+ private:
+  DataWindowCycle& window_;
+  const dbase::Table* table_;
+  int exceptions_;
+};
+
 // --- Subject names -----------------------------------------------------------
 
 void DataWindowCycle::CargarNomAsg() {
   TDataMod& d = Data();
+  const TableLoad loading(*this, d.TablaNomAsg);
   TimetableModel& model = Model();
   d.TablaNomAsg.Close();
   d.TablaNomAsgList.Close();
@@ -543,6 +534,7 @@ void DataWindowCycle::LoadEntities(::EntityTable kind) {
   TDataMod& d = Data();
   TimetableModel& model = Model();
   dbase::Table& table = EntityTableOf(d, kind);
+  const TableLoad loading(*this, table);
   table.Close();
   EntityListOf(d, kind).Close();
   // The solution windows read the same file; they take it back afterwards.
@@ -627,6 +619,7 @@ void DataWindowCycle::StoreEntityRow(::EntityTable kind, int slot) {
 void DataWindowCycle::CargarAsig() {
   TDataMod& d = Data();
   TimetableModel& model = Model();
+  const TableLoad loading(*this, d.TablaAsig);
   HooksOff quiet(d);
   d.TablaAsig.Close();
   d.TablaAsigEstruct.Close();
@@ -830,6 +823,7 @@ void DataWindowCycle::CargarAsigProf() {
   TDataMod& d = Data();
   TimetableModel& model = Model();
   dbase::Table& table = d.TablaAsigProf;
+  const TableLoad loading(*this, table);
   table.Close();
   d.VaciarTabla(table);
   table.Open();
