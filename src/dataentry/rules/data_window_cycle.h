@@ -104,7 +104,7 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // or `entered` itself.
   virtual DataPage PageControlChange(DataPage entered);
 
-  // --- The Part's passes.
+  // --- The passes between the tables and the model.
   // Finishes the page left: its table renumbered in its order, the keys
   // resolved, its checks run; the change flags and UnsavedEdits follow.
   void GuardarPagina(DataPage leaving);
