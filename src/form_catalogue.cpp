@@ -1,5 +1,6 @@
 #include "form_catalogue.h"
 
+#include "dataentry/data_window.h"
 #include "generation/change_window.h"
 #include "generation/generation_form.h"
 #include "generation/generation_wizard.h"
@@ -46,6 +47,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormSelecAula>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
+      [] { return std::unique_ptr<QWidget>(new TMarcoDatos(nullptr, false)); },
       FormOf<TMarcoSoluc>(),
   };
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
 #include "generation/change_window.h"
 #include "platform/file_system.h"
@@ -31,10 +32,9 @@ int main(int argc, char** argv) {
   // The room a placement asks the user for.
   QtRoomChooser roomChoice;
   SetRoomChooser(&roomChoice);
+  // The workspaces the shell hosts, made from the rooms above it.
+  SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-  // The windows the shell hosts or opens from the rooms above it are made
-  // here once they exist (hosted_windows.h): SetDataWorkspaceFactory,
-  // SetSolutionWorkspaceFactory, SetWindowLauncher.
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -1,5 +1,6 @@
 #include "dataentry/rules/data_check_services.h"
 
+#include "dataentry/rules/data_window_cycle.h"
 #include "engine/preparation/key_resolution.h"
 #include "platform/user_interface.h"
 #include "storage/data_entry_workspace.h"
@@ -34,4 +35,9 @@ int CheckAllData() {
     DataMod->Workspace()->DataChangedFlag = 0;
   }
   return DataErrorFlag;
+}
+
+void DataWindowServices::LineDisplayOrder(std::vector<int32_t>& lineIds) {
+  LineSortField = GridSortFields[2];
+  DataModEntryServices::LineDisplayOrder(lineIds);
 }

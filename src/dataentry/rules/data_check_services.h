@@ -4,7 +4,9 @@
 // the data window's whole check both run them. And that whole check.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "dataentry/rules/data_window_tables.h"
 #include "dataentry/rules/table_checks.h"
@@ -41,7 +43,12 @@ class WithDataChecks : public Services {
 class HeadlessDataChecks : public WithDataChecks<HeadlessDataEntry, DataWindowTables> {};
 
 // errores.dbf and the data module's tables: the services of the application.
-class DataWindowServices : public WithDataChecks<DataModEntryServices, DataModTables> {};
+class DataWindowServices : public WithDataChecks<DataModEntryServices, DataModTables> {
+ public:
+  // The subject lines in the order of the data window's subject-lines grid
+  // (its sort field).
+  void LineDisplayOrder(std::vector<int32_t>& lineIds) override;
+};
 
 // The data window's whole check, through the services in use: empties the
 // error list, checks the subject names, teachers, groups, rooms and subject

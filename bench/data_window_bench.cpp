@@ -1,0 +1,182 @@
+// The data window over a data set of 10,000 subject lines (400 groups, 600
+// teachers, 300 rooms, 200 subject names, six lines in ten connected), in
+// the main window, offscreen: the window made (every table loaded from the
+// model), the subject-lines page shown as the user clicks its tab, the
+// lines ordered by a column and renumbered, and the lines committed into
+// the model, alone, as the page is left, and with every other table.
+// Fixed seed; prints the milliseconds of each phase (showing and ordering
+// include painting the screen).
+//   data-window-bench [--png FOLDER]   also writes the pages as PNG files
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench/model_building.h"
+#include "dataentry/data_window.h"
+#include "dataentry/rules/data_check_services.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/preparation/key_resolution.h"
+#include "platform/file_system.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+#include "storage/work_tables.h"
+#include "widgets/data_grid.h"
+#include "widgets/page_control.h"
+
+namespace {
+
+constexpr int kLines = 10000;
+constexpr int kGroups = 400;
+constexpr int kTeachers = 600;
+constexpr int kRooms = 300;
+constexpr int kSubjects = 200;
+constexpr int kConnections = 900;
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Code(char prefix, int n) { return prefix + std::to_string(n); }
+
+void BuildDataSet() {
+  std::mt19937 random(20240611);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  TimetableModel& model = Model();
+  model.ResetModel();
+  model.ClearSolution(1);
+  model.Parameters.DaysPerWeek = 5;
+  model.Parameters.HoursPerDay = 7;
+  model.Parameters.UseFlexibleConnections = 1;
+  model.UpdateDayBands();
+  for (int i = 0; i < kGroups; ++i) AddGroup(Code('G', i), std::to_string(1 + i % 4), "A");
+  for (int i = 0; i < kTeachers; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
+  for (int i = 0; i < kRooms; ++i) AddEntity(EntityTable::Rooms, Code('R', i));
+  for (int i = 0; i < kSubjects; ++i) AddSubjectName(Code('S', i), 1 + i % 5);
+  for (int i = 0; i < kLines; ++i) {
+    const std::string subject = Code('S', below(kSubjects));
+    const std::string group = Code('G', below(kGroups));
+    const std::string teacher = Code('T', below(kTeachers));
+    const std::string room = Code('R', below(kRooms));
+    LineSpec line{.subject = subject, .group = group, .teacher = teacher, .room = room, .hours = "2",
+                  .sessions = i % 3 == 0 ? "2" : "11"};
+    if (i % 10 < 6) {
+      const int connection = 1 + below(kConnections - 1);
+      line.hours = "1";
+      line.sessions = "1";
+      line.connected = "1";
+      if (connection < kConnections / 5) {
+        line.nconflex = connection;
+        line.level = 1 + below(3);
+      } else {
+        line.ncon = connection;
+      }
+    }
+    AddLine(line);
+  }
+  model.KeysPending = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const char* pngFolder = argc == 3 && std::strcmp(argv[1], "--png") == 0 ? argv[2] : nullptr;
+  QApplication app(argc, argv);
+  std::string folder = "/tmp/data-window-bench-XXXXXX";
+  if (!::mkdtemp(folder.data())) return 1;
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  platform::SetStartFolder(folder);
+  int result = 0;
+  {
+    TDataMod data;
+    DataWindowServices checks;
+    SetDataEntryServices(&checks);
+    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    std::unique_ptr<TMainForm> main = TMainForm::Start();
+    if (!main->ModelAllocated() || !ResetWorkTables()) return 1;
+    BuildDataSet();
+    static_cast<void>(ResolveKeys());
+    main->resize(1280, 800);
+    main->show();
+    static_cast<void>(QTest::qWaitForWindowExposed(main.get()));
+
+    TMarcoDatos* window = nullptr;
+    const double made = Milliseconds([&] {
+      main->ShowDataWorkspace(0);
+      window = dynamic_cast<TMarcoDatos*>(main->MarcoDatos());
+      static_cast<void>(window->grab());
+    });
+    DataGrid* lines = window->findChild<DataGrid*>("DBGridAsig");
+    QTabBar* bar = window->Pages()->tabBar();
+    const auto click = [&](DataPage page) {
+      const int index = window->Pages()->indexOf(window->TabOf(page));
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    };
+    const double shown = Milliseconds([&] {
+      click(DataPage::TabAsig);
+      static_cast<void>(window->grab());
+    });
+    const double ordered = Milliseconds([&] {
+      static_cast<void>(lines->OrderByField("PROF"));
+      static_cast<void>(window->grab());
+    });
+    const double renumbered = Milliseconds([&] {
+      window->Renumerar();
+      static_cast<void>(window->grab());
+    });
+    const double committed = Milliseconds([&] { window->GuardarAsig(); });
+    const double left = Milliseconds([&] {
+      click(DataPage::TabNomAsg);
+      static_cast<void>(window->grab());
+    });
+    const double everything = Milliseconds([&] { window->GuardarTodo(); });
+
+    std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
+                kGroups, kTeachers, kRooms);
+    std::printf("  made, every table loaded and shown:     %8.1f ms\n", made);
+    std::printf("  subject-lines page shown by its tab:    %8.1f ms\n", shown);
+    std::printf("  ordered by PROF and shown:              %8.1f ms\n", ordered);
+    std::printf("  renumbered in that order and shown:     %8.1f ms\n", renumbered);
+    std::printf("  lines committed into the model:         %8.1f ms\n", committed);
+    std::printf("  page left (renumbered, keys, checks):   %8.1f ms\n", left);
+    std::printf("  every table committed:                  %8.1f ms\n", everything);
+    if (Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
+      std::printf("lines lost: %d in the model, %d in the grid\n", Model().SubjectLineCount,
+                  lines->GridModel()->rowCount());
+      result = 1;
+    }
+
+    if (pngFolder) {
+      for (int i = 0; i < DataPageCount; ++i) {
+        const auto page = static_cast<DataPage>(i);
+        if (!window->Pages()->isTabVisible(window->Pages()->indexOf(window->TabOf(page)))) continue;
+        click(page);
+        main->grab().save(QString::fromLatin1(pngFolder) + QStringLiteral("/data-window-%1.png").arg(DataPageName(page)));
+      }
+      // A line whose teacher is unknown: the error list opens below the
+      // pages.
+      click(DataPage::TabAsig);
+      SetField(Model().SubjectLines[0].PROF, "NADIE");
+      window->CargarAsig();
+      static_cast<void>(window->ComprobarDatos());
+      main->grab().save(QString::fromLatin1(pngFolder) + QStringLiteral("/data-window-errors.png"));
+    }
+    main.reset();
+    SetDataWorkspaceFactory({});
+    SetDataEntryServices(nullptr);
+  }
+  std::filesystem::remove_all(folder);
+  return result;
+}

@@ -1,0 +1,136 @@
+// The data window (TMarcoDatos): the school's data in eleven pages of grids
+// above the error list, docked into the main window. Each page shows one
+// working table of the data module; the window loads them from the model
+// when it is made and commits each back when the user leaves its page, when
+// the window is left for a solution window or closes, and whenever the
+// generator or the reorganisation needs the model whole (its table work is
+// DataWindowCycle's, in the rules).
+//
+// Implementation: data_window.cpp (the components and the pages),
+// data_window_events.cpp (the form's and the page control's events and what
+// the main window asks of it).
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "dataentry/rules/data_window_cycle.h"
+#include "shell/hosted_windows.h"
+#include "widgets/form_base.h"
+
+class DataGrid;
+class PageControl;
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+
+class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
+ public:
+  // Made on the data module's tables: loaded from the model, or committed
+  // into it when the main window's Tag says an import has just filled
+  // them. Without `createTables` only the components are made (the
+  // language file's look at the form).
+  explicit TMarcoDatos(QWidget* owner, bool createTables = true);
+  ~TMarcoDatos() override;
+
+  // --- What the main window asks (DataWorkspaceWindow).
+  QWidget* Widget() override { return this; }
+  void FormActivate() override;
+  void FormDeactivate() override;
+  // The edit commands come with the grids' own editing; until then they
+  // stay unavailable and do nothing.
+  void CutRows() override {}
+  void CopyRows() override {}
+  void PasteRows() override {}
+  void DeleteRows() override {}
+  void InsertLine() override {}
+  void DeleteLine() override {}
+  void RecoverLine() override {}
+  void MDuplicarLineaClick() override {}
+  void FilterLines() override {}
+  void MBuscarClick() override {}
+  void MEnviaraDepartClick() override {}
+  void GuardarTodo() override;
+  int ComprobarDatos() override;
+  void Renumerar() override;
+  // asig.dbf filled again from the model (a generation run's, the record
+  // hooks').
+  void CargarAsig() override;
+
+  // --- Pages and components.
+  QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
+  PageControl* Pages() const { return pageControl_; }
+  QSplitter* SplitErrores() const { return splitErrores_; }
+  DataGrid* GridErrores() const { return gridErrores_; }
+  QPlainTextEdit* MemoComent() const { return memoComent_; }
+  // The grid of the current page; none on the pages without one.
+  DataGrid* ActiveGrid = nullptr;
+  // The window has been translated and captioned once.
+  bool CaptionsApplied = false;
+  // The subject catalogue that the converters leave in the exchange folder
+  // (MatIB.dbf), open while there is one.
+  std::unique_ptr<dbase::Table> MatIBTable;
+
+  // The page control's events (the user changes the page).
+  void PageControlChanging(DataPage leaving) override;
+  DataPage PageControlChange(DataPage entered) override;
+  // The page became the current one (the user's or the program's doing).
+  void TabShow(DataPage page);
+  // The general parameters that hide optional pages and columns, and lock
+  // the names of the subject names.
+  void PonerTextos();
+  // The line columns that a data set without alternative rooms or flexible
+  // connections does not use, hidden.
+  void HideUnusedLineColumns();
+
+  // What the record hooks ask.
+  std::string LFlexText() const override;
+
+ protected:
+  // FormClose: the page is finished before the window goes.
+  void closeEvent(QCloseEvent* event) override;
+  void ResetErrorsTable() override;
+  void LayoutErrorsPanel() override;
+  void RepaintErrors() override;
+  void ShowPage(DataPage page) override;
+  bool TakeCommentText(std::string& text) override;
+  void ShowComment(const std::string& text) override;
+  std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
+  bool FloatingSolutionWindowOpen() const override;
+  void ConnectionsLoaded(bool rows) override;
+  void ShowTeacherSubjectsTab() override;
+
+ private:
+  void BuildComponents();
+  void BuildGrids();
+  DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
+  void FormCreate(bool afterImport);
+  DataPage PageOf(const QWidget* tab) const;
+  void PageChanging(QWidget* leaving);
+  void PageShown(QWidget* page);
+  void PageChanged(QWidget* page);
+  // The titles of PROF, GRUP and AULA0 of the line grid shown, after the
+  // field its page orders the lines by.
+  void SortTitles(DataPage page);
+  void SetEditCommandsAvailable(bool available);
+
+  QSplitter* splitErrores_ = nullptr;
+  PageControl* pageControl_ = nullptr;
+  std::array<QWidget*, DataPageCount> tabs_{};
+  DataGrid* gridErrores_ = nullptr;
+  DataGrid* gridNomAsg_ = nullptr;
+  DataGrid* gridAsigProf_ = nullptr;
+  DataGrid* gridAsigGrup_ = nullptr;
+  DataGrid* gridAsigAula_ = nullptr;
+  DataGrid* gridAsigDepart_ = nullptr;
+  DataGrid* gridAsig_ = nullptr;
+  DataGrid* gridAsigDeProf_ = nullptr;
+  DataGrid* gridConex_ = nullptr;
+  QLabel* comentarios_ = nullptr;
+  QPlainTextEdit* memoComent_ = nullptr;
+  // A page change of the user's is under way: pages the program would show
+  // meanwhile are not shown (the user's choice stands).
+  bool changing_ = false;
+};

@@ -1,0 +1,324 @@
+// The data window's events: its creation and activation, the page changes
+// of the user, and what the main window and the record hooks ask of it.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "dataentry/data_window.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/preparation/data_entry_services.h"
+#include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+#include "widgets/data_grid.h"
+#include "widgets/form_translation.h"
+#include "widgets/page_control.h"
+#include "widgets/table_work.h"
+#include "widgets/typed_text.h"
+
+namespace {
+
+// A title of the line grids: the key is shared with other windows, some of
+// which give it another Spanish text.
+std::string LineTitle(std::string_view key, std::string_view spanish) {
+  return LookupMessage(key, spanish, MessageBuffer);
+}
+
+// The edit commands of the main window that the data window's grids do not
+// offer yet.
+constexpr const char* kEditCommands[] = {"MCortar",         "MCopiar",         "MPegar",  "MBorrar",
+                                         "MInsertar",       "MSuprimirLinea",  "MRecuperarLinea",
+                                         "MDuplicarLinea",  "MFiltro",         "MBuscar", "MEnviaraDepart"};
+
+// The entry of GridSortFields that orders the lines of a page's line grid;
+// -1 for a page without one.
+int LineSortEntry(DataPage page) {
+  switch (page) {
+    case DataPage::TabAsig: return 2;
+    case DataPage::TabProfes: return 3;
+    case DataPage::TabGrupos: return 4;
+    case DataPage::TabAulas: return 5;
+    case DataPage::TabConex: return 6;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+// --- The form's events ---------------------------------------------------------------
+
+void TMarcoDatos::FormCreate(bool afterImport) {
+  // A table that cannot be loaded has said so; the window opens with the
+  // others.
+  static_cast<void>(RunTableWork([&] { CreateTables(afterImport); }));
+  ActiveGrid = gridNomAsg_;
+  // The main font on the grids once the main window holds the window.
+  if (MainForm) QTimer::singleShot(0, MainForm, [] { MainForm->ApplyMainFont(); });
+  PonerTextos();
+  SetEditCommandsAvailable(false);
+  if (MainForm) MainForm->UpdateMainCaption();
+
+  const std::string exchange = platform::ExchangeFolder();
+  if (!exchange.empty() && platform::FileExists(dbase::TablePath(exchange, "MatIB.dbf"))) {
+    MatIBTable = std::make_unique<dbase::Table>("MatIBTable");
+    MatIBTable->SetDatabaseName(exchange);
+    MatIBTable->SetTableName("MatIB.dbf");
+    MatIBTable->SetIndexName("ABREV");
+    if (!RunTableWork([&] { MatIBTable->Open(); })) MatIBTable.reset();
+  }
+}
+
+void TMarcoDatos::FormActivate() {
+  EntityRecords = &Model().Teachers;
+  if (!CaptionsApplied) {
+    TranslateForm(*this);
+    PonerTextos();
+    CaptionsApplied = true;
+    if (MainForm) MainForm->ApplyMainFont();
+  }
+  SetEditCommandsAvailable(false);
+  // The pages of the lines refresh what they show; the others (the comment
+  // being typed among them) stay as they are.
+  switch (Page()) {
+    case DataPage::TabProfes:
+    case DataPage::TabGrupos:
+    case DataPage::TabAulas:
+    case DataPage::TabAsig: TabShow(Page()); break;
+    default: break;
+  }
+  LayoutErrorsPanel();
+  if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
+}
+
+void TMarcoDatos::FormDeactivate() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::FormDeactivate(); }));
+}
+
+void TMarcoDatos::closeEvent(QCloseEvent* event) {
+  static_cast<void>(RunTableWork([&] { FormClose(); }));
+  Form::closeEvent(event);
+}
+
+void TMarcoDatos::GuardarTodo() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::GuardarTodo(); }));
+}
+
+int TMarcoDatos::ComprobarDatos() {
+  int errors = 0;
+  if (!RunTableWork([&] { errors = DataWindowCycle::ComprobarDatos(); })) errors = DataErrorFlag;
+  return errors;
+}
+
+void TMarcoDatos::CargarAsig() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::CargarAsig(); }));
+}
+
+void TMarcoDatos::Renumerar() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::Renumerar(); }));
+}
+
+// --- Pages ----------------------------------------------------------------------------
+
+void TMarcoDatos::PageChanging(QWidget* leaving) {
+  changing_ = true;
+  static_cast<void>(RunTableWork([&] { PageControlChanging(PageOf(leaving)); }));
+  changing_ = false;
+}
+
+void TMarcoDatos::PageShown(QWidget* page) {
+  SetPage(PageOf(page));
+  TabShow(PageOf(page));
+}
+
+void TMarcoDatos::PageChanged(QWidget* page) {
+  static_cast<void>(RunTableWork([&] { static_cast<void>(PageControlChange(PageOf(page))); }));
+}
+
+void TMarcoDatos::PageControlChanging(DataPage leaving) {
+  if (MainForm) {
+    MainForm->SetCommandAvailable("MImprimir", true);
+    MainForm->OvcFontComboBox()->show();
+    MainForm->OvcComboSizeFontBox()->show();
+    MainForm->HideSearchForm();
+  }
+  DataWindowCycle::PageControlChanging(leaving);
+  if (MainForm) MainForm->SetCommandAvailable("SBLayout3", DataErrorFlag == 0);
+}
+
+DataPage TMarcoDatos::PageControlChange(DataPage entered) {
+  if (MainForm) MainForm->SetCommandAvailable("MReplicarLinea", false);
+  const DataPage shown = DataWindowCycle::PageControlChange(entered);
+  if (MainForm && shown == DataPage::TabAsig) MainForm->SetCommandAvailable("MReplicarLinea", true);
+  SortTitles(shown);
+  if (MainForm) {
+    MainForm->UpdateMainCaption();
+    MainForm->SyncSolutionToData();
+  }
+  if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
+  return shown;
+}
+
+void TMarcoDatos::TabShow(DataPage page) {
+  TDataMod& d = Data();
+  switch (page) {
+    case DataPage::TabNomAsg:
+      ActiveDataSet = &d.TablaNomAsg;
+      EntityTable = nullptr;
+      ActiveGrid = gridNomAsg_;
+      break;
+    case DataPage::TabProfes:
+    case DataPage::TabGrupos:
+    case DataPage::TabAulas: {
+      const ::EntityTable kind = page == DataPage::TabProfes   ? ::EntityTable::Teachers
+                                 : page == DataPage::TabGrupos ? ::EntityTable::Groups
+                                                               : ::EntityTable::Rooms;
+      ActiveDataSet = &d.TablaAsigEstruct;
+      EntityTable = kind == ::EntityTable::Teachers ? &d.TablaProf : kind == ::EntityTable::Groups ? &d.TablaGrup : &d.TablaAula;
+      EntityRecords = &Model().Table(kind);
+      ActiveGrid = page == DataPage::TabProfes ? gridAsigProf_ : page == DataPage::TabGrupos ? gridAsigGrup_ : gridAsigAula_;
+      break;
+    }
+    case DataPage::TabDepart:
+      ActiveDataSet = &d.TablaAsigDepart;
+      EntityTable = &d.TablaDepart;
+      ActiveGrid = gridAsigDepart_;
+      break;
+    case DataPage::TabAsig:
+      ActiveDataSet = &d.TablaAsig;
+      EntityTable = nullptr;
+      ActiveGrid = gridAsig_;
+      break;
+    case DataPage::TabAsigProf:
+      ActiveDataSet = &d.TablaAsigProf;
+      EntityTable = nullptr;
+      ActiveGrid = gridAsigDeProf_;
+      break;
+    case DataPage::TabConex:
+      ActiveDataSet = &d.TablaAsigEstruct;
+      EntityTable = &d.TablaConex;
+      ActiveGrid = gridConex_;
+      break;
+    case DataPage::TabPGA:
+    case DataPage::TabResPref: ActiveGrid = nullptr; break;
+    case DataPage::TabComent:
+      ActiveDataSet = nullptr;
+      EntityTable = nullptr;
+      ActiveGrid = nullptr;
+      // Nothing on this page prints; the next page change gives the print
+      // command and the font boxes back.
+      if (MainForm) {
+        MainForm->SetCommandAvailable("MImprimir", false);
+        MainForm->OvcFontComboBox()->hide();
+        MainForm->OvcComboSizeFontBox()->hide();
+      }
+      ShowComment(CommentText());
+      // A comment that ends with a line break shows no empty last line.
+      if (QString text = memoComent_->toPlainText(); text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+        memoComent_->setPlainText(text);
+      }
+      break;
+  }
+}
+
+void TMarcoDatos::ShowPage(DataPage page) {
+  // While the user changes the page, the page the user chose is the one
+  // shown.
+  if (changing_) return;
+  QWidget* tab = TabOf(page);
+  pageControl_->setTabVisible(pageControl_->indexOf(tab), true);
+  if (pageControl_->currentWidget() == tab) {
+    SetPage(page);
+  } else {
+    pageControl_->setCurrentWidget(tab);
+  }
+}
+
+void TMarcoDatos::SortTitles(DataPage page) {
+  if (!ActiveGrid || (ActiveDataSet != &Data().TablaAsig && ActiveDataSet != &Data().TablaAsigEstruct)) return;
+  const int entry = LineSortEntry(page);
+  const std::string sortField = entry < 0 ? std::string() : GridSortFields[static_cast<std::size_t>(entry)];
+  const auto title = [&](const char* field, std::string text) {
+    text += SortTitleSuffix(field, sortField);
+    ActiveGrid->SetColumnTitle(field, platform::ToQString(text));
+  };
+  title("PROF", LineTitle("SProf", "Prof."));
+  title("GRUP", LineTitle("SGrupo", "Grupo"));
+  title("AULA0", LineTitle("SAula", "Aula") + (Model().Parameters.UseAlternativeRooms != 0 ? "1" : ""));
+}
+
+void TMarcoDatos::SetEditCommandsAvailable(bool available) {
+  if (!MainForm) return;
+  for (const char* command : kEditCommands) MainForm->SetCommandAvailable(command, available);
+}
+
+// --- What the cycle asks of the window -----------------------------------------------
+
+void TMarcoDatos::ResetErrorsTable() {
+  if (MainForm) {
+    MainForm->ResetErrorsTable();
+  } else {
+    DataWindowCycle::ResetErrorsTable();
+  }
+}
+
+void TMarcoDatos::LayoutErrorsPanel() {
+  if (MainForm) {
+    MainForm->LayoutErrorsPanel();
+  } else {
+    DataWindowCycle::LayoutErrorsPanel();
+  }
+}
+
+void TMarcoDatos::RepaintErrors() {
+  gridErrores_->viewport()->update();
+  // The generation commands follow the error list.
+  if (MainForm) MainForm->UpdateActions();
+}
+
+bool TMarcoDatos::TakeCommentText(std::string& text) {
+  // The comment keeps the line breaks of the data sets' own program.
+  QString typed = memoComent_->toPlainText();
+  typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return TakeTypedText(typed, text);
+}
+
+void TMarcoDatos::ShowComment(const std::string& text) {
+  QString shown = platform::ToQString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  memoComent_->setPlainText(shown);
+}
+
+std::vector<dbase::Table*> TMarcoDatos::SolutionTables(::EntityTable kind) {
+  std::vector<dbase::Table*> tables;
+  if (!MainForm) return tables;
+  for (int slot = 0; slot < 10; ++slot) {
+    SolutionWorkspaceWindow* window = MainForm->ListaMarcoSoluc(slot);
+    if (!window) continue;
+    tables.push_back(kind == ::EntityTable::Teachers ? &window->TablaProf()
+                     : kind == ::EntityTable::Groups ? &window->TablaGrup()
+                                                     : &window->TablaAula());
+  }
+  return tables;
+}
+
+bool TMarcoDatos::FloatingSolutionWindowOpen() const {
+  if (!MainForm) return false;
+  for (int slot = 1; slot < 10; ++slot) {
+    if (MainForm->SolutionSlotOpen[static_cast<std::size_t>(slot)]) return true;
+  }
+  return false;
+}
+
+void TMarcoDatos::ConnectionsLoaded(bool rows) { gridConex_->setVisible(rows); }
+
+void TMarcoDatos::ShowTeacherSubjectsTab() {
+  pageControl_->setTabVisible(pageControl_->indexOf(TabOf(DataPage::TabAsigProf)), true);
+}
+
+std::string TMarcoDatos::LFlexText() const { return {}; }

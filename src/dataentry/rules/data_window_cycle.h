@@ -1,0 +1,213 @@
+// The data window's tables and the timetable model kept in step: the load
+// of every working table from the model when the window is made, the commit
+// of each table back into it (the finishing pass of the page the user
+// leaves, the full commit before a generation), the whole data check and
+// the renumbering of a table in its shown order.
+//
+// DataWindowCycle is the data window without its widgets: it knows the
+// pages by name and the data module's tables, and leaves to the window
+// what only the window can do (the error pane, the comment memo, the
+// solution windows' tables, the page shown) through the virtual members
+// below. Every step that may fail on a table throws dbase::DbError; the
+// window's handlers catch it.
+//
+// A row of a working table names its model record in ID and shows its
+// number in N; a row whose ID is not a record of the table (the "*" rows, a
+// foreign row) is never committed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataentry/rules/data_window_tables.h"
+#include "engine/model/timetable_model.h"
+#include "platform/dbase_table.h"
+#include "storage/data_entry_workspace.h"
+
+class TDataMod;
+class LineKeyLookups;
+
+// The pages of the data window, in their order on its page control.
+enum class DataPage {
+  TabNomAsg,
+  TabProfes,
+  TabGrupos,
+  TabAulas,
+  TabDepart,
+  TabPGA,
+  TabAsig,
+  TabAsigProf,
+  TabConex,
+  TabResPref,
+  TabComent,
+};
+inline constexpr int DataPageCount = 11;
+// The page's name, as its component is named.
+const char* DataPageName(DataPage page);
+
+// The field each grid is ordered by: 0 subject names, 1 teachers'
+// subjects, 2 subject lines (their tab and the cross table), 3 to 5 the
+// lines of the teachers, groups and rooms tabs, 6 the lines of the
+// connections tab, 7 the department lines. The title clicks of the grids
+// write them; the commits and the engine's checks read them.
+extern std::array<std::string, 8> GridSortFields;
+
+// The suffix of the title of a line column (PROF, GRUP or AULA0) while its
+// grid is ordered by `sortField`: "~(abr)" when it orders by that column's
+// abbreviation, "~(num)" when by its number field (PROFN, GRUPN, AULAN),
+// nothing otherwise.
+std::string SortTitleSuffix(std::string_view column, std::string_view sortField);
+
+// Orders a table by the index of a field; nothing when the table has no
+// such index (or the field is empty).
+void OrderTableBy(dbase::Table& table, std::string_view field);
+
+class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
+ public:
+  // Attaches itself to the data module (its record hooks call back here)
+  // and to the data checks in use, as the tables they see.
+  explicit DataWindowCycle(TDataMod& data);
+  ~DataWindowCycle() override;
+  DataWindowCycle(const DataWindowCycle&) = delete;
+  DataWindowCycle& operator=(const DataWindowCycle&) = delete;
+
+  TDataMod& Data() const { return data_; }
+
+  // --- State of the window.
+  // The table the current grid shows: what Renumerar, sorting and the edit
+  // commands act on; none on the pages without a grid.
+  dbase::Table* ActiveDataSet = nullptr;
+  // The entity table whose current row filters the line view.
+  dbase::Table* EntityTable = nullptr;
+  // The model table of the entity page; Teachers while the window is active.
+  std::vector<EntityRecord>* EntityRecords = nullptr;
+  // The page shown.
+  DataPage Page() const { return page_; }
+
+  // --- The window's life.
+  // The tables of the window's creation: loaded from the model, or, after
+  // an import (whose tables are filled already), committed into it and the
+  // subject lines loaded back. The first page becomes the active one.
+  void CreateTables(bool afterImport);
+  // The window leaves the user's focus: the page is finished unless a
+  // floating solution window is open.
+  void FormDeactivate();
+  // The window closes: its page is finished.
+  void FormClose();
+  // The user leaves `leaving` for another page (still shown meanwhile).
+  virtual void PageControlChanging(DataPage leaving);
+  // The page the user chose once its own handler has run: the page that is
+  // shown instead (the teachers' subjects need subject names and teachers),
+  // or `entered` itself.
+  virtual DataPage PageControlChange(DataPage entered);
+
+  // --- The passes between the tables and the model.
+  // Finishes the page left: its table renumbered in its order, the keys
+  // resolved, its checks run; the change flags and UnsavedEdits follow.
+  void GuardarPagina(DataPage leaving);
+  // Every table committed into the model, and the comment.
+  void GuardarTodo();
+  // The whole data check; DataErrorFlag (non-zero: errors listed).
+  int ComprobarDatos();
+  // N of ActiveDataSet numbered 1, 2, 3 ... in its present order; nothing
+  // without one or on an empty table.
+  virtual void Renumerar();
+  // The line view (TablaAsigEstruct) unfiltered and open, and the entity
+  // table of `kind` as EntityTable, before an entity table is committed.
+  void PrepareLineView(::EntityTable kind);
+
+  // --- Loads and commits of each table.
+  void CargarNomAsg();
+  void GuardarNomAsg();
+  void GuardarFilaNomAsg(int index);
+  void CargarProf() { LoadEntities(::EntityTable::Teachers); }
+  void CargarGrup() { LoadEntities(::EntityTable::Groups); }
+  void CargarAula() { LoadEntities(::EntityTable::Rooms); }
+  void GuardarProf() { CommitEntities(::EntityTable::Teachers); }
+  void GuardarGrup() { CommitEntities(::EntityTable::Groups); }
+  void GuardarAula() { CommitEntities(::EntityTable::Rooms); }
+  void GuardarFilaProf(int slot) override { StoreEntityRow(::EntityTable::Teachers, slot); }
+  void GuardarFilaGrup(int slot) override { StoreEntityRow(::EntityTable::Groups, slot); }
+  void GuardarFilaAula(int slot) override { StoreEntityRow(::EntityTable::Rooms, slot); }
+  void CargarAsig() override;
+  void GuardarAsig();
+  // The current row of ActiveDataSet (a subject-lines table) into line
+  // `index`, and its normalised values back into the row.
+  void GuardarFilaAsig(int index);
+  void RefrescarFilaAsig(int index, int storeFirst);
+  void CargarAsigProf() override;
+  void GuardarAsigProf();
+  void GuardarFilaAsigProf(int index);
+  virtual void CargarConex();
+  // The department lines are the department tab's own; until it exists
+  // their table is only opened, and nothing is committed from it.
+  virtual void CargarAsigDepart();
+  virtual void GuardarAsigDepart() {}
+
+  // --- What the record hooks ask.
+  Tab ActiveTab() const override;
+  LineFilters LineFilterTexts() const override { return {}; }
+  std::string LFlexText() const override { return {}; }
+  void RefreshPrefPanel() override {}
+
+  // --- What the checks tell the window (DataWindowTables).
+  void LinesChecked(bool lineErrors) override;
+  void ShowTeacherSubjectsTab() override;
+
+ protected:
+  // --- Steps the window (or a test) may follow or replace.
+  virtual void ResolveKeys();
+  virtual void CompletarAsigProf();
+  // The error list emptied, and the error pane laid out, as the main window
+  // does them; by default through the data-entry services.
+  virtual void ResetErrorsTable();
+  virtual void LayoutErrorsPanel();
+  // The error list drawn again after a check.
+  virtual void RepaintErrors() {}
+  // Shows another page, as the program (not the user) does.
+  virtual void ShowPage(DataPage page) { page_ = page; }
+  // The text of the comment memo, Windows-1252; false when there is none
+  // to take (the comment is then left as it is).
+  virtual bool TakeCommentText(std::string& /*text*/) { return false; }
+  // The comment memo filled from the model's comment.
+  virtual void ShowComment(const std::string& /*text*/) {}
+  // The solution windows' own tables of teachers, groups or rooms, which
+  // are closed while the working table is refilled.
+  virtual std::vector<dbase::Table*> SolutionTables(::EntityTable /*kind*/) { return {}; }
+  // Whether a solution window floats beside the main window (slots 1 to 9).
+  virtual bool FloatingSolutionWindowOpen() const { return false; }
+  // conex.dbf was reloaded; `rows` says whether it holds connections.
+  virtual void ConnectionsLoaded(bool /*rows*/) {}
+
+  // The page shown, as the window's page control reports it.
+  void SetPage(DataPage page) { page_ = page; }
+  // The model's comment as the memo shows it, and the memo's text into it.
+  void StoreComment();
+  std::string CommentText() const;
+
+ private:
+  void LoadEntities(::EntityTable kind);
+  void CommitEntities(::EntityTable kind);
+  void StoreEntityRow(::EntityTable kind, int slot);
+  void StoreLine(int index, LineKeyLookups& keys);
+  void RefreshLineRow(int index, LineKeyLookups& keys);
+  void FinishLinePage(dbase::Table* entity, int sortEntry, bool reloadConnections, const char* entityKind);
+  void CommitImport();
+  void RebuildDepartments();
+  // Runs one load of the window's creation; a table that cannot be loaded
+  // is reported, and the window opens with the others.
+  template <typename Load>
+  void LoadStep(Load&& load);
+  // A load under way: a table whose load fails is left out of every commit
+  // until it loads.
+  class TableLoad;
+  bool Loaded(const dbase::Table& table) const;
+
+  TDataMod& data_;
+  DataPage page_ = DataPage::TabNomAsg;
+  // Tables whose last load failed: committing them would empty the model.
+  std::vector<const dbase::Table*> unloaded_;
+};

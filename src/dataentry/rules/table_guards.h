@@ -1,0 +1,51 @@
+// Small guards of the data window's table work: a table's controls off, the
+// data module's new-record hooks quiet, a pending edit ended.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dbase_table.h"
+#include "storage/data_module.h"
+
+namespace dataentry {
+
+// A table's controls off while a whole table is walked: its grids hear of
+// it once, at the end.
+class ControlsOff {
+ public:
+  explicit ControlsOff(dbase::Table& table) : table_(table) { table_.DisableControls(); }
+  ~ControlsOff() { table_.EnableControls(); }
+  ControlsOff(const ControlsOff&) = delete;
+  ControlsOff& operator=(const ControlsOff&) = delete;
+
+ private:
+  dbase::Table& table_;
+};
+
+// The data module's new-record hooks quiet while rows that already have
+// their model record are written; as they were afterwards.
+class HooksOff {
+ public:
+  explicit HooksOff(TDataMod& data) : data_(data), before_(data.SuppressHooks) { data_.SuppressHooks = 1; }
+  ~HooksOff() { data_.SuppressHooks = before_; }
+  HooksOff(const HooksOff&) = delete;
+  HooksOff& operator=(const HooksOff&) = delete;
+
+ private:
+  TDataMod& data_;
+  int32_t before_;
+};
+
+// A pending edit of the table ended as moving off its row ends it: posted
+// when something was changed, else cancelled.
+inline void EndPendingEdit(dbase::Table& table) {
+  if (!table.Active()) return;
+  if (table.State() != dbase::TableState::Edit && table.State() != dbase::TableState::Insert) return;
+  if (table.Modified()) {
+    table.Post();
+  } else {
+    table.Cancel();
+  }
+}
+
+}  // namespace dataentry

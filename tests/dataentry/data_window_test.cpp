@@ -1,0 +1,226 @@
+// The data window in the main window, offscreen: real schools loaded into
+// its pages and walked through, the page changes as the user makes them,
+// the grid's model over a table that another cursor changes, and the
+// comment.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataentry/data_window.h"
+#include "dataentry/rules/data_check_services.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+#include "storage/data_set_file.h"
+#include "storage/open_data_set.h"
+#include "storage/work_tables.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_grid.h"
+#include "widgets/page_control.h"
+
+namespace {
+
+// The application's checks, each subject-name check noted with the page
+// shown at the time.
+class WatchedChecks : public DataWindowServices {
+ public:
+  std::vector<std::string> pagesChecked;
+
+  void CheckSubjectNames() override {
+    if (MainForm && MainForm->MarcoDatos()) {
+      const auto* pages = MainForm->MarcoDatos()->Widget()->findChild<QTabWidget*>("PageControl");
+      pagesChecked.push_back(pages->currentWidget()->objectName().toStdString());
+    }
+    DataWindowServices::CheckSubjectNames();
+  }
+};
+
+class DataWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetStartFolder(folder_.Path());
+    platform::SetUserInterface(&ui_);
+    dataModule_ = std::make_unique<TDataMod>();
+    SetDataEntryServices(&checks_);
+    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    SetWindowLauncher("FilePrint", [](QWidget*, int) {});
+    main_ = TMainForm::Start();
+    ASSERT_TRUE(main_->ModelAllocated());
+    main_->resize(1200, 800);
+  }
+  void TearDown() override {
+    main_.reset();
+    SetDataWorkspaceFactory({});
+    SetWindowLauncher("FilePrint", {});
+    SetDataEntryServices(nullptr);
+    dataModule_.reset();
+    DataErrorFlag = 0;
+    UnsavedEdits = false;
+    platform::SetUserInterface(nullptr);
+    platform::SetStartFolder("");
+  }
+
+  // The school read as the open command reads it, and its data window.
+  void OpenSchool(const std::string& file) {
+    ASSERT_TRUE(ResetWorkTables());
+    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + file), 1);
+    main_->ShowDataWorkspace(0);
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
+    ASSERT_NE(data_, nullptr);
+  }
+
+  // A click on the page's tab, as the user makes it.
+  void ClickTab(DataPage page) {
+    QTabBar* bar = data_->Pages()->tabBar();
+    const int index = data_->Pages()->indexOf(data_->TabOf(page));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+
+  TempFolder folder_;
+  platform::ScriptedUserInterface ui_;
+  std::unique_ptr<TDataMod> dataModule_;
+  WatchedChecks checks_;
+  std::unique_ptr<TMainForm> main_;
+  TMarcoDatos* data_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DataWindowTest, RealSchoolsWalkThroughEveryPageAndComeBackWhole) {
+  for (const char* school : {"primaria.DAT", "Brazil.DAT", "small-school.DAT"}) {
+    SCOPED_TRACE(school);
+    OpenSchool(school);
+    const TimetableModel& m = Model();
+    EXPECT_EQ(data_->objectName(), "MarcoDatos");
+    EXPECT_EQ(data_->parentWidget(), main_->PanelDat());
+    EXPECT_EQ(FindNamed<DataGrid>(data_, "DBGridNomAsg")->GridModel()->rowCount(), m.SubjectNameCount);
+    EXPECT_EQ(FindNamed<DataGrid>(data_, "DBGridAsig")->GridModel()->rowCount(), m.SubjectLineCount);
+    // The written data set as it was read: a commit of tables that nobody
+    // edited changes nothing.
+    const std::string before = EncodeDataSet(Model());
+
+    main_->MarcoDatos()->FormActivate();
+    EXPECT_FALSE(main_->Command("MCortar")->isEnabled());
+    for (int i = 1; i < DataPageCount; ++i) {
+      const auto page = static_cast<DataPage>(i);
+      if (!data_->Pages()->isTabVisible(data_->Pages()->indexOf(data_->TabOf(page)))) continue;
+      ClickTab(page);
+      EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(page)) << DataPageName(page);
+    }
+    ClickTab(DataPage::TabNomAsg);
+    main_->MarcoDatos()->GuardarTodo();
+    EXPECT_EQ(main_->MarcoDatos()->ComprobarDatos(), 0);
+    EXPECT_TRUE(EncodeDataSet(Model()) == before);
+    EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+    // The next data set replaces the window.
+    main_->CloseChildWindows();
+    EXPECT_EQ(main_->MarcoDatos(), nullptr);
+  }
+}
+
+TEST_F(DataWindowTest, TheUsersPageChangeFinishesThePageItLeaves) {
+  OpenSchool("primaria.DAT");
+  checks_.pagesChecked.clear();
+  UnsavedEdits = false;
+  ClickTab(DataPage::TabAsig);
+  // The subject names were finished while their page was still shown.
+  EXPECT_EQ(checks_.pagesChecked, (std::vector<std::string>{"TabNomAsg"}));
+  EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabAsig));
+  EXPECT_EQ(data_->ActiveGrid, FindNamed<DataGrid>(data_, "DBGridAsig"));
+  EXPECT_EQ(data_->ActiveDataSet, &DataMod->TablaAsig);
+  EXPECT_TRUE(UnsavedEdits);
+  // The title of the column the lines are ordered by says so.
+  GridSortFields[2] = "PROF";
+  ClickTab(DataPage::TabNomAsg);
+  ClickTab(DataPage::TabAsig);
+  EXPECT_EQ(data_->ActiveGrid->ColumnTitle("PROF"), QStringLiteral("Prof.~(abr)"));
+  EXPECT_EQ(data_->ActiveGrid->ColumnTitle("GRUP"), QStringLiteral("Grupo"));
+  GridSortFields[2] = "ASIG";
+
+  // A page the program shows finishes nothing.
+  checks_.pagesChecked.clear();
+  data_->Pages()->setCurrentWidget(data_->TabOf(DataPage::TabNomAsg));
+  EXPECT_EQ(data_->Page(), DataPage::TabNomAsg);
+  EXPECT_TRUE(checks_.pagesChecked.empty());
+}
+
+TEST_F(DataWindowTest, TheLinesGridFollowsTheTableWhoeverChangesIt) {
+  OpenSchool("Brazil.DAT");
+  ClickTab(DataPage::TabAsig);
+  DataGrid* grid = FindNamed<DataGrid>(data_, "DBGridAsig");
+  QAbstractItemModelTester tester(grid->GridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  dbase::Table& lines = DataMod->TablaAsig;
+  const int asig = grid->GridModel()->ColumnOfField("ASIG");
+  ASSERT_GE(asig, 0);
+
+  // A post through the line view shows in the grid at once, in its place.
+  dbase::Table& view = DataMod->TablaAsigEstruct;
+  if (!view.Active()) view.Open();
+  view.SetIndexName("ID");
+  ASSERT_TRUE(view.FindKey(5));
+  const dbase::Table::Bookmark line5 = view.GetBookmark();
+  view.Edit();
+  view.SetText("ASIG", "ZZZ");
+  view.Post();
+  const int row = grid->GridModel()->RowOf(line5);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(grid->GridModel()->index(row, asig).data().toString(), QStringLiteral("ZZZ"));
+  // ...and the order of the grid's table puts it last.
+  EXPECT_EQ(row, grid->GridModel()->rowCount() - 1);
+
+  // Ordered by a title click and renumbered, the grid still holds every
+  // line; the commit takes the new text into the model.
+  grid->OnTitleButtonClick = [grid](const std::string& field) { static_cast<void>(grid->OrderByField(field)); };
+  QHeaderView* titles = grid->horizontalHeader();
+  const int prof = grid->GridModel()->ColumnOfField("PROF");
+  QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                    QPoint(titles->sectionViewportPosition(prof) + 5, titles->height() / 2));
+  EXPECT_EQ(lines.IndexName(), "PROF");
+  main_->MarcoDatos()->Renumerar();
+  EXPECT_EQ(grid->GridModel()->rowCount(), Model().SubjectLineCount);
+  main_->MarcoDatos()->GuardarTodo();
+  EXPECT_EQ(FieldText(Model().SubjectLines[5].ASIG), "ZZZ");
+}
+
+TEST_F(DataWindowTest, TheCommentComesFromTheModelAndGoesBack) {
+  OpenSchool("primaria.DAT");
+  std::array<char, 1200>& comment = Model().DataComment;
+  comment.fill('\0');
+  const std::string text = "Horario 2024\r\nRevisado\r\n";
+  std::copy(text.begin(), text.end(), comment.begin());
+  main_->CloseChildWindows();
+  main_->ShowDataWorkspace(0);
+  data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
+
+  // A full commit that never showed the comment keeps it.
+  main_->MarcoDatos()->GuardarTodo();
+  EXPECT_EQ(std::string(comment.data()), text);
+
+  EXPECT_TRUE(main_->Command("MImprimir")->isEnabled());
+  ClickTab(DataPage::TabComent);
+  EXPECT_EQ(data_->MemoComent()->toPlainText(), QStringLiteral("Horario 2024\nRevisado"));
+  EXPECT_FALSE(main_->Command("MImprimir")->isEnabled());
+  data_->MemoComent()->setPlainText(QString(1200, QLatin1Char('a')));
+  // Coming back into the window keeps what is being typed.
+  main_->MarcoDatos()->FormActivate();
+  EXPECT_EQ(data_->MemoComent()->toPlainText().size(), 1200);
+  ClickTab(DataPage::TabNomAsg);
+  EXPECT_EQ(std::string(comment.data()), std::string(1190, 'a'));
+  EXPECT_TRUE(main_->Command("MImprimir")->isEnabled());
+}
