@@ -3,6 +3,7 @@
 #include "dataentry/rules/data_check_services.h"
 #include "generation/change_window.h"
 #include "platform/file_system.h"
+#include "reports/print_command.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   QtRoomChooser roomChoice;
   SetRoomChooser(&roomChoice);
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
+  report::InstallPrintCommand();
   // The windows the shell hosts or opens from the rooms above it are made
   // here once they exist (hosted_windows.h): SetDataWorkspaceFactory,
   // SetSolutionWorkspaceFactory, SetWindowLauncher.
