@@ -6,6 +6,7 @@
 #include "generation/generation_wizard.h"
 #include "generation/incidents_dialog.h"
 #include "generation/weight_profile_dialog.h"
+#include "reports/paper_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
@@ -38,6 +39,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
+      FormOf<TFormConfImp>(),
       FormOf<TFormEstados>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),

@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "reports/report_renderer.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
 
 namespace report {
 
@@ -51,7 +56,10 @@ bool ReportPreview::ExportPdf(const QString& path) {
 }
 
 void ReportPreview::AskAndExport() {
-  QString path = QFileDialog::getSaveFileName(this, export_->text(), QString(), QStringLiteral("PDF (*.pdf)"));
+  // Offered beside the open data set, named after the report.
+  const std::string folder = DataFileFolder.empty() ? Settings().LastDataFolder : DataFileFolder;
+  const QString suggested = platform::ToQString(platform::JoinPath(folder, document_.Title + ".pdf"));
+  QString path = QFileDialog::getSaveFileName(this, export_->text(), suggested, QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
   ExportPdf(path);
@@ -61,6 +69,9 @@ void PreviewModal(ReportDocument document, QWidget* parent) {
   if (document.Pages.empty()) return;
   const std::unique_ptr<QPrinter> printer = MakeReportPrinter(document);
   ReportPreview preview(std::move(document), printer.get(), parent);
+  // The screen's size as well, for a desktop that does not maximise.
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) preview.setGeometry(screen->availableGeometry());
   preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
   preview.exec();
 }

@@ -73,6 +73,9 @@ class DataWorkspaceWindow {
   // asig.dbf filled again from the model's subject lines, as a generation
   // run does once the checks have passed.
   virtual void CargarAsig() {}
+  // The side panel of the current row shown again (after a print of the
+  // incidents or of the error list).
+  virtual void MostrarPref() {}
 };
 
 // What the main window asks of a solution window.

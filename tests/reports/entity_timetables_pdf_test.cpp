@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QImage>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/user_interface.h"
+#include "reports/pdf_words.h"
 #include "reports/report_preview.h"
 #include "reports/report_school.h"
 #include "support/temp_folder.h"
@@ -25,47 +25,12 @@
 namespace report {
 namespace {
 
+using pdf_words::First;
+using pdf_words::RunTool;
+using pdf_words::Word;
+using pdf_words::Words;
 using report_school::MakeSchool;
 using report_school::School;
-
-// The standard output of a poppler tool; fails the test when it fails.
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  const bool finished = process.waitForFinished(30000);
-  EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-      << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-struct Word {
-  QString text;
-  double xMin, yMin, xMax, yMax;  // points from the page's top left
-};
-
-// The words of each page, as pdftotext -bbox places them.
-std::vector<std::vector<Word>> Words(const std::string& pdf) {
-  const QString html = RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
-  std::vector<std::vector<Word>> pages;
-  const QRegularExpression page("<page "), word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  for (const QString& part : html.split(page).mid(1)) {
-    std::vector<Word>& words = pages.emplace_back();
-    for (auto match = word.globalMatch(part); match.hasNext();) {
-      const QRegularExpressionMatch m = match.next();
-      words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                       m.captured(4).toDouble()});
-    }
-  }
-  return pages;
-}
-
-std::optional<Word> First(const std::vector<Word>& words, const QString& text, double rightOf = -1) {
-  for (const Word& w : words) {
-    if (w.text == text && w.xMin > rightOf) return w;
-  }
-  return std::nullopt;
-}
 
 class EntityTimetablesPdfTest : public ::testing::Test {
  protected:

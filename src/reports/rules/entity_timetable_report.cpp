@@ -96,6 +96,18 @@ std::vector<int32_t> EntitiesInTableOrder(EntityTable table) {
   return entities;
 }
 
+std::vector<int32_t> EntitiesOfTable(EntityTable kind, const dbase::Table& table) {
+  const int idField = table.Active() ? table.FieldIndex("ID") : -1;
+  if (idField < 0 || table.IsEmpty()) return EntitiesInTableOrder(kind);
+  std::vector<int32_t> entities;
+  entities.reserve(static_cast<std::size_t>(table.RowCount()));
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const long long id = table.RowData(row).Integer(idField);
+    entities.push_back(id >= 0 && id < TimetableModel::Capacity(kind) ? static_cast<int32_t>(id) : -1);
+  }
+  return entities;
+}
+
 TFormHorario::TFormHorario(const EntityTimetableJob& job, TextMeasurer& measurer)
     : job_(job),
       measurer_(measurer),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/model/timetable_model.h"
+#include "platform/dbase_table.h"
 #include "reports/rules/print_selection.h"
 #include "reports/rules/report_paginator.h"
 #include "storage/cell_layout.h"
@@ -49,6 +50,13 @@ std::string FindReportLogo();
 
 // The entities of a table in use, in the order of the table.
 std::vector<int32_t> EntitiesInTableOrder(EntityTable table);
+
+// The entities of a working table (prof.dbf, grup.DBF or aula.DBF, as the
+// data window orders it) by the ID of each row, from the first row to the
+// last, without moving its cursor. Every row counts, "*" ones too, for the
+// number range; a row whose ID names no record prints nothing. In model
+// order while the table holds no rows.
+std::vector<int32_t> EntitiesOfTable(EntityTable kind, const dbase::Table& table);
 
 // The report form: the page set-up from the selection on construction,
 // PrepareReport for the measures and the fixed parts, then the bands of the

@@ -1,0 +1,130 @@
+#include "reports/print_command.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "shell/hosted_windows.h"
+#include "shell/main_form.h"
+#include "solution/solution_window.h"
+#include "storage/settings_file.h"
+#include "widgets/form_base.h"
+#include "widgets/table_work.h"
+
+namespace report {
+
+namespace {
+
+std::string ShownPage(const QWidget* form, const char* pageControl) {
+  const auto* pages = form ? form->findChild<QTabWidget*>(QLatin1String(pageControl)) : nullptr;
+  const QWidget* page = pages ? pages->currentWidget() : nullptr;
+  return page ? page->objectName().toStdString() : std::string();
+}
+
+bool HasFocusWithin(const QWidget* widget) {
+  const QWidget* focus = QApplication::focusWidget();
+  return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+dbase::Table& TableOfKind(TMarcoSoluc& window, int16_t kind) {
+  if (kind == PrintGroups) return window.TablaGrup();
+  if (kind == PrintRooms) return window.TablaAula();
+  return window.TablaProf();
+}
+
+}  // namespace
+
+PrintChoice ChooseShownReport(const TMainForm& window) {
+  QWidget* data = window.MarcoDatos() ? window.MarcoDatos()->Widget() : nullptr;
+  QWidget* solution = window.MarcoSoluc() ? window.MarcoSoluc()->Widget() : nullptr;
+  const std::string dataTab = ShownPage(data, "PageControl");
+  const std::string solutionTab = ShownPage(solution, "PageControl");
+  const std::string otherTab = ShownPage(solution, "PageControlOtros");
+  const QWidget* incidents = LiveForm(QStringLiteral("FormIncidencias"));
+
+  PrintContext context;
+  context.DataPanelVisible = !window.PanelSBDatos()->isHidden();
+  context.SolutionPanelVisible = !window.PanelSBSoluc()->isHidden();
+  context.IncidentsActive = incidents && incidents->isVisible() && incidents->isActiveWindow();
+  context.ErrorGridFocused = data && HasFocusWithin(data->findChild<QWidget*>(QStringLiteral("gridErrores")));
+  context.DataTab = dataTab;
+  context.SolutionTab = solutionTab;
+  context.OtherReportsTab = otherTab;
+  return ChoosePrintReport(context);
+}
+
+void FilePrint(TMainForm& window) {
+  const PrintChoice choice = ChooseShownReport(window);
+  ReportKind report = choice.Report;
+  // The question only where one of its answers can be printed.
+  if (choice.AskSubjectList &&
+      (ReportAvailable(ReportKind::StructureReport) || ReportAvailable(ReportKind::TableList))) {
+    report = ChooseStructureOrList();
+  }
+  if (!ReportAvailable(report)) return;
+  switch (report) {
+    case ReportKind::EntityTimetables:
+      if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownTimetables(*solution, &window);
+      break;
+    default:
+      break;
+  }
+  if (choice.RefreshPreferences) {
+    if (DataWorkspaceWindow* data = window.MarcoDatos()) data->MostrarPref();
+  }
+}
+
+EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window) {
+  EntityTimetablePrint print;
+  const int mode = window.ShownGridMode();
+  if (mode < PrintTeachers || mode > PrintRooms || !window.CurrentLayout()) {
+    print.PrintKind = 0;
+    return print;
+  }
+  print.PrintKind = static_cast<int16_t>(mode);
+  print.Layout = window.CurrentLayout();
+  const EntityTable kind = TableOfPrintKind(print.PrintKind);
+  dbase::Table& table = TableOfKind(window, print.PrintKind);
+  print.Entities = EntitiesOfTable(kind, table);
+  // The timetable on screen: the row its table stands on, or the record
+  // shown while no data window has filled the table.
+  bool fromTable = false;
+  (void)RunTableWork([&] {
+    if (!table.Active() || table.IsEmpty()) return;
+    print.CurrentAbbrev = Trimmed(table.GetText("ABREV"));
+    fromTable = true;
+  });
+  if (!fromTable) {
+    if (const EntityRecord* shown = Model().GetEntity(kind, window.CurrentEntity())) {
+      print.CurrentAbbrev = Trimmed(std::string(FieldText(shown->ABREV)));
+    }
+  }
+  print.CentreName = CentreName();
+  return print;
+}
+
+void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
+  const EntityTimetablePrint print = ShownTimetablesPrint(window);
+  if (print.PrintKind == 0) return;
+  // The print selection dialog is not there yet: every timetable on the
+  // layout's page.
+  PrintEntityTimetables(owner, print, {});
+}
+
+std::string CentreName() { return ReadIniCentre("Nombre"); }
+
+void InstallPrintCommand() {
+  SetWindowLauncher("FilePrint", [](QWidget* owner, int) {
+    auto* window = dynamic_cast<TMainForm*>(owner);
+    if (!window) window = MainForm;
+    if (window) FilePrint(*window);
+  });
+}
+
+}  // namespace report
