@@ -250,7 +250,9 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   UnsavedEdits = false;
   DataErrorFlag = 0;
   SetDataFilePath(dataPath);
-  (void)LoadSettings(SettingsMode::DataSet, dataPath);
+  // Without its own settings file the layouts still hold the hours of the
+  // week they were made for: show this data set's whole day.
+  if (!LoadSettings(SettingsMode::DataSet, dataPath)) ShowEveryHourInLayouts();
   workspaces_.UpdateRecentFiles();
   Settings().LastDataFolder = FolderOfPath(dataPath);
   workspaces_.UpdateMainCaption();

@@ -449,6 +449,22 @@ TEST_F(DataSetCommandsTest, ARealSchoolSavedUnderAnotherNameOpensAsTheSameModel)
   }
 }
 
+TEST_F(DataSetCommandsTest, ALayoutShowsEveryHourOfADataSetOpenedWithoutItsSettingsFile) {
+  for (CellLayoutEntry& entry : CellLayouts) entry.Layout.LastHour = 1;
+  commands_.MHistClick(folder_.Write("primaria.DAT", FileBytes(SchoolFile("primaria.DAT"))));
+  ASSERT_GT(Model().Parameters.HoursPerDay, 1);
+  for (const CellLayoutEntry& entry : CellLayouts) {
+    EXPECT_EQ(entry.Layout.FirstHour, 1);
+    EXPECT_EQ(entry.Layout.LastHour, Model().Parameters.HoursPerDay);
+  }
+  // With a settings file of its own, its layouts are the ones shown.
+  CellLayouts[0].Layout.LastHour = 2;
+  ASSERT_TRUE(SaveSettings(SettingsMode::DataSet, DataFilePath));
+  CellLayouts[0].Layout.LastHour = 1;
+  commands_.MHistClick(DataFilePath);
+  EXPECT_EQ(CellLayouts[0].Layout.LastHour, 2);
+}
+
 // --- Saved states ---------------------------------------------------------------
 
 TEST_F(DataSetCommandsTest, ANewStateTakesTheLowestFreeNumberAndLeavesTheDataSetUnsaved) {
