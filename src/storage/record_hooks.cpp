@@ -23,6 +23,7 @@
 #include "platform/user_interface.h"
 #include "storage/data_entry_workspace.h"
 #include "storage/data_module.h"
+#include "storage/record_states.h"
 
 namespace {
 
@@ -536,11 +537,7 @@ void LineBeforeDelete(TDataMod& dataMod, dbase::Table& sender) {
   const int slot = RowSlot(sender, SubjectLineCapacity);
   if (slot >= 0) {
     DropLineSessions(slot);
-    SubjectLineRecord& line = model.SubjectLines[slot];
-    std::memset(static_cast<void*>(&line), 0, sizeof line);
-    line.ID = NoEntry;
-    line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
-    line.SubjectNameIndex = line.GroupIndex = line.TeacherIndex = line.RoomIndex = line.ActivityIndex = NoEntry;
+    storage::FreeSubjectLine(model.SubjectLines[slot]);
     model.SubjectLineCount = CountInUse(model.SubjectLines, SubjectLineCapacity - 1);
     // The connections' member lists and layouts still hold the line until
     // the keys are resolved again.
