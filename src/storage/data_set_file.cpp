@@ -23,6 +23,7 @@
 #include "storage/byte_stream.h"
 #include "storage/data_module.h"
 #include "storage/data_set_versions.h"
+#include "storage/file_messages.h"
 #include "storage/legacy_data_set.h"
 #include "storage/notes_file.h"
 #include "storage/record_states.h"
@@ -32,10 +33,11 @@ namespace {
 
 using storage::ByteReader;
 using storage::ByteWriter;
-
-const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
-const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
-const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
+using storage::SArchivNoCabe;
+using storage::SArchivNoComp;
+using storage::SImposibleAbrir;
+using storage::ShowStop;
+using storage::WorkingStatus;
 
 // The numbers of the header, in file order.
 enum HeaderNumber {
@@ -676,27 +678,6 @@ void RestoreDataSetState(const DataSetState& state) {
   CurrentSession = state.Current;
   CurrentFreeText = state.CurrentText;
 }
-
-void ShowStop(const MessageKey& key) {
-  platform::UI().ShowMessage(AttentionTitle, MessageText(key), platform::MessageIcon::Stop,
-                             platform::MessageButtons::Ok);
-}
-
-// " - Trabajando . . .: path" in the status bar for the life of the object.
-class WorkingStatus {
- public:
-  explicit WorkingStatus(const std::string& path) {
-    std::string shownPath;
-    if (!platform::Utf8ToCp1252(path, shownPath)) shownPath.clear();
-    platform::UI().SetStatusText(MessageText(STrabajando) + ": " + shownPath);
-  }
-  ~WorkingStatus() { platform::UI().SetStatusText(""); }
-  WorkingStatus(const WorkingStatus&) = delete;
-  WorkingStatus& operator=(const WorkingStatus&) = delete;
-
- private:
-  platform::BusyCursor busy_;
-};
 
 // Appends to a working table every key of `keys` that its active index
 // does not find.
