@@ -82,11 +82,6 @@ void Zero(Record& record) {
   std::memset(static_cast<void*>(&record), 0, sizeof record);
 }
 
-// A connection number of an old file: 1 to 999, anything else none.
-int16_t ConnectionNumber(int16_t value) {
-  return value >= 1 && value < ConnectionCapacity ? value : static_cast<int16_t>(NoEntry);
-}
-
 class LegacyDecoder {
  public:
   explicit LegacyDecoder(std::string_view bytes) : model_(Model()), bytes_(bytes), in_(bytes) {}

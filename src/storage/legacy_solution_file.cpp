@@ -27,6 +27,7 @@ std::string SolutionFilePath;
 
 namespace {
 
+using storage::ConnectionNumber;
 using storage::SArchivNoCabe;
 using storage::SArchivNoComp;
 using storage::SImposibleAbrir;
@@ -86,11 +87,6 @@ std::string TextAt(std::string_view record, std::size_t at, std::size_t size) {
   field = field.substr(0, std::min(field.find('\0'), field.size()));
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   return std::string(field);
-}
-
-// A connection number of an old file: 1 to 999, anything else none.
-int16_t ConnectionNumber(int16_t value) {
-  return value >= 1 && value < ConnectionCapacity ? value : static_cast<int16_t>(NoEntry);
 }
 
 // The session a layout leaves where it carries no field: the empty session.
