@@ -389,9 +389,7 @@ class DataSetDecoder {
     GeneralParameters& p = model_.Parameters;
     for (int i = 0; i < model_.SubjectLineCount; ++i) {
       SubjectLineRecord& line = model_.SubjectLines[i];
-      if (line.ASIG[0] == 0) {
-        storage::FreeSubjectLine(line);
-      }
+      if (line.ASIG[0] == 0) storage::FreeSubjectLine(line);
       int rooms = 0;
       for (const char(&room)[11] : line.AULA) rooms += room[0] != 0 ? 1 : 0;
       line.RoomIndex = rooms >= 2 ? ToBeChosen : FindEntityByAbbrev(EntityTable::Rooms, FieldText(line.AULA[0]), -1);
@@ -402,10 +400,7 @@ class DataSetDecoder {
         return false;
       }
       if (rooms >= 2) p.UseAlternativeRooms = 1;
-      if (line.RoomIndex == ToBeChosen) p.UseUndeterminedRoom = 1;
-      if (line.TeacherIndex == ToBeChosen) p.UseUndeterminedTeacher = 1;
-      if (line.NCONFLEX < ToBeChosen) p.UseFlexibleConnections = 1;
-      if (line.PREF[0] != 0) p.UsePreferenceMacros = 1;
+      storage::EnableOptionsOfLine(line, p);
     }
     for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
       for (int i = 0; i < model_.Count(table); ++i) {

@@ -443,10 +443,7 @@ class LegacyDecoder {
         FreeSubjectLine(line);
         continue;
       }
-      if (line.RoomIndex == ToBeChosen) p.UseUndeterminedRoom = 1;
-      if (line.TeacherIndex == ToBeChosen) p.UseUndeterminedTeacher = 1;
-      if (line.NCONFLEX < ToBeChosen) p.UseFlexibleConnections = 1;
-      if (line.PREF[0] != 0) p.UsePreferenceMacros = 1;
+      EnableOptionsOfLine(line, p);
     }
   }
 

@@ -22,6 +22,13 @@ void CleanAvailabilityGrid(EntityTable table, EntityRecord& entity, int cells) {
   }
 }
 
+void EnableOptionsOfLine(const SubjectLineRecord& line, GeneralParameters& options) {
+  if (line.RoomIndex == ToBeChosen) options.UseUndeterminedRoom = 1;
+  if (line.TeacherIndex == ToBeChosen) options.UseUndeterminedTeacher = 1;
+  if (line.NCONFLEX < ToBeChosen) options.UseFlexibleConnections = 1;
+  if (line.PREF[0] != 0) options.UsePreferenceMacros = 1;
+}
+
 void MarkEmptyDepartments(TimetableModel& model) {
   for (int i = 0; i < model.TeacherCount; ++i) {
     EntityRecord& teacher = model.Teachers[i];

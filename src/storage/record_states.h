@@ -30,6 +30,10 @@ void FreeTeacherList(Row& row) {
 // a free cell.
 void CleanAvailabilityGrid(EntityTable table, EntityRecord& entity, int cells);
 
+// Turns on the options a line needs: an undetermined room or teacher, a
+// flexible connection, preference macros.
+void EnableOptionsOfLine(const SubjectLineRecord& line, GeneralParameters& options);
+
 // A teacher without a department belongs to "-", the department the
 // department table offers for them.
 void MarkEmptyDepartments(TimetableModel& model);
