@@ -12,35 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/model/engine_state.h"
-#include "engine/model/timetable_model.h"
-#include "platform/user_interface.h"
+#include "fuzz/model_target.h"
 #include "storage/data_set_file.h"
 #include "storage/legacy_files.h"
 #include "storage/legacy_solution_file.h"
 #include "storage/notes_file.h"
 
 namespace {
-
-class SilentUserInterface : public platform::UserInterface {
- public:
-  platform::MessageAnswer ShowMessage(std::string_view, std::string_view, platform::MessageIcon,
-                                      platform::MessageButtons) override {
-    return platform::MessageAnswer::Ok;
-  }
-  void SetStatusText(std::string_view) override {}
-  void SetProgress(int) override {}
-  void SetBusy(bool) override {}
-  void PumpMessages() override {}
-};
-
-void EmptyModel() {
-  TimetableModel& m = Model();
-  m.FreeSubjectLineDerived();
-  m.ResetModel();
-  m.ClearSolution(1);
-  DataFileTag.fill(0);
-}
 
 const std::string& OpenDataSet(bool oem) {
   static const std::string plain = legacy_files::DataSet('F');
@@ -50,13 +28,7 @@ const std::string& OpenDataSet(bool oem) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static SilentUserInterface silent;
-  platform::SetUserInterface(&silent);
-  if (!Model().AllocateModel()) return 1;
-  Model().ClearSolution(1);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return InitializeModelTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -76,9 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (DecodeDataSet(OpenDataSet(data[0] & 1)) != DataSetReadResult::Loaded) __builtin_trap();
   DecodeNotesFile(notes);
   if (LoadLegacySolution(input, companion) != LegacySolutionResult::Loaded) return 0;
-  const std::string first = EncodeDataSet(Model());
-  EmptyModel();
-  if (DecodeDataSet(first) != DataSetReadResult::Loaded) __builtin_trap();
-  if (EncodeDataSet(Model()) != first) __builtin_trap();
+  CheckDataSetRoundTrip();
   return 0;
 }

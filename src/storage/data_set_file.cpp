@@ -23,18 +23,21 @@
 #include "storage/byte_stream.h"
 #include "storage/data_module.h"
 #include "storage/data_set_versions.h"
+#include "storage/file_messages.h"
 #include "storage/legacy_data_set.h"
 #include "storage/notes_file.h"
+#include "storage/record_states.h"
 #include "storage/text_header.h"
 
 namespace {
 
 using storage::ByteReader;
 using storage::ByteWriter;
-
-const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
-const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
-const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
+using storage::SArchivNoCabe;
+using storage::SArchivNoComp;
+using storage::SImposibleAbrir;
+using storage::ShowStop;
+using storage::WorkingStatus;
 
 // The numbers of the header, in file order.
 enum HeaderNumber {
@@ -274,7 +277,7 @@ class DataSetDecoder {
         !ReadEntities(EntityTable::Rooms)) {
       return DataSetReadResult::Incompatible;
     }
-    MarkEmptyDepartments();
+    storage::MarkEmptyDepartments(model_);
     if (!ReadSubjectLines() || !ReadTeacherSubjects() || !ReadDepartmentLines()) {
       return DataSetReadResult::Incompatible;
     }
@@ -369,31 +372,12 @@ class DataSetDecoder {
         })) {
       return false;
     }
-    // Only the cell codes mean anything in an availability grid; a room
-    // cell may also hold a capacity digit.
-    const int cells = WeekCells();
     for (int i = 0; i < count; ++i) {
       EntityRecord& entity = records[i];
       if (!ValidId(entity.ID, TimetableModel::Capacity(table))) return false;
-      for (int c = 0; c < cells; ++c) {
-        const char code = entity.CUAD[c];
-        const bool cellCode = code != 0 && std::strchr(".pxzoad", code) != nullptr;
-        const bool capacity = table == EntityTable::Rooms && code >= '0' && code <= '9';
-        if (!cellCode && !capacity) entity.CUAD[c] = '.';
-      }
+      storage::CleanAvailabilityGrid(table, entity, WeekCells());
     }
     return true;
-  }
-
-  // A teacher without a department belongs to "-", the department the
-  // department table offers for them.
-  void MarkEmptyDepartments() {
-    for (int i = 0; i < model_.TeacherCount; ++i) {
-      EntityRecord& teacher = model_.Teachers[i];
-      if (teacher.ID == NoEntry) continue;
-      const std::string_view depart = FieldText(teacher.DEPART);
-      if (depart.find_first_not_of(' ') == std::string_view::npos) SetField(teacher.DEPART, "-");
-    }
   }
 
   bool ReadSubjectLines() {
@@ -405,12 +389,7 @@ class DataSetDecoder {
     GeneralParameters& p = model_.Parameters;
     for (int i = 0; i < model_.SubjectLineCount; ++i) {
       SubjectLineRecord& line = model_.SubjectLines[i];
-      if (line.ASIG[0] == 0) {
-        Zero(line);
-        line.ID = line.SubjectNameIndex = line.GroupIndex = line.TeacherIndex = NoEntry;
-        line.RoomIndex = line.ActivityIndex = NoEntry;
-        line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
-      }
+      if (line.ASIG[0] == 0) storage::FreeSubjectLine(line);
       int rooms = 0;
       for (const char(&room)[11] : line.AULA) rooms += room[0] != 0 ? 1 : 0;
       line.RoomIndex = rooms >= 2 ? ToBeChosen : FindEntityByAbbrev(EntityTable::Rooms, FieldText(line.AULA[0]), -1);
@@ -421,10 +400,7 @@ class DataSetDecoder {
         return false;
       }
       if (rooms >= 2) p.UseAlternativeRooms = 1;
-      if (line.RoomIndex == ToBeChosen) p.UseUndeterminedRoom = 1;
-      if (line.TeacherIndex == ToBeChosen) p.UseUndeterminedTeacher = 1;
-      if (line.NCONFLEX < ToBeChosen) p.UseFlexibleConnections = 1;
-      if (line.PREF[0] != 0) p.UsePreferenceMacros = 1;
+      storage::EnableOptionsOfLine(line, p);
     }
     for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
       for (int i = 0; i < model_.Count(table); ++i) {
@@ -442,23 +418,8 @@ class DataSetDecoder {
       return false;
     }
     // A row that is not in its own slot is dropped.
-    int last = -1;
-    for (int slot = 0; slot < TeacherSubjectCapacity; ++slot) {
-      TeacherSubjectRecord& row = model_.TeacherSubjects[slot];
-      if (row.ID != NoEntry && row.ID != slot) {
-        Zero(row);
-        row.ID = row.SubjectNameIndex = NoEntry;
-        std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
-      }
-      if (row.ID == NoEntry) continue;
-      last = slot;
-      if (!ValidReference(row.SubjectNameIndex, SubjectNameCapacity)) return false;
-      for (int32_t teacher : row.TeacherIndexes) {
-        if (!ValidReference(teacher, TeacherCapacity)) return false;
-      }
-    }
-    model_.TeacherSubjectCount = last + 1;
-    return true;
+    return KeepTeacherLists(model_.TeacherSubjects, TeacherSubjectCapacity, model_.TeacherSubjectCount,
+                            [](const TeacherSubjectRecord& row, int slot) { return row.ID != NoEntry && row.ID != slot; });
   }
 
   bool ReadDepartmentLines() {
@@ -469,14 +430,19 @@ class DataSetDecoder {
       return false;
     }
     // A row without a department is dropped.
+    return KeepTeacherLists(model_.DepartmentLines, DepartmentLineCapacity, model_.DepartmentLineCount,
+                            [](const DepartmentLineRecord& row, int) { return row.DEPART[0] == 0; });
+  }
+
+  // Frees the rows of a teachers'-subject or department table that `dropped`
+  // names, checks the references of the rest and counts the table one past
+  // the last row in use; false at a reference outside its table.
+  template <typename Row, typename Dropped>
+  bool KeepTeacherLists(std::vector<Row>& rows, int capacity, int32_t& count, Dropped dropped) {
     int last = -1;
-    for (int slot = 0; slot < DepartmentLineCapacity; ++slot) {
-      DepartmentLineRecord& row = model_.DepartmentLines[slot];
-      if (row.DEPART[0] == 0) {
-        Zero(row);
-        row.ID = row.SubjectNameIndex = NoEntry;
-        std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
-      }
+    for (int slot = 0; slot < capacity; ++slot) {
+      Row& row = rows[slot];
+      if (dropped(row, slot)) storage::FreeTeacherList(row);
       if (row.ID == NoEntry) continue;
       last = slot;
       if (!ValidReference(row.SubjectNameIndex, SubjectNameCapacity)) return false;
@@ -484,7 +450,7 @@ class DataSetDecoder {
         if (!ValidReference(teacher, TeacherCapacity)) return false;
       }
     }
-    model_.DepartmentLineCount = last + 1;
+    count = last + 1;
     return true;
   }
 
@@ -707,27 +673,6 @@ void RestoreDataSetState(const DataSetState& state) {
   CurrentSession = state.Current;
   CurrentFreeText = state.CurrentText;
 }
-
-void ShowStop(const MessageKey& key) {
-  platform::UI().ShowMessage(AttentionTitle, MessageText(key), platform::MessageIcon::Stop,
-                             platform::MessageButtons::Ok);
-}
-
-// " - Trabajando . . .: path" in the status bar for the life of the object.
-class WorkingStatus {
- public:
-  explicit WorkingStatus(const std::string& path) {
-    std::string shownPath;
-    if (!platform::Utf8ToCp1252(path, shownPath)) shownPath.clear();
-    platform::UI().SetStatusText(MessageText(STrabajando) + ": " + shownPath);
-  }
-  ~WorkingStatus() { platform::UI().SetStatusText(""); }
-  WorkingStatus(const WorkingStatus&) = delete;
-  WorkingStatus& operator=(const WorkingStatus&) = delete;
-
- private:
-  platform::BusyCursor busy_;
-};
 
 // Appends to a working table every key of `keys` that its active index
 // does not find.

@@ -10,6 +10,7 @@
 #include "engine/model/timetable_model.h"
 #include "platform/code_page.h"
 #include "storage/byte_stream.h"
+#include "storage/record_states.h"
 #include "storage/text_header.h"
 
 namespace storage {
@@ -81,11 +82,6 @@ void Zero(Record& record) {
   std::memset(static_cast<void*>(&record), 0, sizeof record);
 }
 
-// A connection number of an old file: 1 to 999, anything else none.
-int16_t ConnectionNumber(int16_t value) {
-  return value >= 1 && value < ConnectionCapacity ? value : static_cast<int16_t>(NoEntry);
-}
-
 class LegacyDecoder {
  public:
   explicit LegacyDecoder(std::string_view bytes) : model_(Model()), bytes_(bytes), in_(bytes) {}
@@ -95,7 +91,7 @@ class LegacyDecoder {
     ReadSubjectNames();
     ReadEntities(EntityTable::Groups);
     ReadEntities(EntityTable::Teachers);
-    MarkEmptyDepartments();
+    MarkEmptyDepartments(model_);
     ReadEntities(EntityTable::Rooms);
     ReadSubjectLines();
     if (version_ >= 'A') ReadTeacherSubjects();
@@ -290,19 +286,6 @@ class LegacyDecoder {
     }
   }
 
-  // Only the cell codes mean anything in a grid; a room cell may also hold
-  // a capacity digit.
-  void CleanGrid(EntityTable table, EntityRecord& entity) const {
-    const GeneralParameters& p = model_.Parameters;
-    const int cells = p.DaysPerWeek * p.HoursPerDay * 2;
-    for (int c = 0; c < cells; ++c) {
-      const char code = entity.CUAD[c];
-      const bool cellCode = code != 0 && std::strchr(".pxzoad", code) != nullptr;
-      const bool capacity = table == EntityTable::Rooms && code >= '0' && code <= '9';
-      if (!cellCode && !capacity) entity.CUAD[c] = '.';
-    }
-  }
-
   // Version "9" kept a group's level, course and letter in one text; each
   // part goes to its own field, within the field.
   static void SplitGroupText(EntityRecord& group) {
@@ -352,18 +335,9 @@ class LegacyDecoder {
         if (version_ <= '8') std::memset(entity.NOMBRE, 0, 41);
       }
       ReadGrid(entity);
-      CleanGrid(table, entity);
+      CleanAvailabilityGrid(table, entity, model_.Parameters.DaysPerWeek * model_.Parameters.HoursPerDay * 2);
       if (table == EntityTable::Groups) DeriveGroupFields(entity);
       if (entity.PREF[0] != 0) model_.Parameters.UsePreferenceMacros = 1;
-    }
-  }
-
-  // A teacher without a department belongs to "-".
-  void MarkEmptyDepartments() {
-    for (int i = 0; i < model_.TeacherCount; ++i) {
-      EntityRecord& teacher = model_.Teachers[i];
-      if (teacher.ID == NoEntry) continue;
-      if (FieldText(teacher.DEPART).find_first_not_of(' ') == std::string_view::npos) SetField(teacher.DEPART, "-");
     }
   }
 
@@ -466,16 +440,10 @@ class LegacyDecoder {
       // A line without a subject (or that the file did not give) is no
       // line, emptied as the current reader empties it.
       if (line.ASIG[0] == 0) {
-        Zero(line);
-        line.ID = line.SubjectNameIndex = line.GroupIndex = line.TeacherIndex = NoEntry;
-        line.RoomIndex = line.ActivityIndex = NoEntry;
-        line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
+        FreeSubjectLine(line);
         continue;
       }
-      if (line.RoomIndex == ToBeChosen) p.UseUndeterminedRoom = 1;
-      if (line.TeacherIndex == ToBeChosen) p.UseUndeterminedTeacher = 1;
-      if (line.NCONFLEX < ToBeChosen) p.UseFlexibleConnections = 1;
-      if (line.PREF[0] != 0) p.UsePreferenceMacros = 1;
+      EnableOptionsOfLine(line, p);
     }
   }
 

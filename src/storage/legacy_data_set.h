@@ -6,15 +6,23 @@
 // reader (LoadDataSet and DecodeDataSet take every version).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "engine/model/model_records.h"
 #include "storage/data_set_file.h"
 
 namespace storage {
 
 // The newest version this reader takes; "H" on have the current header.
 inline constexpr char NewestLegacyVersion = 'G';
+
+// A connection number of a file of these versions (a data set or its legacy
+// solution), which wrote 0 for none: 1 to 999, anything else none.
+inline int16_t ConnectionNumber(int16_t value) {
+  return value >= 1 && value < ConnectionCapacity ? value : static_cast<int16_t>(NoEntry);
+}
 
 // Decodes a file of version "2" to "G" into the current model, which the
 // caller has emptied. The header is checked as strictly as the current one

@@ -19,6 +19,7 @@
 #include "platform/user_interface.h"
 #include "storage/byte_stream.h"
 #include "storage/data_set_file.h"
+#include "storage/file_messages.h"
 #include "storage/legacy_data_set.h"
 #include "storage/text_header.h"
 
@@ -26,9 +27,12 @@ std::string SolutionFilePath;
 
 namespace {
 
-const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
-const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
-const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
+using storage::ConnectionNumber;
+using storage::SArchivNoCabe;
+using storage::SArchivNoComp;
+using storage::SImposibleAbrir;
+using storage::ShowStop;
+
 const MessageKey SIgualNombre("SIgualNombre",
                               "El nombre del fichero 'soluci\xF3n', debe ser el mismo que el del fichero 'datos'.");
 const MessageKey SPriLetraR("SPriLetraR", "La primera letra de la extensi\xF3n debe ser 'R'");
@@ -83,11 +87,6 @@ std::string TextAt(std::string_view record, std::size_t at, std::size_t size) {
   field = field.substr(0, std::min(field.find('\0'), field.size()));
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   return std::string(field);
-}
-
-// A connection number of an old file: 1 to 999, anything else none.
-int16_t ConnectionNumber(int16_t value) {
-  return value >= 1 && value < ConnectionCapacity ? value : static_cast<int16_t>(NoEntry);
 }
 
 // The session a layout leaves where it carries no field: the empty session.
@@ -397,11 +396,6 @@ void SetTag(std::string_view tag) {
   DataFileTag.fill(0);
   tag.copy(DataFileTag.data(), tag.size());
   DataFileVersion() = storage::TagVersion(tag);
-}
-
-void ShowStop(const MessageKey& key) {
-  platform::UI().ShowMessage(AttentionTitle, MessageText(key), platform::MessageIcon::Stop,
-                             platform::MessageButtons::Ok);
 }
 
 // The name of a path without its folder, split at the last point.

@@ -23,6 +23,7 @@
 #include "platform/user_interface.h"
 #include "storage/data_entry_workspace.h"
 #include "storage/data_module.h"
+#include "storage/record_states.h"
 
 namespace {
 
@@ -137,6 +138,44 @@ void RefuseFullTable(dbase::Table& sender, const MessageKey& message, int capaci
   sender.First();
   platform::UI().ShowMessage(AttentionTitle, FormatMessage(message, capacity), platform::MessageIcon::Exclamation,
                              platform::MessageButtons::Ok);
+}
+
+// The first free slot of a model table for a new row; -1 once the table,
+// full, has refused the row.
+template <typename Record>
+int SlotForNewRow(dbase::Table& sender, const std::vector<Record>& records, int capacity, const MessageKey& full) {
+  const int slot = FirstFreeSlot(records, capacity);
+  if (slot < 0) RefuseFullTable(sender, full, capacity);
+  return slot;
+}
+
+// The defaults of a new subject name numbered `n`, in the data set's table
+// and in the template's alike: weight 1 and the colours of connection n.
+void SetNewSubjectName(dbase::Table& row, int n) {
+  row.SetNumber("N", n);
+  row.SetNumber("POND", 1);
+  row.SetText("COLORFONDO", std::to_string(Model().GetConnectionColour(n)));
+  row.SetNumber("ESTILOFOND", 4);
+  row.SetText("COLORFUENT", "0");
+}
+
+// The first fields of a new subject line or teachers'-subject row: its
+// record, its number and the subject "." that stands until one is typed.
+void StartSubjectRow(dbase::Table& row, int slot, int n) {
+  row.SetNumber("ID", slot);
+  row.SetNumber("N", n);
+  row.SetText("ASIG", ".");
+}
+
+// Frees the record of a teachers'-subject or department row and counts its
+// table again; the slot freed, -1 for a row without a record.
+template <typename Row>
+int FreeTeacherListRow(const dbase::Table& sender, std::vector<Row>& rows, int capacity, int32_t& count) {
+  const int slot = RowSlot(sender, capacity);
+  if (slot < 0) return -1;
+  storage::FreeTeacherList(rows[slot]);
+  count = CountInUse(rows, capacity - 1);
+  return slot;
 }
 
 // "Hay asignaturas que usan este nombre ... ¿Borrar?": true for Yes.
@@ -536,11 +575,7 @@ void LineBeforeDelete(TDataMod& dataMod, dbase::Table& sender) {
   const int slot = RowSlot(sender, SubjectLineCapacity);
   if (slot >= 0) {
     DropLineSessions(slot);
-    SubjectLineRecord& line = model.SubjectLines[slot];
-    std::memset(static_cast<void*>(&line), 0, sizeof line);
-    line.ID = NoEntry;
-    line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
-    line.SubjectNameIndex = line.GroupIndex = line.TeacherIndex = line.RoomIndex = line.ActivityIndex = NoEntry;
+    storage::FreeSubjectLine(model.SubjectLines[slot]);
     model.SubjectLineCount = CountInUse(model.SubjectLines, SubjectLineCapacity - 1);
     // The connections' member lists and layouts still hold the line until
     // the keys are resolved again.
@@ -641,19 +676,12 @@ void TDataMod::TablaNomAsgNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
   TimetableModel& model = Model();
   if (model.Parameters.LockEntityNames) throw dbase::Abort();
-  const int slot = FirstFreeSlot(model.SubjectNames, SubjectNameCapacity);
-  if (slot < 0) {
-    RefuseFullTable(sender, SMaxNomAsig, SubjectNameCapacity);
-    return;
-  }
+  const int slot = SlotForNewRow(sender, model.SubjectNames, SubjectNameCapacity, SMaxNomAsig);
+  if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
   NewRowN = sender.RowCount() + 1;
   sender.SetNumber("ID", slot);
-  sender.SetNumber("N", NewRowN);
-  sender.SetNumber("POND", 1);
-  sender.SetText("COLORFONDO", std::to_string(model.GetConnectionColour(NewRowN)));
-  sender.SetNumber("ESTILOFOND", 4);
-  sender.SetText("COLORFUENT", "0");
+  SetNewSubjectName(sender, NewRowN);
   inserting.Off();
   if (workspace_) workspace_->LinesChangedFlag = 1;
 }
@@ -672,16 +700,11 @@ void TDataMod::TablaAulaNewRecord(dbase::Table& sender) {
 
 void TDataMod::TablaAsigNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
-  const int slot = FirstFreeSlot(Model().SubjectLines, SubjectLineCapacity);
-  if (slot < 0) {
-    RefuseFullTable(sender, SMaxAsig, SubjectLineCapacity);
-    return;
-  }
+  const int slot = SlotForNewRow(sender, Model().SubjectLines, SubjectLineCapacity, SMaxAsig);
+  if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
   NewRowN = sender.RowCount() + 1;
-  sender.SetNumber("ID", slot);
-  sender.SetNumber("N", NewRowN);
-  sender.SetText("ASIG", ".");
+  StartSubjectRow(sender, slot, NewRowN);
   if (workspace_) TakeLineFilters(sender, *workspace_);
   if (NewRowN > 1) OrderByN(sender);
   inserting.Off();
@@ -690,16 +713,11 @@ void TDataMod::TablaAsigNewRecord(dbase::Table& sender) {
 
 void TDataMod::TablaAsigEstructNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
-  const int slot = FirstFreeSlot(Model().SubjectLines, SubjectLineCapacity);
-  if (slot < 0) {
-    RefuseFullTable(sender, SMaxAsig, SubjectLineCapacity);
-    return;
-  }
+  const int slot = SlotForNewRow(sender, Model().SubjectLines, SubjectLineCapacity, SMaxAsig);
+  if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
   ControlsHeld held(sender);
-  sender.SetNumber("ID", slot);
-  sender.SetNumber("N", NewRowN);  // the row under the grid's cursor
-  sender.SetText("ASIG", ".");
+  StartSubjectRow(sender, slot, NewRowN);  // numbered as the row under the grid's cursor
   if (workspace_) TakeTabEntity(*this, sender, *workspace_);
   OrderByN(sender);
   inserting.Off();
@@ -710,16 +728,11 @@ void TDataMod::TablaAsigEstructNewRecord(dbase::Table& sender) {
 void TDataMod::TablaAsigProfNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
   if (TablaNomAsgList.Active()) TablaNomAsgList.First();
-  const int slot = FirstFreeSlot(Model().TeacherSubjects, TeacherSubjectCapacity);
-  if (slot < 0) {
-    RefuseFullTable(sender, SMaxAsigProf, TeacherSubjectCapacity);
-    return;
-  }
+  const int slot = SlotForNewRow(sender, Model().TeacherSubjects, TeacherSubjectCapacity, SMaxAsigProf);
+  if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
   NewRowN = sender.RowCount() + 1;
-  sender.SetNumber("ID", slot);
-  sender.SetNumber("N", NewRowN);
-  sender.SetText("ASIG", ".");
+  StartSubjectRow(sender, slot, NewRowN);
   inserting.Off();
   SetBothFlags(workspace_);
 }
@@ -727,11 +740,8 @@ void TDataMod::TablaAsigProfNewRecord(dbase::Table& sender) {
 void TDataMod::TablaAsigDepartNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
   TimetableModel& model = Model();
-  const int slot = FirstFreeSlot(model.DepartmentLines, DepartmentLineCapacity);
-  if (slot < 0) {
-    RefuseFullTable(sender, SMaxAsigDepart, DepartmentLineCapacity);
-    return;
-  }
+  const int slot = SlotForNewRow(sender, model.DepartmentLines, DepartmentLineCapacity, SMaxAsigDepart);
+  if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
   if (NewRowN < 1) NewRowN = sender.RowCount() + 1;
   const std::string department = TablaDepart.Active() ? TablaDepart.GetText("DEP") : std::string();
@@ -818,14 +828,8 @@ void TDataMod::TablaAsigEstructBeforeDelete(dbase::Table& sender) { LineBeforeDe
 
 void TDataMod::TablaAsigProfBeforeDelete(dbase::Table& sender) {
   TimetableModel& model = Model();
-  const int slot = RowSlot(sender, TeacherSubjectCapacity);
+  const int slot = FreeTeacherListRow(sender, model.TeacherSubjects, TeacherSubjectCapacity, model.TeacherSubjectCount);
   if (slot >= 0) {
-    TeacherSubjectRecord& row = model.TeacherSubjects[slot];
-    std::memset(static_cast<void*>(&row), 0, sizeof row);
-    row.ID = NoEntry;
-    row.SubjectNameIndex = NoEntry;
-    std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
-    model.TeacherSubjectCount = CountInUse(model.TeacherSubjects, TeacherSubjectCapacity - 1);
     // A session choosing its teacher from the row must not count its choice
     // against the next row in the slot.
     const int last = LastReadableSession();
@@ -838,15 +842,7 @@ void TDataMod::TablaAsigProfBeforeDelete(dbase::Table& sender) {
 
 void TDataMod::TablaAsigDepartBeforeDelete(dbase::Table& sender) {
   TimetableModel& model = Model();
-  const int slot = RowSlot(sender, DepartmentLineCapacity);
-  if (slot >= 0) {
-    DepartmentLineRecord& row = model.DepartmentLines[slot];
-    std::memset(static_cast<void*>(&row), 0, sizeof row);
-    row.ID = NoEntry;
-    row.SubjectNameIndex = NoEntry;
-    std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
-    model.DepartmentLineCount = CountInUse(model.DepartmentLines, DepartmentLineCapacity - 1);
-  }
+  (void)FreeTeacherListRow(sender, model.DepartmentLines, DepartmentLineCapacity, model.DepartmentLineCount);
   SetBothFlags(workspace_);
 }
 
@@ -854,13 +850,7 @@ void TDataMod::TablaGrupListBeforeDelete(dbase::Table&) {}
 
 // --- Template hooks.
 
-void TDataMod::TablaNomAsgPlNewRecord(dbase::Table& sender) {
-  sender.SetNumber("N", NewRowN);
-  sender.SetNumber("POND", 1);
-  sender.SetText("COLORFONDO", std::to_string(Model().GetConnectionColour(NewRowN)));
-  sender.SetNumber("ESTILOFOND", 4);
-  sender.SetText("COLORFUENT", "0");
-}
+void TDataMod::TablaNomAsgPlNewRecord(dbase::Table& sender) { SetNewSubjectName(sender, NewRowN); }
 
 void TDataMod::TablaAsigCurPlNewRecord(dbase::Table& sender) {
   sender.SetNumber("N", NewRowN);

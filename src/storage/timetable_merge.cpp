@@ -23,12 +23,16 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
+#include "storage/file_messages.h"
 
 namespace {
 
-const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
-const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
-const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
+using storage::SArchivNoCabe;
+using storage::SArchivNoComp;
+using storage::SImposibleAbrir;
+using storage::ShownPath;
+using storage::ShowStop;
+using storage::WorkingStatus;
 
 // The oldest version the wizard offers, and the oldest it merges.
 constexpr char kOldestProbedVersion = 'I';
@@ -36,34 +40,11 @@ constexpr char kOldestMergedVersion = 'M';
 constexpr int kMaxHoursPerDay = 20;
 constexpr int kMaxDaysPerWeek = 7;
 
-void ShowStop(std::string_view text) {
-  platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
-}
-
-std::string ShownPath(const std::string& path) {
-  std::string shown;
-  return platform::Utf8ToCp1252(path, shown) ? shown : std::string();
-}
-
 void ShowCannotOpen(const std::string& path) { ShowStop(MessageText(SImposibleAbrir) + " (" + ShownPath(path) + ")"); }
 
 void ShowRefusal(DataSetReadResult result) {
   ShowStop(MessageText(result == DataSetReadResult::TooLarge ? SArchivNoCabe : SArchivNoComp));
 }
-
-// " - Trabajando . . .: path" and the busy cursor while one file is read.
-class WorkingStatus {
- public:
-  explicit WorkingStatus(const std::string& path) {
-    platform::UI().SetStatusText(MessageText(STrabajando) + ": " + ShownPath(path));
-  }
-  ~WorkingStatus() { platform::UI().SetStatusText(""); }
-  WorkingStatus(const WorkingStatus&) = delete;
-  WorkingStatus& operator=(const WorkingStatus&) = delete;
-
- private:
-  platform::BusyCursor busy_;
-};
 
 // Maps every index of one file's table to the index its record has in the
 // merged table; NoEntry where the record was not taken.

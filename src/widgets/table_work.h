@@ -13,9 +13,9 @@
 // Runs `work`; false when it ended early.
 [[nodiscard]] bool RunTableWork(const std::function<void()>& work);
 
-// The Windows-1252 text of what the user typed into a field; a character the
-// code page lacks is refused with a message that names it (false, `out`
-// unchanged).
+// The Windows-1252 text of what the user typed into a field: the rule of
+// every typed text (typed_text.h TakeTypedText), a character the code page
+// lacks refused with a message that names it (false, `out` unchanged).
 [[nodiscard]] bool TakeFieldText(const QString& typed, std::string& out);
 
 // A Windows-1252 byte as the user sees it, and back; false when `ch` has no

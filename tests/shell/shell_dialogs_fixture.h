@@ -47,11 +47,10 @@ inline void OnNextModal(std::function<void(QDialog*)> act, const QWidget* other 
 }
 
 // The current model emptied, with a scripted user answering its messages.
-class ShellDialogTest : public ::testing::Test {
+class ShellDialogTest : public ScriptedModelFixture {
  protected:
   void SetUp() override {
-    ResetCurrentModel();
-    platform::SetUserInterface(&ui_);
+    ScriptedModelFixture::SetUp();
     SetDataEntryServices(&errors_);
     FreshLayoutConnection = NoEntry;
     BlockLinkCounter = -1;
@@ -60,8 +59,8 @@ class ShellDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
     UnsavedEdits = false;
+    ScriptedModelFixture::TearDown();
   }
 
   // A week of `days` x `hours` with one line, LEN of group G, teacher T in
@@ -101,12 +100,5 @@ class ShellDialogTest : public ::testing::Test {
     return cells;
   }
 
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& message : ui_.Messages()) texts.push_back(message.text);
-    return texts;
-  }
-
-  platform::ScriptedUserInterface ui_;
   HeadlessDataEntry errors_;
 };

@@ -113,16 +113,7 @@ std::string WithHeaderNumber(const std::string& file, int n, const std::string& 
   return file.substr(0, begin) + value + file.substr(end);
 }
 
-class DataSetFileTest : public ModelFixture {
- protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-  }
-  void TearDown() override { platform::SetUserInterface(nullptr); }
-
-  platform::ScriptedUserInterface ui_;
-};
+class DataSetFileTest : public ScriptedModelFixture {};
 
 TEST_F(DataSetFileTest, AFullDataSetComesBackWholeAndIsWrittenAgainByteForByte) {
   sample::Build();

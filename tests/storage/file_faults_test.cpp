@@ -34,16 +34,12 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-class FileFaultsTest : public ModelFixture {
+class FileFaultsTest : public ScriptedModelFixture {
  protected:
   void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
+    ScriptedModelFixture::SetUp();
     sample::Build();
   }
-  void TearDown() override { platform::SetUserInterface(nullptr); }
-
-  platform::ScriptedUserInterface ui_;
 };
 
 enum class Save { DataSet, Settings, IniWrite, IniDeleteKey, IniEraseSection };

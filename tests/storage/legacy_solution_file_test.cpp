@@ -51,28 +51,15 @@ struct TimetableImage {
   std::vector<int32_t> state;
 };
 
-class LegacySolutionTest : public ModelFixture {
+class LegacySolutionTest : public ScriptedModelFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-  }
-  void TearDown() override { platform::SetUserInterface(nullptr); }
-
   // Opens the legacy data set of version `v` as the open command does.
   void OpenDataSet(char v) {
     ASSERT_EQ(ReadDataSetFile(folder_.Write("ESCUELA.DAT", legacy_files::DataSet(v))), 1);
     ASSERT_TRUE(DataSetHasLegacySolution());
   }
 
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& message : ui_.Messages()) texts.push_back(message.text);
-    return texts;
-  }
-
   TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
 };
 
 TEST_F(LegacySolutionTest, EveryLayoutIsReadIntoTheTimetableOfTheOpenDataSet) {

@@ -696,6 +696,20 @@ class TemplateHooks : public StartFolderTest {
     }
     return true;
   }
+
+  // Inserts a row with the abbreviation; true when it was posted, and a
+  // refused row is cancelled.
+  static bool AddAbbreviation(dbase::Table& table, const char* abbrev) {
+    table.Append();
+    table.SetText("ABREV", abbrev);
+    try {
+      table.Post();
+    } catch (const dbase::Abort&) {
+      table.Cancel();
+      return false;
+    }
+    return true;
+  }
 };
 
 TEST_F(TemplateHooks, NewRowsGetTheirDefaultsWhetherOrNotHooksAreSuppressed) {
@@ -740,17 +754,7 @@ TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrectio
   EXPECT_EQ(courses.GetText("NIVCUR"), "");
 
   dbase::Table& names = dataMod_->TablaNomAsgPl;
-  const auto addName = [&](const char* abbrev) {
-    names.Append();
-    names.SetText("ABREV", abbrev);
-    try {
-      names.Post();
-    } catch (const dbase::Abort&) {
-      names.Cancel();
-      return false;
-    }
-    return true;
-  };
+  const auto addName = [&](const char* abbrev) { return AddAbbreviation(names, abbrev); };
   EXPECT_TRUE(addName("MAT"));
   EXPECT_FALSE(addName("MAT"));
   EXPECT_EQ(ui_.Messages().back().text, "Esta asignatura ya existe.");
@@ -761,17 +765,7 @@ TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrectio
   // value, so a quote in it is just a character.
   ui_.Clear();
   dbase::Table& subjects = dataMod_->TablaAsigCurPl;
-  const auto addSubject = [&](const char* abbrev) {
-    subjects.Append();
-    subjects.SetText("ABREV", abbrev);
-    try {
-      subjects.Post();
-    } catch (const dbase::Abort&) {
-      subjects.Cancel();
-      return false;
-    }
-    return true;
-  };
+  const auto addSubject = [&](const char* abbrev) { return AddAbbreviation(subjects, abbrev); };
   ASSERT_TRUE(AddCourse("1'", "A"));
   EXPECT_TRUE(addSubject("FIS"));
   EXPECT_FALSE(addSubject("FIS"));

@@ -142,22 +142,9 @@ School Second() {
   return s;
 }
 
-class TimetableMergeTest : public ModelFixture {
+class TimetableMergeTest : public ScriptedModelFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-  }
-  void TearDown() override { platform::SetUserInterface(nullptr); }
-
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& message : ui_.Messages()) texts.push_back(message.text);
-    return texts;
-  }
-
   TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
 };
 
 TEST_F(TimetableMergeTest, TheCombinedDayRunsFromTheEarliestStartToTheLatestEnd) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/model/engine_state.h"
 #include "engine/model/timetable_model.h"
+#include "platform/user_interface.h"
 
 // Allocates the current model when it is not yet, and empties it to a week
 // of 5 days of 6 hours with the flags of a program just started.
@@ -34,4 +38,23 @@ inline void ResetCurrentModel() {
 class ModelFixture : public ::testing::Test {
  protected:
   void SetUp() override { ResetCurrentModel(); }
+};
+
+// The emptied model with a scripted user answering its messages.
+class ScriptedModelFixture : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    platform::SetUserInterface(&ui_);
+  }
+  void TearDown() override { platform::SetUserInterface(nullptr); }
+
+  // The texts of the messages shown, in order.
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& message : ui_.Messages()) texts.push_back(message.text);
+    return texts;
+  }
+
+  platform::ScriptedUserInterface ui_;
 };

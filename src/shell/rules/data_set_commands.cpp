@@ -55,6 +55,14 @@ std::string_view ExtensionOf(std::string_view path) {
 
 bool HasDatExtension(std::string_view path) { return platform::SameNameNoCase(ExtensionOf(path), ".DAT"); }
 
+// A data set is opened only from a ".DAT" file; any other is refused (false)
+// with the message that the extension must be 'DAT'.
+bool AcceptDataSetPath(std::string_view path) {
+  if (HasDatExtension(path)) return true;
+  platform::UI().ShowMessage(AttentionTitle, MessageText(SExtension) + " 'DAT'", MessageIcon::Stop, MessageButtons::Ok);
+  return false;
+}
+
 // The path with its extension, whatever it was, replaced by ".DAT" (an
 // existing file whose name differs only in case is the one meant).
 std::string WithDatExtension(const std::string& path) {
@@ -236,6 +244,10 @@ void DataSetCommands::SetDataFilePath(const std::string& path) {
   SplitDataFilePath();
 }
 
+void DataSetCommands::NameAnonymous() {
+  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
+}
+
 int DataSetCommands::LoadDataFile(const std::string& path) { return ReplaceDataSet(path, path); }
 
 int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath) {
@@ -303,12 +315,7 @@ void DataSetCommands::FileOpen() {
   request.FilterText = MessageText(SArchiDatos);
   request.Pattern = "*.dat";
   const std::optional<std::string> chosen = dialogs_.ChooseFileToOpen(request);
-  if (!chosen || chosen->empty()) return;
-  if (!HasDatExtension(*chosen)) {
-    platform::UI().ShowMessage(AttentionTitle, MessageText(SExtension) + " 'DAT'", MessageIcon::Stop,
-                               MessageButtons::Ok);
-    return;
-  }
+  if (!chosen || chosen->empty() || !AcceptDataSetPath(*chosen)) return;
   if (LoadDataFile(*chosen) != 1) return;
   // Nothing is said when the INI file cannot be written: the folder is only
   // where the next dialog starts.
@@ -319,12 +326,7 @@ void DataSetCommands::FileOpen() {
 void DataSetCommands::MHistClick(const std::string& caption) {
   if (!SavePrompt()) return;
   const std::string path = caption.starts_with('&') ? caption.substr(1) : caption;
-  if (!HasDatExtension(path)) {
-    platform::UI().ShowMessage(AttentionTitle, MessageText(SExtension) + " 'DAT'", MessageIcon::Stop,
-                               MessageButtons::Ok);
-    return;
-  }
-  if (LoadDataFile(path) != 1) return;
+  if (!AcceptDataSetPath(path) || LoadDataFile(path) != 1) return;
   ShowLoadedDataSet();
 }
 
@@ -342,29 +344,36 @@ void DataSetCommands::MAbrirSolClick() {
 
 // --- New data set, new solution, general parameters ----------------------------
 
-void DataSetCommands::ShowGeneralParametersUntilDone() {
+ParametersResult DataSetCommands::ShowGeneralParametersUntilDone() {
   std::optional<GeneralParametersFields> fields;
-  while (dialogs_.ShowGeneralParameters(fields) == ParametersResult::Retry) {
-  }
+  ParametersResult result;
+  do {
+    result = dialogs_.ShowGeneralParameters(fields);
+  } while (result == ParametersResult::Retry);
+  return result;
 }
 
-void DataSetCommands::FileNew() {
-  if (!SavePrompt()) return;
+bool DataSetCommands::StartEmptyDataSet() {
   CloseChildWindows();
   if (!workspaces_.ResetWorkTables()) {
     ReopenKeptDataSet();
-    return;
+    return false;
   }
   SetCurrentTag();
   Settings().LastDataFolder = ReadIniDataFolder();
-  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
+  NameAnonymous();
   DataErrorFlag = 0;
   TimetableModel& model = Model();
   model.ResetModel();
   model.ClearSolution(1);
+  return true;
+}
+
+void DataSetCommands::FileNew() {
+  if (!SavePrompt() || !StartEmptyDataSet()) return;
   SetNewDataSetParameters();
   // Whatever the dialog ends with, the new data set goes on.
-  ShowGeneralParametersUntilDone();
+  (void)ShowGeneralParametersUntilDone();
   SetLoadedFlags();
   platform::UI().ShowMessage(InformationTitle, MessageText(SHabilDatos), MessageIcon::Exclamation,
                              MessageButtons::Ok);
@@ -395,12 +404,7 @@ void DataSetCommands::NuevaSolucClick() {
 }
 
 void DataSetCommands::MParametrosGeneralesClick() {
-  std::optional<GeneralParametersFields> fields;
-  ParametersResult result;
-  do {
-    result = dialogs_.ShowGeneralParameters(fields);
-  } while (result == ParametersResult::Retry);
-  if (result != ParametersResult::Accepted) return;
+  if (ShowGeneralParametersUntilDone() != ParametersResult::Accepted) return;
   // Every workspace is made anew for the new week.
   CloseChildWindows();
   if (workspaces_.ResetWorkTables()) FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
@@ -469,26 +473,15 @@ void DataSetCommands::RunMergeWizard() {
   workspaces_.OpenSolutionWorkspace();
   // The merged data set exists only in memory, named anonimo.dat.
   if (Settings().LastDataFolder.empty()) Settings().LastDataFolder = platform::StartFolder();
-  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
+  NameAnonymous();
   workspaces_.UpdateMainCaption();
   workspaces_.FocusDataWorkspace();
   workspaces_.UpdateReorganiseCheck();
 }
 
 void DataSetCommands::MImportardatosClick() {
-  if (!SavePrompt()) return;
-  CloseChildWindows();
-  if (!workspaces_.ResetWorkTables()) {
-    ReopenKeptDataSet();
-    return;
-  }
-  SetCurrentTag();
-  Settings().LastDataFolder = ReadIniDataFolder();
-  SetDataFilePath(platform::ResolvePath(platform::JoinPath(Settings().LastDataFolder, kAnonymousFile)));
-  DataErrorFlag = 0;
+  if (!SavePrompt() || !StartEmptyDataSet()) return;
   TimetableModel& model = Model();
-  model.ResetModel();
-  model.ClearSolution(1);
   // Nothing is loaded until an importer has filled the model, so that the
   // automatic copy never writes the emptied one over the last good copy.
   model.DataLoaded = false;

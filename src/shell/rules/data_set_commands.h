@@ -199,9 +199,17 @@ class DataSetCommands {
   void CloseChildWindows();
   void CloseSolutionWindows();
   void SetDataFilePath(const std::string& path);
+  // The data set's file: anonimo.dat in LastDataFolder.
+  void NameAnonymous();
+  // Closes the child windows and re-creates the working tables, then empties
+  // the model for a data set of the current tag named anonimo.dat in the INI
+  // file's data folder. False when the tables could not be re-created: the
+  // open data set is shown again.
+  [[nodiscard]] bool StartEmptyDataSet();
   int ReplaceDataSet(const std::string& readPath, const std::string& dataPath);
   void ShowLoadedDataSet();
-  void ShowGeneralParametersUntilDone();
+  // The general-parameters dialog again after every retry; how it closed.
+  ParametersResult ShowGeneralParametersUntilDone();
   void RunMergeWizard();
   void ReopenKeptDataSet();
   void EndWithoutDataSet();

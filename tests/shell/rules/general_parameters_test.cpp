@@ -24,14 +24,8 @@ bool SameParameters(const GeneralParameters& a, const GeneralParameters& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class GeneralParametersRules : public ModelFixture {
+class GeneralParametersRules : public ScriptedModelFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-  }
-  void TearDown() override { platform::SetUserInterface(nullptr); }
-
   // The one message shown since the last check.
   platform::ScriptedUserInterface::Message OnlyMessage() {
     EXPECT_EQ(ui_.Messages().size(), 1u);
@@ -40,8 +34,6 @@ class GeneralParametersRules : public ModelFixture {
     ui_.Clear();
     return message;
   }
-
-  platform::ScriptedUserInterface ui_;
 };
 
 TEST_F(GeneralParametersRules, CutsMustBeFilledFromTheLeft) {

@@ -1,0 +1,29 @@
+#include "storage/file_messages.h"
+
+#include "engine/model/engine_state.h"
+#include "platform/code_page.h"
+
+namespace storage {
+
+const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
+const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
+const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
+
+void ShowStop(std::string_view text) {
+  platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+}
+
+void ShowStop(const MessageKey& key) { ShowStop(MessageText(key)); }
+
+std::string ShownPath(const std::string& path) {
+  std::string shown;
+  return platform::Utf8ToCp1252(path, shown) ? shown : std::string();
+}
+
+WorkingStatus::WorkingStatus(const std::string& path) {
+  platform::UI().SetStatusText(MessageText(STrabajando) + ": " + ShownPath(path));
+}
+
+WorkingStatus::~WorkingStatus() { platform::UI().SetStatusText(""); }
+
+}  // namespace storage

@@ -1,0 +1,40 @@
+// What the readers and writers of the data-set and solution files tell the
+// user: the messages of a file that could not be used, each shown as a
+// stop, and the status bar's " - Trabajando . . .: file" while one is read
+// or written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/model/message_lookup.h"
+#include "platform/user_interface.h"
+
+namespace storage {
+
+extern const MessageKey SImposibleAbrir;  // the file cannot be opened, read or written
+extern const MessageKey SArchivNoComp;    // the file is not one this program reads
+extern const MessageKey SArchivNoCabe;    // the file holds more than the model's tables
+
+// A message under AttentionTitle with the stop icon and OK.
+void ShowStop(std::string_view text);
+void ShowStop(const MessageKey& key);
+
+// A path (UTF-8, as the file system has it) as the messages show it:
+// Windows-1252, empty when the code page cannot write it.
+std::string ShownPath(const std::string& path);
+
+// " - Trabajando . . .: path" in the status bar, and the busy cursor, for
+// the life of the object.
+class WorkingStatus {
+ public:
+  explicit WorkingStatus(const std::string& path);
+  ~WorkingStatus();
+  WorkingStatus(const WorkingStatus&) = delete;
+  WorkingStatus& operator=(const WorkingStatus&) = delete;
+
+ private:
+  platform::BusyCursor busy_;
+};
+
+}  // namespace storage

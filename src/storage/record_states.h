@@ -1,0 +1,41 @@
+// What the data-set readers and the record hooks make of model records: the
+// state of a slot that holds no record, and the repairs every reader of a
+// data set gives what a file brought, whatever its version.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/model/model_records.h"
+#include "engine/model/timetable_model.h"
+
+namespace storage {
+
+// A subject line's slot holding no line: zero, with its ID and every
+// reference NoEntry.
+void FreeSubjectLine(SubjectLineRecord& line);
+
+// A teachers'-subject row's or a department line's slot holding no row: zero,
+// with its ID, its subject and its teachers NoEntry.
+template <typename Row>
+void FreeTeacherList(Row& row) {
+  std::memset(static_cast<void*>(&row), 0, sizeof row);
+  row.ID = row.SubjectNameIndex = NoEntry;
+  std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
+}
+
+// Only the cell codes mean anything in an availability grid of `cells`
+// cells; a room cell may also hold a capacity digit. Anything else becomes
+// a free cell.
+void CleanAvailabilityGrid(EntityTable table, EntityRecord& entity, int cells);
+
+// Turns on the options a line needs: an undetermined room or teacher, a
+// flexible connection, preference macros.
+void EnableOptionsOfLine(const SubjectLineRecord& line, GeneralParameters& options);
+
+// A teacher without a department belongs to "-", the department the
+// department table offers for them.
+void MarkEmptyDepartments(TimetableModel& model);
+
+}  // namespace storage
