@@ -427,7 +427,9 @@ void TMarcoSoluc::PageControlEnter() {
     const FlagScope quiet(quiet_);
     const std::pair<dbase::Table*, dbase::Table*> orders[] = {
         {&tablaProf_, &DataMod->TablaProf}, {&tablaGrup_, &DataMod->TablaGrup}, {&tablaAula_, &DataMod->TablaAula}};
-    for (const auto& [own, shared] : orders) {
+    for (const auto& order : orders) {
+      dbase::Table* own = order.first;
+      const dbase::Table* shared = order.second;
       if (own->Active() && shared->Active() && !shared->IndexName().empty() &&
           own->IndexName() != shared->IndexName()) {
         (void)RunTableWork([&] { own->SetIndexName(shared->IndexName()); });
