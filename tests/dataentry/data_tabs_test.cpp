@@ -160,6 +160,21 @@ TEST_F(DataTabsTest, TheTeachersPageEditsTheTeacherShownAndListsItsLines) {
   EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
 }
 
+TEST_F(DataTabsTest, TypingIntoAnEmptyRoomsPageMakesTheRoomTyped) {
+  OpenSchool("primaria.DAT");
+  ASSERT_EQ(Model().RoomCount, 0);
+  ClickTab(DataPage::TabAulas);
+  auto* abbrev = FindNamed<DataEdit>(data_, "wwDBEditAbrevAula");
+  abbrev->setFocus();
+  QTest::keyClicks(abbrev, "LAB");
+  EXPECT_EQ(abbrev->text(), QStringLiteral("LAB"));
+  QTest::keyClick(abbrev, Qt::Key_Tab);
+  dbase::Table& rooms = DataMod->TablaAula;
+  if (rooms.State() != dbase::TableState::Browse) rooms.Post();
+  EXPECT_EQ(Model().RoomCount, 1);
+  EXPECT_EQ(FieldText(Model().Rooms[0].ABREV), "LAB");
+}
+
 TEST_F(DataTabsTest, AnErrorOpensItsRecordAfterTheTableWasReorderedAndFiltered) {
   // The last line names a teacher the school does not have.
   int faulty = -1;
