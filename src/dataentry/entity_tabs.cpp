@@ -173,6 +173,8 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
                                                       : DataPage::TabAulas);
   auto* frame = Named<QFrame>(page, spec.panel);
   frame->setFrameShape(QFrame::StyledPanel);
+  // As tall as its fields: the rest of the page is the lines'.
+  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   panel.Panel = frame;
   auto* rows = new QVBoxLayout(frame);
   rows->setContentsMargins(6, 4, 6, 4);
