@@ -356,3 +356,37 @@ TEST_F(EntityPagesTest, TheChecksNameTheRecordOfEachFinding) {
   EXPECT_EQ(DataEntry().ErrorRowKey(0, "OTRA", 7), -1);
   EXPECT_EQ(DataEntry().ErrorRowKey(static_cast<int>(rows.size()), "", -1), -1);
 }
+
+TEST_F(EntityPagesTest, OrderingAPageOrdersItsTablesAndNumbersItsRecordsSo) {
+  TimetableModel& m = Model();
+  m.Teachers[0].N = 20;
+  m.Teachers[1].N = 30;
+  m.Teachers[2].N = 10;
+  MakeWindow();
+  const auto positions = [] {
+    std::vector<int> at;
+    for (int t = 0; t < 3; ++t) at.push_back(RowPositions.At(RowTable::Teachers, t));
+    return at;
+  };
+  window_->OrderEntities(EntityTable::Teachers, 1);
+  EXPECT_EQ(positions(), (std::vector<int>{2, 3, 1}));
+  window_->OrderEntities(EntityTable::Teachers, 2);
+  EXPECT_EQ(data_->TablaProf.IndexName(), "ABREV");
+  EXPECT_EQ(data_->TablaProfList.IndexName(), "ABREV");
+  EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3}));
+
+  struct Case {
+    EntityTable kind;
+    int tag;
+    const char* index;
+  } cases[] = {{EntityTable::Teachers, 4, "DEPART"}, {EntityTable::Groups, 3, "TNCG"}, {EntityTable::Rooms, 2, "NOMBRE"},
+               {EntityTable::Rooms, 4, "EDIFICIO"}, {EntityTable::Rooms, 1, "N"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    window_->OrderEntities(c.kind, c.tag);
+    EXPECT_EQ(EntityTableOf(*data_, c.kind).IndexName(), c.index);
+  }
+  // A button the page does not have orders nothing.
+  window_->OrderEntities(EntityTable::Groups, 4);
+  EXPECT_EQ(data_->TablaGrup.IndexName(), "TNCG");
+}
