@@ -51,7 +51,12 @@ void TMarcoDatos::BuildConnectionPanel() {
   row->addWidget(shown, 0);
   row->addWidget(lFlex_, 0);
   row->addStretch(1);
-  static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, panel, 0);
+  // The panel stays on top, also while the page has no lines to show.
+  panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* layout = static_cast<QVBoxLayout*>(page->layout());
+  layout->insertWidget(0, panel, 0);
+  layout->setStretchFactor(gridConex_, 1);
+  layout->addStretch(0);
 
   searchConex_ = new DataLookup(this);
   searchConex_->setObjectName(QStringLiteral("wwSearchDialogConex"));
