@@ -390,3 +390,29 @@ TEST_F(EntityPagesTest, OrderingAPageOrdersItsTablesAndNumbersItsRecordsSo) {
   window_->OrderEntities(EntityTable::Groups, 4);
   EXPECT_EQ(data_->TablaGrup.IndexName(), "TNCG");
 }
+
+TEST_F(EntityPagesTest, NewTeachersSubjectRowsEachHaveTheirOwnRecord) {
+  MakeWindow();
+  window_->SetPage(DataPage::TabAsigProf);
+  window_->ShowTeacherSubjects();
+  dbase::Table& table = data_->TablaAsigProf;
+  // Two new rows, both still placeholders: neither record is in use yet.
+  for (int i = 0; i < 2; ++i) {
+    table.Append();
+    table.Post();
+  }
+  std::vector<long long> ids = Ids(table);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<long long>{0, 1, 2}));
+  // Filled in, each is a record of its own.
+  for (const auto& [id, subject] : {std::pair{1, "MAT"}, std::pair{2, "LEN"}}) {
+    GoTo(table, "ID", std::to_string(id));
+    table.Edit();
+    table.SetText("ASIG", subject);
+    table.SetText("NIVEL", "ESO");
+    window_->TeacherSubjectRowChanged();
+    table.Post();
+  }
+  EXPECT_EQ(FieldText(Model().TeacherSubjects[1].ASIG), "MAT");
+  EXPECT_EQ(FieldText(Model().TeacherSubjects[2].ASIG), "LEN");
+}
