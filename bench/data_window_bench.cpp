@@ -30,6 +30,7 @@
 #include "shell/main_form.h"
 #include "storage/data_module.h"
 #include "storage/work_tables.h"
+#include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/page_control.h"
 
@@ -142,6 +143,15 @@ int main(int argc, char** argv) {
       static_cast<void>(window->grab());
     });
     const double everything = Milliseconds([&] { window->GuardarTodo(); });
+    const double teachersShown = Milliseconds([&] {
+      click(DataPage::TabProfes);
+      static_cast<void>(window->grab());
+    });
+    auto* teachers = window->findChild<DataNavigator*>("wwDBNavigator1");
+    const double nextTeacher = Milliseconds([&] {
+      teachers->Click(DataNavigator::Button::Next);
+      static_cast<void>(window->grab());
+    });
 
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
@@ -152,6 +162,8 @@ int main(int argc, char** argv) {
     std::printf("  lines committed into the model:         %8.1f ms\n", committed);
     std::printf("  page left (renumbered, keys, checks):   %8.1f ms\n", left);
     std::printf("  every table committed:                  %8.1f ms\n", everything);
+    std::printf("  teachers page shown with its lines:     %8.1f ms\n", teachersShown);
+    std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
     if (Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
       std::printf("lines lost: %d in the model, %d in the grid\n", Model().SubjectLineCount,
                   lines->GridModel()->rowCount());

@@ -62,11 +62,19 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
     : Form(owner, "MarcoDatos", "Datos"), DataWindowCycle(*DataMod) {
   BuildComponents();
   BuildGrids();
+  BuildEntityPanels();
+  BuildConnectionPanel();
+  BuildTeacherSubjectLookups();
+  ConnectComment();
+  gridErrores_->OnDblClick = [this] { gridErroresDblClick(); };
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
+  ListenToTables();
+  ApplyEntityParameters();
   CaptionsApplied = false;
 }
 
 TMarcoDatos::~TMarcoDatos() {
+  StopListening();
   // FormDestroy: the side panels go with the main window's own list of
   // them; the catalogue goes here.
   if (MatIBTable) MatIBTable->Close();
@@ -208,4 +216,5 @@ void TMarcoDatos::PonerTextos() {
     gridNomAsg_->SetAllowDelete(false);
     gridNomAsg_->SetFixedColumns(2);
   }
+  ApplyEntityParameters();
 }

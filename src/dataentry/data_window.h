@@ -8,22 +8,33 @@
 //
 // Implementation: data_window.cpp (the components and the pages),
 // data_window_events.cpp (the form's and the page control's events and what
-// the main window asks of it).
+// the main window asks of it), entity_tabs.cpp (the teachers, groups and
+// rooms), teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp
+// and error_list.cpp.
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/hosted_windows.h"
 #include "widgets/form_base.h"
 
+class DataEdit;
 class DataGrid;
+class DataLookup;
+class DataLookupEdit;
+class DataNavigator;
 class PageControl;
+class QButtonGroup;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 
 class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
@@ -88,6 +99,31 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // What the record hooks ask.
   std::string LFlexText() const override;
 
+  // --- The teachers, groups and rooms pages (entity_tabs.cpp).
+  // The page of the entity was shown (TabProfesShow, TabGruposShow,
+  // TabAulasShow).
+  void TabEntityShow(::EntityTable kind);
+  // "Ordenar por:" of the entity's page (BOrdenarProfClick,
+  // BOrdenarGruposClick, BOrdenarAulasClick).
+  void BOrdenarClick(::EntityTable kind, int tag);
+  // "Añadir ... (desde plantilla)" (BAnadirProfesClick, BAnadirGrupoClick,
+  // BAnadirAulasClick): the add dialog of the planning tools, then the
+  // rows it added committed.
+  void BAnadirClick(::EntityTable kind);
+  // The list of the current teacher's subjects (LBAsigProf).
+  void ListarAsigProf();
+  // The line grid of the entity's page.
+  DataGrid* LineGridOf(::EntityTable kind) const;
+
+  // --- The teachers' subjects, connections and comment pages.
+  void TabAsigProfShow();
+  void TabConexShow();
+  void TabComentShow();
+
+  // --- The error list (error_list.cpp): a double click opens the page, the
+  // row and the column of the faulty record.
+  void gridErroresDblClick();
+
  protected:
   // FormClose: the page is finished before the window goes.
   void closeEvent(QCloseEvent* event) override;
@@ -116,6 +152,40 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void SortTitles(DataPage page);
   void SetEditCommandsAvailable(bool available);
 
+  // The edit panel of an entity page and what it holds.
+  struct EntityPanel {
+    QWidget* Panel = nullptr;
+    DataNavigator* Navigator = nullptr;
+    DataEdit* Abbrev = nullptr;
+    DataEdit* Number = nullptr;
+    // Every edit of the panel, the abbreviation's and the number's too.
+    std::vector<QWidget*> Edits;
+    QButtonGroup* Order = nullptr;
+    QPushButton* Add = nullptr;
+  };
+  EntityPanel& PanelOf(::EntityTable kind) { return entityPanels_[static_cast<std::size_t>(kind)]; }
+  void BuildEntityPanels();
+  void BuildEntityPanel(::EntityTable kind);
+  void BuildConnectionPanel();
+  void BuildTeacherSubjectLookups();
+  void ConnectComment();
+  // The tables whose rows the pages follow, heard and no longer heard.
+  void ListenToTables();
+  void StopListening();
+  void EntityTableHeard(::EntityTable kind, const dbase::Notification& notification);
+  // The panel after its row: a pseudo-row ("*") edits nothing.
+  void RefreshEntityPanel(::EntityTable kind);
+  // A department typed for a teacher joins the departments.
+  void RegisterDepartment();
+  void NavigatorClicked(::EntityTable kind, int button);
+  void SearchTeacher();
+  void SearchConnection();
+  // The entity panels after the general parameters (names locked, the
+  // teachers' subjects in use, add dialogs present).
+  void ApplyEntityParameters();
+  void ShowConnectionKind();
+  void CommentTyped();
+
   QSplitter* splitErrores_ = nullptr;
   PageControl* pageControl_ = nullptr;
   std::array<QWidget*, DataPageCount> tabs_{};
@@ -130,6 +200,19 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   DataGrid* gridConex_ = nullptr;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
+  std::array<EntityPanel, 3> entityPanels_{};
+  DataLookupEdit* departProf_ = nullptr;
+  QListWidget* lbAsigProf_ = nullptr;
+  DataLookup* searchProf_ = nullptr;
+  DataLookup* profesLookup_ = nullptr;
+  DataLookup* departLookup_ = nullptr;
+  DataLookup* tutorLookup_ = nullptr;
+  DataLookup* searchConex_ = nullptr;
+  DataNavigator* conexNavigator_ = nullptr;
+  QLabel* lFlex_ = nullptr;
+  std::vector<std::pair<dbase::Table*, int>> listeners_;
+  // The memo is being filled from the model, not typed into.
+  bool showingComment_ = false;
   // A page change of the user's is under way: pages the program would show
   // meanwhile are not shown (the user's choice stands).
   bool changing_ = false;

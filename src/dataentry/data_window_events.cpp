@@ -170,18 +170,9 @@ void TMarcoDatos::TabShow(DataPage page) {
       EntityTable = nullptr;
       ActiveGrid = gridNomAsg_;
       break;
-    case DataPage::TabProfes:
-    case DataPage::TabGrupos:
-    case DataPage::TabAulas: {
-      const ::EntityTable kind = page == DataPage::TabProfes   ? ::EntityTable::Teachers
-                                 : page == DataPage::TabGrupos ? ::EntityTable::Groups
-                                                               : ::EntityTable::Rooms;
-      ActiveDataSet = &d.TablaAsigEstruct;
-      EntityTable = kind == ::EntityTable::Teachers ? &d.TablaProf : kind == ::EntityTable::Groups ? &d.TablaGrup : &d.TablaAula;
-      EntityRecords = &Model().Table(kind);
-      ActiveGrid = page == DataPage::TabProfes ? gridAsigProf_ : page == DataPage::TabGrupos ? gridAsigGrup_ : gridAsigAula_;
-      break;
-    }
+    case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
+    case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
+    case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
     case DataPage::TabDepart:
       ActiveDataSet = &d.TablaAsigDepart;
       EntityTable = &d.TablaDepart;
@@ -192,36 +183,11 @@ void TMarcoDatos::TabShow(DataPage page) {
       EntityTable = nullptr;
       ActiveGrid = gridAsig_;
       break;
-    case DataPage::TabAsigProf:
-      ActiveDataSet = &d.TablaAsigProf;
-      EntityTable = nullptr;
-      ActiveGrid = gridAsigDeProf_;
-      break;
-    case DataPage::TabConex:
-      ActiveDataSet = &d.TablaAsigEstruct;
-      EntityTable = &d.TablaConex;
-      ActiveGrid = gridConex_;
-      break;
+    case DataPage::TabAsigProf: TabAsigProfShow(); break;
+    case DataPage::TabConex: TabConexShow(); break;
     case DataPage::TabPGA:
     case DataPage::TabResPref: ActiveGrid = nullptr; break;
-    case DataPage::TabComent:
-      ActiveDataSet = nullptr;
-      EntityTable = nullptr;
-      ActiveGrid = nullptr;
-      // Nothing on this page prints; the next page change gives the print
-      // command and the font boxes back.
-      if (MainForm) {
-        MainForm->SetCommandAvailable("MImprimir", false);
-        MainForm->OvcFontComboBox()->hide();
-        MainForm->OvcComboSizeFontBox()->hide();
-      }
-      ShowComment(CommentText());
-      // A comment that ends with a line break shows no empty last line.
-      if (QString text = memoComent_->toPlainText(); text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
-        memoComent_->setPlainText(text);
-      }
-      break;
+    case DataPage::TabComent: TabComentShow(); break;
   }
 }
 
@@ -280,20 +246,6 @@ void TMarcoDatos::RepaintErrors() {
   if (MainForm) MainForm->UpdateActions();
 }
 
-bool TMarcoDatos::TakeCommentText(std::string& text) {
-  // The comment keeps the line breaks of the data sets' own program.
-  QString typed = memoComent_->toPlainText();
-  typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return TakeTypedText(typed, text);
-}
-
-void TMarcoDatos::ShowComment(const std::string& text) {
-  QString shown = platform::ToQString(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  memoComent_->setPlainText(shown);
-}
-
 std::vector<dbase::Table*> TMarcoDatos::SolutionTables(::EntityTable kind) {
   std::vector<dbase::Table*> tables;
   if (!MainForm) return tables;
@@ -320,5 +272,3 @@ void TMarcoDatos::ConnectionsLoaded(bool rows) { gridConex_->setVisible(rows); }
 void TMarcoDatos::ShowTeacherSubjectsTab() {
   pageControl_->setTabVisible(pageControl_->indexOf(TabOf(DataPage::TabAsigProf)), true);
 }
-
-std::string TMarcoDatos::LFlexText() const { return {}; }

@@ -100,6 +100,27 @@ int FirstFreeSlot(const std::vector<Record>& records, int capacity) {
   return -1;
 }
 
+// The first free record that no row of `table` names yet; -1 when there is
+// none. A row that is still a placeholder leaves its record free until it
+// is filled in: the next new row must not be given the same record, or the
+// two would store over each other.
+template <typename Record>
+int FirstUnclaimedSlot(const std::vector<Record>& records, int capacity, const dbase::Table& table) {
+  const int slots = UsableSlots(records, capacity);
+  std::vector<bool> claimed(static_cast<std::size_t>(std::max(slots, 0)), false);
+  const int id = table.FieldIndex("ID");
+  for (int r = 0; id >= 0 && r < table.RowCount(); ++r) {
+    const dbase::RecordView row = table.RowData(r);
+    if (row.IsBlank(id)) continue;
+    const long long slot = row.Integer(id);
+    if (slot >= 0 && slot < slots) claimed[static_cast<std::size_t>(slot)] = true;
+  }
+  for (int i = 0; i < slots; ++i) {
+    if (records[i].ID == NoEntry && !claimed[static_cast<std::size_t>(i)]) return i;
+  }
+  return -1;
+}
+
 // The highest slot in use + 1, scanning down from `from`; 0 when none is.
 template <typename Record>
 int32_t CountInUse(const std::vector<Record>& records, int from) {
@@ -728,8 +749,11 @@ void TDataMod::TablaAsigEstructNewRecord(dbase::Table& sender) {
 void TDataMod::TablaAsigProfNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
   if (TablaNomAsgList.Active()) TablaNomAsgList.First();
-  const int slot = SlotForNewRow(sender, Model().TeacherSubjects, TeacherSubjectCapacity, SMaxAsigProf);
-  if (slot < 0) return;
+  const int slot = FirstUnclaimedSlot(Model().TeacherSubjects, TeacherSubjectCapacity, sender);
+  if (slot < 0) {
+    RefuseFullTable(sender, SMaxAsigProf, TeacherSubjectCapacity);
+    return;
+  }
   InsertingGuard inserting(InsertingSlot, slot);
   NewRowN = sender.RowCount() + 1;
   StartSubjectRow(sender, slot, NewRowN);

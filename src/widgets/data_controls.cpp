@@ -69,8 +69,22 @@ void FieldLink::Typed() {
   typed_ = true;
   if (!table_ || !table_->Active()) return;
   // The first key puts the row into editing.
-  if (table_->State() == dbase::TableState::Browse) {
-    if (!RunTableWork([this] { table_->Edit(); })) Show();
+  if (table_->State() != dbase::TableState::Browse) return;
+  const QString text = edit_->text();
+  const int cursor = edit_->cursorPosition();
+  if (!RunTableWork([this] { table_->Edit(); })) {
+    Show();
+    return;
+  }
+  // On an empty table that is a new row, whose hook fills the field: the
+  // key typed stands.
+  if (edit_->text() != text) {
+    showing_ = true;
+    edit_->setText(text);
+    edit_->setCursorPosition(cursor);
+    edit_->setModified(true);
+    showing_ = false;
+    typed_ = true;
   }
 }
 

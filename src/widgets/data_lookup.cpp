@@ -16,6 +16,7 @@
 #include "engine/model/message_lookup.h"
 #include "platform/qt/qt_text.h"
 #include "widgets/data_grid.h"
+#include "widgets/form_base.h"
 #include "widgets/table_work.h"
 
 namespace {
@@ -203,6 +204,8 @@ LookupEdit::LookupEdit(DataLookup* lookup, QWidget* parent) : QLineEdit(parent),
   const DataLookup::Style style = lookup ? lookup->ListStyle() : DataLookup::Style::Dialog;
   QAction* open = addAction(ButtonIcon(style, palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
   open->setObjectName("AbrirLista");
+  // An icon without text: nothing to translate, and a form may hold many.
+  ExcludeFromTranslation(open);
   connect(open, &QAction::triggered, this, [this] { (void)OpenList(); });
 }
 

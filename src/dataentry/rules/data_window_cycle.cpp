@@ -482,7 +482,10 @@ std::string DataWindowCycle::CommentText() const {
 
 void DataWindowCycle::StoreComment() {
   std::string text;
-  if (!TakeCommentText(text)) return;
+  if (TakeCommentText(text)) StoreComment(text);
+}
+
+void DataWindowCycle::StoreComment(const std::string& text) {
   std::array<char, 1200>& comment = Model().DataComment;
   comment.fill('\0');
   std::memcpy(comment.data(), text.data(), std::min(text.size(), kCommentKept));

@@ -147,6 +147,53 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual void CargarAsigDepart();
   virtual void GuardarAsigDepart() {}
 
+  // --- The pages of the teachers, groups, rooms, connections and teachers'
+  // subjects (entity_pages.cpp).
+  // The page of the entity is shown: the line view opened and filtered on
+  // the entity's current row, ordered as the page orders its lines and
+  // numbered 1, 2, 3 ...; the entity table and its model table become the
+  // page's.
+  void ShowEntityLines(::EntityTable kind);
+  // The current row of the entity's table moved or was edited: the line
+  // view follows it; an edited row is stored at once and a new abbreviation
+  // reaches the lines and teachers' subjects that name the record. Nothing
+  // unless the page of the entity is the one shown, nor while the hooks or
+  // the refresh are held, nor while a row is being inserted by its hook.
+  void EntityRowChanged(::EntityTable kind);
+  // "Ordenar por:": the entity table, its list view, its scratch copy and
+  // the solution windows' cursors ordered by the index of the button's
+  // `tag`; the table committed in its new order.
+  void OrderEntities(::EntityTable kind, int tag);
+  // The connections page is shown; then its current connection changed.
+  // Both show the lines of the connection; false when there is none.
+  bool ShowConnectionLines();
+  void ConnectionRowChanged();
+  // Whether the connection shown is flexible (the label "Flex" says so).
+  bool ShownConnectionFlexible() const { return shownFlexible_; }
+  // The teachers'-subjects page is shown: its table loaded from the model
+  // and ordered as its page orders it.
+  void ShowTeacherSubjects();
+  // A row of the teachers' subjects was edited: stored at once.
+  void TeacherSubjectRowChanged();
+  // A line edited in the line view of an entity or connection page: stored
+  // at once.
+  void LineViewRowChanged();
+  // Entity pages whose table or model table the window shows; set by
+  // ShowEntityLines, cleared by the window when another page is shown.
+  bool EntityPageShown(::EntityTable kind) const;
+
+  // --- The error list (error_rows.cpp).
+  // Where a row of the error list leads: its page shown, the cursor of its
+  // table on the faulty record (by `key` when the row names one, else
+  // `linea` rows from the first, as the row was numbered); the field the
+  // grid of the page makes current, empty for none. A table word of no
+  // page leads nowhere (false).
+  struct ErrorRowPlace {
+    DataPage Page = DataPage::TabNomAsg;
+    std::string Field;
+  };
+  bool OpenErrorRow(std::string_view tableWord, int linea, int item, int32_t key, ErrorRowPlace& place);
+
   // --- What the record hooks ask.
   Tab ActiveTab() const override;
   LineFilters LineFilterTexts() const override { return {}; }
@@ -186,6 +233,7 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void SetPage(DataPage page) { page_ = page; }
   // The model's comment as the memo shows it, and the memo's text into it.
   void StoreComment();
+  void StoreComment(const std::string& text);
   std::string CommentText() const;
 
  private:
@@ -206,8 +254,15 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   class TableLoad;
   bool Loaded(const dbase::Table& table) const;
 
+  void FilterEntityLines(::EntityTable kind);
+  void FilterConnectionLines();
+  [[nodiscard]] bool RowChangeAllowed() const;
+
   TDataMod& data_;
   DataPage page_ = DataPage::TabNomAsg;
+  bool shownFlexible_ = false;
+  // An edit being carried into the model: what it moves is not heard.
+  bool storingRow_ = false;
   // Tables whose last load failed: committing them would empty the model.
   std::vector<const dbase::Table*> unloaded_;
 };

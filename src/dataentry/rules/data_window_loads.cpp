@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dataentry/rules/data_window_cycle.h"
+#include "dataentry/rules/entity_pages.h"
 #include "dataentry/rules/row_positions.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/cell_codes.h"
@@ -414,42 +415,6 @@ void DataWindowCycle::GuardarFilaNomAsg(int index) {
 // --- Teachers, groups and rooms ------------------------------------------------
 
 namespace {
-
-dbase::Table& EntityTableOf(TDataMod& d, EntityTable kind) {
-  switch (kind) {
-    case EntityTable::Teachers: return d.TablaProf;
-    case EntityTable::Groups: return d.TablaGrup;
-    case EntityTable::Rooms: break;
-  }
-  return d.TablaAula;
-}
-
-dbase::Table& EntityListOf(TDataMod& d, EntityTable kind) {
-  switch (kind) {
-    case EntityTable::Teachers: return d.TablaProfList;
-    case EntityTable::Groups: return d.TablaGrupList;
-    case EntityTable::Rooms: break;
-  }
-  return d.TablaAulaList;
-}
-
-RowTable RowTableOf(EntityTable kind) {
-  switch (kind) {
-    case EntityTable::Teachers: return RowTable::Teachers;
-    case EntityTable::Groups: return RowTable::Groups;
-    case EntityTable::Rooms: break;
-  }
-  return RowTable::Rooms;
-}
-
-const char* CheckWord(EntityTable kind) {
-  switch (kind) {
-    case EntityTable::Teachers: return "Prof";
-    case EntityTable::Groups: return "Grup";
-    case EntityTable::Rooms: break;
-  }
-  return "Aula";
-}
 
 void AppendEntityRow(dbase::Table& table, EntityTable kind, int index, const EntityRecord& record) {
   table.Append();

@@ -68,7 +68,7 @@ void CheckSubjectNameRow(DataEntryServices& errors, int i, const RepeatIndex& re
   if (name.ID == NoEntry) return;
   const int linea = RowPositions.At(RowTable::SubjectNames, i) - 1;
   const auto report = [&](const MessageKey& key, int item) {
-    errors.AddDataError(FormatMessage(key, linea + 1), "NOMASG", linea, item);
+    errors.AddDataError(FormatMessage(key, linea + 1), "NOMASG", linea, item, i);
   };
   const std::string_view abbrev = FieldText(name.ABREV);
   if (abbrev.empty()) report(SErrSinNomAsig, 0);
@@ -121,7 +121,7 @@ void CheckEntityRow(DataEntryServices& errors, const EntityKind& kind, int p, in
   std::vector<EntityRecord>& records = model.Table(kind.table);
   EntityRecord& entity = records[p];
   const auto report = [&](const MessageKey& key) {
-    errors.AddDataError(FormatMessage(key, linea + 1), kind.word, linea, -1);
+    errors.AddDataError(FormatMessage(key, linea + 1), kind.word, linea, -1, p);
   };
   const std::string_view abbrev = FieldText(entity.ABREV);
   if (abbrev.empty()) report(SErrSinAbrev);

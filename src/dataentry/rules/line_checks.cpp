@@ -212,6 +212,7 @@ class LineCheck {
   const std::vector<int32_t>& rows_;
   const int lines_;
   int linea_ = -1;
+  int line_ = -1;  // the line being checked
 
   AbbrevIndex names_;
   AbbrevIndex groups_;
@@ -272,7 +273,7 @@ void LineCheck::IndexGroupsAndRows() {
 }
 
 void LineCheck::Report(const MessageKey& key, int item, std::initializer_list<FormatArg> args) {
-  errors_.AddDataError(FormatMessageArgs(MessageText(key), key.Spanish, args), "ASIG", linea_, item);
+  errors_.AddDataError(FormatMessageArgs(MessageText(key), key.Spanish, args), "ASIG", linea_, item, line_);
 }
 
 int LineCheck::LayoutColumns(int connection) const {
@@ -289,6 +290,7 @@ void LineCheck::CheckLineRow(int i) {
   if (line.ID == NoEntry) return;
   const int row = rows_[i];
   linea_ = row - 1;
+  line_ = i;
   const GeneralParameters& week = model_.Parameters;
 
   const std::string_view subject = FieldText(line.ASIG);
@@ -326,7 +328,7 @@ void LineCheck::CheckLineRow(int i) {
   // Hours and sessions.
   if (hours < 1 || hours > 2 * week.DaysPerWeek * week.HoursPerDay) Report(SErrNHIncorr, 4, {row});
   if (pattern.starts_with(HalfSign) || pattern.find("\xBD\xBD") != std::string_view::npos) {
-    errors_.AddDataError(MessageText(SErrAntesDe), "ASIG", linea_, 4);
+    errors_.AddDataError(MessageText(SErrAntesDe), "ASIG", linea_, 4, line_);
   }
   if (PatternTotal(pattern) != hours) Report(SErrTotSes, 5, {row});
   if (SessionCount(pattern) > 14) Report(SErrDemaSes, 5, {row});

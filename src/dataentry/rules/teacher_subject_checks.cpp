@@ -62,9 +62,9 @@ class TeacherSubjectCheck {
   void IndexGroups();
   void IndexLines();
   void CrossCheck();
-  // A finding on row `linea` (0-based); every one but the connection rule
-  // keeps the undetermined teacher in use.
-  void Report(std::string_view text, int linea, int item, bool keepsOption = true);
+  // A finding on row `linea` (0-based) of record `key`; every one but the
+  // connection rule keeps the undetermined teacher in use.
+  void Report(std::string_view text, int linea, int item, int key, bool keepsOption = true);
 
   DataEntryServices& errors_;
   TimetableModel& model_;
@@ -103,8 +103,8 @@ void TeacherSubjectCheck::IndexLines() {
   }
 }
 
-void TeacherSubjectCheck::Report(std::string_view text, int linea, int item, bool keepsOption) {
-  errors_.AddDataError(text, "ASIGPROF", linea, item);
+void TeacherSubjectCheck::Report(std::string_view text, int linea, int item, int key, bool keepsOption) {
+  errors_.AddDataError(text, "ASIGPROF", linea, item, key);
   if (keepsOption) model_.Parameters.UseUndeterminedTeacher = 1;
 }
 
@@ -112,7 +112,7 @@ void TeacherSubjectCheck::CheckTeacherSubjectRow(int i) {
   const TeacherSubjectRecord& row = model_.TeacherSubjects[i];
   if (row.ID == NoEntry) return;
   const int linea = RowPositions.At(RowTable::TeacherSubjects, i) - 1;
-  const auto report = [&](const MessageKey& key, int item) { Report(FormatMessage(key, linea + 1), linea, item); };
+  const auto report = [&](const MessageKey& key, int item) { Report(FormatMessage(key, linea + 1), linea, item, i); };
 
   const std::string_view subject = FieldText(row.ASIG);
   const std::string_view level = FieldText(row.NIVEL);
@@ -135,7 +135,7 @@ void TeacherSubjectCheck::CheckTeacherSubjectRow(int i) {
       if (lines <= teachers) continue;
       const std::string built = MessageText(SNoSufProfes) + " " + std::to_string(connection) + ".";
       const std::string spanish = std::string(SNoSufProfes.Spanish) + " " + std::to_string(connection) + ".";
-      Report(FormatMessage(built, spanish, linea + 1), linea, 0, false);
+      Report(FormatMessage(built, spanish, linea + 1), linea, 0, i, false);
     }
   }
 
@@ -176,13 +176,13 @@ void TeacherSubjectCheck::CrossCheck() {
       const std::string_view teacher = FieldText(row.PR[k]);
       if (groups <= 0) continue;
       if (teacher.empty()) {
-        Report(FormatMessage(SErrSinProfCol, k + 1, linea + 1), linea, 0);
+        Report(FormatMessage(SErrSinProfCol, k + 1, linea + 1), linea, 0, j);
       } else if (teachers_.Find(teacher) == NoEntry) {
-        Report(FormatMessage(SErrProfDescCol, k + 1, linea + 1), linea, 1);
+        Report(FormatMessage(SErrProfDescCol, k + 1, linea + 1), linea, 1, j);
       }
     }
     const int sum = GroupsHandedOut(row);
-    if (counted[j] != sum) Report(FormatMessage(SErrSimGrupIncorr, linea + 1, sum, counted[j]), linea, 0);
+    if (counted[j] != sum) Report(FormatMessage(SErrSimGrupIncorr, linea + 1, sum, counted[j]), linea, 0, j);
   }
 }
 

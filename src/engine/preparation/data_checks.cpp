@@ -179,7 +179,8 @@ void CheckEntityCapacity(EntityTable table, const MessageKey& text, const std::v
       difficulty[i] = static_cast<float>(static_cast<double>(classHours) / free);
     }
     if (free <= 0 || classHours > free) {
-      DataEntry().AddDataError(WithSuffix(text, FieldText(entity.ABREV)), TableWord(table), EntityLinea(table, i), -1);
+      DataEntry().AddDataError(WithSuffix(text, FieldText(entity.ABREV)), TableWord(table), EntityLinea(table, i), -1,
+                               i);
     }
   }
 }
@@ -248,21 +249,23 @@ void CheckLinesAgainstMasks(LineMasks& masks) {
     int longestRun = 0;
     MeasureMask(masks.Of(i), daysWithCells, longestRun);
 
-    if (usable <= 0 || usable < hours) DataEntry().AddDataError(WithSuffix(SNumHueInsuf, number), "ASIG", n - 1, -1);
+    if (usable <= 0 || usable < hours) {
+      DataEntry().AddDataError(WithSuffix(SNumHueInsuf, number), "ASIG", n - 1, -1, i);
+    }
     if (line.TIPO != 'B' && line.TIPO != 'G' && daysWithCells < derived.ConnectedBlockCount) {
-      DataEntry().AddDataError(WithSuffix(SNumDiasInsuf, number), "ASIG", n - 1, -1);
+      DataEntry().AddDataError(WithSuffix(SNumDiasInsuf, number), "ASIG", n - 1, -1, i);
     }
     int longest = 1;
     for (int k = 0; k < std::min(days, 14); ++k) longest = std::max<int>(longest, derived.SessionLengths[k]);
     if (longest >= 2 && longestRun < longest) {
       char hoursText[32];
       std::snprintf(hoursText, sizeof hoursText, "%1.1f", longest * 0.5);
-      DataEntry().AddDataError(FormatMessage(SNoCabeSes, hoursText, n), "ASIG", n - 1, -1);
+      DataEntry().AddDataError(FormatMessage(SNoCabeSes, hoursText, n), "ASIG", n - 1, -1, i);
     }
     if (NormalConnectionOf(line) != NoEntry && line.RoomIndex < ToBeChosen && line.TeacherIndex < ToBeChosen) {
       const int partners = pairs.EarlierPartners(line.NCON, line.RoomIndex, line.TeacherIndex);
       for (int p = 0; p < partners; ++p) {
-        DataEntry().AddDataError(FormatMessage(SAsigMismaAulaDistProf, line.NCON, n), "ASIG", n - 1, -1);
+        DataEntry().AddDataError(FormatMessage(SAsigMismaAulaDistProf, line.NCON, n), "ASIG", n - 1, -1, i);
       }
     }
   }
@@ -316,11 +319,12 @@ int CheckAvailability() {
       if (allowed > 0) permitted += 2;
       if (Usable(group.CUAD[day * perDay + 2 * hour]) && allowed < 3 && prohibited > 0) {
         DataEntry().AddDataError(FormatMessage(SNAsigPermit, abbrev, FieldText(DayNames[day]), double(hour + 1), allowed),
-                                 "GRUPOS", EntityLinea(EntityTable::Groups, g), -1);
+                                 "GRUPOS", EntityLinea(EntityTable::Groups, g), -1, g);
       }
     }
     if (g < static_cast<int>(GroupClassHours.size()) && GroupClassHours[g] > permitted) {
-      DataEntry().AddDataError(WithSuffix(SNHorClaMayorGrup, abbrev), "GRUPOS", EntityLinea(EntityTable::Groups, g), -1);
+      DataEntry().AddDataError(WithSuffix(SNHorClaMayorGrup, abbrev), "GRUPOS", EntityLinea(EntityTable::Groups, g), -1,
+                               g);
     }
   }
 
@@ -335,7 +339,7 @@ int CheckAvailability() {
     if (none) continue;
     if (t < static_cast<int>(TeacherClassHours.size()) && TeacherClassHours[t] > PermittedHalfHours(teacherCounts)) {
       DataEntry().AddDataError(WithSuffix(SNHorClaMayorProf, abbrev), "PROFES", EntityLinea(EntityTable::Teachers, t),
-                               -1);
+                               -1, t);
     }
   }
 
@@ -345,7 +349,7 @@ int CheckAvailability() {
     const std::string_view abbrev = FieldText(room.ABREV);
     CountAvailability("*", "*", "*", abbrev, AvailabilityKind::Lines, roomCounts);
     if (r < static_cast<int>(RoomClassHours.size()) && RoomClassHours[r] > PermittedHalfHours(roomCounts)) {
-      DataEntry().AddDataError(WithSuffix(SNHorClaMayorAula, abbrev), "AULAS", EntityLinea(EntityTable::Rooms, r), -1);
+      DataEntry().AddDataError(WithSuffix(SNHorClaMayorAula, abbrev), "AULAS", EntityLinea(EntityTable::Rooms, r), -1, r);
     }
   }
   return 1;

@@ -24,13 +24,22 @@ bool IsLive(int32_t id, int capacity) { return id >= 0 && id < capacity; }
 
 void DataEntryServices::ResetErrorsTable() {
   ClearErrorRows();
+  written_.clear();
   DataErrorFlag = 0;
 }
 
-void DataEntryServices::AddDataError(std::string_view text, std::string_view tableWord, int linea, int item) {
-  WriteErrorRow(DataErrorRow{std::string(text), std::string(tableWord), linea, item});
+void DataEntryServices::AddDataError(std::string_view text, std::string_view tableWord, int linea, int item,
+                                     int32_t key) {
+  WriteErrorRow(DataErrorRow{std::string(text), std::string(tableWord), linea, item, key});
+  written_.push_back({std::string(tableWord), linea, key});
   if (linea >= 0) DataErrorFlag = 1;
   if (tableWord == "ASIG" && text != MessageText(SErrAsig)) LineErrorsFlag = 1;
+}
+
+int32_t DataEntryServices::ErrorRowKey(int row, std::string_view tableWord, int linea) const {
+  if (row < 0 || row >= static_cast<int>(written_.size())) return -1;
+  const WrittenRow& written = written_[static_cast<std::size_t>(row)];
+  return written.TableWord == tableWord && written.Linea == linea ? written.Key : -1;
 }
 
 int DataEntryServices::CheckEntities(std::string_view, int) { return 0; }

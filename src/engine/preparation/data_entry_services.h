@@ -34,6 +34,10 @@ struct DataErrorRow {
   std::string TableWord;  // TABLA: "", "ASIG", "GRUPOS", "PROFES", "AULAS", ...
   int Linea = -1;         // LINEA: row of the named table - 1; -1 for a section header
   int Item = -1;          // ITEM: column within the row; -1 for none
+  // The record the row is about (its model index, the ID of its row in the
+  // named table): the row leads there whatever order or filter the table
+  // has been given since. -1 for none (a section header, a row without one).
+  int32_t Key = -1;
 };
 
 class DataEntryServices {
@@ -43,8 +47,14 @@ class DataEntryServices {
   // Empties the error list and clears DataErrorFlag.
   void ResetErrorsTable();
   // Appends one row. LINEA 0 or more sets DataErrorFlag; table word "ASIG"
-  // with any text but the subject-lines header sets LineErrorsFlag.
-  void AddDataError(std::string_view text, std::string_view tableWord, int linea, int item);
+  // with any text but the subject-lines header sets LineErrorsFlag. `key`
+  // names the faulty record (DataErrorRow::Key).
+  void AddDataError(std::string_view text, std::string_view tableWord, int linea, int item, int32_t key = -1);
+  // The record row `row` of the list (0 the first appended since the list
+  // was emptied) is about; -1 when it names none, or when the row holds
+  // another table word or LINEA than the one written there (a list that
+  // was replaced meanwhile).
+  int32_t ErrorRowKey(int row, std::string_view tableWord, int linea) const;
 
   // Lays the data window's error pane out for DataErrorFlag; nothing where
   // there is no window.
@@ -76,6 +86,15 @@ class DataEntryServices {
  protected:
   virtual void ClearErrorRows() = 0;
   virtual void WriteErrorRow(const DataErrorRow& row) = 0;
+
+ private:
+  // What each row of the list was written with, to lead back to its record.
+  struct WrittenRow {
+    std::string TableWord;
+    int Linea;
+    int32_t Key;
+  };
+  std::vector<WrittenRow> written_;
 };
 
 // Error rows in memory, display order = model order: the services of

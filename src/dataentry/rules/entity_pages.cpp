@@ -1,0 +1,397 @@
+// The pages of the teachers, groups, rooms, connections and teachers'
+// subjects: their line view, their orders and the edits carried into the
+// model at once.
+#include "dataentry/rules/entity_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "dataentry/rules/data_window_cycle.h"
+#include "dataentry/rules/table_guards.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/preparation/entity_counts.h"
+#include "platform/dbase_table.h"
+#include "storage/data_module.h"
+#include "storage/open_data_set.h"
+
+// --- The components of an entity ------------------------------------------------
+
+dbase::Table& EntityTableOf(TDataMod& d, ::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return d.TablaProf;
+    case ::EntityTable::Groups: return d.TablaGrup;
+    case ::EntityTable::Rooms: break;
+  }
+  return d.TablaAula;
+}
+
+dbase::Table& EntityListOf(TDataMod& d, ::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return d.TablaProfList;
+    case ::EntityTable::Groups: return d.TablaGrupList;
+    case ::EntityTable::Rooms: break;
+  }
+  return d.TablaAulaList;
+}
+
+dbase::Table& EntityTempOf(TDataMod& d, ::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return d.TablaProfTemp;
+    case ::EntityTable::Groups: return d.TablaGrupTemp;
+    case ::EntityTable::Rooms: break;
+  }
+  return d.TablaAulaTemp;
+}
+
+RowTable RowTableOf(::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return RowTable::Teachers;
+    case ::EntityTable::Groups: return RowTable::Groups;
+    case ::EntityTable::Rooms: break;
+  }
+  return RowTable::Rooms;
+}
+
+const char* CheckWord(::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return "Prof";
+    case ::EntityTable::Groups: return "Grup";
+    case ::EntityTable::Rooms: break;
+  }
+  return "Aula";
+}
+
+// --- Filters, orders and copies ---------------------------------------------------
+
+namespace {
+
+// What no abbreviation is: the filter of an empty entity table.
+constexpr const char* kNoEntity = "####";
+
+const char* const kRoomFields[5] = {"AULA0", "AULA1", "AULA2", "AULA3", "AULA4"};
+
+// The entry of GridSortFields of the entity page's lines.
+std::size_t LineSortEntry(::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return 3;
+    case ::EntityTable::Groups: return 4;
+    case ::EntityTable::Rooms: break;
+  }
+  return 5;
+}
+
+void OpenIfClosed(dbase::Table& table) {
+  if (!table.Active()) table.Open();
+}
+
+// Set for the life of the object, cleared afterwards.
+class StoringGuard {
+ public:
+  explicit StoringGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~StoringGuard() { flag_ = false; }
+  StoringGuard(const StoringGuard&) = delete;
+  StoringGuard& operator=(const StoringGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// The entity tables change order: the windows that follow them do not
+// move meanwhile.
+class SyncGuard {
+ public:
+  explicit SyncGuard(TDataMod& data) : data_(data) { data_.SyncInProgress = 1; }
+  ~SyncGuard() { data_.SyncInProgress = 0; }
+  SyncGuard(const SyncGuard&) = delete;
+  SyncGuard& operator=(const SyncGuard&) = delete;
+
+ private:
+  TDataMod& data_;
+};
+
+// The index of `kind` a line names the entity by; the line's field with it.
+int32_t LineIndexOf(const SubjectLineRecord& line, ::EntityTable kind) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return line.TeacherIndex;
+    case ::EntityTable::Groups: return line.GroupIndex;
+    case ::EntityTable::Rooms: break;
+  }
+  return line.RoomIndex;
+}
+
+char (&LineFieldOf(SubjectLineRecord& line, ::EntityTable kind))[11] {
+  switch (kind) {
+    case ::EntityTable::Teachers: return line.PROF;
+    case ::EntityTable::Groups: return line.GRUP;
+    case ::EntityTable::Rooms: break;
+  }
+  return line.AULA[0];
+}
+
+// Copies `text` into an 11-byte field; true when that changed it.
+bool CopyInto(char (&field)[11], const char (&text)[11]) {
+  if (std::equal(std::begin(field), std::end(field), std::begin(text))) return false;
+  std::copy(std::begin(text), std::end(text), std::begin(field));
+  return true;
+}
+
+}  // namespace
+
+dbase::Filter EntityLineFilter(::EntityTable kind, std::string_view abbrev, bool emptyTable) {
+  switch (kind) {
+    case ::EntityTable::Teachers: return dbase::Filter::Equal("PROF", emptyTable ? kNoEntity : abbrev);
+    case ::EntityTable::Groups: return dbase::Filter::Equal("GRUP", emptyTable ? kNoEntity : abbrev);
+    case ::EntityTable::Rooms: break;
+  }
+  if (emptyTable) return dbase::Filter::Equal("AULA0", kNoEntity);
+  // Several rooms, or a pattern: the room is chosen at generation.
+  if (abbrev == "*") return dbase::Filter::Equal("AULAN", ToBeChosen);
+  dbase::Filter any;
+  for (int k = 0; k < 5; ++k) {
+    dbase::Filter only = dbase::Filter::Equal(kRoomFields[k], abbrev);
+    for (int other = 0; other < 5; ++other) {
+      if (other != k) only = only && dbase::Filter::Equal(kRoomFields[other], "");
+    }
+    any = k == 0 ? only : any || only;
+  }
+  return any;
+}
+
+dbase::Filter ConnectionLineFilter(std::string_view abbrev, bool flexible) {
+  return dbase::Filter::Equal(flexible ? "NCONFLEX" : "NCON", abbrev);
+}
+
+bool FlexibleConnection(int number) {
+  const ConnectionRecord* connection = Model().GetConnection(number);
+  return connection && connection->ConnectionKind != 0;
+}
+
+const char* EntitySortIndex(::EntityTable kind, int tag) {
+  static const char* const kTeachers[] = {"N", "ABREV", "NOMBRE", "DEPART"};
+  static const char* const kGroups[] = {"N", "ABREV", "TNCG"};
+  static const char* const kRooms[] = {"N", "NOMBRE", "ABREV", "EDIFICIO"};
+  switch (kind) {
+    case ::EntityTable::Teachers: return tag >= 1 && tag <= 4 ? kTeachers[tag - 1] : nullptr;
+    case ::EntityTable::Groups: return tag >= 1 && tag <= 3 ? kGroups[tag - 1] : nullptr;
+    case ::EntityTable::Rooms: break;
+  }
+  return tag >= 1 && tag <= 4 ? kRooms[tag - 1] : nullptr;
+}
+
+AbbrevCopies CopyEntityAbbrev(::EntityTable kind, int id) {
+  TimetableModel& model = Model();
+  AbbrevCopies copies;
+  if (id < 0 || id >= TimetableModel::Capacity(kind)) return copies;
+  const char(&abbrev)[11] = model.Table(kind)[static_cast<std::size_t>(id)].ABREV;
+  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  for (int i = 0; i < lines; ++i) {
+    SubjectLineRecord& line = model.SubjectLines[static_cast<std::size_t>(i)];
+    if (line.ID == NoEntry || LineIndexOf(line, kind) != id) continue;
+    copies.Lines = CopyInto(LineFieldOf(line, kind), abbrev) || copies.Lines;
+  }
+  if (kind != ::EntityTable::Teachers) return copies;
+  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
+  for (int r = 0; r < rows; ++r) {
+    TeacherSubjectRecord& row = model.TeacherSubjects[static_cast<std::size_t>(r)];
+    if (row.ID == NoEntry) continue;
+    for (int k = 0; k < 10; ++k) {
+      if (row.TeacherIndexes[k] == id) copies.TeacherSubjects = CopyInto(row.PR[k], abbrev) || copies.TeacherSubjects;
+    }
+  }
+  return copies;
+}
+
+std::vector<std::string> TeacherSubjectList(std::string_view teacher) {
+  std::vector<std::string> list;
+  TimetableModel& model = Model();
+  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
+  for (int r = 0; r < rows; ++r) {
+    const TeacherSubjectRecord& row = model.TeacherSubjects[static_cast<std::size_t>(r)];
+    if (row.ID == NoEntry) continue;
+    for (int k = 0; k < 10; ++k) {
+      if (FieldText(row.PR[k]) != teacher) continue;
+      const std::string subject(FieldText(row.ASIG));
+      const std::string level(FieldText(row.NIVEL));
+      const std::string course(FieldText(row.CURSO));
+      const double hours = WildcardLineHours(subject, level, course) * 0.5 * row.NGR[k];
+      char text[160];
+      std::snprintf(text, sizeof text, "%d grups de %s niv %s cur %s (%2.1f h)", row.NGR[k], subject.c_str(),
+                    level.c_str(), course.c_str(), hours);
+      list.emplace_back(text);
+    }
+  }
+  return list;
+}
+
+// --- The pages ------------------------------------------------------------------------
+
+bool DataWindowCycle::EntityPageShown(::EntityTable kind) const {
+  return EntityRecords == &Model().Table(kind) && EntityTable == &EntityTableOf(data_, kind);
+}
+
+bool DataWindowCycle::RowChangeAllowed() const {
+  return !storingRow_ && data_.SuppressHooks == 0 && data_.SuppressRefresh == 0 && data_.InsertingSlot < 0 &&
+         WindowEventsEnabled != 0;
+}
+
+void DataWindowCycle::ShowEntityLines(::EntityTable kind) {
+  TDataMod& d = data_;
+  OpenIfClosed(d.TablaAsigEstruct);
+  ActiveDataSet = &d.TablaAsigEstruct;
+  EntityTable = &EntityTableOf(d, kind);
+  EntityRecords = &Model().Table(kind);
+  FilterEntityLines(kind);
+}
+
+// The line view on the lines of the entity's current row, in the page's
+// order, numbered.
+void DataWindowCycle::FilterEntityLines(::EntityTable kind) {
+  TDataMod& d = data_;
+  dbase::Table& view = d.TablaAsigEstruct;
+  dbase::Table& entities = EntityTableOf(d, kind);
+  if (!view.Active()) return;
+  const bool empty = !entities.Active() || entities.IsEmpty();
+  view.SetFiltered(false);
+  view.SetFilter(EntityLineFilter(kind, empty ? std::string() : entities.GetText("ABREV"), empty));
+  view.SetFiltered(true);
+  OrderTableBy(view, GridSortFields[LineSortEntry(kind)]);
+  dbase::Table* const active = std::exchange(ActiveDataSet, &view);
+  if (!view.IsEmpty()) Renumerar();
+  ActiveDataSet = active;
+}
+
+void DataWindowCycle::EntityRowChanged(::EntityTable kind) {
+  if (!RowChangeAllowed() || !EntityPageShown(kind)) return;
+  TDataMod& d = data_;
+  dbase::Table& entities = *EntityTable;
+  if (!entities.Active()) return;
+  const long long id = entities.IsEmpty() || entities.IsBlank("ID") ? -1 : entities.GetInteger("ID");
+  if (entities.State() == dbase::TableState::Insert && id != d.InsertingSlot) return;
+  const StoringGuard storing(storingRow_);
+  FilterEntityLines(kind);
+  if (d.SyncInProgress != 0) return;
+  ResolveKeys();
+  if (!entities.Modified() || id < 0 || id >= TimetableModel::Capacity(kind)) return;
+
+  // The row is the record's at once; a new abbreviation goes wherever the
+  // record is named, through the tables that show those records.
+  UnsavedEdits = true;
+  DataChangedFlag = 1;
+  const int slot = static_cast<int>(id);
+  const bool renamed =
+      FieldText(Model().Table(kind)[static_cast<std::size_t>(slot)].ABREV) != entities.GetText("ABREV");
+  // Lines typed since they were last stored are stored first, while their
+  // texts still name the record by its old abbreviation.
+  if (renamed) {
+    dbase::Table* const active = ActiveDataSet;
+    GuardarAsig();
+    ActiveDataSet = active;
+  }
+  AbbrevCopies copies;
+  {
+    dataentry::HooksOff quiet(d);
+    StoreEntityRow(kind, slot);
+    if (renamed) copies = CopyEntityAbbrev(kind, slot);
+    if (copies.Lines) {
+      CargarAsig();
+      OpenIfClosed(d.TablaAsigEstruct);
+    }
+    if (copies.TeacherSubjects) {
+      CargarAsigProf();
+      CargarAsigDepart();
+    }
+    if (copies.Lines || copies.TeacherSubjects) ResolveKeys();
+  }
+  if (copies.Lines) {
+    FilterEntityLines(kind);
+  } else {
+    dbase::Table* const active = std::exchange(ActiveDataSet, &d.TablaAsigEstruct);
+    Renumerar();
+    ActiveDataSet = active;
+  }
+}
+
+void DataWindowCycle::OrderEntities(::EntityTable kind, int tag) {
+  const char* index = EntitySortIndex(kind, tag);
+  TDataMod& d = data_;
+  {
+    const SyncGuard sync(d);
+    if (index) {
+      std::vector<dbase::Table*> tables = {&EntityTableOf(d, kind), &EntityListOf(d, kind), &EntityTempOf(d, kind)};
+      for (dbase::Table* shown : SolutionTables(kind)) tables.push_back(shown);
+      for (dbase::Table* table : tables) table->SetIndexName(index);
+    }
+  }
+  ResetErrorsTable();
+  CommitEntities(kind);
+  LayoutErrorsPanel();
+}
+
+bool DataWindowCycle::ShowConnectionLines() {
+  TDataMod& d = data_;
+  shownFlexible_ = false;
+  OpenIfClosed(d.TablaAsigEstruct);
+  ActiveDataSet = &d.TablaAsigEstruct;
+  EntityTable = &d.TablaConex;
+  if (!d.TablaConex.Active() || d.TablaConex.IsEmpty()) return false;
+  FilterConnectionLines();
+  return true;
+}
+
+void DataWindowCycle::FilterConnectionLines() {
+  TDataMod& d = data_;
+  dbase::Table& view = d.TablaAsigEstruct;
+  if (!view.Active() || !d.TablaConex.Active() || d.TablaConex.IsEmpty()) return;
+  const std::string abbrev = d.TablaConex.GetText("ABREV");
+  double number = 0;
+  shownFlexible_ = dbase::ParseNumber(abbrev, number) && FlexibleConnection(static_cast<int>(number));
+  view.SetFiltered(false);
+  view.SetFilter(ConnectionLineFilter(abbrev, shownFlexible_));
+  view.SetFiltered(true);
+  OrderTableBy(view, GridSortFields[6]);
+  view.First();
+  dbase::Table* const active = std::exchange(ActiveDataSet, &view);
+  if (!view.IsEmpty()) Renumerar();
+  ActiveDataSet = active;
+}
+
+void DataWindowCycle::ConnectionRowChanged() {
+  if (!RowChangeAllowed() || EntityTable != &data_.TablaConex || page_ != DataPage::TabConex) return;
+  const StoringGuard storing(storingRow_);
+  FilterConnectionLines();
+  ResolveKeys();
+}
+
+void DataWindowCycle::ShowTeacherSubjects() {
+  CargarAsigProf();
+  ActiveDataSet = &data_.TablaAsigProf;
+  EntityTable = nullptr;
+  OrderTableBy(data_.TablaAsigProf, GridSortFields[1]);
+}
+
+void DataWindowCycle::TeacherSubjectRowChanged() {
+  dbase::Table& table = data_.TablaAsigProf;
+  if (storingRow_ || data_.SuppressHooks != 0 || data_.SuppressRefresh != 0) return;
+  if (page_ != DataPage::TabAsigProf || !table.Active() || table.IsEmpty() || !table.Modified()) return;
+  const StoringGuard storing(storingRow_);
+  UnsavedEdits = true;
+  DataChangedFlag = 1;
+  LinesChangedFlag = 1;
+  GuardarFilaAsigProf(static_cast<int>(table.GetInteger("ID")));
+}
+
+void DataWindowCycle::LineViewRowChanged() {
+  dbase::Table& view = data_.TablaAsigEstruct;
+  if (!RowChangeAllowed() || ActiveDataSet != &view) return;
+  if (!view.Active() || view.IsEmpty() || !view.Modified()) return;
+  const long long id = view.GetInteger("ID");
+  if (view.State() == dbase::TableState::Insert && id != data_.InsertingSlot) return;
+  const StoringGuard storing(storingRow_);
+  UnsavedEdits = true;
+  DataChangedFlag = 1;
+  LinesChangedFlag = 1;
+  GuardarFilaAsig(static_cast<int>(id));
+}

@@ -1,0 +1,69 @@
+// What the teachers, groups, rooms and connections pages show of the
+// subject lines, and what an edit on those pages and on the teachers'
+// subjects carries into the model: the filters of the line view, the order
+// of the entity tables, the abbreviation of a renamed entity copied into
+// the records that name it, and the list of a teacher's subjects.
+//
+// The line view is the second cursor on asig.dbf (TablaAsigEstruct); on
+// these pages it shows the lines of the entity (or connection) current in
+// the page's own table. Filters are built from values, never by pasting
+// the user's text into an expression.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataentry/rules/row_positions.h"
+#include "engine/model/timetable_model.h"
+#include "platform/dbase_filter.h"
+
+class TDataMod;
+namespace dbase {
+class Table;
+}
+
+// The data module's components of an entity: its table, its list view (in
+// ABREV order) and its scratch copy; the row positions of its records; the
+// word its check is called with.
+dbase::Table& EntityTableOf(TDataMod& data, EntityTable kind);
+dbase::Table& EntityListOf(TDataMod& data, EntityTable kind);
+dbase::Table& EntityTempOf(TDataMod& data, EntityTable kind);
+RowTable RowTableOf(EntityTable kind);
+const char* CheckWord(EntityTable kind);
+
+// The lines of one teacher, group or room. Teachers and groups: the lines
+// that name the abbreviation (the teacher "*" too). Rooms: the lines whose
+// only room is the abbreviation, in whichever of the five room fields it
+// stands; for the room "*" the lines whose room is to be chosen (several
+// rooms, or a pattern). With `emptyTable` (the entity table has no rows) no
+// line at all.
+dbase::Filter EntityLineFilter(EntityTable kind, std::string_view abbrev, bool emptyTable);
+
+// The lines of connection `abbrev` (three digits, as conex.dbf and the
+// lines hold it): by NCONFLEX for a flexible connection, by NCON for a
+// normal one.
+dbase::Filter ConnectionLineFilter(std::string_view abbrev, bool flexible);
+
+// Whether connection `number` is laid out as a flexible one.
+bool FlexibleConnection(int number);
+
+// The index an "Ordenar por:" button of the entity's page orders its table
+// by (Tag 1 to 4); nullptr for a Tag the page has no button of.
+const char* EntitySortIndex(EntityTable kind, int tag);
+
+// The abbreviation of entity `id` copied into every record that names it by
+// index: the teacher, group or first room of the subject lines, and (for a
+// teacher) the teacher columns of the teachers' subjects. What changed.
+struct AbbrevCopies {
+  bool Lines = false;
+  bool TeacherSubjects = false;
+};
+AbbrevCopies CopyEntityAbbrev(EntityTable kind, int id);
+
+// The lines of the list of a teacher's subjects: one per teacher column of
+// a teachers'-subject record that names the teacher exactly, "<groups>
+// grups de <subject> niv <level> cur <course> (<hours> h)", the hours
+// being those of the subject's "*" line for all the teacher's groups.
+// Windows-1252.
+std::vector<std::string> TeacherSubjectList(std::string_view teacher);
