@@ -62,6 +62,8 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
     : Form(owner, "MarcoDatos", "Datos"), DataWindowCycle(*DataMod) {
   BuildComponents();
   BuildGrids();
+  BuildSubjectNamesTab();
+  BuildSubjectLinesTab();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   CaptionsApplied = false;
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "dataentry/data_window.h"
@@ -98,6 +99,11 @@ void TMarcoDatos::FormDeactivate() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::FormDeactivate(); }));
 }
 
+void TMarcoDatos::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  if (!event->spontaneous()) TabShow(Page());
+}
+
 void TMarcoDatos::closeEvent(QCloseEvent* event) {
   static_cast<void>(RunTableWork([&] { FormClose(); }));
   Form::closeEvent(event);
@@ -165,11 +171,7 @@ DataPage TMarcoDatos::PageControlChange(DataPage entered) {
 void TMarcoDatos::TabShow(DataPage page) {
   TDataMod& d = Data();
   switch (page) {
-    case DataPage::TabNomAsg:
-      ActiveDataSet = &d.TablaNomAsg;
-      EntityTable = nullptr;
-      ActiveGrid = gridNomAsg_;
-      break;
+    case DataPage::TabNomAsg: TabNomAsgShow(); break;
     case DataPage::TabProfes:
     case DataPage::TabGrupos:
     case DataPage::TabAulas: {
@@ -187,11 +189,7 @@ void TMarcoDatos::TabShow(DataPage page) {
       EntityTable = &d.TablaDepart;
       ActiveGrid = gridAsigDepart_;
       break;
-    case DataPage::TabAsig:
-      ActiveDataSet = &d.TablaAsig;
-      EntityTable = nullptr;
-      ActiveGrid = gridAsig_;
-      break;
+    case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf:
       ActiveDataSet = &d.TablaAsigProf;
       EntityTable = nullptr;

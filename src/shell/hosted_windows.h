@@ -73,6 +73,9 @@ class DataWorkspaceWindow {
   // asig.dbf filled again from the model's subject lines, as a generation
   // run does once the checks have passed.
   virtual void CargarAsig() {}
+  // The pages and columns that the general parameters leave out hidden
+  // again (after the data-entry guide showed every page).
+  virtual void PonerTextos() {}
 };
 
 // What the main window asks of a solution window.

@@ -98,9 +98,11 @@ void OrderTableBy(dbase::Table& table, std::string_view field) {
 DataWindowCycle::DataWindowCycle(TDataMod& data) : data_(data) {
   data_.SetDataEntryWorkspace(this);
   UseWindowTables(this);
+  ListenToRows();
 }
 
 DataWindowCycle::~DataWindowCycle() {
+  StopListeningToRows();
   UseWindowTables(nullptr);
   if (data_.Workspace() == this) data_.SetDataEntryWorkspace(nullptr);
 }
@@ -450,6 +452,7 @@ DataEntryWorkspace::Tab DataWindowCycle::ActiveTab() const {
 void DataWindowCycle::LinesChecked(bool lineErrors) {
   if (!lineErrors) return;
   // Lines with errors are shown whole, in their order, on their own page.
+  QuickFilter = {};
   dbase::Table& lines = data_.TablaAsig;
   if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) {
     lines.SetFiltered(false);
