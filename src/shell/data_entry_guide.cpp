@@ -109,18 +109,21 @@ TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
   // No help viewer on this platform.
   bAyuda_->setEnabled(false);
 
+  // The title and the instruction at the left, the four buttons in two
+  // rows at the right: the window is narrow.
   auto* grid = new QGridLayout(background);
   grid->setContentsMargins(6, 3, 6, 3);
   grid->setHorizontalSpacing(4);
-  grid->setVerticalSpacing(1);
+  grid->setVerticalSpacing(2);
   grid->addWidget(lTitulo_, 0, 0);
-  int column = 1;
-  for (QPushButton* button : {bAnterior_, bSiguiente_, bAyuda_, bCerrar_}) {
+  grid->addWidget(lTexto_, 1, 0, 2, 1, Qt::AlignTop);
+  QPushButton* const buttons[] = {bAnterior_, bSiguiente_, bAyuda_, bCerrar_};
+  for (int i = 0; i < 4; ++i) {
+    QPushButton* button = buttons[i];
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
-    grid->addWidget(button, 0, column++);
+    grid->addWidget(button, i / 2, 1 + i % 2, i / 2 == 0 ? 1 : 2, 1, Qt::AlignTop);
   }
-  grid->addWidget(lTexto_, 1, 0, 1, column);
   grid->setColumnStretch(0, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

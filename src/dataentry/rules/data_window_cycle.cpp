@@ -414,6 +414,8 @@ void DataWindowCycle::Renumerar() {
   const int n = table->FieldIndex("N");
   const int n2 = table->FieldIndex("N2");
   if (n < 0 || n2 < 0) return;
+  // A row being typed into an empty table stays as it is.
+  if (table->IsEmpty()) return;
   platform::BusyCursor busy;
   dataentry::ControlsOff off(*table);
   dataentry::EndPendingEdit(*table);
