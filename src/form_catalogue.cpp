@@ -10,6 +10,7 @@
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
+#include "shell/data_entry_guide.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
@@ -33,6 +34,7 @@ std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
       FormOf<TFormAcercade>(),
+      FormOf<TFormAsistenteEntrarDatos>(),
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormBuscarSesion>(),

@@ -67,6 +67,8 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildTeacherSubjectLookups();
   ConnectComment();
   gridErrores_->OnDblClick = [this] { gridErroresDblClick(); };
+  BuildSubjectNamesTab();
+  BuildSubjectLinesTab();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();

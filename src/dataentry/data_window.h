@@ -8,9 +8,11 @@
 //
 // Implementation: data_window.cpp (the components and the pages),
 // data_window_events.cpp (the form's and the page control's events and what
-// the main window asks of it), entity_tabs.cpp (the teachers, groups and
-// rooms), teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp
-// and error_list.cpp.
+// the main window asks of it), subject_names_tab.cpp and
+// subject_lines_tab.cpp (those two pages' own components and events),
+// entity_tabs.cpp (the teachers, groups and rooms),
+// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp and
+// error_list.cpp.
 #pragma once
 
 #include <QWidget>
@@ -31,6 +33,8 @@ class DataLookupEdit;
 class DataNavigator;
 class PageControl;
 class QButtonGroup;
+class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -91,7 +95,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void TabShow(DataPage page);
   // The general parameters that hide optional pages and columns, and lock
   // the names of the subject names.
-  void PonerTextos();
+  void PonerTextos() override;
   // The line columns that a data set without alternative rooms or flexible
   // connections does not use, hidden.
   void HideUnusedLineColumns();
@@ -123,10 +127,32 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.
   void gridErroresDblClick();
+  // --- The subject-names page (subject_names_tab.cpp).
+  void TabNomAsgShow();
+  void TabNomAsgExit();
+  // A level or course chosen in the lists of the names (DENIVEL, DECURSO)
+  // or of the teachers' subjects (NIVEL, CURSO) fills the other half.
+  void wwDBLookupComboDlgNivCurNivCloseUp(dbase::Table* fillTable, bool chosen);
+  void wwDBLookupComboDlgNivCurCurCloseUp(dbase::Table* fillTable, bool chosen);
+  void wwDBLookupComboDlgNivCurNiv2CloseUp(dbase::Table* fillTable, bool chosen);
+  void wwDBLookupComboDlgNivCurCur2CloseUp(dbase::Table* fillTable, bool chosen);
+
+  // --- The subject-lines page (subject_lines_tab.cpp).
+  void TabAsigShow();
+  void DBGridAsigEnter();
+  void DBGridAsigExit();
+  // The key filter of every line grid: `grid`'s current field decides.
+  void DBGridAsigKeyPress(const DataGrid& grid, char& key);
+  // The quick-filter boxes' texts taken and applied.
+  void CBFiltroChange();
+  QFrame* Draw3D8() const { return draw3D8_; }
+  void LinesChecked(bool lineErrors) override;
 
  protected:
   // FormClose: the page is finished before the window goes.
   void closeEvent(QCloseEvent* event) override;
+  // The page shown shows itself again, as the window does.
+  void showEvent(QShowEvent* event) override;
   void ResetErrorsTable() override;
   void LayoutErrorsPanel() override;
   void RepaintErrors() override;
@@ -135,12 +161,20 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowComment(const std::string& text) override;
   std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
   bool FloatingSolutionWindowOpen() const override;
+  bool LineGridActive(const dbase::Table& lines) const override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
 
  private:
   void BuildComponents();
   void BuildGrids();
+  void BuildSubjectNamesTab();
+  void BuildSubjectLinesTab();
+  DataLookup* MakeLookup(const char* name, dbase::Table* table, const char* field,
+                         std::vector<std::pair<const char*, const char*>> columns, const std::string& caption);
+  // The quick-filter boxes show QuickFilter, with the values to choose.
+  void ShowQuickFilter(bool refill);
+  void ShowQuickFilterBar();
   DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
   void FormCreate(bool afterImport);
   DataPage PageOf(const QWidget* tab) const;
@@ -198,6 +232,10 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   DataGrid* gridAsig_ = nullptr;
   DataGrid* gridAsigDeProf_ = nullptr;
   DataGrid* gridConex_ = nullptr;
+  QFrame* draw3D8_ = nullptr;
+  // CBAsigFiltro, CBGrupFiltro, CBProfFiltro, CBAulaFiltro, CBConexFiltro.
+  std::array<QComboBox*, 5> cbFiltro_{};
+  DataLookup* nomActivLookup_ = nullptr;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
   std::array<EntityPanel, 3> entityPanels_{};

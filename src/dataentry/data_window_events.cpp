@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "dataentry/data_window.h"
@@ -98,6 +99,11 @@ void TMarcoDatos::FormDeactivate() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::FormDeactivate(); }));
 }
 
+void TMarcoDatos::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  if (!event->spontaneous()) TabShow(Page());
+}
+
 void TMarcoDatos::closeEvent(QCloseEvent* event) {
   static_cast<void>(RunTableWork([&] { FormClose(); }));
   Form::closeEvent(event);
@@ -165,11 +171,7 @@ DataPage TMarcoDatos::PageControlChange(DataPage entered) {
 void TMarcoDatos::TabShow(DataPage page) {
   TDataMod& d = Data();
   switch (page) {
-    case DataPage::TabNomAsg:
-      ActiveDataSet = &d.TablaNomAsg;
-      EntityTable = nullptr;
-      ActiveGrid = gridNomAsg_;
-      break;
+    case DataPage::TabNomAsg: TabNomAsgShow(); break;
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
@@ -178,11 +180,7 @@ void TMarcoDatos::TabShow(DataPage page) {
       EntityTable = &d.TablaDepart;
       ActiveGrid = gridAsigDepart_;
       break;
-    case DataPage::TabAsig:
-      ActiveDataSet = &d.TablaAsig;
-      EntityTable = nullptr;
-      ActiveGrid = gridAsig_;
-      break;
+    case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
     case DataPage::TabPGA:

@@ -76,6 +76,9 @@ class DataWorkspaceWindow {
   // The side panel of the current row shown again (after a print of the
   // incidents or of the error list).
   virtual void MostrarPref() {}
+  // The pages and columns that the general parameters leave out hidden
+  // again (after the data-entry guide showed every page).
+  virtual void PonerTextos() {}
 };
 
 // What the main window asks of a solution window.

@@ -223,8 +223,13 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void MAsistenteCombinarHorarios1Click(QObject* sender = nullptr);
   void MAsistenteCombinarHorarios2Click(QObject* sender = nullptr);
   void MImportardatosClick(QObject* sender = nullptr);
+  // The data-entry guide: on a new data set (1), or on the open one when
+  // there is one (2).
   void MAsistenteEntrarDatos1Click(QObject* sender = nullptr);
   void MAsistenteEntrarDatos2Click(QObject* sender = nullptr);
+  // Shows the data-entry guide (not modal) over the data workspace; one at
+  // a time.
+  void ShowDataEntryWizard();
   // Whether the data-set command of that handler can run yet: the commands
   // that cannot stay disabled.
   static bool FileCommandBuilt(std::string_view handler);

@@ -1,8 +1,7 @@
 // The data-set commands of the main window: new, open, save, save as, the
 // saved states, a new solution, the general parameters, the recent files,
-// the merge and the import, and the data-entry guide that starts from a new
-// data set. The handlers only hand over to the controller
-// (shell/rules/data_set_commands.h); the main window gives it the
+// the merge and the import, and the data-entry guide. The handlers only
+// hand over to the controller (shell/rules/data_set_commands.h); the main window gives it the
 // workspaces (DataSetWorkspaces) and the dialogs. Each command is listed in
 // FileCommandBuilt once it can run; until then its menu items and buttons
 // stay disabled, and its handler does nothing.
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "engine/model/engine_state.h"
+#include "shell/data_entry_guide.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/main_form.h"
@@ -24,9 +24,8 @@
 namespace {
 
 // The handlers whose windows do not exist yet: the import wizard with its
-// importers, and the data-entry guide.
-constexpr std::array<std::string_view, 3> kNotBuilt = {"MImportardatosClick", "MAsistenteEntrarDatos1Click",
-                                                        "MAsistenteEntrarDatos2Click"};
+// importers.
+constexpr std::array<std::string_view, 1> kNotBuilt = {"MImportardatosClick"};
 
 }  // namespace
 
@@ -78,8 +77,28 @@ void TMainForm::MHistClick(QObject* sender) {
 void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios1Click(); }
 void TMainForm::MAsistenteCombinarHorarios2Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios2Click(); }
 void TMainForm::MImportardatosClick(QObject*) {}
-void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {}
-void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {}
+void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {
+  fileCommands_->FileNew();
+  ShowDataEntryWizard();
+}
+
+void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {
+  if (!MarcoDatos()) fileCommands_->FileNew();
+  ShowDataEntryWizard();
+}
+
+void TMainForm::ShowDataEntryWizard() {
+  // Nothing to guide through without a data set (the new one was not made).
+  if (!MarcoDatos()) return;
+  if (FormAsistenteEntrarDatos) {
+    FormAsistenteEntrarDatos->ShowStep();
+    FormAsistenteEntrarDatos->raise();
+    return;
+  }
+  auto guide = CreateForm<TFormAsistenteEntrarDatos>(this);
+  guide->setAttribute(Qt::WA_DeleteOnClose);
+  guide.release()->show();
+}
 
 // --- What the commands ask of the main window ---------------------------------
 

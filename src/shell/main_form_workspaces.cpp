@@ -241,7 +241,8 @@ void TMainForm::EnterSolutionWorkspace(int slot) {
   panelSBGuardar_->show();
   panelSBSoluc_->show();
   panelSBDatos_->hide();
-  SetMainMenu(menuDatos_);
+  // The data-entry guide keeps the window without a menu while it is open.
+  if (MainMenu()) SetMainMenu(menuDatos_);
   entered_ = Workspace::Solution;
   enteredSlot_ = slot;
   UpdateActions();

@@ -520,6 +520,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
       return;
     }
     if (!FilterKey(byte)) return;
+    if (table.Active() && table.IsEmpty() && table.State() == dbase::TableState::Browse && allowInsert_) {
+      // Typing into an empty grid begins its first row, as it would begin
+      // editing the current row of a grid with rows.
+      if (!RunTableWork([&] { table.Append(); })) return;
+      if (!currentIndex().isValid() && FirstFreeColumn() >= 0) setCurrentIndex(model_->index(0, FirstFreeColumn()));
+    }
     QKeyEvent filtered(event->type(), event->key(), event->modifiers(), QString(CharOfByte(byte)), event->isAutoRepeat(),
                        static_cast<ushort>(event->count()));
     keyFiltered_ = true;
@@ -565,8 +571,19 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         }
         break;
       case Qt::Key_Down:
-        if (modifiers == Qt::NoModifier && Editable() && allowInsert_ && currentIndex().row() == model_->rowCount() - 1 &&
-            table.State() != dbase::TableState::Insert) {
+        if (modifiers == Qt::NoModifier && Editable() && allowInsert_ && currentIndex().row() == model_->rowCount() - 1) {
+          // A new last row typed into is posted and the next one begun; an
+          // untouched one stays for typing.
+          if (table.State() == dbase::TableState::Insert) {
+            if (state() == QAbstractItemView::EditingState) CommitOpenEditor();
+            if (table.State() == dbase::TableState::Insert && table.Modified()) {
+              (void)RunTableWork([&] {
+                table.Post();
+                table.Append();
+              });
+            }
+            return;
+          }
           (void)RunTableWork([&] { table.Append(); });
           return;
         }

@@ -6,11 +6,13 @@
 // grid's events. The grid keeps the cursor and its current cell in step:
 // moving to another row moves the cursor there (which posts an edit
 // pending on the row left), and a cursor moved by the program takes the
-// current cell along. Typing into a cell puts the row into editing; the row
-// is posted when the cursor leaves it, Escape cancels it.
+// current cell along. Typing into a cell puts the row into editing (into
+// an empty grid, with AllowInsert, it begins the first row); the row is
+// posted when the cursor leaves it, Escape cancels it.
 //
 // Keys (when the grid is not read-only): Insert begins a new row before the
-// current one and Down on the last row appends one (with AllowInsert);
+// current one and Down on the last row appends one, posting the new row
+// typed into that it may be (with AllowInsert);
 // Ctrl+Delete deletes the current row after the question "¿Borrar registro
 // actual?" (with AllowDelete); Enter or F2 opens the cell's editor and F4
 // or Alt+Down the look-up or list of a cell that has one.

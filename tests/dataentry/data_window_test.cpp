@@ -181,8 +181,10 @@ TEST_F(DataWindowTest, TheLinesGridFollowsTheTableWhoeverChangesIt) {
   const int row = grid->GridModel()->RowOf(line5);
   ASSERT_GE(row, 0);
   EXPECT_EQ(grid->GridModel()->index(row, asig).data().toString(), QStringLiteral("ZZZ"));
-  // ...and the order of the grid's table puts it last.
-  EXPECT_EQ(row, grid->GridModel()->rowCount() - 1);
+  // ...and keeps its place: the page shows the lines in their numbers'
+  // order.
+  EXPECT_EQ(lines.IndexName(), "N");
+  EXPECT_EQ(row + 1, view.GetInteger("N"));
 
   // Ordered by a title click and renumbered, the grid still holds every
   // line; the commit takes the new text into the model.

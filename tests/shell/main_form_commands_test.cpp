@@ -48,8 +48,8 @@ const Expected kCommands[] = {
     {"MHist1", kUnused, kUnused}, {"MHist2", kUnused, kUnused}, {"MHist3", kUnused, kUnused},
     {"MHist4", kUnused, kUnused}, {"MHist5", kUnused, kUnused},
     {"MAsistenteCombinarHorarios1", kOn, kOn}, {"MAsistenteCombinarHorarios2", kOn, kOn},
-    {"MImportarDatos0", kOff, kOff}, {"MImportarDatos", kOff, kOff}, {"MAsistenteEntrarDatos1", kOff, kOff},
-    {"MAsistenteEntrarDatos2", kOff, kOff},
+    {"MImportarDatos0", kOff, kOff}, {"MImportarDatos", kOff, kOff}, {"MAsistenteEntrarDatos1", kOn, kOn},
+    {"MAsistenteEntrarDatos2", kOn, kOn},
     {"MSalir", kOn, kOn}, {"MSalir1", kOn, kOn},
     // The windows of other areas, through their launchers.
     {"MImprimir0", "launch FilePrint 0", "launch FilePrint 0"},

@@ -233,6 +233,33 @@ TEST_F(DataGridTest, PostsThroughAnotherCursorShowAtOnceAndTheCurrentRowKeepsIts
   EXPECT_EQ(Shown(model, "ASIG").back(), "TEC");
 }
 
+TEST_F(DataGridTest, TypingIntoAnEmptyGridBeginsItsFirstRow) {
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  Type("ART");
+  Key(Qt::Key_Enter);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
+  EXPECT_EQ(lines_.GetText("ASIG"), "ART");
+  // Down posts it and begins the next, which stays while untouched.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(lines_.RowCount(), 1);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(lines_.RowCount(), 1);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
+  EXPECT_EQ(lines_.RowData(0).Text("ASIG"), "ART");
+  dbase::EmptyTable(path_);
+  // Not where rows cannot be added.
+  grid.SetAllowInsert(false);
+  Type("X");
+  EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
+  EXPECT_TRUE(lines_.IsEmpty());
+}
+
 TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancels) {
   Fill(5);
   QWidget window;

@@ -98,9 +98,11 @@ void OrderTableBy(dbase::Table& table, std::string_view field) {
 DataWindowCycle::DataWindowCycle(TDataMod& data) : data_(data) {
   data_.SetDataEntryWorkspace(this);
   UseWindowTables(this);
+  ListenToRows();
 }
 
 DataWindowCycle::~DataWindowCycle() {
+  StopListeningToRows();
   UseWindowTables(nullptr);
   if (data_.Workspace() == this) data_.SetDataEntryWorkspace(nullptr);
 }
@@ -412,6 +414,8 @@ void DataWindowCycle::Renumerar() {
   const int n = table->FieldIndex("N");
   const int n2 = table->FieldIndex("N2");
   if (n < 0 || n2 < 0) return;
+  // A row being typed into an empty table stays as it is.
+  if (table->IsEmpty()) return;
   platform::BusyCursor busy;
   dataentry::ControlsOff off(*table);
   dataentry::EndPendingEdit(*table);
@@ -450,6 +454,7 @@ DataEntryWorkspace::Tab DataWindowCycle::ActiveTab() const {
 void DataWindowCycle::LinesChecked(bool lineErrors) {
   if (!lineErrors) return;
   // Lines with errors are shown whole, in their order, on their own page.
+  QuickFilter = {};
   dbase::Table& lines = data_.TablaAsig;
   if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) {
     lines.SetFiltered(false);

@@ -20,9 +20,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dataentry/rules/data_window_tables.h"
+#include "dataentry/rules/line_entry.h"
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_table.h"
 #include "storage/data_entry_workspace.h"
@@ -193,10 +195,46 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
     std::string Field;
   };
   bool OpenErrorRow(std::string_view tableWord, int linea, int item, int32_t key, ErrorRowPlace& place);
+  // --- The subject-names page (subject_names_page.cpp).
+  // nivcur.dbf rebuilt from the groups: 1 with the levels alone too (the
+  // subject names and lines), 2 the levels with their courses only (the
+  // teachers' subjects).
+  void CrearNivCur(int mode);
+  // The page is shown: the levels and courses rebuilt, the names in their
+  // order and renumbered; a data set without names gets a row to type in.
+  void TabNomAsgShow();
+  // The focus leaves the page: a pending edit posted.
+  void TabNomAsgExit();
+  // A name typed or changed is stored at once, and its abbreviation goes
+  // into the lines and teachers' subjects that name it (as their subject or
+  // their activity), whose tables are loaded again.
+  void DataSourceNomAsgDataChange();
+  // A field of a name changed in the grid: ACTIV goes back to 1, with a
+  // message, while a line has the name as its activity. True when refused.
+  bool DBGridNomAsgFieldChanged(std::string_view field);
+
+  // --- The subject-lines page (subject_lines_page.cpp).
+  // The tables of the page shown: nivcur.dbf rebuilt, asig.dbf open in its
+  // order, filtered by the quick filter and renumbered; a data set without
+  // lines gets a row to type in.
+  void TabAsigShow();
+  // The values the quick-filter boxes offer.
+  QuickFilterItems QuickFilterLists() const;
+  // The quick filter (QuickFilter) on ActiveDataSet, or none.
+  void FiltroRapido();
+  // A quick-filter box changed: the page finished, then filtered (unless
+  // the lines have errors), ordered and renumbered.
+  void CBFiltroChange();
+  // A line typed or changed in `sender` (asig.dbf in one of its views) is
+  // stored at once while its grid is the current one: an edited row as it
+  // changes, a new row once it is posted.
+  void DataSourceAsigDataChange(dbase::Table& sender, const dbase::Notification& notification);
+  // The texts of the quick-filter boxes.
+  LineFilters QuickFilter;
 
   // --- What the record hooks ask.
   Tab ActiveTab() const override;
-  LineFilters LineFilterTexts() const override { return {}; }
+  LineFilters LineFilterTexts() const override { return QuickFilter; }
   std::string LFlexText() const override { return {}; }
   void RefreshPrefPanel() override {}
 
@@ -228,6 +266,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual bool FloatingSolutionWindowOpen() const { return false; }
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
+  // Whether the current grid shows `lines` (asig.dbf on the lines page, its
+  // line view on the pages of one entity or connection): only then are the
+  // lines typed into it stored as they change.
+  virtual bool LineGridActive(const dbase::Table& /*lines*/) const { return false; }
 
   // The page shown, as the window's page control reports it.
   void SetPage(DataPage page) { page_ = page; }
@@ -265,4 +307,16 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   bool storingRow_ = false;
   // Tables whose last load failed: committing them would empty the model.
   std::vector<const dbase::Table*> unloaded_;
+
+  // The row-change handlers on the tables of the names and the lines.
+  void ListenToRows();
+  void StopListeningToRows();
+  void NameRowsChanged(const dbase::Notification& notification);
+  std::vector<std::pair<dbase::Table*, int>> listeners_;
+  // A name stored while its row was being inserted (its record is freed
+  // when the row is cancelled), and a line row being inserted (stored once
+  // posted); -1 when none.
+  int insertedName_ = -1;
+  dbase::Table* insertingLines_ = nullptr;
+  int insertedLine_ = -1;
 };

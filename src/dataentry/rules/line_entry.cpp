@@ -1,0 +1,59 @@
+#include "dataentry/rules/line_entry.h"
+
+#include <cstdio>
+
+#include "platform/code_page.h"
+
+namespace {
+
+bool Digit(char key) { return key >= '0' && key <= '9'; }
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+char LineGridKey(std::string_view field, char key) {
+  const auto is = [&](const char* name) { return platform::EqualsNoCaseCp1252(field, name); };
+  const bool number = is("NALUM") || is("NCON") || is("NCONFLEX");
+  const bool hours = is("NHORAS");
+  const bool sessions = is("SESI");
+  const bool connected = is("SESICON");
+  if (!number && !hours && !sessions && !connected) return key;
+  if (Digit(key)) return key;
+  if (number) return 0;
+  // The inch sign stands for the half hour, which keyboards lack.
+  if (key == '"') return '\xBD';
+  if (key == '.' && (sessions || connected)) return key;
+  if ((key == '(' || key == ')') && connected) return key;
+  return 0;
+}
+
+dbase::Filter QuickLineFilter(const DataEntryWorkspace::LineFilters& texts, const FlexibleConnectionTest& flexible) {
+  dbase::Filter filter;
+  const auto term = [&](const char* field, const std::string& text) {
+    if (Trimmed(text).empty()) return;
+    filter = filter && dbase::Filter::Equal(field, text);
+  };
+  term("ASIG", texts.CBAsigFiltro);
+  term("PROF", texts.CBProfFiltro);
+  term("GRUP", texts.CBGrupFiltro);
+  term("AULA0", texts.CBAulaFiltro);
+
+  const std::string_view connection = Trimmed(texts.CBConexFiltro);
+  if (connection.empty() || connection.size() > 3) return filter;
+  int number = 0;
+  for (const char c : connection) {
+    if (!Digit(c)) return filter;
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > 999) return filter;
+  // The connection fields hold their numbers in three digits ("007").
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", number);
+  filter = filter && dbase::Filter::Equal(flexible && flexible(number) ? "NCONFLEX" : "NCON", digits);
+  return filter;
+}

@@ -1,0 +1,210 @@
+// The subject-lines page of the data window: the lines' grid with its lists
+// and its key filter (shared by every line grid), the quick-filter bar, and
+// the page's show, enter and exit. Its table work is DataWindowCycle's
+// (rules/subject_lines_page.cpp).
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "dataentry/data_window.h"
+#include "dataentry/rules/line_entry.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "engine/preparation/data_entry_services.h"
+#include "platform/qt/qt_text.h"
+#include "storage/data_module.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_lookup.h"
+#include "widgets/table_work.h"
+#include "widgets/typed_text.h"
+
+namespace {
+
+const MessageKey SListaNomAsig("SListaNomAsig", "Lista de nombres de asignaturas");
+const MessageKey SListaGrup("SListaGrup", "Lista de grupos");
+const MessageKey SListaProf("SListaProf", "Lista de profesores");
+const MessageKey SListaAulas("SListaAulas", "Lista de aulas");
+const MessageKey SListaActiv("SListaActiv", "Lista de actividades");
+
+// The boxes of the quick filter, in the order of the bar.
+struct FilterBox {
+  const char* name;
+  const char* label;
+  const char* caption;
+  std::string DataEntryWorkspace::LineFilters::*text;
+  std::vector<std::string> QuickFilterItems::*items;
+};
+const FilterBox kFilterBoxes[] = {
+    {"CBAsigFiltro", "LAsigFiltro", "Asig:", &DataEntryWorkspace::LineFilters::CBAsigFiltro, &QuickFilterItems::Subjects},
+    {"CBGrupFiltro", "LGrupFiltro", "Grupo:", &DataEntryWorkspace::LineFilters::CBGrupFiltro, &QuickFilterItems::Groups},
+    {"CBProfFiltro", "LProfFiltro", "Prof:", &DataEntryWorkspace::LineFilters::CBProfFiltro, &QuickFilterItems::Teachers},
+    {"CBAulaFiltro", "LAulaFiltro", "Aula:", &DataEntryWorkspace::LineFilters::CBAulaFiltro, &QuickFilterItems::Rooms},
+    {"CBConexFiltro", "LConexFiltro", "Conex:", &DataEntryWorkspace::LineFilters::CBConexFiltro,
+     &QuickFilterItems::Connections},
+};
+
+}  // namespace
+
+void TMarcoDatos::BuildSubjectLinesTab() {
+  TDataMod& d = Data();
+  QWidget* page = TabOf(DataPage::TabAsig);
+
+  // The quick-filter bar above the grid.
+  draw3D8_ = Named<QFrame>(page, "Draw3D8");
+  draw3D8_->setFrameShape(QFrame::StyledPanel);
+  auto* bar = new QHBoxLayout(draw3D8_);
+  bar->setContentsMargins(4, 2, 4, 2);
+  bar->addWidget(Named<QLabel>(draw3D8_, "LFiltro", "Filtro-->"));
+  for (std::size_t i = 0; i < cbFiltro_.size(); ++i) {
+    const FilterBox& box = kFilterBoxes[i];
+    auto* label = Named<QLabel>(draw3D8_, box.label, box.caption);
+    QComboBox* combo = Named<QComboBox>(draw3D8_, box.name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMinimumContentsLength(box.text == &DataEntryWorkspace::LineFilters::CBConexFiltro ? 4 : 8);
+    label->setBuddy(combo);
+    bar->addSpacing(6);
+    bar->addWidget(label);
+    bar->addWidget(combo);
+    connect(combo, &QComboBox::textActivated, this, [this] { CBFiltroChange(); });
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { CBFiltroChange(); });
+    cbFiltro_[i] = combo;
+  }
+  bar->addStretch(1);
+  if (auto* layout = qobject_cast<QVBoxLayout*>(page->layout())) layout->insertWidget(0, draw3D8_);
+
+  // The lists of the abbreviation columns.
+  const std::vector<std::pair<const char*, const char*>> named = {{"ABREV", "Abrev."}, {"NOMBRE", "Nombre"}};
+  DataLookup* subjects = MakeLookup("wwDBLookupComboDlgNomAsg", &d.TablaNomAsgList, "ABREV", named,
+                                    MessageText(SListaNomAsig));
+  subjects->OnEnter = [](DataLookup& lookup) {
+    if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  };
+  DataLookup* groups = MakeLookup("wwDBLookupComboDlgGrupos", &d.TablaGrupList, "ABREV",
+                                  {{"ABREV", "Abrev."}, {"NIVEL", "Nivel"}, {"CURSO", "Curso"}, {"DESCRIP", "Descripción"}},
+                                  MessageText(SListaGrup));
+  DataLookup* teachers = MakeLookup("wwDBLookupComboDlgProfes", &d.TablaProfList, "ABREV", named, MessageText(SListaProf));
+  // Only the names marked as activities, while the list is open.
+  nomActivLookup_ = MakeLookup("wwDBLookupComboDlgNomActiv", &d.TablaNomAsgList, "ABREV", named, MessageText(SListaActiv));
+  nomActivLookup_->OnEnter = [](DataLookup& lookup) {
+    dbase::Table* table = lookup.LookupTable();
+    if (!table || !table->Active()) return;
+    table->SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
+    table->SetFiltered(true);
+  };
+  nomActivLookup_->OnCloseUp = [](DataLookup& lookup, dbase::Table*, bool) {
+    if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  };
+  gridAsig_->UpdateColumn("ASIG", [subjects](DataGridColumn& c) { c.Lookup = subjects; });
+  gridAsig_->UpdateColumn("GRUP", [groups](DataGridColumn& c) { c.Lookup = groups; });
+  gridAsig_->UpdateColumn("PROF", [teachers](DataGridColumn& c) { c.Lookup = teachers; });
+  gridAsig_->UpdateColumn("ACTIV", [this](DataGridColumn& c) { c.Lookup = nomActivLookup_; });
+  for (int k = 0; k < 5; ++k) {
+    const std::string name = "wwDBLookupComboDlgAulas0" + std::to_string(k);
+    DataLookup* rooms = MakeLookup(name.c_str(), &d.TablaAulaList, "ABREV", named, MessageText(SListaAulas));
+    gridAsig_->UpdateColumn("AULA" + std::to_string(k), [rooms](DataGridColumn& c) { c.Lookup = rooms; });
+  }
+
+  // The fixed lists: the hour type and the level of a flexible connection.
+  gridAsig_->UpdateColumn("TIPO", [](DataGridColumn& c) {
+    c.Items = {" ", "G", "B"};
+    c.ItemsOnly = true;
+  });
+  gridAsig_->UpdateColumn("NIVELCON", [](DataGridColumn& c) {
+    c.Items = {""};
+    for (int level = 1; level <= 20; ++level) c.Items.push_back(std::to_string(level));
+    c.ItemsOnly = true;
+  });
+
+  // Every line grid holds its cells to the table's masks and filters keys
+  // as the lines' page does.
+  for (DataGrid* grid : {gridAsig_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridConex_}) {
+    const dbase::Table& table = grid == gridAsig_ ? d.TablaAsig : d.TablaAsigEstruct;
+    for (const DataGridColumn& column : std::vector<DataGridColumn>(grid->Columns())) {
+      const std::string_view mask = d.EditMask(table, column.Field);
+      if (!mask.empty()) grid->UpdateColumn(column.Field, [mask](DataGridColumn& c) { c.Picture = std::string(mask); });
+    }
+    grid->OnKeyPress = [this, grid](char& key) { DBGridAsigKeyPress(*grid, key); };
+  }
+  gridAsig_->OnEnter = [this] { DBGridAsigEnter(); };
+  gridAsig_->OnExit = [this] { DBGridAsigExit(); };
+}
+
+void TMarcoDatos::TabAsigShow() {
+  if (ActiveGrid == gridAsig_) return;
+  ActiveGrid = gridAsig_;
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::TabAsigShow(); }));
+  HideUnusedLineColumns();
+  ShowQuickFilter(true);
+  ShowQuickFilterBar();
+  gridAsig_->SetCurrentField("EDIFICIO");
+}
+
+void TMarcoDatos::DBGridAsigEnter() {
+  gridAsig_->SetCurrentField("EDIFICIO");
+  ShowQuickFilterBar();
+}
+
+void TMarcoDatos::DBGridAsigExit() {
+  // The filter dialog and the line commands of this grid come with the
+  // grids' editing; nothing of theirs is enabled here yet.
+}
+
+bool TMarcoDatos::LineGridActive(const dbase::Table& lines) const {
+  if (!ActiveGrid || ActiveGrid->Table() != &lines) return false;
+  for (const DataGrid* grid : {gridAsig_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridConex_}) {
+    if (ActiveGrid == grid) return true;
+  }
+  return false;
+}
+
+void TMarcoDatos::DBGridAsigKeyPress(const DataGrid& grid, char& key) { key = LineGridKey(grid.CurrentField(), key); }
+
+void TMarcoDatos::CBFiltroChange() {
+  LineFilters texts;
+  for (std::size_t i = 0; i < cbFiltro_.size(); ++i) {
+    std::string text;
+    if (!TakeTypedText(cbFiltro_[i]->currentText(), text)) {
+      ShowQuickFilter(false);
+      return;
+    }
+    texts.*kFilterBoxes[i].text = std::move(text);
+  }
+  const auto same = [&](const LineFilters& a) {
+    for (const FilterBox& box : kFilterBoxes) {
+      if (a.*box.text != texts.*box.text) return false;
+    }
+    return true;
+  };
+  if (same(QuickFilter)) return;
+  QuickFilter = texts;
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::CBFiltroChange(); }));
+  ShowQuickFilterBar();
+}
+
+void TMarcoDatos::LinesChecked(bool lineErrors) {
+  DataWindowCycle::LinesChecked(lineErrors);
+  if (!lineErrors) return;
+  ShowQuickFilter(false);
+  ShowQuickFilterBar();
+}
+
+void TMarcoDatos::ShowQuickFilter(bool refill) {
+  QuickFilterItems items;
+  if (refill) static_cast<void>(RunTableWork([&] { items = QuickFilterLists(); }));
+  for (std::size_t i = 0; i < cbFiltro_.size(); ++i) {
+    QComboBox* combo = cbFiltro_[i];
+    const QSignalBlocker quiet(combo);
+    if (refill) {
+      combo->clear();
+      combo->addItem(QString());
+      for (const std::string& value : items.*kFilterBoxes[i].items) combo->addItem(platform::ToQString(value));
+    }
+    combo->setCurrentText(platform::ToQString(QuickFilter.*kFilterBoxes[i].text));
+  }
+}
+
+void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0); }

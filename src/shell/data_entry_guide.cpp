@@ -1,0 +1,259 @@
+#include "shell/data_entry_guide.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "platform/qt/qt_text.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+
+TFormAsistenteEntrarDatos* FormAsistenteEntrarDatos = nullptr;
+
+namespace {
+
+struct GuideStep {
+  MessageKey Text;
+  const char* Page;
+  int HelpContext;
+};
+
+const GuideStep kSteps[10] = {
+    {{"AsistenteEntrarDatos", "LTextoNomAsg",
+      "Escriba las abreviaturas y los nombres de todas las asignaturas que vaya a usar."},
+     "TabNomAsg", 1032},
+    {{"AsistenteEntrarDatos", "LTextoProfes",
+      "Complete la ficha de todos los profesores, incluyendo las preferencias."},
+     "TabProfes", 1033},
+    {{"AsistenteEntrarDatos", "LTextoGrupos", "Complete la ficha de todos los grupos, incluyendo las preferencias."},
+     "TabGrupos", 1034},
+    {{"AsistenteEntrarDatos", "LTextoAulas", "Complete la ficha de todas las aulas, incluyendo las preferencias."},
+     "TabAulas", 1035},
+    {{"AsistenteEntrarDatos", "LTextoDepart",
+      "Escriba asignaturas de los departamentos. Consulte la ayuda para elegir entre las distintas v\xED" "as posibles"},
+     "TabDepart", 1036},
+    {{"AsistenteEntrarDatos", "LTextoAsig", "Escriba una l\xEDnea para cada asignatura de cada grupo."}, "TabAsig",
+     1038},
+    {{"AsistenteEntrarDatos", "LTextoConex", "Revise las conexiones."}, "TabConex", 1040},
+    {{"AsistenteEntrarDatos", "LTextoProfes2", "Revise las horas de todos los profesores, comprobando las sumas."},
+     "TabProfes", 1033},
+    {{"AsistenteEntrarDatos", "LTextoGrupos2", "Revise las horas de todos los grupos, comprobando las sumas."},
+     "TabGrupos", 1034},
+    {{"AsistenteEntrarDatos", "LTextoAulas2", "Revise las horas de todas las aulas, comprobando las sumas."},
+     "TabAulas", 1035},
+};
+
+// The pages of the data workspace, in their order.
+constexpr const char* kDataPages[] = {"TabNomAsg", "TabProfes",   "TabGrupos", "TabAulas",   "TabDepart", "TabPGA",
+                                      "TabAsig",   "TabAsigProf", "TabConex",  "TabResPref", "TabComent"};
+
+// The data module's record hooks quiet while the pages change.
+class HooksQuiet {
+ public:
+  HooksQuiet() {
+    if (DataMod) DataMod->SuppressHooks = 1;
+  }
+  ~HooksQuiet() {
+    if (DataMod) DataMod->SuppressHooks = 0;
+  }
+  HooksQuiet(const HooksQuiet&) = delete;
+  HooksQuiet& operator=(const HooksQuiet&) = delete;
+};
+
+QTabWidget* PagesOf(QWidget* workspace) {
+  return workspace ? workspace->findChild<QTabWidget*>(QStringLiteral("PageControl")) : nullptr;
+}
+
+QWidget* PageOf(QTabWidget* pages, const char* name) {
+  return pages ? pages->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void SetPageVisible(QTabWidget* pages, const char* name, bool visible) {
+  QWidget* page = PageOf(pages, name);
+  const int index = page ? pages->indexOf(page) : -1;
+  if (index >= 0) pages->setTabVisible(index, visible);
+}
+
+QRect ScreenArea(const QWidget* widget) {
+  const QScreen* screen = widget->screen();
+  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
+    : Form(owner, "FormAsistenteEntrarDatos", "Asistente para entrada de datos") {
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  auto* background = Named<QFrame>(this, "Draw3D1");
+  background->setFrameShape(QFrame::Box);
+  background->setStyleSheet(QStringLiteral(
+      "QFrame#Draw3D1 { border: 1px solid #5a6e8c;"
+      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fc, stop:1 #d6e0ef); }"));
+  lTitulo_ = Named<QLabel>(background, "LTitulo", "Asistente para entrada de datos");
+  lTitulo_->setStyleSheet(QStringLiteral("font-weight: bold; color: #1c3a6e;"));
+  lTexto_ = Named<QLabel>(background, "LTexto");
+  lTexto_->setWordWrap(true);
+  bAnterior_ = Named<QPushButton>(background, "BAnterior", "&Anterior");
+  bSiguiente_ = Named<QPushButton>(background, "BSiguiente", "&Siguiente");
+  bAyuda_ = Named<QPushButton>(background, "BAyuda", "A&yuda");
+  bCerrar_ = Named<QPushButton>(background, "BCerrar", "&Cerrar");
+  // No help viewer on this platform.
+  bAyuda_->setEnabled(false);
+
+  // The title and the instruction at the left, the four buttons in two
+  // rows at the right: the window is narrow.
+  auto* grid = new QGridLayout(background);
+  grid->setContentsMargins(6, 3, 6, 3);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  grid->addWidget(lTitulo_, 0, 0);
+  grid->addWidget(lTexto_, 1, 0, 2, 1, Qt::AlignTop);
+  QPushButton* const buttons[] = {bAnterior_, bSiguiente_, bAyuda_, bCerrar_};
+  for (int i = 0; i < 4; ++i) {
+    QPushButton* button = buttons[i];
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    grid->addWidget(button, i / 2, 1 + i % 2, i / 2 == 0 ? 1 : 2, 1, Qt::AlignTop);
+  }
+  grid->setColumnStretch(0, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background);
+
+  connect(bAnterior_, &QPushButton::clicked, this, [this] { BAnteriorClick(); });
+  connect(bSiguiente_, &QPushButton::clicked, this, [this] { BSiguienteClick(); });
+  connect(bAyuda_, &QPushButton::clicked, this, [this] { BAyudaClick(); });
+  connect(bCerrar_, &QPushButton::clicked, this, [this] { BCerrarClick(); });
+
+  setFixedWidth(507);
+  setMinimumHeight(58);
+  Step = 1;
+  HideDataTabs();
+  ShowStep();
+  adjustSize();
+  const QRect screen = ScreenArea(this);
+  move(screen.width() - width() - 10, screen.height() - 150);
+  FormAsistenteEntrarDatos = this;
+}
+
+TFormAsistenteEntrarDatos::~TFormAsistenteEntrarDatos() {
+  if (FormAsistenteEntrarDatos == this) FormAsistenteEntrarDatos = nullptr;
+}
+
+const char* TFormAsistenteEntrarDatos::StepPage(int step) {
+  return step >= 1 && step <= 10 ? kSteps[step - 1].Page : "";
+}
+
+QWidget* TFormAsistenteEntrarDatos::DataWorkspace() const {
+  if (!MainForm || parentWidget() != MainForm) return nullptr;
+  DataWorkspaceWindow* data = MainForm->MarcoDatos();
+  return data ? data->Widget() : nullptr;
+}
+
+void TFormAsistenteEntrarDatos::HideDataTabs() {
+  QWidget* workspace = DataWorkspace();
+  if (!workspace) return;
+  if (QTabWidget* pages = PagesOf(workspace)) {
+    const HooksQuiet quiet;
+    // The current page last: hiding it while others show would show each
+    // of them in turn.
+    QWidget* current = pages->currentWidget();
+    for (const char* name : kDataPages) {
+      if (PageOf(pages, name) != current) SetPageVisible(pages, name, false);
+    }
+    if (current) pages->setTabVisible(pages->indexOf(current), false);
+  }
+  MainForm->LayoutClick(MainForm->Command("SBLayout2"));
+  MainForm->SpeedBarInicio()->hide();
+  MainForm->SetMainMenu(nullptr);
+}
+
+void TFormAsistenteEntrarDatos::RestoreDataTabs() {
+  QWidget* workspace = DataWorkspace();
+  if (!workspace) return;
+  if (QTabWidget* pages = PagesOf(workspace)) {
+    const HooksQuiet quiet;
+    for (const char* name : kDataPages) SetPageVisible(pages, name, true);
+  }
+  // The pages the general parameters leave out go again.
+  MainForm->MarcoDatos()->PonerTextos();
+  MainForm->LayoutClick(MainForm->Command("SBLayout1"));
+  MainForm->SpeedBarInicio()->show();
+  MainForm->SetMainMenu(MainForm->MenuDatos());
+}
+
+void TFormAsistenteEntrarDatos::ShowStep() {
+  HideDataTabs();
+  const GuideStep& step = kSteps[std::clamp(Step, 1, 10) - 1];
+  lTexto_->setText(platform::ToQString(LookupMessageInSection(step.Text.Section, step.Text.Key, step.Text.Spanish, MessageBuffer)));
+  if (QTabWidget* pages = PagesOf(DataWorkspace())) {
+    if (QWidget* page = PageOf(pages, step.Page)) {
+      pages->setTabVisible(pages->indexOf(page), true);
+      pages->setCurrentWidget(page);
+    }
+  }
+  HelpContext = step.HelpContext;
+}
+
+void TFormAsistenteEntrarDatos::BAnteriorClick() {
+  if (Step <= 1) return;
+  --Step;
+  ShowStep();
+}
+
+void TFormAsistenteEntrarDatos::BSiguienteClick() {
+  if (Step >= 10) return;
+  ++Step;
+  ShowStep();
+}
+
+void TFormAsistenteEntrarDatos::BCerrarClick() {
+  if (MainForm && parentWidget() == MainForm) MainForm->UpdateMainCaption();
+  RestoreDataTabs();
+  close();
+}
+
+void TFormAsistenteEntrarDatos::Draw3D1MouseDown(int x, int y) {
+  DragStartX = x;
+  DragStartY = y;
+}
+
+void TFormAsistenteEntrarDatos::Draw3D1MouseUp(int x, int y) {
+  int left = this->x() + x - DragStartX;
+  int top = this->y() + y - DragStartY;
+  const QRect screen = ScreenArea(this);
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  if (left + width() > screen.width()) left = screen.width() - width();
+  if (top + height() > screen.height()) top = screen.height() - height();
+  move(left, top);
+}
+
+void TFormAsistenteEntrarDatos::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    Form::mousePressEvent(event);
+    return;
+  }
+  dragging_ = true;
+  const QPoint at = event->position().toPoint();
+  Draw3D1MouseDown(at.x(), at.y());
+}
+
+void TFormAsistenteEntrarDatos::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) {
+    Form::mouseReleaseEvent(event);
+    return;
+  }
+  dragging_ = false;
+  const QPoint at = event->position().toPoint();
+  Draw3D1MouseUp(at.x(), at.y());
+}

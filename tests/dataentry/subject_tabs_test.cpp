@@ -1,0 +1,226 @@
+// The subject-lines page typed into with keys, and the data-entry guide
+// over the data window, in the main window offscreen.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataentry/data_window.h"
+#include "dataentry/rules/data_check_services.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
+#include "shell/data_entry_guide.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+#include "storage/data_set_file.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
+#include "storage/work_tables.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_grid.h"
+#include "widgets/page_control.h"
+
+namespace {
+
+class SubjectTabsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetStartFolder(folder_.Path());
+    platform::SetUserInterface(&ui_);
+    dataModule_ = std::make_unique<TDataMod>();
+    SetDataEntryServices(&checks_);
+    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    SetWindowLauncher("FilePrint", [](QWidget*, int) {});
+    main_ = TMainForm::Start();
+    ASSERT_TRUE(main_->ModelAllocated());
+    main_->resize(1200, 800);
+  }
+  void TearDown() override {
+    delete FormAsistenteEntrarDatos;
+    main_.reset();
+    SetDataWorkspaceFactory({});
+    SetWindowLauncher("FilePrint", {});
+    SetDataEntryServices(nullptr);
+    dataModule_.reset();
+    DataErrorFlag = 0;
+    UnsavedEdits = false;
+    platform::SetUserInterface(nullptr);
+    platform::SetStartFolder("");
+  }
+
+  void OpenSchool(const std::string& file) {
+    ASSERT_TRUE(ResetWorkTables());
+    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + file), 1);
+    main_->ShowDataWorkspace(0);
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
+    ASSERT_NE(data_, nullptr);
+  }
+
+  void ClickTab(DataPage page) {
+    QTabBar* bar = data_->Pages()->tabBar();
+    const int index = data_->Pages()->indexOf(data_->TabOf(page));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+
+  // The pages whose tabs show, by name.
+  std::vector<std::string> VisiblePages() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < data_->Pages()->count(); ++i) {
+      if (data_->Pages()->isTabVisible(i)) names.push_back(data_->Pages()->widget(i)->objectName().toStdString());
+    }
+    return names;
+  }
+
+  static void Type(const std::string& text) {
+    for (const char ch : text) {
+      QTest::keyClick(QApplication::focusWidget(), ch, Qt::NoModifier);
+      QApplication::processEvents();
+    }
+  }
+  static void Key(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::NoModifier);
+    QApplication::processEvents();
+  }
+
+  TempFolder folder_;
+  platform::ScriptedUserInterface ui_;
+  std::unique_ptr<TDataMod> dataModule_;
+  DataWindowServices checks_;
+  std::unique_ptr<TMainForm> main_;
+  TMarcoDatos* data_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SubjectTabsTest, ALineTypedWithKeysIsStoredAsItsFieldsTakeIt) {
+  OpenSchool("small-school.DAT");
+  TimetableModel& m = Model();
+  const int before = m.SubjectLineCount;
+  const std::string subject(FieldText(m.SubjectNames[0].ABREV));
+  const std::string group(FieldText(m.Groups[0].ABREV));
+  const std::string teacher(FieldText(m.Teachers[0].ABREV));
+  ClickTab(DataPage::TabAsig);
+  auto* grid = FindNamed<DataGrid>(data_, "DBGridAsig");
+  EXPECT_EQ(grid->CurrentField(), "EDIFICIO");
+  EXPECT_TRUE(FindNamed<QWidget>(data_, "Draw3D8")->isVisible());
+
+  // The quick filter by a group typed into its box shows its lines only.
+  dbase::Table& lines = DataMod->TablaAsig;
+  auto* groups = FindNamed<QComboBox>(data_, "CBGrupFiltro");
+  EXPECT_GE(groups->findText(platform::ToQString(group)), 1);
+  groups->lineEdit()->setFocus();
+  QTest::keyClicks(groups->lineEdit(), platform::ToQString(group));
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(lines.Filtered());
+  ASSERT_GT(lines.RowCount(), 0);
+  EXPECT_LT(lines.RowCount(), before);
+  for (int r = 0; r < lines.RowCount(); ++r) EXPECT_EQ(lines.RowData(r).Text("GRUP"), group);
+
+  // A new line after the last one shown is of that group.
+  grid->setFocus();
+  lines.Last();
+  QApplication::processEvents();
+  Key(Qt::Key_Down);
+  ASSERT_EQ(lines.State(), dbase::TableState::Insert);
+  EXPECT_EQ(lines.GetText("GRUP"), group);
+  const struct {
+    const char* field;
+    std::string keys;
+  } typed[] = {
+      {"ASIG", subject}, {"PROF", teacher}, {"NALUM", "2a 5"}, {"NHORAS", "3\""}, {"SESI", "1 1.1"}, {"NCON", "7x"},
+  };
+  for (const auto& cell : typed) {
+    SCOPED_TRACE(cell.field);
+    ASSERT_TRUE(grid->SetCurrentField(cell.field));
+    Type(cell.keys);
+    Key(Qt::Key_Enter);
+  }
+  EXPECT_EQ(lines.GetText("NALUM"), "25");
+  EXPECT_EQ(lines.GetText("NHORAS"), "3\xBD");
+  EXPECT_EQ(lines.GetText("SESI"), "11.1");
+  Key(Qt::Key_Up);  // posted as the cursor leaves it
+  ASSERT_EQ(lines.State(), dbase::TableState::Browse);
+
+  ASSERT_EQ(m.SubjectLineCount, before + 1);
+  const SubjectLineRecord& line = m.SubjectLines[static_cast<std::size_t>(before)];
+  EXPECT_EQ(FieldText(line.ASIG), subject);
+  EXPECT_EQ(line.SubjectNameIndex, 0);
+  EXPECT_EQ(line.GroupIndex, 0);
+  EXPECT_EQ(line.TeacherIndex, 0);
+  EXPECT_EQ(line.NALUM, 25);
+  EXPECT_EQ(FieldText(line.NHORAS), "3\xBD");
+  EXPECT_EQ(FieldText(line.SESI), "11.1");
+  EXPECT_EQ(line.NCON, 7);
+  lines.Last();
+  EXPECT_EQ(lines.GetInteger("ID"), before);
+  EXPECT_EQ(lines.GetText("NCON"), "007");
+  EXPECT_TRUE(UnsavedEdits);
+}
+
+TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
+  OpenSchool("small-school.DAT");
+  main_->MAsistenteEntrarDatos2Click();
+  TFormAsistenteEntrarDatos* guide = FormAsistenteEntrarDatos;
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(main_->MarcoDatos(), data_) << "the open data set is kept";
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(guide->width(), 507);
+  EXPECT_EQ(guide->Step, 1);
+  EXPECT_EQ(VisiblePages(), std::vector<std::string>{"TabNomAsg"});
+  EXPECT_FALSE(main_->MenuDatos()->isVisible());
+  EXPECT_FALSE(main_->SpeedBarInicio()->isVisible());
+  EXPECT_EQ(Settings().SolutionPanelHeight, 0);
+
+  QTest::mouseClick(guide->BAnterior(), Qt::LeftButton);
+  EXPECT_EQ(guide->Step, 1);
+  const struct {
+    int step;
+    const char* page;
+    int help;
+  } steps[] = {{2, "TabProfes", 1033}, {5, "TabDepart", 1036}, {6, "TabAsig", 1038}, {10, "TabAulas", 1035}};
+  for (const auto& s : steps) {
+    while (guide->Step < s.step) QTest::mouseClick(guide->BSiguiente(), Qt::LeftButton);
+    EXPECT_EQ(VisiblePages(), std::vector<std::string>{s.page});
+    EXPECT_EQ(data_->Pages()->currentWidget()->objectName().toStdString(), s.page);
+    EXPECT_EQ(guide->HelpContext, s.help);
+  }
+  EXPECT_EQ(guide->LTexto()->text(), "Revise las horas de todas las aulas, comprobando las sumas.");
+  QTest::mouseClick(guide->BSiguiente(), Qt::LeftButton);
+  EXPECT_EQ(guide->Step, 10);
+
+  // Dragged by its text past the left and the top of the screen, it stops
+  // at the edges.
+  const QPoint from(20, 10);
+  QTest::mousePress(guide->LTexto(), Qt::LeftButton, {}, from);
+  QTest::mouseRelease(guide->LTexto(), Qt::LeftButton, {}, from - QPoint(5000, 5000));
+  EXPECT_EQ(guide->pos(), QPoint(0, 0));
+
+  const QPointer<TFormAsistenteEntrarDatos> closing(guide);
+  QTest::mouseClick(guide->BCerrar(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull()) << "a later command makes a new guide";
+  EXPECT_EQ(FormAsistenteEntrarDatos, nullptr);
+  EXPECT_TRUE(main_->MenuDatos()->isVisible());
+  EXPECT_TRUE(main_->SpeedBarInicio()->isVisible());
+  EXPECT_GT(Settings().SolutionPanelHeight, 0);
+  // Every page back, but those the general parameters leave out.
+  const GeneralParameters& p = Model().Parameters;
+  const std::vector<std::string> pages = VisiblePages();
+  EXPECT_EQ(pages.size(), 9u + (p.UseTeacherGroupRoomView != 0) + (p.UseUndeterminedTeacher != 0));
+}
