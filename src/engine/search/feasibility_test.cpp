@@ -480,10 +480,42 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
     if (run.RunPlacing == 1) ClaimRingRooms(members);
   }
 
+  // The condition checks read neither the list nor the choices the hard
+  // rules make, except that the alternation and preference checks read a
+  // chosen room: a refusal comes out the same whichever check finds it
+  // first, and the refusal puts every choice back. So the checks that
+  // cannot depend on what FindCellConflicts does run first, over the whole
+  // ring, and spare its work on most refused cells. Not where a refused
+  // test leaves something behind: the choices kept by advanced generation,
+  // the incident of a "*" teacher that could not be chosen.
+  const bool conditionsFirst =
+      !run.Parameters.AdvancedGeneration && std::none_of(members.begin(), members.end(), [&](int32_t i) {
+        const SessionRecord& m = model.Sessions[i];
+        return m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry;
+      });
+  const bool roomFree = conditionsFirst && !roomChoice;
+  const auto conditionsMet = [&](const SessionRecord& m) {
+    return CheckWeighting(m, cell, weightingLevel) && CheckContiguity(m, cell, contiguityLevel) &&
+           CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel);
+  };
+  const auto roomConditionsMet = [&](const SessionRecord& m) {
+    return AlternationLevel(m, cell, alternationLevel) >= alternationLevel &&
+           CheckPreferences(m, cell, preferenceLevel);
+  };
   bool fits = true;
+  if (conditionsFirst) {
+    for (int32_t index : members) {
+      const SessionRecord& m = model.Sessions[index];
+      if ((roomFree && !roomConditionsMet(m)) || !conditionsMet(m)) {
+        fits = false;
+        break;
+      }
+    }
+  }
   for (int32_t index : members) {
+    if (!fits) break;
     const SessionRecord& m = model.Sessions[index];
-    if (AlternationLevel(m, cell, alternationLevel) < alternationLevel) {
+    if (!roomFree && AlternationLevel(m, cell, alternationLevel) < alternationLevel) {
       fits = false;
       break;
     }
@@ -492,8 +524,11 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
       fits = false;
       break;
     }
-    if (!CheckWeighting(m, cell, weightingLevel) || !CheckContiguity(m, cell, contiguityLevel) ||
-        !CheckPreferences(m, cell, preferenceLevel) || !CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel)) {
+    if (!conditionsFirst && !conditionsMet(m)) {
+      fits = false;
+      break;
+    }
+    if (!roomFree && !CheckPreferences(m, cell, preferenceLevel)) {
       fits = false;
       break;
     }
