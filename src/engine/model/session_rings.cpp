@@ -356,24 +356,36 @@ void FreeRingCells(RingScratch& scratch) {
       }
       continue;
     }
-    // Only the cells that hold a member change; the layers are read in
-    // order of memory to find them.
+    // Only the cells that hold a member change. The layers of a cell are
+    // packed from layer 0 (every writer keeps them so), so a layer is read
+    // only at the cells the layer below holds: most rooms are read in their
+    // first layer and the next one's few cells.
     std::bitset<GridCells> holding;
+    std::bitset<GridCells> reading;
+    int layers = 0;
     for (int layer = 0; layer < RoomLayerCount; ++layer) {
       const int32_t* row = occupancy + layer * GridCells;
+      std::bitset<GridCells> held;
       for (int c = 0; c < cells; ++c) {
-        if (scratch.InRing(row[c])) holding.set(static_cast<std::size_t>(c));
+        if (layer > 0 && !reading.test(static_cast<std::size_t>(c))) continue;
+        const int32_t value = row[c];
+        if (value == FreeCell) continue;
+        held.set(static_cast<std::size_t>(c));
+        if (scratch.InRing(value)) holding.set(static_cast<std::size_t>(c));
       }
+      layers = layer + 1;
+      if (held.none()) break;
+      reading = held;
     }
     for (int c = 0; c < cells; ++c) {
       if (!holding.test(static_cast<std::size_t>(c))) continue;
       int kept = 0;
-      for (int layer = 0; layer < RoomLayerCount; ++layer) {
+      for (int layer = 0; layer < layers; ++layer) {
         const int32_t held = occupancy[layer * GridCells + c];
         if (scratch.InRing(held)) continue;
         SetLogged(occupancy[kept++ * GridCells + c], held);
       }
-      for (int layer = kept; layer < RoomLayerCount; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
+      for (int layer = kept; layer < layers; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
     }
   }
 }
