@@ -31,28 +31,30 @@ namespace {
 
 int memoDepth = 0;
 uint64_t memoCounter = 0;
-uint64_t memoGeneration = 0;
 
 }  // namespace
 
+uint64_t CurrentMemoGeneration = 0;
+
 MemoScope::MemoScope() {
-  if (memoDepth++ == 0) memoGeneration = ++memoCounter;
+  if (memoDepth++ == 0) CurrentMemoGeneration = ++memoCounter;
 }
 
 MemoScope::~MemoScope() {
-  if (--memoDepth == 0) memoGeneration = 0;
+  if (--memoDepth == 0) CurrentMemoGeneration = 0;
 }
 
-uint64_t MemoGeneration() { return memoGeneration; }
+// The version of the grids: a new one with every change of any of them, or
+// an earlier one when a rollback brings the grids back to it. (A version per
+// grid would spare some readings, but keeping it costs about as much as they
+// do.)
+uint64_t CurrentOccupancyVersion = 1;
 
 namespace {
 
-// The version of the grids: it grows with every change of any of them. (A
-// version per grid would spare some readings, but keeping it costs about as
-// much as they do.)
-uint64_t occupancyVersion = 1;
+uint64_t versionCounter = 1;
 
-void GridChanged() { ++occupancyVersion; }
+void GridChanged() { CurrentOccupancyVersion = ++versionCounter; }
 
 // The day bits of every entity, with the memos and the occupancy they were
 // read from.
@@ -87,11 +89,11 @@ void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
 
 void OccupancyChanged() { GridChanged(); }
 
-uint64_t OccupancyVersion(EntityTable, int32_t) { return occupancyVersion; }
+void OccupancyRestored(uint64_t version) { CurrentOccupancyVersion = version; }
 
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch) {
   const int t = static_cast<int>(table);
-  if (memoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
+  if (CurrentMemoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
     ReadDayBits(table, entity, scratch);
     return scratch;
   }
@@ -99,16 +101,16 @@ const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedD
   if (entries.empty()) entries.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)));
   DayBitsMemo::Entry& entry = entries[static_cast<std::size_t>(entity)];
   const uint64_t version = OccupancyVersion(table, entity);
-  if (entry.generation != memoGeneration || entry.version != version) {
+  if (entry.generation != CurrentMemoGeneration || entry.version != version) {
     ReadDayBits(table, entity, entry.days);
-    entry.generation = memoGeneration;
+    entry.generation = CurrentMemoGeneration;
     entry.version = version;
   }
   return entry.days;
 }
 
 void MemosOutdated() {
-  if (memoDepth > 0) memoGeneration = ++memoCounter;
+  if (memoDepth > 0) CurrentMemoGeneration = ++memoCounter;
 }
 
 namespace {
@@ -135,7 +137,7 @@ struct RingMemo {
 
   // False outside a scope.
   bool Sync() {
-    const uint64_t current = memoGeneration;
+    const uint64_t current = CurrentMemoGeneration;
     if (current == generation) return current != 0;
     if (current == 0) return false;
     {
@@ -714,13 +716,13 @@ std::array<SubjectDays, 64> subjectDays;
 // The entry for the key, emptied when it held another key or an older
 // occupancy; none outside a memo scope.
 SubjectDays* SubjectDaysOf(const int32_t* grid, uint64_t version, int32_t subjectName, int32_t group) {
-  if (memoGeneration == 0) return nullptr;
+  if (CurrentMemoGeneration == 0) return nullptr;
   const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
                            static_cast<std::size_t>(subjectName) * 7u + static_cast<std::size_t>(group);
   SubjectDays& entry = subjectDays[hash % subjectDays.size()];
   if (entry.grid != grid || entry.subjectName != subjectName || entry.group != group ||
-      entry.generation != memoGeneration || entry.version != version) {
-    entry = SubjectDays{grid, subjectName, group, memoGeneration, version, 0, 0};
+      entry.generation != CurrentMemoGeneration || entry.version != version) {
+    entry = SubjectDays{grid, subjectName, group, CurrentMemoGeneration, version, 0, 0};
   }
   return &entry;
 }

@@ -93,7 +93,8 @@ class MemoScope {
 
 // 0 outside any scope; otherwise the number of the memos in force, new for
 // every outermost scope and after every MemosOutdated.
-uint64_t MemoGeneration();
+extern uint64_t CurrentMemoGeneration;
+inline uint64_t MemoGeneration() { return CurrentMemoGeneration; }
 void MemosOutdated();
 
 // The cells of an entity's timetable that hold a readable session, as bits:
@@ -105,8 +106,13 @@ void MemosOutdated();
 using OccupiedDays = std::array<uint64_t, 7>;
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch);
 void OccupancyChanged();
-// A number that grows whenever the entity's grid may have changed.
-uint64_t OccupancyVersion(EntityTable table, int32_t entity);
+// A number that changes whenever the entity's grid may have changed.
+extern uint64_t CurrentOccupancyVersion;
+inline uint64_t OccupancyVersion(EntityTable, int32_t) { return CurrentOccupancyVersion; }
+// The grids put back exactly as they stood when OccupancyVersion answered
+// `version` (a rollback of every change made since): what was worked out
+// from them then holds again. A version is never given to other grids.
+void OccupancyRestored(uint64_t version);
 
 // A session with a subject line; placeholders are not real.
 inline bool IsRealSession(const SessionRecord& session) {

@@ -101,6 +101,17 @@ void SetSearchMark(int ring) {
     if (IsRealSession(s)) SetLogged(s.SessionFlags, static_cast<uint8_t>(s.SessionFlags | SessionSearchMark));
     return true;
   });
+  // The marks decide which rings may move: what was worked out from the
+  // grids without them no longer holds.
+  OccupancyChanged();
+}
+
+// Takes back every change made since the mark. The search logs every
+// change it makes, so the grids are then as they stood at the mark, and so
+// is their version: what was worked out from them then holds again.
+void RollBackTo(SearchScope& scope, std::size_t mark, uint64_t version) {
+  scope.log.RollBack(mark);
+  OccupancyRestored(version);
 }
 
 bool IsPlaced(int ring) {
@@ -154,16 +165,26 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     if (cell == -1) continue;
 
     DisplacementList blockers;
-    int r = TestRingAtCell(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity,
-                           levels.preference, blockers);
-    if (r >= 1 && r <= 10 && ListsRingOnSearchPath(blockers)) r = RingRefused;
+    int r = RingRefused;
+    if (depth <= 0) {
+      // The last level places only a ring that displaces nothing.
+      if (RingFitsWithoutDisplacing(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity,
+                                    levels.preference, blockers)) {
+        r = 0;
+      }
+    } else {
+      r = TestRingAtCell(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity, levels.preference,
+                         blockers);
+      if (r >= 1 && r <= 10 && ListsRingOnSearchPath(blockers)) r = RingRefused;
+    }
     if (r == RingRefused || (r > 0 && depth <= 0)) continue;
 
     const std::size_t mark = scope.log.Mark();
+    const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
     if (r == 0) {
       PlaceRing(entry.Ring, cell);
       if (!IsPlaced(entry.Ring)) {
-        scope.log.RollBack(mark);
+        RollBackTo(scope, mark, version);
         continue;
       }
       TimetableChanged();
@@ -173,7 +194,7 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
         return true;
       }
       RecordCombination(node);
-      scope.log.RollBack(mark);
+      RollBackTo(scope, mark, version);
       entry.NewCell = -1;
       TimetableChanged();
       continue;
@@ -215,7 +236,7 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     // is taken back and the entry goes on with its next candidate. A later
     // candidate that succeeds makes the entry, and so the node, succeed;
     // the failed try leaves nothing behind that could count against it.
-    scope.log.RollBack(mark);
+    RollBackTo(scope, mark, version);
     TimetableChanged();
     FreeSearchNode(child);
     entry.Child = nullptr;
@@ -317,6 +338,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   scope.root = node;
   scope.topDepth = depth;
   scope.log.Clear();
+  const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
   UndoLog* outerLog = ActiveUndoLog();
   SetActiveUndoLog(&scope.log);
   SearchResult result = SearchResult::Aborted;
@@ -337,7 +359,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
     run.RunWalkIndex = SearchAbortIndex;
   }
   if (result != SearchResult::Placed) {
-    scope.log.RollBack(0);
+    RollBackTo(scope, 0, version);
     TimetableChanged();
   }
   RunWorkingState& run = CurrentRun();
