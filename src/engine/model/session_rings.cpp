@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -298,30 +298,30 @@ bool CollectRing(RingScratch& scratch, int session) {
   }
 }
 
-// An entity named by a session field, when there is one in use: 29997 or
-// less, inside its table and not deleted.
-bool LiveEntity(EntityTable table, int32_t index) {
-  const EntityRecord* entity = index <= LastOverrideValue ? Model().GetEntity(table, index) : nullptr;
-  return entity && entity->ID != NoEntry;
-}
-
 }  // namespace
 
 int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
+  // An entity named by a session field, when there is one in use: 29997
+  // or less, inside its table and not deleted. The checks ask this at every
+  // test: the table is looked up once.
+  const std::vector<EntityRecord>& records = Model().Table(table);
+  const int32_t limit =
+      std::min<int32_t>({static_cast<int32_t>(records.size()), TimetableModel::Capacity(table), LastOverrideValue + 1});
+  const auto live = [&](int32_t index) { return index >= 0 && index < limit && records[index].ID != NoEntry; };
   switch (table) {
     case EntityTable::Groups:
       for (int32_t index : {s.GroupOverride, s.Group}) {
-        if (LiveEntity(table, index)) return index;
+        if (live(index)) return index;
       }
       break;
     case EntityTable::Teachers:
       for (int32_t index : {s.TeacherOverride, s.Teacher, s.ChosenTeacher}) {
-        if (LiveEntity(table, index)) return index;
+        if (live(index)) return index;
       }
       break;
     case EntityTable::Rooms:
       for (int32_t index : {s.RoomOverride, s.Room, s.ChosenRoom}) {
-        if (LiveEntity(table, index)) return index;
+        if (live(index)) return index;
       }
       break;
   }
@@ -362,32 +362,40 @@ void FreeRingCells(RingScratch& scratch) {
     // packed from layer 0 (every writer keeps them so), so a layer is read
     // only at the cells the layer below holds: most rooms are read in their
     // first layer and the next one's few cells.
-    std::bitset<GridCells> holding;
-    std::bitset<GridCells> reading;
+    constexpr int kWords = (GridCells + 63) / 64;
+    std::array<uint64_t, kWords> reading{};
+    std::array<uint64_t, kWords> holding{};
+    for (int c = 0; c < cells; ++c) reading[c / 64] |= uint64_t{1} << (c % 64);
     int layers = 0;
     for (int layer = 0; layer < RoomLayerCount; ++layer) {
       const int32_t* row = occupancy + layer * GridCells;
-      std::bitset<GridCells> held;
-      for (int c = 0; c < cells; ++c) {
-        if (layer > 0 && !reading.test(static_cast<std::size_t>(c))) continue;
-        const int32_t value = row[c];
-        if (value == FreeCell) continue;
-        held.set(static_cast<std::size_t>(c));
-        if (scratch.InRing(value)) holding.set(static_cast<std::size_t>(c));
+      std::array<uint64_t, kWords> held{};
+      bool any = false;
+      for (int w = 0; w < kWords; ++w) {
+        for (uint64_t bits = reading[w]; bits != 0; bits &= bits - 1) {
+          const int c = w * 64 + std::countr_zero(bits);
+          const int32_t value = row[c];
+          if (value == FreeCell) continue;
+          held[w] |= uint64_t{1} << (c % 64);
+          any = true;
+          if (scratch.InRing(value)) holding[w] |= uint64_t{1} << (c % 64);
+        }
       }
       layers = layer + 1;
-      if (held.none()) break;
+      if (!any) break;
       reading = held;
     }
-    for (int c = 0; c < cells; ++c) {
-      if (!holding.test(static_cast<std::size_t>(c))) continue;
-      int kept = 0;
-      for (int layer = 0; layer < layers; ++layer) {
-        const int32_t held = occupancy[layer * GridCells + c];
-        if (scratch.InRing(held)) continue;
-        SetLogged(occupancy[kept++ * GridCells + c], held);
+    for (int w = 0; w < kWords; ++w) {
+      for (uint64_t bits = holding[w]; bits != 0; bits &= bits - 1) {
+        const int c = w * 64 + std::countr_zero(bits);
+        int kept = 0;
+        for (int layer = 0; layer < layers; ++layer) {
+          const int32_t held = occupancy[layer * GridCells + c];
+          if (scratch.InRing(held)) continue;
+          SetLogged(occupancy[kept++ * GridCells + c], held);
+        }
+        for (int layer = kept; layer < layers; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
       }
-      for (int layer = kept; layer < layers; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
     }
   }
 }

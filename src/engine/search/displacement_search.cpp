@@ -277,18 +277,43 @@ int CellsNeededInDay(int session) {
   return needed;
 }
 
+// The codes a candidate listing offers, in the order of its passes.
+constexpr std::array<char, 6> kOfferedCodes = {'o', '.', 'a', 'd', 'p', 'x'};
+
+constexpr int OfferedCodeIndex(char code) {
+  for (std::size_t k = 0; k < kOfferedCodes.size(); ++k) {
+    if (kOfferedCodes[k] == code) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 // The cells a line's sessions may take, in both merges, as the candidate
-// listing starts from them; the same for every listing of the line while
-// the memos are in force.
-const std::array<char, GridCells>& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
-  static MemoSlots<std::array<char, GridCells>> memo;
-  static std::array<char, GridCells> scratch;
+// listing starts from them, and how many cells of each day hold each code
+// the listing offers; the same for every listing of the line while the
+// memos are in force.
+struct CandidateMask {
+  std::array<char, GridCells> cells;
+  std::array<std::array<int16_t, kOfferedCodes.size()>, 7> perDay;
+};
+
+const CandidateMask& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
+  static MemoSlots<CandidateMask> memo;
+  static CandidateMask scratch;
   return memo.Get(
       lineIndex,
-      [&](std::array<char, GridCells>& mask) {
-        mask.fill('.');
-        BuildLineCellMask(line, mask, 0);
-        BuildLineCellMask(line, mask, 1);
+      [&](CandidateMask& mask) {
+        mask.cells.fill('.');
+        BuildLineCellMask(line, mask.cells, 0);
+        BuildLineCellMask(line, mask.cells, 1);
+        for (auto& day : mask.perDay) day.fill(0);
+        const int cellsPerDay = CellsPerDay();
+        const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 0, 7);
+        for (int d = 0; d < days; ++d) {
+          for (int p = 0; p < cellsPerDay; ++p) {
+            const int code = OfferedCodeIndex(mask.cells[d * cellsPerDay + p]);
+            if (code >= 0) ++mask.perDay[d][code];
+          }
+        }
       },
       scratch);
 }
@@ -420,7 +445,10 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
   if (!line) return 0;
 
-  std::array<char, GridCells> mask = LineCandidateMask(s->Line, *line);
+  const CandidateMask& candidates = LineCandidateMask(s->Line, *line);
+  std::array<char, GridCells> mask = candidates.cells;
+  // The codes each day still holds, as cells are offered.
+  std::array<std::array<int16_t, kOfferedCodes.size()>, 7> left = candidates.perDay;
 
   const GeneralParameters& week = model.Parameters;
   const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);
@@ -444,13 +472,11 @@ int ListCandidateCells(int session, CandidateCellList& list) {
     if (mask[cell] != code) return;
     if (position + needed <= cellsPerDay) list[count++] = cell;
     mask[cell] = 0;
+    --left[day][OfferedCodeIndex(code)];
   };
   // A pass offers only cells of its code: a day without the code has
   // nothing to offer in it.
-  const auto present = [&](int day, char code) {
-    const auto first = mask.begin() + day * cellsPerDay;
-    return std::find(first, first + cellsPerDay, code) != first + cellsPerDay;
-  };
+  const auto present = [&](int day, char code) { return left[day][OfferedCodeIndex(code)] > 0; };
   const auto visit = [&](int day) {
     if (present(day, 'o')) {
       for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');

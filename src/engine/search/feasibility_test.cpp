@@ -353,6 +353,13 @@ int MemberConflicts(int member, int cell, DisplacementList& list, int preference
   // Nothing below changes the member's teacher.
   const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
   const int32_t* teacherGrid = teacher == NoEntry ? nullptr : model.Occupancy(EntityTable::Teachers, teacher);
+  if (firstOnly) {
+    // Where something stands, it is most often the group's or the
+    // teacher's other class: looked at before anything else.
+    for (int c = run.start; c < run.start + run.length; ++c) {
+      if (Occupant(groupGrid, c) >= 0 || Occupant(teacherGrid, c) >= 0) return NotFreeCell;
+    }
+  }
   const int32_t room = PlacementEntity(m, EntityTable::Rooms);
   const int32_t* roomGrid = room == NoEntry ? nullptr : model.Occupancy(EntityTable::Rooms, room);
 
