@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -347,55 +346,61 @@ void FreeRingCells(RingScratch& scratch) {
     scratch.AddEntity(EntityTable::Rooms, s.Room);
     scratch.AddEntity(EntityTable::Rooms, s.ChosenRoom);
   }
+  // A grid is read eight cells at a time, and a block is looked at cell by
+  // cell only when some cell of it holds an index within the members'
+  // bounds: most blocks hold none, and the compiler reads a block in one
+  // or two vector steps. The grids have room past the week for a last
+  // block.
+  static_assert(GridCells % 8 == 0);
   const int cells = WeekCellCount();
+  const int32_t low = scratch.low;
+  const uint32_t span = static_cast<uint32_t>(scratch.high - scratch.low);
+  const auto blockMayHold = [&](const int32_t* block) {
+    uint32_t within = 0;
+    for (int k = 0; k < 8; ++k) within |= static_cast<uint32_t>(block[k] - low) <= span ? 1u : 0u;
+    return within != 0;
+  };
   for (const auto& [table, index] : scratch.entities) {
     int32_t* occupancy = model.Occupancy(table, index);
     if (!occupancy) continue;
     GridChanged();
     if (table != EntityTable::Rooms) {
-      for (int c = 0; c < cells; ++c) {
-        if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
+      for (int base = 0; base < cells; base += 8) {
+        if (!blockMayHold(occupancy + base)) continue;
+        for (int c = base; c < std::min(base + 8, cells); ++c) {
+          if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
+        }
       }
       continue;
     }
     // Only the cells that hold a member change. The layers of a cell are
-    // packed from layer 0 (every writer keeps them so), so a layer is read
-    // only at the cells the layer below holds: most rooms are read in their
-    // first layer and the next one's few cells.
+    // packed from layer 0 (every writer keeps them so): the layers are read
+    // up to the first that holds nothing, most often layer 1.
     constexpr int kWords = (GridCells + 63) / 64;
-    std::array<uint64_t, kWords> reading{};
     std::array<uint64_t, kWords> holding{};
-    for (int c = 0; c < cells; ++c) reading[c / 64] |= uint64_t{1} << (c % 64);
-    int layers = 0;
     for (int layer = 0; layer < RoomLayerCount; ++layer) {
       const int32_t* row = occupancy + layer * GridCells;
-      std::array<uint64_t, kWords> held{};
-      bool any = false;
-      for (int w = 0; w < kWords; ++w) {
-        for (uint64_t bits = reading[w]; bits != 0; bits &= bits - 1) {
-          const int c = w * 64 + std::countr_zero(bits);
-          const int32_t value = row[c];
-          if (value == FreeCell) continue;
-          held[w] |= uint64_t{1} << (c % 64);
-          any = true;
-          if (scratch.InRing(value)) holding[w] |= uint64_t{1} << (c % 64);
+      uint32_t held = 0;
+      for (int base = 0; base < cells; base += 8) {
+        for (int k = 0; k < 8; ++k) held |= row[base + k] != FreeCell ? 1u : 0u;
+        if (!blockMayHold(row + base)) continue;
+        for (int c = base; c < std::min(base + 8, cells); ++c) {
+          if (scratch.InRing(row[c])) holding[c / 64] |= uint64_t{1} << (c % 64);
         }
       }
-      layers = layer + 1;
-      if (!any) break;
-      reading = held;
+      if (held == 0) break;
     }
-    for (int w = 0; w < kWords; ++w) {
-      for (uint64_t bits = holding[w]; bits != 0; bits &= bits - 1) {
-        const int c = w * 64 + std::countr_zero(bits);
-        int kept = 0;
-        for (int layer = 0; layer < layers; ++layer) {
-          const int32_t held = occupancy[layer * GridCells + c];
-          if (scratch.InRing(held)) continue;
-          SetLogged(occupancy[kept++ * GridCells + c], held);
-        }
-        for (int layer = kept; layer < layers; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
+    for (int c = 0; c < cells; ++c) {
+      if (!(holding[c / 64] & (uint64_t{1} << (c % 64)))) continue;
+      int held = 0;
+      while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
+      int kept = 0;
+      for (int layer = 0; layer < held; ++layer) {
+        const int32_t value = occupancy[layer * GridCells + c];
+        if (scratch.InRing(value)) continue;
+        SetLogged(occupancy[kept++ * GridCells + c], value);
       }
+      for (int layer = kept; layer < held; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
     }
   }
 }
