@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -297,38 +298,6 @@ bool CollectRing(RingScratch& scratch, int session) {
   }
 }
 
-}  // namespace
-
-int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
-  // An entity named by a session field, when there is one in use: 29997
-  // or less, inside its table and not deleted. The checks ask this at every
-  // test: the table is looked up once.
-  const std::vector<EntityRecord>& records = Model().Table(table);
-  const int32_t limit =
-      std::min<int32_t>({static_cast<int32_t>(records.size()), TimetableModel::Capacity(table), LastOverrideValue + 1});
-  const auto live = [&](int32_t index) { return index >= 0 && index < limit && records[index].ID != NoEntry; };
-  switch (table) {
-    case EntityTable::Groups:
-      for (int32_t index : {s.GroupOverride, s.Group}) {
-        if (live(index)) return index;
-      }
-      break;
-    case EntityTable::Teachers:
-      for (int32_t index : {s.TeacherOverride, s.Teacher, s.ChosenTeacher}) {
-        if (live(index)) return index;
-      }
-      break;
-    case EntityTable::Rooms:
-      for (int32_t index : {s.RoomOverride, s.Room, s.ChosenRoom}) {
-        if (live(index)) return index;
-      }
-      break;
-  }
-  return NoEntry;
-}
-
-namespace {
-
 // Frees, in every entity any real member of the collected ring may have
 // written (every candidate field of 29997 or less), each used cell that holds
 // a member of the ring; room layers above a freed one close up.
@@ -390,17 +359,19 @@ void FreeRingCells(RingScratch& scratch) {
       }
       if (held == 0) break;
     }
-    for (int c = 0; c < cells; ++c) {
-      if (!(holding[c / 64] & (uint64_t{1} << (c % 64)))) continue;
-      int held = 0;
-      while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
-      int kept = 0;
-      for (int layer = 0; layer < held; ++layer) {
-        const int32_t value = occupancy[layer * GridCells + c];
-        if (scratch.InRing(value)) continue;
-        SetLogged(occupancy[kept++ * GridCells + c], value);
+    for (int w = 0; w < kWords; ++w) {
+      for (uint64_t bits = holding[w]; bits != 0; bits &= bits - 1) {
+        const int c = w * 64 + std::countr_zero(bits);
+        int held = 0;
+        while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
+        int kept = 0;
+        for (int layer = 0; layer < held; ++layer) {
+          const int32_t value = occupancy[layer * GridCells + c];
+          if (scratch.InRing(value)) continue;
+          SetLogged(occupancy[kept++ * GridCells + c], value);
+        }
+        for (int layer = kept; layer < held; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
       }
-      for (int layer = kept; layer < held; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
     }
   }
 }

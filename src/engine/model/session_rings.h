@@ -17,10 +17,12 @@
 // NextInRing cannot hang it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -168,7 +170,33 @@ void WalkRing(int session, Visit&& visit) {
 // The group, teacher or room a placement of the session writes: the
 // override, else the line's own, else (teacher and room) the chosen one,
 // each only when it names a record in use; NoEntry when none does.
-int32_t PlacementEntity(const SessionRecord& s, EntityTable table);
+inline int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
+  // An entity named by a session field, when there is one in use: 29997
+  // or less, inside its table and not deleted. The checks ask this at every
+  // test: the table is looked up once.
+  const std::vector<EntityRecord>& records = Model().Table(table);
+  const int32_t limit =
+      std::min<int32_t>({static_cast<int32_t>(records.size()), TimetableModel::Capacity(table), LastOverrideValue + 1});
+  const auto live = [&](int32_t index) { return index >= 0 && index < limit && records[index].ID != NoEntry; };
+  switch (table) {
+    case EntityTable::Groups:
+      for (int32_t index : {s.GroupOverride, s.Group}) {
+        if (live(index)) return index;
+      }
+      break;
+    case EntityTable::Teachers:
+      for (int32_t index : {s.TeacherOverride, s.Teacher, s.ChosenTeacher}) {
+        if (live(index)) return index;
+      }
+      break;
+    case EntityTable::Rooms:
+      for (int32_t index : {s.RoomOverride, s.Room, s.ChosenRoom}) {
+        if (live(index)) return index;
+      }
+      break;
+  }
+  return NoEntry;
+}
 
 // Where one member of a ring placed from a start cell stands: its PlacedCell
 // and the cells first .. end - 1 it writes (those of its run on the start's

@@ -581,14 +581,17 @@ namespace {
 // the grids, the search marks and the members' teachers stay as they were,
 // the answer stays: the relaxation ladder asks it of the same cells at
 // every level, and the rollbacks between its tries bring the grids back.
+// Only while memos are in force: what writes the grids outside a run does
+// not say so. None then.
 class FreeCellVerdicts {
  public:
   enum Verdict : uint8_t { Unknown, Free, NotFree };
 
   Verdict* For(int ring, const std::vector<int32_t>& members) {
+    const uint64_t generation = MemoGeneration();
+    if (generation == 0) return nullptr;
     Slot& slot = slots_[static_cast<std::size_t>(ring) % slots_.size()];
     const TimetableModel& model = Model();
-    const uint64_t generation = MemoGeneration();
     const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
     const bool buildings = CurrentRun().Parameters.BuildingChangeAtCutsOnly != 0;
     bool same = slot.ring == ring && slot.generation == generation && slot.version == version &&
@@ -646,7 +649,9 @@ bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alter
   CurrentRunHost().Poll();
 
   static FreeCellVerdicts cache;
-  FreeCellVerdicts::Verdict& verdict = cache.For(ring, members)[cell];
+  FreeCellVerdicts::Verdict* verdicts = cache.For(ring, members);
+  FreeCellVerdicts::Verdict unkept = FreeCellVerdicts::Unknown;
+  FreeCellVerdicts::Verdict& verdict = verdicts ? verdicts[cell] : unkept;
   if (verdict == FreeCellVerdicts::Unknown) {
     verdict = FreeCellVerdicts::Free;
     for (int32_t index : members) {

@@ -326,6 +326,41 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
   EXPECT_GT(compared, 1000);
 }
 
+// The answers the last level keeps hold only while memos are in force:
+// what writes the grids outside the run's loops (opening a file, the record
+// hooks, the week's structure) says nothing to them, and a cell taken that
+// way is taken, asked with or without memos.
+TEST_F(DisplacementSearch, TheLastLevelsAnswersDoNotOutliveChangesMadeOutsideARun) {
+  const int group = AddEntity(EntityTable::Groups, "G1");
+  const int otherGroup = AddEntity(EntityTable::Groups, "G2");
+  const int teacher = AddEntity(EntityTable::Teachers, "T1");
+  Model().Teachers[teacher].MAXHDIA = 5;
+  const int ring = RingAllowedAt(group, teacher, NoEntry, {Cell(0, 0)}, "MAT");
+  const int other = RingAllowedAt(otherGroup, teacher, NoEntry, {Cell(1, 0)}, "FIS");
+  int32_t* groupGrid = Model().Occupancy(EntityTable::Groups, group);
+  const auto fits = [&] {
+    DisplacementList list;
+    return RingFitsWithoutDisplacing(ring, Cell(0, 0), 0, 0, 0, 0, list);
+  };
+  const auto take = [&](int32_t held) {
+    groupGrid[Cell(0, 0)] = held;
+    groupGrid[Cell(0, 0) + 1] = held;
+  };
+
+  EXPECT_TRUE(fits());
+  take(other);
+  EXPECT_FALSE(fits()) << "asked with no memos in force";
+  take(FreeCell);
+  EXPECT_TRUE(fits());
+  {
+    MemoScope memos;
+    EXPECT_TRUE(fits());
+  }
+  take(other);
+  MemoScope memos;
+  EXPECT_FALSE(fits()) << "asked in the next run";
+}
+
 // --- Placing and displacing -------------------------------------------------------------
 
 TEST_F(DisplacementSearch, DepthZeroTakesOnlyFreeCellsAndDepthOneDisplacesOneRing) {
