@@ -442,9 +442,16 @@ void SessionTableSnapshot::OccupancyRows::Take(const std::vector<int32_t>& table
   rows.clear();
   cells.clear();
   for (std::size_t first = 0; first + rowCells <= table.size(); first += rowCells) {
-    // Every cell is read, so that the loop needs no branch per cell.
+    // The cells are read eight at a time without a branch, which the
+    // compiler does in a vector step or two; a row stops at the first eight
+    // that hold anything.
+    const int32_t* row = table.data() + first;
     int32_t used = 0;
-    for (std::size_t c = first; c < first + rowCells; ++c) used |= table[c] ^ FreeCell;
+    std::size_t c = 0;
+    for (; c + 8 <= rowCells && used == 0; c += 8) {
+      for (std::size_t k = 0; k < 8; ++k) used |= row[c + k] ^ FreeCell;
+    }
+    for (; c < rowCells && used == 0; ++c) used |= row[c] ^ FreeCell;
     if (used == 0) continue;
     rows.push_back(static_cast<int32_t>(first / rowCells));
     cells.insert(cells.end(), table.begin() + first, table.begin() + first + rowCells);
