@@ -180,12 +180,6 @@ int ShortfallAt(Taken taken, ConstPreferenceCodeRef code, int cell, char minKind
 
 }  // namespace
 
-int CellsPerDay() { return 2 * HoursInDay(); }
-
-int WeekCellCount() { return DaysInWeek() * CellsPerDay(); }
-
-int TimeUnitCells() { return Model().Parameters.HalfHourMode ? 1 : 2; }
-
 int ParallelCapacity(char code) {
   switch (code) {
     case 'z': return 0;

@@ -28,6 +28,7 @@
 // nothing here reads or writes past the 280 cells of a grid.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "engine/model/model_records.h"
+#include "engine/model/timetable_model.h"
 
 inline constexpr int PreferenceCodeSize = 41;
 inline constexpr int PreferenceItemCount = 10;
@@ -51,10 +53,11 @@ using ConstPreferenceCodeRef = std::span<const char, PreferenceCodeSize>;
 // Cells of one day (2 x HoursPerDay) and of the week in use
 // (DaysPerWeek x HoursPerDay x 2), with the week kept within 7 days of 20
 // hours.
-int CellsPerDay();
-int WeekCellCount();
+// Inline: the generator asks them at every check.
+inline int CellsPerDay() { return 2 * std::clamp<int>(Model().Parameters.HoursPerDay, 0, 20); }
+inline int WeekCellCount() { return std::clamp<int>(Model().Parameters.DaysPerWeek, 0, 7) * CellsPerDay(); }
 // Cells of one time unit: 2, or 1 in HalfHourMode.
-int TimeUnitCells();
+inline int TimeUnitCells() { return Model().Parameters.HalfHourMode ? 1 : 2; }
 
 // How many sessions a room cell admits at once: "z" 0; ".", "p", "x", "a",
 // "d", "o" and "1" 1; "2".."9" that number; any other character 9.

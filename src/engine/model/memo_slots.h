@@ -18,11 +18,13 @@ class MemoSlots {
   template <typename Build>
   const Value& Get(int32_t index, const Build& build, Value& scratch) {
     const uint64_t generation = MemoGeneration();
+    const std::size_t at = static_cast<std::size_t>(index);
+    // Asked at every test: the value already made answers first.
+    if (generation != 0 && index >= 0 && at < stamps_.size() && stamps_[at] == generation) return *values_[at];
     if (generation == 0 || index < 0) {
       build(scratch);
       return scratch;
     }
-    const std::size_t at = static_cast<std::size_t>(index);
     if (at >= stamps_.size()) {
       stamps_.resize(at + 1, 0);
       values_.resize(at + 1);

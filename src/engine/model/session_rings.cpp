@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -31,28 +31,30 @@ namespace {
 
 int memoDepth = 0;
 uint64_t memoCounter = 0;
-uint64_t memoGeneration = 0;
 
 }  // namespace
 
+uint64_t CurrentMemoGeneration = 0;
+
 MemoScope::MemoScope() {
-  if (memoDepth++ == 0) memoGeneration = ++memoCounter;
+  if (memoDepth++ == 0) CurrentMemoGeneration = ++memoCounter;
 }
 
 MemoScope::~MemoScope() {
-  if (--memoDepth == 0) memoGeneration = 0;
+  if (--memoDepth == 0) CurrentMemoGeneration = 0;
 }
 
-uint64_t MemoGeneration() { return memoGeneration; }
+// The version of the grids: a new one with every change of any of them, or
+// an earlier one when a rollback brings the grids back to it. (A version per
+// grid would spare some readings, but keeping it costs about as much as they
+// do.)
+uint64_t CurrentOccupancyVersion = 1;
 
 namespace {
 
-// The version of the grids: it grows with every change of any of them. (A
-// version per grid would spare some readings, but keeping it costs about as
-// much as they do.)
-uint64_t occupancyVersion = 1;
+uint64_t versionCounter = 1;
 
-void GridChanged() { ++occupancyVersion; }
+void GridChanged() { CurrentOccupancyVersion = ++versionCounter; }
 
 // The day bits of every entity, with the memos and the occupancy they were
 // read from.
@@ -87,11 +89,11 @@ void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
 
 void OccupancyChanged() { GridChanged(); }
 
-uint64_t OccupancyVersion(EntityTable, int32_t) { return occupancyVersion; }
+void OccupancyRestored(uint64_t version) { CurrentOccupancyVersion = version; }
 
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch) {
   const int t = static_cast<int>(table);
-  if (memoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
+  if (CurrentMemoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
     ReadDayBits(table, entity, scratch);
     return scratch;
   }
@@ -99,16 +101,16 @@ const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedD
   if (entries.empty()) entries.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)));
   DayBitsMemo::Entry& entry = entries[static_cast<std::size_t>(entity)];
   const uint64_t version = OccupancyVersion(table, entity);
-  if (entry.generation != memoGeneration || entry.version != version) {
+  if (entry.generation != CurrentMemoGeneration || entry.version != version) {
     ReadDayBits(table, entity, entry.days);
-    entry.generation = memoGeneration;
+    entry.generation = CurrentMemoGeneration;
     entry.version = version;
   }
   return entry.days;
 }
 
 void MemosOutdated() {
-  if (memoDepth > 0) memoGeneration = ++memoCounter;
+  if (memoDepth > 0) CurrentMemoGeneration = ++memoCounter;
 }
 
 namespace {
@@ -135,7 +137,7 @@ struct RingMemo {
 
   // False outside a scope.
   bool Sync() {
-    const uint64_t current = memoGeneration;
+    const uint64_t current = CurrentMemoGeneration;
     if (current == generation) return current != 0;
     if (current == 0) return false;
     {
@@ -296,38 +298,6 @@ bool CollectRing(RingScratch& scratch, int session) {
   }
 }
 
-// An entity named by a session field, when there is one in use: 29997 or
-// less, inside its table and not deleted.
-bool LiveEntity(EntityTable table, int32_t index) {
-  const EntityRecord* entity = index <= LastOverrideValue ? Model().GetEntity(table, index) : nullptr;
-  return entity && entity->ID != NoEntry;
-}
-
-}  // namespace
-
-int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
-  switch (table) {
-    case EntityTable::Groups:
-      for (int32_t index : {s.GroupOverride, s.Group}) {
-        if (LiveEntity(table, index)) return index;
-      }
-      break;
-    case EntityTable::Teachers:
-      for (int32_t index : {s.TeacherOverride, s.Teacher, s.ChosenTeacher}) {
-        if (LiveEntity(table, index)) return index;
-      }
-      break;
-    case EntityTable::Rooms:
-      for (int32_t index : {s.RoomOverride, s.Room, s.ChosenRoom}) {
-        if (LiveEntity(table, index)) return index;
-      }
-      break;
-  }
-  return NoEntry;
-}
-
-namespace {
-
 // Frees, in every entity any real member of the collected ring may have
 // written (every candidate field of 29997 or less), each used cell that holds
 // a member of the ring; room layers above a freed one close up.
@@ -345,35 +315,63 @@ void FreeRingCells(RingScratch& scratch) {
     scratch.AddEntity(EntityTable::Rooms, s.Room);
     scratch.AddEntity(EntityTable::Rooms, s.ChosenRoom);
   }
+  // A grid is read eight cells at a time, and a block is looked at cell by
+  // cell only when some cell of it holds an index within the members'
+  // bounds: most blocks hold none, and the compiler reads a block in one
+  // or two vector steps. The grids have room past the week for a last
+  // block.
+  static_assert(GridCells % 8 == 0);
   const int cells = WeekCellCount();
+  const int32_t low = scratch.low;
+  const uint32_t span = static_cast<uint32_t>(scratch.high - scratch.low);
+  const auto blockMayHold = [&](const int32_t* block) {
+    uint32_t within = 0;
+    for (int k = 0; k < 8; ++k) within |= static_cast<uint32_t>(block[k] - low) <= span ? 1u : 0u;
+    return within != 0;
+  };
   for (const auto& [table, index] : scratch.entities) {
     int32_t* occupancy = model.Occupancy(table, index);
     if (!occupancy) continue;
     GridChanged();
     if (table != EntityTable::Rooms) {
-      for (int c = 0; c < cells; ++c) {
-        if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
+      for (int base = 0; base < cells; base += 8) {
+        if (!blockMayHold(occupancy + base)) continue;
+        for (int c = base; c < std::min(base + 8, cells); ++c) {
+          if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
+        }
       }
       continue;
     }
-    // Only the cells that hold a member change; the layers are read in
-    // order of memory to find them.
-    std::bitset<GridCells> holding;
+    // Only the cells that hold a member change. The layers of a cell are
+    // packed from layer 0 (every writer keeps them so): the layers are read
+    // up to the first that holds nothing, most often layer 1.
+    constexpr int kWords = (GridCells + 63) / 64;
+    std::array<uint64_t, kWords> holding{};
     for (int layer = 0; layer < RoomLayerCount; ++layer) {
       const int32_t* row = occupancy + layer * GridCells;
-      for (int c = 0; c < cells; ++c) {
-        if (scratch.InRing(row[c])) holding.set(static_cast<std::size_t>(c));
+      uint32_t held = 0;
+      for (int base = 0; base < cells; base += 8) {
+        for (int k = 0; k < 8; ++k) held |= row[base + k] != FreeCell ? 1u : 0u;
+        if (!blockMayHold(row + base)) continue;
+        for (int c = base; c < std::min(base + 8, cells); ++c) {
+          if (scratch.InRing(row[c])) holding[c / 64] |= uint64_t{1} << (c % 64);
+        }
       }
+      if (held == 0) break;
     }
-    for (int c = 0; c < cells; ++c) {
-      if (!holding.test(static_cast<std::size_t>(c))) continue;
-      int kept = 0;
-      for (int layer = 0; layer < RoomLayerCount; ++layer) {
-        const int32_t held = occupancy[layer * GridCells + c];
-        if (scratch.InRing(held)) continue;
-        SetLogged(occupancy[kept++ * GridCells + c], held);
+    for (int w = 0; w < kWords; ++w) {
+      for (uint64_t bits = holding[w]; bits != 0; bits &= bits - 1) {
+        const int c = w * 64 + std::countr_zero(bits);
+        int held = 0;
+        while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
+        int kept = 0;
+        for (int layer = 0; layer < held; ++layer) {
+          const int32_t value = occupancy[layer * GridCells + c];
+          if (scratch.InRing(value)) continue;
+          SetLogged(occupancy[kept++ * GridCells + c], value);
+        }
+        for (int layer = kept; layer < held; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
       }
-      for (int layer = kept; layer < RoomLayerCount; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
     }
   }
 }
@@ -702,13 +700,13 @@ std::array<SubjectDays, 64> subjectDays;
 // The entry for the key, emptied when it held another key or an older
 // occupancy; none outside a memo scope.
 SubjectDays* SubjectDaysOf(const int32_t* grid, uint64_t version, int32_t subjectName, int32_t group) {
-  if (memoGeneration == 0) return nullptr;
+  if (CurrentMemoGeneration == 0) return nullptr;
   const std::size_t hash = (reinterpret_cast<std::uintptr_t>(grid) / sizeof(int32_t)) * 31u +
                            static_cast<std::size_t>(subjectName) * 7u + static_cast<std::size_t>(group);
   SubjectDays& entry = subjectDays[hash % subjectDays.size()];
   if (entry.grid != grid || entry.subjectName != subjectName || entry.group != group ||
-      entry.generation != memoGeneration || entry.version != version) {
-    entry = SubjectDays{grid, subjectName, group, memoGeneration, version, 0, 0};
+      entry.generation != CurrentMemoGeneration || entry.version != version) {
+    entry = SubjectDays{grid, subjectName, group, CurrentMemoGeneration, version, 0, 0};
   }
   return &entry;
 }

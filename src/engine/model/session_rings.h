@@ -17,10 +17,12 @@
 // NextInRing cannot hang it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -93,7 +95,8 @@ class MemoScope {
 
 // 0 outside any scope; otherwise the number of the memos in force, new for
 // every outermost scope and after every MemosOutdated.
-uint64_t MemoGeneration();
+extern uint64_t CurrentMemoGeneration;
+inline uint64_t MemoGeneration() { return CurrentMemoGeneration; }
 void MemosOutdated();
 
 // The cells of an entity's timetable that hold a readable session, as bits:
@@ -105,8 +108,13 @@ void MemosOutdated();
 using OccupiedDays = std::array<uint64_t, 7>;
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch);
 void OccupancyChanged();
-// A number that grows whenever the entity's grid may have changed.
-uint64_t OccupancyVersion(EntityTable table, int32_t entity);
+// A number that changes whenever the entity's grid may have changed.
+extern uint64_t CurrentOccupancyVersion;
+inline uint64_t OccupancyVersion(EntityTable, int32_t) { return CurrentOccupancyVersion; }
+// The grids put back exactly as they stood when OccupancyVersion answered
+// `version` (a rollback of every change made since): what was worked out
+// from them then holds again. A version is never given to other grids.
+void OccupancyRestored(uint64_t version);
 
 // A session with a subject line; placeholders are not real.
 inline bool IsRealSession(const SessionRecord& session) {
@@ -162,7 +170,33 @@ void WalkRing(int session, Visit&& visit) {
 // The group, teacher or room a placement of the session writes: the
 // override, else the line's own, else (teacher and room) the chosen one,
 // each only when it names a record in use; NoEntry when none does.
-int32_t PlacementEntity(const SessionRecord& s, EntityTable table);
+inline int32_t PlacementEntity(const SessionRecord& s, EntityTable table) {
+  // An entity named by a session field, when there is one in use: 29997
+  // or less, inside its table and not deleted. The checks ask this at every
+  // test: the table is looked up once.
+  const std::vector<EntityRecord>& records = Model().Table(table);
+  const int32_t limit =
+      std::min<int32_t>({static_cast<int32_t>(records.size()), TimetableModel::Capacity(table), LastOverrideValue + 1});
+  const auto live = [&](int32_t index) { return index >= 0 && index < limit && records[index].ID != NoEntry; };
+  switch (table) {
+    case EntityTable::Groups:
+      for (int32_t index : {s.GroupOverride, s.Group}) {
+        if (live(index)) return index;
+      }
+      break;
+    case EntityTable::Teachers:
+      for (int32_t index : {s.TeacherOverride, s.Teacher, s.ChosenTeacher}) {
+        if (live(index)) return index;
+      }
+      break;
+    case EntityTable::Rooms:
+      for (int32_t index : {s.RoomOverride, s.Room, s.ChosenRoom}) {
+        if (live(index)) return index;
+      }
+      break;
+  }
+  return NoEntry;
+}
 
 // Where one member of a ring placed from a start cell stands: its PlacedCell
 // and the cells first .. end - 1 it writes (those of its run on the start's

@@ -438,14 +438,43 @@ class Regeneration {
 
 }  // namespace
 
+void SessionTableSnapshot::OccupancyRows::Take(const std::vector<int32_t>& table, std::size_t rowCells) {
+  rows.clear();
+  cells.clear();
+  for (std::size_t first = 0; first + rowCells <= table.size(); first += rowCells) {
+    // The cells are read eight at a time without a branch, which the
+    // compiler does in a vector step or two; a row stops at the first eight
+    // that hold anything.
+    const int32_t* row = table.data() + first;
+    int32_t used = 0;
+    std::size_t c = 0;
+    for (; c + 8 <= rowCells && used == 0; c += 8) {
+      for (std::size_t k = 0; k < 8; ++k) used |= row[c + k] ^ FreeCell;
+    }
+    for (; c < rowCells && used == 0; ++c) used |= row[c] ^ FreeCell;
+    if (used == 0) continue;
+    rows.push_back(static_cast<int32_t>(first / rowCells));
+    cells.insert(cells.end(), table.begin() + first, table.begin() + first + rowCells);
+  }
+}
+
+void SessionTableSnapshot::OccupancyRows::Restore(std::vector<int32_t>& table, std::size_t rowCells) const {
+  std::fill(table.begin(), table.end(), FreeCell);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::size_t first = static_cast<std::size_t>(rows[k]) * rowCells;
+    if (first + rowCells > table.size()) continue;
+    std::copy_n(cells.begin() + k * rowCells, rowCells, table.begin() + first);
+  }
+}
+
 bool SessionTableSnapshot::Take() {
   TimetableModel& model = Model();
   try {
     const int last = LastReadableSession();
     sessions_.assign(model.Sessions.begin(), model.Sessions.begin() + std::max(last + 1, 0));
-    groupOccupancy_ = model.GroupOccupancy;
-    teacherOccupancy_ = model.TeacherOccupancy;
-    roomOccupancy_ = model.RoomOccupancy;
+    groupOccupancy_.Take(model.GroupOccupancy, GridCells);
+    teacherOccupancy_.Take(model.TeacherOccupancy, GridCells);
+    roomOccupancy_.Take(model.RoomOccupancy, RoomOccupancyCells);
     choiceCounters_.resize(model.TeacherSubjects.size());
     freeTexts_ = model.FreeTexts;
   } catch (const std::bad_alloc&) {
@@ -465,9 +494,9 @@ void SessionTableSnapshot::Restore() {
   TimetableModel& model = Model();
   std::copy(sessions_.begin(), sessions_.end(), model.Sessions.begin());
   model.LastSessionIndex = lastSessionIndex_;
-  model.GroupOccupancy = groupOccupancy_;
-  model.TeacherOccupancy = teacherOccupancy_;
-  model.RoomOccupancy = roomOccupancy_;
+  groupOccupancy_.Restore(model.GroupOccupancy, GridCells);
+  teacherOccupancy_.Restore(model.TeacherOccupancy, GridCells);
+  roomOccupancy_.Restore(model.RoomOccupancy, RoomOccupancyCells);
   for (std::size_t j = 0; j < choiceCounters_.size() && j < model.TeacherSubjects.size(); ++j) {
     std::copy(choiceCounters_[j].begin(), choiceCounters_[j].end(), std::begin(model.TeacherSubjects[j].ChoiceCounters));
   }

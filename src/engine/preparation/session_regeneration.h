@@ -30,9 +30,18 @@ class SessionTableSnapshot {
  private:
   std::vector<SessionRecord> sessions_;
   int32_t lastSessionIndex_ = 0;
-  std::vector<int32_t> groupOccupancy_;
-  std::vector<int32_t> teacherOccupancy_;
-  std::vector<int32_t> roomOccupancy_;
+  // The rows of one occupancy table that hold anything but free cells,
+  // with their cells: a timetable uses few of the rows the tables have
+  // room for, and the whole tables would take megabytes to copy.
+  struct OccupancyRows {
+    std::vector<int32_t> rows;
+    std::vector<int32_t> cells;
+    void Take(const std::vector<int32_t>& table, std::size_t rowCells);
+    void Restore(std::vector<int32_t>& table, std::size_t rowCells) const;
+  };
+  OccupancyRows groupOccupancy_;
+  OccupancyRows teacherOccupancy_;
+  OccupancyRows roomOccupancy_;
   std::vector<std::array<uint8_t, 10>> choiceCounters_;
   std::vector<FreeTextRecord> freeTexts_;
   bool solutionPresent_ = false;

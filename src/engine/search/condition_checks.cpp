@@ -58,13 +58,28 @@ int32_t DayTeacher(const SessionRecord& s) {
 
 // --- Preferences ---------------------------------------------------------------
 
+// The codes the preference check looks for, one bit per cell of the week
+// for each; a run's cells are then a mask over a word or two.
+enum CodeKind { CodeO, CodeP, CodeX, CodeZ, CodeKinds };
+constexpr int kWeekWords = (GridCells + 63) / 64;
+using CellBits = std::array<uint64_t, kWeekWords>;
+
 // The masks the preference check reads, derived from fixed records only:
 // a line's grid with its rules merged in, an entity's grid with its rules
 // written in, and whether a code holds rules that a grid cannot show.
 // Within a memo scope each is worked out once.
 struct PreferenceMask {
-  std::array<char, GridCells> cells;
+  std::array<CellBits, CodeKinds> codes{};
   bool rules = false;
+
+  void Read(const std::array<char, GridCells>& cells) {
+    for (CellBits& bits : codes) bits.fill(0);
+    for (int c = 0; c < GridCells; ++c) {
+      const char code = cells[c];
+      const int kind = code == 'o' ? CodeO : code == 'p' ? CodeP : code == 'x' ? CodeX : code == 'z' ? CodeZ : -1;
+      if (kind >= 0) codes[kind][c / 64] |= uint64_t{1} << (c % 64);
+    }
+  }
 };
 
 class PreferenceMaskMemo {
@@ -75,8 +90,10 @@ class PreferenceMaskMemo {
     return lines_.Get(
         line,
         [&](PreferenceMask& mask) {
-          std::copy(std::begin(record.CUAD), std::end(record.CUAD), mask.cells.begin());
-          MergePreferenceCode(mask.cells, record.PREF, 0);
+          std::array<char, GridCells> cells;
+          std::copy(std::begin(record.CUAD), std::end(record.CUAD), cells.begin());
+          MergePreferenceCode(cells, record.PREF, 0);
+          mask.Read(cells);
           mask.rules = HasShortfallItems(record.PREF);
         },
         scratch);
@@ -85,8 +102,10 @@ class PreferenceMaskMemo {
     return entities_[static_cast<int>(table)].Get(
         index,
         [&](PreferenceMask& mask) {
-          std::copy(std::begin(record.CUAD), std::end(record.CUAD), mask.cells.begin());
-          ExpandPreferenceCode(mask.cells, record.PREF, 1);
+          std::array<char, GridCells> cells;
+          std::copy(std::begin(record.CUAD), std::end(record.CUAD), cells.begin());
+          ExpandPreferenceCode(cells, record.PREF, 1);
+          mask.Read(cells);
           mask.rules = HasShortfallItems(record.PREF);
         },
         scratch);
@@ -113,19 +132,16 @@ struct SessionMasks {
     const PreferenceMask* mask = nullptr;
   };
   std::array<Entity, 3> entities;
-  PreferenceMask lineScratch;
-  std::array<PreferenceMask, 3> entityScratch;
 
   explicit SessionMasks(const SessionRecord& s) {
+    // Outside a memo scope the masks are made here every time.
+    static PreferenceMask lineScratch;
+    static std::array<PreferenceMask, 3> entityScratch;
+    static const PreferenceMask noCodes;
     TimetableModel& model = Model();
     PreferenceMaskMemo& memo = PreferenceMasks();
     line = model.GetSubjectLine(s.Line);
-    if (line) {
-      lineMask = &memo.Line(s.Line, *line, lineScratch);
-    } else {
-      lineScratch.cells.fill('.');
-      lineMask = &lineScratch;
-    }
+    lineMask = line ? &memo.Line(s.Line, *line, lineScratch) : &noCodes;
     const std::pair<EntityTable, int32_t> named[] = {{EntityTable::Groups, EffectiveGroup(s)},
                                                      {EntityTable::Teachers, EffectiveTeacher(s)},
                                                      {EntityTable::Rooms, EffectiveRoom(s)}};
@@ -140,14 +156,23 @@ struct SessionMasks {
   SessionMasks(const SessionMasks&) = delete;
   SessionMasks& operator=(const SessionMasks&) = delete;
 
-  // Whether any mask holds a code matching at the cell.
-  template <typename Match>
-  bool AnyAt(int cell, Match match) const {
-    if (match(lineMask->cells[cell])) return true;
-    for (const Entity& entity : entities) {
-      if (entity.record && match(entity.mask->cells[cell])) return true;
+  // The kinds of code (bits of CodeKind) any mask holds at a cell first ..
+  // end - 1.
+  unsigned KindsIn(int first, int end) const {
+    unsigned kinds = 0;
+    for (int word = first / 64; word < kWeekWords && word * 64 < end; ++word) {
+      const int from = std::max(first - word * 64, 0);
+      const int to = std::min(end - word * 64, 64);
+      const uint64_t run = (to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+      for (int kind = 0; kind < CodeKinds; ++kind) {
+        uint64_t found = lineMask->codes[kind][word];
+        for (const Entity& entity : entities) {
+          if (entity.record) found |= entity.mask->codes[kind][word];
+        }
+        if (found & run) kinds |= 1u << kind;
+      }
     }
-    return false;
+    return kinds;
   }
 
   // Whether a rule of the group, teacher or room is missed at the cell.
@@ -328,25 +353,19 @@ int CheckPreferences(const SessionRecord& s, int cell, int level) {
   const int end = std::min(run.start + run.length, WeekCellCount());
   const GenerationParameters& parameters = CurrentRun().Parameters;
 
+  const unsigned kinds = masks.KindsIn(first, end);
   if (!parameters.ProhibitionsOn || parameters.AdvancedGeneration) {
-    for (int c = first; c < end; ++c) {
-      if (masks.AnyAt(c, [](char code) { return code == 'z'; })) return 0;
-    }
+    if (kinds & (1u << CodeZ)) return 0;
     if (run.start < 0 || run.start >= GridCells) return 1;
     if (masks.RuleMissed(run.start, 'z')) return 0;
     return masks.LineRuleMissed(s, run.start, 'z') ? 0 : 1;
   }
 
-  int result = 1;
-  for (int c = first; c < end && result == 1; ++c) {
-    if (masks.AnyAt(c, [](char code) { return code == 'o'; })) result = 2;
-  }
-  const char worst = level != 0 ? 'o' : 'p';  // codes above it fail
-  for (int c = first; c < end; ++c) {
-    if (masks.AnyAt(c, [worst](char code) { return code > worst && (code == 'p' || code == 'x' || code == 'z'); })) {
-      return 0;
-    }
-  }
+  // Above the level's worst code the cell fails: "p", "x" and "z" at a
+  // level other than 0, "x" and "z" at 0.
+  const unsigned failing = (level != 0 ? 1u << CodeP : 0u) | 1u << CodeX | 1u << CodeZ;
+  if (kinds & failing) return 0;
+  const int result = kinds & (1u << CodeO) ? 2 : 1;
   const char ruleLevel = level != 0 ? 'p' : 'x';
   if (first < end && run.start >= 0 && masks.LineRuleMissed(s, run.start, ruleLevel)) return 0;
   for (int c = first; c < end; ++c) {

@@ -101,6 +101,17 @@ void SetSearchMark(int ring) {
     if (IsRealSession(s)) SetLogged(s.SessionFlags, static_cast<uint8_t>(s.SessionFlags | SessionSearchMark));
     return true;
   });
+  // The marks decide which rings may move: what was worked out from the
+  // grids without them no longer holds.
+  OccupancyChanged();
+}
+
+// Takes back every change made since the mark. The search logs every
+// change it makes, so the grids are then as they stood at the mark, and so
+// is their version: what was worked out from them then holds again.
+void RollBackTo(SearchScope& scope, std::size_t mark, uint64_t version) {
+  scope.log.RollBack(mark);
+  OccupancyRestored(version);
 }
 
 bool IsPlaced(int ring) {
@@ -154,16 +165,26 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     if (cell == -1) continue;
 
     DisplacementList blockers;
-    int r = TestRingAtCell(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity,
-                           levels.preference, blockers);
-    if (r >= 1 && r <= 10 && ListsRingOnSearchPath(blockers)) r = RingRefused;
+    int r = RingRefused;
+    if (depth <= 0) {
+      // The last level places only a ring that displaces nothing.
+      if (RingFitsWithoutDisplacing(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity,
+                                    levels.preference, blockers)) {
+        r = 0;
+      }
+    } else {
+      r = TestRingAtCell(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity, levels.preference,
+                         blockers);
+      if (r >= 1 && r <= 10 && ListsRingOnSearchPath(blockers)) r = RingRefused;
+    }
     if (r == RingRefused || (r > 0 && depth <= 0)) continue;
 
     const std::size_t mark = scope.log.Mark();
+    const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
     if (r == 0) {
       PlaceRing(entry.Ring, cell);
       if (!IsPlaced(entry.Ring)) {
-        scope.log.RollBack(mark);
+        RollBackTo(scope, mark, version);
         continue;
       }
       TimetableChanged();
@@ -173,7 +194,7 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
         return true;
       }
       RecordCombination(node);
-      scope.log.RollBack(mark);
+      RollBackTo(scope, mark, version);
       entry.NewCell = -1;
       TimetableChanged();
       continue;
@@ -215,7 +236,7 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     // is taken back and the entry goes on with its next candidate. A later
     // candidate that succeeds makes the entry, and so the node, succeed;
     // the failed try leaves nothing behind that could count against it.
-    scope.log.RollBack(mark);
+    RollBackTo(scope, mark, version);
     TimetableChanged();
     FreeSearchNode(child);
     entry.Child = nullptr;
@@ -256,18 +277,43 @@ int CellsNeededInDay(int session) {
   return needed;
 }
 
+// The codes a candidate listing offers, in the order of its passes.
+constexpr std::array<char, 6> kOfferedCodes = {'o', '.', 'a', 'd', 'p', 'x'};
+
+constexpr int OfferedCodeIndex(char code) {
+  for (std::size_t k = 0; k < kOfferedCodes.size(); ++k) {
+    if (kOfferedCodes[k] == code) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 // The cells a line's sessions may take, in both merges, as the candidate
-// listing starts from them; the same for every listing of the line while
-// the memos are in force.
-const std::array<char, GridCells>& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
-  static MemoSlots<std::array<char, GridCells>> memo;
-  static std::array<char, GridCells> scratch;
+// listing starts from them, and how many cells of each day hold each code
+// the listing offers; the same for every listing of the line while the
+// memos are in force.
+struct CandidateMask {
+  std::array<char, GridCells> cells;
+  std::array<std::array<int16_t, kOfferedCodes.size()>, 7> perDay;
+};
+
+const CandidateMask& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
+  static MemoSlots<CandidateMask> memo;
+  static CandidateMask scratch;
   return memo.Get(
       lineIndex,
-      [&](std::array<char, GridCells>& mask) {
-        mask.fill('.');
-        BuildLineCellMask(line, mask, 0);
-        BuildLineCellMask(line, mask, 1);
+      [&](CandidateMask& mask) {
+        mask.cells.fill('.');
+        BuildLineCellMask(line, mask.cells, 0);
+        BuildLineCellMask(line, mask.cells, 1);
+        for (auto& day : mask.perDay) day.fill(0);
+        const int cellsPerDay = CellsPerDay();
+        const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 0, 7);
+        for (int d = 0; d < days; ++d) {
+          for (int p = 0; p < cellsPerDay; ++p) {
+            const int code = OfferedCodeIndex(mask.cells[d * cellsPerDay + p]);
+            if (code >= 0) ++mask.perDay[d][code];
+          }
+        }
       },
       scratch);
 }
@@ -317,6 +363,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   scope.root = node;
   scope.topDepth = depth;
   scope.log.Clear();
+  const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
   UndoLog* outerLog = ActiveUndoLog();
   SetActiveUndoLog(&scope.log);
   SearchResult result = SearchResult::Aborted;
@@ -337,7 +384,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
     run.RunWalkIndex = SearchAbortIndex;
   }
   if (result != SearchResult::Placed) {
-    scope.log.RollBack(0);
+    RollBackTo(scope, 0, version);
     TimetableChanged();
   }
   RunWorkingState& run = CurrentRun();
@@ -398,7 +445,10 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
   if (!line) return 0;
 
-  std::array<char, GridCells> mask = LineCandidateMask(s->Line, *line);
+  const CandidateMask& candidates = LineCandidateMask(s->Line, *line);
+  std::array<char, GridCells> mask = candidates.cells;
+  // The codes each day still holds, as cells are offered.
+  std::array<std::array<int16_t, kOfferedCodes.size()>, 7> left = candidates.perDay;
 
   const GeneralParameters& week = model.Parameters;
   const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);
@@ -422,13 +472,11 @@ int ListCandidateCells(int session, CandidateCellList& list) {
     if (mask[cell] != code) return;
     if (position + needed <= cellsPerDay) list[count++] = cell;
     mask[cell] = 0;
+    --left[day][OfferedCodeIndex(code)];
   };
   // A pass offers only cells of its code: a day without the code has
   // nothing to offer in it.
-  const auto present = [&](int day, char code) {
-    const auto first = mask.begin() + day * cellsPerDay;
-    return std::find(first, first + cellsPerDay, code) != first + cellsPerDay;
-  };
+  const auto present = [&](int day, char code) { return left[day][OfferedCodeIndex(code)] > 0; };
   const auto visit = [&](int day) {
     if (present(day, 'o')) {
       for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');

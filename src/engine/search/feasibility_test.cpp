@@ -333,9 +333,13 @@ void ClaimRingRooms(const std::vector<int32_t>& members) {
   }
 }
 
-}  // namespace
+// What stands in one member's way (FindCellConflicts). With `firstOnly`
+// it answers NotFreeCell at the first thing that stands there, listing
+// nothing: enough for a caller that asks only whether the member fits
+// without displacing, and much cheaper where something does.
+constexpr int NotFreeCell = 1;
 
-int FindCellConflicts(int member, int cell, DisplacementList& list, int preferenceLevel) {
+int MemberConflicts(int member, int cell, DisplacementList& list, int preferenceLevel, bool firstOnly) {
   TimetableModel& model = Model();
   if (member < 0 || member > LastReadableSession()) return DoesNotFitInDay;
   SessionRecord& m = model.Sessions[member];
@@ -349,6 +353,13 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   // Nothing below changes the member's teacher.
   const int32_t teacher = PlacementEntity(m, EntityTable::Teachers);
   const int32_t* teacherGrid = teacher == NoEntry ? nullptr : model.Occupancy(EntityTable::Teachers, teacher);
+  if (firstOnly) {
+    // Where something stands, it is most often the group's or the
+    // teacher's other class: looked at before anything else.
+    for (int c = run.start; c < run.start + run.length; ++c) {
+      if (Occupant(groupGrid, c) >= 0 || Occupant(teacherGrid, c) >= 0) return NotFreeCell;
+    }
+  }
   const int32_t room = PlacementEntity(m, EntityTable::Rooms);
   const int32_t* roomGrid = room == NoEntry ? nullptr : model.Occupancy(EntityTable::Rooms, room);
 
@@ -383,7 +394,9 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
       if (held < 0 || held == previous) continue;
       previous = held;
       const char building = RingBuildingOfTeacher(held, m.Teacher);
-      if (IsBuilding(building) && building != line->EDIFICIO && !ListBlocker(list, held)) return BlockedByFixedRing;
+      if (!IsBuilding(building) || building == line->EDIFICIO) continue;
+      if (firstOnly) return NotFreeCell;
+      if (!ListBlocker(list, held)) return BlockedByFixedRing;
     }
   }
 
@@ -402,6 +415,7 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
         memo->blocker = blocker;
       }
     }
+    if (blocker >= 0 && firstOnly) return NotFreeCell;
     if (blocker >= 0 && !ListBlocker(list, blocker)) return BlockedByFixedRing;
   }
 
@@ -413,12 +427,14 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   RepeatedBlocker roomRepeat;
   for (int c = run.start; c <= last; ++c) {
     const int groupHeld = Occupant(groupGrid, c);
+    if (groupHeld >= 0 && firstOnly) return NotFreeCell;
     if (groupHeld >= 0 && !groupRepeat.Again(groupHeld, list) && !ListBlocker(list, groupHeld)) {
       return BlockedByFixedRing;
     }
 
     if (teacherGrid) {
       const int teacherHeld = Occupant(teacherGrid, c);
+      if (teacherHeld >= 0 && firstOnly) return NotFreeCell;
       if (teacherHeld >= 0 && !teacherRepeat.Again(teacherHeld, list) && !ListBlocker(list, teacherHeld)) {
         return BlockedByFixedRing;
       }
@@ -427,7 +443,15 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
       return NoWildcardTeacher;
     }
 
-    if (roomGrid) {
+    if (roomGrid && firstOnly) {
+      // A free layer within the capacity, or the member cannot go there
+      // without displacing (or at all).
+      bool free = false;
+      for (int layer = 0; layer < std::min(roomCapacity, RoomLayerCount) && !free; ++layer) {
+        free = Occupant(roomGrid + layer * GridCells, c) < 0;
+      }
+      if (!free) return NotFreeCell;
+    } else if (roomGrid) {
       const int layer = ChooseRoomLayerToFree(roomGrid, roomCapacity, c);
       if (layer == RoomLayerBlocked) return BlockedByFixedRing;
       if (layer >= 0 && !roomRepeat.Again(layer, list)) AddDisplacedRing(list, layer);
@@ -443,6 +467,9 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
     const int maximum = model.Teachers[teacher].MAXHDIA * 2;
     const int dayStart = run.ringDay * cellsPerDay;
     const int count = TeacherDayLoad(teacher, teacherGrid, run.ringDay, dayStart, cellsPerDay);
+    // Over the maximum, the teacher's other sessions of the day would have
+    // to move, or the member cannot go there at all.
+    if (count + run.length > maximum && firstOnly) return NotFreeCell;
     if (count + run.length > maximum) {
       // Each cell whose session can move is freed once, however many of its
       // cells the run itself covers.
@@ -459,6 +486,12 @@ int FindCellConflicts(int member, int cell, DisplacementList& list, int preferen
   }
 
   return DisplacedRingCount(list);
+}
+
+}  // namespace
+
+int FindCellConflicts(int member, int cell, DisplacementList& list, int preferenceLevel) {
+  return MemberConflicts(member, cell, list, preferenceLevel, false);
 }
 
 int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
@@ -480,10 +513,42 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
     if (run.RunPlacing == 1) ClaimRingRooms(members);
   }
 
+  // The condition checks read neither the list nor the choices the hard
+  // rules make, except that the alternation and preference checks read a
+  // chosen room: a refusal comes out the same whichever check finds it
+  // first, and the refusal puts every choice back. So the checks that
+  // cannot depend on what FindCellConflicts does run first, over the whole
+  // ring, and spare its work on most refused cells. Not where a refused
+  // test leaves something behind: the choices kept by advanced generation,
+  // the incident of a "*" teacher that could not be chosen.
+  const bool conditionsFirst =
+      !run.Parameters.AdvancedGeneration && std::none_of(members.begin(), members.end(), [&](int32_t i) {
+        const SessionRecord& m = model.Sessions[i];
+        return m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry;
+      });
+  const bool roomFree = conditionsFirst && !roomChoice;
+  const auto conditionsMet = [&](const SessionRecord& m) {
+    return CheckWeighting(m, cell, weightingLevel) && CheckContiguity(m, cell, contiguityLevel) &&
+           CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel);
+  };
+  const auto roomConditionsMet = [&](const SessionRecord& m) {
+    return AlternationLevel(m, cell, alternationLevel) >= alternationLevel &&
+           CheckPreferences(m, cell, preferenceLevel);
+  };
   bool fits = true;
+  if (conditionsFirst) {
+    for (int32_t index : members) {
+      const SessionRecord& m = model.Sessions[index];
+      if ((roomFree && !roomConditionsMet(m)) || !conditionsMet(m)) {
+        fits = false;
+        break;
+      }
+    }
+  }
   for (int32_t index : members) {
+    if (!fits) break;
     const SessionRecord& m = model.Sessions[index];
-    if (AlternationLevel(m, cell, alternationLevel) < alternationLevel) {
+    if (!roomFree && AlternationLevel(m, cell, alternationLevel) < alternationLevel) {
       fits = false;
       break;
     }
@@ -492,8 +557,11 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
       fits = false;
       break;
     }
-    if (!CheckWeighting(m, cell, weightingLevel) || !CheckContiguity(m, cell, contiguityLevel) ||
-        !CheckPreferences(m, cell, preferenceLevel) || !CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel)) {
+    if (!conditionsFirst && !conditionsMet(m)) {
+      fits = false;
+      break;
+    }
+    if (!roomFree && !CheckPreferences(m, cell, preferenceLevel)) {
       fits = false;
       break;
     }
@@ -504,4 +572,103 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
     for (int32_t index : members) SetLogged(model.Sessions[index].ChosenRoom, NoEntry);
   }
   return RingRefused;
+}
+
+namespace {
+
+// Whether each cell lets a ring in without displacing anything, as far as
+// the hard rules go (the conditions are asked at each level anew). While
+// the grids, the search marks and the members' teachers stay as they were,
+// the answer stays: the relaxation ladder asks it of the same cells at
+// every level, and the rollbacks between its tries bring the grids back.
+// Only while memos are in force: what writes the grids outside a run does
+// not say so. None then.
+class FreeCellVerdicts {
+ public:
+  enum Verdict : uint8_t { Unknown, Free, NotFree };
+
+  Verdict* For(int ring, const std::vector<int32_t>& members) {
+    const uint64_t generation = MemoGeneration();
+    if (generation == 0) return nullptr;
+    Slot& slot = slots_[static_cast<std::size_t>(ring) % slots_.size()];
+    const TimetableModel& model = Model();
+    const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
+    const bool buildings = CurrentRun().Parameters.BuildingChangeAtCutsOnly != 0;
+    bool same = slot.ring == ring && slot.generation == generation && slot.version == version &&
+                slot.buildings == buildings && slot.lastSession == model.LastSessionIndex &&
+                slot.teachers.size() == members.size();
+    for (std::size_t k = 0; same && k < members.size(); ++k) {
+      same = slot.teachers[k] == model.Sessions[members[k]].ChosenTeacher;
+    }
+    if (!same) {
+      slot.ring = ring;
+      slot.generation = generation;
+      slot.version = version;
+      slot.buildings = buildings;
+      slot.lastSession = model.LastSessionIndex;
+      slot.teachers.clear();
+      for (int32_t member : members) slot.teachers.push_back(model.Sessions[member].ChosenTeacher);
+      slot.verdicts.fill(Unknown);
+    }
+    return slot.verdicts.data();
+  }
+
+ private:
+  struct Slot {
+    int ring = -1;
+    uint64_t generation = 0;
+    uint64_t version = 0;
+    bool buildings = false;
+    int32_t lastSession = -1;
+    std::vector<int32_t> teachers;
+    std::array<Verdict, GridCells> verdicts{};
+  };
+  std::array<Slot, 64> slots_;
+};
+
+}  // namespace
+
+bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
+                               int preferenceLevel, DisplacementList& list) {
+  const TimetableModel& model = Model();
+  const RunWorkingState& run = CurrentRun();
+  const std::vector<int32_t>& members = RingMembers(ring);
+  // The test changes nothing and notes nothing here, whichever way it goes
+  // and however early it stops: no room to choose (nor one chosen before,
+  // which a refusal would clear), no "*" teacher left unchosen, no choices
+  // kept by advanced generation.
+  const bool plain = std::all_of(members.begin(), members.end(), [&](int32_t i) {
+    const SessionRecord& m = model.Sessions[i];
+    return !NeedsRoomChoice(m) && !(m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry) &&
+           m.ChosenRoom == NoEntry;
+  });
+  if (cell < 0 || cell >= GridCells || members.empty() || run.Parameters.AdvancedGeneration || !plain) {
+    return TestRingAtCell(ring, cell, weightingLevel, alternationLevel, contiguityLevel, preferenceLevel, list) == 0;
+  }
+  ClearDisplacementList(list);
+  CurrentRunHost().Poll();
+
+  static FreeCellVerdicts cache;
+  FreeCellVerdicts::Verdict* verdicts = cache.For(ring, members);
+  FreeCellVerdicts::Verdict unkept = FreeCellVerdicts::Unknown;
+  FreeCellVerdicts::Verdict& verdict = verdicts ? verdicts[cell] : unkept;
+  if (verdict == FreeCellVerdicts::Unknown) {
+    verdict = FreeCellVerdicts::Free;
+    for (int32_t index : members) {
+      if (MemberConflicts(index, cell, list, preferenceLevel, true) != 0) {
+        verdict = FreeCellVerdicts::NotFree;
+        break;
+      }
+    }
+  }
+  if (verdict == FreeCellVerdicts::NotFree) return false;
+  for (int32_t index : members) {
+    const SessionRecord& m = model.Sessions[index];
+    if (AlternationLevel(m, cell, alternationLevel) < alternationLevel || !CheckWeighting(m, cell, weightingLevel) ||
+        !CheckContiguity(m, cell, contiguityLevel) || !CheckPreferences(m, cell, preferenceLevel) ||
+        !CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel)) {
+      return false;
+    }
+  }
+  return true;
 }

@@ -43,6 +43,14 @@ inline constexpr int RingRefused = 11;
 [[nodiscard]] int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
                    int preferenceLevel, DisplacementList& list);
 
+// Whether TestRingAtCell would answer 0: the ring fits at the cell with
+// nothing to displace. Asked where nothing else of the answer is read (the
+// last level of the displacement search), it may stop at the first ring in
+// the way, and so answers much faster; its effects on the timetable and the
+// run host are those of TestRingAtCell.
+[[nodiscard]] bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel,
+                                             int contiguityLevel, int preferenceLevel, DisplacementList& list);
+
 // For one member of a ring placed at the cell: the number of rings now in
 // the list when the member fits, else one of the answers above.
 [[nodiscard]] int FindCellConflicts(int member, int cell, DisplacementList& list, int preferenceLevel);

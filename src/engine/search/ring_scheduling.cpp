@@ -48,14 +48,21 @@ SearchNode* StartSearchTry(int session, int avoid, bool cleared) {
   TimetableModel& model = Model();
   if (!cleared) {
     OccupancyChanged();
-    for (int i = 0; i <= LastReadableSession(); ++i) model.Sessions[i].SessionFlags &= ~SessionSearchMark;
+    const int last = LastReadableSession();
+    for (int i = 0; i <= last; ++i) model.Sessions[i].SessionFlags &= ~SessionSearchMark;
     const int cells = std::min(model.Parameters.DaysPerWeek * CellsPerDay(), GridCells);
+    // Below FreeCell reads free: with FreeCell the highest value below 0,
+    // that is the larger of the two, which a run of cells takes at once.
+    static_assert(FreeCell == -1);
+    const auto readFree = [](int32_t& held) { held = std::max(held, FreeCell); };
     for (int r = 0; r < model.RoomCount; ++r) {
       if (model.GetEntity(EntityTable::Rooms, r)->ID == NoEntry) continue;
       int32_t* layer = model.Occupancy(EntityTable::Rooms, r);
-      for (int c = 0; c < cells; ++c) {
-        if (layer[c] < 0) layer[c] = FreeCell;
+      int c = 0;
+      for (; c + 8 <= cells; c += 8) {
+        for (int k = 0; k < 8; ++k) readFree(layer[c + k]);
       }
+      for (; c < cells; ++c) readFree(layer[c]);
     }
   }
   SearchNode* node = NewSearchNode();

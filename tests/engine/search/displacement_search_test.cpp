@@ -246,6 +246,121 @@ TEST_F(DisplacementSearch, FailedSearchesLeaveTheTimetableExactlyAsBefore) {
   }
 }
 
+// At its last level the search asks only whether a ring fits without
+// displacing. The quick answer agrees with the full test at every cell,
+// polls the host as often and changes nothing, though it keeps its answers
+// from ask to ask: they must follow the grids through the rollbacks of a
+// search and through changes made between searches.
+TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
+  int compared = 0;
+  for (int trial = 0; trial < 6; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    SetUp();
+    std::mt19937 random(77 + trial);
+    std::vector<int> unplaced = BuildTightSchool(rings_, random);
+    // Every third ring taken out again, so that some cells are free.
+    std::vector<int> placed;
+    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
+      if (S(i).PlacedCell == NotPlaced || FindRingHead(i) != i || (S(i).SessionFlags & SessionFixed)) continue;
+      if (placed.size() % 3 == 2) {
+        RemoveRing(i);
+        unplaced.push_back(i);
+      }
+      placed.push_back(i);
+    }
+    std::erase_if(placed, [&](int ring) { return S(ring).PlacedCell == NotPlaced; });
+    ASSERT_FALSE(placed.empty());
+    // Rings that choose a room last: their tests leave choices to take back,
+    // and so new grids, which would spare the others' kept answers.
+    std::stable_partition(unplaced.begin(), unplaced.end(), [&](int ring) {
+      bool chooses = false;
+      WalkRing(ring, [&](int i) {
+        chooses |= S(i).Room == ToBeChosen;
+        return true;
+      });
+      return !chooses;
+    });
+
+    MemoScope memos;  // as the run's loops hold one
+    UndoLog log;
+    SetActiveUndoLog(&log);
+    const auto compare = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (int ring : unplaced) {
+        if (S(ring).PlacedCell != NotPlaced) continue;
+        for (int cell = 0; cell < WeekCellCount(); ++cell) {
+          DisplacementList quickList;
+          DisplacementList fullList;
+          const int polls = host_.polls;
+          const TimetableSnapshot before = TimetableSnapshot::Take();
+          const bool quick = RingFitsWithoutDisplacing(ring, cell, 0, 0, 0, 0, quickList);
+          // A room choice may stay after a test that lists rings to move:
+          // each test starts from the same timetable.
+          log.RollBack(0);
+          const int full = TestRingAtCell(ring, cell, 0, 0, 0, 0, fullList);
+          log.RollBack(0);
+          ASSERT_EQ(quick, full == 0) << "ring " << ring << " cell " << cell;
+          EXPECT_EQ(host_.polls - polls, 2);
+          EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+          ++compared;
+        }
+      }
+    };
+    compare("first asked");
+    compare("asked again");
+    // A search that displaces, placing the ring or taking everything back.
+    SetActiveUndoLog(nullptr);
+    (void)Search(unplaced.front(), 1);
+    SetActiveUndoLog(&log);
+    compare("after a search");
+    // Changes made between searches: a ring taken out, another put in.
+    SetActiveUndoLog(nullptr);
+    RemoveRing(placed[random() % placed.size()]);
+    for (int cell = 0; cell < WeekCellCount() && S(unplaced.back()).PlacedCell == NotPlaced; cell += 2) {
+      PlaceRing(unplaced.back(), cell);
+    }
+    SetActiveUndoLog(&log);
+    compare("after changes between searches");
+    SetActiveUndoLog(nullptr);
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+// The answers the last level keeps hold only while memos are in force:
+// what writes the grids outside the run's loops (opening a file, the record
+// hooks, the week's structure) says nothing to them, and a cell taken that
+// way is taken, asked with or without memos.
+TEST_F(DisplacementSearch, TheLastLevelsAnswersDoNotOutliveChangesMadeOutsideARun) {
+  const int group = AddEntity(EntityTable::Groups, "G1");
+  const int otherGroup = AddEntity(EntityTable::Groups, "G2");
+  const int teacher = AddEntity(EntityTable::Teachers, "T1");
+  Model().Teachers[teacher].MAXHDIA = 5;
+  const int ring = RingAllowedAt(group, teacher, NoEntry, {Cell(0, 0)}, "MAT");
+  const int other = RingAllowedAt(otherGroup, teacher, NoEntry, {Cell(1, 0)}, "FIS");
+  int32_t* groupGrid = Model().Occupancy(EntityTable::Groups, group);
+  const auto fits = [&] {
+    DisplacementList list;
+    return RingFitsWithoutDisplacing(ring, Cell(0, 0), 0, 0, 0, 0, list);
+  };
+  const auto take = [&](int32_t held) {
+    groupGrid[Cell(0, 0)] = held;
+    groupGrid[Cell(0, 0) + 1] = held;
+  };
+
+  EXPECT_TRUE(fits());
+  take(other);
+  EXPECT_FALSE(fits()) << "asked with no memos in force";
+  take(FreeCell);
+  EXPECT_TRUE(fits());
+  {
+    MemoScope memos;
+    EXPECT_TRUE(fits());
+  }
+  take(other);
+  MemoScope memos;
+  EXPECT_FALSE(fits()) << "asked in the next run";
+}
+
 // --- Placing and displacing -------------------------------------------------------------
 
 TEST_F(DisplacementSearch, DepthZeroTakesOnlyFreeCellsAndDepthOneDisplacesOneRing) {
