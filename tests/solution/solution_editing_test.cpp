@@ -272,4 +272,25 @@ TEST_F(SolutionEditingTest, ThePopupsKeysActOnTheGridsCell) {
   EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
 }
 
+// With the data window beside it, the data window's Ctrl keys (copy,
+// filter, ...) do not take the grid's keys away.
+TEST_F(SolutionEditingTest, ThePopupsKeysActBesideTheDataWindow) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  window_->LayoutClick(window_->Command("SBLayout1"));
+  QApplication::processEvents();
+  solution_ = dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(0));
+  ASSERT_NE(solution_, nullptr);
+  grid_ = solution_->CurrentGrid();
+  ASSERT_TRUE(grid_->isVisible());
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  ASSERT_TRUE(grid_->hasFocus());
+  QTest::keyClick(grid_, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionFixed);
+  QTest::keyClick(grid_, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(EditedSession, maths_);
+  QTest::keyClick(grid_, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, NotPlaced);
+}
+
 }  // namespace
