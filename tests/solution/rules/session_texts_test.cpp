@@ -150,6 +150,13 @@ TEST_F(SessionTextsTest, ANewFreeTextTakesAFreeRecordOrOneWithoutLines) {
   EXPECT_EQ(PlacingSession, -1);
   EXPECT_EQ(PlacingFreeText.Cell, 3);
   EXPECT_EQ(shown.StatusLine, "Grup:   Prof:   Aula:   Texto: Tutor  (D\xED" "a: 1, Hora: 2.5)");
+
+  // A text far up the table is described as well as the first ones.
+  model.FreeTexts[2500] = model.FreeTexts[0];
+  model.FreeTexts[2500].GroupId = group_;
+  EXPECT_EQ(TextosTextoLibre(2500).StatusLine, "Grup: 1A  Prof:   Aula:   Texto: Tutor  (D\xED" "a: 1, Hora: 2.5)");
+  EXPECT_EQ(PlacingFreeText.GroupId, group_);
+  EXPECT_EQ(TextosTextoLibre(FreeTextCapacity).StatusLine, "");
 }
 
 }  // namespace
