@@ -204,6 +204,37 @@ TEST_F(SolutionEditingTest, ADropThatDisplacesAsksAndNoPonerLeavesTheTimetableAs
   EXPECT_TRUE(CursorRestored());
 }
 
+// The same move on a group's week and on the pages of every teacher and
+// every room (Monday's hours are the columns shown whole there), the
+// session held by the row of its own teacher or room.
+TEST_F(SolutionEditingTest, ADragMovesTheSessionInEveryView) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  struct Case {
+    const char* page;
+    bool room;  // the row of the session: ANA, or the room chosen for it
+    int toDay;
+    int toHour;
+  } cases[] = {{"TabGrupo", false, 0, 4}, {"TabProfes", false, 0, 2}, {"TabAulas", true, 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    solution_->PageControl()->setCurrentWidget(solution_->PageControl()->findChild<QWidget*>(c.page));
+    QApplication::processEvents();
+    grid_ = solution_->CurrentGrid();
+    ASSERT_TRUE(grid_ && grid_->isVisible());
+    const int from = Model().Sessions[maths_].PlacedCell;
+    const int32_t entity = c.room ? Model().Sessions[maths_].ChosenRoom : 0;
+    const auto point = [&](int cell) {
+      const GridCell at = grid_->TimetableGeometry().GridCellOf(cell / 12, cell % 12, entity);
+      return grid_->Geometry().CellRect(at.Col, at.Row).center();
+    };
+    Drag(point(from), point(Cell(c.toDay, c.toHour)));
+    EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(c.toDay, c.toHour));
+    EXPECT_EQ(cursorWhileDragging_, Qt::DragMoveCursor);
+    EXPECT_TRUE(CursorRestored());
+  }
+}
+
 TEST_F(SolutionEditingTest, WithoutASolutionOrWithDataErrorsThePopupOffersOnlyCopyAndTheWizard) {
   const std::vector<std::string> items = {"MCopiar",       "MQuitar",         "MPoner",        "MEditar",
                                           "MFijar",        "MFijarTodo",      "MFijarHorario", "MMarcar",
