@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/timetable_validator.h"
@@ -180,6 +181,15 @@ TEST_F(ManualEditingTest, ACutSessionKeepsItsStateAndItsUnitLandsWhereItIsPut) {
     EXPECT_EQ(Flags(block + 1), SessionFixed);
   }
   EXPECT_TRUE(view_.ShownContents().empty()) << "nothing stood in the way";
+  // No cell of the week: nothing is placed anywhere.
+  (void)QuitarSesion(EntityTable::Teachers, ana_, Day(S(block).PlacedCell), Slot(S(block).PlacedCell));
+  const TimetableSnapshot cut = TimetableSnapshot::Take();
+  for (const auto& [day, slot] : {std::pair{-1, 0}, std::pair{Model().Parameters.DaysPerWeek, 0}, std::pair{0, 12}}) {
+    EditedSession = block;
+    PreparePut();
+    EXPECT_EQ(PonerSesion(EntityTable::Teachers, ana_, day, slot), PutRefused);
+  }
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(cut), "");
   // Nothing held: nothing happens.
   EditedSession = -1;
   EXPECT_EQ(Put(ana_, CellOf(4, 0)), PutNothingHeld);
