@@ -416,7 +416,7 @@ void TMarcoSoluc::FormActivate() {
   if (HandFocusToDataWhileErrors()) return;
   ReorganiseOnDemand();
   if (MainForm) MainForm->HideSearchForm();
-  DragState = 0;
+  ForgetDragUnlessHeld();
   PageControlChange();
   UpdateEditingCommands();
   const SessionStatusTexts held = TextosSesionActual(EditedSession);
@@ -450,7 +450,7 @@ void TMarcoSoluc::PageControlEnter() {
   }
   ReorganiseOnDemand();
   if (MainForm) MainForm->HideSearchForm();
-  DragState = 0;
+  ForgetDragUnlessHeld();
   PageControlChange();
   if (ShownGridMode() != 0 && currentGrid_->isEnabled()) currentGrid_->setFocus(Qt::OtherFocusReason);
 }

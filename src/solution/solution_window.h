@@ -181,6 +181,9 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // refused move leaves everything where it was.
   void DrawGridMouseDown(bool left);
   void DrawGridMouseUp(bool onCell);
+  // Activation ends a drag, unless the left button that started it is
+  // still held.
+  void ForgetDragUnlessHeld();
   // The held session's or free text's description in the main window's
   // status bar and the session panel.
   void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);

@@ -283,6 +283,13 @@ void TMarcoSoluc::DrawGridMouseDown(bool left) {
   MostrarInfoSesion(dragSource_.Session, dragSource_.FreeText);
 }
 
+void TMarcoSoluc::ForgetDragUnlessHeld() {
+  // The press that brought the focus here may have started a drag before
+  // the window heard of its activation: that drag goes on.
+  if (DragState == 1 && (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+  DragState = 0;
+}
+
 void TMarcoSoluc::DrawGridMouseUp(bool onCell) {
   for (TimetableGrid* grid : grids_) {
     if (grid) grid->viewport()->unsetCursor();
@@ -294,8 +301,12 @@ void TMarcoSoluc::DrawGridMouseUp(bool onCell) {
   DragState = 0;
   int day = 0, slot = 0, entity = 0;
   if (!onCell || !CeldaActual(day, slot, entity)) return;
-  const DragSource source = dragSource_;
+  // What the source cell holds now: the session table may have been
+  // rebuilt while the button was held.
+  DragSource source = dragSource_;
   dragSource_ = DragSource{};
+  source.Session = SessionAtCell(entities_, source.Entity, source.Day, source.Slot);
+  source.FreeText = Model().BuscarTextoLibre(source.Day, source.Slot, entities_, source.Entity);
   const int outcome = DropDrag(source, entities_, entity, day, slot);
   if (outcome == PutNothingHeld) {
     CellTouched();

@@ -163,6 +163,22 @@ TEST_F(SolutionEditingTest, ADropOnAFreeCellPlacesTheSession) {
   EXPECT_TRUE(CursorRestored());
 }
 
+// The press that gives the window the focus starts a drag: the focus
+// arriving after it (a window activated by that click) does not end it.
+TEST_F(SolutionEditingTest, TheFocusArrivingAfterThePressKeepsTheDrag) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  window_->StatusSession()->setFocusPolicy(Qt::StrongFocus);
+  QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  window_->StatusSession()->setFocus();
+  grid_->setFocus();
+  QApplication::processEvents();
+  QTest::mouseMove(grid_->viewport(), At(4, 5));
+  QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, At(4, 5));
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(4, 5));
+  EXPECT_TRUE(CursorRestored());
+}
+
 TEST_F(SolutionEditingTest, ARefusedDropRestoresTheCellAndTheRooms) {
   ScriptedChangeView view;
   SetChangeView(&view);
