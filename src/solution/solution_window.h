@@ -187,6 +187,8 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // The held session's or free text's description in the main window's
   // status bar and the session panel.
   void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);
+  // The texts of the held session, else of the held free text.
+  void ShowHeldTexts();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

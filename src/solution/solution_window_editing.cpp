@@ -171,6 +171,16 @@ void TMarcoSoluc::ShowSessionTexts(const std::string& statusLine, const std::str
   }
 }
 
+void TMarcoSoluc::ShowHeldTexts() {
+  if (EditedSession >= 0) {
+    const SessionStatusTexts texts = TextosSesionActual(EditedSession);
+    ShowSessionTexts(texts.StatusLine, texts.PanelLine);
+  } else if (EditedFreeText >= 0) {
+    const SessionStatusTexts texts = TextosTextoLibre(EditedFreeText);
+    ShowSessionTexts(texts.StatusLine, texts.PanelLine);
+  }
+}
+
 void TMarcoSoluc::TimetableEdited() {
   ChangeHub().NotifyTimetableChanged();
   MostrarResumen();
@@ -223,6 +233,8 @@ void TMarcoSoluc::MPonerClick() {
   const int outcome = PonerSesion(entities_, entity, day, BlockStartSlot(PlacingSession, slot));
   if (outcome == PutRefused) return;
   if (outcome == PutAndGenerateDisplaced) StartGenerationRun("PonerDesplazadas");
+  // The held session's position is no longer the one the status bar shows.
+  ShowHeldTexts();
   TimetableEdited();
 }
 
@@ -317,13 +329,7 @@ void TMarcoSoluc::DrawGridMouseUp(bool onCell) {
     ShowSessionTexts(none.StatusLine, none.PanelLine);
   }
   if (outcome == PutAndGenerateDisplaced) StartGenerationRun("PonerDesplazadas");
-  if (EditedSession >= 0) {
-    const SessionStatusTexts texts = TextosSesionActual(EditedSession);
-    ShowSessionTexts(texts.StatusLine, texts.PanelLine);
-  } else if (EditedFreeText >= 0) {
-    const SessionStatusTexts texts = TextosTextoLibre(EditedFreeText);
-    ShowSessionTexts(texts.StatusLine, texts.PanelLine);
-  }
+  ShowHeldTexts();
   // The cell dropped on shows what it holds now.
   if (currentLayout_) {
     CellLayout& layout = currentLayout_->Layout;

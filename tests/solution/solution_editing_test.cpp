@@ -306,9 +306,12 @@ TEST_F(SolutionEditingTest, ThePopupsKeysActOnTheGridsCell) {
   QTest::keyClick(grid_, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(Model().Sessions[maths_].PlacedCell, NotPlaced);
   EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
+  EXPECT_TRUE(window_->StatusSession()->text().endsWith("(Sin colocar)"));
   QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(3, 2));
   QTest::keyClick(grid_, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(3, 2));
+  EXPECT_TRUE(window_->StatusSession()->text().endsWith(QString::fromUtf8("(Día: 4, Hora: 3.0)")))
+      << window_->StatusSession()->text().toStdString();
   EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
 
   // With the focus outside the grids the keys do nothing here.
