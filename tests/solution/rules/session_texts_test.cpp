@@ -8,8 +8,10 @@
 #include <string>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "platform/user_interface.h"
 #include "solution/timetable_school.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -74,6 +76,17 @@ TEST_F(SessionTextsTest, TheHeldSessionIsDescribedWithItsLengthAndPosition) {
   const SessionStatusTexts none = TextosSesionActual(-1);
   EXPECT_EQ(none.StatusLine, "");
   EXPECT_EQ(ShownPosition, -1);
+}
+
+// A language file's long words for "D\xEDa" and "Hora" do not lengthen the
+// position past the room it has.
+TEST_F(SessionTextsTest, ATranslatedPositionKeepsItsLength) {
+  TempFolder folder;
+  SetLanguageFile(folder.Write("largo.IDI", "[Otros]\r\nSDia=" + std::string(30, 'D') + "\r\nSHora=Hour of the day\r\n"));
+  const std::string text = PositionText(CellOf(2, 3));
+  SetLanguageFile("");
+  EXPECT_EQ(text, std::string(30, 'D') + ": 3, Hour");
+  EXPECT_EQ(text.size(), 39u);
 }
 
 TEST_F(SessionTextsTest, TheSearchFindsAnUnplacedSessionFirstAndRefusesUnknownNames) {
