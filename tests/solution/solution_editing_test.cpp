@@ -322,6 +322,33 @@ TEST_F(SolutionEditingTest, ThePopupsKeysActOnTheGridsCell) {
   EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
 }
 
+// Copy on an empty cell that holds a free text holds the text and no
+// session; the put elsewhere places the text only.
+TEST_F(SolutionEditingTest, ACopiedFreeTextIsPutAloneAtAnotherCell) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  FreeTextRecord& text = Model().FreeTexts[0];
+  text.Cell = static_cast<int16_t>(Cell(3, 3));
+  text.TeacherId = 0;
+  SetField(text.TextLines[0], "Tutor");
+  Model().FreeTextCount = 1;
+  EditedSession = history_;  // held before: the copy replaces it
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(3, 3));
+  QTest::keyClick(grid_, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(EditedSession, -1);
+  EXPECT_EQ(EditedFreeText, 0);
+  EXPECT_TRUE(window_->StatusSession()->text().contains("Texto: Tutor"));
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(4, 5));
+  QTest::keyClick(grid_, Qt::Key_V, Qt::ControlModifier);
+  const int copy = Model().BuscarTextoLibre(4, 10, EntityTable::Teachers, 0);
+  ASSERT_GE(copy, 0);
+  EXPECT_EQ(FieldText(Model().FreeTexts[copy].TextLines[0]), "Tutor");
+  EXPECT_EQ(Model().BuscarTextoLibre(3, 6, EntityTable::Teachers, 0), 0) << "the copied text stays";
+  EXPECT_EQ(Occupant(GridOf(EntityTable::Teachers, 0), Cell(4, 5)), -1);
+  EXPECT_EQ(Model().Sessions[history_].PlacedCell, Cell(1, 1));
+  EXPECT_TRUE(Model().DataModified);
+}
+
 // With the data window beside it, the data window's Ctrl keys (copy,
 // filter, ...) do not take the grid's keys away.
 TEST_F(SolutionEditingTest, ThePopupsKeysActBesideTheDataWindow) {
