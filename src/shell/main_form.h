@@ -294,6 +294,8 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
 
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }
+  // The status bar's third panel: what a solution window holds for a put.
+  QLabel* StatusSession() const { return statusSession_; }
   QProgressBar* OvcMeter1() const { return meter_; }
   // The panels: PanelDat hosts the data workspace, PanelSol the first
   // solution window, PanelInfo the side panels.
@@ -362,6 +364,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
 
   QLabel* statusLine_;
   QProgressBar* meter_;
+  QLabel* statusSession_ = nullptr;
   QSplitter* splitVert_;
   QWidget* panel1_;
   QSplitter* splitHor_;

@@ -352,11 +352,13 @@ void TMainForm::BuildStatusBar() {
   meter_->setValue(0);
   meter_->setTextVisible(false);
   meter_->setFixedWidth(kStatusWidths[1]);
-  auto* last = new QFrame(this);
-  last->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  last->setFixedWidth(kStatusWidths[2]);
+  // The last panel reaches the right edge.
+  statusSession_ = Named<QLabel>(this, "StatusSesion");
+  statusSession_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  statusSession_->setMinimumWidth(kStatusWidths[2]);
+  statusSession_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(statusLine_);
   statusBar()->addWidget(meter_);
-  statusBar()->addWidget(last);
+  statusBar()->addWidget(statusSession_, 1);
 }

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@
 #include "solution/rules/entity_rows.h"
 #include "solution/rules/grid_modes.h"
 #include "solution/rules/permutation_marks.h"
+#include "solution/rules/session_texts.h"
 #include "solution/timetable_grid.h"
 #include "storage/data_module.h"
 #include "widgets/data_controls.h"
@@ -29,10 +31,8 @@ namespace {
 // The commands of the timetable pages and report rows whose windows do not
 // exist yet: they stay disabled.
 constexpr const char* kCommandsToCome[] = {
-    "SpeedButtonEditar",       "SpeedButtonCopiar",      "SpeedButtonQuitar",       "SpeedButtonPoner",
-    "SpeedButtonFijar",        "SpeedButtonfijartodo",   "SpeedButtonFijarhorario", "SpeedButtonMarcar",
-    "SpeedButtonMarcartodo",   "SpeedButtonPermutar",    "SpeedButtonIntercambiar", "SpeedButtonConfCelda",
-    "SpeedButtonCopiaClip",
+    "SpeedButtonEditar",       "SpeedButtonPermutar",  "SpeedButtonIntercambiar",
+    "SpeedButtonConfCelda",    "SpeedButtonCopiaClip",
 };
 
 // How many solution windows live: the data module's free-text table closes
@@ -158,19 +158,32 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   }
   FollowTable(EntityTable::Teachers, false);
 
+  BuildPopupMenu();
   ClearPermutationMarks();
   PlacingSession = -1;
   CurrentSession = -1;
   EditedSession = -1;
+  const SessionStatusTexts none = TextosSesionActual(-1);
+  ShowSessionTexts(none.StatusLine, none.PanelLine);
 
   connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
   connect(otherPages_, &QTabWidget::currentChanged, this, [this] { PageControlOtrosChange(); });
   connect(qApp, &QApplication::focusChanged, this, &TMarcoSoluc::FocusChanged);
   connect(&ChangeHub(), &ModelChangeHub::DataSetReplaced, this, [this] { ReconfigureShownPage(); });
+  // Whether the timetable can be edited changes with the solution and the
+  // data checks.
+  for (auto signal : {&ModelChangeHub::TimetableChanged, &ModelChangeHub::DataSetReplaced,
+                      &ModelChangeHub::DataCommitted}) {
+    connect(&ChangeHub(), signal, this, [this] {
+      const int editable = Model().SolutionPresent && DataErrorFlag == 0 ? 1 : 0;
+      if (editable != editableShown_) UpdateEditingCommands();
+    });
+  }
 
   if (MainForm) {
     for (const char* command : kCommandsToCome) MainForm->SetCommandAvailable(command, false);
   }
+  UpdateEditingCommands();
   built_ = true;
 }
 
@@ -250,17 +263,15 @@ void TMarcoSoluc::ConnectGrid(TimetableGrid* grid) {
   connect(grid, &TimetableGrid::CurrentEntityChanged, this, [this, grid](int entity) {
     if (grid == currentGrid_) currentEntity_ = entity;
   });
-  connect(grid, &TimetableGrid::CellPressed, this, [this] {
-    // The press after a double click starts nothing.
-    if (DragState == -1) {
-      DragState = 0;
-      return;
-    }
-    CellTouched(true);
+  connect(grid, &TimetableGrid::CellPressed, this, [this, grid](bool left) {
+    if (grid == currentGrid_) DrawGridMouseDown(left);
   });
-  connect(grid, &TimetableGrid::CurrentCellChanged, this, [this] { CellTouched(false); });
-  connect(grid, &TimetableGrid::CellReleased, this, [this] {
-    if (DragState == 1) DragState = 0;
+  connect(grid, &TimetableGrid::CurrentCellChanged, this, [this] { CellTouched(); });
+  connect(grid, &TimetableGrid::CellReleased, this, [this, grid](QPoint, bool onCell) {
+    if (grid == currentGrid_) DrawGridMouseUp(onCell);
+  });
+  connect(grid, &TimetableGrid::PopupWanted, this, [this](QPoint at) {
+    if (popupMenuSol_) popupMenuSol_->popup(at);
   });
   connect(grid, &TimetableGrid::CellDoubleClicked, this, [this] {
     MEditarClick();
@@ -405,8 +416,11 @@ void TMarcoSoluc::FormActivate() {
   if (HandFocusToDataWhileErrors()) return;
   ReorganiseOnDemand();
   if (MainForm) MainForm->HideSearchForm();
-  DragState = 0;
+  ForgetDragUnlessHeld();
   PageControlChange();
+  UpdateEditingCommands();
+  const SessionStatusTexts held = TextosSesionActual(EditedSession);
+  ShowSessionTexts(held.StatusLine, held.PanelLine);
 }
 
 void TMarcoSoluc::FormDeactivate() {
@@ -438,7 +452,7 @@ void TMarcoSoluc::PageControlEnter() {
   }
   ReorganiseOnDemand();
   if (MainForm) MainForm->HideSearchForm();
-  DragState = 0;
+  ForgetDragUnlessHeld();
   PageControlChange();
   if (ShownGridMode() != 0 && currentGrid_->isEnabled()) currentGrid_->setFocus(Qt::OtherFocusReason);
 }

@@ -28,16 +28,21 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_table.h"
 #include "shell/hosted_windows.h"
+#include "solution/rules/manual_editing.h"
 #include "storage/cell_layout.h"
 #include "widgets/form_base.h"
 
 class DataLookup;
 class DataNavigator;
+class QAction;
+class QMenu;
 class QTabWidget;
 class TimetableGrid;
 
@@ -62,18 +67,32 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void MostrarResumen() override;
   int GridMode() const override { return gridMode_; }
 
-  // The cell commands, the report rows' edit and copy, the cell layout
-  // editor and the clipboard copies come with the windows that do them;
-  // until then their commands stay disabled and these do nothing.
+  // The cell commands of the timetable pages (the pop-up menu PopupMenuSol,
+  // the main window's solution buttons), on the grid's selected cell; each
+  // ends with the summary, and every change is told to the other windows.
+  // Copy: the cell's session and free text become the held ones (and are
+  // described in the status bar).
+  void MCopiarClick() override;
+  // Cut: as copy, then the session (its whole ring) or, without one, the
+  // free text taken out of the timetable.
+  void MQuitarClick() override;
+  // Put: the held session (a copied one that is still placed: another of
+  // its kind) or free text placed at the cell, the unit held landing on it,
+  // through the change window; "Poner desplazadas (&Generar)" starts the
+  // generator for the sessions it displaced.
+  void MPonerClick() override;
+  // Fix or mark the cell's session (its ring), every session of the
+  // timetable shown, or every placed session of the solution.
+  void MFijarClick() override;
+  void MFijartodoClick() override;
+  void MFijarhorarioClick() override;
+  void MMarcarClick() override;
+  void MMarcartodoClick() override;
+  // The session editor, the permutation, the swaps, the report rows' edit
+  // and copy, the cell layout editor and the clipboard copies come with the
+  // windows that do them; until then their commands stay disabled and these
+  // do nothing.
   void MEditarClick() override {}
-  void MCopiarClick() override {}
-  void MQuitarClick() override {}
-  void MPonerClick() override {}
-  void MFijarClick() override {}
-  void MFijartodoClick() override {}
-  void MFijarhorarioClick() override {}
-  void MMarcarClick() override {}
-  void MMarcartodoClick() override {}
   void MPermutarClick() override {}
   void MIntercambiarClick() override {}
   void MEditar2Click() override {}
@@ -115,6 +134,21 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   const std::string& ReportKind() const { return reportKind_; }
   // 0 idle, 1 a drag started on a cell, -1 after a double click.
   int DragState = 0;
+  // The pop-up menu of the six grids: the main window's commands where they
+  // are the same, and the window's own "Mover (&Generar)" and "&Asistente
+  // (Generar)". Its shortcuts act while a grid has the focus.
+  QMenu* PopupMenuSol() const { return popupMenuSol_; }
+  // An item of the menu by its name (MCopiar, ...): the main window's shared
+  // action for a shared command; null for none.
+  QAction* PopupMenuItem(std::string_view name) const {
+    for (const auto& [itemName, action] : popupItems_) {
+      if (itemName == name) return action;
+    }
+    return nullptr;
+  }
+  // Each time the menu opens: without a solution, or while the data have
+  // errors, only copy and the wizard stay enabled.
+  void PopupMenuSolPopup();
 
   QTabWidget* PageControl() const { return pages_; }
   QTabWidget* PageControlOtros() const { return otherPages_; }
@@ -141,6 +175,20 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // The selected cell of the timetable page shown; false on another page
   // or on no timetable cell.
   bool CeldaActual(int& day, int& slot, int& entity) const;
+  // A press on a cell of the current grid: a drag starts with what the cell
+  // holds (the drag cursor when it holds something). The release on
+  // another cell moves it there through the placement transaction, and a
+  // refused move leaves everything where it was.
+  void DrawGridMouseDown(bool left);
+  void DrawGridMouseUp(bool onCell);
+  // Activation ends a drag, unless the left button that started it is
+  // still held.
+  void ForgetDragUnlessHeld();
+  // The held session's or free text's description in the main window's
+  // status bar and the session panel.
+  void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);
+  // The texts of the held session, else of the held free text.
+  void ShowHeldTexts();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -164,7 +212,14 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // Rebuilds the session table when AutoReorganise asks for it.
   void ReorganiseOnDemand();
   void ShowSolutionButtons();
-  void CellTouched(bool pressed);
+  // The pop-up menu, its items and their shortcuts on the grids.
+  void BuildPopupMenu();
+  // Which editing commands can act: a solution without data errors.
+  void UpdateEditingCommands();
+  // After a change of the timetable: every window repaints, the summary.
+  void TimetableEdited();
+  // The cell selected by a click or a key: the summary and the session panel.
+  void CellTouched();
   bool IsOwnFocus(QWidget* widget) const;
   void FocusChanged(QWidget* old, QWidget* now);
 
@@ -173,6 +228,10 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   std::array<TimetableGrid*, 7> grids_{};  // by GridMode; [0] unused
   std::array<DataNavigator*, 3> navigators_{};
   std::array<DataLookup*, 3> searches_{};
+  QMenu* popupMenuSol_ = nullptr;
+  // The menu's items by their names (MCopiar, ...), shared or own.
+  std::vector<std::pair<std::string, QAction*>> popupItems_;
+  DragSource dragSource_;
 
   dbase::Table tablaProf_{"TablaProf"};
   dbase::Table tablaGrup_{"TablaGrup"};
@@ -188,6 +247,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
 
   bool built_ = false;      // the constructor has run
   bool following_ = false;  // FollowTable is moving the table
+  int editableShown_ = -1;  // what the editing commands last followed
   bool quiet_ = false;      // the window moves its own tables: not heard
   int changingPage_ = 0;
 };

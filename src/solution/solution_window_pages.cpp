@@ -132,6 +132,8 @@ void TMarcoSoluc::ShowSolutionButtons() {
                                                                   subPage == QLatin1String("TabProfDisp")));
   MainForm->SetCommandShown("SpeedButtonEditar", !withoutRows);
   MainForm->SetCommandShown("SpeedButtonCopiar", !withoutRows);
+  // The copy of a report row comes with the report rows' commands.
+  MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable);
   MainForm->SetCommandAvailable("MImprimir", page != QLatin1String("TabComent"));
 }
 
@@ -205,14 +207,11 @@ bool TMarcoSoluc::CeldaActual(int& day, int& slot, int& entity) const {
   return ShownGridMode() != 0 && currentGrid_ && currentGrid_->CeldaActual(day, slot, entity);
 }
 
-void TMarcoSoluc::CellTouched(bool pressed) {
+void TMarcoSoluc::CellTouched() {
   if (!currentGrid_ || !currentLayout_) return;
   MostrarResumen();
   int day = 0, slot = 0, entity = 0;
   if (!CeldaActual(day, slot, entity)) return;
-  // A press left a drag about to start; the move itself comes with the
-  // editing of the timetable.
-  if (pressed) DragState = 1;
   MostrarInfoSesion(currentLayout_->Layout.CellSession, Model().BuscarTextoLibre(day, slot, entities_, entity));
 }
 

@@ -1,5 +1,6 @@
 #include "solution/timetable_grid.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -440,17 +441,53 @@ void TimetableGrid::mousePressEvent(QMouseEvent* event) {
     // The selection follows without scrolling: the cell is shown whole.
     SelectCell(hit->Col, hit->Row);
     viewport()->update();
-    emit CellPressed();
+    emit CellPressed(event->button() == Qt::LeftButton);
   }
   event->accept();
 }
 
-void TimetableGrid::mouseReleaseEvent(QMouseEvent* event) {
-  emit CellReleased(event->position().toPoint());
+void TimetableGrid::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
+  if (!layout_ || !(event->buttons() & Qt::LeftButton)) return;
+  const std::optional<TimetableHit> hit = geometry_.HitTest(event->position().toPoint());
+  if (!hit || (hit->Col == Col() && hit->Row == Row() && hit->Half == layout_->Layout.CurrentHalf)) return;
+  // The cell the mouse is over is the one a drop would reach; the session
+  // shown as current stays the one pressed.
+  CellLayout& layout = layout_->Layout;
+  layout.CurrentDay = hit->Cell.Day;
+  layout.CurrentRow = hit->Cell.Slot;
+  layout.CurrentEntity = hit->Cell.Entity;
+  layout.CurrentHalf = hit->Half;
+  SelectCell(hit->Col, hit->Row);
+  viewport()->update();
+}
+
+void TimetableGrid::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const std::optional<TimetableHit> hit = geometry_.HitTest(point);
+  const bool onCell = hit && CeldaDePunto(point);
+  if (onCell) {
+    SelectCell(hit->Col, hit->Row);
+    viewport()->update();
+  }
+  emit CellReleased(point, onCell);
 }
 
 void TimetableGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   emit CellDoubleClicked();
   event->accept();
+}
+
+void TimetableGrid::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (event->reason() != QContextMenuEvent::Keyboard) {
+    emit PopupWanted(event->globalPos());
+    return;
+  }
+  // From the keyboard: at the selected cell.
+  const QRect cell = Geometry().CellRect(Col(), Row());
+  const QPoint at = cell.isEmpty() ? QPoint(0, 0) : cell.center();
+  emit PopupWanted(viewport()->mapToGlobal(at));
 }

@@ -13,6 +13,11 @@
 //   (CeldaDePunto) and emits CellPressed; a key moves the grid's selection
 //   and, when released, the layout follows it and CurrentCellChanged is
 //   emitted. CeldaActual gives the selected cell for the cell commands.
+// - While the left button is held the selection follows the mouse over
+//   the cells shown whole; the release makes the cell under it the current
+//   one and emits CellReleased: the window's drag and drop.
+// - A right click, or the context-menu key, asks for the window's pop-up
+//   menu at a point of the screen (PopupWanted).
 // - On an all-entities page a click or key that selects a row makes its
 //   entity the current one: CurrentEntityChanged.
 // - The grid repaints itself when the model-change hub says the timetable
@@ -65,18 +70,25 @@ class TimetableGrid : public DrawGrid {
                     int32_t session);
 
  signals:
-  void CellPressed();
-  void CellReleased(QPoint point);
+  // A press on a cell shown whole, which it selected; `left` for the left
+  // button.
+  void CellPressed(bool left);
+  // The left button released; `onCell` when over a cell shown whole, which
+  // the release selected.
+  void CellReleased(QPoint point, bool onCell);
   void CellDoubleClicked();
   void CurrentCellChanged();
   void CurrentEntityChanged(int entity);
+  void PopupWanted(QPoint globalPosition);
 
  protected:
   void DrawCell(QPainter& painter, int column, int row, const QRect& rect) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // The model may have changed since the last paint.
   void PaintStarting() override { ForgetCaches(); }

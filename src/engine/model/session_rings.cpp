@@ -858,6 +858,10 @@ int IndexAfterRing(int n) {
   return n + 1;
 }
 
+void CountWildcardChoices(int32_t teacherSubject) {
+  if (ValidTeacherSubject(teacherSubject)) CountChoices(teacherSubject);
+}
+
 int ChooseWildcardTeachers(int session, int variant) {
   if (variant != 0) return 0;
   TimetableModel& model = Model();

@@ -292,3 +292,9 @@ int IndexAfterRing(int n);
 // counted again from the sessions that hold a choice before each choice, so
 // they never drift. A placed session's teacher never changes.
 int ChooseWildcardTeachers(int session, int variant);
+
+// Counts again the choice counters of a teachers'-subject row: for each of
+// its teachers, the lines whose "*" sessions hold that teacher as their
+// chosen one (placed, or kept for their next placement), each line once.
+// Nothing for an index outside the table.
+void CountWildcardChoices(int32_t teacherSubject);

@@ -32,14 +32,6 @@ void Release(Vector& vector) {
   Vector().swap(vector);
 }
 
-void EmptyFreeText(FreeTextRecord& text) {
-  Zero(text);
-  text.Cell = FreeCell;
-  text.TeacherId = NoEntry;
-  text.GroupId = NoEntry;
-  text.RoomId = NoEntry;
-}
-
 void EmptyNote(EntityNoteRecord& note) {
   Zero(note);
   note.EntityId = NoEntry;
@@ -55,6 +47,14 @@ char NoteKindOf(EntityTable table) {
 }
 
 }  // namespace
+
+void EmptyFreeText(FreeTextRecord& text) {
+  Zero(text);
+  text.Cell = FreeCell;
+  text.TeacherId = NoEntry;
+  text.GroupId = NoEntry;
+  text.RoomId = NoEntry;
+}
 
 void TimetableModel::Swap(TimetableModel& other) noexcept {
   std::swap(*this, other);

@@ -255,6 +255,10 @@ inline int TimetableModel::Capacity(EntityTable table) {
   return RoomCapacity;
 }
 
+// Empties a free-text record: every byte zero, the teacher, group and room
+// NoEntry, the cell free.
+void EmptyFreeText(FreeTextRecord& text);
+
 // The current model.
 extern TimetableModel CurrentModel;
 inline TimetableModel& Model() { return CurrentModel; }

@@ -1,0 +1,458 @@
+// Editing a timetable by hand on the model, with a scripted change window:
+// fix and mark on whole rings, the same over a timetable and the whole
+// solution, a cut session keeping its state, the put of a copied session
+// that is still placed, a put refused for too many rings in the way, the
+// free texts that follow the timetable they are put in, and a thousand
+// random edits after which the timetable holds together, the "*" teacher
+// counters are what the sessions say, and every refused drag left the
+// timetable as it was.
+#include "solution/rules/manual_editing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bench/timetable_validator.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/preparation/data_entry_services.h"
+#include "engine/preparation/session_building.h"
+#include "engine/search/change_view.h"
+#include "engine/search/placement_checks.h"
+#include "engine/search/room_chooser.h"
+#include "platform/user_interface.h"
+#include "solution/rules/session_texts.h"
+#include "solution/timetable_school.h"
+#include "support/data_set_builder.h"
+#include "support/run_fixture.h"
+
+namespace {
+
+class ManualEditingTest : public TimetableSchool {
+ protected:
+  void SetUp() override {
+    TimetableSchool::SetUp();
+    platform::SetUserInterface(&ui_);
+    SetChangeView(&view_);
+    SetRoomChooser(&rooms_);
+    EditedSession = EditedFreeText = PlacingSession = -1;
+    EmptyFreeText(PlacingFreeText);
+    ana_ = AddEntity(EntityTable::Teachers, "ANA");
+    luis_ = AddEntity(EntityTable::Teachers, "LUIS");
+    a_ = AddEntity(EntityTable::Groups, "1A");
+    b_ = AddEntity(EntityTable::Groups, "1B");
+    room_ = AddEntity(EntityTable::Rooms, "R1");
+    maths_ = Line(AddSubjectName("MAT"), a_, ana_, room_, "3");
+    english_ = Line(AddSubjectName("ING"), b_, luis_, NoEntry, "2");
+  }
+  void TearDown() override {
+    SetChangeView(nullptr);
+    SetRoomChooser(nullptr);
+    platform::SetUserInterface(nullptr);
+    EditedSession = EditedFreeText = PlacingSession = -1;
+    EmptyFreeText(PlacingFreeText);
+  }
+
+  static SessionRecord& S(int index) { return Model().Sessions[index]; }
+  static uint8_t Flags(int session) { return S(session).SessionFlags; }
+  static int Day(int cell) { return cell / 12; }
+  static int Slot(int cell) { return cell % 12; }
+
+  // The put command at a cell of a teacher's timetable.
+  int Put(int32_t teacher, int cell) {
+    PreparePut();
+    return PonerSesion(EntityTable::Teachers, teacher, Day(cell), BlockStartSlot(PlacingSession, Slot(cell)));
+  }
+
+  int AddFreeText(int cell, int32_t teacher, int32_t group, std::initializer_list<const char*> lines) {
+    const int k = NuevoTextoLibre();
+    FreeTextRecord& text = Model().FreeTexts[k];
+    text.Cell = static_cast<int16_t>(cell);
+    text.TeacherId = teacher;
+    text.GroupId = group;
+    int n = 0;
+    for (const char* line : lines) SetField(text.TextLines[n++], line);
+    return k;
+  }
+
+  platform::ScriptedUserInterface ui_;
+  ScriptedChangeView view_;
+  ScriptedRoomChooser rooms_;
+  int ana_ = 0, luis_ = 0, a_ = 0, b_ = 0, room_ = 0, maths_ = 0, english_ = 0;
+};
+
+TEST_F(ManualEditingTest, FixAndMarkActOnTheWholeRingAndExcludeEachOther) {
+  const int block = Place(maths_, CellOf(0, 1), 2);
+  const int second = block + 1;
+  struct Step {
+    void (*command)(EntityTable, int32_t, int, int);
+    int cell;  // where the command is given: either unit of the block
+    uint8_t expected;
+  } steps[] = {
+      {MarcarSesion, CellOf(0, 1), SessionMarked},
+      {FijarSesion, CellOf(0, 2), SessionFixed},  // a marked ring is unmarked and fixed
+      {MarcarSesion, CellOf(0, 1), SessionMarked},  // a fixed ring is unfixed and marked
+      {MarcarSesion, CellOf(0, 2), 0},
+      {FijarSesion, CellOf(0, 1), SessionFixed},
+      {FijarSesion, CellOf(0, 1), 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "step to " << int(step.expected));
+    Model().DataModified = false;
+    step.command(EntityTable::Teachers, ana_, Day(step.cell), Slot(step.cell));
+    EXPECT_EQ(Flags(block), step.expected);
+    EXPECT_EQ(Flags(second), step.expected);
+    EXPECT_TRUE(Model().DataModified) << "the flags are kept in the data set";
+  }
+  // An empty cell changes nothing.
+  Model().DataModified = false;
+  FijarSesion(EntityTable::Teachers, ana_, 3, 0);
+  EXPECT_FALSE(Model().DataModified);
+}
+
+TEST_F(ManualEditingTest, ATimetableOrTheWholeSolutionTakesTheStateOfTheSessionClicked) {
+  const int first = Place(maths_, CellOf(0, 0));
+  const int second = Place(maths_, CellOf(1, 0), 2);
+  const int other = Place(english_, CellOf(0, 0));  // LUIS's
+  const int unplaced = rings_.AddBlock(1, TestMember{.line = maths_, .group = a_, .teacher = ana_, .room = room_});
+  S(second).SessionFlags = S(second + 1).SessionFlags = SessionMarked | SessionSearchMark;
+  S(unplaced).SessionFlags = SessionMarked;
+
+  // From an unfixed session: ANA's timetable released and unmarked, the
+  // search mark left alone; LUIS's and the unplaced session untouched.
+  FijarTodoElemento(EntityTable::Teachers, ana_, 0, 0);
+  EXPECT_EQ(Flags(first), 0);
+  EXPECT_EQ(Flags(second), SessionSearchMark);
+  EXPECT_EQ(Flags(second + 1), SessionSearchMark);
+  // From a fixed one: all fixed.
+  S(first).SessionFlags = SessionFixed;
+  FijarTodoElemento(EntityTable::Teachers, ana_, 0, 0);
+  EXPECT_EQ(Flags(second), SessionFixed | SessionSearchMark);
+  EXPECT_EQ(Flags(other), 0);
+  // Marked from a marked session: fixes go.
+  S(first).SessionFlags = SessionMarked;
+  MarcarTodoElemento(EntityTable::Teachers, ana_, 0, 0);
+  EXPECT_EQ(Flags(second + 1), SessionMarked | SessionSearchMark);
+  // The whole solution: every placed session, whoever teaches it.
+  S(first).SessionFlags = SessionFixed;
+  FijarTodasSesiones(EntityTable::Groups, a_, 0, 0);
+  EXPECT_EQ(Flags(other), SessionFixed);
+  EXPECT_EQ(Flags(second + 1), SessionFixed | SessionSearchMark);
+  EXPECT_EQ(Flags(unplaced), SessionMarked) << "an unplaced session is left as it is";
+  S(first).SessionFlags = 0;
+  FijarTodasSesiones(EntityTable::Teachers, ana_, 0, 0);
+  EXPECT_EQ(Flags(other), 0);
+}
+
+// A fixed block cut and put elsewhere: the unit held lands on the cell
+// chosen, the block starts before it; at the first hour it starts there.
+TEST_F(ManualEditingTest, ACutSessionKeepsItsStateAndItsUnitLandsWhereItIsPut) {
+  const int block = Place(maths_, CellOf(0, 2), 2);
+  S(block).SessionFlags = S(block + 1).SessionFlags = SessionFixed;
+  S(block).ChosenRoom = room_;
+  Model().DataModified = false;
+  ASSERT_EQ(QuitarSesion(EntityTable::Teachers, ana_, 0, Slot(CellOf(0, 3))), 0);
+  EXPECT_EQ(S(block).PlacedCell, NotPlaced);
+  EXPECT_EQ(Occupant(GridOf(EntityTable::Teachers, ana_), CellOf(0, 2)), -1);
+  EXPECT_EQ(Flags(block), SessionFixed);
+  EXPECT_EQ(Flags(block + 1), SessionFixed);
+  EXPECT_EQ(S(block).ChosenRoom, NoEntry);
+  EXPECT_TRUE(Model().DataModified);
+
+  struct Case {
+    int cell;     // where the second unit is put
+    int placed;   // where the block starts
+  } cases[] = {{CellOf(2, 4), CellOf(2, 3)}, {CellOf(3, 0), CellOf(3, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    (void)QuitarSesion(EntityTable::Teachers, ana_, Day(S(block).PlacedCell), Slot(S(block).PlacedCell));
+    EditedSession = block + 1;
+    EXPECT_EQ(Put(ana_, c.cell), 0);
+    EXPECT_EQ(S(block).PlacedCell, c.placed);
+    EXPECT_EQ(Flags(block), SessionFixed);
+    EXPECT_EQ(Flags(block + 1), SessionFixed);
+  }
+  EXPECT_TRUE(view_.ShownContents().empty()) << "nothing stood in the way";
+  // No cell of the week: nothing is placed anywhere.
+  (void)QuitarSesion(EntityTable::Teachers, ana_, Day(S(block).PlacedCell), Slot(S(block).PlacedCell));
+  const TimetableSnapshot cut = TimetableSnapshot::Take();
+  for (const auto& [day, slot] : {std::pair{-1, 0}, std::pair{Model().Parameters.DaysPerWeek, 0}, std::pair{0, 12}}) {
+    EditedSession = block;
+    PreparePut();
+    EXPECT_EQ(PonerSesion(EntityTable::Teachers, ana_, day, slot), PutRefused);
+  }
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(cut), "");
+  // Nothing held: nothing happens.
+  EditedSession = -1;
+  EXPECT_EQ(Put(ana_, CellOf(4, 0)), PutNothingHeld);
+}
+
+TEST_F(ManualEditingTest, APlacedSessionCopiedPutsTheLowestUnplacedOneOfItsLine) {
+  const int placed = Place(maths_, CellOf(0, 0));
+  const int otherLine = rings_.AddBlock(1, TestMember{.line = english_, .group = b_, .teacher = luis_});
+  const int first = rings_.AddBlock(1, TestMember{.line = maths_, .group = a_, .teacher = ana_, .room = room_});
+  const int next = rings_.AddBlock(1, TestMember{.line = maths_, .group = a_, .teacher = ana_, .room = room_});
+  EditedSession = placed;
+  ASSERT_EQ(Put(ana_, CellOf(1, 0)), 0);
+  EXPECT_EQ(S(first).PlacedCell, CellOf(1, 0));
+  EXPECT_EQ(S(otherLine).PlacedCell, NotPlaced);
+  ASSERT_EQ(Put(ana_, CellOf(2, 0)), 0);
+  EXPECT_EQ(S(next).PlacedCell, CellOf(2, 0));
+  EXPECT_EQ(S(placed).PlacedCell, CellOf(0, 0));
+
+  // None left: said, and nothing changes.
+  const TimetableSnapshot before = TimetableSnapshot::Take();
+  EXPECT_EQ(Put(ana_, CellOf(3, 0)), 0);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text,
+            "Todas las sesiones id\xE9nticas a la editada\n o de la misma conexi\xF3n est\xE1n colocadas");
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+}
+
+TEST_F(ManualEditingTest, APutThatWouldDisplaceMoreThanNineRingsIsRefused) {
+  // Four hours of Monday each held by three rings in the way: one of the
+  // group, one of the teacher and one of the room.
+  const int eva = AddEntity(EntityTable::Teachers, "EVA");
+  const int other = AddEntity(EntityTable::Groups, "2A");
+  const int lab = AddEntity(EntityTable::Rooms, "LAB");
+  const int groupLine = Line(AddSubjectName("LEN"), a_, eva, lab);
+  const int teacherLine = Line(AddSubjectName("FIS"), b_, ana_, NoEntry);
+  const int roomLine = Line(AddSubjectName("HIS"), other, luis_, room_);
+  for (int hour = 1; hour <= 4; ++hour) {
+    for (int line : {groupLine, teacherLine, roomLine}) Place(line, CellOf(0, hour));
+  }
+  const int block = rings_.AddBlock(4, TestMember{.line = maths_, .group = a_, .teacher = ana_, .room = room_});
+  Model().DataModified = false;
+  const TimetableSnapshot before = TimetableSnapshot::Take();
+  view_.QueueButton(ChangeViewPlace);
+  EditedSession = block;
+  EXPECT_EQ(Put(ana_, CellOf(0, 1)), PutRefused);
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+  EXPECT_FALSE(Model().DataModified);
+  ASSERT_EQ(view_.ShownContents().size(), 1u);
+  const ChangeViewContent& shown = view_.ShownContents()[0].Content;
+  EXPECT_TRUE(shown.PlacementImpossible);
+  EXPECT_FALSE(shown.OfferPlace);
+  EXPECT_NE(std::find(shown.ReasonLines.begin(), shown.ReasonLines.end(), "Exceso de sesiones para desplazar."),
+            shown.ReasonLines.end());
+  EXPECT_EQ(shown.ReasonLines.back(), "\xA1\xA1\xA1Imposible colocar la sesi\xF3n!!!");
+}
+
+TEST_F(ManualEditingTest, AFreeTextBelongsToTheTimetableItIsPutInAndGoesWhenEmpty) {
+  TimetableModel& model = Model();
+  const auto textAt = [&](EntityTable table, int32_t entity, int cell) -> const FreeTextRecord* {
+    return model.GetFreeText(model.BuscarTextoLibre(Day(cell), Slot(cell), table, entity));
+  };
+  struct Case {
+    const char* name;
+    bool cut;
+    std::initializer_list<const char*> lines;
+    bool kept;
+  } cases[] = {
+      {"copied", false, {"Tutor", "", "", "", "Aula 3"}, true},
+      {"cut", true, {"Tutor"}, true},
+      {"five empty lines", false, {"", "", "", "", ""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.ClearFreeTexts();
+    model.FreeTextCount = 0;
+    const int source = AddFreeText(CellOf(0, 0), ana_, a_, c.lines);
+    model.DataModified = false;
+    EditedSession = -1;
+    EditedFreeText = source;
+    HoldFreeText(source, c.cut);
+    if (c.cut) {
+      ASSERT_EQ(QuitarSesion(EntityTable::Teachers, ana_, 0, 0), 0);
+    }
+    PreparePut();
+    ASSERT_EQ(PonerSesion(EntityTable::Groups, b_, 2, 4), 0);
+    const FreeTextRecord* put = textAt(EntityTable::Groups, b_, CellOf(2, 2));
+    ASSERT_EQ(put != nullptr, c.kept);
+    if (put) {
+      EXPECT_EQ(put->GroupId, b_);
+      EXPECT_EQ(put->TeacherId, NoEntry);
+      EXPECT_EQ(put->RoomId, NoEntry);
+      EXPECT_EQ(FieldText(put->TextLines[0]), "Tutor");
+      EXPECT_TRUE(model.DataModified);
+    }
+    EXPECT_EQ(textAt(EntityTable::Teachers, ana_, CellOf(0, 0)) != nullptr, !c.cut);
+  }
+
+  // A text of the same group in the way goes when the user puts the new one;
+  // "&No poner" leaves both where they were.
+  model.ClearFreeTexts();
+  model.FreeTextCount = 0;
+  const int held = AddFreeText(CellOf(0, 0), NoEntry, a_, {"Nuevo"});
+  const int inTheWay = AddFreeText(CellOf(1, 1), NoEntry, a_, {"Viejo"});
+  EditedFreeText = held;
+  HoldFreeText(held, false);
+  view_.QueueButton(ChangeViewDoNotPlace);
+  PreparePut();
+  EXPECT_EQ(PonerSesion(EntityTable::Groups, a_, 1, 2), PutRefused);
+  EXPECT_EQ(FieldText(textAt(EntityTable::Groups, a_, CellOf(1, 1))->TextLines[0]), "Viejo");
+  view_.QueueButton(ChangeViewPlace);
+  PreparePut();
+  EXPECT_NE(PonerSesion(EntityTable::Groups, a_, 1, 2), PutRefused);
+  std::vector<std::string> there;
+  for (const FreeTextRecord& text : model.FreeTexts) {
+    if (text.Cell == CellOf(1, 1) && text.GroupId == a_) there.emplace_back(FieldText(text.TextLines[0]));
+  }
+  EXPECT_EQ(there, std::vector<std::string>{"Nuevo"});
+  EXPECT_NE(FieldText(model.FreeTexts[inTheWay].TextLines[0]), "Viejo");
+
+  // Every record in use: the limit is said and nothing is stored.
+  for (int k = 0; k < FreeTextCapacity; ++k) {
+    if (model.FreeTexts[k].Cell == FreeCell) AddFreeText(CellOf(4, 5), luis_, NoEntry, {"x"});
+  }
+  ui_.Clear();
+  PreparePut();
+  EXPECT_EQ(PonerSesion(EntityTable::Groups, b_, 3, 0), 0);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text, "Se ha alcanzado el l\xEDmite de textos libres disponible (3000)");
+  EXPECT_EQ(textAt(EntityTable::Groups, b_, CellOf(3, 0)), nullptr);
+}
+
+// The fixture school placed ring by ring, then a thousand edits at random
+// cells with random answers of the change window.
+class RandomEditsTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    platform::SetUserInterface(&ui_);
+    ui_.SetDefaultAnswer(platform::MessageAnswer::Ok);
+    SetDataEntryServices(&checks_);
+    SetChangeView(&view_);
+    SetRoomChooser(&rooms_);
+    DataFileVersion() = 'Q';
+    BuildFixtureSchool();
+    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+    EditedSession = EditedFreeText = PlacingSession = -1;
+    EmptyFreeText(PlacingFreeText);
+  }
+  void TearDown() override {
+    SetChangeView(nullptr);
+    SetRoomChooser(nullptr);
+    SetDataEntryServices(nullptr);
+    platform::SetUserInterface(nullptr);
+    EditedSession = EditedFreeText = PlacingSession = -1;
+    EmptyFreeText(PlacingFreeText);
+  }
+
+  // Counts as the sessions say: for each row and teacher, the lines whose
+  // "*" sessions hold that teacher as their choice.
+  static std::vector<std::array<int, 10>> ChoicesOfTheSessions() {
+    const TimetableModel& model = Model();
+    std::vector<std::array<int, 10>> counts(model.TeacherSubjectCount, std::array<int, 10>{});
+    std::set<std::tuple<int, int, int>> seen;  // row, slot, line
+    for (int i = 0; i <= model.LastSessionIndex; ++i) {
+      const SessionRecord& s = model.Sessions[i];
+      if (!IsRealSession(s) || s.Teacher != ToBeChosen || s.ChosenTeacher >= ToBeChosen) continue;
+      if (s.TeacherSubject < 0 || s.TeacherSubject >= model.TeacherSubjectCount) continue;
+      const TeacherSubjectRecord& row = model.TeacherSubjects[s.TeacherSubject];
+      for (int k = 0; k < 10; ++k) {
+        if (row.TeacherIndexes[k] != s.ChosenTeacher) continue;
+        if (seen.insert({s.TeacherSubject, k, s.Line}).second) ++counts[s.TeacherSubject][k];
+        break;
+      }
+    }
+    return counts;
+  }
+
+  platform::ScriptedUserInterface ui_;
+  HeadlessDataEntry checks_;
+  ScriptedChangeView view_;
+  ScriptedRoomChooser rooms_;
+};
+
+TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight) {
+  TimetableModel& model = Model();
+  std::mt19937 random(2024);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int week = model.Parameters.DaysPerWeek * 12;
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    if (model.Sessions[i].PlacedCell != NotPlaced || !IsRealSession(model.Sessions[i])) continue;
+    ChooseWildcardTeachers(i, 0);
+    for (int tries = 0; tries < 40 && model.Sessions[i].PlacedCell == NotPlaced; ++tries) {
+      // Only where the ring fits with nothing in its way.
+      const int cell = below(week) & ~1;
+      DisplacementList list;
+      ClearDisplacementList(list);
+      if (CollectPlacementBlockers(i, cell, list) == 0) PlaceRing(i, cell);
+    }
+  }
+  for (int row = 0; row < model.TeacherSubjectCount; ++row) CountWildcardChoices(row);
+  const EntityTable tables[] = {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms};
+
+  int puts = 0, refusedDrags = 0;
+  for (int edit = 0; edit < 1000; ++edit) {
+    SCOPED_TRACE(edit);
+    const EntityTable table = tables[below(3)];
+    const int32_t entity = below(model.Count(table));
+    const int day = below(model.Parameters.DaysPerWeek);
+    const int slot = below(12) & ~1;
+    const int answers[] = {ChangeViewPlace, ChangeViewDoNotPlace, ChangeViewPlaceDisplaced};
+    view_.QueueButton(answers[below(3)]);
+    switch (below(8)) {
+      case 0: FijarSesion(table, entity, day, slot); break;
+      case 1: MarcarSesion(table, entity, day, slot); break;
+      case 2: (below(2) ? FijarTodoElemento : MarcarTodoElemento)(table, entity, day, slot); break;
+      case 3: FijarTodasSesiones(table, entity, day, slot); break;
+      case 4:
+        EditedSession = SessionAtCell(table, entity, day, slot);
+        (void)QuitarSesion(table, entity, day, slot);
+        break;
+      case 5:
+        EditedSession = SessionAtCell(table, entity, day, slot);
+        break;
+      case 6:
+        PreparePut();
+        if (PonerSesion(table, entity, day, BlockStartSlot(PlacingSession, slot)) != PutRefused) ++puts;
+        break;
+      default: {
+        // From a placed session's cell, mostly, so that drags do happen.
+        DragSource source{day, slot, entity, SessionAtCell(table, entity, day, slot), -1};
+        const int pick = below(model.LastSessionIndex + 1);
+        const SessionRecord& picked = model.Sessions[pick];
+        const int32_t owner = picked.PlacedCell >= 0 ? PlacementEntity(picked, table) : -1;
+        const int fromDay = picked.PlacedCell / 12, fromSlot = picked.PlacedCell % 12;
+        if (owner >= 0 && SessionAtCell(table, owner, fromDay, fromSlot) >= 0) {
+          source = DragSource{fromDay, fromSlot, owner, SessionAtCell(table, owner, fromDay, fromSlot), -1};
+        }
+        const TimetableSnapshot before = TimetableSnapshot::Take();
+        const bool modified = model.DataModified;
+        if (DropDrag(source, table, entity, below(model.Parameters.DaysPerWeek), below(12) & ~1) == PutRefused) {
+          ++refusedDrags;
+          ASSERT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "") << "a refused drag restores everything";
+          ASSERT_EQ(model.DataModified, modified);
+        }
+        break;
+      }
+    }
+    view_.Clear();
+    const TimetableValidation validity = ValidateTimetable();
+    ASSERT_TRUE(validity.Valid) << validity.Report();
+    const std::vector<std::array<int, 10>> expected = ChoicesOfTheSessions();
+    for (int row = 0; row < model.TeacherSubjectCount; ++row) {
+      for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(model.TeacherSubjects[row].ChoiceCounters[k], expected[row][k]) << "row " << row << " slot " << k;
+      }
+    }
+    for (int i = 0; i <= model.LastSessionIndex; ++i) {
+      ASSERT_NE(model.Sessions[i].SessionFlags & (SessionFixed | SessionMarked), SessionFixed | SessionMarked) << i;
+    }
+  }
+  // The random walk did put and refuse.
+  EXPECT_GT(puts, 20);
+  EXPECT_GT(refusedDrags, 5);
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+// Editing the timetable in the solution window as the user does it: a
+// session dragged to a free cell, a drop that cannot be made and one the
+// user refuses in the change window (both leave the timetable as it was),
+// the pop-up menu's items without a solution, and its keys on the grid.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/search/change_view.h"
+#include "engine/search/room_chooser.h"
+#include "generation/change_window.h"
+#include "shell/workspace_doubles.h"
+#include "solution/rules/grid_modes.h"
+#include "solution/solution_window.h"
+#include "solution/timetable_grid.h"
+#include "storage/settings_file.h"
+#include "support/model_fixture.h"
+#include "support/run_fixture.h"
+#include "support/timetable_builder.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/model_change_hub.h"
+
+namespace {
+
+class SolutionEditingTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ResetCurrentModel();
+    SetDefaultSettings();
+    ui_.SetDefaultAnswer(platform::MessageAnswer::Ok);
+    autoReorganise_ = AutoReorganise;
+    AutoReorganise = false;
+    SetRoomChooser(&rooms_);
+    SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
+    EditedSession = EditedFreeText = -1;
+
+    // ANA and LUIS, groups 1A and 1B, rooms R1 and R2; MAT 1A ANA in R1
+    // or R2 (chosen at placing), LEN 1B ANA R2, HIS 1B LUIS R1.
+    for (const char* name : {"ANA", "LUIS"}) AddEntity(EntityTable::Teachers, name);
+    for (const char* name : {"1A", "1B"}) AddEntity(EntityTable::Groups, name);
+    for (const char* name : {"R1", "R2"}) AddEntity(EntityTable::Rooms, name);
+    maths_ = Session(AddSubjectLine("MAT", 0, 0, ToBeChosen), 0, 0, ToBeChosen);
+    SetField(Model().SubjectLines[Model().Sessions[maths_].Line].AULA[0], "R*");
+    language_ = Session(AddSubjectLine("LEN", 1, 0, 1), 1, 0, 1);
+    history_ = Session(AddSubjectLine("HIS", 1, 1, 0), 1, 1, 0);
+    Model().Sessions[maths_].ChosenRoom = 1;
+    PlaceRing(maths_, Cell(0, 0));
+    PlaceRing(language_, Cell(1, 0));
+    PlaceRing(history_, Cell(1, 1));
+    Model().SolutionPresent = true;
+    Model().DataModified = false;
+    WriteTable("prof.dbf", {"ANA", "LUIS"});
+    WriteTable("grup.DBF", {"1A", "1B"});
+    WriteTable("aula.DBF", {"R1", "R2"});
+
+    window_->OpenSolutionWorkspace();
+    window_->resize(1280, 900);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    window_->LayoutClick(window_->Command("SBLayout3"));
+    solution_ = dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(0));
+    ASSERT_NE(solution_, nullptr);
+    grid_ = solution_->CurrentGrid();
+    ASSERT_EQ(solution_->CurrentEntity(), 0);  // ANA's week
+    grid_->setFocus();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    SetChangeView(nullptr);
+    SetRoomChooser(nullptr);
+    AutoReorganise = autoReorganise_;
+    EditedSession = EditedFreeText = -1;
+    ShellFixture::TearDown();
+  }
+
+  // A session of the line for the group, teacher and room.
+  int Session(int line, int group, int teacher, int room) {
+    const int s = rings_.AddBlock(1, TestMember{.line = line, .group = group, .teacher = teacher, .room = room});
+    Model().Sessions[s].SubjectName = AddSubjectName(FieldText(Model().SubjectLines[line].ASIG));
+    return s;
+  }
+
+  static int Cell(int day, int hour) { return day * 12 + hour * 2; }
+
+  static void WriteTable(const char* file, std::vector<const char*> abbrevs) {
+    dbase::Table table;
+    table.SetDatabaseName(DatabaseRozedu);
+    table.SetTableName(file);
+    table.Open();
+    int id = 0;
+    for (const char* abbrev : abbrevs) {
+      table.Append();
+      table.SetNumber("N", id + 1);
+      table.SetNumber("ID", id++);
+      table.SetText("ABREV", abbrev);
+      table.Post();
+    }
+    table.Close();
+  }
+
+  // The centre of the cell of a day and hour on ANA's week.
+  QPoint At(int day, int hour) const { return grid_->Geometry().CellRect(day + 1, hour + 1).center(); }
+
+  void Drag(QPoint from, QPoint to) {
+    QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, from);
+    cursorWhileDragging_ = grid_->viewport()->cursor().shape();
+    QTest::mouseMove(grid_->viewport(), to);
+    QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, to);
+  }
+
+  bool CursorRestored() const { return !grid_->viewport()->testAttribute(Qt::WA_SetCursor); }
+
+  QAction* Item(const char* name) const {
+    QAction* action = solution_->PopupMenuItem(name);
+    if (!action) ADD_FAILURE() << "no item " << name;
+    return action;
+  }
+
+  RingBuilder rings_;
+  ScriptedRoomChooser rooms_;
+  TMarcoSoluc* solution_ = nullptr;
+  TimetableGrid* grid_ = nullptr;
+  Qt::CursorShape cursorWhileDragging_ = Qt::ArrowCursor;
+  int maths_ = 0, language_ = 0, history_ = 0;
+  bool autoReorganise_ = true;
+};
+
+TEST_F(SolutionEditingTest, ADropOnAFreeCellPlacesTheSession) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  int repaints = 0;
+  QObject::connect(&ChangeHub(), &ModelChangeHub::TimetableChanged, solution_, [&] { ++repaints; });
+  Drag(At(0, 0), At(2, 3));
+  EXPECT_EQ(cursorWhileDragging_, Qt::DragMoveCursor);
+  EXPECT_TRUE(CursorRestored());
+  EXPECT_TRUE(view.ShownContents().empty()) << "nothing stood in the way";
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(2, 3));
+  EXPECT_EQ(Occupant(GridOf(EntityTable::Teachers, 0), Cell(0, 0)), -1);
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_GE(repaints, 1);
+  EXPECT_EQ(EditedSession, maths_);
+  EXPECT_TRUE(window_->StatusSession()->text().startsWith("Asig: MAT  Grup: 1A  Prof: ANA"))
+      << window_->StatusSession()->text().toStdString();
+  EXPECT_TRUE(window_->StatusSession()->text().endsWith(QString::fromUtf8("(Día: 3, Hora: 4.0)")));
+
+  // A click on a cell (press and release on it) moves nothing.
+  Model().DataModified = false;
+  Drag(At(2, 3), At(2, 3));
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(2, 3));
+  EXPECT_FALSE(Model().DataModified);
+  EXPECT_TRUE(CursorRestored());
+}
+
+// The press that gives the window the focus starts a drag: the focus
+// arriving after it (a window activated by that click) does not end it.
+TEST_F(SolutionEditingTest, TheFocusArrivingAfterThePressKeepsTheDrag) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  window_->StatusSession()->setFocusPolicy(Qt::StrongFocus);
+  QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  window_->StatusSession()->setFocus();
+  grid_->setFocus();
+  QApplication::processEvents();
+  QTest::mouseMove(grid_->viewport(), At(4, 5));
+  QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, At(4, 5));
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(4, 5));
+  EXPECT_TRUE(CursorRestored());
+}
+
+TEST_F(SolutionEditingTest, ARefusedDropRestoresTheCellAndTheRooms) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  // LEN on Tuesday is fixed: MAT cannot go there.
+  Model().Sessions[language_].SessionFlags = SessionFixed;
+  const TimetableSnapshot before = TimetableSnapshot::Take();
+  Drag(At(0, 0), At(1, 0));
+  ASSERT_EQ(view.ShownContents().size(), 1u);
+  EXPECT_TRUE(view.ShownContents()[0].Content.PlacementImpossible);
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(0, 0));
+  EXPECT_EQ(Model().Sessions[maths_].ChosenRoom, 1);
+  EXPECT_FALSE(Model().DataModified);
+  EXPECT_EQ(EditedSession, -1);
+  EXPECT_TRUE(CursorRestored());
+}
+
+TEST_F(SolutionEditingTest, ADropThatDisplacesAsksAndNoPonerLeavesTheTimetableAsItWas) {
+  InstallChangeWindow();
+  Model().FreeTexts[0].Cell = static_cast<int16_t>(Cell(3, 3));
+  Model().FreeTexts[0].TeacherId = 0;
+  SetField(Model().FreeTexts[0].TextLines[0], "Tutor");
+  const TimetableSnapshot before = TimetableSnapshot::Take();
+  const std::vector<FreeTextRecord> texts = Model().FreeTexts;
+  std::vector<std::string> reasons;
+  WhenShown<TFormVerCambios> refuse([&](TFormVerCambios& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+      if (button->isVisible()) reasons.push_back(button->objectName().toStdString());
+    }
+    QTest::mouseClick(FindNamed<QPushButton>(&window, "BNoPoner"), Qt::LeftButton);
+  });
+  // LEN holds ANA on Tuesday: it would have to leave.
+  Drag(At(0, 0), At(1, 0));
+  EXPECT_EQ(refuse.Count(), 1) << "the change window was shown";
+  EXPECT_NE(std::find(reasons.begin(), reasons.end(), "BPoner"), reasons.end()) << "the user could have placed it";
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+  EXPECT_EQ(std::memcmp(Model().FreeTexts.data(), texts.data(), texts.size() * sizeof(FreeTextRecord)), 0);
+  EXPECT_FALSE(Model().DataModified);
+  EXPECT_TRUE(CursorRestored());
+}
+
+// The same move on a group's week and on the pages of every teacher and
+// every room (Monday's hours are the columns shown whole there), the
+// session held by the row of its own teacher or room.
+TEST_F(SolutionEditingTest, ADragMovesTheSessionInEveryView) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  struct Case {
+    const char* page;
+    bool room;  // the row of the session: ANA, or the room chosen for it
+    int toDay;
+    int toHour;
+  } cases[] = {{"TabGrupo", false, 0, 4}, {"TabProfes", false, 0, 2}, {"TabAulas", true, 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    solution_->PageControl()->setCurrentWidget(solution_->PageControl()->findChild<QWidget*>(c.page));
+    QApplication::processEvents();
+    grid_ = solution_->CurrentGrid();
+    ASSERT_TRUE(grid_ && grid_->isVisible());
+    const int from = Model().Sessions[maths_].PlacedCell;
+    const int32_t entity = c.room ? Model().Sessions[maths_].ChosenRoom : 0;
+    const auto point = [&](int cell) {
+      const GridCell at = grid_->TimetableGeometry().GridCellOf(cell / 12, cell % 12, entity);
+      return grid_->Geometry().CellRect(at.Col, at.Row).center();
+    };
+    Drag(point(from), point(Cell(c.toDay, c.toHour)));
+    EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(c.toDay, c.toHour));
+    EXPECT_EQ(cursorWhileDragging_, Qt::DragMoveCursor);
+    EXPECT_TRUE(CursorRestored());
+  }
+}
+
+TEST_F(SolutionEditingTest, WithoutASolutionOrWithDataErrorsThePopupOffersOnlyCopyAndTheWizard) {
+  const std::vector<std::string> items = {"MCopiar",       "MQuitar",         "MPoner",        "MEditar",
+                                          "MFijar",        "MFijarTodo",      "MFijarHorario", "MMarcar",
+                                          "MMarcarTodo",   "MPermutar",       "MIntercambiar", "MConfigurarcelda",
+                                          "MMoverGenerar", "MAsistenteMoverGenerar2"};
+  struct Case {
+    const char* name;
+    bool solution;
+    int errors;
+    std::vector<std::string> enabled;
+  } cases[] = {
+      {"a solution", true, 0,
+       {"MCopiar", "MQuitar", "MPoner", "MFijar", "MFijarTodo", "MFijarHorario", "MMarcar", "MMarcarTodo",
+        "MMoverGenerar", "MAsistenteMoverGenerar2"}},
+      {"no solution", false, 0, {"MCopiar", "MAsistenteMoverGenerar2"}},
+      {"data errors", true, 1, {"MCopiar", "MAsistenteMoverGenerar2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model().SolutionPresent = c.solution;
+    DataErrorFlag = c.errors;
+    solution_->PopupMenuSolPopup();
+    std::vector<std::string> shown, enabled;
+    for (QAction* action : solution_->PopupMenuSol()->actions()) {
+      const std::string text = action->text().toStdString();
+      shown.push_back(text);
+      if (action->isEnabled()) enabled.push_back(text);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : c.enabled) expected.push_back(Item(name.c_str())->text().toStdString());
+    EXPECT_EQ(enabled, expected);
+    ASSERT_EQ(shown.size(), items.size());
+    EXPECT_EQ(shown.front(), "C&opiar");
+    EXPECT_EQ(shown[1], "&Cortar (Quitar)");
+    EXPECT_EQ(shown.back(), "&Asistente (Generar)");
+  }
+  DataErrorFlag = 0;
+}
+
+// The menu's keys act on the grid's selected cell while the grid has the
+// focus, and nowhere else.
+TEST_F(SolutionEditingTest, ThePopupsKeysActOnTheGridsCell) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  solution_->PopupMenuSolPopup();
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  ASSERT_TRUE(grid_->hasFocus());
+  QTest::keyClick(grid_, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionFixed);
+  QTest::keyClick(grid_, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
+  // Cut, then put at Thursday's third hour.
+  QTest::keyClick(grid_, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, NotPlaced);
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
+  EXPECT_TRUE(window_->StatusSession()->text().endsWith("(Sin colocar)"));
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(3, 2));
+  QTest::keyClick(grid_, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(3, 2));
+  EXPECT_TRUE(window_->StatusSession()->text().endsWith(QString::fromUtf8("(Día: 4, Hora: 3.0)")))
+      << window_->StatusSession()->text().toStdString();
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
+
+  // With the focus outside the grids the keys do nothing here.
+  window_->StatusSession()->setFocusPolicy(Qt::StrongFocus);
+  window_->StatusSession()->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(window_->StatusSession(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionMarked);
+}
+
+// Copy on an empty cell that holds a free text holds the text and no
+// session; the put elsewhere places the text only.
+TEST_F(SolutionEditingTest, ACopiedFreeTextIsPutAloneAtAnotherCell) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  FreeTextRecord& text = Model().FreeTexts[0];
+  text.Cell = static_cast<int16_t>(Cell(3, 3));
+  text.TeacherId = 0;
+  SetField(text.TextLines[0], "Tutor");
+  Model().FreeTextCount = 1;
+  EditedSession = history_;  // held before: the copy replaces it
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(3, 3));
+  QTest::keyClick(grid_, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(EditedSession, -1);
+  EXPECT_EQ(EditedFreeText, 0);
+  EXPECT_TRUE(window_->StatusSession()->text().contains("Texto: Tutor"));
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(4, 5));
+  QTest::keyClick(grid_, Qt::Key_V, Qt::ControlModifier);
+  const int copy = Model().BuscarTextoLibre(4, 10, EntityTable::Teachers, 0);
+  ASSERT_GE(copy, 0);
+  EXPECT_EQ(FieldText(Model().FreeTexts[copy].TextLines[0]), "Tutor");
+  EXPECT_EQ(Model().BuscarTextoLibre(3, 6, EntityTable::Teachers, 0), 0) << "the copied text stays";
+  EXPECT_EQ(Occupant(GridOf(EntityTable::Teachers, 0), Cell(4, 5)), -1);
+  EXPECT_EQ(Model().Sessions[history_].PlacedCell, Cell(1, 1));
+  EXPECT_TRUE(Model().DataModified);
+}
+
+// With the data window beside it, the data window's Ctrl keys (copy,
+// filter, ...) do not take the grid's keys away.
+TEST_F(SolutionEditingTest, ThePopupsKeysActBesideTheDataWindow) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  window_->LayoutClick(window_->Command("SBLayout1"));
+  QApplication::processEvents();
+  solution_ = dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(0));
+  ASSERT_NE(solution_, nullptr);
+  grid_ = solution_->CurrentGrid();
+  ASSERT_TRUE(grid_->isVisible());
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  ASSERT_TRUE(grid_->hasFocus());
+  QTest::keyClick(grid_, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].SessionFlags, SessionFixed);
+  QTest::keyClick(grid_, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(EditedSession, maths_);
+  QTest::keyClick(grid_, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, NotPlaced);
+}
+
+}  // namespace
