@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
@@ -99,13 +100,6 @@ void BuildDataSet(int lines) {
   }
   model.TeacherSubjectCount = rows;
   model.KeysPending = true;
-}
-
-template <typename Step>
-double Milliseconds(Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 int Findings(const HeadlessDataChecks& services) {

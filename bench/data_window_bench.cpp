@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "bench/model_building.h"
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
@@ -41,12 +41,6 @@ constexpr int kTeachers = 600;
 constexpr int kRooms = 300;
 constexpr int kSubjects = 200;
 constexpr int kConnections = 900;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string Code(char prefix, int n) { return prefix + std::to_string(n); }
 

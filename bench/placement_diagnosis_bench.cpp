@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/synthetic_school.h"
 #include "bench/timetable_validator.h"
 #include "engine/model/cell_codes.h"
@@ -39,16 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 double Microseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::micro>(to - from).count();
-}
-
-struct Figures {
-  double median;
-  double p90;
-};
-
-Figures Summarise(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
 // What a placement by hand may change besides the occupancy, to put back.

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
@@ -83,13 +84,6 @@ void BuildDataSet(int lines, int connections) {
   }
   model.SubjectLineCount = lines;
   model.KeysPending = true;
-}
-
-template <typename Step>
-double Milliseconds(Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Every ring at the first start cell where it fits.

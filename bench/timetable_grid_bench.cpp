@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/synthetic_school.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
@@ -44,16 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-struct Figures {
-  double median;
-  double p90;
-};
-
-Figures Summarise(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
 // The synthetic "large" school placed as a usual run places it.
