@@ -118,18 +118,11 @@ MiniTimetableGrid* GridOfEntity(const TFormVerCambios& form, EntityTable table, 
 
 // MAT for 1A with ANA in R1 or R2 to be placed on Monday's first hour,
 // where LEN (1B, ANA, R3) and HIS (1A, LUIS, R2) stand in its way.
-class PlacementByHandTest : public RunFixture {
+class PlacementByHandTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
+    PreparedRunFixture::SetUp();
     SetDefaultSettings();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    DisplacedSessions.fill(-1);
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
     SetRoomChooser(&rooms_);
     SetChangeView(&window_);
     run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
@@ -138,10 +131,7 @@ class PlacementByHandTest : public RunFixture {
   void TearDown() override {
     SetChangeView(nullptr);
     SetRoomChooser(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    DisplacedSessions.fill(-1);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
   void BuildSchool() {
@@ -172,8 +162,6 @@ class PlacementByHandTest : public RunFixture {
     Model().DataModified = false;
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedRoomChooser rooms_;
   QtChangeView window_;
   HeadlessRunHost run_;
@@ -288,29 +276,19 @@ TEST_F(PlacementByHandTest, AnImpossiblePlacementOffersOnlyNotToPlace) {
 
 // --- Advanced generation's proposals ------------------------------------------------------
 
-class ProposalsTest : public RunFixture {
+class ProposalsTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
+    PreparedRunFixture::SetUp();
     SetDefaultSettings();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
     SetChangeView(&window_);
     SetRunHost(&run_);
   }
   void TearDown() override {
     SetChangeView(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   QtChangeView window_;
   HeadlessRunHost run_;
 };

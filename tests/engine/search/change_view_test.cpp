@@ -223,28 +223,18 @@ TEST_F(ChangeViewTest, AMoveShowsItsOriginAndDestinationInTheTimetablesConcerned
 
 // --- Advanced generation's proposals ----------------------------------------------------
 
-class AdvancedProposalsTest : public RunFixture {
+class AdvancedProposalsTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
+    PreparedRunFixture::SetUp();
     SetChangeView(&view_);
     SetRunHost(&run_);
   }
   void TearDown() override {
     SetChangeView(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedChangeView view_;
   HeadlessRunHost run_;
 };

@@ -374,17 +374,10 @@ TEST_F(PlacementDiagnosisTest, TheReasonListKeepsAHundredLinesOfNinetyNineCharac
 // A school prepared as a run prepares it: MAT for 1A with ANA in R1 or R2,
 // three single hours; LEN for 1B with ANA in R3 and HIS for 1A with LUIS in
 // R2, two single hours each, placed on Monday's first two hours.
-class PlacementTransactionTest : public RunFixture {
+class PlacementTransactionTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    DisplacedSessions.fill(-1);
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
+    PreparedRunFixture::SetUp();
     SetRoomChooser(&rooms_);
     SetChangeView(&view_);
     run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
@@ -423,10 +416,7 @@ class PlacementTransactionTest : public RunFixture {
   void TearDown() override {
     SetChangeView(nullptr);
     SetRoomChooser(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    DisplacedSessions.fill(-1);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
   bool InTheWay(int session) const {
@@ -434,8 +424,6 @@ class PlacementTransactionTest : public RunFixture {
                        [&](int ring) { return ring == session || IsInRing(ring, session); });
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedRoomChooser rooms_;
   ScriptedChangeView view_;
   HeadlessRunHost run_;
