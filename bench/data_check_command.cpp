@@ -18,10 +18,7 @@ int CheckDataSet(const std::vector<std::string>& arguments) {
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   TimetableModel& m = Model();
-  if (!m.Allocated() && !m.AllocateModel()) {
-    std::fprintf(stderr, "out of memory\n");
-    return 3;
-  }
+  if (!AllocateModelOrReport()) return 3;
   if (!ReadDataSetFile(arguments[0])) {
     ReportMessages(ui);
     return 3;

@@ -98,10 +98,7 @@ int Load(const std::vector<std::string>& arguments) {
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   TimetableModel& m = Model();
-  if (!m.Allocated() && !m.AllocateModel()) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AllocateModelOrReport()) return 1;
   Stopwatch loading;
   if (!ReadDataSetFile(arguments[0])) {
     ReportMessages(ui);
@@ -216,10 +213,7 @@ int Generate(const std::vector<std::string>& arguments) {
   // user asks for them; errors always do.
   ui.SetDefaultAnswer(platform::MessageAnswer::No);
   TimetableModel& m = Model();
-  if (!m.Allocated() && !m.AllocateModel()) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AllocateModelOrReport()) return 1;
   if (!ReadDataSetFile(options->file)) {
     ReportMessages(ui);
     return 1;
