@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "bench/empty_week.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
@@ -31,13 +32,9 @@ void Name(char (&field)[N], char prefix, int n) {
 void BuildDataSet(int lines) {
   std::mt19937 random(20240611);
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  EmptyWeekOfFiveDaysOfSevenHours();
   TimetableModel& model = Model();
-  model.ResetModel();
-  model.ClearSolution(1);
-  model.Parameters.DaysPerWeek = 5;
-  model.Parameters.HoursPerDay = 7;
   model.Parameters.UseUndeterminedTeacher = 1;
-  model.UpdateDayBands();
 
   for (int i = 0; i < kEntities; ++i) {
     SubjectNameRecord& name = model.SubjectNames[i];

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench/bench_timing.h"
+#include "bench/empty_week.h"
 #include "bench/model_building.h"
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
@@ -47,13 +48,9 @@ std::string Code(char prefix, int n) { return prefix + std::to_string(n); }
 void BuildDataSet() {
   std::mt19937 random(20240611);
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  EmptyWeekOfFiveDaysOfSevenHours();
   TimetableModel& model = Model();
-  model.ResetModel();
-  model.ClearSolution(1);
-  model.Parameters.DaysPerWeek = 5;
-  model.Parameters.HoursPerDay = 7;
   model.Parameters.UseFlexibleConnections = 1;
-  model.UpdateDayBands();
   for (int i = 0; i < kGroups; ++i) AddGroup(Code('G', i), std::to_string(1 + i % 4), "A");
   for (int i = 0; i < kTeachers; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
   for (int i = 0; i < kRooms; ++i) AddEntity(EntityTable::Rooms, Code('R', i));
