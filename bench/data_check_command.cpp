@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bench/command_messages.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_entry_services.h"
@@ -17,14 +18,9 @@ int CheckDataSet(const std::vector<std::string>& arguments) {
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   TimetableModel& m = Model();
-  if (!m.Allocated() && !m.AllocateModel()) {
-    std::fprintf(stderr, "out of memory\n");
-    return 3;
-  }
+  if (!AllocateModelOrReport()) return 3;
   if (!ReadDataSetFile(arguments[0])) {
-    for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
-      std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
-    }
+    ReportMessages(ui);
     return 3;
   }
   // The data set as read: its keys are resolved afresh on the way.
@@ -44,9 +40,7 @@ int CheckDataSet(const std::vector<std::string>& arguments) {
                 platform::Cp1252ToUtf8(row.Text).c_str());
   }
   // Messages shown on the way (a failed key resolution says why).
-  for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
-    std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
-  }
+  ReportMessages(ui);
   std::printf("findings %d\n", findings);
   platform::SetUserInterface(nullptr);
   return findings == 0 ? 0 : 1;

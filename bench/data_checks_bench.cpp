@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
+#include "bench/empty_week.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
@@ -30,13 +32,9 @@ void Name(char (&field)[N], char prefix, int n) {
 void BuildDataSet(int lines) {
   std::mt19937 random(20240611);
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  EmptyWeekOfFiveDaysOfSevenHours();
   TimetableModel& model = Model();
-  model.ResetModel();
-  model.ClearSolution(1);
-  model.Parameters.DaysPerWeek = 5;
-  model.Parameters.HoursPerDay = 7;
   model.Parameters.UseUndeterminedTeacher = 1;
-  model.UpdateDayBands();
 
   for (int i = 0; i < kEntities; ++i) {
     SubjectNameRecord& name = model.SubjectNames[i];
@@ -99,13 +97,6 @@ void BuildDataSet(int lines) {
   }
   model.TeacherSubjectCount = rows;
   model.KeysPending = true;
-}
-
-template <typename Step>
-double Milliseconds(Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 int Findings(const HeadlessDataChecks& services) {

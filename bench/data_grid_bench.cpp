@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "platform/dbase_table.h"
 #include "storage/work_tables.h"
 #include "widgets/data_grid.h"
@@ -25,23 +26,6 @@
 namespace {
 
 constexpr int kLines = 10000;
-
-class Stopwatch {
- public:
-  double Lap() {
-    const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - start_).count();
-    start_ = now;
-    return ms;
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-std::string Code(std::mt19937& random, const char* prefix, int range) {
-  return prefix + std::to_string(random() % static_cast<unsigned>(range));
-}
 
 // The columns of the subject-lines tab.
 std::vector<DataGridColumn> LineColumns() {

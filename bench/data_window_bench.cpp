@@ -15,11 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
+#include "bench/empty_week.h"
 #include "bench/model_building.h"
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
@@ -43,24 +44,14 @@ constexpr int kRooms = 300;
 constexpr int kSubjects = 200;
 constexpr int kConnections = 900;
 
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::string Code(char prefix, int n) { return prefix + std::to_string(n); }
 
 void BuildDataSet() {
   std::mt19937 random(20240611);
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  EmptyWeekOfFiveDaysOfSevenHours();
   TimetableModel& model = Model();
-  model.ResetModel();
-  model.ClearSolution(1);
-  model.Parameters.DaysPerWeek = 5;
-  model.Parameters.HoursPerDay = 7;
   model.Parameters.UseFlexibleConnections = 1;
-  model.UpdateDayBands();
   for (int i = 0; i < kGroups; ++i) AddGroup(Code('G', i), std::to_string(1 + i % 4), "A");
   for (int i = 0; i < kTeachers; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
   for (int i = 0; i < kRooms; ++i) AddEntity(EntityTable::Rooms, Code('R', i));

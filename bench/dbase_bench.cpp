@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
 
@@ -36,23 +37,6 @@ const std::vector<IndexDef> kAsigIndexes = {{"N"},     {"N2"},    {"ID"},       
 
 constexpr int kLines = 10000;
 constexpr int kEdits = 20000;
-
-class Stopwatch {
- public:
-  double Lap() {
-    const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - start_).count();
-    start_ = now;
-    return ms;
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-std::string Code(std::mt19937& random, const char* prefix, int range) {
-  return prefix + std::to_string(random() % static_cast<unsigned>(range));
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/command_messages.h"
 #include "engine/model/timetable_model.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -22,9 +23,7 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 int Fail(const platform::ScriptedUserInterface& ui, const char* what) {
-  for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
-    std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
-  }
+  ReportMessages(ui);
   std::fprintf(stderr, "%s\n", what);
   return 1;
 }

@@ -19,8 +19,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/synthetic_school.h"
 #include "bench/timetable_validator.h"
+#include "bench/usual_run.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
@@ -39,16 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 double Microseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::micro>(to - from).count();
-}
-
-struct Figures {
-  double median;
-  double p90;
-};
-
-Figures Summarise(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
 // What a placement by hand may change besides the occupancy, to put back.
@@ -96,24 +88,9 @@ int main() {
     std::printf("the school could not be built: %s\n", school.Error.c_str());
     return 1;
   }
-  HeadlessRunHost host;
-  GenerationParameters usual;
-  usual.WeightingStart = 1;
-  usual.AlternationStart = 2;
-  usual.ContiguityStart = 2;
-  usual.PreferenceStart = 1;
-  host.Settings = SettingsShowing(usual, 0, GenerationWeights{});
-  host.TestsPerRing = 20000;
-  SetRunHost(&host);
-  InjectRandomSeed(1);
   const Clock::time_point runStart = Clock::now();
-  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
+  if (!PlaceByUsualRun()) return 1;
   const double runSeconds = Microseconds(runStart, Clock::now()) / 1e6;
-  SetRunHost(nullptr);
-  if (outcome != RunOutcome::Finished) {
-    std::printf("the school could not be placed\n");
-    return 1;
-  }
   const TimetableValidation before = ValidateTimetable();
 
   std::vector<int> rings;

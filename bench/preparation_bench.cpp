@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
+#include "bench/empty_week.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
@@ -33,13 +35,9 @@ void Name(char (&field)[11], char prefix, int n) { SetField(field, prefix + std:
 
 void BuildDataSet(int lines, int connections) {
   std::mt19937 random(20240611);
-  TimetableModel& model = Model();
-  model.ResetModel();
-  model.ClearSolution(1);
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  model.Parameters.DaysPerWeek = 5;
-  model.Parameters.HoursPerDay = 7;
-  model.UpdateDayBands();
+  EmptyWeekOfFiveDaysOfSevenHours();
+  TimetableModel& model = Model();
 
   const auto addEntities = [&](EntityTable table, int count, char prefix) {
     for (int i = 0; i < count; ++i) {
@@ -83,13 +81,6 @@ void BuildDataSet(int lines, int connections) {
   }
   model.SubjectLineCount = lines;
   model.KeysPending = true;
-}
-
-template <typename Step>
-double Milliseconds(Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Every ring at the first start cell where it fits.

@@ -24,13 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/synthetic_school.h"
+#include "bench/usual_run.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/timetable_model.h"
-#include "engine/search/generation_run.h"
-#include "engine/search/run_host.h"
-#include "engine/search/run_state.h"
 #include "platform/user_interface.h"
 #include "solution/rules/entity_rows.h"
 #include "solution/rules/grid_modes.h"
@@ -46,16 +45,6 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-struct Figures {
-  double median;
-  double p90;
-};
-
-Figures Summarise(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
-
 // The synthetic "large" school placed as a usual run places it.
 bool PlaceLargeSchool() {
   const SyntheticSchoolSummary school = GenerateSyntheticSchool(*SyntheticPreset("large"));
@@ -63,23 +52,7 @@ bool PlaceLargeSchool() {
     std::printf("the school could not be built: %s\n", school.Error.c_str());
     return false;
   }
-  HeadlessRunHost host;
-  GenerationParameters usual;
-  usual.WeightingStart = 1;
-  usual.AlternationStart = 2;
-  usual.ContiguityStart = 2;
-  usual.PreferenceStart = 1;
-  host.Settings = SettingsShowing(usual, 0, GenerationWeights{});
-  host.TestsPerRing = 20000;
-  SetRunHost(&host);
-  InjectRandomSeed(1);
-  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
-  SetRunHost(nullptr);
-  if (outcome != RunOutcome::Finished) {
-    std::printf("the school could not be placed\n");
-    return false;
-  }
-  return true;
+  return PlaceByUsualRun();
 }
 
 // A grid of the view at the size of a screen.

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/command_messages.h"
 #include "bench/data_check_command.h"
 #include "bench/headless_generation.h"
 #include "bench/pdf_command.h"
@@ -67,12 +68,6 @@ class Stopwatch {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// The messages a run showed, on the error stream.
-void ReportMessages(const platform::ScriptedUserInterface& ui) {
-  for (const platform::ScriptedUserInterface::Message& message : ui.Messages()) {
-    std::fprintf(stderr, "%s\n", platform::Cp1252ToUtf8(message.text).c_str());
-  }
-}
 
 // Connection numbers that the subject lines in use name.
 int ConnectionsInUse(const TimetableModel& m) {
@@ -103,10 +98,7 @@ int Load(const std::vector<std::string>& arguments) {
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
   TimetableModel& m = Model();
-  if (!m.Allocated() && !m.AllocateModel()) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AllocateModelOrReport()) return 1;
   Stopwatch loading;
   if (!ReadDataSetFile(arguments[0])) {
     ReportMessages(ui);
@@ -221,10 +213,7 @@ int Generate(const std::vector<std::string>& arguments) {
   // user asks for them; errors always do.
   ui.SetDefaultAnswer(platform::MessageAnswer::No);
   TimetableModel& m = Model();
-  if (!m.Allocated() && !m.AllocateModel()) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AllocateModelOrReport()) return 1;
   if (!ReadDataSetFile(options->file)) {
     ReportMessages(ui);
     return 1;

@@ -296,11 +296,7 @@ class DataSetDecoder {
     DecodeNotesFile(notesFile_);
     if (!ReadEntityNotes()) return DataSetReadResult::Incompatible;
 
-    model_.DataLoaded = true;
-    model_.SolutionPresent = true;
-    model_.DataModified = false;
-    model_.SessionsReorganised = false;
-    model_.KeysPending = true;
+    storage::MarkDataSetLoaded(model_, true);
     return DataSetReadResult::Loaded;
   }
 

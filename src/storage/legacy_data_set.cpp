@@ -109,11 +109,7 @@ class LegacyDecoder {
     // After the conversion, which gives an old "½" its Windows character.
     if (model_.CheckHalfHourUse() != 0) model_.Parameters.HalfHourMode = 1;
 
-    model_.DataLoaded = true;
-    model_.SolutionPresent = false;
-    model_.DataModified = false;
-    model_.SessionsReorganised = false;
-    model_.KeysPending = true;
+    MarkDataSetLoaded(model_, false);
     return DataSetReadResult::Loaded;
   }
 

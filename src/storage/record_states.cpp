@@ -38,4 +38,12 @@ void MarkEmptyDepartments(TimetableModel& model) {
   }
 }
 
+void MarkDataSetLoaded(TimetableModel& model, bool solutionPresent) {
+  model.DataLoaded = true;
+  model.SolutionPresent = solutionPresent;
+  model.DataModified = false;
+  model.SessionsReorganised = false;
+  model.KeysPending = true;
+}
+
 }  // namespace storage

@@ -38,4 +38,9 @@ void EnableOptionsOfLine(const SubjectLineRecord& line, GeneralParameters& optio
 // department table offers for them.
 void MarkEmptyDepartments(TimetableModel& model);
 
+// The state of a data set a reader has just loaded, with its solution or
+// without: unmodified, its sessions not reorganised and its keys to be
+// resolved afresh.
+void MarkDataSetLoaded(TimetableModel& model, bool solutionPresent);
+
 }  // namespace storage

@@ -39,7 +39,9 @@
 #include "platform/user_interface.h"
 #include "storage/settings_file.h"
 #include "support/data_set_builder.h"
+#include "support/proposals_run.h"
 #include "support/run_fixture.h"
+#include "support/school_in_the_way.h"
 #include "support/timetable_builder.h"
 #include "support/ui/ui_harness.h"
 
@@ -118,18 +120,11 @@ MiniTimetableGrid* GridOfEntity(const TFormVerCambios& form, EntityTable table, 
 
 // MAT for 1A with ANA in R1 or R2 to be placed on Monday's first hour,
 // where LEN (1B, ANA, R3) and HIS (1A, LUIS, R2) stand in its way.
-class PlacementByHandTest : public RunFixture {
+class PlacementByHandTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
+    PreparedRunFixture::SetUp();
     SetDefaultSettings();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    DisplacedSessions.fill(-1);
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
     SetRoomChooser(&rooms_);
     SetChangeView(&window_);
     run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
@@ -138,47 +133,18 @@ class PlacementByHandTest : public RunFixture {
   void TearDown() override {
     SetChangeView(nullptr);
     SetRoomChooser(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    DisplacedSessions.fill(-1);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
   void BuildSchool() {
     ResetCurrentModel();
-    group1A_ = AddGroup("1A", "1", "A");
-    group1B_ = AddGroup("1B", "1", "B");
-    ana_ = AddEntity(EntityTable::Teachers, "ANA");
-    luis_ = AddEntity(EntityTable::Teachers, "LUIS");
-    for (const char* room : {"R1", "R2", "R3"}) AddEntity(EntityTable::Rooms, room);
-    for (const char* subject : {"MAT", "LEN", "HIS"}) AddSubjectName(subject);
-    const int mat = AddLine({.subject = "MAT", .group = "1A", .teacher = "ANA", .room = "R1", .hours = "3",
-                             .sessions = "111", .otherRooms = {"R2"}});
-    const int len = AddLine({.subject = "LEN", .group = "1B", .teacher = "ANA", .room = "R3", .hours = "2",
-                             .sessions = "11"});
-    const int his = AddLine({.subject = "HIS", .group = "1A", .teacher = "LUIS", .room = "R2", .hours = "2",
-                             .sessions = "11"});
-    Model().KeysPending = true;
-    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
-    int lenHour = 0, hisHour = 0;
-    matSession_ = -1;
-    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
-      const SessionRecord& s = Model().Sessions[i];
-      if (s.Line == len) PlaceRing(i, Cell(0, lenHour++));
-      if (s.Line == his) PlaceRing(i, Cell(0, hisHour++));
-      if (s.Line == mat && matSession_ < 0) matSession_ = i;
-    }
-    ASSERT_GE(matSession_, 0);
-    Model().DataModified = false;
+    ASSERT_NO_FATAL_FAILURE(BuildSchoolInTheWay(school_));
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedRoomChooser rooms_;
   QtChangeView window_;
   HeadlessRunHost run_;
-  int group1A_ = 0, group1B_ = 0, ana_ = 0, luis_ = 0;
-  int matSession_ = -1;
+  SchoolInTheWay school_;
 };
 
 TEST_F(PlacementByHandTest, TheWindowShowsTheReasonsAndItsButtonsGiveTheAnswersTheTransactionActsOn) {
@@ -218,9 +184,9 @@ TEST_F(PlacementByHandTest, TheWindowShowsTheReasonsAndItsButtonsGiveTheAnswersT
         MiniTimetableGrid* grid = GridOfEntity(form, table, entity);
         return grid ? PartColour(*grid, 0, 0) : QColor();
       };
-      anaMonday = monday(EntityTable::Teachers, ana_);
-      groupLeft = monday(EntityTable::Groups, group1B_);
-      groupFilled = monday(EntityTable::Groups, group1A_);
+      anaMonday = monday(EntityTable::Teachers, school_.ana);
+      groupLeft = monday(EntityTable::Groups, school_.group1B);
+      groupFilled = monday(EntityTable::Groups, school_.group1A);
       EXPECT_EQ(form.MiniTimetables(EntityTable::Teachers).size(), 2u);  // ANA and LUIS
       if (c.button) {
         Click(form, c.button);
@@ -231,7 +197,7 @@ TEST_F(PlacementByHandTest, TheWindowShowsTheReasonsAndItsButtonsGiveTheAnswersT
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BeginManualChange();
     PlacementDiagnosis diagnosis;
-    EXPECT_EQ(PlaceSessionByHand(matSession_, Cell(0, 0), &diagnosis), c.answer);
+    EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0), &diagnosis), c.answer);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QApplication::restoreOverrideCursor();
@@ -251,7 +217,7 @@ TEST_F(PlacementByHandTest, TheWindowShowsTheReasonsAndItsButtonsGiveTheAnswersT
     EXPECT_EQ(groupFilled, kYellow);
 
     if (c.placed) {
-      EXPECT_EQ(Model().Sessions[matSession_].PlacedCell, Cell(0, 0));
+      EXPECT_EQ(Model().Sessions[school_.matSession].PlacedCell, Cell(0, 0));
       EXPECT_TRUE(ValidateTimetable().Valid) << ValidateTimetable().Report();
     } else {
       EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
@@ -263,7 +229,7 @@ TEST_F(PlacementByHandTest, TheWindowShowsTheReasonsAndItsButtonsGiveTheAnswersT
 TEST_F(PlacementByHandTest, AnImpossiblePlacementOffersOnlyNotToPlace) {
   BuildSchool();
   // LEN, in the way on Monday's first hour, is fixed.
-  const int len = FindRingHead(Model().Occupancy(EntityTable::Groups, group1B_)[Cell(0, 0)]);
+  const int len = FindRingHead(Model().Occupancy(EntityTable::Groups, school_.group1B)[Cell(0, 0)]);
   WalkRing(len, [](int i) {
     Model().Sessions[i].SessionFlags = SessionFixed;
     return true;
@@ -279,7 +245,7 @@ TEST_F(PlacementByHandTest, AnImpossiblePlacementOffersOnlyNotToPlace) {
     Click(form, "BNoPoner");
   });
   BeginManualChange();
-  EXPECT_EQ(PlaceSessionByHand(matSession_, Cell(0, 0)), ChangeViewDoNotPlace);
+  EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0)), ChangeViewDoNotPlace);
   EXPECT_FALSE(placeOffered);
   EXPECT_FALSE(placeDisplacedOffered);
   EXPECT_EQ(lastReason, QString::fromUtf8("¡¡¡Imposible colocar la sesión!!!"));
@@ -288,50 +254,28 @@ TEST_F(PlacementByHandTest, AnImpossiblePlacementOffersOnlyNotToPlace) {
 
 // --- Advanced generation's proposals ------------------------------------------------------
 
-class ProposalsTest : public RunFixture {
+class ProposalsTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
+    PreparedRunFixture::SetUp();
     SetDefaultSettings();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
     SetChangeView(&window_);
     SetRunHost(&run_);
   }
   void TearDown() override {
     SetChangeView(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   QtChangeView window_;
   HeadlessRunHost run_;
 };
 
 TEST_F(ProposalsTest, TheProposalsArePagedCheapestFirstAndTheOneShownIsPlaced) {
   ResetCurrentModel();
-  BuildFixtureSchool();
-  ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
-  TimetableModel& model = Model();
-  PlaceRing(0, 0);
-  PlaceRing(model.LastSessionIndex - 1, 14);
-  run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
-  run_.Settings.Options[static_cast<int>(Condition::ShowChanges)] = 1;
-  run_.Settings.Power = 1;
-  CurrentRun().RunMode = std::string(PonerNoColocadas);
-  CurrentRun().RunPlacing = 1;
   int ring = -1;
-  for (int i = model.LastSessionIndex; i >= 0 && ring < 0; --i) {
-    if (model.Sessions[i].Line == fixture_school::LEN_1B && model.Sessions[i].PlacedCell == NotPlaced) ring = i;
-  }
-  ASSERT_GE(ring, 0);
+  ASSERT_NO_FATAL_FAILURE(PrepareProposalsRun(run_.Settings, ring));
+  TimetableModel& model = Model();
 
   QString count;
   std::vector<double> values;

@@ -71,18 +71,8 @@ TEST_F(EntityTimetablesPdfTest, ASessionsSubjectStandsInItsDayAndHourCell) {
   const std::vector<Word>& ana = words[0];
   const std::optional<Word> monday = First(ana, "LUNES"), tuesday = First(ana, "MARTES"), mat = First(ana, "MAT");
   ASSERT_TRUE(monday && tuesday && mat);
-  // The hour labels stand left of the day columns, below the day names.
-  std::optional<Word> hour1, hour2;
-  for (const Word& w : ana) {
-    if (w.xMax > monday->xMin || w.yMin < monday->yMax) continue;
-    if (w.text == "1" && !hour1) hour1 = w;
-    if (w.text == "2" && !hour2) hour2 = w;
-  }
-  ASSERT_TRUE(hour1 && hour2);
-  EXPECT_GE(mat->xMin, monday->xMin - 3);
-  EXPECT_LE(mat->xMax, tuesday->xMin);
-  EXPECT_GE(mat->yMin, hour1->yMin - 1);
-  EXPECT_LE(mat->yMax, hour2->yMin);
+  // MAT stands in Monday's column, in the row of hour 1.
+  ASSERT_NO_FATAL_FAILURE(pdf_words::ExpectInCell(ana, *mat, *monday, *monday, *tuesday, "1", "2"));
 
   // The subject's colour behind its text: a pixel just left of the word.
   const QString png = QString::fromStdString(folder_.File("pagina"));

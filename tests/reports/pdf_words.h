@@ -54,4 +54,23 @@ inline std::optional<Word> First(const std::vector<Word>& words, const QString& 
   return std::nullopt;
 }
 
+// Expects the word inside a cell of a timetable grid: across the column from
+// the day's name to the next day's, down the row from the hour's label to the
+// next hour's. The hour labels are the first words of their text left of
+// Monday's column and below the day names.
+inline void ExpectInCell(const std::vector<Word>& words, const Word& word, const Word& monday, const Word& day,
+                         const Word& nextDay, const QString& hour, const QString& nextHour) {
+  std::optional<Word> top, bottom;
+  for (const Word& w : words) {
+    if (w.xMax > monday.xMin || w.yMin < monday.yMax) continue;
+    if (w.text == hour && !top) top = w;
+    if (w.text == nextHour && !bottom) bottom = w;
+  }
+  ASSERT_TRUE(top && bottom);
+  EXPECT_GE(word.xMin, day.xMin - 3);
+  EXPECT_LE(word.xMax, nextDay.xMin);
+  EXPECT_GE(word.yMin, top->yMin - 1);
+  EXPECT_LE(word.yMax, bottom->yMin);
+}
+
 }  // namespace pdf_words

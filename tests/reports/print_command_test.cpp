@@ -245,17 +245,7 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
   const std::optional<Word> wednesday = pdf_words::First(words, "MIERCOLES");
   const std::optional<Word> thursday = pdf_words::First(words, "JUEVES");
   ASSERT_TRUE(len && monday && wednesday && thursday);
-  std::optional<Word> hour2, hour3;
-  for (const Word& w : words) {
-    if (w.xMax > monday->xMin || w.yMin < monday->yMax) continue;
-    if (w.text == "2" && !hour2) hour2 = w;
-    if (w.text == "3" && !hour3) hour3 = w;
-  }
-  ASSERT_TRUE(hour2 && hour3);
-  EXPECT_GE(len->xMin, wednesday->xMin - 3);
-  EXPECT_LE(len->xMax, thursday->xMin);
-  EXPECT_GE(len->yMin, hour2->yMin - 1);
-  EXPECT_LE(len->yMax, hour3->yMin);
+  ASSERT_NO_FATAL_FAILURE(pdf_words::ExpectInCell(words, *len, *monday, *wednesday, *thursday, "2", "3"));
   const QString second = RunTool("pdftotext", {"-layout", "-f", "2", "-l", "2", QString::fromStdString(pdf), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Nº 2")) && second.contains("P.: 2")) << second.toStdString();
 }

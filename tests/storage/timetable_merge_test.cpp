@@ -378,30 +378,15 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
 }
 
 // Generation runs on the run fixture's fresh state, with a headless host.
-class GeneratedMergeTest : public RunFixture {
+class GeneratedMergeTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DisplacedSessions.fill(-1);
-    platform::SetUserInterface(&ui_);
-    // No to " ¿ HACER COMPROBACIONES ? ".
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
+    PreparedRunFixture::SetUp();
     host_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
     SetRunHost(&host_);
   }
-  void TearDown() override {
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    DisplacedSessions.fill(-1);
-    RunFixture::TearDown();
-  }
 
   TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   HeadlessRunHost host_;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/search/run_host.h"
 #include "engine/search/run_state.h"
 #include "support/model_fixture.h"
+#include "support/preparation_fixture.h"
 
 // Counts what the search tells its host; can ask for a stop or a skip at a
 // given poll.
@@ -114,4 +115,21 @@ class RunFixture : public ModelFixture {
   }
 
   RecordingRunHost host_;
+};
+
+// The run fixture for runs and placements on a prepared school: the
+// preparation seams installed, the user answering No (to " ¿ HACER
+// COMPROBACIONES ? " among others: the schools here are meant to run,
+// warnings or not) and no session displaced.
+class PreparedRunFixture : public PreparationFixtureOver<RunFixture> {
+ protected:
+  void SetUp() override {
+    PreparationFixtureOver<RunFixture>::SetUp();
+    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
+    DisplacedSessions.fill(-1);
+  }
+  void TearDown() override {
+    DisplacedSessions.fill(-1);
+    PreparationFixtureOver<RunFixture>::TearDown();
+  }
 };

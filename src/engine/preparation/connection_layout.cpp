@@ -130,6 +130,10 @@ struct BlockReader {
     position = 0;
     count = 1;
   }
+  void CloseGroup() {
+    Reset();
+    inside = false;
+  }
 
   // Writes the units of a v-cell entry from column on; returns the column
   // after the last unit written.
@@ -163,8 +167,7 @@ void LayOutNormalRow(int connection, std::vector<ConnectionCell>& cells, int col
     if (entry == kGroupOpen) {
       reader.OpenGroup(entries, i, unit);
     } else if (entry == kGroupClose) {
-      reader.Reset();
-      reader.inside = false;
+      reader.CloseGroup();
     } else if (entry == kSpacer) {
       if (reader.inside) {
         if (column < columns) CellAt(cells, columns, row, column).Length = 1;
@@ -250,8 +253,7 @@ bool LayOutFlexibleRow(int connection, std::vector<ConnectionCell>& cells, int c
       if (entry == kGroupOpen) {
         reader.OpenGroup(entries, i, unit);
       } else if (entry == kGroupClose) {
-        reader.Reset();
-        reader.inside = false;
+        reader.CloseGroup();
       } else if (entry == kSpacer) {
         reader.Reset();
       } else {

@@ -15,25 +15,14 @@
 #include "platform/user_interface.h"
 #include "support/data_set_builder.h"
 #include "support/model_fixture.h"
+#include "support/preparation_fixture.h"
 
 namespace {
 
 using namespace fixture_school;
 
-class SessionBuildingTest : public ModelFixture {
+class SessionBuildingTest : public PreparationFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-    SetDataEntryServices(&errors_);
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-  }
-  void TearDown() override {
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-  }
-
   // The order the lines were written in: the line of each session, each
   // line once.
   std::vector<int> LinesInTableOrder() const {
@@ -60,9 +49,6 @@ class SessionBuildingTest : public ModelFixture {
     }
     return false;
   }
-
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
 };
 
 TEST_F(SessionBuildingTest, FixtureSchoolGivesItsOrderRingsAndLastIndex) {

@@ -19,7 +19,7 @@
 #include "engine/preparation/session_building.h"
 #include "platform/user_interface.h"
 #include "support/data_set_builder.h"
-#include "support/model_fixture.h"
+#include "support/preparation_fixture.h"
 
 namespace {
 
@@ -32,20 +32,14 @@ SessionKey KeyOf(const SessionRecord& s) {
   return {s.Line, s.BlockPosition, s.LayoutRow, s.LayoutColumn, s.PlacedCell};
 }
 
-class RegenerationTest : public ModelFixture {
+class RegenerationTest : public PreparationFixture {
  protected:
   void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-    SetDataEntryServices(&errors_);
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
+    PreparationFixture::SetUp();
     AutoReorganise = true;
   }
   void TearDown() override {
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
+    PreparationFixture::TearDown();
     AutoReorganise = true;
   }
 
@@ -101,9 +95,6 @@ class RegenerationTest : public ModelFixture {
     line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
     Model().KeysPending = true;
   }
-
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
 };
 
 const char kLostText[] = "Se han quitado algunas sesiones debido a los cambios efectuados en los datos.";

@@ -20,7 +20,7 @@
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/session_building.h"
 #include "platform/user_interface.h"
-#include "support/model_fixture.h"
+#include "support/preparation_fixture.h"
 #include "support/timetable_builder.h"
 
 namespace {
@@ -75,23 +75,14 @@ int FirstSessionOf(int line, int position = 0) {
   return -1;
 }
 
-class WeekStructure : public ModelFixture {
+class WeekStructure : public PreparationFixture {
  protected:
   void SetUp() override {
-    ModelFixture::SetUp();
-    platform::SetUserInterface(&ui_);
-    SetDataEntryServices(&errors_);
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
+    PreparationFixture::SetUp();
     Model().Parameters.DaysPerWeek = 2;
     Model().Parameters.HoursPerDay = 4;
     Model().Parameters.Cuts[0] = 2;
     Model().UpdateDayBands();
-  }
-  void TearDown() override {
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
   }
 
   // A week of 2 days of 4 hours (8 cells a day) with a timetable:
@@ -147,9 +138,6 @@ class WeekStructure : public ModelFixture {
     model.FreeTextCount = 2;
     ui_.Clear();
   }
-
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
 };
 
 // What one operation leaves, worked out by hand.

@@ -25,6 +25,7 @@
 #include "platform/user_interface.h"
 #include "support/data_set_builder.h"
 #include "support/model_fixture.h"
+#include "support/proposals_run.h"
 #include "support/run_fixture.h"
 #include "support/timetable_builder.h"
 
@@ -223,28 +224,18 @@ TEST_F(ChangeViewTest, AMoveShowsItsOriginAndDestinationInTheTimetablesConcerned
 
 // --- Advanced generation's proposals ----------------------------------------------------
 
-class AdvancedProposalsTest : public RunFixture {
+class AdvancedProposalsTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
+    PreparedRunFixture::SetUp();
     SetChangeView(&view_);
     SetRunHost(&run_);
   }
   void TearDown() override {
     SetChangeView(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedChangeView view_;
   HeadlessRunHost run_;
 };
@@ -261,22 +252,9 @@ TEST_F(AdvancedProposalsTest, ProposalsAppearCheapestFirstAndTheOneChosenIsAppli
     ResetCurrentModel();
     CurrentRun() = RunWorkingState{};
     view_.Clear();
-    BuildFixtureSchool();
-    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
-    TimetableModel& model = Model();
-    // A few rings placed by hand, so that the cells differ in cost.
-    PlaceRing(0, 0);
-    PlaceRing(model.LastSessionIndex - 1, 14);
-    run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
-    run_.Settings.Options[static_cast<int>(Condition::ShowChanges)] = 1;
-    run_.Settings.Power = 1;
-    CurrentRun().RunMode = std::string(PonerNoColocadas);
-    CurrentRun().RunPlacing = 1;
     int ring = -1;
-    for (int i = model.LastSessionIndex; i >= 0 && ring < 0; --i) {
-      if (model.Sessions[i].Line == fixture_school::LEN_1B && model.Sessions[i].PlacedCell == NotPlaced) ring = i;
-    }
-    ASSERT_GE(ring, 0);
+    ASSERT_NO_FATAL_FAILURE(PrepareProposalsRun(run_.Settings, ring));
+    TimetableModel& model = Model();
     view_.QueueAnswer(c.pressed);
 
     EXPECT_EQ(ScheduleRing(ring, -1), c.placed ? 1 : 0);

@@ -74,29 +74,14 @@ class ScriptedRunHost : public HeadlessRunHost {
   std::vector<bool> closes;
 };
 
-class GenerationRunTest : public RunFixture {
+class GenerationRunTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    DisplacedSessions.fill(-1);
+    PreparedRunFixture::SetUp();
     EditedSession = -1;
-    platform::SetUserInterface(&ui_);
-    // No to " ¿ HACER COMPROBACIONES ? ": the small schools here are meant
-    // to run, warnings or not.
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
     run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
     SetRunHost(&run_);
     InjectRandomSeed(11);
-  }
-  void TearDown() override {
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    DisplacedSessions.fill(-1);
-    RunFixture::TearDown();
   }
 
   void SetOption(Condition condition, int option) { run_.Settings.Options[static_cast<int>(condition)] = option; }
@@ -125,8 +110,6 @@ class GenerationRunTest : public RunFixture {
     EXPECT_TRUE(check.Valid) << check.Report();
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedRunHost run_;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/user_interface.h"
 #include "support/model_fixture.h"
 #include "support/run_fixture.h"
+#include "support/school_in_the_way.h"
 #include "support/timetable_builder.h"
 
 void PrintTo(const SessionInTheWay& s, std::ostream* out) {
@@ -374,59 +375,26 @@ TEST_F(PlacementDiagnosisTest, TheReasonListKeepsAHundredLinesOfNinetyNineCharac
 // A school prepared as a run prepares it: MAT for 1A with ANA in R1 or R2,
 // three single hours; LEN for 1B with ANA in R3 and HIS for 1A with LUIS in
 // R2, two single hours each, placed on Monday's first two hours.
-class PlacementTransactionTest : public RunFixture {
+class PlacementTransactionTest : public PreparedRunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    FreshLayoutConnection = NoEntry;
-    BlockLinkCounter = -1;
-    DataFileVersion() = 'Q';
-    DisplacedSessions.fill(-1);
-    platform::SetUserInterface(&ui_);
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    SetDataEntryServices(&errors_);
+    PreparedRunFixture::SetUp();
     SetRoomChooser(&rooms_);
     SetChangeView(&view_);
     run_.Settings = SettingsShowing(GenerationParameters{}, 0, GenerationWeights{});
     SetRunHost(&run_);
 
-    AddGroup("1A", "1", "A");
-    AddGroup("1B", "1", "B");
-    AddEntity(EntityTable::Teachers, "ANA");
-    AddEntity(EntityTable::Teachers, "LUIS");
-    for (const char* room : {"R1", "R2", "R3"}) AddEntity(EntityTable::Rooms, room);
-    for (const char* subject : {"MAT", "LEN", "HIS"}) AddSubjectName(subject);
-    mat_ = AddLine({.subject = "MAT", .group = "1A", .teacher = "ANA", .room = "R1", .hours = "3", .sessions = "111",
-                    .otherRooms = {"R2"}});
-    len_ = AddLine({.subject = "LEN", .group = "1B", .teacher = "ANA", .room = "R3", .hours = "2", .sessions = "11"});
-    his_ = AddLine({.subject = "HIS", .group = "1A", .teacher = "LUIS", .room = "R2", .hours = "2", .sessions = "11"});
-    Model().KeysPending = true;
-    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
-    int len = 0;
-    int his = 0;
-    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
-      const SessionRecord& s = Model().Sessions[i];
-      if (s.Line == len_) PlaceRing(i, Cell(0, len++));
-      if (s.Line == his_) PlaceRing(i, Cell(0, his++));
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildSchoolInTheWay(school_));
     // A MAT session (still to be placed) and the two rings on Monday's
     // first hour in its way: LEN by the teacher, HIS by the group.
-    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
-      if (Model().Sessions[i].Line == mat_ && matSession_ < 0) matSession_ = i;
-    }
-    ASSERT_GE(matSession_, 0);
-    ASSERT_EQ(Model().Sessions[matSession_].Room, ToBeChosen);
-    inTheWay_ = {FindRingHead(Model().Occupancy(EntityTable::Teachers, 0)[Cell(0, 0)]),
-                 FindRingHead(Model().Occupancy(EntityTable::Groups, 0)[Cell(0, 0)])};
-    Model().DataModified = false;
+    ASSERT_EQ(Model().Sessions[school_.matSession].Room, ToBeChosen);
+    inTheWay_ = {FindRingHead(Model().Occupancy(EntityTable::Teachers, school_.ana)[Cell(0, 0)]),
+                 FindRingHead(Model().Occupancy(EntityTable::Groups, school_.group1A)[Cell(0, 0)])};
   }
   void TearDown() override {
     SetChangeView(nullptr);
     SetRoomChooser(nullptr);
-    SetDataEntryServices(nullptr);
-    platform::SetUserInterface(nullptr);
-    DisplacedSessions.fill(-1);
-    RunFixture::TearDown();
+    PreparedRunFixture::TearDown();
   }
 
   bool InTheWay(int session) const {
@@ -434,13 +402,10 @@ class PlacementTransactionTest : public RunFixture {
                        [&](int ring) { return ring == session || IsInRing(ring, session); });
   }
 
-  platform::ScriptedUserInterface ui_;
-  HeadlessDataEntry errors_;
   ScriptedRoomChooser rooms_;
   ScriptedChangeView view_;
   HeadlessRunHost run_;
-  int mat_ = 0, len_ = 0, his_ = 0;
-  int matSession_ = -1;
+  SchoolInTheWay school_;
   std::vector<int> inTheWay_;
 };
 
@@ -454,7 +419,7 @@ TEST_F(PlacementTransactionTest, RefusingOrAnImpossiblePlacementLeavesTheTimetab
   BeginManualChange();
   view_.QueueButton(ChangeViewDoNotPlace);
   PlacementDiagnosis d;
-  EXPECT_EQ(PlaceSessionByHand(matSession_, Cell(0, 0), &d), ChangeViewDoNotPlace);
+  EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0), &d), ChangeViewDoNotPlace);
   compare(before, false);
   // The user saw the reasons and could have placed it, or placed it and
   // regenerated the two rings displaced.
@@ -478,7 +443,7 @@ TEST_F(PlacementTransactionTest, RefusingOrAnImpossiblePlacementLeavesTheTimetab
   });
   const TimetableSnapshot fixed = TimetableSnapshot::Take();
   BeginManualChange();
-  EXPECT_EQ(PlaceSessionByHand(matSession_, Cell(0, 0), &d), ChangeViewDoNotPlace);
+  EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0), &d), ChangeViewDoNotPlace);
   compare(fixed, false);
   EXPECT_FALSE(view_.ShownContents()[0].Content.OfferPlace);
   EXPECT_TRUE(view_.ShownContents()[0].Content.PlacementImpossible);
@@ -491,7 +456,7 @@ TEST_F(PlacementTransactionTest, AcceptingDisplacesExactlyTheListedRings) {
   BeginManualChange();
   view_.QueueButton(ChangeViewPlace);
   PlacementDiagnosis d;
-  EXPECT_EQ(PlaceSessionByHand(matSession_, Cell(0, 0), &d), WorkingCombination);
+  EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0), &d), WorkingCombination);
 
   std::vector<int32_t> heads;
   for (const DisplacedRing& ring : d.Displaced) heads.push_back(FindRingHead(ring.Head));
@@ -502,7 +467,7 @@ TEST_F(PlacementTransactionTest, AcceptingDisplacesExactlyTheListedRings) {
   for (int i = 0; i < static_cast<int>(before.sessions.size()); ++i) {
     SCOPED_TRACE(i);
     const int32_t now = model.Sessions[i].PlacedCell;
-    if (IsInRing(i, matSession_) || i == matSession_) {
+    if (IsInRing(i, school_.matSession) || i == school_.matSession) {
       EXPECT_EQ(now, Cell(0, 0));
     } else if (InTheWay(i)) {
       EXPECT_EQ(now, NotPlaced);
@@ -512,9 +477,9 @@ TEST_F(PlacementTransactionTest, AcceptingDisplacesExactlyTheListedRings) {
   }
   EXPECT_TRUE(model.DataModified);
   // The room chosen is in use.
-  const int32_t room = model.Sessions[matSession_].ChosenRoom;
+  const int32_t room = model.Sessions[school_.matSession].ChosenRoom;
   ASSERT_LT(room, ToBeChosen);
-  EXPECT_EQ(model.RoomOccupancy[std::size_t(room) * RoomOccupancyCells + Cell(0, 0)], matSession_);
+  EXPECT_EQ(model.RoomOccupancy[std::size_t(room) * RoomOccupancyCells + Cell(0, 0)], school_.matSession);
   EXPECT_TRUE(ValidateTimetable().Valid) << ValidateTimetable().Report();
 }
 
@@ -522,7 +487,7 @@ TEST_F(PlacementTransactionTest, PlacingAndGeneratingTheDisplacedPlacesThemAgain
   TimetableModel& model = Model();
   BeginManualChange();
   view_.QueueButton(ChangeViewPlaceDisplaced);
-  ASSERT_EQ(PlaceSessionByHand(matSession_, Cell(0, 0)), ChangeViewPlaceDisplaced);
+  ASSERT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0)), ChangeViewPlaceDisplaced);
   for (int ring : inTheWay_) {
     EXPECT_EQ(model.Sessions[ring].PlacedCell, NotPlaced);
     EXPECT_TRUE(std::any_of(DisplacedSessions.begin(), DisplacedSessions.end(),
@@ -531,9 +496,9 @@ TEST_F(PlacementTransactionTest, PlacingAndGeneratingTheDisplacedPlacesThemAgain
 
   EXPECT_EQ(RunHeadlessGeneration(PonerDesplazadas), RunOutcome::Finished);
 
-  EXPECT_EQ(model.Sessions[matSession_].PlacedCell, Cell(0, 0));
+  EXPECT_EQ(model.Sessions[school_.matSession].PlacedCell, Cell(0, 0));
   for (int i = 0; i <= model.LastSessionIndex; ++i) {
-    if (model.Sessions[i].Line == len_ || model.Sessions[i].Line == his_) {
+    if (model.Sessions[i].Line == school_.len || model.Sessions[i].Line == school_.his) {
       EXPECT_NE(model.Sessions[i].PlacedCell, NotPlaced) << i;
     }
   }
@@ -542,9 +507,9 @@ TEST_F(PlacementTransactionTest, PlacingAndGeneratingTheDisplacedPlacesThemAgain
 
 TEST_F(PlacementTransactionTest, AFreeCellIsTakenWithoutAsking) {
   BeginManualChange();
-  EXPECT_EQ(PlaceSessionByHand(matSession_, Cell(2, 3)), 0);
+  EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(2, 3)), 0);
   EXPECT_TRUE(view_.ShownContents().empty());
-  EXPECT_EQ(Model().Sessions[matSession_].PlacedCell, Cell(2, 3));
+  EXPECT_EQ(Model().Sessions[school_.matSession].PlacedCell, Cell(2, 3));
 }
 
 }  // namespace
