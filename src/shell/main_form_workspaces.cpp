@@ -86,6 +86,7 @@ void TMainForm::ShowDataWorkspace(int tag) {
   if (dataForm_) {
     LayoutErrorsPanel();
     dataForm_->raise();
+    WorkspaceActivated(Workspace::Data, -1);
     return;
   }
   panelSBGuardar_->show();
@@ -114,6 +115,10 @@ void TMainForm::ShowDataWorkspace(int tag) {
   if (dataForm_) {
     dataForm_->show();
     if (auto* names = dataForm_->findChild<QWidget*>(QStringLiteral("DBGridNomAsg"))) names->setFocus();
+    // The focus arrives only once the main window is active, which may be
+    // late or never (a screen without a window manager): the workspace
+    // shown is the one the user is in from now on.
+    WorkspaceActivated(Workspace::Data, -1);
   }
   UpdateActions();
 }
