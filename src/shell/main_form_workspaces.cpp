@@ -22,6 +22,8 @@ namespace {
 
 // The number of solution windows.
 constexpr int kSlots = 10;
+// How far each floating solution window opens from the one before it.
+constexpr int kFloatingStep = 24;
 
 // Puts `form` into `panel`, filling it.
 void Dock(QWidget* form, QWidget* panel) {
@@ -139,6 +141,12 @@ void TMainForm::OpenSolutionWorkspace() {
   } else {
     form->setObjectName(QStringLiteral("MarcoSoluc_%1").arg(slot));
     form->setParent(this, Qt::Window | Qt::WindowStaysOnTopHint);
+    // Over the main window, two thirds of its size, so that a week of
+    // timetable is seen; each further slot a step lower and to the right,
+    // so that no window hides the one before it whole.
+    const QSize size(width() * 2 / 3, height() * 2 / 3);
+    const int step = kFloatingStep * (slot - 1);
+    form->setGeometry(QRect(geometry().topLeft() + QPoint(width() / 6 + step, height() / 6 + step), size));
   }
   // A window that closes is freed; its slot is free at once.
   form->setAttribute(Qt::WA_DeleteOnClose);
