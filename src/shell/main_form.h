@@ -243,8 +243,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void UpdateReorganiseCheck() override;
   void ShowStartMenu() override;
   void SizePanelsForNewDataSet() override;
-  // A solution panel still collapsed as the program starts on a machine
-  // where it was never sized opens as a new data set opens it.
+  // The solution panel at its height from the settings; one still
+  // collapsed as the program starts on a machine where it was never sized
+  // opens as a new data set opens it.
   void ApplyPanelSettings() override;
 
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------

@@ -135,6 +135,7 @@ void TMainForm::ApplyPanelSettings() {
     settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
         static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   }
-  SetInfoPanelWidth(settings.InfoPanelWidth);
+  // The side panel is left as it is: nothing is hosted in it yet, and its
+  // stored width would only narrow the data window.
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
 }

@@ -173,6 +173,10 @@ TEST_F(DataSetMenusTest, TheSolutionPanelOfAnOpenedSchoolIsSeenOnAFreshMachine) 
       {"unset", 0, 323},                                         // 647 / 2, as the settings reader fits it
       {"sized by the user", 200, 200},
   };
+  // The side panel hosts nothing: a stored width does not narrow the data
+  // window.
+  const int sidePanel = window_->PanelInfo()->width();
+  Settings().InfoPanelWidth = 500;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Settings().SolutionPanelHeight = Settings().SavedSolutionPanelHeight = c.stored;
@@ -181,6 +185,7 @@ TEST_F(DataSetMenusTest, TheSolutionPanelOfAnOpenedSchoolIsSeenOnAFreshMachine) 
     EXPECT_EQ(window_->PanelSol()->height(), c.height);
     EXPECT_EQ(Settings().SolutionPanelHeight, c.height);
     EXPECT_EQ(Settings().SavedSolutionPanelHeight, c.height);
+    EXPECT_EQ(window_->PanelInfo()->width(), sidePanel);
   }
 }
 
