@@ -251,11 +251,11 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   DataErrorFlag = 0;
   SetDataFilePath(dataPath);
   (void)LoadSettings(SettingsMode::DataSet, dataPath);
-  workspaces_.ApplyPanelSettings();
   workspaces_.UpdateRecentFiles();
   Settings().LastDataFolder = FolderOfPath(dataPath);
   workspaces_.UpdateMainCaption();
   workspaces_.UpdateReorganiseCheck();
+  workspaces_.ApplyPanelSettings();
   return 1;
 }
 
