@@ -109,7 +109,8 @@ const Expected kCommands[] = {
     {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
     {"SpeedButtonCopiaClip", "MarcoSoluc.CopiarHorariosPortapapeles", "MarcoSoluc.CopiarHorariosPortapapeles"},
     // Last: it opens a second solution window.
-    {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen", "MarcoSoluc_1.MostrarResumen"},
+    {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen MarcoDatos.FormDeactivate MarcoSoluc_1.FormActivate",
+     "MarcoSoluc_1.MostrarResumen MarcoSoluc.FormDeactivate MarcoSoluc_1.FormActivate"},
 };
 
 class MainFormCommandsTest : public ShellFixture {};
