@@ -163,9 +163,12 @@ void TMainForm::OpenSolutionWorkspace() {
   activeSlot_ = slot;
   form->show();
   window->MostrarResumen();
-  // A floating window comes up in front of the others: the user is in it,
-  // whether or not a window manager activates it.
-  if (slot > 0) WorkspaceActivated(Workspace::Solution, slot);
+  // A floating window comes up in front of the others with the keyboard:
+  // the user is in it, whether or not a window manager activates it.
+  if (slot > 0) {
+    form->activateWindow();
+    WorkspaceActivated(Workspace::Solution, slot);
+  }
   UpdateActions();
 }
 
