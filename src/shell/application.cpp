@@ -151,11 +151,11 @@ int RunSteps(QApplication& app, const std::function<void(TMainForm&)>& shown) {
   }
   ApplicationUI().SetWindow(window.get());
   ApplicationUI().SetStatusWidgets(window->StatusLine(), window->OvcMeter1());
-  // The data workspace is made when the first data set opens; none is kept
-  // hidden until then.
   // Without a window manager nothing maximises the window: it takes the
   // screen's room itself first.
   if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+  // The data workspace is made when the first data set opens; none is kept
+  // hidden until then.
   window->showMaximized();
   if (shown) QTimer::singleShot(0, window.get(), [&shown, &window] { shown(*window); });
   const int result = app.exec();
