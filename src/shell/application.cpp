@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLockFile>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
@@ -150,6 +151,9 @@ int RunSteps(QApplication& app, const std::function<void(TMainForm&)>& shown) {
   }
   ApplicationUI().SetWindow(window.get());
   ApplicationUI().SetStatusWidgets(window->StatusLine(), window->OvcMeter1());
+  // Without a window manager nothing maximises the window: it takes the
+  // screen's room itself first.
+  if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
   // The data workspace is made when the first data set opens; none is kept
   // hidden until then.
   window->showMaximized();

@@ -248,6 +248,10 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void UpdateReorganiseCheck() override;
   void ShowStartMenu() override;
   void SizePanelsForNewDataSet() override;
+  // The solution panel at its height from the settings; one still
+  // collapsed as the program starts on a machine where it was never sized
+  // opens as a new data set opens it.
+  void ApplyPanelSettings() override;
 
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------
   // Raises the data workspace, or makes it: tag 0 for an ordinary data set,
@@ -339,6 +343,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
 
  private:
   enum class Workspace { None, Data, Solution };
+  // The width a collapsed panel keeps, so that its splitter can still be
+  // dragged; the settings' panel sizes start at it.
+  static constexpr int kCollapsedPanel = 5;
 
   void RebuildHistoryItems();
   // The data-set commands' controller and the dialogs of other windows it

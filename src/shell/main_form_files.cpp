@@ -119,6 +119,8 @@ void TMainForm::FocusDataWorkspace() {
   if (!dataForm_) return;
   QWidget* grid = dataForm_->findChild<QWidget*>(QStringLiteral("DBGridNomAsg"));
   (grid ? grid : dataForm_.data())->setFocus();
+  // As the focus would, whether or not the main window is active yet.
+  WorkspaceActivated(Workspace::Data, -1);
 }
 
 void TMainForm::UpdateReorganiseCheck() { Command("MReorganizarAutomat")->setChecked(AutoReorganise); }
@@ -140,4 +142,19 @@ void TMainForm::SizePanelsForNewDataSet() {
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
   panelInfo_->update();
   panelSol_->update();
+}
+
+void TMainForm::ApplyPanelSettings() {
+  ProgramSettings& settings = Settings();
+  FitPanelSizes(width(), height());
+  // The reader takes a height of 0 for one never set; so is the collapsed
+  // height the settings start with: the timetable of the first data set
+  // opened on this machine is seen without dragging the splitter.
+  if (settings.SolutionPanelHeight <= kCollapsedPanel && settings.SavedSolutionPanelHeight <= kCollapsedPanel) {
+    settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
+        static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
+  }
+  // The side panel is left as it is: nothing is hosted in it yet, and its
+  // stored width would only narrow the data window.
+  SetSolutionPanelHeight(settings.SolutionPanelHeight);
 }

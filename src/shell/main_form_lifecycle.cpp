@@ -28,10 +28,6 @@ namespace {
 
 const MessageKey SArchivActModif("SArchivActModif", "Archivo actual (%s) ha sido modificado. \xBFSalvar?");
 
-// The width a collapsed panel keeps, so that its splitter can still be
-// dragged.
-constexpr int kCollapsedPanel = 5;
-
 }  // namespace
 
 std::unique_ptr<TMainForm> TMainForm::Start() {

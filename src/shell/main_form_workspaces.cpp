@@ -22,6 +22,8 @@ namespace {
 
 // The number of solution windows.
 constexpr int kSlots = 10;
+// How far each floating solution window opens from the one before it.
+constexpr int kFloatingStep = 24;
 
 // Puts `form` into `panel`, filling it.
 void Dock(QWidget* form, QWidget* panel) {
@@ -86,6 +88,7 @@ void TMainForm::ShowDataWorkspace(int tag) {
   if (dataForm_) {
     LayoutErrorsPanel();
     dataForm_->raise();
+    WorkspaceActivated(Workspace::Data, -1);
     return;
   }
   panelSBGuardar_->show();
@@ -114,6 +117,10 @@ void TMainForm::ShowDataWorkspace(int tag) {
   if (dataForm_) {
     dataForm_->show();
     if (auto* names = dataForm_->findChild<QWidget*>(QStringLiteral("DBGridNomAsg"))) names->setFocus();
+    // The focus arrives only once the main window is active, which may be
+    // late or never (a screen without a window manager): the workspace
+    // shown is the one the user is in from now on.
+    WorkspaceActivated(Workspace::Data, -1);
   }
   UpdateActions();
 }
@@ -134,6 +141,12 @@ void TMainForm::OpenSolutionWorkspace() {
   } else {
     form->setObjectName(QStringLiteral("MarcoSoluc_%1").arg(slot));
     form->setParent(this, Qt::Window | Qt::WindowStaysOnTopHint);
+    // Over the main window, two thirds of its size, so that a week of
+    // timetable is seen; each further slot a step lower and to the right,
+    // so that no window hides the one before it whole.
+    const QSize size(width() * 2 / 3, height() * 2 / 3);
+    const int step = kFloatingStep * (slot - 1);
+    form->setGeometry(QRect(geometry().topLeft() + QPoint(width() / 6 + step, height() / 6 + step), size));
   }
   // A window that closes is freed; its slot is free at once.
   form->setAttribute(Qt::WA_DeleteOnClose);
@@ -150,6 +163,12 @@ void TMainForm::OpenSolutionWorkspace() {
   activeSlot_ = slot;
   form->show();
   window->MostrarResumen();
+  // A floating window comes up in front of the others with the keyboard:
+  // the user is in it, whether or not a window manager activates it.
+  if (slot > 0) {
+    form->activateWindow();
+    WorkspaceActivated(Workspace::Solution, slot);
+  }
   UpdateActions();
 }
 

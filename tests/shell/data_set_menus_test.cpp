@@ -142,6 +142,53 @@ TEST_F(DataSetMenusTest, ARealSchoolOpenedChangedSavedAsAndReopenedIsTheSame) {
   EXPECT_FALSE(UnsavedEdits);
 }
 
+TEST_F(DataSetMenusTest, AnOpenedSchoolCanBeGeneratedAtOnceWithoutTheFocusComingIn) {
+  // Nothing gives the main window the focus (as on a screen without a
+  // window manager): showing the data workspace is what enters it.
+  const std::string school = SchoolFile("small-school.DAT");
+  files_->Files = {school};
+  Trigger("MAbrirDatos0");
+  ASSERT_EQ(DataFilePath, school);
+  EXPECT_NE(Logged().find("MarcoDatos.FormActivate"), std::string::npos) << Logged();
+  EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
+  EXPECT_TRUE(window_->PanelSBSoluc()->isHidden());
+  EXPECT_TRUE(Model().SolutionPresent);
+  log_.clear();
+  Trigger("MPonerTodas");
+  EXPECT_EQ(Logged(), "run PonerTodas");
+}
+
+TEST_F(DataSetMenusTest, TheSolutionPanelOfAnOpenedSchoolIsSeenOnAFreshMachine) {
+  window_->resize(1000, 647);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ASSERT_EQ(window_->PanelSBAbrir()->height(), 36);
+  // The school has no settings file of its own: the machine's sizes stand.
+  struct Case {
+    const char* what;
+    int stored;
+    int height;
+  } cases[] = {
+      {"never sized: collapsed as the program starts", 5, 305},  // (647 - 36) x 0.5, as a new data set
+      {"unset", 0, 323},                                         // 647 / 2, as the settings reader fits it
+      {"sized by the user", 200, 200},
+  };
+  // The side panel hosts nothing: a stored width does not narrow the data
+  // window.
+  const int sidePanel = window_->PanelInfo()->width();
+  Settings().InfoPanelWidth = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings().SolutionPanelHeight = Settings().SavedSolutionPanelHeight = c.stored;
+    files_->Files = {SchoolFile("small-school.DAT")};
+    Trigger("MAbrirDatos0");
+    EXPECT_EQ(window_->PanelSol()->height(), c.height);
+    EXPECT_EQ(Settings().SolutionPanelHeight, c.height);
+    EXPECT_EQ(Settings().SavedSolutionPanelHeight, c.height);
+    EXPECT_EQ(window_->PanelInfo()->width(), sidePanel);
+  }
+}
+
 TEST_F(DataSetMenusTest, ARefusedFileLeavesTheOpenDataSet) {
   const std::string school = SchoolFile("small-school.DAT");
   OpenSchool(school);

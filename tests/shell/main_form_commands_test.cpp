@@ -71,8 +71,9 @@ const Expected kCommands[] = {
     {"MFuente0", kOn, kOn}, {"MFuente", kOn, kOn},
     {"MContenidos0", kOff, kOff}, {"MContenidos", kOff, kOff}, {"MComoUsarAyuda0", kOff, kOff},
     {"MComoUsarAyuda", kOff, kOff},
+    // The data workspace comes to the front, and the user into it.
     {"MReorganizarSistema", "MarcoDatos.GuardarTodo MarcoDatos.ComprobarDatos",
-     "MarcoDatos.GuardarTodo MarcoDatos.ComprobarDatos"},
+     "MarcoDatos.GuardarTodo MarcoDatos.ComprobarDatos MarcoSoluc.FormDeactivate MarcoDatos.FormActivate"},
     {"MReorganizarAutomat", "", ""}, {"MMarcoDatos", "", ""},
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
@@ -108,7 +109,8 @@ const Expected kCommands[] = {
     {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
     {"SpeedButtonCopiaClip", "MarcoSoluc.CopiarHorariosPortapapeles", "MarcoSoluc.CopiarHorariosPortapapeles"},
     // Last: it opens a second solution window.
-    {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen", "MarcoSoluc_1.MostrarResumen"},
+    {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen MarcoDatos.FormDeactivate MarcoSoluc_1.FormActivate",
+     "MarcoSoluc_1.MostrarResumen MarcoSoluc.FormDeactivate MarcoSoluc_1.FormActivate"},
 };
 
 class MainFormCommandsTest : public ShellFixture {};
@@ -168,23 +170,28 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
   QApplication::setActiveWindow(window_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
 
-  // The focus into the data workspace enters it: its tool bar and menu.
+  // Showing the data workspace entered it: its tool bar and menu.
   auto* names = FindNamed<QWidget>(Data(), "DBGridNomAsg");
-  names->setFocus();
-  EXPECT_EQ(Logged(), "MarcoDatos.FormActivate");
   EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
   EXPECT_TRUE(window_->PanelSBSoluc()->isHidden());
-  log_.clear();
+  names->setFocus();
   QTest::keyClick(names, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(Logged(), "MarcoDatos.CutRows");
 
   // Into the solution panel: the data are checked first, then the window
-  // is entered. Ctrl+X there reaches no data command.
+  // is entered; the focus back into the data workspace enters that again.
   log_.clear();
   auto* page = Solution(0)->Pages()->currentWidget();
   page->setFocusPolicy(Qt::StrongFocus);
   page->setFocus();
-  EXPECT_EQ(Logged(), "MarcoDatos.ComprobarDatos MarcoDatos.FormDeactivate MarcoSoluc.FormActivate");
+  names->setFocus();
+  EXPECT_EQ(Logged(),
+            "MarcoDatos.ComprobarDatos MarcoDatos.FormDeactivate MarcoSoluc.FormActivate "
+            "MarcoSoluc.FormDeactivate MarcoDatos.FormActivate");
+  EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
+
+  // Ctrl+X in the solution window reaches no data command.
+  page->setFocus();
   EXPECT_TRUE(window_->PanelSBDatos()->isHidden());
   EXPECT_FALSE(window_->PanelSBSoluc()->isHidden());
   EXPECT_FALSE(FindNamed<QMenu>(window_->MenuDatos(), "MEditar")->menuAction()->isVisible());

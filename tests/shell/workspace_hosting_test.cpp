@@ -153,6 +153,22 @@ TEST_F(WorkspaceHostingTest, TenSolutionWindowsAndTheirSlots) {
   for (int slot = 0; slot < 10; ++slot) EXPECT_EQ(window_->SolutionSlotOpen[slot], 0);
 }
 
+TEST_F(WorkspaceHostingTest, AFloatingSolutionWindowOpensInFrontAtTwoThirdsOfTheMainWindow) {
+  OpenWorkspaces();
+  window_->resize(900, 600);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  window_->OpenSolutionWorkspace();
+  window_->OpenSolutionWorkspace();
+  const QPoint origin = window_->geometry().topLeft();
+  EXPECT_EQ(Solution(1)->geometry(), QRect(origin + QPoint(150, 100), QSize(600, 400)));
+  EXPECT_EQ(Solution(2)->geometry(), QRect(origin + QPoint(174, 124), QSize(600, 400)));
+  // The last one opened is the one the user is in: its tool bar shows.
+  EXPECT_EQ(window_->MarcoSoluc(), Solution(2));
+  EXPECT_FALSE(window_->PanelSBSoluc()->isHidden());
+  EXPECT_TRUE(window_->PanelSBDatos()->isHidden());
+}
+
 TEST_F(WorkspaceHostingTest, SincroFollowsTheDataWorkspacesEntity) {
   OpenWorkspaces();
   // Two teachers and two groups in the working tables.

@@ -269,6 +269,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   Settings().LastDataFolder = FolderOfPath(dataPath);
   workspaces_.UpdateMainCaption();
   workspaces_.UpdateReorganiseCheck();
+  workspaces_.ApplyPanelSettings();
   return 1;
 }
 

@@ -67,6 +67,9 @@ class DataSetWorkspaces {
   // The side panel as wide as the main window less 500 and the solution
   // panel half its height, as a new or imported data set starts.
   virtual void SizePanelsForNewDataSet() = 0;
+  // The solution panel at the height the settings just read give it (a
+  // height out of the window's bounds fitted to it).
+  virtual void ApplyPanelSettings() = 0;
 };
 
 // A file dialog as a command opens it.

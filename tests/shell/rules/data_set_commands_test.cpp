@@ -59,6 +59,7 @@ class FakeWorkspaces : public DataSetWorkspaces {
   void UpdateReorganiseCheck() override {}
   void ShowStartMenu() override { Log("ShowStartMenu"); }
   void SizePanelsForNewDataSet() override {}
+  void ApplyPanelSettings() override {}
 
   bool Called(const std::string& call) const { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
 
