@@ -181,6 +181,8 @@ std::string SettingsFilePath(SettingsMode mode, const std::string& dataFilePath)
 }
 
 void SetDefaultSettings() {
+  // The week first: the default layouts show every hour of its day.
+  ApplyWeekValues({5, 6, 0, 0, 0, 0, 0, 0, 5, 2});
   for (int i = 0; i < CellLayoutCount; ++i) {
     DefaultCellConfig(i, WholeLayout);
     SmallCellModel(i);
@@ -188,7 +190,6 @@ void SetDefaultSettings() {
   ProgramSettings& s = Settings();
   SetField(s.BackupFileName, "RESPALDO");
   s.AutosaveMinutes = 10;
-  ApplyWeekValues({5, 6, 0, 0, 0, 0, 0, 0, 5, 2});
   s.LastDataFolder = platform::StartFolder();
   const char* const words[] = {"HORARIO", "PROFESOR", "GRUPO", "AULA"};
   for (int i = 0; i < 4; ++i) SetField(s.TimetableHeaderWords[i], words[i]);

@@ -165,6 +165,18 @@ TEST_F(SettingsFileTest, TheDefaultLayoutsShowWhatEachKindOfTimetableNeeds) {
   EXPECT_EQ(layout.Orientation, 1);
 }
 
+TEST_F(SettingsFileTest, TheDefaultLayoutsShowEveryHourOfTheDefaultWeekWhateverTheModelHeld) {
+  // At start-up the model holds no week yet.
+  for (int hours : {0, 1, 9}) {
+    Model().Parameters.HoursPerDay = hours;
+    SetDefaultSettings();
+    for (const CellLayoutEntry& entry : CellLayouts) {
+      EXPECT_EQ(entry.Layout.FirstHour, 1);
+      EXPECT_EQ(entry.Layout.LastHour, 6) << "model hours " << hours;
+    }
+  }
+}
+
 TEST_F(SettingsFileTest, TheProgramWideFileComesBackWhole) {
   ProgramSettings& s = Settings();
   SetField(s.BackupFileName, "COPIA");
