@@ -521,8 +521,13 @@ int RegenerateSessions() {
     before.Restore();
     model.WarningChecksWanted = warningChecks;
     model.DataModified = modified;
-    ui.ShowMessage(AttentionTitle, MessageText(SSolucionConservada), platform::MessageIcon::Exclamation,
-                   platform::MessageButtons::Ok);
+    // With nothing placed there is no timetable to keep, and nothing to say
+    // (a data set still being typed in).
+    const auto placed = [](const SessionRecord& session) { return session.PlacedCell != NotPlaced; };
+    if (std::any_of(before.Sessions().begin(), before.Sessions().end(), placed)) {
+      ui.ShowMessage(AttentionTitle, MessageText(SSolucionConservada), platform::MessageIcon::Exclamation,
+                     platform::MessageButtons::Ok);
+    }
     return 0;
   }
 

@@ -263,6 +263,18 @@ TEST_F(RegenerationTest, AFailedRebuildKeepsTheTimetable) {
   EXPECT_EQ(DataErrorFlag, 1);
 }
 
+TEST_F(RegenerationTest, AFailedRebuildWithNothingPlacedSaysNothing) {
+  PlacedFixtureSchool();
+  TimetableModel& model = Model();
+  for (int s = 0; s <= model.LastSessionIndex; ++s) {
+    if (model.Sessions[s].PlacedCell != NotPlaced) RemoveRing(s);
+  }
+  model.SubjectNameCount = 0;
+
+  EXPECT_EQ(RegenerateSessions(), 0);
+  EXPECT_TRUE(ui_.Messages().empty());
+}
+
 // A connection of 60 lines taught together in a two-hour block is one ring
 // of 120 units, more than the 110 positions of the original match arrays.
 // Large connection rings (120 members; 300, the most a connection of 100
