@@ -26,6 +26,7 @@
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "storage/work_tables.h"
+#include "dataentry/data_window_fixture.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_controls.h"
@@ -34,58 +35,8 @@
 
 namespace {
 
-class DataTabsTest : public ::testing::Test {
+class DataTabsTest : public DataWindowFixture<> {
  protected:
-  void SetUp() override {
-    platform::SetStartFolder(folder_.Path());
-    platform::SetUserInterface(&ui_);
-    dataModule_ = std::make_unique<TDataMod>();
-    SetDataEntryServices(&checks_);
-    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
-    main_ = TMainForm::Start();
-    ASSERT_TRUE(main_->ModelAllocated());
-    main_->resize(1200, 800);
-  }
-  void TearDown() override {
-    main_.reset();
-    SetDataWorkspaceFactory({});
-    SetDataEntryServices(nullptr);
-    dataModule_.reset();
-    DataErrorFlag = 0;
-    UnsavedEdits = false;
-    DataFilePath.clear();
-    SplitDataFilePath();
-    platform::SetUserInterface(nullptr);
-    platform::SetStartFolder("");
-  }
-
-  // A copy of the school read as the open command reads it; `prepare`
-  // changes the model before the data window is made over it.
-  template <typename Prepare>
-  void OpenSchool(const std::string& file, Prepare prepare) {
-    path_ = folder_.Path() + "/" + file;
-    std::filesystem::copy_file(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + file, path_);
-    ASSERT_TRUE(ResetWorkTables());
-    ASSERT_EQ(ReadDataSetFile(path_), 1);
-    DataFilePath = path_;
-    SplitDataFilePath();
-    prepare(Model());
-    main_->ShowDataWorkspace(0);
-    main_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-    data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
-    ASSERT_NE(data_, nullptr);
-  }
-  void OpenSchool(const std::string& file) {
-    OpenSchool(file, [](TimetableModel&) {});
-  }
-
-  void ClickTab(DataPage page) {
-    QTabBar* bar = data_->Pages()->tabBar();
-    const int index = data_->Pages()->indexOf(data_->TabOf(page));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-  }
-
   // The IDs of the rows a grid shows, top to bottom.
   static std::vector<long long> GridIds(DataGrid* grid) {
     std::vector<long long> ids;
@@ -103,13 +54,6 @@ class DataTabsTest : public ::testing::Test {
     QTest::mouseDClick(errors->viewport(), Qt::LeftButton, {}, at);
   }
 
-  TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
-  std::unique_ptr<TDataMod> dataModule_;
-  DataWindowServices checks_;
-  std::unique_ptr<TMainForm> main_;
-  TMarcoDatos* data_ = nullptr;
-  std::string path_;
 };
 
 }  // namespace

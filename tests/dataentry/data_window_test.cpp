@@ -27,6 +27,7 @@
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "storage/work_tables.h"
+#include "dataentry/data_window_fixture.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
@@ -49,56 +50,7 @@ class WatchedChecks : public DataWindowServices {
   }
 };
 
-class DataWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::SetStartFolder(folder_.Path());
-    platform::SetUserInterface(&ui_);
-    dataModule_ = std::make_unique<TDataMod>();
-    SetDataEntryServices(&checks_);
-    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
-    SetWindowLauncher("FilePrint", [](QWidget*, int) {});
-    main_ = TMainForm::Start();
-    ASSERT_TRUE(main_->ModelAllocated());
-    main_->resize(1200, 800);
-  }
-  void TearDown() override {
-    main_.reset();
-    SetDataWorkspaceFactory({});
-    SetWindowLauncher("FilePrint", {});
-    SetDataEntryServices(nullptr);
-    dataModule_.reset();
-    DataErrorFlag = 0;
-    UnsavedEdits = false;
-    platform::SetUserInterface(nullptr);
-    platform::SetStartFolder("");
-  }
-
-  // The school read as the open command reads it, and its data window.
-  void OpenSchool(const std::string& file) {
-    ASSERT_TRUE(ResetWorkTables());
-    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + file), 1);
-    main_->ShowDataWorkspace(0);
-    main_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-    data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
-    ASSERT_NE(data_, nullptr);
-  }
-
-  // A click on the page's tab, as the user makes it.
-  void ClickTab(DataPage page) {
-    QTabBar* bar = data_->Pages()->tabBar();
-    const int index = data_->Pages()->indexOf(data_->TabOf(page));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-  }
-
-  TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
-  std::unique_ptr<TDataMod> dataModule_;
-  WatchedChecks checks_;
-  std::unique_ptr<TMainForm> main_;
-  TMarcoDatos* data_ = nullptr;
-};
+class DataWindowTest : public DataWindowFixture<WatchedChecks> {};
 
 }  // namespace
 

@@ -29,6 +29,7 @@
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
+#include "dataentry/data_window_fixture.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
@@ -36,46 +37,11 @@
 
 namespace {
 
-class SubjectTabsTest : public ::testing::Test {
+class SubjectTabsTest : public DataWindowFixture<> {
  protected:
-  void SetUp() override {
-    platform::SetStartFolder(folder_.Path());
-    platform::SetUserInterface(&ui_);
-    dataModule_ = std::make_unique<TDataMod>();
-    SetDataEntryServices(&checks_);
-    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
-    SetWindowLauncher("FilePrint", [](QWidget*, int) {});
-    main_ = TMainForm::Start();
-    ASSERT_TRUE(main_->ModelAllocated());
-    main_->resize(1200, 800);
-  }
   void TearDown() override {
     delete FormAsistenteEntrarDatos;
-    main_.reset();
-    SetDataWorkspaceFactory({});
-    SetWindowLauncher("FilePrint", {});
-    SetDataEntryServices(nullptr);
-    dataModule_.reset();
-    DataErrorFlag = 0;
-    UnsavedEdits = false;
-    platform::SetUserInterface(nullptr);
-    platform::SetStartFolder("");
-  }
-
-  void OpenSchool(const std::string& file) {
-    ASSERT_TRUE(ResetWorkTables());
-    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + file), 1);
-    main_->ShowDataWorkspace(0);
-    main_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-    data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
-    ASSERT_NE(data_, nullptr);
-  }
-
-  void ClickTab(DataPage page) {
-    QTabBar* bar = data_->Pages()->tabBar();
-    const int index = data_->Pages()->indexOf(data_->TabOf(page));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    DataWindowFixture::TearDown();
   }
 
   // The pages whose tabs show, by name.
@@ -98,12 +64,6 @@ class SubjectTabsTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
-  std::unique_ptr<TDataMod> dataModule_;
-  DataWindowServices checks_;
-  std::unique_ptr<TMainForm> main_;
-  TMarcoDatos* data_ = nullptr;
 };
 
 }  // namespace
