@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "checks_fixture.h"
 #include "dataentry/rules/data_window_cycle.h"
 #include "dataentry/rules/entity_pages.h"
 #include "engine/preparation/key_resolution.h"
@@ -19,6 +18,7 @@
 #include "storage/open_data_set.h"
 #include "storage/work_tables.h"
 #include "support/temp_folder.h"
+#include "window_cycle_fixture.h"
 
 namespace {
 
@@ -28,30 +28,8 @@ class PagesWindow : public DataWindowCycle {
   using DataWindowCycle::SetPage;
 };
 
-class EntityPagesTest : public ChecksFixture {
+class EntityPagesTest : public WindowCycleFixture<PagesWindow> {
  protected:
-  void SetUp() override {
-    ChecksFixture::SetUp();
-    platform::SetStartFolder(folder_.Path());
-    data_ = std::make_unique<TDataMod>();
-    ASSERT_TRUE(ResetWorkTables());
-  }
-  void TearDown() override {
-    window_.reset();
-    data_.reset();
-    UnsavedEdits = false;
-    platform::SetStartFolder("");
-    ChecksFixture::TearDown();
-  }
-
-  // The window made over the model as it stands.
-  void MakeWindow() {
-    window_.reset();
-    ASSERT_EQ(ResolveKeys(), 1);
-    window_ = std::make_unique<PagesWindow>(*data_);
-    window_->CreateTables(false);
-  }
-
   static std::vector<long long> Ids(const dbase::Table& table) {
     std::vector<long long> ids;
     for (int r = 0; r < table.RowCount(); ++r) ids.push_back(table.RowData(r).Integer("ID"));
@@ -62,21 +40,6 @@ class EntityPagesTest : public ChecksFixture {
     const std::vector<long long> ids = Ids(table);
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
-
-  // Goes to the row whose `field` holds `text`.
-  static void GoTo(dbase::Table& table, const char* field, const std::string& text) {
-    for (int r = 0; r < table.RowCount(); ++r) {
-      if (table.RowData(r).Text(field) == text) {
-        ASSERT_TRUE(table.GoToRow(r));
-        return;
-      }
-    }
-    FAIL() << "no row with " << field << " " << text;
-  }
-
-  TempFolder folder_;
-  std::unique_ptr<TDataMod> data_;
-  std::unique_ptr<PagesWindow> window_;
 };
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "checks_fixture.h"
 #include "dataentry/rules/data_window_cycle.h"
 #include "dataentry/rules/level_courses.h"
 #include "dataentry/rules/line_entry.h"
@@ -19,6 +18,7 @@
 #include "storage/open_data_set.h"
 #include "storage/work_tables.h"
 #include "support/temp_folder.h"
+#include "window_cycle_fixture.h"
 
 namespace {
 
@@ -32,48 +32,13 @@ class TypingWindow : public DataWindowCycle {
   bool LineGridActive(const dbase::Table&) const override { return true; }
 };
 
-class SubjectPagesTest : public ChecksFixture {
+class SubjectPagesTest : public WindowCycleFixture<TypingWindow> {
  protected:
-  void SetUp() override {
-    ChecksFixture::SetUp();
-    platform::SetStartFolder(folder_.Path());
-    data_ = std::make_unique<TDataMod>();
-    ASSERT_TRUE(ResetWorkTables());
-  }
-  void TearDown() override {
-    window_.reset();
-    data_.reset();
-    UnsavedEdits = false;
-    platform::SetStartFolder("");
-    ChecksFixture::TearDown();
-  }
-
-  void MakeWindow() {
-    ASSERT_EQ(ResolveKeys(), 1);
-    window_.reset();
-    window_ = std::make_unique<TypingWindow>(*data_);
-    window_->CreateTables(false);
-  }
-
   std::vector<std::string> Column(const dbase::Table& table, const char* field) const {
     std::vector<std::string> values;
     for (int r = 0; r < table.RowCount(); ++r) values.push_back(table.RowData(r).Text(field));
     return values;
   }
-
-  void GoTo(dbase::Table& table, const char* field, const std::string& value) {
-    for (int r = 0; r < table.RowCount(); ++r) {
-      if (table.RowData(r).Text(field) == value) {
-        ASSERT_TRUE(table.GoToRow(r));
-        return;
-      }
-    }
-    FAIL() << "no row " << value;
-  }
-
-  TempFolder folder_;
-  std::unique_ptr<TDataMod> data_;
-  std::unique_ptr<DataWindowCycle> window_;
 };
 
 std::vector<std::string> Keys(const std::vector<LevelCourseRow>& rows) {
