@@ -218,6 +218,9 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void UpdateEditingCommands();
   // After a change of the timetable: every window repaints, the summary.
   void TimetableEdited();
+  // A fix or mark command: `rule` acts on the selected cell, then
+  // TimetableEdited; nothing off a timetable cell.
+  void EditSelectedCell(void (*rule)(EntityTable table, int32_t entity, int day, int slot));
   // The cell selected by a click or a key: the summary and the session panel.
   void CellTouched();
   bool IsOwnFocus(QWidget* widget) const;

@@ -238,40 +238,22 @@ void TMarcoSoluc::MPonerClick() {
   TimetableEdited();
 }
 
-void TMarcoSoluc::MFijarClick() {
+void TMarcoSoluc::EditSelectedCell(void (*rule)(EntityTable, int32_t, int, int)) {
   int day = 0, slot = 0, entity = 0;
   if (!CeldaActual(day, slot, entity)) return;
-  FijarSesion(entities_, entity, day, slot);
+  rule(entities_, entity, day, slot);
   TimetableEdited();
 }
 
-void TMarcoSoluc::MFijartodoClick() {
-  int day = 0, slot = 0, entity = 0;
-  if (!CeldaActual(day, slot, entity)) return;
-  FijarTodoElemento(entities_, entity, day, slot);
-  TimetableEdited();
-}
+void TMarcoSoluc::MFijarClick() { EditSelectedCell(FijarSesion); }
 
-void TMarcoSoluc::MFijarhorarioClick() {
-  int day = 0, slot = 0, entity = 0;
-  if (!CeldaActual(day, slot, entity)) return;
-  FijarTodasSesiones(entities_, entity, day, slot);
-  TimetableEdited();
-}
+void TMarcoSoluc::MFijartodoClick() { EditSelectedCell(FijarTodoElemento); }
 
-void TMarcoSoluc::MMarcarClick() {
-  int day = 0, slot = 0, entity = 0;
-  if (!CeldaActual(day, slot, entity)) return;
-  MarcarSesion(entities_, entity, day, slot);
-  TimetableEdited();
-}
+void TMarcoSoluc::MFijarhorarioClick() { EditSelectedCell(FijarTodasSesiones); }
 
-void TMarcoSoluc::MMarcartodoClick() {
-  int day = 0, slot = 0, entity = 0;
-  if (!CeldaActual(day, slot, entity)) return;
-  MarcarTodoElemento(entities_, entity, day, slot);
-  TimetableEdited();
-}
+void TMarcoSoluc::MMarcarClick() { EditSelectedCell(MarcarSesion); }
+
+void TMarcoSoluc::MMarcartodoClick() { EditSelectedCell(MarcarTodoElemento); }
 
 // --- Drag and drop -------------------------------------------------------------
 
