@@ -5,7 +5,6 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_checks.h"
 #include "engine/preparation/data_entry_services.h"
-#include "engine/preparation/key_resolution.h"
 #include "engine/search/generation_run.h"
 #include "engine/search/incident_list.h"
 #include "generation/generation_form.h"
@@ -25,32 +24,7 @@ GenerationHooks& RunGenerationHooks() { return installedHooks ? *installedHooks 
 
 void SetGenerationHooks(GenerationHooks* hooks) { installedHooks = hooks; }
 
-int GenerationHooks::CheckData() {
-  // The data window's whole check, as far as the installed services offer
-  // its table checks: subject names, teachers, groups, rooms and lines, then
-  // the teachers' subjects against the keys resolved afresh.
-  platform::BusyCursor busy;
-  DataEntryServices& services = DataEntry();
-  services.ResetErrorsTable();
-  int findings = 0;
-  services.CheckSubjectNames();
-  findings += DataErrorFlag;
-  for (const char* kind : {"Prof", "Grup", "Aula"}) {
-    services.CheckEntities(kind, -1);
-    findings += DataErrorFlag;
-  }
-  services.CheckLines();
-  findings += DataErrorFlag;
-  static_cast<void>(ResolveKeys());  // a failure has said why
-  CompletarAsigProf();
-  services.CheckTeacherSubjects();
-  findings += DataErrorFlag;
-  if (findings != 0) {
-    DataErrorFlag = 1;
-    services.LayoutErrorsPanel();
-  }
-  return DataErrorFlag;
-}
+int GenerationHooks::CheckData() { return CheckEveryTable(); }
 
 void RunGeneration(std::string_view mode) {
   GenerationHooks& hooks = RunGenerationHooks();

@@ -7,6 +7,8 @@
 
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
+#include "engine/preparation/key_resolution.h"
+#include "platform/user_interface.h"
 
 int32_t DataErrorFlag = 0;
 int32_t LineErrorsFlag = 0;
@@ -128,4 +130,32 @@ void AssignDisplayRows(const std::vector<int32_t>& lineIds) {
     SubjectLineDerivedRecord& derived = model.SubjectLineDerived[i];
     if (derived.DisplayRow == 0 && IsLive(model.SubjectLines[i].ID, SubjectLineCapacity)) derived.DisplayRow = ++row;
   }
+}
+
+int CheckEveryTable() {
+  platform::BusyCursor busy;
+  DataEntryServices& services = DataEntry();
+  services.ResetErrorsTable();
+  // The entity checks clear DataErrorFlag as they start: the flag is read
+  // after every check.
+  int findings = 0;
+  services.CheckSubjectNames();
+  findings += DataErrorFlag;
+  for (const char* kind : {"Prof", "Grup", "Aula"}) {
+    services.CheckEntities(kind, -1);
+    findings += DataErrorFlag;
+  }
+  services.CheckLines();
+  findings += DataErrorFlag;
+  // A failed resolution has said why; the rows are then checked against
+  // the keys as they stand.
+  static_cast<void>(ResolveKeys());
+  CompletarAsigProf();
+  services.CheckTeacherSubjects();
+  findings += DataErrorFlag;
+  if (findings != 0) {
+    DataErrorFlag = 1;
+    services.LayoutErrorsPanel();
+  }
+  return DataErrorFlag;
 }

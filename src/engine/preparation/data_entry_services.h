@@ -116,6 +116,13 @@ DataEntryServices& DataEntry();
 // Installs `services` (not owned); nullptr goes back to the built-in one.
 void SetDataEntryServices(DataEntryServices* services);
 
+// The whole check of the data through the services in use: empties the
+// error list, checks the subject names, teachers, groups, rooms and subject
+// lines, resolves the keys, completes the teachers'-subject rows and checks
+// them; with any finding DataErrorFlag ends set and the error pane is laid
+// out. Returns DataErrorFlag (non-zero: errors were listed).
+[[nodiscard]] int CheckEveryTable();
+
 // For every live subject line whose teacher is "*" and whose group is a
 // group: adds the teachers'-subject row of its subject for the group's
 // level and course in the first free slot when there is none yet (no
