@@ -475,9 +475,6 @@ void TMarcoDatos::ListenToTables() {
   listen(d.TablaAsigProf, [this](const dbase::Notification& n) {
     if (n.change == dbase::Change::Field) static_cast<void>(RunTableWork([this] { TeacherSubjectRowChanged(); }));
   });
-  listen(d.TablaAsigEstruct, [this](const dbase::Notification& n) {
-    if (n.change == dbase::Change::Field) static_cast<void>(RunTableWork([this] { LineViewRowChanged(); }));
-  });
 }
 
 void TMarcoDatos::StopListening() {

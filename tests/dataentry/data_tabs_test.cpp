@@ -104,6 +104,20 @@ TEST_F(DataTabsTest, TheTeachersPageEditsTheTeacherShownAndListsItsLines) {
   EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
 }
 
+TEST_F(DataTabsTest, ALineEditedOnAnEntityPageIsStoredAsItsFieldChanges) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  dbase::Table& view = DataMod->TablaAsigEstruct;
+  ASSERT_FALSE(view.IsEmpty());
+  const auto id = static_cast<int>(view.GetInteger("ID"));
+  UnsavedEdits = false;
+  view.Edit();
+  view.SetText("NALUM", "33");
+  EXPECT_EQ(Model().SubjectLines[id].NALUM, 33);
+  EXPECT_TRUE(UnsavedEdits);
+  view.Post();
+}
+
 TEST_F(DataTabsTest, TypingIntoAnEmptyRoomsPageMakesTheRoomTyped) {
   OpenSchool("primaria.DAT");
   ASSERT_EQ(Model().RoomCount, 0);

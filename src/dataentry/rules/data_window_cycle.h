@@ -177,9 +177,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void ShowTeacherSubjects();
   // A row of the teachers' subjects was edited: stored at once.
   void TeacherSubjectRowChanged();
-  // A line edited in the line view of an entity or connection page: stored
-  // at once.
-  void LineViewRowChanged();
   // Entity pages whose table or model table the window shows; set by
   // ShowEntityLines, cleared by the window when another page is shown.
   bool EntityPageShown(::EntityTable kind) const;

@@ -383,15 +383,3 @@ void DataWindowCycle::TeacherSubjectRowChanged() {
   GuardarFilaAsigProf(static_cast<int>(table.GetInteger("ID")));
 }
 
-void DataWindowCycle::LineViewRowChanged() {
-  dbase::Table& view = data_.TablaAsigEstruct;
-  if (!RowChangeAllowed() || ActiveDataSet != &view) return;
-  if (!view.Active() || view.IsEmpty() || !view.Modified()) return;
-  const long long id = view.GetInteger("ID");
-  if (view.State() == dbase::TableState::Insert && id != data_.InsertingSlot) return;
-  const StoringGuard storing(storingRow_);
-  UnsavedEdits = true;
-  DataChangedFlag = 1;
-  LinesChangedFlag = 1;
-  GuardarFilaAsig(static_cast<int>(id));
-}
