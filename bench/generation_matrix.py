@@ -17,6 +17,11 @@ with make-school (seed 7).
   --max-tests N   replay only golden rows of at most N feasibility tests
   --powers 2,3,4 --seeds 1,2,3 --conditions designed,usual --presets small,...
   --jobs N        runs at once (default: the processors)
+  --baseline B2   also time another build of zedavozi-bench: each run is made
+      by the two in turn, --repeat times each (default 5), and the fastest
+      ms of each is kept; the rows gain baseline_ms and speedup (baseline
+      over ms), the results of the two must be equal, and the sums of both
+      times and their ratio close the output
 """
 import argparse
 import concurrent.futures
@@ -32,14 +37,15 @@ COLUMNS = ["school", "power", "conditions", "seed", "unplaced", "cost", "tests",
            "valid", "hash"]
 GOLDEN_COLUMNS = ["school", "power", "conditions", "seed", "unplaced", "cost", "tests", "hash"]
 COMPARED = ["unplaced", "cost", "tests", "hash"]
+TIMED_COLUMNS = ["baseline_ms", "speedup"]
 
 
 def key(row):
     return (row["school"], str(row["power"]), row["conditions"], str(row["seed"]))
 
 
-def run_one(bench, path, school, power, conditions, seed, folder):
-    out = os.path.join(folder, "%s-p%s-%s-s%s.DAT" % (school, power, conditions, seed))
+def run_one(bench, path, school, power, conditions, seed, folder, tag=""):
+    out = os.path.join(folder, "%s-p%s-%s-s%s%s.DAT" % (school, power, conditions, seed, tag))
     command = [bench, "--generate", path, "--power", str(power), "--conditions", conditions, "--seed", str(seed),
                "--out", out]
     done = subprocess.run(command, capture_output=True, text=True)
@@ -65,6 +71,25 @@ def run_one(bench, path, school, power, conditions, seed, folder):
         "valid": figures["valid"],
         "hash": digest,
     })
+    return row
+
+
+def run_timed(bench, baseline, repeat, path, school, power, conditions, seed, folder):
+    """The run made by both builds in turn, the fastest ms of each kept."""
+    row, other = None, None
+    for _ in range(repeat):
+        mine = run_one(bench, path, school, power, conditions, seed, folder)
+        theirs = run_one(baseline, path, school, power, conditions, seed, folder, "-baseline")
+        if row is None or (mine["ms"] != "-" and int(mine["ms"]) < int(row["ms"])):
+            row = mine
+        if other is None or (theirs["ms"] != "-" and int(theirs["ms"]) < int(other["ms"])):
+            other = theirs
+    row["baseline_ms"] = other["ms"]
+    row["speedup"] = "-"
+    if row["ms"] != "-" and other["ms"] != "-":
+        row["speedup"] = "%.2f" % (int(other["ms"]) / max(int(row["ms"]), 1))
+    if any(str(row[c]) != str(other[c]) for c in COMPARED):
+        row["valid"] = "differs from baseline: %s" % " ".join("%s=%s" % (c, other[c]) for c in COMPARED)
     return row
 
 
@@ -97,7 +122,10 @@ def main():
     parser.add_argument("--presets", default=",".join(PRESETS))
     parser.add_argument("--only", help="schools to run, by name, comma separated")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--baseline", help="another zedavozi-bench to time against")
+    parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
+    columns = COLUMNS + (TIMED_COLUMNS if args.baseline else [])
 
     with tempfile.TemporaryDirectory(prefix="generation-matrix-") as folder:
         schools = {}
@@ -125,22 +153,32 @@ def main():
         runs.sort(key=lambda r: -int(golden[key(dict(zip(GOLDEN_COLUMNS, r)))]["tests"]) if golden else 0)
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            futures = [pool.submit(run_one, args.bench, schools[s], s, p, c, seed, folder) for s, p, c, seed in runs]
+            if args.baseline:
+                futures = [pool.submit(run_timed, args.bench, args.baseline, max(1, args.repeat), schools[s], s, p, c,
+                                       seed, folder) for s, p, c, seed in runs]
+            else:
+                futures = [pool.submit(run_one, args.bench, schools[s], s, p, c, seed, folder)
+                           for s, p, c, seed in runs]
             rows = [f.result() for f in futures]
     rows.sort(key=lambda r: (r["school"], int(r["power"]), r["conditions"], int(r["seed"])))
 
     if args.out:
-        write_tsv(args.out, rows, COLUMNS)
+        write_tsv(args.out, rows, columns)
     else:
-        sys.stdout.write("\t".join(COLUMNS) + "\n")
+        sys.stdout.write("\t".join(columns) + "\n")
         for row in rows:
-            sys.stdout.write("\t".join(str(row[c]) for c in COLUMNS) + "\n")
+            sys.stdout.write("\t".join(str(row[c]) for c in columns) + "\n")
+    if args.baseline:
+        timed = [row for row in rows if row["ms"] != "-" and row["baseline_ms"] != "-"]
+        mine = sum(int(row["ms"]) for row in timed)
+        theirs = sum(int(row["baseline_ms"]) for row in timed)
+        print("sum ms %d, baseline %d, speedup %.2f" % (mine, theirs, theirs / max(mine, 1)))
     if args.record:
         write_tsv(args.record, rows, GOLDEN_COLUMNS)
 
     failed = [row for row in rows if row["valid"] != "yes"]
     for row in failed:
-        print("not valid: %s" % "\t".join(str(row[c]) for c in COLUMNS), file=sys.stderr)
+        print("not valid: %s" % "\t".join(str(row[c]) for c in columns), file=sys.stderr)
     differing = []
     for row in rows:
         expected = golden.get(key(row))

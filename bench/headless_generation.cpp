@@ -78,6 +78,7 @@ void TimedRunHost::ShowRunControls(RunControls controls) {
 
 void TimedRunHost::ShowRunProgress(int session) {
   HeadlessRunHost::ShowRunProgress(session);
+  NoteUnplaced();
   ringStart_ = Clock::now();
 }
 
@@ -88,21 +89,33 @@ void TimedRunHost::RingFailed(int session, std::string_view banner) {
 
 void TimedRunHost::RunFinished(int unplacedSessions) {
   HeadlessRunHost::RunFinished(unplacedSessions);
+  NoteUnplaced();
   if (reviewStart_) ReviewSeconds += SecondsBetween(*reviewStart_, Clock::now());
   reviewStart_.reset();
 }
 
+void TimedRunHost::WatchPlacements(bool on) { watching_ = on; }
+
+void TimedRunHost::NoteUnplaced() {
+  if (!watching_) return;
+  const int unplaced = CountUnplacedSessions();
+  if (fewestUnplaced_ < 0 || unplaced < fewestUnplaced_) {
+    fewestUnplaced_ = unplaced;
+    lastPlacement_ = Clock::now();
+  }
+}
+
 // --- Until placed -----------------------------------------------------------------
 
-std::vector<GenerationStep> GenerateUntilPlaced(TimedRunHost& host, RunConditions conditions, int power,
-                                                double seconds) {
+UntilPlacedRun GenerateUntilPlaced(TimedRunHost& host, RunConditions conditions, int power, double seconds) {
   using Clock = TimedRunHost::Clock;
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline =
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   host.SetDeadline(deadline);
   SetRunHost(&host);
-  std::vector<GenerationStep> steps;
+  UntilPlacedRun done;
+  std::vector<GenerationStep>& steps = done.Steps;
   const auto step = [&](std::string_view mode, int stepPower, RunConditions stepConditions) {
     host.Settings = ConditionSettings(stepConditions, stepPower, false);
     const Clock::time_point stepStart = Clock::now();
@@ -118,14 +131,20 @@ std::vector<GenerationStep> GenerateUntilPlaced(TimedRunHost& host, RunCondition
   };
   const auto timeLeft = [&] { return !host.DeadlineReached && Clock::now() < deadline; };
 
+  host.WatchPlacements(true);
   const GenerationStep first = step(PonerTodas, power, conditions);
   if (first.Outcome == RunOutcome::Finished) {
     for (int next = power + 1; next <= 6 && steps.back().Unplaced > 0 && timeLeft(); ++next) {
       step(PonerNoColocadas, next, conditions);
     }
+    host.WatchPlacements(false);
     if (timeLeft()) step(MoverNoCondic, steps.back().Power, RunConditions::Usual);
   }
+  host.WatchPlacements(false);
   host.SetDeadline(std::nullopt);
   SetRunHost(nullptr);
-  return steps;
+  if (const std::optional<Clock::time_point> placed = host.LastPlacement()) {
+    done.PlacedAfterMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(*placed - start).count();
+  }
+  return done;
 }

@@ -39,6 +39,12 @@ class TimedRunHost : public HeadlessRunHost {
   bool DeadlineReached = false;
 
   void SetDeadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+  // While on, the host notes when the number of unplaced sessions last
+  // fell, looking before each ring and when a run finishes.
+  void WatchPlacements(bool on);
+  // When the fewest unplaced sessions seen while watching were first seen;
+  // none before any was seen.
+  std::optional<Clock::time_point> LastPlacement() const { return lastPlacement_; }
 
   void Poll() override;
   void ShowRunControls(RunControls controls) override;
@@ -51,6 +57,11 @@ class TimedRunHost : public HeadlessRunHost {
   unsigned polls_ = 0;
   Clock::time_point ringStart_ = Clock::now();
   std::optional<Clock::time_point> reviewStart_;
+  bool watching_ = false;
+  int fewestUnplaced_ = -1;
+  std::optional<Clock::time_point> lastPlacement_;
+
+  void NoteUnplaced();
 };
 
 // One run of a sequence: its mode, power, the sessions it left unplaced and
@@ -63,10 +74,17 @@ struct GenerationStep {
   long long Milliseconds = 0;
 };
 
+// The steps of a run until placed, and how long after its start the last
+// session that it placed was placed: the time to its timetable, without
+// the moves that only meet conditions.
+struct UntilPlacedRun {
+  std::vector<GenerationStep> Steps;
+  long long PlacedAfterMilliseconds = 0;
+};
+
 // "PonerTodas" at the power; then, while sessions stay unplaced and time is
 // left, "PonerNoColocadas" at each next power up to 6; then, with time left,
 // "MoverNoCondic" with the usual conditions. A run still going when the
 // time is up is stopped as "&Parar" stops it. Runs with `host` installed;
 // the first step's outcome other than Finished ends the sequence.
-std::vector<GenerationStep> GenerateUntilPlaced(TimedRunHost& host, RunConditions conditions, int power,
-                                                double seconds);
+UntilPlacedRun GenerateUntilPlaced(TimedRunHost& host, RunConditions conditions, int power, double seconds);

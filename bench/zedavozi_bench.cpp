@@ -24,7 +24,8 @@
 // budget give the same timetable. --until-placed SECONDS goes on as a user
 // does while sessions stay unplaced and time is left: "PonerNoColocadas" at
 // each next power up to 6, then "MoverNoCondic" with the usual conditions
-// (headless_generation.h), printing each step.
+// (headless_generation.h), printing each step and "placed after ms", the
+// time from the start to the last session placed, without the moves.
 // "valid" is the verdict of a check of its own that trusts only the placed
 // sessions (timetable_validator.h).
 #include <charconv>
@@ -229,13 +230,14 @@ int Generate(const std::vector<std::string>& arguments) {
   Stopwatch generating;
   RunOutcome outcome = RunOutcome::Stopped;
   if (options->untilPlacedSeconds) {
-    const std::vector<GenerationStep> steps =
+    const UntilPlacedRun run =
         GenerateUntilPlaced(host, options->conditions, options->power, *options->untilPlacedSeconds);
-    for (const GenerationStep& step : steps) {
+    for (const GenerationStep& step : run.Steps) {
       std::printf("step %s power %d unplaced %d ms %lld\n", step.Mode.c_str(), step.Power, step.Unplaced,
                   step.Milliseconds);
     }
-    if (!steps.empty()) outcome = steps.front().Outcome;
+    std::printf("placed after ms %lld\n", run.PlacedAfterMilliseconds);
+    if (!run.Steps.empty()) outcome = run.Steps.front().Outcome;
   } else {
     SetRunHost(&host);
     outcome = RunHeadlessGeneration(PonerTodas);

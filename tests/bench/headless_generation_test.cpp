@@ -1,11 +1,13 @@
 // Generation without a screen on a real school: the small school, tight
 // enough to need chains of displacements, is placed whole at power 4 with
 // the conditions the run window opens with; and a run that goes on until
-// placed ends with every session placed and the steps it took.
+// placed ends with every session placed, the steps it took and when its
+// last session was placed.
 #include "bench/headless_generation.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,11 @@ TEST_F(HeadlessGeneration, GoingOnUntilPlacedRaisesThePowerOnlyWhileSessionsStay
   TimedRunHost host;
   host.TestsPerRing = 0;
   InjectRandomSeed(1);
-  const std::vector<GenerationStep> steps = GenerateUntilPlaced(host, RunConditions::Designed, 2, 600);
+  const TimedRunHost::Clock::time_point start = TimedRunHost::Clock::now();
+  const UntilPlacedRun run = GenerateUntilPlaced(host, RunConditions::Designed, 2, 600);
+  const long long elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(TimedRunHost::Clock::now() - start).count();
+  const std::vector<GenerationStep>& steps = run.Steps;
   ASSERT_GE(steps.size(), 2u);
   EXPECT_EQ(steps.front().Mode, PonerTodas);
   EXPECT_EQ(steps.front().Power, 2);
@@ -68,6 +74,13 @@ TEST_F(HeadlessGeneration, GoingOnUntilPlacedRaisesThePowerOnlyWhileSessionsStay
   EXPECT_EQ(steps.back().Mode, MoverNoCondic);
   EXPECT_EQ(steps.back().Unplaced, 0);
   EXPECT_TRUE(ValidateTimetable().Valid);
+  // The last session was placed by a step after the first, before the
+  // moves began (each step's time is rounded down).
+  long long placing = 0;
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) placing += steps[i].Milliseconds;
+  EXPECT_GE(run.PlacedAfterMilliseconds + 1, steps.front().Milliseconds);
+  EXPECT_LE(run.PlacedAfterMilliseconds, placing + static_cast<long long>(steps.size()));
+  EXPECT_LE(run.PlacedAfterMilliseconds, elapsed);
 }
 
 }  // namespace
