@@ -13,17 +13,18 @@ UndoLog* ActiveUndoLogPointer = nullptr;
 
 void UndoLog::RollBack(std::size_t mark) {
   // Most of what a search takes back lies in the grids.
-  if (entries_.size() > mark) OccupancyChanged();
-  while (entries_.size() > mark) {
-    const Entry& entry = entries_.back();
-    if (entry.wide) {
-      *entry.wide = entry.value;
+  if (size_ > mark) OccupancyChanged();
+  while (size_ > mark) {
+    const Entry& entry = entries_[--size_];
+    if (entry.narrow) {
+      *static_cast<uint8_t*>(entry.field) = static_cast<uint8_t>(entry.value);
     } else {
-      *entry.narrow = static_cast<uint8_t>(entry.value);
+      *static_cast<int32_t*>(entry.field) = entry.value;
     }
-    entries_.pop_back();
   }
 }
+
+void UndoLog::Grow() { entries_.resize(std::max<std::size_t>(1024, entries_.size() * 2)); }
 
 // --- Memos --------------------------------------------------------------------------
 

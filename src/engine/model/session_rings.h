@@ -40,23 +40,32 @@
 // earlier mark is still exact.
 class UndoLog {
  public:
-  std::size_t Mark() const { return entries_.size(); }
+  std::size_t Mark() const { return size_; }
   // Puts back every field changed since the mark, the latest change first,
   // and forgets those entries.
   void RollBack(std::size_t mark);
   // Forgets every entry; the changes stay.
-  void Clear() { entries_.clear(); }
+  void Clear() { size_ = 0; }
 
-  void Log(int32_t& field) { entries_.push_back(Entry{&field, nullptr, field}); }
-  void Log(uint8_t& field) { entries_.push_back(Entry{nullptr, &field, field}); }
+  // A search logs millions of writes: the entries stay allocated from one
+  // search to the next, and an entry is written in place.
+  void Log(int32_t& field) { Append(Entry{&field, field, false}); }
+  void Log(uint8_t& field) { Append(Entry{&field, field, true}); }
 
  private:
   struct Entry {
-    int32_t* wide;
-    uint8_t* narrow;
+    void* field;
     int32_t value;
+    bool narrow;
   };
+  void Append(const Entry& entry) {
+    if (size_ == entries_.size()) Grow();
+    entries_[size_++] = entry;
+  }
+  void Grow();
+
   std::vector<Entry> entries_;
+  std::size_t size_ = 0;
 };
 
 // The active log; none (nullptr) outside a search.
