@@ -11,21 +11,6 @@
 
 UndoLog* ActiveUndoLogPointer = nullptr;
 
-void UndoLog::RollBack(std::size_t mark) {
-  // Most of what a search takes back lies in the grids.
-  if (size_ > mark) OccupancyChanged();
-  while (size_ > mark) {
-    const Entry& entry = entries_[--size_];
-    if (entry.narrow) {
-      *static_cast<uint8_t*>(entry.field) = static_cast<uint8_t>(entry.value);
-    } else {
-      *static_cast<int32_t*>(entry.field) = entry.value;
-    }
-  }
-}
-
-void UndoLog::Grow() { entries_.resize(std::max<std::size_t>(1024, entries_.size() * 2)); }
-
 // --- Memos --------------------------------------------------------------------------
 
 namespace {
@@ -37,8 +22,22 @@ uint64_t memoCounter = 0;
 
 uint64_t CurrentMemoGeneration = 0;
 
+namespace {
+
+// Bumped whenever the grids may have been written where the ring operations
+// and the rollbacks do not see it: at a new outermost memo scope, when the
+// records are rewritten (MemosOutdated) and when a writer of its own says
+// so (OccupancyChanged). What is kept up to date from the grids holds only
+// under the epoch it was read in.
+uint64_t gridEpoch = 1;
+
+}  // namespace
+
 MemoScope::MemoScope() {
-  if (memoDepth++ == 0) CurrentMemoGeneration = ++memoCounter;
+  if (memoDepth++ == 0) {
+    CurrentMemoGeneration = ++memoCounter;
+    ++gridEpoch;
+  }
 }
 
 MemoScope::~MemoScope() {
@@ -57,22 +56,58 @@ uint64_t versionCounter = 1;
 
 void GridChanged() { CurrentOccupancyVersion = ++versionCounter; }
 
-// The day bits of every entity, with the memos and the occupancy they were
-// read from.
-struct DayBitsMemo {
-  struct Entry {
-    uint64_t generation = 0;
-    uint64_t version = 0;
-    OccupiedDays days{};
-  };
-  std::array<std::vector<Entry>, 3> entries;
+// --- The occupied cells, kept up to date ------------------------------------------
+//
+// The bits of OccupiedDayBits, per grid (a room has one per layer): read
+// from the grid once per epoch, then set and cleared by every write of the
+// ring operations and of the rollbacks, so that a test never reads a
+// grid's cells to know which are taken.
+
+// The shape the bits were read for, and where each cell's bit is.
+struct TrackedWeek {
+  uint64_t epoch = 0;
+  int last = -1;
+  int cellsPerDay = 0;
+  std::array<uint8_t, GridCells> dayOf{};  // kNoDay past the seventh day
+  std::array<uint8_t, GridCells> positionOf{};
+};
+constexpr uint8_t kNoDay = 0xFF;
+
+TrackedWeek trackedWeek;
+
+struct TrackedPlane {
+  uint64_t epoch = 0;
+  OccupiedDays days{};
 };
 
-DayBitsMemo dayBitsMemo;
+// Groups and teachers: one plane per entity; rooms: RoomLayerCount.
+std::array<std::vector<TrackedPlane>, 3> trackedPlanes;
 
-void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
+int PlanesPerEntity(EntityTable table) { return table == EntityTable::Rooms ? RoomLayerCount : 1; }
+
+// The epoch the bits are kept in; 0 outside the memos (nothing is kept
+// there). A change of the week or of the sessions' bound starts a new one.
+uint64_t TrackingEpoch() {
+  if (CurrentMemoGeneration == 0) return 0;
+  const int last = LastReadableSession();
+  const int cellsPerDay = CellsPerDay();
+  if (trackedWeek.epoch == gridEpoch && trackedWeek.last == last && trackedWeek.cellsPerDay == cellsPerDay) {
+    return gridEpoch;
+  }
+  if (trackedWeek.epoch == gridEpoch) ++gridEpoch;
+  trackedWeek.epoch = gridEpoch;
+  trackedWeek.last = last;
+  trackedWeek.cellsPerDay = cellsPerDay;
+  for (int c = 0; c < GridCells; ++c) {
+    const int day = cellsPerDay > 0 ? c / cellsPerDay : 7;
+    trackedWeek.dayOf[c] = day < 7 ? static_cast<uint8_t>(day) : kNoDay;
+    trackedWeek.positionOf[c] = static_cast<uint8_t>(cellsPerDay > 0 ? c % cellsPerDay : 0);
+  }
+  return gridEpoch;
+}
+
+void ReadDayBits(const int32_t* grid, OccupiedDays& days) {
   days.fill(0);
-  const int32_t* grid = GridOf(table, entity);
   if (!grid) return;
   const int cellsPerDay = CellsPerDay();
   const int last = LastReadableSession();
@@ -88,31 +123,128 @@ void ReadDayBits(EntityTable table, int32_t entity, OccupiedDays& days) {
 
 }  // namespace
 
-void OccupancyChanged() { GridChanged(); }
+// The plane of a grid under the epoch in force, read now when it was read
+// under another.
+const OccupiedDays* TrackedLayerBits(EntityTable table, int32_t entity, int layer) {
+  const uint64_t epoch = TrackingEpoch();
+  if (epoch == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || layer < 0 ||
+      layer >= PlanesPerEntity(table)) {
+    return nullptr;
+  }
+  const int t = static_cast<int>(table);
+  std::vector<TrackedPlane>& planes = trackedPlanes[t];
+  if (planes.empty()) {
+    planes.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)) * PlanesPerEntity(table));
+  }
+  TrackedPlane& plane = planes[static_cast<std::size_t>(entity) * PlanesPerEntity(table) + layer];
+  if (plane.epoch != epoch) {
+    const int32_t* grid = Model().Occupancy(table, entity);
+    ReadDayBits(grid ? grid + layer * GridCells : nullptr, plane.days);
+    plane.epoch = epoch;
+  }
+  return &plane.days;
+}
+
+namespace {
+
+// Keeps the bit of a written cell (a layer's cell for a room).
+inline void TrackWrite(EntityTable table, int32_t entity, int layer, int cell, int32_t value) {
+  std::vector<TrackedPlane>& planes = trackedPlanes[static_cast<int>(table)];
+  const std::size_t at = static_cast<std::size_t>(entity) * PlanesPerEntity(table) + layer;
+  if (at >= planes.size() || planes[at].epoch != gridEpoch || trackedWeek.epoch != gridEpoch) return;
+  const uint8_t day = trackedWeek.dayOf[cell];
+  if (day == kNoDay) return;
+  const uint64_t bit = uint64_t{1} << trackedWeek.positionOf[cell];
+  if (value >= 0 && value <= trackedWeek.last) {
+    planes[at].days[day] |= bit;
+  } else {
+    planes[at].days[day] &= ~bit;
+  }
+}
+
+// The same for a field a rollback has put back, when it is a grid cell.
+void TrackRestored(const int32_t* field) {
+  const TimetableModel& model = Model();
+  const auto within = [field](const std::vector<int32_t>& grids, std::size_t& offset) {
+    if (grids.empty() || field < grids.data() || field >= grids.data() + grids.size()) return false;
+    offset = static_cast<std::size_t>(field - grids.data());
+    return true;
+  };
+  std::size_t offset = 0;
+  if (within(model.GroupOccupancy, offset)) {
+    TrackWrite(EntityTable::Groups, static_cast<int32_t>(offset / GridCells), 0, offset % GridCells, *field);
+  } else if (within(model.TeacherOccupancy, offset)) {
+    TrackWrite(EntityTable::Teachers, static_cast<int32_t>(offset / GridCells), 0, offset % GridCells, *field);
+  } else if (within(model.RoomOccupancy, offset)) {
+    const std::size_t inRoom = offset % RoomOccupancyCells;
+    TrackWrite(EntityTable::Rooms, static_cast<int32_t>(offset / RoomOccupancyCells),
+               static_cast<int>(inRoom / GridCells), inRoom % GridCells, *field);
+  }
+}
+
+// Writes a grid cell (a layer's cell of a room) through the undo log and
+// keeps its bit.
+inline void WriteCell(EntityTable table, int32_t entity, int32_t* occupancy, int layer, int cell, int32_t value) {
+  int32_t& field = occupancy[layer * GridCells + cell];
+  if (field == value) return;
+  SetLogged(field, value);
+  TrackWrite(table, entity, layer, cell, value);
+}
+
+}  // namespace
+
+void OccupancyChanged() {
+  GridChanged();
+  ++gridEpoch;
+}
+
+void SearchMarksChanged() { GridChanged(); }
 
 void OccupancyRestored(uint64_t version) { CurrentOccupancyVersion = version; }
 
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch) {
-  const int t = static_cast<int>(table);
-  if (CurrentMemoGeneration == 0 || entity < 0 || entity >= TimetableModel::Capacity(table) || t < 0 || t >= 3) {
-    ReadDayBits(table, entity, scratch);
+  return OccupiedLayerBits(table, entity, 0, scratch);
+}
+
+const OccupiedDays& OccupiedLayerBits(EntityTable table, int32_t entity, int layer, OccupiedDays& scratch) {
+  if (layer < 0 || layer >= PlanesPerEntity(table)) {
+    scratch.fill(0);
     return scratch;
   }
-  std::vector<DayBitsMemo::Entry>& entries = dayBitsMemo.entries[t];
-  if (entries.empty()) entries.resize(static_cast<std::size_t>(TimetableModel::Capacity(table)));
-  DayBitsMemo::Entry& entry = entries[static_cast<std::size_t>(entity)];
-  const uint64_t version = OccupancyVersion(table, entity);
-  if (entry.generation != CurrentMemoGeneration || entry.version != version) {
-    ReadDayBits(table, entity, entry.days);
-    entry.generation = CurrentMemoGeneration;
-    entry.version = version;
-  }
-  return entry.days;
+  if (const OccupiedDays* days = TrackedLayerBits(table, entity, layer)) return *days;
+  const int32_t* grid = GridOf(table, entity);
+  ReadDayBits(grid ? grid + layer * GridCells : nullptr, scratch);
+  return scratch;
 }
 
 void MemosOutdated() {
-  if (memoDepth > 0) CurrentMemoGeneration = ++memoCounter;
+  if (memoDepth > 0) {
+    CurrentMemoGeneration = ++memoCounter;
+    ++gridEpoch;
+  }
 }
+
+// --- Undo log ------------------------------------------------------------------------
+
+void UndoLog::RollBack(std::size_t mark) {
+  if (size_ <= mark) return;
+  // Most of what a search takes back lies in the grids; the cells it puts
+  // back keep their bits.
+  GridChanged();
+  const bool tracking = TrackingEpoch() != 0;
+  while (size_ > mark) {
+    const Entry& entry = entries_[--size_];
+    if (entry.narrow) {
+      *static_cast<uint8_t*>(entry.field) = static_cast<uint8_t>(entry.value);
+    } else {
+      int32_t* field = static_cast<int32_t*>(entry.field);
+      *field = entry.value;
+      if (tracking) TrackRestored(field);
+    }
+  }
+}
+
+void UndoLog::Grow() { entries_.resize(std::max<std::size_t>(1024, entries_.size() * 2)); }
 
 namespace {
 
@@ -338,7 +470,7 @@ void FreeRingCells(RingScratch& scratch) {
       for (int base = 0; base < cells; base += 8) {
         if (!blockMayHold(occupancy + base)) continue;
         for (int c = base; c < std::min(base + 8, cells); ++c) {
-          if (scratch.InRing(occupancy[c])) SetLogged(occupancy[c], FreeCell);
+          if (scratch.InRing(occupancy[c])) WriteCell(table, index, occupancy, 0, c, FreeCell);
         }
       }
       continue;
@@ -369,9 +501,9 @@ void FreeRingCells(RingScratch& scratch) {
         for (int layer = 0; layer < held; ++layer) {
           const int32_t value = occupancy[layer * GridCells + c];
           if (scratch.InRing(value)) continue;
-          SetLogged(occupancy[kept++ * GridCells + c], value);
+          WriteCell(table, index, occupancy, kept++, c, value);
         }
-        for (int layer = kept; layer < held; ++layer) SetLogged(occupancy[layer * GridCells + c], FreeCell);
+        for (int layer = kept; layer < held; ++layer) WriteCell(table, index, occupancy, layer, c, FreeCell);
       }
     }
   }
@@ -443,7 +575,7 @@ void WriteRing(const RingScratch& scratch, int start) {
       const int32_t entity = PlacementEntity(s, table);
       if (int32_t* occupancy = model.Occupancy(table, entity)) {
         GridChanged();
-        for (int c = cells.first; c < cells.end; ++c) SetLogged(occupancy[c], index);
+        for (int c = cells.first; c < cells.end; ++c) WriteCell(table, entity, occupancy, 0, c, index);
       }
     }
     const int32_t room = PlacementEntity(s, EntityTable::Rooms);
@@ -451,7 +583,7 @@ void WriteRing(const RingScratch& scratch, int start) {
       GridChanged();
       const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);
       for (int c = cells.first; c < cells.end; ++c) {
-        SetLogged(occupancy[RoomLayerFor(scratch, occupancy, capacity, c) * GridCells + c], index);
+        WriteCell(EntityTable::Rooms, room, occupancy, RoomLayerFor(scratch, occupancy, capacity, c), c, index);
       }
     }
   }

@@ -110,13 +110,25 @@ void MemosOutdated();
 
 // The cells of an entity's timetable that hold a readable session, as bits:
 // bit p of day d stands for cell d x CellsPerDay() + p (cells past the
-// grid are clear). Within a memo scope they are read again only after the
-// entity's grid has changed: every writer of the grids while a scope is
-// open says so (placing, removing and rolling back do; OccupancyChanged
-// for any other writer, which outdates every grid).
+// grid are clear); for a room, those of its first layer. Within a memo
+// scope a grid is read once, and its bits are then kept up to date by the
+// writes of placing, removing and rolling back: every other writer of the
+// grids while a scope is open says so (OccupancyChanged, which has every
+// grid read again).
 using OccupiedDays = std::array<uint64_t, 7>;
 const OccupiedDays& OccupiedDayBits(EntityTable table, int32_t entity, OccupiedDays& scratch);
+// The same for one layer of a room (layer 0 only for a group or teacher;
+// no bits for any other).
+const OccupiedDays& OccupiedLayerBits(EntityTable table, int32_t entity, int layer, OccupiedDays& scratch);
+// The kept bits of one layer themselves, which stay up to date as long as
+// the memos are in force and no other writer says it wrote the grids; none
+// outside memos, or for an entity or layer outside the tables.
+const OccupiedDays* TrackedLayerBits(EntityTable table, int32_t entity, int layer);
 void OccupancyChanged();
+// The search marks have changed (or room cells below FreeCell were made
+// free): which cells hold a session has not, but what was worked out
+// from the grids together with the marks no longer holds.
+void SearchMarksChanged();
 // A number that changes whenever the entity's grid may have changed.
 extern uint64_t CurrentOccupancyVersion;
 inline uint64_t OccupancyVersion(EntityTable, int32_t) { return CurrentOccupancyVersion; }

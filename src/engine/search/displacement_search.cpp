@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -103,7 +104,7 @@ void SetSearchMark(int ring) {
   });
   // The marks decide which rings may move: what was worked out from the
   // grids without them no longer holds.
-  OccupancyChanged();
+  SearchMarksChanged();
 }
 
 // Takes back every change made since the mark. The search logs every
@@ -157,6 +158,12 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
 
   const int count = ListCandidateCells(entry.Ring, list);
   if (entry.OldCell != -1) std::replace(list.begin(), list.begin() + count, entry.OldCell, -1);
+  // The last level places only a ring that displaces nothing, and until it
+  // does the timetable stays as it is.
+  std::optional<LastLevelTest> lastLevel;
+  if (depth <= 0) {
+    lastLevel.emplace(entry.Ring, levels.weighting, levels.alternation, levels.contiguity, levels.preference);
+  }
 
   for (int k = 0; k < count; ++k) {
     if (run.State != RunState::RunGoing) return false;
@@ -166,12 +173,8 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
 
     DisplacementList blockers;
     int r = RingRefused;
-    if (depth <= 0) {
-      // The last level places only a ring that displaces nothing.
-      if (RingFitsWithoutDisplacing(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity,
-                                    levels.preference, blockers)) {
-        r = 0;
-      }
+    if (lastLevel) {
+      if (lastLevel->Fits(cell, blockers)) r = 0;
     } else {
       r = TestRingAtCell(entry.Ring, cell, levels.weighting, levels.alternation, levels.contiguity, levels.preference,
                          blockers);

@@ -583,11 +583,11 @@ namespace {
 // every level, and the rollbacks between its tries bring the grids back.
 // Only while memos are in force: what writes the grids outside a run does
 // not say so. None then.
+enum Verdict : uint8_t { Unknown, Free, NotFree };
+
 class FreeCellVerdicts {
  public:
-  enum Verdict : uint8_t { Unknown, Free, NotFree };
-
-  Verdict* For(int ring, const std::vector<int32_t>& members) {
+  uint8_t* For(int ring, const std::vector<int32_t>& members) {
     const uint64_t generation = MemoGeneration();
     if (generation == 0) return nullptr;
     Slot& slot = slots_[static_cast<std::size_t>(ring) % slots_.size()];
@@ -621,54 +621,216 @@ class FreeCellVerdicts {
     bool buildings = false;
     int32_t lastSession = -1;
     std::vector<int32_t> teachers;
-    std::array<Verdict, GridCells> verdicts{};
+    std::array<uint8_t, GridCells> verdicts{};
   };
   std::array<Slot, 64> slots_;
 };
 
+FreeCellVerdicts& Verdicts() {
+  static FreeCellVerdicts verdicts;
+  return verdicts;
+}
+
+const OccupiedDays kNoDays{};
+
 }  // namespace
 
-bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
-                               int preferenceLevel, DisplacementList& list) {
-  const TimetableModel& model = Model();
-  const RunWorkingState& run = CurrentRun();
-  const std::vector<int32_t>& members = RingMembers(ring);
+// One real member, with what its free test reads whatever the cell.
+struct LastLevelTest::Member {
+  int index = -1;
+  const SessionRecord* record = nullptr;
+  int offset = 0;  // cells from the ring's cell to the start of its run
+  int length = 0;
+  int32_t teacher = NoEntry;
+  const int32_t* groupGrid = nullptr;
+  const int32_t* teacherGrid = nullptr;
+  const int32_t* roomGrid = nullptr;
+  const EntityRecord* roomRecord = nullptr;
+  const OccupiedDays* groupDays = &kNoDays;
+  const OccupiedDays* teacherDays = &kNoDays;
+  int32_t room = NoEntry;
+  // Layers of the room read so far (a room of one place reads one).
+  mutable std::array<const OccupiedDays*, RoomLayerCount> roomLayers{};
+  int maximum = 0;  // the teacher's most cells a day
+  char building = 0;  // the line's building, when a teacher changes building only at breaks
+  // Per ring day: whether the group has the subject, the teacher's load; -1
+  // not known yet.
+  mutable std::array<int8_t, 7> sameSubject{};
+  mutable std::array<int16_t, 7> dayLoad{};
+};
+
+LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel, int contiguityLevel,
+                             int preferenceLevel)
+    : ring_(ring),
+      weighting_(weightingLevel),
+      alternation_(alternationLevel),
+      contiguity_(contiguityLevel),
+      preference_(preferenceLevel),
+      indices_(&RingMembers(ring)) {
+  TimetableModel& model = Model();
+  const std::vector<int32_t>& members = *indices_;
   // The test changes nothing and notes nothing here, whichever way it goes
   // and however early it stops: no room to choose (nor one chosen before,
   // which a refusal would clear), no "*" teacher left unchosen, no choices
   // kept by advanced generation.
-  const bool plain = std::all_of(members.begin(), members.end(), [&](int32_t i) {
+  plain_ = std::all_of(members.begin(), members.end(), [&](int32_t i) {
     const SessionRecord& m = model.Sessions[i];
     return !NeedsRoomChoice(m) && !(m.Teacher == ToBeChosen && m.ChosenTeacher == NoEntry) &&
            m.ChosenRoom == NoEntry;
   });
-  if (cell < 0 || cell >= GridCells || members.empty() || run.Parameters.AdvancedGeneration || !plain) {
-    return TestRingAtCell(ring, cell, weightingLevel, alternationLevel, contiguityLevel, preferenceLevel, list) == 0;
+  if (!plain_ || members.empty()) return;
+  verdicts_ = Verdicts().For(ring, members);
+  cellsPerDay_ = CellsPerDay();
+  weekCells_ = WeekCellCount();
+
+  // Each member's entities and occupied cells; without memos the grids are
+  // read cell by cell.
+  tracked_ = cellsPerDay_ > 0;
+  const int unit = TimeUnitCells();
+  const RunWorkingState& run = CurrentRun();
+  members_.reserve(members.size());
+  for (int32_t index : members) {
+    const SessionRecord& m = model.Sessions[index];
+    Member& member = members_.emplace_back();
+    member.index = index;
+    member.record = &m;
+    member.offset = (m.ConnectionOffset + m.BlockPosition) * unit;
+    member.length = std::max(m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit, 0);
+    tracked_ = tracked_ && member.length > 0;
+    const int32_t group = PlacementEntity(m, EntityTable::Groups);
+    member.teacher = PlacementEntity(m, EntityTable::Teachers);
+    member.room = PlacementEntity(m, EntityTable::Rooms);
+    if (group != NoEntry) {
+      member.groupGrid = model.Occupancy(EntityTable::Groups, group);
+      member.groupDays = TrackedLayerBits(EntityTable::Groups, group, 0);
+    }
+    if (member.teacher != NoEntry) {
+      member.teacherGrid = model.Occupancy(EntityTable::Teachers, member.teacher);
+      member.teacherDays = TrackedLayerBits(EntityTable::Teachers, member.teacher, 0);
+      member.maximum = model.Teachers[member.teacher].MAXHDIA * 2;
+    }
+    if (member.room != NoEntry) {
+      member.roomGrid = model.Occupancy(EntityTable::Rooms, member.room);
+      member.roomRecord = &model.Rooms[member.room];
+    }
+    tracked_ = tracked_ && member.groupDays && member.teacherDays;
+    const SubjectLineRecord* line = model.GetSubjectLine(m.Line);
+    if (run.Parameters.BuildingChangeAtCutsOnly && line && IsBuilding(line->EDIFICIO) && m.Teacher < ToBeChosen &&
+        m.TeacherOverride > LastOverrideValue) {
+      member.building = line->EDIFICIO;
+    }
+    member.sameSubject.fill(-1);
+    member.dayLoad.fill(-1);
+  }
+}
+
+LastLevelTest::~LastLevelTest() = default;
+
+// Whether the member, its ring at the cell, stands where nothing is in its
+// way: MemberConflicts' first-only answer, read from the occupied cells.
+bool LastLevelTest::MemberFree(Member& member, int cell) const {
+  const SessionRecord& m = *member.record;
+  const int start = cell + member.offset;
+  if (start < 0) return false;
+  const int ringDay = cell / cellsPerDay_;
+  const int memberDay = start / cellsPerDay_;
+  const int position = start % cellsPerDay_;
+  if (position + member.length > cellsPerDay_ || memberDay > ringDay) return false;
+  const uint64_t run = ((uint64_t{1} << member.length) - 1) << position;
+  if (((*member.groupDays)[memberDay] | (*member.teacherDays)[memberDay]) & run) return false;
+  if (RunCrossesBreak(position, member.length)) return false;
+
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  if (member.roomGrid) {
+    // A layer within the capacity free at every cell of the run.
+    const int layers =
+        std::min(RoomCapacityOverRun(member.roomRecord->CUAD, start, member.length), RoomLayerCount);
+    uint64_t full = ~uint64_t{0};
+    for (int layer = 0; layer < layers; ++layer) {
+      const OccupiedDays*& days = member.roomLayers[layer];
+      if (!days) days = TrackedLayerBits(EntityTable::Rooms, member.room, layer);
+      full &= (*days)[memberDay];
+    }
+    if (full & run) return false;
+    // The group's and the teacher's first cells are free: an alike ring can
+    // stand only in the room.
+    if (m.Type != 'G') {
+      const int held = Occupant(member.roomGrid, start);
+      if (held >= 0 && sessions[held].BlockPosition == m.BlockPosition &&
+          RingsAreAlike(m.NextInRing, sessions[held].NextInRing)) {
+        return false;
+      }
+    }
+  }
+
+  if (member.building) {
+    const int32_t* grid = Model().Occupancy(EntityTable::Teachers, m.Teacher);
+    int first = 0;
+    int end = 0;
+    BreakBandAround(position, first, end);
+    const int dayStart = memberDay * cellsPerDay_;
+    int previous = -1;
+    for (int c = dayStart + first; c < dayStart + end; ++c) {
+      const int held = Occupant(grid, c);
+      if (held < 0 || held == previous) continue;
+      previous = held;
+      const char building = RingBuildingOfTeacher(held, m.Teacher);
+      if (IsBuilding(building) && building != member.building) return false;
+    }
+  }
+
+  const int dayStart = ringDay * cellsPerDay_;
+  if (m.Type != 'B') {
+    int8_t& same = member.sameSubject[ringDay];
+    if (same < 0) same = FirstSameSubjectOfDay(member.groupGrid, m, dayStart, cellsPerDay_) >= 0 ? 1 : 0;
+    if (same) return false;
+  }
+  if (member.teacherGrid && m.Type != 'G') {
+    int16_t& load = member.dayLoad[ringDay];
+    if (load < 0) {
+      load = static_cast<int16_t>(TeacherDayLoad(member.teacher, member.teacherGrid, ringDay, dayStart, cellsPerDay_));
+    }
+    if (load + member.length > member.maximum) return false;
+  }
+  return true;
+}
+
+bool LastLevelTest::Fits(int cell, DisplacementList& list) {
+  const RunWorkingState& run = CurrentRun();
+  if (cell < 0 || cell >= GridCells || indices_->empty() || run.Parameters.AdvancedGeneration || !plain_) {
+    return TestRingAtCell(ring_, cell, weighting_, alternation_, contiguity_, preference_, list) == 0;
   }
   ClearDisplacementList(list);
   CurrentRunHost().Poll();
 
-  static FreeCellVerdicts cache;
-  FreeCellVerdicts::Verdict* verdicts = cache.For(ring, members);
-  FreeCellVerdicts::Verdict unkept = FreeCellVerdicts::Unknown;
-  FreeCellVerdicts::Verdict& verdict = verdicts ? verdicts[cell] : unkept;
-  if (verdict == FreeCellVerdicts::Unknown) {
-    verdict = FreeCellVerdicts::Free;
-    for (int32_t index : members) {
-      if (MemberConflicts(index, cell, list, preferenceLevel, true) != 0) {
-        verdict = FreeCellVerdicts::NotFree;
+  uint8_t unkept = Unknown;
+  uint8_t& verdict = verdicts_ ? verdicts_[cell] : unkept;
+  if (verdict == Unknown) {
+    verdict = Free;
+    const bool inWeek = cell < weekCells_;
+    for (Member& member : members_) {
+      const bool free = tracked_ ? inWeek && MemberFree(member, cell)
+                                 : MemberConflicts(member.index, cell, list, preference_, true) == 0;
+      if (!free) {
+        verdict = NotFree;
         break;
       }
     }
   }
-  if (verdict == FreeCellVerdicts::NotFree) return false;
-  for (int32_t index : members) {
-    const SessionRecord& m = model.Sessions[index];
-    if (AlternationLevel(m, cell, alternationLevel) < alternationLevel || !CheckWeighting(m, cell, weightingLevel) ||
-        !CheckContiguity(m, cell, contiguityLevel) || !CheckPreferences(m, cell, preferenceLevel) ||
+  if (verdict == NotFree) return false;
+  for (const Member& member : members_) {
+    const SessionRecord& m = *member.record;
+    if (AlternationLevel(m, cell, alternation_) < alternation_ || !CheckWeighting(m, cell, weighting_) ||
+        !CheckContiguity(m, cell, contiguity_) || !CheckPreferences(m, cell, preference_) ||
         !CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel)) {
       return false;
     }
   }
   return true;
+}
+
+bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
+                               int preferenceLevel, DisplacementList& list) {
+  LastLevelTest test(ring, weightingLevel, alternationLevel, contiguityLevel, preferenceLevel);
+  return test.Fits(cell, list);
 }

@@ -25,6 +25,9 @@
 // the run arrays have their size.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/search/placement_checks.h"
 
 // Answers of FindCellConflicts beyond a count of rings to displace.
@@ -50,6 +53,38 @@ inline constexpr int RingRefused = 11;
 // run host are those of TestRingAtCell.
 [[nodiscard]] bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel,
                                              int contiguityLevel, int preferenceLevel, DisplacementList& list);
+
+// RingFitsWithoutDisplacing for one ring at cell after cell, as the last
+// level of the search asks it: what does not depend on the cell (the
+// members, their entities and occupied cells, the answers kept) is worked
+// out once. Valid while the timetable stays as it was when it was made (a
+// cell that fits ends the level, or is taken back before the next one).
+class LastLevelTest {
+ public:
+  LastLevelTest(int ring, int weightingLevel, int alternationLevel, int contiguityLevel, int preferenceLevel);
+  ~LastLevelTest();
+  LastLevelTest(const LastLevelTest&) = delete;
+  LastLevelTest& operator=(const LastLevelTest&) = delete;
+
+  [[nodiscard]] bool Fits(int cell, DisplacementList& list);
+
+  struct Member;
+
+ private:
+  bool MemberFree(Member& member, int cell) const;
+
+  int ring_;
+  int weighting_, alternation_, contiguity_, preference_;
+  const std::vector<int32_t>* indices_;
+  // Nothing to choose, note or keep: the plain test applies.
+  bool plain_ = false;
+  // The members' occupied cells are kept up to date (within memos).
+  bool tracked_ = false;
+  int cellsPerDay_ = 0;
+  int weekCells_ = 0;
+  uint8_t* verdicts_ = nullptr;
+  std::vector<Member> members_;
+};
 
 // For one member of a ring placed at the cell: the number of rings now in
 // the list when the member fits, else one of the answers above.

@@ -47,7 +47,9 @@ void ForEachRealMember(int session, Visit&& visit) {
 SearchNode* StartSearchTry(int session, int avoid, bool cleared) {
   TimetableModel& model = Model();
   if (!cleared) {
-    OccupancyChanged();
+    // Neither the marks nor the room cells below FreeCell change which
+    // cells hold a session.
+    SearchMarksChanged();
     const int last = LastReadableSession();
     for (int i = 0; i <= last; ++i) model.Sessions[i].SessionFlags &= ~SessionSearchMark;
     const int cells = std::min(model.Parameters.DaysPerWeek * CellsPerDay(), GridCells);

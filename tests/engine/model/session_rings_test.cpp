@@ -87,6 +87,44 @@ class SessionRings : public ModelFixture {
     return first;
   }
 
+  // Rings of every shape on every kind of entity: blocks, connections with
+  // a placeholder, two members in one group and room, a chosen teacher,
+  // overrides (one of a deleted group), rooms of several places and closed
+  // cells.
+  void AddVariedRings() {
+    TimetableModel& model = Model();
+    for (int i = 4; i < 8; ++i) AddEntity(EntityTable::Groups, "G" + std::to_string(i));
+    // Room 1 admits two at once mostly, three or one here and there, none on
+    // Friday afternoons; room 2 is closed on Monday mornings.
+    for (int c = 0; c < GridCells; ++c) model.Rooms[1].CUAD[c] = "2232212"[c % 7];
+    for (int c = Cell(4, 3); c < Cell(5, 0); ++c) model.Rooms[1].CUAD[c] = 'z';
+    for (int c = 0; c < Cell(0, 3); ++c) model.Rooms[2].CUAD[c] = 'z';
+    model.Groups[3].ID = NoEntry;
+
+    Ring(builder.Add({{.line = 0, .group = 0, .teacher = 0, .room = 0}}));
+    Ring(builder.Add({{.line = 0, .group = 0, .teacher = 0, .room = 0}}));
+    Ring(builder.AddBlock(2, {.line = 1, .group = 1, .teacher = 1, .room = 1}));
+    Ring(builder.AddBlock(3, {.line = 2, .group = 2, .teacher = 2, .room = 1}));
+    Ring(builder.Add({{.line = 3, .group = 4, .teacher = 3, .room = 1, .length = 1}}));
+    Ring(builder.Add({{.line = 4, .group = 5, .teacher = 0, .room = 1, .connection = 1},
+                      {.line = NoEntry},
+                      {.line = 5, .group = 6, .teacher = 3, .room = 1, .connection = 1}}));
+    Ring(builder.Add({{.line = 6, .group = 0, .teacher = 1, .room = 2, .connection = 2},
+                      {.line = 7, .group = 1, .teacher = 2, .room = 2, .offset = 1, .connection = 2}}));
+    // Two members of one ring in one group and room at once.
+    Ring(builder.Add({{.line = 8, .group = 7, .teacher = 0, .room = 1, .connection = 3},
+                      {.line = 9, .group = 7, .teacher = 1, .room = 1, .connection = 3}}));
+    const int chosen = Ring(builder.Add({{.line = 10, .group = 4, .room = 0}}));
+    model.Sessions[chosen].Teacher = ToBeChosen;
+    model.Sessions[chosen].ChosenTeacher = 2;
+    const int overridden = Ring(builder.Add({{.line = 11, .group = 6, .teacher = 0, .room = 2}}));
+    model.Sessions[overridden].TeacherOverride = 3;
+    model.Sessions[overridden].GroupOverride = 3;  // deleted: group 6 counts
+    Ring(builder.Add({{.line = 12, .group = 5, .teacher = 1}}));
+    Ring(builder.AddBlock(2, {.line = 13, .group = 6, .teacher = 2, .room = 1, .length = 1}));
+    Ring(builder.Add({{.line = 14, .group = 7, .room = 1}}));
+  }
+
   RingBuilder builder;
   Rings rings;
 };
@@ -408,37 +446,7 @@ TEST_F(SessionRings, ApplyCombination) {
 // unplaced ring changes nothing.
 TEST_F(SessionRings, RandomPlacementsKeepTheGridsExact) {
   TimetableModel& model = Model();
-  for (int i = 4; i < 8; ++i) AddEntity(EntityTable::Groups, "G" + std::to_string(i));
-  // Room 1 admits two at once mostly, three or one here and there, none on
-  // Friday afternoons; room 2 is closed on Monday mornings.
-  for (int c = 0; c < GridCells; ++c) model.Rooms[1].CUAD[c] = "2232212"[c % 7];
-  for (int c = Cell(4, 3); c < Cell(5, 0); ++c) model.Rooms[1].CUAD[c] = 'z';
-  for (int c = 0; c < Cell(0, 3); ++c) model.Rooms[2].CUAD[c] = 'z';
-  model.Groups[3].ID = NoEntry;
-
-  Ring(builder.Add({{.line = 0, .group = 0, .teacher = 0, .room = 0}}));
-  Ring(builder.Add({{.line = 0, .group = 0, .teacher = 0, .room = 0}}));
-  Ring(builder.AddBlock(2, {.line = 1, .group = 1, .teacher = 1, .room = 1}));
-  Ring(builder.AddBlock(3, {.line = 2, .group = 2, .teacher = 2, .room = 1}));
-  Ring(builder.Add({{.line = 3, .group = 4, .teacher = 3, .room = 1, .length = 1}}));
-  Ring(builder.Add({{.line = 4, .group = 5, .teacher = 0, .room = 1, .connection = 1},
-                    {.line = NoEntry},
-                    {.line = 5, .group = 6, .teacher = 3, .room = 1, .connection = 1}}));
-  Ring(builder.Add({{.line = 6, .group = 0, .teacher = 1, .room = 2, .connection = 2},
-                    {.line = 7, .group = 1, .teacher = 2, .room = 2, .offset = 1, .connection = 2}}));
-  // Two members of one ring in one group and room at once.
-  Ring(builder.Add({{.line = 8, .group = 7, .teacher = 0, .room = 1, .connection = 3},
-                    {.line = 9, .group = 7, .teacher = 1, .room = 1, .connection = 3}}));
-  const int chosen = Ring(builder.Add({{.line = 10, .group = 4, .room = 0}}));
-  model.Sessions[chosen].Teacher = ToBeChosen;
-  model.Sessions[chosen].ChosenTeacher = 2;
-  const int overridden = Ring(builder.Add({{.line = 11, .group = 6, .teacher = 0, .room = 2}}));
-  model.Sessions[overridden].TeacherOverride = 3;
-  model.Sessions[overridden].GroupOverride = 3;  // deleted: group 6 counts
-  Ring(builder.Add({{.line = 12, .group = 5, .teacher = 1}}));
-  Ring(builder.AddBlock(2, {.line = 13, .group = 6, .teacher = 2, .room = 1, .length = 1}));
-  Ring(builder.Add({{.line = 14, .group = 7, .room = 1}}));
-
+  AddVariedRings();
   std::mt19937 random(20240611);
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   int placedOk = 0;
@@ -482,6 +490,66 @@ TEST_F(SessionRings, RandomPlacementsKeepTheGridsExact) {
   // The walk tried both outcomes plenty of times.
   EXPECT_GT(placedOk, 300);
   EXPECT_GT(refused, 300);
+}
+
+// What is kept up to date from the grids while memos are in force (the
+// occupied cells of every grid and room layer) agrees with the grids read
+// anew, through random placements, removals, rollbacks of an undo log to
+// earlier marks, logs kept, and cells written by hand and announced.
+TEST_F(SessionRings, KeptOccupancyAgreesWithTheGrids) {
+  TimetableModel& model = Model();
+  AddVariedRings();
+  const auto readAnew = [&](EntityTable table, int entity, int layer) {
+    OccupiedDays days{};
+    const int32_t* grid = model.Occupancy(table, entity) + layer * GridCells;
+    for (int c = 0; c < 7 * kCellsPerDay; ++c) {
+      if (grid[c] >= 0 && grid[c] <= LastReadableSession()) days[c / kCellsPerDay] |= uint64_t{1} << (c % kCellsPerDay);
+    }
+    return days;
+  };
+  std::mt19937 random(5601);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(random);
+  };
+
+  MemoScope memos;
+  UndoLog log;
+  SetActiveUndoLog(&log);
+  std::vector<std::size_t> marks;
+  for (int step = 0; step < 2000; ++step) {
+    const std::vector<int>& ring = rings[pick(rings.size())];
+    const int member = ring[pick(ring.size())];
+    const int action = pick(20);
+    if (action < 9) {
+      PlaceRing(member, pick(kWeekCells + 4) - 2);
+    } else if (action < 14) {
+      RemoveRing(member);
+    } else if (action < 16) {
+      marks.push_back(log.Mark());
+    } else if (action < 18 && !marks.empty()) {
+      const int k = pick(marks.size());
+      log.RollBack(marks[k]);
+      marks.resize(k);
+    } else if (action == 18) {
+      log.Clear();
+      marks.clear();
+    } else {
+      int32_t* grid = model.Occupancy(EntityTable::Rooms, pick(3)) + pick(3) * GridCells;
+      grid[pick(kWeekCells)] = pick(2) ? FreeCell : member;
+      OccupancyChanged();
+    }
+    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
+      for (int entity = 0; entity < model.Count(table); ++entity) {
+        for (int layer = 0; layer < (table == EntityTable::Rooms ? RoomLayerCount : 1); ++layer) {
+          const OccupiedDays* kept = TrackedLayerBits(table, entity, layer);
+          ASSERT_NE(kept, nullptr);
+          ASSERT_EQ(*kept, readAnew(table, entity, layer))
+              << "step " << step << " table " << int(table) << " entity " << entity << " layer " << layer;
+        }
+      }
+    }
+  }
+  SetActiveUndoLog(nullptr);
 }
 
 TEST_F(SessionRings, AlternationVerdicts) {
