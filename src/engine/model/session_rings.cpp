@@ -10,6 +10,7 @@
 #include "engine/model/memo_slots.h"
 
 UndoLog* ActiveUndoLogPointer = nullptr;
+uint64_t UndoLog::SessionsCheckedEra = 0;
 
 // --- Memos --------------------------------------------------------------------------
 
@@ -25,10 +26,11 @@ uint64_t CurrentMemoGeneration = 0;
 namespace {
 
 // Bumped whenever the grids may have been written where the ring operations
-// and the rollbacks do not see it: at a new outermost memo scope, when the
-// records are rewritten (MemosOutdated) and when a writer of its own says
-// so (OccupancyChanged). What is kept up to date from the grids holds only
-// under the epoch it was read in.
+// and the rollbacks do not see it: at a new outermost memo scope and when a
+// writer of its own says so (OccupancyChanged). What is kept up to date
+// from the grids holds only under the epoch it was read in. Records
+// rewritten within a scope (MemosOutdated) leave it: a rewrite keeps every
+// placed session where the grids have it.
 uint64_t gridEpoch = 1;
 
 }  // namespace
@@ -218,19 +220,24 @@ const OccupiedDays& OccupiedLayerBits(EntityTable table, int32_t entity, int lay
 }
 
 void MemosOutdated() {
-  if (memoDepth > 0) {
-    CurrentMemoGeneration = ++memoCounter;
-    ++gridEpoch;
-  }
+  if (memoDepth > 0) CurrentMemoGeneration = ++memoCounter;
 }
 
 // --- Undo log ------------------------------------------------------------------------
+
+namespace {
+
+// Has where the sessions stand checked again (below).
+void ForgetWrittenCells();
+
+}  // namespace
 
 void UndoLog::RollBack(std::size_t mark) {
   if (size_ <= mark) return;
   // Most of what a search takes back lies in the grids; the cells it puts
   // back keep their bits.
   GridChanged();
+  if (era_ != SessionsCheckedEra) ForgetWrittenCells();
   const bool tracking = TrackingEpoch() != 0;
   while (size_ > mark) {
     const Entry& entry = entries_[--size_];
@@ -394,6 +401,12 @@ struct RingScratch {
            sessionStamp[index] == stamp;
   }
 
+  // Whether the entity was added since the last stamp.
+  bool Holds(EntityTable table, int32_t index) const {
+    return index >= 0 && index < TimetableModel::Capacity(table) &&
+           entityStamp[static_cast<int>(table)][index] == stamp;
+  }
+
   void AddEntity(EntityTable table, int32_t index) {
     if (index < 0 || index >= TimetableModel::Capacity(table)) return;
     uint32_t& mark = entityStamp[static_cast<int>(table)][index];
@@ -431,10 +444,195 @@ bool CollectRing(RingScratch& scratch, int session) {
   }
 }
 
+// Closes up the layers of a room cell over the members of the collected
+// ring it holds. The layers of a cell are packed from layer 0 (every writer
+// keeps them so): only those up to the first free one are read.
+void CloseUpRoomCell(const RingScratch& scratch, int32_t room, int32_t* occupancy, int c) {
+  int held = 0;
+  while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
+  int kept = 0;
+  for (int layer = 0; layer < held; ++layer) {
+    const int32_t value = occupancy[layer * GridCells + c];
+    if (scratch.InRing(value)) continue;
+    WriteCell(EntityTable::Rooms, room, occupancy, kept++, c, value);
+  }
+  for (int layer = kept; layer < held; ++layer) WriteCell(EntityTable::Rooms, room, occupancy, layer, c, FreeCell);
+}
+
+// --- Where each session was written ------------------------------------------------
+//
+// A removal need not read every cell of the grids its ring may have
+// written: a placed member stands only in the group, teacher and room its
+// placement wrote, kept here through the undo log like the grids
+// themselves, on the cells its PlacedCell gives. That holds for the
+// sessions the grids were checked against once in the epoch (when no undo
+// log is running, so that no rollback can bring back what was not checked),
+// as long as only the ring operations write: a session found anywhere else,
+// or left behind in a grid its removal no longer reads, is removed by
+// reading the grids for the rest of the epoch.
+struct WrittenTo {
+  int32_t group = NoEntry;
+  int32_t teacher = NoEntry;
+  int32_t room = NoEntry;
+};
+
+struct WrittenCells {
+  // By session; never resized while a log may point into it.
+  std::vector<WrittenTo> entities;
+  // By session: the epoch in which its cells were found where written.
+  std::vector<uint64_t> checkedIn;
+  uint64_t establishedIn = 0;
+};
+
+WrittenCells written;
+
+int32_t WrittenEntity(const WrittenTo& to, EntityTable table) {
+  switch (table) {
+    case EntityTable::Groups: return to.group;
+    case EntityTable::Teachers: return to.teacher;
+    case EntityTable::Rooms: break;
+  }
+  return to.room;
+}
+
+// Whether a session found in a cell (at a layer of a room, below the cell's
+// first free one) stands where it was written.
+bool StandsWhereWritten(int session, EntityTable table, int32_t entity, int cell) {
+  const SessionRecord& s = Model().Sessions[session];
+  if (!IsRealSession(s) || s.PlacedCell == NotPlaced || WrittenEntity(written.entities[session], table) != entity) {
+    return false;
+  }
+  const MemberCells cells = CellsOf(s, RingCell(s));
+  return cell >= cells.first && cell < cells.end;
+}
+
+// Checks every session of the grids in use against where it was written,
+// once per epoch.
+void EstablishWrittenCells(uint64_t epoch) {
+  if (written.establishedIn == epoch || ActiveUndoLog()) return;
+  TimetableModel& model = Model();
+  if (written.entities.size() < model.Sessions.size()) {
+    written.entities.resize(model.Sessions.size());
+    written.checkedIn.resize(model.Sessions.size(), 0);
+  }
+  const int last = LastReadableSession();
+  for (int i = 0; i <= last; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    written.checkedIn[i] = epoch;
+    if (!IsRealSession(s) || s.PlacedCell == NotPlaced) continue;
+    written.entities[i] = WrittenTo{PlacementEntity(s, EntityTable::Groups), PlacementEntity(s, EntityTable::Teachers),
+                                    PlacementEntity(s, EntityTable::Rooms)};
+  }
+  // Most cells hold no session, most layers of a room none at all: a row is
+  // read eight cells at a time, and a cell looked at only where a block
+  // holds a session. The grids have room past the week for a last block.
+  const int cells = WeekCellCount();
+  const uint32_t bound = static_cast<uint32_t>(last);
+  for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
+    const int count = std::min(model.Count(table), TimetableModel::Capacity(table));
+    for (int32_t entity = 0; entity < count; ++entity) {
+      const int32_t* grid = model.Occupancy(table, entity);
+      if (!grid) continue;
+      for (int layer = 0; layer < PlanesPerEntity(table); ++layer) {
+        const int32_t* row = grid + layer * GridCells;
+        for (int base = 0; base < cells; base += 8) {
+          uint32_t holds = 0;
+          for (int k = 0; k < 8; ++k) holds |= static_cast<uint32_t>(row[base + k]) <= bound ? 1u : 0u;
+          if (holds == 0) continue;
+          for (int c = base; c < std::min(base + 8, cells); ++c) {
+            const int32_t held = row[c];
+            if (held < 0 || held > last) continue;
+            // In a room, a session above the cell's first free layer is
+            // never read by a removal: it stays where it is, unchecked.
+            bool packed = true;
+            for (int below = 0; below < layer && packed; ++below) packed = grid[below * GridCells + c] != FreeCell;
+            if (!packed || !StandsWhereWritten(held, table, entity, c)) written.checkedIn[held] = 0;
+          }
+        }
+      }
+    }
+  }
+  written.establishedIn = epoch;
+  ++UndoLog::SessionsCheckedEra;
+}
+
+// Frees the cells the ring's members were written to, when every member is
+// known to stand only there and in grids its removal reads; false, with
+// nothing done, otherwise.
+bool FreeWrittenCells(const RingScratch& scratch) {
+  const uint64_t epoch = TrackingEpoch();
+  if (epoch == 0) return false;
+  EstablishWrittenCells(epoch);
+  if (written.establishedIn != epoch) return false;
+  TimetableModel& model = Model();
+  const auto checked = [&](EntityTable table, int32_t index) {
+    return index < 0 || index >= TimetableModel::Capacity(table) || index < model.Count(table);
+  };
+  for (int32_t index : scratch.members) {
+    if (written.checkedIn[index] != epoch) return false;
+    const SessionRecord& s = model.Sessions[index];
+    if (!IsRealSession(s)) continue;
+    // The grids a removal reads are those of every candidate field.
+    if (!checked(EntityTable::Groups, s.GroupOverride) || !checked(EntityTable::Groups, s.Group) ||
+        !checked(EntityTable::Teachers, s.TeacherOverride) || !checked(EntityTable::Teachers, s.Teacher) ||
+        !checked(EntityTable::Teachers, s.ChosenTeacher) || !checked(EntityTable::Rooms, s.RoomOverride) ||
+        !checked(EntityTable::Rooms, s.Room) || !checked(EntityTable::Rooms, s.ChosenRoom)) {
+      return false;
+    }
+    if (s.PlacedCell == NotPlaced) continue;
+    const WrittenTo& to = written.entities[index];
+    if ((to.group != NoEntry && to.group != s.GroupOverride && to.group != s.Group) ||
+        (to.teacher != NoEntry && to.teacher != s.TeacherOverride && to.teacher != s.Teacher &&
+         to.teacher != s.ChosenTeacher) ||
+        (to.room != NoEntry && to.room != s.RoomOverride && to.room != s.Room && to.room != s.ChosenRoom)) {
+      return false;
+    }
+  }
+  GridChanged();
+  for (int32_t index : scratch.members) {
+    const SessionRecord& s = model.Sessions[index];
+    if (!IsRealSession(s) || s.PlacedCell == NotPlaced) continue;
+    const WrittenTo& to = written.entities[index];
+    const MemberCells cells = CellsOf(s, RingCell(s));
+    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
+      const int32_t entity = WrittenEntity(to, table);
+      int32_t* occupancy = model.Occupancy(table, entity);
+      if (!occupancy) continue;
+      for (int c = cells.first; c < cells.end; ++c) {
+        if (scratch.InRing(occupancy[c])) WriteCell(table, entity, occupancy, 0, c, FreeCell);
+      }
+    }
+    if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, to.room)) {
+      for (int c = cells.first; c < cells.end; ++c) CloseUpRoomCell(scratch, to.room, occupancy, c);
+    }
+  }
+  return true;
+}
+
+void ForgetWrittenCells() { written.establishedIn = 0; }
+
+}  // namespace
+
+void CheckWhereSessionsStand() {
+  if (const uint64_t epoch = TrackingEpoch()) EstablishWrittenCells(epoch);
+}
+
+namespace {
+
+// Notes where each real member of the collected ring is being written.
+void NoteWritten(int32_t index, int32_t group, int32_t teacher, int32_t room) {
+  if (static_cast<std::size_t>(index) >= written.entities.size()) return;
+  WrittenTo& to = written.entities[index];
+  SetLogged(to.group, group);
+  SetLogged(to.teacher, teacher);
+  SetLogged(to.room, room);
+}
+
 // Frees, in every entity any real member of the collected ring may have
 // written (every candidate field of 29997 or less), each used cell that holds
 // a member of the ring; room layers above a freed one close up.
 void FreeRingCells(RingScratch& scratch) {
+  if (FreeWrittenCells(scratch)) return;
   TimetableModel& model = Model();
   for (int32_t index : scratch.members) {
     const SessionRecord& s = model.Sessions[index];
@@ -447,6 +645,16 @@ void FreeRingCells(RingScratch& scratch) {
     scratch.AddEntity(EntityTable::Rooms, s.RoomOverride);
     scratch.AddEntity(EntityTable::Rooms, s.Room);
     scratch.AddEntity(EntityTable::Rooms, s.ChosenRoom);
+  }
+  // A member written to a grid this removal does not read stays there.
+  for (int32_t index : scratch.members) {
+    if (static_cast<std::size_t>(index) >= written.checkedIn.size()) continue;
+    const SessionRecord& s = model.Sessions[index];
+    if (!IsRealSession(s) || s.PlacedCell == NotPlaced) continue;
+    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
+      const int32_t entity = WrittenEntity(written.entities[index], table);
+      if (entity != NoEntry && !scratch.Holds(table, entity)) written.checkedIn[index] = 0;
+    }
   }
   // A grid is read eight cells at a time, and a block is looked at cell by
   // cell only when some cell of it holds an index within the members'
@@ -475,9 +683,8 @@ void FreeRingCells(RingScratch& scratch) {
       }
       continue;
     }
-    // Only the cells that hold a member change. The layers of a cell are
-    // packed from layer 0 (every writer keeps them so): the layers are read
-    // up to the first that holds nothing, most often layer 1.
+    // Only the cells that hold a member change, read up to the first layer
+    // that holds nothing, most often layer 1.
     constexpr int kWords = (GridCells + 63) / 64;
     std::array<uint64_t, kWords> holding{};
     for (int layer = 0; layer < RoomLayerCount; ++layer) {
@@ -494,16 +701,7 @@ void FreeRingCells(RingScratch& scratch) {
     }
     for (int w = 0; w < kWords; ++w) {
       for (uint64_t bits = holding[w]; bits != 0; bits &= bits - 1) {
-        const int c = w * 64 + std::countr_zero(bits);
-        int held = 0;
-        while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
-        int kept = 0;
-        for (int layer = 0; layer < held; ++layer) {
-          const int32_t value = occupancy[layer * GridCells + c];
-          if (scratch.InRing(value)) continue;
-          WriteCell(table, index, occupancy, kept++, c, value);
-        }
-        for (int layer = kept; layer < held; ++layer) WriteCell(table, index, occupancy, layer, c, FreeCell);
+        CloseUpRoomCell(scratch, index, occupancy, w * 64 + std::countr_zero(bits));
       }
     }
   }
@@ -571,14 +769,17 @@ void WriteRing(const RingScratch& scratch, int start) {
     if (!IsRealSession(s)) continue;
     const MemberCells cells = CellsOf(s, start);
     SetLogged(s.PlacedCell, cells.placed);
-    for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers}) {
-      const int32_t entity = PlacementEntity(s, table);
+    const int32_t group = PlacementEntity(s, EntityTable::Groups);
+    const int32_t teacher = PlacementEntity(s, EntityTable::Teachers);
+    const int32_t room = PlacementEntity(s, EntityTable::Rooms);
+    NoteWritten(index, group, teacher, room);
+    for (const auto& [table, entity] :
+         {std::pair{EntityTable::Groups, group}, std::pair{EntityTable::Teachers, teacher}}) {
       if (int32_t* occupancy = model.Occupancy(table, entity)) {
         GridChanged();
         for (int c = cells.first; c < cells.end; ++c) WriteCell(table, entity, occupancy, 0, c, index);
       }
     }
-    const int32_t room = PlacementEntity(s, EntityTable::Rooms);
     if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {
       GridChanged();
       const int capacity = RoomCapacityOverRun(model.Rooms[room].CUAD, cells.first, cells.end - cells.first);

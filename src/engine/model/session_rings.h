@@ -60,12 +60,20 @@ class UndoLog {
   };
   void Append(const Entry& entry) {
     if (size_ == entries_.size()) Grow();
+    if (size_ == 0) era_ = SessionsCheckedEra;
     entries_[size_++] = entry;
   }
   void Grow();
 
   std::vector<Entry> entries_;
   std::size_t size_ = 0;
+  // When the oldest entry was logged: a rollback past a check of where the
+  // sessions stand (session_rings.cpp) brings back what it never checked.
+  uint64_t era_ = 0;
+
+ public:
+  // Counts those checks.
+  static uint64_t SessionsCheckedEra;
 };
 
 // The active log; none (nullptr) outside a search.
@@ -93,7 +101,9 @@ void SetLogged(Field& field, std::type_identity_t<Field> value) {
 // MemoScope is open they are worked out once and then given again, and so
 // are the masks the checks derive from those records. Scopes nest; the
 // memos of an outermost scope are forgotten when it closes. Whoever
-// rewrites session records while a scope is open calls MemosOutdated.
+// rewrites session records while a scope is open calls MemosOutdated; one
+// that also moves a placed session, or its entities, outside the ring
+// operations calls OccupancyChanged as well.
 class MemoScope {
  public:
   MemoScope();
@@ -129,6 +139,11 @@ void OccupancyChanged();
 // free): which cells hold a session has not, but what was worked out
 // from the grids together with the marks no longer holds.
 void SearchMarksChanged();
+// Within memos, a removal clears only the cells each member of the ring was
+// written to, once the grids have been checked against where each session
+// was written (once per epoch, and again after a rollback past the check):
+// this checks them, unless an undo log is running.
+void CheckWhereSessionsStand();
 // A number that changes whenever the entity's grid may have changed.
 extern uint64_t CurrentOccupancyVersion;
 inline uint64_t OccupancyVersion(EntityTable, int32_t) { return CurrentOccupancyVersion; }

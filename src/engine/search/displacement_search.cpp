@@ -367,6 +367,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   scope.topDepth = depth;
   scope.log.Clear();
   const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
+  CheckWhereSessionsStand();
   UndoLog* outerLog = ActiveUndoLog();
   SetActiveUndoLog(&scope.log);
   SearchResult result = SearchResult::Aborted;

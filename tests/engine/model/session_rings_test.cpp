@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -550,6 +551,164 @@ TEST_F(SessionRings, KeptOccupancyAgreesWithTheGrids) {
     }
   }
   SetActiveUndoLog(nullptr);
+}
+
+// The grids of the entities in use after the session's ring is removed as
+// the rule has it: in every grid a candidate field of a real member names,
+// each cell of the week that holds a member (placeholders too) is freed, and
+// in a room, read up to the first layer with nothing in the week, the
+// layers of such a cell close up.
+std::vector<int32_t> GridsAfterRemoving(int session) {
+  TimetableModel& model = Model();
+  std::set<int> members;
+  WalkRing(session, [&](int i) {
+    members.insert(i);
+    return true;
+  });
+  std::set<std::pair<EntityTable, int32_t>> read;
+  for (int i : members) {
+    const SessionRecord& s = model.Sessions[i];
+    if (!IsRealSession(s)) continue;
+    const std::pair<EntityTable, int32_t> fields[] = {
+        {EntityTable::Groups, s.GroupOverride}, {EntityTable::Groups, s.Group},
+        {EntityTable::Teachers, s.TeacherOverride}, {EntityTable::Teachers, s.Teacher},
+        {EntityTable::Teachers, s.ChosenTeacher}, {EntityTable::Rooms, s.RoomOverride},
+        {EntityTable::Rooms, s.Room}, {EntityTable::Rooms, s.ChosenRoom}};
+    for (const auto& field : fields) {
+      if (field.second >= 0 && field.second < TimetableModel::Capacity(field.first)) read.insert(field);
+    }
+  }
+  // The grids in use, as GridsInUse lays them out.
+  std::vector<int32_t> grids = GridsInUse();
+  const auto gridOf = [&](EntityTable table, int32_t entity) {
+    std::size_t at = 0;
+    for (EntityTable before : {EntityTable::Groups, EntityTable::Teachers}) {
+      if (before == table) break;
+      at += std::size_t(model.Count(before)) * GridCells;
+    }
+    return grids.data() + at + std::size_t(entity) * (table == EntityTable::Rooms ? RoomOccupancyCells : GridCells);
+  };
+  for (const auto& [table, entity] : read) {
+    if (entity >= model.Count(table)) continue;
+    int32_t* grid = gridOf(table, entity);
+    if (table != EntityTable::Rooms) {
+      for (int c = 0; c < kWeekCells; ++c) {
+        if (members.count(grid[c])) grid[c] = FreeCell;
+      }
+      continue;
+    }
+    const std::vector<int32_t> before(grid, grid + RoomOccupancyCells);
+    std::set<int> holding;
+    for (int layer = 0; layer < RoomLayerCount; ++layer) {
+      bool any = false;
+      for (int c = 0; c < kWeekCells; ++c) {
+        any |= before[layer * GridCells + c] != FreeCell;
+        if (members.count(before[layer * GridCells + c])) holding.insert(c);
+      }
+      if (!any) break;
+    }
+    for (int c : holding) {
+      std::vector<int32_t> stay;
+      int held = 0;
+      while (held < RoomLayerCount && before[held * GridCells + c] != FreeCell) ++held;
+      for (int layer = 0; layer < held; ++layer) {
+        if (!members.count(before[layer * GridCells + c])) stay.push_back(before[layer * GridCells + c]);
+      }
+      for (int layer = 0; layer < held; ++layer) {
+        grid[layer * GridCells + c] = layer < static_cast<int>(stay.size()) ? stay[layer] : FreeCell;
+      }
+    }
+  }
+  return grids;
+}
+
+// A removal that clears only the cells each member was written to leaves
+// the grids as reading every cell of the grids its ring may have written
+// does, through random placements, rollbacks, checks of where the sessions
+// stand, new memos, a chosen teacher changed while its ring is placed
+// (which leaves the member in a grid its removal no longer reads) and
+// cells written by hand and announced.
+TEST_F(SessionRings, RemovalsClearWhatReadingEveryCellClears) {
+  TimetableModel& model = Model();
+  AddVariedRings();
+  const int chosen = rings[8][0];
+  ASSERT_EQ(model.Sessions[chosen].Teacher, ToBeChosen);
+  std::mt19937 random(5602);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(random);
+  };
+
+  std::optional<MemoScope> memos(std::in_place);
+  UndoLog log;
+  std::vector<std::size_t> marks;
+  int removals = 0;
+  for (int step = 0; step < 4000; ++step) {
+    // The ring with a chosen teacher a quarter of the time.
+    const std::vector<int>& ring = pick(4) == 0 ? rings[8] : rings[pick(rings.size())];
+    const int member = ring[pick(ring.size())];
+    const int action = pick(48);
+    if (action < 18) {
+      PlaceRing(member, pick(kWeekCells + 4) - 2);
+    } else if (action < 32) {
+      const std::vector<int32_t> expected = GridsAfterRemoving(member);
+      removals += RingPlaced(ring) ? 1 : 0;
+      RemoveRing(member);
+      ASSERT_EQ(GridsInUse(), expected) << "step " << step;
+    } else if (action < 36) {
+      if (ActiveUndoLog()) {
+        marks.push_back(log.Mark());
+      } else {
+        CheckWhereSessionsStand();
+      }
+    } else if (action < 40 && !marks.empty()) {
+      const int k = pick(marks.size());
+      log.RollBack(marks[k]);
+      marks.resize(k);
+    } else if (action < 42) {
+      SetActiveUndoLog(ActiveUndoLog() ? nullptr : &log);
+    } else if (action == 42) {
+      log.Clear();
+      marks.clear();
+    } else if (action < 45) {
+      model.Sessions[chosen].ChosenTeacher = pick(4);
+    } else if (action == 45) {
+      memos.reset();
+      memos.emplace();
+    } else if (action == 46) {
+      const EntityTable table = pick(2) ? EntityTable::Teachers : EntityTable::Rooms;
+      int32_t* grid = model.Occupancy(table, pick(3)) + (table == EntityTable::Rooms ? pick(3) * GridCells : 0);
+      grid[pick(kWeekCells)] = pick(3) ? FreeCell : member;
+      OccupancyChanged();
+    }
+  }
+  SetActiveUndoLog(nullptr);
+  EXPECT_GT(removals, 300);
+}
+
+// A member whose chosen teacher changes while its ring is placed stays, as
+// the rule has it, in the grid its removal no longer reads; a later removal
+// that reads that grid again clears it.
+TEST_F(SessionRings, AMemberLeftInAGridItsRemovalNoLongerReads) {
+  SessionRecord& s = Model().Sessions[Ring(builder.Add({{.line = 0, .group = 0, .room = 0}}))];
+  const int ring = rings.back()[0];
+  s.Teacher = ToBeChosen;
+  s.ChosenTeacher = 1;
+  MemoScope memos;
+  PlaceRing(ring, Cell(0, 0));
+  CheckWhereSessionsStand();
+  s.ChosenTeacher = 2;
+  std::vector<int32_t> expected = GridsAfterRemoving(ring);
+  RemoveRing(ring);
+  EXPECT_EQ(GridsInUse(), expected);
+  EXPECT_EQ(TeacherAt(1, Cell(0, 0)), ring);
+
+  s.ChosenTeacher = 1;
+  PlaceRing(ring, Cell(1, 0));
+  ASSERT_EQ(s.PlacedCell, Cell(1, 0));
+  expected = GridsAfterRemoving(ring);
+  RemoveRing(ring);
+  EXPECT_EQ(GridsInUse(), expected);
+  EXPECT_EQ(TeacherAt(1, Cell(0, 0)), FreeCell);
 }
 
 TEST_F(SessionRings, AlternationVerdicts) {
