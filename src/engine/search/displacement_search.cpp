@@ -471,38 +471,53 @@ int ListCandidateCells(int session, CandidateCellList& list) {
 
   int count = 0;
   // Each cell is offered once: the mask forgets it when it is offered.
-  const auto offer = [&](int day, int position, char code) {
+  const auto offer = [&](int day, int position, int code) {
     const int cell = day * cellsPerDay + position;
-    if (mask[cell] != code) return;
+    if (mask[cell] != kOfferedCodes[code]) return;
     if (position + needed <= cellsPerDay) list[count++] = cell;
     mask[cell] = 0;
-    --left[day][OfferedCodeIndex(code)];
+    --left[day][code];
   };
   // A pass offers only cells of its code: a day without the code has
   // nothing to offer in it.
-  const auto present = [&](int day, char code) { return left[day][OfferedCodeIndex(code)] > 0; };
+  const auto present = [&](int day, int code) { return left[day][code] > 0; };
+  constexpr int kRequired = OfferedCodeIndex('o');
+  constexpr int kFree = OfferedCodeIndex('.');
+  constexpr int kEarly = OfferedCodeIndex('a');
+  constexpr int kLate = OfferedCodeIndex('d');
+  constexpr int kAvoided = OfferedCodeIndex('p');
+  constexpr int kProhibited = OfferedCodeIndex('x');
+  // Every pass of a visit offers the cells on the step from the start of
+  // the day, in one order or another: a day visited again has nothing left
+  // to offer, and only draws its random start again.
+  std::array<bool, 7> visited{};
   const auto visit = [&](int day) {
-    if (present(day, 'o')) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'o');
+    if (visited[day]) {
+      (void)RandomBelow(cellsPerDay);
+      return;
+    }
+    visited[day] = true;
+    if (present(day, kRequired)) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kRequired);
     }
     int from = RandomBelow(cellsPerDay);
     from -= from % 2;
-    if (present(day, '.')) {
-      for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, '.');
+    if (present(day, kFree)) {
+      for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, kFree);
     }
-    if (present(day, 'a')) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'a');
+    if (present(day, kEarly)) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kEarly);
     }
     // Downwards from the last start a time unit allows, on the step.
     const int top = cellsPerDay - unit;
-    if (present(day, 'd')) {
-      for (int p = top - top % step; p >= 0; p -= step) offer(day, p, 'd');
+    if (present(day, kLate)) {
+      for (int p = top - top % step; p >= 0; p -= step) offer(day, p, kLate);
     }
-    if (present(day, 'p')) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'p');
+    if (present(day, kAvoided)) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kAvoided);
     }
-    if (present(day, 'x')) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, 'x');
+    if (present(day, kProhibited)) {
+      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kProhibited);
     }
   };
   // Every second day from the start day; with an even number of days a
