@@ -1,6 +1,7 @@
 #include "engine/search/displacement_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <memory>
 #include <new>
@@ -290,13 +291,12 @@ constexpr int OfferedCodeIndex(char code) {
   return -1;
 }
 
-// The cells a line's sessions may take, in both merges, as the candidate
-// listing starts from them, and how many cells of each day hold each code
-// the listing offers; the same for every listing of the line while the
-// memos are in force.
+// Where in each day a line's sessions may start, in both merges of its
+// mask, by the code the listing offers them under: bit p of a day's entry
+// for position p. The same for every listing of the line while the memos
+// are in force.
 struct CandidateMask {
-  std::array<char, GridCells> cells;
-  std::array<std::array<int16_t, kOfferedCodes.size()>, 7> perDay;
+  std::array<std::array<uint64_t, kOfferedCodes.size()>, 7> positions;
 };
 
 const CandidateMask& LineCandidateMask(int32_t lineIndex, const SubjectLineRecord& line) {
@@ -305,20 +305,28 @@ const CandidateMask& LineCandidateMask(int32_t lineIndex, const SubjectLineRecor
   return memo.Get(
       lineIndex,
       [&](CandidateMask& mask) {
-        mask.cells.fill('.');
-        BuildLineCellMask(line, mask.cells, 0);
-        BuildLineCellMask(line, mask.cells, 1);
-        for (auto& day : mask.perDay) day.fill(0);
+        std::array<char, GridCells> cells;
+        cells.fill('.');
+        BuildLineCellMask(line, cells, 0);
+        BuildLineCellMask(line, cells, 1);
+        for (auto& day : mask.positions) day.fill(0);
         const int cellsPerDay = CellsPerDay();
         const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 0, 7);
         for (int d = 0; d < days; ++d) {
           for (int p = 0; p < cellsPerDay; ++p) {
-            const int code = OfferedCodeIndex(mask.cells[d * cellsPerDay + p]);
-            if (code >= 0) ++mask.perDay[d][code];
+            const int code = OfferedCodeIndex(cells[d * cellsPerDay + p]);
+            if (code >= 0) mask.positions[d][code] |= uint64_t{1} << p;
           }
         }
       },
       scratch);
+}
+
+// Positions from .. to - 1 of a day as bits; none when to <= from.
+uint64_t PositionBits(int from, int to) {
+  if (to <= from) return 0;
+  const uint64_t below = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+  return from <= 0 ? below : below & ~((uint64_t{1} << from) - 1);
 }
 
 }  // namespace
@@ -450,9 +458,6 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   if (!line) return 0;
 
   const CandidateMask& candidates = LineCandidateMask(s->Line, *line);
-  std::array<char, GridCells> mask = candidates.cells;
-  // The codes each day still holds, as cells are offered.
-  std::array<std::array<int16_t, kOfferedCodes.size()>, 7> left = candidates.perDay;
 
   const GeneralParameters& week = model.Parameters;
   const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);
@@ -469,27 +474,24 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   const int step = !week.HalfHourMode ? 2 : week.AllowMidHourSessions ? 1 : length % 2 == 0 ? 2 : 1;
   const int needed = CellsNeededInDay(session);
 
+  // A day's passes offer the positions on the step from its start, those of
+  // a code in its pass, and list those from which the ring ends in the day.
+  const uint64_t onStep = step == 1 ? ~uint64_t{0} : 0x5555555555555555u;
+  const uint64_t ending = PositionBits(0, cellsPerDay - needed + 1);
   int count = 0;
-  // Each cell is offered once: the mask forgets it when it is offered.
-  const auto offer = [&](int day, int position, int code) {
-    const int cell = day * cellsPerDay + position;
-    if (mask[cell] != kOfferedCodes[code]) return;
-    if (position + needed <= cellsPerDay) list[count++] = cell;
-    mask[cell] = 0;
-    --left[day][code];
+  const auto upwards = [&](int dayStart, uint64_t positions) {
+    for (uint64_t bits = positions & ending; bits != 0; bits &= bits - 1) {
+      list[count++] = dayStart + std::countr_zero(bits);
+    }
   };
-  // A pass offers only cells of its code: a day without the code has
-  // nothing to offer in it.
-  const auto present = [&](int day, int code) { return left[day][code] > 0; };
   constexpr int kRequired = OfferedCodeIndex('o');
   constexpr int kFree = OfferedCodeIndex('.');
   constexpr int kEarly = OfferedCodeIndex('a');
   constexpr int kLate = OfferedCodeIndex('d');
   constexpr int kAvoided = OfferedCodeIndex('p');
   constexpr int kProhibited = OfferedCodeIndex('x');
-  // Every pass of a visit offers the cells on the step from the start of
-  // the day, in one order or another: a day visited again has nothing left
-  // to offer, and only draws its random start again.
+  // A day visited again (in a week of an even number of days) has offered
+  // every cell on the step already, and only draws its random start again.
   std::array<bool, 7> visited{};
   const auto visit = [&](int day) {
     if (visited[day]) {
@@ -497,28 +499,23 @@ int ListCandidateCells(int session, CandidateCellList& list) {
       return;
     }
     visited[day] = true;
-    if (present(day, kRequired)) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kRequired);
-    }
+    const std::array<uint64_t, kOfferedCodes.size()>& codes = candidates.positions[day];
+    const int dayStart = day * cellsPerDay;
+    upwards(dayStart, codes[kRequired] & onStep);
+    // The free cells from a random even position on, round the day.
     int from = RandomBelow(cellsPerDay);
     from -= from % 2;
-    if (present(day, kFree)) {
-      for (int n = 0; n < cellsPerDay / step; ++n) offer(day, (from + n * step) % cellsPerDay, kFree);
+    const uint64_t free = codes[kFree] & onStep;
+    upwards(dayStart, free & ~PositionBits(0, from));
+    upwards(dayStart, free & PositionBits(0, from));
+    upwards(dayStart, codes[kEarly] & onStep);
+    // Downwards from the last start a time unit allows.
+    for (uint64_t bits = codes[kLate] & onStep & PositionBits(0, cellsPerDay - unit + 1) & ending; bits != 0;
+         bits &= ~(uint64_t{1} << (63 - std::countl_zero(bits)))) {
+      list[count++] = dayStart + 63 - std::countl_zero(bits);
     }
-    if (present(day, kEarly)) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kEarly);
-    }
-    // Downwards from the last start a time unit allows, on the step.
-    const int top = cellsPerDay - unit;
-    if (present(day, kLate)) {
-      for (int p = top - top % step; p >= 0; p -= step) offer(day, p, kLate);
-    }
-    if (present(day, kAvoided)) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kAvoided);
-    }
-    if (present(day, kProhibited)) {
-      for (int p = 0; p < cellsPerDay; p += step) offer(day, p, kProhibited);
-    }
+    upwards(dayStart, codes[kAvoided] & onStep);
+    upwards(dayStart, codes[kProhibited] & onStep);
   };
   // Every second day from the start day; with an even number of days a
   // second pass takes the days the first one missed.
