@@ -151,38 +151,55 @@ namespace {
 
 // Keeps the bit of a written cell (a layer's cell for a room).
 inline void TrackWrite(EntityTable table, int32_t entity, int layer, int cell, int32_t value) {
+  if (trackedWeek.epoch != gridEpoch) return;
   std::vector<TrackedPlane>& planes = trackedPlanes[static_cast<int>(table)];
   const std::size_t at = static_cast<std::size_t>(entity) * PlanesPerEntity(table) + layer;
-  if (at >= planes.size() || planes[at].epoch != gridEpoch || trackedWeek.epoch != gridEpoch) return;
+  if (at >= planes.size() || planes[at].epoch != gridEpoch) return;
   const uint8_t day = trackedWeek.dayOf[cell];
   if (day == kNoDay) return;
   const uint64_t bit = uint64_t{1} << trackedWeek.positionOf[cell];
-  if (value >= 0 && value <= trackedWeek.last) {
+  if (static_cast<uint32_t>(value) <= static_cast<uint32_t>(trackedWeek.last)) {
     planes[at].days[day] |= bit;
   } else {
     planes[at].days[day] &= ~bit;
   }
 }
 
-// The same for a field a rollback has put back, when it is a grid cell.
-void TrackRestored(const int32_t* field) {
-  const TimetableModel& model = Model();
-  const auto within = [field](const std::vector<int32_t>& grids, std::size_t& offset) {
-    if (grids.empty() || field < grids.data() || field >= grids.data() + grids.size()) return false;
-    offset = static_cast<std::size_t>(field - grids.data());
-    return true;
-  };
-  std::size_t offset = 0;
-  if (within(model.GroupOccupancy, offset)) {
-    TrackWrite(EntityTable::Groups, static_cast<int32_t>(offset / GridCells), 0, offset % GridCells, *field);
-  } else if (within(model.TeacherOccupancy, offset)) {
-    TrackWrite(EntityTable::Teachers, static_cast<int32_t>(offset / GridCells), 0, offset % GridCells, *field);
-  } else if (within(model.RoomOccupancy, offset)) {
-    const std::size_t inRoom = offset % RoomOccupancyCells;
-    TrackWrite(EntityTable::Rooms, static_cast<int32_t>(offset / RoomOccupancyCells),
-               static_cast<int>(inRoom / GridCells), inRoom % GridCells, *field);
+// Where the grids lie, to know the cells among the fields a rollback puts
+// back.
+class GridRanges {
+ public:
+  GridRanges() {
+    const TimetableModel& model = Model();
+    groups_ = Range(model.GroupOccupancy);
+    teachers_ = Range(model.TeacherOccupancy);
+    rooms_ = Range(model.RoomOccupancy);
   }
-}
+
+  // Keeps the bit of a field put back, when it is a grid cell.
+  void Restored(const int32_t* field) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(field);
+    if (at - groups_.first < groups_.second) {
+      const std::size_t offset = (at - groups_.first) / sizeof(int32_t);
+      TrackWrite(EntityTable::Groups, static_cast<int32_t>(offset / GridCells), 0, offset % GridCells, *field);
+    } else if (at - teachers_.first < teachers_.second) {
+      const std::size_t offset = (at - teachers_.first) / sizeof(int32_t);
+      TrackWrite(EntityTable::Teachers, static_cast<int32_t>(offset / GridCells), 0, offset % GridCells, *field);
+    } else if (at - rooms_.first < rooms_.second) {
+      const std::size_t offset = (at - rooms_.first) / sizeof(int32_t);
+      const std::size_t inRoom = offset % RoomOccupancyCells;
+      TrackWrite(EntityTable::Rooms, static_cast<int32_t>(offset / RoomOccupancyCells),
+                 static_cast<int>(inRoom / GridCells), inRoom % GridCells, *field);
+    }
+  }
+
+ private:
+  // Start and length in bytes.
+  static std::pair<uintptr_t, uintptr_t> Range(const std::vector<int32_t>& grids) {
+    return {reinterpret_cast<uintptr_t>(grids.data()), grids.size() * sizeof(int32_t)};
+  }
+  std::pair<uintptr_t, uintptr_t> groups_, teachers_, rooms_;
+};
 
 // Writes a grid cell (a layer's cell of a room) through the undo log and
 // keeps its bit.
@@ -239,6 +256,7 @@ void UndoLog::RollBack(std::size_t mark) {
   GridChanged();
   if (era_ != SessionsCheckedEra) ForgetWrittenCells();
   const bool tracking = TrackingEpoch() != 0;
+  const GridRanges grids;
   while (size_ > mark) {
     const Entry& entry = entries_[--size_];
     if (entry.narrow) {
@@ -246,12 +264,18 @@ void UndoLog::RollBack(std::size_t mark) {
     } else {
       int32_t* field = static_cast<int32_t*>(entry.field);
       *field = entry.value;
-      if (tracking) TrackRestored(field);
+      if (tracking) grids.Restored(field);
     }
   }
 }
 
-void UndoLog::Grow() { entries_.resize(std::max<std::size_t>(1024, entries_.size() * 2)); }
+void UndoLog::Grow() {
+  const std::size_t capacity = std::max<std::size_t>(1024, capacity_ * 2);
+  auto entries = std::make_unique<Entry[]>(capacity);
+  std::copy(entries_.get(), entries_.get() + size_, entries.get());
+  entries_ = std::move(entries);
+  capacity_ = capacity;
+}
 
 namespace {
 

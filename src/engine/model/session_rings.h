@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -59,14 +60,15 @@ class UndoLog {
     bool narrow;
   };
   void Append(const Entry& entry) {
-    if (size_ == entries_.size()) Grow();
+    if (size_ == capacity_) Grow();
     if (size_ == 0) era_ = SessionsCheckedEra;
     entries_[size_++] = entry;
   }
   void Grow();
 
-  std::vector<Entry> entries_;
+  std::unique_ptr<Entry[]> entries_;
   std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   // When the oldest entry was logged: a rollback past a check of where the
   // sessions stand (session_rings.cpp) brings back what it never checked.
   uint64_t era_ = 0;
