@@ -166,6 +166,15 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     lastLevel.emplace(entry.Ring, levels.weighting, levels.alternation, levels.contiguity, levels.preference);
   }
 
+  // Where the hard rules refuse the ring at every cell, the level only
+  // counts its tests.
+  if (lastLevel && lastLevel->RefusesEvery(list, count)) {
+    for (int k = 0; k < count; ++k) {
+      if (run.State != RunState::RunGoing) return false;
+      if (list[k] != -1) lastLevel->CountRefusal();
+    }
+    return false;
+  }
   for (int k = 0; k < count; ++k) {
     if (run.State != RunState::RunGoing) return false;
     if (advanced && model.CombinationCount >= CombinationCapacity) return false;

@@ -633,6 +633,13 @@ FreeCellVerdicts& Verdicts() {
 
 const OccupiedDays kNoDays{};
 
+// Positions from .. to - 1 of a day as bits; none when to <= from.
+uint64_t PositionBits(int from, int to) {
+  if (to <= from) return 0;
+  const uint64_t below = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+  return from <= 0 ? below : below & ~((uint64_t{1} << from) - 1);
+}
+
 }  // namespace
 
 // One real member, with what its free test reads whatever the cell.
@@ -795,14 +802,7 @@ bool LastLevelTest::MemberFree(Member& member, int cell) const {
   return true;
 }
 
-bool LastLevelTest::Fits(int cell, DisplacementList& list) {
-  const RunWorkingState& run = CurrentRun();
-  if (cell < 0 || cell >= GridCells || indices_->empty() || run.Parameters.AdvancedGeneration || !plain_) {
-    return TestRingAtCell(ring_, cell, weighting_, alternation_, contiguity_, preference_, list) == 0;
-  }
-  ClearDisplacementList(list);
-  CurrentRunHost().Poll();
-
+bool LastLevelTest::CellFree(int cell, DisplacementList& list) {
   uint8_t unkept = Unknown;
   uint8_t& verdict = verdicts_ ? verdicts_[cell] : unkept;
   if (verdict == Unknown) {
@@ -817,7 +817,17 @@ bool LastLevelTest::Fits(int cell, DisplacementList& list) {
       }
     }
   }
-  if (verdict == NotFree) return false;
+  return verdict == Free;
+}
+
+bool LastLevelTest::Fits(int cell, DisplacementList& list) {
+  const RunWorkingState& run = CurrentRun();
+  if (cell < 0 || cell >= GridCells || indices_->empty() || run.Parameters.AdvancedGeneration || !plain_) {
+    return TestRingAtCell(ring_, cell, weighting_, alternation_, contiguity_, preference_, list) == 0;
+  }
+  ClearDisplacementList(list);
+  CurrentRunHost().Poll();
+  if (!CellFree(cell, list)) return false;
   for (const Member& member : members_) {
     const SessionRecord& m = *member.record;
     if (AlternationLevel(m, cell, alternation_) < alternation_ || !CheckWeighting(m, cell, weighting_) ||
@@ -828,6 +838,36 @@ bool LastLevelTest::Fits(int cell, DisplacementList& list) {
   }
   return true;
 }
+
+bool LastLevelTest::RefusesEvery(const std::array<int32_t, GridCells + 1>& list, int count) {
+  if (!plain_ || !tracked_ || members_.empty() || CurrentRun().Parameters.AdvancedGeneration) return false;
+  // Per day, the positions of the ring's cell at which every member's run
+  // stays in the day and finds its group's and teacher's cells free.
+  std::array<uint64_t, 7> open;
+  open.fill(PositionBits(0, cellsPerDay_));
+  for (const Member& member : members_) {
+    if (member.offset < 0) return false;
+    const int last = cellsPerDay_ - member.offset - member.length;  // the last position that fits
+    const uint64_t fits = PositionBits(0, last + 1);
+    for (int d = 0; d < 7; ++d) {
+      const uint64_t taken = (*member.groupDays)[d] | (*member.teacherDays)[d];
+      uint64_t covered = taken;  // runs that start at a position and meet a taken cell
+      for (int k = 1; k < member.length; ++k) covered |= taken >> k;
+      open[d] &= fits & (~covered >> member.offset);
+    }
+  }
+  DisplacementList unused;
+  for (int k = 0; k < count; ++k) {
+    const int cell = list[k];
+    if (cell < 0) continue;
+    if (cell >= weekCells_) return false;
+    if (!((open[cell / cellsPerDay_] >> (cell % cellsPerDay_)) & 1)) continue;
+    if (CellFree(cell, unused)) return false;
+  }
+  return true;
+}
+
+void LastLevelTest::CountRefusal() { CurrentRunHost().Poll(); }
 
 bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
                                int preferenceLevel, DisplacementList& list) {

@@ -25,6 +25,7 @@
 // the run arrays have their size.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,10 +69,21 @@ class LastLevelTest {
 
   [[nodiscard]] bool Fits(int cell, DisplacementList& list);
 
+  // Whether the hard rules refuse the ring at every cell of the list (its
+  // -1 entries passed over), as Fits would find cell by cell: read from the
+  // occupied cells, most of them at once. False when some cell is not
+  // refused, or when the ring has choices to make or no memos are in force.
+  [[nodiscard]] bool RefusesEvery(const std::array<int32_t, GridCells + 1>& list, int count);
+  // What Fits does for a cell RefusesEvery has refused: the test is counted
+  // (the run host polled), nothing else.
+  void CountRefusal();
+
   struct Member;
 
  private:
   bool MemberFree(Member& member, int cell) const;
+  // The verdict of the hard rules at the cell, kept for the ring.
+  bool CellFree(int cell, DisplacementList& list);
 
   int ring_;
   int weighting_, alternation_, contiguity_, preference_;

@@ -250,9 +250,12 @@ TEST_F(DisplacementSearch, FailedSearchesLeaveTheTimetableExactlyAsBefore) {
 // displacing. The quick answer agrees with the full test at every cell,
 // polls the host as often and changes nothing, though it keeps its answers
 // from ask to ask: they must follow the grids through the rollbacks of a
-// search and through changes made between searches.
+// search and through changes made between searches. And the level's answer
+// for all its candidates at once, that the hard rules refuse every one,
+// agrees with asking them one by one.
 TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
   int compared = 0;
+  int refusedAtOnce = 0;
   for (int trial = 0; trial < 6; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     SetUp();
@@ -304,6 +307,36 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
           EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
           ++compared;
         }
+        CandidateCellList candidates;
+        const int count = ListCandidateCells(ring, candidates);
+        bool anyFree = false;
+        for (int k = 0; k < count && !anyFree; ++k) {
+          bool free = true;
+          WalkRing(ring, [&](int member) {
+            DisplacementList list;
+            ClearDisplacementList(list);
+            if (IsRealSession(S(member))) free = free && FindCellConflicts(member, candidates[k], list, 0) == 0;
+            return free;
+          });
+          log.RollBack(0);
+          anyFree = free;
+        }
+        LastLevelTest level(ring, 0, 0, 0, 0);
+        const int polls = host_.polls;
+        if (level.RefusesEvery(candidates, count)) {
+          ASSERT_FALSE(anyFree) << "ring " << ring;
+          ++refusedAtOnce;
+        } else if (!anyFree) {
+          // Only a ring with choices to make is asked cell by cell.
+          bool chooses = false;
+          WalkRing(ring, [&](int i) {
+            chooses |= S(i).Room == ToBeChosen || S(i).ChosenRoom != NoEntry ||
+                       (S(i).Teacher == ToBeChosen && S(i).ChosenTeacher == NoEntry);
+            return true;
+          });
+          EXPECT_TRUE(chooses) << "ring " << ring;
+        }
+        EXPECT_EQ(host_.polls, polls);
       }
     };
     compare("first asked");
@@ -324,6 +357,7 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
     SetActiveUndoLog(nullptr);
   }
   EXPECT_GT(compared, 1000);
+  EXPECT_GT(refusedAtOnce, 20);
 }
 
 // The answers the last level keeps hold only while memos are in force:
