@@ -257,8 +257,9 @@ void UndoLog::RollBack(std::size_t mark) {
   if (era_ != SessionsCheckedEra) ForgetWrittenCells();
   const bool tracking = TrackingEpoch() != 0;
   const GridRanges grids;
-  while (size_ > mark) {
-    const Entry& entry = entries_[--size_];
+  const Entry* entries = entries_.get();
+  for (std::size_t size = size_; size > mark;) {
+    const Entry& entry = entries[--size];
     if (entry.narrow) {
       *static_cast<uint8_t*>(entry.field) = static_cast<uint8_t>(entry.value);
     } else {
@@ -267,6 +268,7 @@ void UndoLog::RollBack(std::size_t mark) {
       if (tracking) grids.Restored(field);
     }
   }
+  size_ = mark;
 }
 
 void UndoLog::Grow() {

@@ -60,8 +60,8 @@ class UndoLog {
     bool narrow;
   };
   void Append(const Entry& entry) {
-    if (size_ == capacity_) Grow();
-    if (size_ == 0) era_ = SessionsCheckedEra;
+    if (size_ == capacity_) [[unlikely]] Grow();
+    if (size_ == 0) [[unlikely]] era_ = SessionsCheckedEra;
     entries_[size_++] = entry;
   }
   void Grow();
@@ -86,7 +86,7 @@ inline void SetActiveUndoLog(UndoLog* log) { ActiveUndoLogPointer = log; }
 // Writes the value, logging the former one first when a log is active and
 // the value changes.
 template <typename Field>
-void SetLogged(Field& field, std::type_identity_t<Field> value) {
+inline void SetLogged(Field& field, std::type_identity_t<Field> value) {
   if (field == value) return;
   if (UndoLog* log = ActiveUndoLog()) log->Log(field);
   field = value;
