@@ -633,6 +633,26 @@ FreeCellVerdicts& Verdicts() {
 
 const OccupiedDays kNoDays{};
 
+// The day and the position in its day of every cell, for the length of the
+// day in force.
+struct CellPlaces {
+  int cellsPerDay = -1;
+  std::array<uint8_t, GridCells> day{};
+  std::array<uint8_t, GridCells> position{};
+};
+
+const CellPlaces& PlacesOfCells(int cellsPerDay) {
+  static CellPlaces places;
+  if (places.cellsPerDay != cellsPerDay) {
+    places.cellsPerDay = cellsPerDay;
+    for (int c = 0; c < GridCells; ++c) {
+      places.day[c] = static_cast<uint8_t>(cellsPerDay > 0 ? c / cellsPerDay : 0);
+      places.position[c] = static_cast<uint8_t>(cellsPerDay > 0 ? c % cellsPerDay : 0);
+    }
+  }
+  return places;
+}
+
 // Positions from .. to - 1 of a day as bits; none when to <= from.
 uint64_t PositionBits(int from, int to) {
   if (to <= from) return 0;
@@ -648,6 +668,7 @@ struct LastLevelTest::Member {
   const SessionRecord* record = nullptr;
   int offset = 0;  // cells from the ring's cell to the start of its run
   int length = 0;
+  int32_t group = NoEntry;
   int32_t teacher = NoEntry;
   const int32_t* groupGrid = nullptr;
   const int32_t* teacherGrid = nullptr;
@@ -686,7 +707,6 @@ LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel,
            m.ChosenRoom == NoEntry;
   });
   if (!plain_ || members.empty()) return;
-  verdicts_ = Verdicts().For(ring, members);
   cellsPerDay_ = CellsPerDay();
   weekCells_ = WeekCellCount();
 
@@ -705,6 +725,7 @@ LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel,
     member.length = std::max(m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit, 0);
     tracked_ = tracked_ && member.length > 0;
     const int32_t group = PlacementEntity(m, EntityTable::Groups);
+    member.group = group;
     member.teacher = PlacementEntity(m, EntityTable::Teachers);
     member.room = PlacementEntity(m, EntityTable::Rooms);
     if (group != NoEntry) {
@@ -738,10 +759,12 @@ LastLevelTest::~LastLevelTest() = default;
 bool LastLevelTest::MemberFree(Member& member, int cell) const {
   const SessionRecord& m = *member.record;
   const int start = cell + member.offset;
-  if (start < 0) return false;
-  const int ringDay = cell / cellsPerDay_;
-  const int memberDay = start / cellsPerDay_;
-  const int position = start % cellsPerDay_;
+  // A run that starts past the week starts on a later day.
+  if (start < 0 || start >= weekCells_) return false;
+  const CellPlaces& places = PlacesOfCells(cellsPerDay_);
+  const int ringDay = places.day[cell];
+  const int memberDay = places.day[start];
+  const int position = places.position[start];
   if (position + member.length > cellsPerDay_ || memberDay > ringDay) return false;
   const uint64_t run = ((uint64_t{1} << member.length) - 1) << position;
   if (((*member.groupDays)[memberDay] | (*member.teacherDays)[memberDay]) & run) return false;
@@ -803,6 +826,10 @@ bool LastLevelTest::MemberFree(Member& member, int cell) const {
 }
 
 bool LastLevelTest::CellFree(int cell, DisplacementList& list) {
+  if (!verdictsAsked_) {
+    verdictsAsked_ = true;
+    verdicts_ = Verdicts().For(ring_, *indices_);
+  }
   uint8_t unkept = Unknown;
   uint8_t& verdict = verdicts_ ? verdicts_[cell] : unkept;
   if (verdict == Unknown) {
@@ -856,12 +883,13 @@ bool LastLevelTest::RefusesEvery(const std::array<int32_t, GridCells + 1>& list,
       open[d] &= fits & (~covered >> member.offset);
     }
   }
+  const CellPlaces& places = PlacesOfCells(cellsPerDay_);
   DisplacementList unused;
   for (int k = 0; k < count; ++k) {
     const int cell = list[k];
     if (cell < 0) continue;
     if (cell >= weekCells_) return false;
-    if (!((open[cell / cellsPerDay_] >> (cell % cellsPerDay_)) & 1)) continue;
+    if (!((open[places.day[cell]] >> places.position[cell]) & 1)) continue;
     if (CellFree(cell, unused)) return false;
   }
   return true;

@@ -94,6 +94,8 @@ class LastLevelTest {
   bool tracked_ = false;
   int cellsPerDay_ = 0;
   int weekCells_ = 0;
+  // The answers kept for the ring, looked up at the first cell asked.
+  bool verdictsAsked_ = false;
   uint8_t* verdicts_ = nullptr;
   std::vector<Member> members_;
 };
