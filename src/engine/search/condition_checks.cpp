@@ -122,39 +122,57 @@ PreferenceMaskMemo& PreferenceMasks() {
 }
 
 // The masks of a session: its line's and those of its group, teacher and
-// room.
+// room, gathered into one per kind of code, with what reads the rules of
+// each. The same for every session of a line with the same entities, so
+// kept for the memos in force.
 struct SessionMasks {
+  uint64_t generation = 0;
+  int32_t lineIndex = -1;
+  std::array<int32_t, 3> named{NoEntry, NoEntry, NoEntry};
+
   const SubjectLineRecord* line = nullptr;
-  const PreferenceMask* lineMask = nullptr;
+  bool lineRules = false;
   struct Entity {
     const EntityRecord* record = nullptr;
     const int32_t* occupancy = nullptr;
-    const PreferenceMask* mask = nullptr;
+    bool rules = false;
   };
   std::array<Entity, 3> entities;
+  std::array<CellBits, CodeKinds> codes{};
 
-  explicit SessionMasks(const SessionRecord& s) {
+  void Read(const SessionRecord& s, const std::array<int32_t, 3>& effective) {
     // Outside a memo scope the masks are made here every time.
     static PreferenceMask lineScratch;
     static std::array<PreferenceMask, 3> entityScratch;
-    static const PreferenceMask noCodes;
     TimetableModel& model = Model();
     PreferenceMaskMemo& memo = PreferenceMasks();
+    lineIndex = s.Line;
+    named = effective;
     line = model.GetSubjectLine(s.Line);
-    lineMask = line ? &memo.Line(s.Line, *line, lineScratch) : &noCodes;
-    const std::pair<EntityTable, int32_t> named[] = {{EntityTable::Groups, EffectiveGroup(s)},
-                                                     {EntityTable::Teachers, EffectiveTeacher(s)},
-                                                     {EntityTable::Rooms, EffectiveRoom(s)}};
+    for (CellBits& bits : codes) bits.fill(0);
+    const auto gather = [&](const PreferenceMask& mask) {
+      for (int kind = 0; kind < CodeKinds; ++kind) {
+        for (int word = 0; word < kWeekWords; ++word) codes[kind][word] |= mask.codes[kind][word];
+      }
+    };
+    lineRules = false;
+    if (line) {
+      const PreferenceMask& mask = memo.Line(s.Line, *line, lineScratch);
+      gather(mask);
+      lineRules = mask.rules;
+    }
+    constexpr EntityTable kTables[] = {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms};
     for (int e = 0; e < 3; ++e) {
       Entity& entity = entities[e];
-      entity.record = EntityOf(named[e].first, named[e].second);
+      entity = Entity{};
+      entity.record = EntityOf(kTables[e], named[e]);
       if (!entity.record) continue;
-      entity.occupancy = GridOf(named[e].first, named[e].second);
-      entity.mask = &memo.Entity(named[e].first, named[e].second, *entity.record, entityScratch[e]);
+      entity.occupancy = GridOf(kTables[e], named[e]);
+      const PreferenceMask& mask = memo.Entity(kTables[e], named[e], *entity.record, entityScratch[e]);
+      gather(mask);
+      entity.rules = mask.rules;
     }
   }
-  SessionMasks(const SessionMasks&) = delete;
-  SessionMasks& operator=(const SessionMasks&) = delete;
 
   // The kinds of code (bits of CodeKind) any mask holds at a cell first ..
   // end - 1.
@@ -165,11 +183,7 @@ struct SessionMasks {
       const int to = std::min(end - word * 64, 64);
       const uint64_t run = (to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
       for (int kind = 0; kind < CodeKinds; ++kind) {
-        uint64_t found = lineMask->codes[kind][word];
-        for (const Entity& entity : entities) {
-          if (entity.record) found |= entity.mask->codes[kind][word];
-        }
-        if (found & run) kinds |= 1u << kind;
+        if (codes[kind][word] & run) kinds |= 1u << kind;
       }
     }
     return kinds;
@@ -178,19 +192,36 @@ struct SessionMasks {
   // Whether a rule of the group, teacher or room is missed at the cell.
   bool RuleMissed(int cell, char level) const {
     for (const Entity& entity : entities) {
-      if (entity.record && entity.mask->rules &&
-          PreferenceShortfallAt(entity.occupancy, entity.record->PREF, cell, level) > 0) {
-        return true;
-      }
+      if (entity.rules && PreferenceShortfallAt(entity.occupancy, entity.record->PREF, cell, level) > 0) return true;
     }
     return false;
   }
 
   // Whether a rule of the line is missed with the session at the cell.
   bool LineRuleMissed(const SessionRecord& s, int cell, char level) const {
-    return line && lineMask->rules && LinePreferenceShortfallAt(s, line->PREF, cell, level) > 0;
+    return line && lineRules && LinePreferenceShortfallAt(s, line->PREF, cell, level) > 0;
   }
 };
+
+// The masks of the session, from those kept when the memos are in force.
+const SessionMasks& MasksOf(const SessionRecord& s) {
+  static std::array<SessionMasks, 256> kept;
+  static SessionMasks scratch;
+  const std::array<int32_t, 3> effective{EffectiveGroup(s), EffectiveTeacher(s), EffectiveRoom(s)};
+  const uint64_t generation = MemoGeneration();
+  if (generation == 0) {
+    scratch.Read(s, effective);
+    return scratch;
+  }
+  const std::size_t hash = static_cast<std::size_t>(s.Line) * 7919u + static_cast<std::size_t>(effective[0]) * 131u +
+                           static_cast<std::size_t>(effective[1]) * 31u + static_cast<std::size_t>(effective[2]);
+  SessionMasks& masks = kept[hash % kept.size()];
+  if (masks.generation != generation || masks.lineIndex != s.Line || masks.named != effective) {
+    masks.Read(s, effective);
+    masks.generation = generation;
+  }
+  return masks;
+}
 
 // --- Contiguity ------------------------------------------------------------------
 
@@ -348,7 +379,7 @@ const GroupDay& GroupDayOf(int32_t group, const EntityRecord& record, const int3
 
 int CheckPreferences(const SessionRecord& s, int cell, int level) {
   const MemberRun run = RunOf(s, cell);
-  const SessionMasks masks(s);
+  const SessionMasks& masks = MasksOf(s);
   const int first = std::max(run.start, 0);
   const int end = std::min(run.start + run.length, WeekCellCount());
   const GenerationParameters& parameters = CurrentRun().Parameters;

@@ -118,6 +118,28 @@ TEST_F(ConditionChecks, PreferencesAtEachLevel) {
       ParsePreferenceText(model.Teachers[teacher_].PREF, what.substr(8) + "(2,3)");
     }
     EXPECT_EQ(CheckPreferences(S(session), Cell(1, 2), c.level), c.expected);
+    // The same from the masks kept while memos are in force.
+    MemoScope memos;
+    EXPECT_EQ(CheckPreferences(S(session), Cell(1, 2), c.level), c.expected);
+    EXPECT_EQ(CheckPreferences(S(session), Cell(1, 2), c.level), c.expected);
+  }
+}
+
+// Within memos, the masks read follow the room a session has chosen.
+TEST_F(ConditionChecks, PreferencesFollowTheChosenRoomWithinMemos) {
+  TimetableModel& model = Model();
+  const int otherRoom = AddEntity(EntityTable::Rooms, "R2");
+  const int line = AddSubjectLine("MAT", group_, teacher_, NoEntry);
+  const int session = rings_.Add({{.line = line, .group = group_, .teacher = teacher_}});
+  model.Sessions[session].Room = ToBeChosen;
+  model.Rooms[room_].CUAD[Cell(1, 2)] = 'x';
+  CurrentRun().Parameters.ProhibitionsOn = 1;
+  MemoScope memos;
+  for (int round = 0; round < 2; ++round) {
+    model.Sessions[session].ChosenRoom = room_;
+    EXPECT_EQ(CheckPreferences(S(session), Cell(1, 2), 0), 0);
+    model.Sessions[session].ChosenRoom = otherRoom;
+    EXPECT_EQ(CheckPreferences(S(session), Cell(1, 2), 0), 1);
   }
 }
 
