@@ -210,6 +210,32 @@ inline void WriteCell(EntityTable table, int32_t entity, int32_t* occupancy, int
   TrackWrite(table, entity, layer, cell, value);
 }
 
+// Writes the value into the cells first .. end - 1 (of one day) of a group's
+// or teacher's grid that `wanted` (the cell's value) asks for, through the
+// undo log, and keeps their bits at once.
+template <typename Wanted>
+void WriteRun(EntityTable table, int32_t entity, int32_t* occupancy, int first, int end, int32_t value,
+              Wanted&& wanted) {
+  uint64_t written = 0;
+  for (int c = first; c < end; ++c) {
+    int32_t& field = occupancy[c];
+    if (field == value || !wanted(field)) continue;
+    SetLogged(field, value);
+    written |= uint64_t{1} << trackedWeek.positionOf[c];
+  }
+  if (written == 0 || trackedWeek.epoch != gridEpoch) return;
+  std::vector<TrackedPlane>& planes = trackedPlanes[static_cast<int>(table)];
+  const std::size_t at = static_cast<std::size_t>(entity);
+  if (at >= planes.size() || planes[at].epoch != gridEpoch) return;
+  const uint8_t day = trackedWeek.dayOf[first];
+  if (day == kNoDay) return;
+  if (static_cast<uint32_t>(value) <= static_cast<uint32_t>(trackedWeek.last)) {
+    planes[at].days[day] |= written;
+  } else {
+    planes[at].days[day] &= ~written;
+  }
+}
+
 }  // namespace
 
 void OccupancyChanged() {
@@ -474,6 +500,11 @@ bool CollectRing(RingScratch& scratch, int session) {
 // ring it holds. The layers of a cell are packed from layer 0 (every writer
 // keeps them so): only those up to the first free one are read.
 void CloseUpRoomCell(const RingScratch& scratch, int32_t room, int32_t* occupancy, int c) {
+  // Most cells hold one session at most.
+  if (occupancy[GridCells + c] == FreeCell) {
+    if (scratch.InRing(occupancy[c])) WriteCell(EntityTable::Rooms, room, occupancy, 0, c, FreeCell);
+    return;
+  }
   int held = 0;
   while (held < RoomLayerCount && occupancy[held * GridCells + c] != FreeCell) ++held;
   int kept = 0;
@@ -624,9 +655,8 @@ bool FreeWrittenCells(const RingScratch& scratch) {
       const int32_t entity = WrittenEntity(to, table);
       int32_t* occupancy = model.Occupancy(table, entity);
       if (!occupancy) continue;
-      for (int c = cells.first; c < cells.end; ++c) {
-        if (scratch.InRing(occupancy[c])) WriteCell(table, entity, occupancy, 0, c, FreeCell);
-      }
+      WriteRun(table, entity, occupancy, cells.first, cells.end, FreeCell,
+               [&](int32_t held) { return scratch.InRing(held); });
     }
     if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, to.room)) {
       for (int c = cells.first; c < cells.end; ++c) CloseUpRoomCell(scratch, to.room, occupancy, c);
@@ -803,7 +833,7 @@ void WriteRing(const RingScratch& scratch, int start) {
          {std::pair{EntityTable::Groups, group}, std::pair{EntityTable::Teachers, teacher}}) {
       if (int32_t* occupancy = model.Occupancy(table, entity)) {
         GridChanged();
-        for (int c = cells.first; c < cells.end; ++c) WriteCell(table, entity, occupancy, 0, c, index);
+        WriteRun(table, entity, occupancy, cells.first, cells.end, index, [](int32_t) { return true; });
       }
     }
     if (int32_t* occupancy = model.Occupancy(EntityTable::Rooms, room)) {

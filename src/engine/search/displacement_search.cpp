@@ -443,7 +443,11 @@ int FindLeastLoadedDay(const SessionRecord& session) {
   const int cellsPerDay = CellsPerDay();
   std::array<int, 7> load{};
   for (int d = 0; d < days; ++d) {
-    for (int c = d * cellsPerDay; c < (d + 1) * cellsPerDay && c < GridCells; ++c) load[d] += grid[c] >= 0 ? 1 : 0;
+    const int first = d * cellsPerDay;
+    const int end = std::min(first + cellsPerDay, GridCells);
+    int taken = 0;
+    for (int c = first; c < end; ++c) taken += grid[c] >= 0 ? 1 : 0;
+    load[d] = taken;
   }
   const int first = RandomBelow(days);
   // A completely full day is never chosen over the first one.
