@@ -36,7 +36,7 @@ const MessageKey SConversorCerrando("SConversorCerrando",
 const MessageKey SConversorTerminado(
     "SConversorTerminado",
     "El programa de conversi\xF3n se ha cerrado sin indicar que haya terminado la conversi\xF3n. Pulse "
-    "\"&Anterior\" para elegir de nuevo o \"Cerrar\" para salir.");
+    "\"Anterior\" para elegir de nuevo o \"Cerrar\" para salir.");
 
 constexpr std::chrono::milliseconds kPollInterval(200);
 constexpr std::chrono::milliseconds kKillAfterTerminate(2000);
