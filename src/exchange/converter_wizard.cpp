@@ -170,6 +170,7 @@ void ConverterWizard::ShowPage() {
   radioGroup_->hide();
   notice_->hide();
   waiting_->hide();
+  waiting_->clear();
   if (page_ == 1) {
     bAnterior_->hide();
     radioGroup_->show();
@@ -183,6 +184,9 @@ void ConverterWizard::ShowPage() {
   } else {
     bSiguiente_->hide();
     bAnterior_->show();
+    // Page 2 holds the state of the wait, so that the band stays at the
+    // bottom whatever the item does.
+    waiting_->show();
     RunChoice();
   }
 }
@@ -237,7 +241,6 @@ bool ConverterWizard::RunConverter(const exchange::ExchangeItem& item) {
 void ConverterWizard::StartWait() {
   keySet_ = false;
   waiting_->setText(platform::ToQString(MessageText(SConversorEsperando)));
-  waiting_->show();
   poll_.start();
 }
 
