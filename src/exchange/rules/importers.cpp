@@ -27,7 +27,8 @@ const MessageKey SImportNoCabe("SImportNoCabe",
 // A grid of 200 free cells: CUAD1 or CUAD2 of a new row.
 const std::string kFreeGrid(200, '.');
 
-// The longest run of sessions the groups organiser's patterns are cut to.
+// A session pattern from the exchange tables is cut to 14 characters, and
+// each run of equal sessions the groups organiser's hours give to 14.
 constexpr std::size_t kPatternRun = 14;
 
 // One import block: the rows of table `sourceName` of `folder` in place of
