@@ -1,6 +1,8 @@
 #include "form_catalogue.h"
 
 #include "dataentry/data_window.h"
+#include "exchange/attendance_export_form.h"
+#include "exchange/cloud_form.h"
 #include "exchange/export_wizard.h"
 #include "exchange/import_wizard.h"
 #include "generation/change_window.h"
@@ -47,9 +49,11 @@ std::vector<FormFactory> AllForms() {
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfImp>(),
       FormOf<TFormEstados>(),
+      FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
       FormOf<TFormModifEstructHorario>(),
+      FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAula>(),

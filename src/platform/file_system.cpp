@@ -191,6 +191,13 @@ bool EnsureFolder(const std::string& path) {
   return FolderExists(path);
 }
 
+bool KeepToOwner(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
+  return ::chmod(path.c_str(), status.st_mode & S_IRWXU) == 0;
+}
+
 FileReader::FileReader(const std::string& path) {
   // Not blocking, so that opening a pipe without a writer returns at once to
   // be turned down; only a regular file has an end.

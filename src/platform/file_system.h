@@ -51,6 +51,11 @@ bool FolderExists(const std::string& path);
 // Creates the folder and its parents when missing; true when it exists after.
 [[nodiscard]] bool EnsureFolder(const std::string& path);
 
+// Takes every access of the group and of others away from a file that holds
+// passwords. True when only its owner can reach it afterwards (a missing
+// file included).
+bool KeepToOwner(const std::string& path);
+
 // A regular file opened for reading in parts, so that a reader can judge a
 // file by its size and its first bytes before it reads (and holds) the rest.
 // Anything but a regular file (a folder, a pipe, a device) is not opened.

@@ -251,6 +251,12 @@ void DataSetCommands::NameAnonymous() {
 
 int DataSetCommands::LoadDataFile(const std::string& path) { return ReplaceDataSet(path, path); }
 
+int DataSetCommands::OpenDataFile(const std::string& path) {
+  if (LoadDataFile(path) != 1) return 0;
+  ShowLoadedDataSet();
+  return 1;
+}
+
 int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged) != 1) return 0;
@@ -328,8 +334,7 @@ void DataSetCommands::FileOpen() {
 void DataSetCommands::MHistClick(const std::string& caption) {
   if (!SavePrompt()) return;
   const std::string path = caption.starts_with('&') ? caption.substr(1) : caption;
-  if (!AcceptDataSetPath(path) || LoadDataFile(path) != 1) return;
-  ShowLoadedDataSet();
+  if (AcceptDataSetPath(path)) (void)OpenDataFile(path);
 }
 
 void DataSetCommands::MAbrirSolClick() {
