@@ -51,9 +51,12 @@ class TFormExportarTemvoControl : public Form<QDialog> {
   QPushButton* BMarcarTodos() const { return markAll_; }
   QPushButton* BDesmarcarTodos() const { return unmarkAll_; }
 
+ public:
+  // Not while a network wait is under way.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   void MarkAll(bool marked);

@@ -58,9 +58,12 @@ class TFormNube : public Form<QDialog> {
   QPushButton* BCancel() const { return cancel_; }
   QPushButton* BBorrar() const { return delete_; }
 
+ public:
+  // Not while a network wait is under way.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   void UpdateButtons();

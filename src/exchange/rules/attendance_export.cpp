@@ -27,7 +27,8 @@ const MessageKey SExpTCNoArchivo("SExpTCNoArchivo", "No se ha podido escribir el
 const MessageKey SExpTCNoEnvia("SExpTCNoEnvia", "No se ha podido enviar el archivo a TemvoControl: %s.");
 const MessageKey SExpTCNoImporta("SExpTCNoImporta",
                                  "El archivo se ha enviado, pero TemvoControl no lo ha importado: %s.");
-const MessageKey SEnviadosProfesores("SEnviadosProfesores", "Se han enviado %d profesores.\\nSe han modificado %s");
+const MessageKey SEnviadosProfesores("SEnviadosProfesores", "Se han enviado %d profesores.");
+const MessageKey SModificados("SModificados", "Se han modificado %s");
 
 constexpr std::string_view kAgent = "Agente";
 constexpr std::string_view kFormContent = "application/x-www-form-urlencoded";
@@ -255,8 +256,9 @@ bool ExportToAttendanceService(const AttendanceSettings& settings, const std::ve
     return false;
   }
   const std::string answer = TrimmedReply(reply).substr(0, kShownReply);
-  platform::UI().ShowMessage(InformationTitle, FormatMessage(SEnviadosProfesores, xml.Teachers, answer),
-                             platform::MessageIcon::Information, platform::MessageButtons::Ok);
+  const std::string text =
+      FormatMessage(SEnviadosProfesores, xml.Teachers) + "\n" + FormatMessage(SModificados, answer);
+  platform::UI().ShowMessage(InformationTitle, text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
   return true;
 }
 
