@@ -29,8 +29,9 @@ const MessageKey BDepartamento("SelecImprimir", "BDepartamento", "Departamento")
 
 enum Column { Num, Check, Abrev, Nombre, Depart, ColumnCount };
 
-// The columns' widths in characters.
-constexpr std::array<int, ColumnCount> kWidths = {6, 5, 10, 64, 35};
+// The columns' widths in characters of the widest kind: digits, a box,
+// abbreviations in capitals, then names and departments, which may run on.
+constexpr std::array<int, ColumnCount> kWidths = {6, 5, 10, 40, 35};
 
 }  // namespace
 
@@ -56,6 +57,7 @@ class AttendanceTeacherModel : public QAbstractTableModel {
       if (role == Qt::CheckStateRole) return teacher.Marked ? Qt::Checked : Qt::Unchecked;
       return {};
     }
+    if (role == Qt::TextAlignmentRole && index.column() == Num) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
       case Num: return static_cast<qulonglong>(teacher.Record);
@@ -113,9 +115,11 @@ TFormExportarTemvoControl::TFormExportarTemvoControl(QWidget* owner)
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  const int character = grid_->fontMetrics().averageCharWidth();
+  const QFontMetrics metrics = grid_->fontMetrics();
   for (int column = 0; column < ColumnCount; ++column) {
-    grid_->setColumnWidth(column, kWidths[static_cast<std::size_t>(column)] * character + 12);
+    const int characters = kWidths[static_cast<std::size_t>(column)];
+    const QChar widest = column == Abrev ? QLatin1Char('M') : column == Num ? QLatin1Char('0') : QLatin1Char('n');
+    grid_->setColumnWidth(column, metrics.horizontalAdvance(QString(characters, widest)) + 12);
   }
   grid_->horizontalHeader()->setStretchLastSection(true);
 
@@ -157,7 +161,7 @@ TFormExportarTemvoControl::TFormExportarTemvoControl(QWidget* owner)
   connect(unmarkAll_, &QPushButton::clicked, this, &TFormExportarTemvoControl::BDesmarcarTodosClick);
   connect(export_, &QPushButton::clicked, this, &TFormExportarTemvoControl::BExportarClick);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  resize(760, 480);
+  resize(900, 520);
   FormCreate();
 }
 

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "exchange/network_wait.h"
 #include "platform/qt/qt_text.h"
@@ -108,6 +109,12 @@ void TFormNube::FormCreate(exchange::CloudSettings settings) {
     connected_ = store_->List();
   }
   ListarNube();
+  // A save asks for a name first (once the wait has left the components
+  // enabled again).
+  if (tag_ == 1) {
+    name_->setFocus();
+    name_->selectAll();
+  }
 }
 
 void TFormNube::ListarNube() {
@@ -174,6 +181,8 @@ void TFormNube::BOKClick() {
     if (result == exchange::CloudSaveResult::Saved) accept();
     return;
   }
+  // The open data set is offered for saving before anything replaces it.
+  if (!commands_->SavePrompt()) return;
   bool opened = false;
   {
     const NetworkWait wait(*content_, waits_, true);
@@ -188,10 +197,17 @@ void TFormNube::BOKClick() {
 
 void TFormNube::BBorrarClick() {
   if (!store_ || !delete_->isEnabled()) return;
+  if (platform::UI().ShowMessage(WarningTitle, MessageText(exchange::SEstaSeguro), platform::MessageIcon::Question,
+                                 platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+    return;
+  }
+  bool deleted = false;
   {
     const NetworkWait wait(*content_, waits_, true);
-    (void)store_->Delete(name_->text().toStdString());
+    deleted = store_->Delete(name_->text().toStdString());
   }
+  // The folder listed again makes room for a save refused before.
+  if (deleted) tooMany_ = false;
   ListarNube();
 }
 

@@ -11,7 +11,7 @@
 //
 // OK and "Borrar archivo" are enabled only while they can act on the name.
 // A folder that cannot be listed hides both; a save refused for the number
-// of archives hides OK and shows the reason as the caption. While a
+// of archives hides OK (until a delete) and shows the reason as the caption. While a
 // transfer runs the dialog takes no input and cannot be closed.
 #pragma once
 

@@ -71,12 +71,13 @@ class AttendanceFormTest : public exchange_test::ExchangeFixture {
                {{"1", "", "0", "MAT", "1A", "P1"}, {"2", "", "1", "MAT", "1A", "P2"}});
   }
 
-  // The service's web server on the stub, its FTP server on `ftp_`.
-  void Configure(const LoopbackHttp& web) {
+  // The service's web server on the stub (asked for TLS with `secure`),
+  // its FTP server on `ftp_`.
+  void Configure(const LoopbackHttp& web, bool secure = false) {
     platform::IniFile ini(platform::IniFilePath());
     for (const auto& [section, key, value] : std::vector<std::tuple<const char*, const char*, std::string>>{
              {"Centro", "IdCentro", kCentre},
-             {"Asistencia", "URLWeb", web.Url()},
+             {"Asistencia", "URLWeb", secure ? "https" + web.Url().substr(4) : web.Url()},
              {"Asistencia", "UsuarioWeb", "temvo"},
              {"Asistencia", "ClaveWeb", "s3creto"},
              {"Asistencia", "URLFTP", ftp_.Url()},
@@ -176,6 +177,7 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
     std::string message;
     std::size_t requests;
     bool uploaded;
+    bool secure = false;
   };
   const Case cases[] = {
       {{"--lookup", "<html>error</html>"},
@@ -188,6 +190,9 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
       {{"--close", "tcactiv.php"},
        "No se ha podido consultar el centro en TemvoControl: la conexi\xF3n con el servidor se ha cortado.", 1,
        false},
+      // TLS asked for, which the stub does not speak: nothing goes in the clear.
+      {{}, "No se ha podido consultar el centro en TemvoControl: no se ha podido establecer una conexi\xF3n segura",
+       0, false, true},
       {{"--export-status", "500"},
        "El archivo se ha enviado, pero TemvoControl no lo ha importado: el servidor ha rechazado la operaci\xF3n "
        "(HTTP 500).",
@@ -196,14 +201,15 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     LoopbackHttp web(c.options);
-    Configure(web);
+    Configure(web, c.secure);
     std::error_code ignored;
     fs::remove(Uploaded(), ignored);
     ui_.Clear();
     auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
     form->show();
     QTest::mouseClick(form->BExportar(), Qt::LeftButton);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(MessageTexts()[0].starts_with(c.message)) << MessageTexts()[0];
     EXPECT_EQ(web.Requests().size(), c.requests);
     EXPECT_EQ(fs::exists(Uploaded()), c.uploaded);
     EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));

@@ -134,11 +134,17 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
 };
 
 TEST_F(CloudFormTest, ASaveStoresTheDataSetAndItsSettingsAndLeavesTheDataSetAsItWas) {
+  // The INI file holds the account's password: reading it makes it the
+  // owner's alone.
+  fs::permissions(platform::IniFilePath(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
   UnsavedEdits = true;
   const std::string ownFile = FileBytes(school_);
   const std::string image = EncodeDataSet(Model());
   const auto form = Dialog(1);
   EXPECT_EQ(form->EdNombre()->text(), QStringLiteral("ESCUELA"));
+
+  EXPECT_EQ(fs::status(platform::IniFilePath()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 
   SaveAs(*form, QStringLiteral("Mi Horário Final"));
 
@@ -282,6 +288,17 @@ TEST_F(CloudFormTest, AServerThatDoesNotAnswerIsSaidWithinTheTimeout) {
   const auto stopped = Dialog(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se puede conectar con la nube: el servidor no responde."});
   EXPECT_TRUE(stopped->BOK()->isHidden());
+}
+
+TEST_F(CloudFormTest, TlsAskedForIsRequired) {
+  // The server offers no TLS: the session does not go on in the clear.
+  Configure(kCentre, "ftps" + ftp_.Url().substr(3));
+  Store("a.zip");
+  const auto form = Dialog(2);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_TRUE(MessageTexts()[0].starts_with(
+      "No se puede conectar con la nube: no se ha podido establecer una conexi\xF3n segura ("));
+  EXPECT_TRUE(GridNames(*form).empty());
 }
 
 TEST_F(CloudFormTest, WithoutTheCentreOrTheServerTheDialogDoesNotOpen) {

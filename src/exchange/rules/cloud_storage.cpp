@@ -16,12 +16,10 @@
 namespace exchange {
 namespace {
 
-using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
 const MessageKey SNoConectaNube("SNoConectaNube", "No se puede conectar con la nube");
-const MessageKey SEstaSeguro("SEstaSeguro", "\xBF" "Esta usted seguro?.");
 const MessageKey SNubeNoGuarda("SNubeNoGuarda", "No se ha podido guardar el horario en la nube: %s.");
 const MessageKey SNubeNoTrae("SNubeNoTrae", "No se ha podido traer el horario de la nube: %s.");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
@@ -68,6 +66,7 @@ bool ReadLocal(const std::string& path, std::string& bytes) {
 }  // namespace
 
 const MessageKey SMaxArchivosNube("SMaxArchivosNube", "El n\xFAmero m\xE1ximo de archivos es 20.");
+const MessageKey SEstaSeguro("SEstaSeguro", "\xBF" "Esta usted seguro?.");
 
 std::optional<ListingEntry> ParseListingLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -223,7 +222,6 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
 }
 
 bool CloudStore::Open(std::string_view name, DataSetCommands& commands) {
-  if (!commands.SavePrompt()) return false;
   platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
   std::string listing;
   if (!session.List(settings_.Centre, listing)) {
@@ -283,10 +281,6 @@ bool CloudStore::Delete(std::string_view name) {
     return false;
   }
   const std::string file = found->Name + std::string(kZip);
-  if (platform::UI().ShowMessage(WarningTitle, MessageText(SEstaSeguro), MessageIcon::Question,
-                                 MessageButtons::YesNo) != MessageAnswer::Yes) {
-    return false;
-  }
   platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
   const bool deleted = session.Delete(settings_.Centre, file);
   if (!deleted) ShowStop(FormatMessage(SNubeNoBorra, NetworkFailureText(session.Error())));

@@ -51,6 +51,9 @@ std::vector<CloudArchive> CloudArchives(std::string_view listing);
 inline constexpr int kCloudArchiveLimit = 20;
 extern const MessageKey SMaxArchivosNube;
 
+// The question before a delete: "¿Esta usted seguro?."
+extern const MessageKey SEstaSeguro;
+
 // A save under `name` goes ahead while the folder holds no more than 20
 // archives (folders and other files are not counted), and always when it
 // replaces one of them.
@@ -100,13 +103,14 @@ class CloudStore {
   // were, unless nube/N.dat is its own file.
   CloudSaveResult Save(std::string_view name, DataSetCommands& commands);
 
-  // After the save prompt, fetches the archive that `name` (UTF-8) names
-  // without regard to case in a fresh listing, and opens its data set in
-  // place of the open one. True when it was opened.
+  // Fetches the archive that `name` (UTF-8) names without regard to case
+  // in a fresh listing, and opens its data set in place of the open one
+  // (the caller has asked to save that one). True when it was opened.
   bool Open(std::string_view name, DataSetCommands& commands);
 
-  // After "¿Esta usted seguro?.", deletes the archive that `name` (UTF-8)
-  // names exactly, then lists the folder again. True when it was deleted.
+  // Deletes the archive that `name` (UTF-8) names exactly (the caller has
+  // asked "¿Esta usted seguro?."), then lists the folder again. True when
+  // it was deleted.
   bool Delete(std::string_view name);
 
  private:
