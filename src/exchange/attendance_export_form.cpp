@@ -1,7 +1,6 @@
 #include "exchange/attendance_export_form.h"
 
 #include <QAbstractTableModel>
-#include <QCloseEvent>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -206,14 +205,7 @@ void TFormExportarTemvoControl::BExportarClick() {
   if (sent) accept();
 }
 
-void TFormExportarTemvoControl::closeEvent(QCloseEvent* event) {
-  if (waits_ > 0) {
-    event->ignore();
-    return;
-  }
-  Form::closeEvent(event);
-}
-
+// The window's close button and Esc come here too (QDialog::closeEvent).
 void TFormExportarTemvoControl::reject() {
   if (waits_ == 0) Form::reject();
 }

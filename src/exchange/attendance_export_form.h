@@ -51,12 +51,8 @@ class TFormExportarTemvoControl : public Form<QDialog> {
   QPushButton* BMarcarTodos() const { return markAll_; }
   QPushButton* BDesmarcarTodos() const { return unmarkAll_; }
 
- public:
   // Not while a network wait is under way.
   void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void MarkAll(bool marked);

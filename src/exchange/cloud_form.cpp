@@ -1,6 +1,5 @@
 #include "exchange/cloud_form.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -211,14 +210,7 @@ void TFormNube::BBorrarClick() {
   ListarNube();
 }
 
-void TFormNube::closeEvent(QCloseEvent* event) {
-  if (waits_ > 0) {
-    event->ignore();
-    return;
-  }
-  Form::closeEvent(event);
-}
-
+// The window's close button and Esc come here too (QDialog::closeEvent).
 void TFormNube::reject() {
   if (waits_ == 0) Form::reject();
 }

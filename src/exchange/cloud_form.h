@@ -58,12 +58,8 @@ class TFormNube : public Form<QDialog> {
   QPushButton* BCancel() const { return cancel_; }
   QPushButton* BBorrar() const { return delete_; }
 
- public:
   // Not while a network wait is under way.
   void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void UpdateButtons();

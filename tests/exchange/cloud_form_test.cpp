@@ -4,7 +4,8 @@
 // an open from the menu asks to save first and then holds exactly the stored
 // data set, named in the nube folder; a hostile archive writes nothing
 // outside that folder; a delete asks, removes and lists again; a server
-// that does not answer is said within the time-out; without the centre's
+// that does not answer is said within the time-out, the dialog staying
+// open meanwhile; without the centre's
 // folder nothing is listed.
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "engine/model/engine_state.h"
 #include "exchange/cloud_form.h"
@@ -52,6 +54,16 @@ std::vector<std::string> Entries(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// A user who acts while the window waits: each time window messages run.
+class PumpingUserInterface : public platform::ScriptedUserInterface {
+ public:
+  void PumpMessages() override {
+    ScriptedUserInterface::PumpMessages();
+    if (OnPump) OnPump();
+  }
+  std::function<void()> OnPump;
+};
 
 // The main window with a real school open from a folder of its own, and the
 // cloud configured on an FTP server that holds the centre's folder.
@@ -276,10 +288,25 @@ TEST_F(CloudFormTest, AServerThatDoesNotAnswerIsSaidWithinTheTimeout) {
   platform::SetNetworkTimeouts({std::chrono::seconds(1), std::chrono::seconds(1)});
   ftp_.Server().Pause();
   const auto start = std::chrono::steady_clock::now();
-  const auto paused = Dialog(1);
+  // The window keeps painting while it waits (window messages run), but
+  // does not close.
+  auto paused = CreateForm<TFormNube>(nullptr, 1, &Commands());
+  paused->show();
+  PumpingUserInterface pumping;
+  int closes = 0;
+  pumping.OnPump = [&] {
+    if (closes++ > 0) return;
+    paused->close();
+    QTest::keyClick(paused.get(), Qt::Key_Escape);
+  };
+  platform::SetUserInterface(&pumping);
+  paused->FormCreate(*exchange::ReadCloudSettings());
+  platform::SetUserInterface(&ui_);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"No se puede conectar con la nube: el servidor no ha respondido a tiempo."});
+  EXPECT_GT(closes, 0);
+  EXPECT_TRUE(paused->isVisible());
+  ASSERT_EQ(pumping.Messages().size(), 1u);
+  EXPECT_EQ(pumping.Messages()[0].text, "No se puede conectar con la nube: el servidor no ha respondido a tiempo.");
   EXPECT_TRUE(paused->BOK()->isHidden());
   EXPECT_TRUE(paused->BBorrar()->isHidden());
 
