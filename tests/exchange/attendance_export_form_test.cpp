@@ -72,8 +72,8 @@ class AttendanceFormTest : public exchange_test::ExchangeFixture {
   }
 
   // The service's web server on the stub (asked for TLS with `secure`),
-  // its FTP server on `ftp_`.
-  void Configure(const LoopbackHttp& web, bool secure = false) {
+  // its FTP server on `ftp_` (with another password when one is given).
+  void Configure(const LoopbackHttp& web, bool secure = false, const std::string& ftpPassword = {}) {
     platform::IniFile ini(platform::IniFilePath());
     for (const auto& [section, key, value] : std::vector<std::tuple<const char*, const char*, std::string>>{
              {"Centro", "IdCentro", kCentre},
@@ -82,7 +82,7 @@ class AttendanceFormTest : public exchange_test::ExchangeFixture {
              {"Asistencia", "ClaveWeb", "s3creto"},
              {"Asistencia", "URLFTP", ftp_.Url()},
              {"Asistencia", "UsuarioFTP", ftp_.User()},
-             {"Asistencia", "ClaveFTP", ftp_.Password()},
+             {"Asistencia", "ClaveFTP", ftpPassword.empty() ? ftp_.Password() : ftpPassword},
              {"Asistencia", "ClaveProfesores", "54321"}}) {
       ASSERT_TRUE(ini.WriteString(section, key, value));
     }
@@ -178,6 +178,7 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
     std::size_t requests;
     bool uploaded;
     bool secure = false;
+    std::string ftpPassword = {};
   };
   const Case cases[] = {
       {{"--lookup", "<html>error</html>"},
@@ -193,6 +194,10 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
       // TLS asked for, which the stub does not speak: nothing goes in the clear.
       {{}, "No se ha podido consultar el centro en TemvoControl: no se ha podido establecer una conexi\xF3n segura",
        0, false, true},
+      {{},
+       "No se ha podido enviar el archivo a TemvoControl: el servidor no acepta el usuario o la contrase\xF1"
+       "a.",
+       1, false, false, "no-es-la-clave"},
       {{"--export-status", "500"},
        "El archivo se ha enviado, pero TemvoControl no lo ha importado: el servidor ha rechazado la operaci\xF3n "
        "(HTTP 500).",
@@ -201,7 +206,7 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     LoopbackHttp web(c.options);
-    Configure(web, c.secure);
+    Configure(web, c.secure, c.ftpPassword);
     std::error_code ignored;
     fs::remove(Uploaded(), ignored);
     ui_.Clear();

@@ -2,8 +2,9 @@
 // archive with the data set and its settings and leaves the data set as it
 // was; the limit of 20 counts archives only and lets a replacement through;
 // an open from the menu asks to save first and then holds exactly the stored
-// data set, named in the nube folder; a hostile archive writes nothing
-// outside that folder; a delete asks, removes and lists again; a server
+// data set, named in the nube folder; the archive fetched is the one listed
+// under the name whatever its case, and a hostile one writes nothing outside
+// that folder; a delete asks, removes and lists again; a server
 // that does not answer is said within the time-out, the dialog staying
 // open meanwhile; without the centre's
 // folder nothing is listed.
@@ -238,26 +239,28 @@ TEST_F(CloudFormTest, AnOpenFromTheMenuAsksToSaveFirstAndThenHoldsTheStoredDataS
   for (const std::string& recent : Settings().RecentFiles) EXPECT_EQ(recent.find("nube"), std::string::npos);
 }
 
-TEST_F(CloudFormTest, AnArchivesOtherEntriesWriteNothingOutsideTheNubeFolder) {
+TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
   TempFolder elsewhere;
   const std::string absolute = elsewhere.File("absoluta.dat");
   std::string archive;
   ASSERT_TRUE(platform::BuildZipArchive({{"../fuera.dat", "x"},
                                          {absolute, "x"},
                                          {"sub/../../escapa.cfg", "x"},
-                                         {"../malo.cfg", EncodeSettings(SettingsMode::DataSet)},
-                                         {"dentro/MALO.DAT", FileBytes(school_)}},
+                                         {"../escuela.cfg", EncodeSettings(SettingsMode::DataSet)},
+                                         {"dentro/ESCUELA.DAT", FileBytes(school_)}},
                                         archive));
-  Store("malo.zip", archive);
+  Store("Escuela.zip", archive);
 
+  // The field holds the open data set's name, ESCUELA: it names the
+  // archive listed as Escuela, which is the one fetched.
   const auto form = Dialog(2);
-  form->SGClick(0);
+  ASSERT_TRUE(form->BOK()->isEnabled());
   QTest::mouseClick(form->BOK(), Qt::LeftButton);
 
   EXPECT_EQ(form->result(), QDialog::Accepted);
   const std::string nube = start_.File("nube");
-  EXPECT_EQ(DataFilePath, platform::ResolveFileName(nube, "malo.dat"));
-  EXPECT_EQ(Entries(nube), (std::vector<std::string>{"malo.CFG", "malo.dat", "malo.zip"}));
+  EXPECT_EQ(DataFilePath, platform::ResolveFileName(nube, "Escuela.dat"));
+  EXPECT_EQ(Entries(nube), (std::vector<std::string>{"Escuela.CFG", "Escuela.dat", "Escuela.zip"}));
   EXPECT_FALSE(fs::exists(start_.File("fuera.dat")));
   EXPECT_FALSE(fs::exists(start_.File("escapa.cfg")));
   EXPECT_FALSE(fs::exists(absolute));
