@@ -1,0 +1,3 @@
+#include "planning/planning_launchers.h"
+
+void InstallPlanningLaunchers() {}
