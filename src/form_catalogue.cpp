@@ -6,6 +6,10 @@
 #include "generation/generation_wizard.h"
 #include "generation/incidents_dialog.h"
 #include "generation/weight_profile_dialog.h"
+#include "planning/add_group_form.h"
+#include "planning/add_rooms_form.h"
+#include "planning/add_teachers_form.h"
+#include "planning/template_editor_form.h"
 #include "reports/paper_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
@@ -34,6 +38,9 @@ std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
       FormOf<TFormAcercade>(),
+      FormOf<TFormAnadirAulas>(),
+      FormOf<TFormAnadirGrupo>(),
+      FormOf<TFormAnadirProfes>(),
       FormOf<TFormAsistenteEntrarDatos>(),
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
@@ -52,6 +59,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
       [] { return std::unique_ptr<QWidget>(new TMarcoDatos(nullptr, false)); },
+      FormOf<TMarcoPlanti>(),
       FormOf<TMarcoSoluc>(),
   };
 }

@@ -3,6 +3,7 @@
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
 #include "generation/change_window.h"
+#include "planning/planning_launchers.h"
 #include "platform/file_system.h"
 #include "reports/print_command.h"
 #include "shell/application.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
   // "&Imprimir" of the main window and of the solution windows.
   report::InstallPrintCommand();
+  // The add dialogs of the data window and the template editor.
+  InstallPlanningLaunchers();
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);
