@@ -32,6 +32,7 @@ TFormAnadirAulas::TFormAnadirAulas(QWidget* owner, TDataMod* data)
   students_ = Named<QSpinBox>(frame, "EdMaxAlumAula");
   students_->setRange(0, 500);
   students_->setValue(40);
+  students_->setFixedWidth(EdNumProf()->width());
   const auto row = [&](int at, const char* name, const char* caption, QWidget* field) {
     auto* label = Named<QLabel>(frame, name, caption);
     label->setBuddy(field);
@@ -43,7 +44,7 @@ TFormAnadirAulas::TFormAnadirAulas(QWidget* owner, TDataMod* data)
   building_->setFixedWidth(building_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 3);
 
   Grid()->SetColumns({DataGridColumn("ABREV", QStringLiteral("Abrev."), 10),
-                      DataGridColumn("NOMBRE", QStringLiteral("Nombre"), 60),
+                      DataGridColumn("NOMBRE", QStringLiteral("Nombre"), 40),
                       DataGridColumn("MAXALUM", QStringLiteral("Max~Alumnos"), 10),
                       DataGridColumn("EDIFICIO", QStringLiteral("Edif"), 1)});
   // The copy holds every room (it stops only at the capacity): the titles

@@ -46,10 +46,10 @@ TFormAnadirProfes::TFormAnadirProfes(QWidget* owner, TDataMod* data)
   SchemeLayout()->addWidget(department_, 1, 1);
   connect(department_, &QLineEdit::textChanged, this, &TFormAnadirProfes::wwDBLookupDepartProfChange);
 
-  DataGridColumn depart("DEPART", QStringLiteral("Departamento"), 40);
+  DataGridColumn depart("DEPART", QStringLiteral("Departamento"), 24);
   depart.Lookup = gridDepartments_;
   Grid()->SetColumns({DataGridColumn("ABREV", QStringLiteral("Abrev."), 10),
-                      DataGridColumn("NOMBRE", QStringLiteral("Nombre"), 60), depart,
+                      DataGridColumn("NOMBRE", QStringLiteral("Nombre"), 36), depart,
                       DataGridColumn("MAXHDIA", QString::fromUtf8("Max~Horas Día"), 8),
                       DataGridColumn("MINHDIA", QString::fromUtf8("Min~Horas Día"), 8)});
   Prepare();

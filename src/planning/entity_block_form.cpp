@@ -26,6 +26,7 @@ EntityBlockForm::EntityBlockForm(QWidget* owner, TDataMod* data, ::EntityTable k
   count_ = Named<QSpinBox>(frame, "EdNumProf");
   count_->setRange(1, 99);
   count_->setValue(5);
+  count_->setFixedWidth(count_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6 + 30);
   abbrevPrefix_ = Named<QLineEdit>(frame, "EdAbrevEmpieza");
   // With the two digits of the number the abbreviation fills its ten
   // characters at most.
@@ -38,7 +39,7 @@ EntityBlockForm::EntityBlockForm(QWidget* owner, TDataMod* data, ::EntityTable k
     auto* label = Named<QLabel>(frame, name, caption);
     label->setBuddy(field);
     scheme_->addWidget(label, at, 0);
-    scheme_->addWidget(field, at, 1);
+    scheme_->addWidget(field, at, 1, field == count_ ? Qt::AlignLeft : Qt::Alignment());
   };
   row(0, "LNumProf", texts.countCaption, count_);
   row(10, "LAbrevEmpieza", "Abreviatura empieza con:", abbrevPrefix_);

@@ -46,6 +46,14 @@ constexpr int kLeastSplit = 200;
 
 QString Q(const std::string& cp1252) { return platform::ToQString(cp1252); }
 
+// N is the stored order: renumbering and insertion write it, not the
+// user; it stays fixed at the left of its grid.
+DataGridColumn NumberColumn() {
+  DataGridColumn number("N", QString::fromUtf8("Nº"), 4);
+  number.ReadOnly = true;
+  return number;
+}
+
 bool ReadColour(const std::string& text, int32_t& value) {
   if (text.find_first_not_of(' ') == std::string::npos) return false;
   value = static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
@@ -173,7 +181,7 @@ void TMarcoPlanti::BuildNamesPage(QWidget* page) {
   DataGridColumn weight("POND", QStringLiteral("Pond."), 5);
   weight.Items = {"1", "2", "3", "4", "5"};
   weight.ItemsOnly = true;
-  namesGrid_->SetColumns({DataGridColumn("N", QString::fromUtf8("Nº"), 5),
+  namesGrid_->SetColumns({NumberColumn(),
                           DataGridColumn("ABREV", QStringLiteral("Abrev."), 6),
                           DataGridColumn("ABREV8", QStringLiteral("Abrev. 2"), 8),
                           DataGridColumn("NOMBRE", QStringLiteral("Nombre"), 30), weight});
@@ -231,7 +239,7 @@ void TMarcoPlanti::BuildCoursesPage(QWidget* page) {
     hours.Picture = std::string(data_->EditMask(data_->TablaAsigCurPl, "NHORAS"));
     sessions.Picture = std::string(data_->EditMask(data_->TablaAsigCurPl, "SESIONES"));
   }
-  coursesGrid_->SetColumns({DataGridColumn("N", QString::fromUtf8("Nº"), 5), subject, name, block, hours, sessions});
+  coursesGrid_->SetColumns({NumberColumn(), subject, name, block, hours, sessions});
   // The inch sign types the half hour.
   coursesGrid_->OnKeyPress = [this](char& key) {
     const std::string field = coursesGrid_->CurrentField();
@@ -292,15 +300,14 @@ void TMarcoPlanti::BuildCoursesPage(QWidget* page) {
   }
 
   for (DataGrid* grid : {namesGrid_, coursesGrid_}) {
+    grid->SetFixedColumns(1);  // N
     grid->SetAllowDelete(false);  // "&Suprimir línea" deletes, without a question
     grid->addAction(insert_);
     grid->addAction(delete_);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& at) { popup_->exec(grid->viewport()->mapToGlobal(at)); });
-    grid->OnCellChanged = [this] {
-      if (current_ && current_->Active() && !current_->IsEmpty()) data_->NewRowN = static_cast<int32_t>(current_->GetInteger("N"));
-    };
+    grid->OnCellChanged = [this] { KeepRowNumber(); };
     grid->OnTitleButtonClick = [this, grid](const std::string& field) { TitleClicked(grid, field); };
     grid->OnCalcTitleAttributes = [grid](const std::string& field, QColor& color) {
       const dbase::Table* table = grid->Table();
@@ -338,6 +345,8 @@ void TMarcoPlanti::TraducirTitulos() {
 void TMarcoPlanti::TabNomAsgEnter() {
   current_ = &data_->TablaNomAsgPl;
   static_cast<void>(RunTableWork([&] { planning::RenumberTemplateView(*current_); }));
+  KeepRowNumber();
+  namesGrid_->SetCurrentField("ABREV");
   DataSourceNomAsgPlDataChange();
 }
 
@@ -352,6 +361,8 @@ void TMarcoPlanti::TabCursosEnter() {
     current_ = &data_->TablaAsigCurPl;
     planning::ShowCourseSubjects(*current_, data_->TablaNivCurPl.GetText("NIVCUR"));
   }));
+  KeepRowNumber();
+  coursesGrid_->SetCurrentField("ABREV");
 }
 
 void TMarcoPlanti::DatSourceNivCurPlDataChange() {
@@ -397,6 +408,11 @@ void TMarcoPlanti::DBGridAsigCurPlEnter() {
   static_cast<void>(RunTableWork([&] { dataentry::EndPendingEdit(courses); }));
 }
 
+void TMarcoPlanti::KeepRowNumber() {
+  if (!data_ || !current_ || !current_->Active()) return;
+  data_->NewRowN = current_->IsEmpty() ? 1 : static_cast<int32_t>(current_->GetInteger("N"));
+}
+
 void TMarcoPlanti::TitleClicked(DataGrid* grid, const std::string& field) {
   dbase::Table* table = grid->Table();
   if (!table || platform::EqualsNoCaseCp1252(field, "N")) return;
@@ -409,7 +425,7 @@ void TMarcoPlanti::TitleClicked(DataGrid* grid, const std::string& field) {
 void TMarcoPlanti::MInsertarClick() {
   if (!current_ || !current_->Active()) return;
   static_cast<void>(RunTableWork([&] {
-    if (!current_->IsEmpty()) data_->NewRowN = static_cast<int32_t>(current_->GetInteger("N"));
+    KeepRowNumber();
     current_->Insert();
   }));
 }

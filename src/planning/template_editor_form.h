@@ -85,6 +85,9 @@ class TMarcoPlanti : public Form<QDialog> {
   void DataSourceNomAsgPlDataChange();
   void DBGridAsigCurPlEnter();
   void TitleClicked(DataGrid* grid, const std::string& field);
+  // The N a new row of the current view takes: that of the row at the
+  // cursor (1 in an empty view).
+  void KeepRowNumber();
   void ShowTemplates(const std::string& current);
   void SwitchTo(const std::string& name);
   void SearchLevelCourse();
