@@ -96,6 +96,7 @@ TFormAnadirGrupo::TFormAnadirGrupo(QWidget* owner, TDataMod* data)
   optional_->setSelectionBehavior(QAbstractItemView::SelectRows);
   optional_->horizontalHeader()->hide();
   optional_->verticalHeader()->hide();
+  optional_->verticalHeader()->setDefaultSectionSize(optional_->fontMetrics().height() + 6);
   optional_->setColumnWidth(0, 40);
   optional_->setColumnWidth(1, 180);
   optional_->setFixedWidth(40 + 180 + optional_->verticalScrollBar()->sizeHint().width() + 4);

@@ -217,7 +217,7 @@ void TMarcoPlanti::BuildCoursesPage(QWidget* page) {
   subjects_->SetListColumns({DataGridColumn("ABREV", QStringLiteral("Abrev")), DataGridColumn("NOMBRE", QStringLiteral("Nombre"))});
   DataGridColumn subject("ABREV", QStringLiteral("Asig."), 6);
   subject.Lookup = subjects_;
-  DataGridColumn name("NOMBRE", QStringLiteral("Nombre"), 30);
+  DataGridColumn name("NOMBRE", QStringLiteral("Nombre"), 22);
   name.ReadOnly = true;
   dbase::Table* names = data_ ? &data_->TablaNomAsgPlList : nullptr;
   name.Calculated = [names](const dbase::RecordView& row) {
@@ -409,7 +409,9 @@ void TMarcoPlanti::DBGridAsigCurPlEnter() {
 }
 
 void TMarcoPlanti::KeepRowNumber() {
-  if (!data_ || !current_ || !current_->Active()) return;
+  // A row being inserted has its number already (and none while its hook
+  // has not run yet).
+  if (!data_ || !current_ || !current_->Active() || current_->State() == dbase::TableState::Insert) return;
   data_->NewRowN = current_->IsEmpty() ? 1 : static_cast<int32_t>(current_->GetInteger("N"));
 }
 
@@ -485,10 +487,14 @@ void TMarcoPlanti::cbPlantillasChange() {
 
 void TMarcoPlanti::BCrearPlantillaClick() {
   if (!data_) return;
-  bool ok = false;
-  const QString typed = QInputDialog::getText(this, Q(MessageText(planning::SNombre)), QString(), QLineEdit::Normal,
-                                              QString(), &ok);
-  if (!ok || typed.isEmpty()) return;
+  QInputDialog ask(this);
+  ask.setWindowTitle(Q(MessageText(planning::SNombre)));
+  ask.setLabelText(QString());
+  ask.setTextValue(QString());
+  ask.resize(420, ask.sizeHint().height());
+  if (ask.exec() != QDialog::Accepted) return;
+  const QString typed = ask.textValue();
+  if (typed.isEmpty()) return;
   std::string name;
   if (!TakeTypedText(typed, name) || !planning::CreateTemplate(name)) return;
   listed_ = planning::ListTemplates();

@@ -163,6 +163,9 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
       Key(Qt::Key_Left);
     }
     Key(Qt::Key_Escape);
+    const dbase::Table& typed = *names->Table();
+    ASSERT_EQ(typed.RowCount(), 2);
+    EXPECT_EQ(typed.RowData(1).Text("ABREV"), "LEN") << "a row typed at the end stays there";
     names->OnTitleButtonClick("NOMBRE");
     EXPECT_EQ(names->GridModel()->headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
