@@ -50,16 +50,6 @@ class PlanningWindows : public DataWindowFixture<> {
     widget->setFocus();
     QApplication::processEvents();
   }
-  static void Type(const std::string& text) {
-    for (const char ch : text) {
-      QTest::keyClick(QApplication::focusWidget(), ch, Qt::NoModifier);
-      QApplication::processEvents();
-    }
-  }
-  static void Key(Qt::Key key) {
-    QTest::keyClick(QApplication::focusWidget(), key, Qt::NoModifier);
-    QApplication::processEvents();
-  }
   static void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   // The abbreviations of the model's records in use of a table.
@@ -100,7 +90,7 @@ TEST_F(PlanningWindows, ABlockOfTeachersOfADepartmentReachesTheModelOnlyWithOk) 
   // A department chosen sets both prefixes; three teachers of it.
   WhenShown<TFormAnadirProfes> ok([](TFormAnadirProfes& form) {
     Focus(form.wwDBLookupDepartProf());
-    Type("Ciencias");
+    TypeKeys("Ciencias");
     EXPECT_EQ(form.EdAbrevEmpieza()->text(), "Ci");
     EXPECT_EQ(form.EdNombreEmpieza()->text(), "Profesor Ciencias");
     form.EdNumProf()->setValue(3);
@@ -153,16 +143,16 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     DataGrid* names = editor.DBGridNomAsgPl();
     Focus(names);
     for (const char* abbrev : {"MAT", "LEN"}) {
-      Type(abbrev);
-      Key(Qt::Key_Tab);
-      Key(Qt::Key_Tab);
-      Type(abbrev == std::string("MAT") ? "Matematicas" : "Lengua");
-      Key(Qt::Key_Return);
-      Key(Qt::Key_Down);  // a new row, in the same column
-      Key(Qt::Key_Left);
-      Key(Qt::Key_Left);
+      TypeKeys(abbrev);
+      PressKey(Qt::Key_Tab);
+      PressKey(Qt::Key_Tab);
+      TypeKeys(abbrev == std::string("MAT") ? "Matematicas" : "Lengua");
+      PressKey(Qt::Key_Return);
+      PressKey(Qt::Key_Down);  // a new row, in the same column
+      PressKey(Qt::Key_Left);
+      PressKey(Qt::Key_Left);
     }
-    Key(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
     const dbase::Table& typed = *names->Table();
     ASSERT_EQ(typed.RowCount(), 2);
     EXPECT_EQ(typed.RowData(1).Text("ABREV"), "LEN") << "a row typed at the end stays there";
@@ -173,22 +163,22 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     editor.PageControl1()->setCurrentIndex(1);
     dataModule_->TablaNivCurPl.Append();
     Focus(FindNamed<QLineEdit>(&editor, "EditNivel"));
-    Type("ESO");
+    TypeKeys("ESO");
     Focus(FindNamed<QLineEdit>(&editor, "EditCurso"));
-    Type("1");
+    TypeKeys("1");
     DataGrid* subjects = editor.DBGridAsigCurPl();
     Focus(subjects);
     QApplication::processEvents();
     EXPECT_EQ(dataModule_->TablaNivCurPl.GetText("NIVCUR"), "ESO1");
-    Type("MAT");
-    Key(Qt::Key_Tab);
-    Key(Qt::Key_Tab);
-    Type("C");
-    Key(Qt::Key_Tab);
-    Type("3\"");
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Down);  // posted, and a new row begun
-    Key(Qt::Key_Escape);
+    TypeKeys("MAT");
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);
+    TypeKeys("C");
+    PressKey(Qt::Key_Tab);
+    TypeKeys("3\"");
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Down);  // posted, and a new row begun
+    PressKey(Qt::Key_Escape);
     Click(FindNamed<QPushButton>(&editor, "BSalir"));
   });
   main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
@@ -225,7 +215,7 @@ TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
   WhenShown<TFormAnadirGrupo> act([](TFormAnadirGrupo& form) {
     EXPECT_EQ(form.wwDBLookupComboNivCur()->currentText(), "ESO3");
     Focus(form.EdGrupo());
-    Type("Z");
+    TypeKeys("Z");
     EXPECT_EQ(form.EdAbrev()->text(), "E3Z");
     EXPECT_EQ(form.SGOptativas()->item(0, 0)->text(), "MUS");
     form.SGOptativas()->setCurrentCell(0, 0);
