@@ -161,14 +161,15 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
 
     // A level and course, then its subjects; '"' types the half hour.
     editor.PageControl1()->setCurrentIndex(1);
-    dataModule_->TablaNivCurPl.Append();
-    Focus(FindNamed<QLineEdit>(&editor, "EditNivel"));
-    TypeKeys("ESO");
-    Focus(FindNamed<QLineEdit>(&editor, "EditCurso"));
-    TypeKeys("1");
-    DataGrid* subjects = editor.DBGridAsigCurPl();
-    Focus(subjects);
-    QApplication::processEvents();
+    const auto typeLevel = [&] {
+      Click(FindNamed<QToolButton>(&editor, "wwDBNavigator1Insert"));
+      Focus(FindNamed<QLineEdit>(&editor, "EditNivel"));
+      TypeKeys("ESO");
+      Focus(FindNamed<QLineEdit>(&editor, "EditCurso"));
+      TypeKeys("1");
+      Focus(editor.DBGridAsigCurPl());  // entering the grid posts the level and course
+    };
+    typeLevel();
     EXPECT_EQ(dataModule_->TablaNivCurPl.GetText("NIVCUR"), "ESO1");
     TypeKeys("MAT");
     PressKey(Qt::Key_Tab);
@@ -179,6 +180,13 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Down);  // posted, and a new row begun
     PressKey(Qt::Key_Escape);
+
+    // The same level and course again is refused, and stays to be mended.
+    typeLevel();
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text, "Este curso ya existe.");
+    EXPECT_EQ(dataModule_->TablaNivCurPl.State(), dbase::TableState::Insert);
+    dataModule_->TablaNivCurPl.Cancel();
     Click(FindNamed<QPushButton>(&editor, "BSalir"));
   });
   main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
