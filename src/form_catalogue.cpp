@@ -1,6 +1,8 @@
 #include "form_catalogue.h"
 
 #include "dataentry/data_window.h"
+#include "exchange/export_wizard.h"
+#include "exchange/import_wizard.h"
 #include "generation/change_window.h"
 #include "generation/generation_form.h"
 #include "generation/generation_wizard.h"
@@ -42,8 +44,10 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAnadirGrupo>(),
       FormOf<TFormAnadirProfes>(),
       FormOf<TFormAsistenteEntrarDatos>(),
+      FormOf<TFormAsistenteExportar>(),
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
+      FormOf<TFormAsistenteImportarDatos>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
