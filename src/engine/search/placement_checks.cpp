@@ -120,14 +120,14 @@ bool RoomTaken(int32_t room, int start, int length) {
 void GiveRoomToRing(int session, int32_t room) {
   TimetableModel& model = Model();
   SessionRecord& s = model.Sessions[session];
-  s.ChosenRoom = room;
+  SetRecorded(s.ChosenRoom, room);
   int32_t teacher = s.Teacher;
   if (teacher == ToBeChosen) teacher = s.ChosenTeacher;
   if (teacher >= ToBeChosen) return;
   WalkRing(session, [&](int index) {
     SessionRecord& m = model.Sessions[index];
     if (IsRealSession(m) && m.LayoutColumn == s.LayoutColumn && (m.Teacher == teacher || m.ChosenTeacher == teacher)) {
-      m.ChosenRoom = room;
+      SetRecorded(m.ChosenRoom, room);
     }
     return true;
   });

@@ -183,9 +183,10 @@ int NuevoTextoLibre() {
   for (int k = 0; k < slots; ++k) {
     FreeTextRecord& text = model.FreeTexts[k];
     if (text.Cell != FreeCell && !FreeTextLinesEmpty(text)) continue;
+    RecordBytes(text);
     EmptyFreeText(text);
     // The slots in use run from 0 to FreeTextCount - 1.
-    if (model.FreeTextCount <= k) model.FreeTextCount = k + 1;
+    if (model.FreeTextCount <= k) SetRecorded(model.FreeTextCount, k + 1);
     return k;
   }
   return -1;
