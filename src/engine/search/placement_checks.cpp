@@ -44,8 +44,7 @@ MemberRun RunOf(const SessionRecord& s, int anchor) {
   run.unit = TimeUnitCells();
   run.cellsPerDay = CellsPerDay();
   run.start = anchor + s.ConnectionOffset * run.unit;
-  run.length = s.Length > run.unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * run.unit;
-  run.length = std::max(run.length, 0);
+  run.length = std::max(RunLength(s), 0);
   if (run.cellsPerDay > 0) {
     run.anchorDay = anchor / run.cellsPerDay;
     run.startDay = run.start / run.cellsPerDay;

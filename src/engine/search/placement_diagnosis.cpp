@@ -51,16 +51,6 @@ const MessageKey SNecDespl("SNecDespl", "Es necesario desplazar:");
 // More rings to displace than a manual placement may move.
 constexpr int kDisplacementLimit = 10;
 
-std::string_view EntityAbbrev(EntityTable table, int32_t index) {
-  const EntityRecord* record = EntityOf(table, index);
-  return record ? FieldText(record->ABREV) : std::string_view();
-}
-
-std::string_view SubjectAbbrev(int32_t subjectName) {
-  const SubjectNameRecord* name = Model().GetSubjectName(subjectName);
-  return name ? FieldText(name->ABREV) : std::string_view();
-}
-
 std::string Joined(const MessageKey& key, std::string_view tail) {
   std::string line = MessageText(key);
   line.append(" ").append(tail);
@@ -97,7 +87,7 @@ std::vector<int> ExaminedCells(const SessionRecord& s, int anchor) {
   const int perDay = CellsPerDay();
   if (perDay <= 0 || anchor < 0 || anchor >= WeekCellCount()) return cells;
   const int start = anchor + s.ConnectionOffset * unit;
-  const int length = s.Length > unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * unit;
+  const int length = RunLength(s);
   for (int c = start; c < start + length; ++c) {
     if (c >= 0 && c / perDay <= anchor / perDay && c < WeekCellCount()) cells.push_back(c);
   }
