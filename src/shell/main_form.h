@@ -18,6 +18,8 @@
 // of its menu item, and a workspace's pop-up menus may add the same actions
 // (Command()). One table routes every command (Routes()); one function sets
 // every command's enabled, shown and checked state from it (UpdateActions).
+// The table is the one place that knows whether a command has a target: a
+// row without a handler is a command still to come, always disabled.
 //
 // Implementation by topic: main_form.cpp (components and events),
 // main_form_lifecycle.cpp (start-up, exit, shut-down, automatic copy, data
@@ -83,7 +85,9 @@ enum CommandNeeds : unsigned {
   NeedsSolutionFactory = 8,
 };
 
-// One row of the routing table.
+// One row of the routing table. Its handler is OnMain, OnData or
+// OnSolution, the run mode of a Generator row, or the launcher a Window
+// row names; a row with none is a command still to come.
 struct CommandRoute {
   const char* Handler;               // the main window's handler, by its name
   std::vector<const char*> Actions;  // the QActions that run it: menu items of both menus, tool-bar commands
@@ -188,15 +192,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void MCopiaSeguridadClick(QObject* sender = nullptr);
   void MCambioTextosImpHorariosClick(QObject* sender = nullptr);
   void HelpAbout(QObject* sender = nullptr);
-  // Commands of the active solution window that depend on what it shows:
-  // edit and copy go to the timetable pages' handlers or to the report
-  // pages' ones; the clipboard copy to the single or the all-entities
-  // views'; the cell layout is followed by the main font and the data
-  // set's settings file.
-  void SpeedButtonEditarClick(QObject* sender = nullptr);
+  // Copy in the active solution window goes to the timetable pages'
+  // handler or to the report pages' one.
   void SpeedButtonCopiarClick(QObject* sender = nullptr);
-  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
-  void ConfigurarceldaClick(QObject* sender = nullptr);
 
   // --- The main font (main_form_font.cpp) ---------------------------------
   // The font dialog, starting from MainFont.
@@ -222,7 +220,6 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void MHistClick(QObject* sender = nullptr);
   void MAsistenteCombinarHorarios1Click(QObject* sender = nullptr);
   void MAsistenteCombinarHorarios2Click(QObject* sender = nullptr);
-  void MImportardatosClick(QObject* sender = nullptr);
   // The data-entry guide: on a new data set (1), or on the open one when
   // there is one (2).
   void MAsistenteEntrarDatos1Click(QObject* sender = nullptr);
@@ -230,9 +227,6 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // Shows the data-entry guide (not modal) over the data workspace; one at
   // a time.
   void ShowDataEntryWizard();
-  // Whether the data-set command of that handler can run yet: the commands
-  // that cannot stay disabled.
-  static bool FileCommandBuilt(std::string_view handler);
 
   // The controller behind those commands, and the dialogs it asks through:
   // the main window's own on the screen, or others a caller puts in place
@@ -362,6 +356,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   QToolButton* SpeedButton(QWidget* group, const char* name, QAction* command);
   bool GenerationAllowed() const;
   bool DataCommandsLive() const;
+  // Whether the row names a handler: without one the command is still to
+  // come.
+  static bool HasHandler(const CommandRoute& route);
   bool CommandEnabled(const CommandRoute& route) const;
   // The workspace the focus moved into, and the solution panel's entry.
   void FocusMoved(QWidget* old, QWidget* now);

@@ -2,15 +2,12 @@
 // saved states, a new solution, the general parameters, the recent files,
 // the merge and the import, and the data-entry guide. The handlers only
 // hand over to the controller (shell/rules/data_set_commands.h); the main window gives it the
-// workspaces (DataSetWorkspaces) and the dialogs. Each command is listed in
-// FileCommandBuilt once it can run; until then its menu items and buttons
-// stay disabled, and its handler does nothing.
+// workspaces (DataSetWorkspaces) and the dialogs. The import waits for its
+// wizard and importers: its row in the routing table has no handler yet.
 #include <QAction>
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "engine/model/engine_state.h"
 #include "shell/data_entry_guide.h"
@@ -20,21 +17,6 @@
 #include "shell/merge_wizard.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
-
-namespace {
-
-// The handlers whose windows do not exist yet: the import wizard with its
-// importers.
-constexpr std::array<std::string_view, 1> kNotBuilt = {"MImportardatosClick"};
-
-}  // namespace
-
-bool TMainForm::FileCommandBuilt(std::string_view handler) {
-  for (std::string_view missing : kNotBuilt) {
-    if (handler == missing) return false;
-  }
-  return true;
-}
 
 void TMainForm::MakeFileCommands() {
   screenDialogs_ = std::make_unique<QtDataSetDialogs>(this);
@@ -76,7 +58,6 @@ void TMainForm::MHistClick(QObject* sender) {
 
 void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios1Click(); }
 void TMainForm::MAsistenteCombinarHorarios2Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios2Click(); }
-void TMainForm::MImportardatosClick(QObject*) {}
 void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {
   fileCommands_->FileNew();
   ShowDataEntryWizard();
