@@ -124,13 +124,10 @@ void InstallPrintCommand() {
   SetWindowLauncher(
       "FilePrint",
       [](QWidget* owner, int) {
-        auto* window = dynamic_cast<TMainForm*>(owner);
-        if (!window) window = MainForm;
-        if (window) FilePrint(*window);
+        if (auto* window = dynamic_cast<TMainForm*>(owner)) FilePrint(*window);
       },
       [](const QWidget* owner) {
         const auto* window = dynamic_cast<const TMainForm*>(owner);
-        if (!window) window = MainForm;
         return window && ChoicePrintable(ChooseShownReport(*window));
       });
 }

@@ -35,7 +35,8 @@ void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner);
 std::string CentreName();
 
 // Makes FilePrint the main window's "FilePrint" launcher, available where
-// the shown report can be printed.
+// the shown report can be printed: the main window hands itself to it as
+// the owner, and it prints nothing for any other owner.
 void InstallPrintCommand();
 
 }  // namespace report

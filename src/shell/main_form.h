@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/data_entry_guide.h"
 #include "shell/hosted_windows.h"
 #include "shell/rules/data_set_commands.h"
 #include "storage/automatic_copy.h"
@@ -103,7 +104,7 @@ struct CommandRoute {
 // The main window is also what the data-set commands close, show and
 // refresh (DataSetWorkspaces); it owns the controller of those commands and
 // the dialogs they ask through.
-class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
+class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public DataEntryGuideHost {
   Q_OBJECT
 
  public:
@@ -227,6 +228,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // Shows the data-entry guide (not modal) over the data workspace; one at
   // a time.
   void ShowDataEntryWizard();
+  // What the guide asks: the data workspace alone, without menu and tool
+  // bar, and everything back.
+  void ShowGuidedLayout(bool guided) override;
 
   // The controller behind those commands, and the dialogs it asks through:
   // the main window's own on the screen, or others a caller puts in place
@@ -282,7 +286,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
 
   // The data workspace, the active solution window and the window of a
   // slot (nullptr for a closed slot), while they exist.
-  DataWorkspaceWindow* MarcoDatos() const;
+  DataWorkspaceWindow* MarcoDatos() const override;
   SolutionWorkspaceWindow* MarcoSoluc() const;
   SolutionWorkspaceWindow* ListaMarcoSoluc(int slot) const;
 
