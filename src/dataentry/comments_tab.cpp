@@ -40,10 +40,10 @@ void TMarcoDatos::TabComentShow() {
   ActiveDataSet = nullptr;
   EntityTable = nullptr;
   ActiveGrid = nullptr;
-  // Nothing on this page prints; the next page change gives the print
-  // command and the font boxes back.
+  // Nothing on this page prints (the print command knows it from the page
+  // shown); the next page change gives the font boxes back.
   if (MainForm) {
-    MainForm->SetCommandAvailable("MImprimir", false);
+    MainForm->UpdateActions();
     MainForm->OvcFontComboBox()->hide();
     MainForm->OvcComboSizeFontBox()->hide();
   }

@@ -80,7 +80,6 @@ TMarcoDatos::~TMarcoDatos() {
   // FormDestroy: the side panels go with the main window's own list of
   // them; the catalogue goes here.
   if (MatIBTable) MatIBTable->Close();
-  SetEditCommandsAvailable(true);
 }
 
 void TMarcoDatos::BuildComponents() {

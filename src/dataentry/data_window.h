@@ -54,19 +54,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QWidget* Widget() override { return this; }
   void FormActivate() override;
   void FormDeactivate() override;
-  // The edit commands come with the grids' own editing; until then they
-  // stay unavailable and do nothing.
-  void CutRows() override {}
-  void CopyRows() override {}
-  void PasteRows() override {}
-  void DeleteRows() override {}
-  void InsertLine() override {}
-  void DeleteLine() override {}
-  void RecoverLine() override {}
-  void MDuplicarLineaClick() override {}
-  void FilterLines() override {}
-  void MBuscarClick() override {}
-  void MEnviaraDepartClick() override {}
   void GuardarTodo() override;
   int ComprobarDatos() override;
   void Renumerar() override;
@@ -184,7 +171,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The titles of PROF, GRUP and AULA0 of the line grid shown, after the
   // field its page orders the lines by.
   void SortTitles(DataPage page);
-  void SetEditCommandsAvailable(bool available);
 
   // The edit panel of an entity page and what it holds.
   struct EntityPanel {

@@ -29,12 +29,6 @@ std::string LineTitle(std::string_view key, std::string_view spanish) {
   return LookupMessage(key, spanish, MessageBuffer);
 }
 
-// The edit commands of the main window that the data window's grids do not
-// offer yet.
-constexpr const char* kEditCommands[] = {"MCortar",         "MCopiar",         "MPegar",  "MBorrar",
-                                         "MInsertar",       "MSuprimirLinea",  "MRecuperarLinea",
-                                         "MDuplicarLinea",  "MFiltro",         "MBuscar", "MEnviaraDepart"};
-
 // The entry of GridSortFields that orders the lines of a page's line grid;
 // -1 for a page without one.
 int LineSortEntry(DataPage page) {
@@ -60,7 +54,6 @@ void TMarcoDatos::FormCreate(bool afterImport) {
   // The main font on the grids once the main window holds the window.
   if (MainForm) QTimer::singleShot(0, MainForm, [] { MainForm->ApplyMainFont(); });
   PonerTextos();
-  SetEditCommandsAvailable(false);
   if (MainForm) MainForm->UpdateMainCaption();
 
   const std::string exchange = platform::ExchangeFolder();
@@ -81,7 +74,6 @@ void TMarcoDatos::FormActivate() {
     CaptionsApplied = true;
     if (MainForm) MainForm->ApplyMainFont();
   }
-  SetEditCommandsAvailable(false);
   // The pages of the lines refresh what they show; the others (the comment
   // being typed among them) stay as they are.
   switch (Page()) {
@@ -146,7 +138,6 @@ void TMarcoDatos::PageChanged(QWidget* page) {
 
 void TMarcoDatos::PageControlChanging(DataPage leaving) {
   if (MainForm) {
-    MainForm->SetCommandAvailable("MImprimir", true);
     MainForm->OvcFontComboBox()->show();
     MainForm->OvcComboSizeFontBox()->show();
     MainForm->HideSearchForm();
@@ -213,11 +204,6 @@ void TMarcoDatos::SortTitles(DataPage page) {
   title("PROF", LineTitle("SProf", "Prof."));
   title("GRUP", LineTitle("SGrupo", "Grupo"));
   title("AULA0", LineTitle("SAula", "Aula") + (Model().Parameters.UseAlternativeRooms != 0 ? "1" : ""));
-}
-
-void TMarcoDatos::SetEditCommandsAvailable(bool available) {
-  if (!MainForm) return;
-  for (const char* command : kEditCommands) MainForm->SetCommandAvailable(command, available);
 }
 
 // --- What the cycle asks of the window -----------------------------------------------

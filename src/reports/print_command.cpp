@@ -61,6 +61,7 @@ PrintChoice ChooseShownReport(const TMainForm& window) {
 
 void FilePrint(TMainForm& window) {
   const PrintChoice choice = ChooseShownReport(window);
+  if (!ChoicePrintable(choice)) return;
   ReportKind report = choice.Report;
   // The question only where one of its answers can be printed.
   if (choice.AskSubjectList &&
@@ -120,11 +121,15 @@ void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
 std::string CentreName() { return ReadIniCentre("Nombre"); }
 
 void InstallPrintCommand() {
-  SetWindowLauncher("FilePrint", [](QWidget* owner, int) {
-    auto* window = dynamic_cast<TMainForm*>(owner);
-    if (!window) window = MainForm;
-    if (window) FilePrint(*window);
-  });
+  SetWindowLauncher(
+      "FilePrint",
+      [](QWidget* owner, int) {
+        if (auto* window = dynamic_cast<TMainForm*>(owner)) FilePrint(*window);
+      },
+      [](const QWidget* owner) {
+        const auto* window = dynamic_cast<const TMainForm*>(owner);
+        return window && ChoicePrintable(ChooseShownReport(*window));
+      });
 }
 
 }  // namespace report

@@ -78,6 +78,12 @@ void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {
   ShowDataEntryWizard();
 }
 
+void TMainForm::ShowGuidedLayout(bool guided) {
+  LayoutClick(Command(guided ? "SBLayout2" : "SBLayout1"));
+  SpeedBarInicio()->setVisible(!guided);
+  SetMainMenu(guided ? nullptr : menuDatos_);
+}
+
 void TMainForm::ShowDataEntryWizard() {
   // Nothing to guide through without a data set (the new one was not made).
   if (!MarcoDatos()) return;

@@ -226,6 +226,8 @@ void TMainForm::FocusMoved(QWidget* old, QWidget* now) {
   } else if (const int slot = ActiveSlotOf(now); slot >= 0) {
     WorkspaceActivated(Workspace::Solution, slot);
   }
+  // What the print command prints follows the focus (the error list).
+  UpdateActions();
 }
 
 void TMainForm::WorkspaceActivated(Workspace workspace, int slot) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +64,10 @@ class PrintCommandTest : public ShellFixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
 
+  // The workspaces bring the commands up to date on every page change; the
+  // stand-ins do not.
   void Print() {
+    window_->UpdateActions();
     QAction* print = window_->Command("MImprimir");
     ASSERT_TRUE(print->isEnabled());
     print->trigger();
@@ -88,21 +92,25 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
       page->setFocus();
     };
   };
+  // "&Imprimir" is enabled only where the report exists in the program:
+  // the single timetables so far.
   struct Case {
     const char* what;
     std::function<void()> arrange;
     ReportKind report;
+    bool printable;
     bool ask = false;
     bool refresh = false;
   };
   const Case cases[] = {
-      {"subject names", dataOn("TabNomAsg", "DBGridNomAsg"), ReportKind::TableList},
-      {"teachers' data", dataOn("TabProfes", "DBGridNomAsg"), ReportKind::TableList, true},
-      {"the error list focused", dataOn("TabAsig", "gridErrores"), ReportKind::ErrorList, false, true},
-      {"one room", solutionOn("TabAula"), ReportKind::EntityTimetables},
-      {"one group", solutionOn("TabGrupo"), ReportKind::EntityTimetables},
-      {"all teachers", solutionOn("TabProfes"), ReportKind::CombinedTimetables},
-      {"comments", solutionOn("TabComent"), ReportKind::None},
+      {"subject names", dataOn("TabNomAsg", "DBGridNomAsg"), ReportKind::TableList, false},
+      {"teachers' data", dataOn("TabProfes", "DBGridNomAsg"), ReportKind::TableList, false, true},
+      {"the error list focused", dataOn("TabAsig", "gridErrores"), ReportKind::ErrorList, false, false, true},
+      {"one room", solutionOn("TabAula"), ReportKind::EntityTimetables, true},
+      {"one group", solutionOn("TabGrupo"), ReportKind::EntityTimetables, true},
+      {"all teachers", solutionOn("TabProfes"), ReportKind::CombinedTimetables, false},
+      {"unplaced sessions", solutionOn("TabSinColocar"), ReportKind::SessionList, false},
+      {"comments", solutionOn("TabComent"), ReportKind::None, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +119,10 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
     EXPECT_EQ(choice.Report, c.report);
     EXPECT_EQ(choice.AskSubjectList, c.ask);
     EXPECT_EQ(choice.RefreshPreferences, c.refresh);
+    for (const char* command : {"MImprimir", "MImprimir0"}) {
+      EXPECT_EQ(window_->Command(command)->isEnabled(), c.printable) << command;
+    }
+    EXPECT_EQ(FindNamed<QToolButton>(window_.get(), "SpeedButton9")->isEnabled(), c.printable);
   }
 
   // The incidents window active lists the incidents, whatever is shown.
@@ -131,15 +143,23 @@ TEST_F(PrintCommandTest, ReportsStillToComeAskNothingAndShowNothing) {
   OpenWorkspaces();
   ShowMainWindow();
   PreviewCloser previews;
+  // Where the report does not exist yet the command is disabled, and
+  // triggered anyway it does nothing.
+  const auto printAnyway = [&] {
+    window_->UpdateActions();
+    EXPECT_FALSE(window_->Command("MImprimir")->isEnabled());
+    window_->Command("MImprimir")->trigger();
+  };
   // The teachers' tab would ask whether to list the subjects, for two
   // reports that do not exist yet.
   window_->EnterDataWorkspace();
   Data()->Pages()->setCurrentWidget(FindNamed<QWidget>(Data(), "TabProfes"));
-  Print();
+  printAnyway();
   window_->EnterSolutionWorkspace(0);
   Solution(0)->ShowPage("TabGrupos");
-  Print();
-  // A solution window of another kind than the program's prints nothing.
+  printAnyway();
+  // A solution window of another kind than the program's prints nothing,
+  // though its page would have a report.
   Solution(0)->ShowPage("TabProfe");
   Print();
   QApplication::processEvents();

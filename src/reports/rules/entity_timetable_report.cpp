@@ -7,7 +7,6 @@
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
-#include "engine/model/ring_matching.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
@@ -57,11 +56,6 @@ ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
   item.Text = std::move(text);
   item.Font = font;
   return item;
-}
-
-bool FirstLineOnly(int tag) {
-  // "Pref", "Hora", "Dura" and "HorD".
-  return tag == 1 || tag == 17 || tag == 18 || tag == 21;
 }
 
 }  // namespace
@@ -366,45 +360,22 @@ int TFormHorario::EffectiveEntity(const SessionRecord& session) const {
   return EffectiveRoom(session);
 }
 
-int TFormHorario::OccupantAt(int day, int row) const {
-  if (row < 0 || row >= CellsPerDay()) return -1;
-  return Occupant(GridOf(table_, entityIndex_), day * CellsPerDay() + row);
-}
-
-std::vector<int> TFormHorario::CellSessions(int day, int row, int maxLines) const {
-  std::vector<int> taken;
-  const int cell = day * CellsPerDay() + row;
-  const int32_t* grid = GridOf(table_, entityIndex_);
-  if (!grid) return taken;
-  // Rooms hold parallel sessions in their layers, the others one.
-  std::vector<int> layers;
-  const int layerCount = table_ == EntityTable::Rooms ? RoomLayerCount : 1;
-  for (int layer = 0; layer < layerCount; ++layer) {
-    const int held = Occupant(grid + layer * GridCells, cell);
-    if (held >= 0) layers.push_back(held);
-  }
-  const TimetableModel& model = Model();
-  const bool oneLine = layout_.AccumulateGroups && table_ == EntityTable::Teachers;
-  for (int held : layers) {
-    // A ring takes one layer of a room; its members are walked from the
-    // lowest index on.
-    int lowest = held;
-    WalkRing(held, [&](int index) {
-      lowest = std::min(lowest, index);
-      return true;
-    });
-    WalkRing(lowest, [&](int index) {
-      if (static_cast<int>(taken.size()) >= maxLines) return false;
-      const SessionRecord& member = model.Sessions[index];
-      if (!IsRealSession(member) || member.Line >= model.SubjectLineCount || member.PlacedCell != cell) return true;
-      if (oneLine && !taken.empty()) return false;  // the cell takes no further line
-      if (EffectiveEntity(member) != entityIndex_) return true;
-      taken.push_back(index);
-      return true;
-    });
-    if (static_cast<int>(taken.size()) >= maxLines) break;
-  }
-  return taken;
+CellPartRequest TFormHorario::CellRequest(int day, int row, int lines) const {
+  // A row of the print is a part of the screen's cells: the hour's upper
+  // half, or in half-hour mode its lower half on odd rows.
+  CellPartRequest request;
+  request.Table = table_;
+  request.Entity = entityIndex_;
+  request.Day = day;
+  request.Slot = row - row % 2;
+  request.Half = row % 2;
+  request.Lines = lines;
+  request.HalfHourMode = TimeUnitCells() == 1;
+  request.FirstHourShown = request.Slot == (layout_.FirstHour - 1) * 2;
+  // Rooms are written in every row of a session.
+  request.EveryCell = layout_.RepeatInEveryCell || table_ == EntityTable::Rooms;
+  request.AccumulateGroups = layout_.AccumulateGroups;
+  return request;
 }
 
 int TFormHorario::FreeTextLines(int freeText) const {
@@ -463,19 +434,20 @@ void TFormHorario::AddCellLine(std::vector<ReportItem>& shapes, std::vector<Repo
 void TFormHorario::AddHourRow(Band& band) {
   const int row = printRow_;
   const int step = TimeUnitCells();
-  const bool repeat = layout_.RepeatInEveryCell || table_ == EntityTable::Rooms;
-  const int firstRow = (layout_.FirstHour - 1) * 2;
   const int endRow = layout_.LastHour * 2;
 
-  // The cells' free texts and, with FitCellHeight, the lines the fullest
-  // day needs.
-  std::array<int, 7> freeTexts{};
+  // The sessions of each day and, with FitCellHeight, the lines the
+  // fullest day needs.
+  std::array<CellSessionLists, 7> lists;
   int linesInUse = linesPerCell_;
   int fullest = 1;
   for (int d = 0; d < 7; ++d) {
-    freeTexts[d] = dayShown_[d] ? Model().BuscarTextoLibre(d, row, table_, entityIndex_) : -1;
-    if (dayShown_[d] && layout_.FitCellHeight) {
-      const int entries = static_cast<int>(CellSessions(d, row, linesPerCell_).size()) + FreeTextLines(freeTexts[d]);
+    if (!dayShown_[d]) continue;
+    FillCellSessionLists(table_, entityIndex_, d, lists[d]);
+    if (layout_.FitCellHeight) {
+      const CellPartRequest request = CellRequest(d, row, linesPerCell_);
+      const int entries = static_cast<int>(CellLineSessions(request, lists[d]).size()) +
+                          FreeTextLines(Model().BuscarTextoLibre(d, row, table_, entityIndex_));
       fullest = std::max(fullest, entries);
     }
   }
@@ -496,34 +468,27 @@ void TFormHorario::AddHourRow(Band& band) {
   for (int d = 0; d < 7; ++d) {
     if (!dayShown_[d]) continue;
     const double x = d * columnWidth_ + hourColumnWidth_ + 2;
-    const int cell = d * CellsPerDay() + row;
     ReportItem frame = TextItem({x, 2, columnWidth_ - 2, cellHeight - 2}, "", baseFont_);
     frame.Frame = FrameAll;
-    bool continued = false;
-    if (!repeat) {
-      // A session over several rows: one frame without inner lines, its
-      // texts in its first printed row only.
-      const int here = OccupantAt(d, row);
-      const int below = row + step < endRow ? OccupantAt(d, row + step) : -1;
-      if (here >= 0 && below >= 0 && RingsMatchForEntity(here, below, cell, cell + step, table_, entityIndex_)) {
-        frame.Frame &= ~FrameBottom;
-        frame.Box.Height = cellHeight;
-      }
-      const int above = row - step >= firstRow ? OccupantAt(d, row - step) : -1;
-      if (here >= 0 && above >= 0 && RingsMatchForEntity(here, above, cell, cell - step, table_, entityIndex_)) {
-        frame.Frame &= ~FrameTop;
-        frame.Box.Top = -5;
-        frame.Box.Height = cellHeight + 5;
-        continued = true;
-      }
+    // A session over several rows: one frame without inner lines, its
+    // texts in its first printed row only, as the screen shows it.
+    const CellPartPlan plan = PlanCellPart(CellRequest(d, row, linesInUse), lists[d]);
+    if (row + step < endRow && PlanCellPart(CellRequest(d, row + step, linesInUse), lists[d]).Merged) {
+      frame.Frame &= ~FrameBottom;
+      frame.Box.Height = cellHeight;
+    }
+    if (plan.Merged) {
+      frame.Frame &= ~FrameTop;
+      frame.Box.Top = -5;
+      frame.Box.Height = cellHeight + 5;
     }
     if (frame.Box.Width > 0) frames.push_back(std::move(frame));
-    if (continued) continue;
+    if (plan.Merged) continue;
 
-    const std::vector<int> sessions = CellSessions(d, row, linesInUse);
+    const std::vector<int32_t>& sessions = plan.Lines;
     int line = 0;
     for (int session : sessions) AddCellLine(shapes, texts, session, d, line++, row);
-    const FreeTextRecord* freeText = freeTexts[d] >= 0 ? Model().GetFreeText(freeTexts[d]) : nullptr;
+    const FreeTextRecord* freeText = Model().GetFreeText(plan.FreeText);
     if (freeText) {
       for (int i = 0; i < 5 && line + i < linesInUse; ++i) {
         const std::string_view text = FieldText(freeText->TextLines[i]);

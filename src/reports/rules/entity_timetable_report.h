@@ -18,6 +18,7 @@
 #include "reports/rules/print_selection.h"
 #include "reports/rules/report_paginator.h"
 #include "storage/cell_layout.h"
+#include "storage/timetable_cell_plan.h"
 
 namespace report {
 
@@ -110,12 +111,12 @@ class TFormHorario : public BandSource {
   void AddHourRow(Band& band);
   void AddCommentRow(Band& band) const;
   void AddListRow(Band& band) const;
-  std::vector<int> CellSessions(int day, int row, int maxLines) const;
+  // What the planner of the cells is asked for a day's cell at a row.
+  CellPartRequest CellRequest(int day, int row, int lines) const;
   int FreeTextLines(int freeText) const;
   int EffectiveEntity(const SessionRecord& session) const;
   // A created label ends at the usable width; false when it starts beyond.
   bool CutToUsableWidth(Rect& box) const;
-  int OccupantAt(int day, int row) const;
   void AddCellLine(std::vector<ReportItem>& shapes, std::vector<ReportItem>& texts, int session, int day, int line,
                    int row) const;
 

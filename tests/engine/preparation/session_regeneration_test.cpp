@@ -276,7 +276,8 @@ TEST_F(RegenerationTest, AFailedRebuildWithNothingPlacedSaysNothing) {
 }
 
 // A connection of 60 lines taught together in a two-hour block is one ring
-// of 120 units, more than the 110 positions of the original match arrays.
+// of 120 units, more than the 110 positions (MatchPositions) the matchers'
+// outputs start with.
 // Large connection rings (120 members; 300, the most a connection of 100
 // lines of three units gives) come back whole and placed: the ring repair
 // follows links as far as a ring reaches.
