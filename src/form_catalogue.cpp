@@ -6,7 +6,9 @@
 #include "generation/generation_wizard.h"
 #include "generation/incidents_dialog.h"
 #include "generation/weight_profile_dialog.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
+#include "reports/print_selection_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
@@ -41,6 +43,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
+      FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
       FormOf<TFormEstados>(),
       FormOf<TFormGenerar>(),
@@ -48,6 +51,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormRespaldo>(),
+      FormOf<TFormSelecImprimir>(),
       FormOf<TFormSelecAula>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),

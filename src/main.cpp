@@ -4,6 +4,7 @@
 #include "dataentry/rules/data_check_services.h"
 #include "generation/change_window.h"
 #include "platform/file_system.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/print_command.h"
 #include "shell/application.h"
 #include "shell/main_form.h"
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
   // The workspaces the shell hosts, made from the rooms above it.
   SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-  // "&Imprimir" of the main window and of the solution windows.
+  // "&Imprimir" of the main window and of the solution windows, and their
+  // cell layout editor.
   report::InstallPrintCommand();
+  InstallCellLayoutCommand();
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -31,8 +31,7 @@ namespace {
 // The commands of the timetable pages and report rows whose windows do not
 // exist yet: they stay disabled.
 constexpr const char* kCommandsToCome[] = {
-    "SpeedButtonEditar",       "SpeedButtonPermutar",  "SpeedButtonIntercambiar",
-    "SpeedButtonConfCelda",    "SpeedButtonCopiaClip",
+    "SpeedButtonEditar", "SpeedButtonPermutar", "SpeedButtonIntercambiar", "SpeedButtonCopiaClip",
 };
 
 // How many solution windows live: the data module's free-text table closes
@@ -367,6 +366,11 @@ void TMarcoSoluc::SearchTable(EntityTable kind) {
     (void)RunTableWork([&] { table.SetIndexName(order); });
   }
   if (chosen) FollowTable(kind, true);
+}
+
+void TMarcoSoluc::AbrirConfCelda() {
+  if (const WindowLauncher* launcher = FindWindowLauncher("TFormConfCelda")) (*launcher)(this, 0);
+  ReconfigureShownPage();
 }
 
 void TMarcoSoluc::ReconfigureShownPage() {

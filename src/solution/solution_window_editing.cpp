@@ -27,6 +27,7 @@ enum class ItemUse {
   Always,     // copy: on every timetable cell
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
+  CellLayout, // the cell layout editor, when it can be opened: as Editing
   NotYet,     // its window comes later: disabled
 };
 
@@ -63,7 +64,7 @@ const PopupItem kPopupItems[] = {
     {"MIntercambiar", "&Intercambiar", Qt::CTRL | Qt::Key_I, "SpeedButtonIntercambiar",
      &TMarcoSoluc::MIntercambiarClick, ItemUse::NotYet},
     {"MConfigurarcelda", "Conf. &celda", Qt::CTRL | Qt::Key_D, "SpeedButtonConfCelda", &TMarcoSoluc::AbrirConfCelda,
-     ItemUse::NotYet},
+     ItemUse::CellLayout},
     {"MMoverGenerar", "Mover (&Generar)", Qt::CTRL | Qt::Key_G, nullptr, &TMarcoSoluc::MMoverGenerarClick,
      ItemUse::Editing},
     {"MAsistenteMoverGenerar2", "&Asistente (Generar)", Qt::CTRL | Qt::Key_A, nullptr, nullptr, ItemUse::Wizard},
@@ -146,6 +147,7 @@ void TMarcoSoluc::UpdateEditingCommands() {
       case ItemUse::Always: continue;  // its state follows the page shown
       case ItemUse::Editing: available = editable; break;
       case ItemUse::Wizard: available = FindWindowLauncher("TFormAsistenteGenerar") != nullptr; break;
+      case ItemUse::CellLayout: available = editable && FindWindowLauncher("TFormConfCelda") != nullptr; break;
       case ItemUse::NotYet: available = false; break;
     }
     const auto own = std::find_if(popupItems_.begin(), popupItems_.end(),

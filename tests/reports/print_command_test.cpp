@@ -6,6 +6,11 @@
 #include "reports/print_command.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QTest>
@@ -22,6 +27,7 @@
 #include "platform/file_system.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
+#include "reports/print_selection_dialog.h"
 #include "reports/report_school.h"
 #include "shell/workspace_doubles.h"
 #include "solution/solution_window.h"
@@ -188,6 +194,15 @@ class SolutionPrintTest : public PrintCommandTest {
 
   void ShowPage(const char* page) { solution_->PageControl()->setCurrentWidget(FindNamed<QWidget>(solution_, page)); }
 
+  // The print selection dialog answered as the user would: `fill` sets it,
+  // then OK or Cancel.
+  static std::function<void(TFormSelecImprimir&)> Answer(bool ok, std::function<void(TFormSelecImprimir&)> fill = {}) {
+    return [ok, fill](TFormSelecImprimir& dialog) {
+      if (fill) fill(dialog);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, ok ? "BOK" : "BCancelar"), Qt::LeftButton);
+    };
+  }
+
   report_school::School school_{};
   TMarcoSoluc* solution_ = nullptr;
 };
@@ -225,7 +240,17 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
     EXPECT_TRUE(preview.ExportAction()->isEnabled());
     EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf)));
   });
+  {
+    // Cancel in the selection prints nothing.
+    WhenShown<TFormSelecImprimir> selection(Answer(false));
+    Print();
+    QApplication::processEvents();
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(previews.Count(), 0);
+  }
+  WhenShown<TFormSelecImprimir> selection(Answer(true));
   Print();
+  ASSERT_EQ(selection.Count(), 1);
   ASSERT_EQ(previews.Count(), 1);
   EXPECT_EQ(documentPages, 3);
 
@@ -248,6 +273,40 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
   ASSERT_NO_FATAL_FAILURE(pdf_words::ExpectInCell(words, *len, *monday, *wednesday, *thursday, "2", "3"));
   const QString second = RunTool("pdftotext", {"-layout", "-f", "2", "-l", "2", QString::fromStdString(pdf), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Nº 2")) && second.contains("P.: 2")) << second.toStdString();
+}
+
+TEST_F(SolutionPrintTest, TheSelectionPrintsLandscapePagesOneTimetableEach) {
+  ShowPage("TabProfe");
+  const std::string pdf = platform::JoinPath(folder_.Path(), "apaisado.pdf");
+  QString caption;
+  WhenShown<TFormSelecImprimir> selection(Answer(true, [&](TFormSelecImprimir& dialog) {
+    caption = dialog.windowTitle();
+    QRadioButton* landscape = FindNamed<QRadioButton>(&dialog, "RGOrienta1");
+    QTest::mouseClick(landscape, Qt::LeftButton, {}, QPoint(8, landscape->height() / 2));
+    EXPECT_EQ(FindNamed<QLineEdit>(&dialog, "EditAncho")->text(), "297");
+    EXPECT_EQ(FindNamed<QLineEdit>(&dialog, "EditAlto")->text(), "210");
+    FindNamed<QCheckBox>(&dialog, "CBUnoSolo")->setChecked(true);
+  }));
+  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf))); });
+  Print();
+  ASSERT_EQ(selection.Count(), 1);
+  ASSERT_EQ(previews.Count(), 1);
+  EXPECT_EQ(caption.toStdString(), "Selección de profesores");
+  const CellLayout& layout = CellLayouts[SingleTeacherLayout].Layout;
+  EXPECT_EQ(layout.Orientation, 1);
+  EXPECT_EQ(layout.OnePerSheet, 1);
+
+  const QString info = RunTool("pdfinfo", {QString::fromStdString(pdf)});
+  // 841.89 x 595.28 points, rounded by some versions of the tool.
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.89)? x 595(\\.28)? pts"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << "Pepe, Ana and Luis; the stars are skipped";
+  const std::vector<std::vector<Word>> pages = Words(pdf);
+  ASSERT_EQ(pages.size(), 3u);
+  const char* const order[] = {"PEPE", "ANA", "LUIS"};
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pdf_words::First(pages[p], order[p])) << order[p];
+    EXPECT_TRUE(pdf_words::First(pages[p], "VIERNES")) << "every day on every page";
+  }
 }
 
 }  // namespace

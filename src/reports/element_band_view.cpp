@@ -1,0 +1,161 @@
+#include "reports/element_band_view.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include "platform/qt/qt_text.h"
+#include "reports/report_fonts.h"
+#include "widgets/font_faces.h"
+#include "widgets/form_base.h"
+
+namespace {
+
+// Room right of and below the band for the size control's handles.
+constexpr int kMargin = 8;
+
+}  // namespace
+
+ElementBandView::ElementBandView(QWidget* parent, report::ElementBand& band, int grid, bool framed,
+                                 const QColor& colour)
+    : QScrollArea(parent), model_(band) {
+  setObjectName(QStringLiteral("ScrollBox1"));
+  contents_ = new QWidget(this);
+  contents_->setObjectName(QStringLiteral("ScrollBoxContents"));
+  band_ = new QWidget(contents_);
+  band_->setObjectName(QStringLiteral("PanelCelda"));
+  band_->setAutoFillBackground(true);
+  QPalette palette = band_->palette();
+  palette.setColor(QPalette::Window, colour);
+  band_->setPalette(palette);
+  band_->setFocusPolicy(Qt::ClickFocus);
+  setWidget(contents_);
+  setWidgetResizable(false);
+  setBackgroundRole(QPalette::Dark);
+
+  sizeControl_ = new TSizeControl(contents_, grid);
+  sizeControl_->AddTarget(band_, BandTarget);
+  for (int slot = 0; slot < report::ElementBand::Slots; ++slot) {
+    QLabel* label = new QLabel(band_);
+    label->setObjectName(QStringLiteral("ElementLabel%1").arg(slot));
+    ExcludeFromTranslation(label);
+    if (framed) {
+      label->setFrameShape(QFrame::Box);
+      label->setAutoFillBackground(true);
+      QPalette white = label->palette();
+      white.setColor(QPalette::Window, Qt::white);
+      label->setPalette(white);
+    }
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFocusPolicy(Qt::ClickFocus);
+    label->hide();
+    labels_[static_cast<std::size_t>(slot)] = label;
+    sizeControl_->AddTarget(label, slot);
+  }
+  // After the size control's: a waiting element is placed before a press
+  // can select anything.
+  band_->installEventFilter(this);
+  for (QLabel* label : labels_) label->installEventFilter(this);
+  connect(sizeControl_, &TSizeControl::TargetMoved, this, &ElementBandView::Moved);
+}
+
+void ElementBandView::ShowBand() {
+  band_->setGeometry(0, 0, model_.Width, model_.Height);
+  // Later slots lie in front of earlier ones.
+  for (int slot = 0; slot < report::ElementBand::Slots; ++slot) ShowLabel(slot);
+  FitContents();
+  sizeControl_->FitHandles();
+}
+
+void ElementBandView::ShowLabel(int slot) {
+  const report::BandLabel& model = model_.Labels[static_cast<std::size_t>(slot)];
+  QLabel* label = Label(slot);
+  label->setText(platform::ToQString(model.Text));
+  label->setFont(report::ReportFont(report::FontOf(model.Font)));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::black);
+  label->setPalette(palette);
+  label->setGeometry(model.Box.Left, model.Box.Top, model.Box.Width, model.Box.Height);
+  label->setVisible(model.Shown);
+  label->raise();
+}
+
+void ElementBandView::ShowChangedLabel(int slot) {
+  ShowLabel(slot);
+  sizeControl_->FitHandles();
+}
+
+void ElementBandView::ShowPlacing(QWidget* editor, bool placing) {
+  if (placing) {
+    editor->setCursor(Qt::DragMoveCursor);
+  } else {
+    editor->unsetCursor();
+  }
+}
+
+void ElementBandView::Moved(int target) {
+  if (target == BandTarget) {
+    model_.Width = band_->width();
+    model_.Height = band_->height();
+    FitContents();
+    return;
+  }
+  if (target < 0 || target >= report::ElementBand::Slots) return;
+  const QRect place = Label(target)->geometry();
+  model_.SetBox(target, {place.x(), place.y(), place.width(), place.height()});
+}
+
+void ElementBandView::FitContents() {
+  contents_->resize(band_->width() + kMargin, band_->height() + kMargin);
+}
+
+bool ElementBandView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress || model_.Pending() == report::ElementBand::NoSlot) return false;
+  const auto* press = static_cast<QMouseEvent*>(event);
+  const QPoint at = band_->mapFromGlobal(press->globalPosition().toPoint());
+  (void)watched;
+  emit BandPressed(at.x(), at.y());
+  return true;
+}
+
+QFontComboBox* MakeFontCombo(QWidget* parent) {
+  auto* face = Named<QFontComboBox>(parent, "FontCombo");
+  face->setWritingSystem(QFontDatabase::Latin);
+  return face;
+}
+
+QComboBox* MakeFontSizeCombo(QWidget* parent) {
+  auto* size = Named<QComboBox>(parent, "FontSizeCombo");
+  size->setEditable(true);
+  for (const char* points : {"8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"}) {
+    size->addItem(QString::fromLatin1(points));
+  }
+  return size;
+}
+
+void ShowFontInBoxes(QFontComboBox* face, QComboBox* size, const FontRecord& font) {
+  const QSignalBlocker faces(face);
+  const QSignalBlocker sizes(size);
+  face->setCurrentFont(FontOfRecord(font));
+  size->setCurrentText(QString::number(font.Size));
+}
+
+void ReleaseButtons(QButtonGroup* group) {
+  group->setExclusive(false);
+  for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+  group->setExclusive(true);
+}
+
+bool ChooseFont(QWidget* editor, FontRecord& font) {
+  QFontDialog dialog(FontOfRecord(font), editor);
+  dialog.setObjectName(QStringLiteral("FontDialog1"));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  TakeFont(font, dialog.selectedFont());
+  return true;
+}
