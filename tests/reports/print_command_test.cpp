@@ -1,8 +1,9 @@
 // The print command in the main window: what the user looks at (the
 // workspace entered, its page, the focused error list, the incidents
 // window) chooses the report; in a solution window on a one-entity page it
-// prints every timetable of the view in the order of the window's table,
-// which the preview exports to a PDF.
+// asks for the selection and prints the timetables of the view in the
+// order of the window's table, which the preview exports to a PDF. And the
+// solution window's other layout command, the cell editor.
 #include "reports/print_command.h"
 
 #include <QAction>
@@ -27,10 +28,13 @@
 #include "platform/file_system.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/print_selection_dialog.h"
 #include "reports/report_school.h"
 #include "shell/workspace_doubles.h"
 #include "solution/solution_window.h"
+#include "solution/timetable_grid.h"
+#include "widgets/model_change_hub.h"
 #include "support/ui/ui_harness.h"
 
 namespace report {
@@ -166,6 +170,7 @@ class SolutionPrintTest : public PrintCommandTest {
                             {school_.ana, "ANA"}, {school_.luis, "LUIS"}});
     WriteTable("grup.DBF", {{school_.g1C, "1C"}, {school_.g1A, "1A"}, {school_.g1B, "1B"}});
     WriteTable("aula.DBF", {{school_.r1, "R1"}, {school_.r2, "R2"}});
+    InstallCellLayoutCommand();
     window_->OpenSolutionWorkspace();
     window_->EnterSolutionWorkspace(0);
     solution_ = dynamic_cast<TMarcoSoluc*>(window_->MarcoSoluc());
@@ -307,6 +312,32 @@ TEST_F(SolutionPrintTest, TheSelectionPrintsLandscapePagesOneTimetableEach) {
     EXPECT_TRUE(pdf_words::First(pages[p], order[p])) << order[p];
     EXPECT_TRUE(pdf_words::First(pages[p], "VIERNES")) << "every day on every page";
   }
+}
+
+TEST_F(SolutionPrintTest, TheCellEditorLaysTheViewOutAgainWhateverItsAnswer) {
+  ShowPage("TabGrupo");
+  QAction* command = window_->Command("SpeedButtonConfCelda");
+  ASSERT_TRUE(command->isEnabled());
+  TimetableGrid* grid = solution_->CurrentGrid();
+  const int narrow = grid->Geometry().ColumnWidth(1);
+  // The large model widens the cells at once; it stands after Cancel.
+  QString caption;
+  WhenShown<TFormConfCelda> editor([&](TFormConfCelda& dialog) {
+    caption = dialog.windowTitle();
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BDefecto2"), Qt::LeftButton);
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
+  });
+  command->trigger();
+  ASSERT_EQ(editor.Count(), 1);
+  EXPECT_EQ(caption, QString::fromUtf8("Configuración de celda de Grupo"));
+  EXPECT_EQ(CellLayouts[SingleGroupLayout].Layout.CellWidth, 172);
+  EXPECT_EQ(grid->Geometry().ColumnWidth(1), narrow + 172 - 92);
+  EXPECT_EQ(CellLayouts[SingleTeacherLayout].Layout.CellWidth, 92) << "only the view's layout";
+
+  // Without a solution the command is not offered.
+  Model().SolutionPresent = false;
+  ChangeHub().NotifyTimetableChanged();
+  EXPECT_FALSE(command->isEnabled());
 }
 
 }  // namespace
