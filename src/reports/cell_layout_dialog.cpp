@@ -254,6 +254,8 @@ void TFormConfCelda::BBorrarClick() {
   editor_->DeleteElement(target);
   // The hidden label stays the target until another control is clicked.
   bandView_->ShowChangedLabel(target);
+  // Nothing is left for the font and delete controls to act on.
+  ShowFontControls(false);
   bandView_->Band()->setFocus();
 }
 

@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 
 #include "platform/qt/qt_text.h"
@@ -19,6 +21,26 @@ namespace {
 // Room right of and below the band for the size control's handles.
 constexpr int kMargin = 8;
 
+// An element's label. A framed one draws its single border over its text
+// rather than around it, so that a box as high as its font's line shows
+// the whole text, as the printed cell does.
+class ElementLabel : public QLabel {
+ public:
+  ElementLabel(QWidget* band, bool framed) : QLabel(band), framed_(framed) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!framed_) return;
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  bool framed_;
+};
+
 }  // namespace
 
 ElementBandView::ElementBandView(QWidget* parent, report::ElementBand& band, int grid, bool framed,
@@ -30,22 +52,24 @@ ElementBandView::ElementBandView(QWidget* parent, report::ElementBand& band, int
   band_ = new QWidget(contents_);
   band_->setObjectName(QStringLiteral("PanelCelda"));
   band_->setAutoFillBackground(true);
+  band_->setBackgroundRole(QPalette::Window);
   QPalette palette = band_->palette();
   palette.setColor(QPalette::Window, colour);
   band_->setPalette(palette);
   band_->setFocusPolicy(Qt::ClickFocus);
   setWidget(contents_);
   setWidgetResizable(false);
-  setBackgroundRole(QPalette::Dark);
 
   sizeControl_ = new TSizeControl(contents_, grid);
   sizeControl_->AddTarget(band_, BandTarget);
   for (int slot = 0; slot < report::ElementBand::Slots; ++slot) {
-    QLabel* label = new QLabel(band_);
+    QLabel* label = new ElementLabel(band_, framed);
     label->setObjectName(QStringLiteral("ElementLabel%1").arg(slot));
     ExcludeFromTranslation(label);
+    label->setBackgroundRole(QPalette::Window);
+    label->setForegroundRole(QPalette::WindowText);
     if (framed) {
-      label->setFrameShape(QFrame::Box);
+      label->setContentsMargins(1, 0, 0, 0);
       label->setAutoFillBackground(true);
       QPalette white = label->palette();
       white.setColor(QPalette::Window, Qt::white);
@@ -129,9 +153,26 @@ QFontComboBox* MakeFontCombo(QWidget* parent) {
   return face;
 }
 
+namespace {
+
+// A typed size takes effect as it is typed; the Enter key that ends it
+// stays in the box rather than closing the editor.
+class KeepEnterKey : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+};
+
+}  // namespace
+
 QComboBox* MakeFontSizeCombo(QWidget* parent) {
   auto* size = Named<QComboBox>(parent, "FontSizeCombo");
   size->setEditable(true);
+  size->installEventFilter(new KeepEnterKey(size));
   for (const char* points : {"8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"}) {
     size->addItem(QString::fromLatin1(points));
   }

@@ -98,6 +98,7 @@ TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry
   selectionBox->addWidget(EdDepart, 3, 1);
   CBHorActual = Named<QCheckBox>(this, "CBHorActual", "Imprimir solo horario actual");
   selectionBox->addWidget(CBHorActual, 4, 0, 1, 2);
+  selectionBox->setRowStretch(5, 1);
 
   // The flags.
   auto* flags = new QVBoxLayout;
@@ -158,7 +159,8 @@ TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry
 
   // The page header band and its elements.
   bandView_ = new ElementBandView(this, editor.Band, 0, false, Qt::white);
-  bandView_->setMinimumSize(480, 130);
+  // Room for the band as designed (700 x 80) with its handles.
+  bandView_->setMinimumSize(730, 120);
   auto* buttonBox = Named<QFrame>(this, "fcButtonGroup1");
   auto* buttonGrid = new QGridLayout(buttonBox);
   elementButtons_ = new QButtonGroup(this);
@@ -384,6 +386,8 @@ void TFormSelecImprimir::BBorrarClick() {
   if (!editor_->DeleteEnabled(target)) return;
   editor_->DeleteElement(target);
   bandView_->ShowChangedLabel(target);
+  // Nothing is left for the font and delete controls to act on.
+  ShowFontControls(false);
   bandView_->Band()->setFocus();
 }
 

@@ -4,6 +4,7 @@
 // first element button, OK refusing a field with the dialog left open, and
 // what each view shows.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,16 @@ TEST_F(LayoutDialogsTest, ThePageHeaderTakesAnElementWhereTheBandIsPressed) {
   EXPECT_EQ(label->pos(), QPoint(42, 48));
   EXPECT_TRUE(deleteButton->isEnabled());
   EXPECT_EQ(dialog.Editor().Band.Labels[7].Box.Left, 42);
+
+  // A size typed into the size box takes effect; its Enter key does not
+  // close the dialog.
+  auto* size = FindNamed<QComboBox>(&dialog, "FontSizeCombo");
+  size->setFocus();
+  size->clearEditText();
+  QTest::keyClicks(size, "14");
+  QTest::keyClick(size, Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.Editor().Band.Labels[7].Font.Size, 14);
 
   // The product label is never selected; the centre never moved.
   QTest::mouseClick(view->Label(0), Qt::LeftButton, {}, {2, 2});
