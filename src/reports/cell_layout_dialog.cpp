@@ -27,14 +27,6 @@ namespace {
 const QColor kBandColour(96, 144, 232);
 constexpr int kGrid = 8;
 
-int LayoutIndexOf(int view, const CellLayoutEntry* layout) {
-  if (layout && layout >= CellLayouts.data() && layout < CellLayouts.data() + CellLayoutCount) {
-    return static_cast<int>(layout - CellLayouts.data());
-  }
-  const std::optional<GridModeView> shown = ViewOfGridMode(view);
-  return shown ? shown->Layout : SingleTeacherLayout;
-}
-
 QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value) {
   auto* spin = Named<QSpinBox>(parent, name);
   spin->setRange(low, high);
@@ -46,7 +38,7 @@ QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value) 
 
 TFormConfCelda::TFormConfCelda(QWidget* owner, int view, CellLayoutEntry* layout)
     : Form(owner, "FormConfCelda", "Configuración de celda de") {
-  editor_ = std::make_unique<CellLayoutEditor>(view, LayoutIndexOf(view, layout), measurer_);
+  editor_ = std::make_unique<CellLayoutEditor>(view, report::EditedLayoutIndex(view, layout), measurer_);
   CellLayoutEditor& editor = *editor_;
 
   bandView_ = new ElementBandView(this, editor.Band, kGrid, true, kBandColour);
@@ -55,20 +47,22 @@ TFormConfCelda::TFormConfCelda(QWidget* owner, int view, CellLayoutEntry* layout
   auto* buttonBox = Named<QFrame>(this, "fcButtonGroup1");
   auto* buttonGrid = new QGridLayout(buttonBox);
   buttonGrid->setSpacing(2);
-  elementButtons_ = new QButtonGroup(this);
+  auto* elementButtons = new QButtonGroup(this);
   for (const report::CellElementButton& element : report::CellElementButtons) {
     const ElementCode& code = CellElementCodes[static_cast<std::size_t>(element.Number - 1)];
     auto* button = Named<QPushButton>(buttonBox, element.Name, platform::ToQString(code.Caption).toUtf8().constData());
     button->setCheckable(true);
-    elementButtons_->addButton(button, element.Number);
+    elementButtons->addButton(button, element.Number);
     // Seven to a column, in the order of the elements.
     buttonGrid->addWidget(button, (element.Number - 1) % 7, (element.Number - 1) / 7);
   }
 
-  BFuente0 = Named<QPushButton>(this, "BFuente0", "&Fuente");
-  FontCombo = MakeFontCombo(this);
-  FontSizeCombo = MakeFontSizeCombo(this);
-  BBorrar = Named<QPushButton>(this, "BBorrar", "&Borrar elemento");
+  auto* BFuente0 = Named<QPushButton>(this, "BFuente0", "&Fuente");
+  QFontComboBox* FontCombo = MakeFontCombo(this);
+  QComboBox* FontSizeCombo = MakeFontSizeCombo(this);
+  auto* BBorrar = Named<QPushButton>(this, "BBorrar", "&Borrar elemento");
+  bandControls_ =
+      new ElementBandControls(this, editor, bandView_, {BFuente0, FontCombo, FontSizeCombo, BBorrar, elementButtons});
   BDefecto = Named<QPushButton>(this, "BDefecto", "&Valores por defecto (modelo &pequeño)");
   BDefecto2 = Named<QPushButton>(this, "BDefecto2", "Valores por defecto (modelo &grande)");
   auto* fontRow = new QHBoxLayout;
@@ -159,16 +153,7 @@ TFormConfCelda::TFormConfCelda(QWidget* owner, int view, CellLayoutEntry* layout
   CBOcultarColumnaHoras->setVisible(editor.HideHourColumnShown());
   ShowCellLayout();
 
-  report::SizeControlGeometry& sizes = bandView_->SizeControl().Geometry();
-  sizes.TargetChanging = [this](int target) { return SizeControl1TargetChanging(target); };
-  sizes.TargetChanged = [this](int target) { SizeControl1TargetChanged(target); };
   options_->installEventFilter(this);
-  connect(elementButtons_, &QButtonGroup::idClicked, this, &TFormConfCelda::ElementButtonClick);
-  connect(bandView_, &ElementBandView::BandPressed, this, &TFormConfCelda::PanelCeldaMouseDown);
-  connect(BFuente0, &QPushButton::clicked, this, &TFormConfCelda::BFuente0Click);
-  connect(FontCombo, &QFontComboBox::currentFontChanged, this, [this] { FontComboChange(); });
-  connect(FontSizeCombo, &QComboBox::currentTextChanged, this, [this] { FontSizeComboChange(); });
-  connect(BBorrar, &QPushButton::clicked, this, &TFormConfCelda::BBorrarClick);
   connect(BDefecto, &QPushButton::clicked, this, &TFormConfCelda::BDefectoClick);
   connect(BDefecto2, &QPushButton::clicked, this, &TFormConfCelda::BDefecto2Click);
   connect(BFuenteTextos, &QPushButton::clicked, this, &TFormConfCelda::BFuenteTextosClick);
@@ -208,99 +193,15 @@ bool TFormConfCelda::eventFilter(QObject* watched, QEvent* event) {
   return Form::eventFilter(watched, event);
 }
 
-void TFormConfCelda::FormClick() { EndPlacement(); }
-
-void TFormConfCelda::EndPlacement() {
-  editor_->EndPlacement();
-  bandView_->ShowPlacing(this, false);
-  ReleaseButtons(elementButtons_);
-}
+void TFormConfCelda::FormClick() { bandControls_->EndPlacement(); }
 
 void TFormConfCelda::ShowCellLayout() {
   BFuenteTextos->setFont(FontOfRecord(editor_->OtherTextsFont));
-  bandView_->ShowBand();
-  bandView_->SizeControl().ClearTarget();
-  ShowFontControls(false);
-}
-
-void TFormConfCelda::ShowFontControls(bool enabled) {
-  for (QWidget* control : {static_cast<QWidget*>(BFuente0), static_cast<QWidget*>(FontCombo),
-                           static_cast<QWidget*>(FontSizeCombo), static_cast<QWidget*>(BBorrar)}) {
-    control->setEnabled(enabled);
-  }
-}
-
-void TFormConfCelda::ElementButtonClick(int number) {
-  editor_->AddElement(number);
-  if (editor_->Band.Pending() == report::ElementBand::NoSlot) {
-    EndPlacement();
-    return;
-  }
-  bandView_->SizeControl().ClearTarget();
-  bandView_->ShowPlacing(this, true);
-}
-
-void TFormConfCelda::PanelCeldaMouseDown(int x, int y) {
-  const int slot = editor_->Band.Pending();
-  if (!editor_->PlaceElement(x, y)) return;
-  bandView_->ShowLabel(slot);
-  EndPlacement();
-  bandView_->Band()->setFocus();
-}
-
-void TFormConfCelda::BBorrarClick() {
-  const int target = bandView_->SizeControl().Target();
-  if (target < 0 || target >= report::ElementBand::Slots) return;
-  editor_->DeleteElement(target);
-  // The hidden label stays the target until another control is clicked.
-  bandView_->ShowChangedLabel(target);
-  // Nothing is left for the font and delete controls to act on.
-  ShowFontControls(false);
-  bandView_->Band()->setFocus();
-}
-
-void TFormConfCelda::BFuente0Click() {
-  const int target = bandView_->SizeControl().Target();
-  if (!editor_->ElementTarget(target)) return;
-  FontRecord font = editor_->Band.Labels[static_cast<std::size_t>(target)].Font;
-  if (ChooseFont(this, font)) editor_->SetElementFont(target, font);
-  bandView_->ShowChangedLabel(target);
-  ShowFontInBoxes(FontCombo, FontSizeCombo, editor_->Band.Labels[static_cast<std::size_t>(target)].Font);
-}
-
-void TFormConfCelda::FontComboChange() {
-  const int target = bandView_->SizeControl().Target();
-  std::string face;
-  if (!editor_->ElementTarget(target) || !platform::FromQString(FontCombo->currentFont().family(), face)) return;
-  editor_->SetElementFace(target, face);
-  bandView_->ShowChangedLabel(target);
-}
-
-void TFormConfCelda::FontSizeComboChange() {
-  const int target = bandView_->SizeControl().Target();
-  if (!editor_->ElementTarget(target)) return;
-  editor_->SetElementSize(target, FontSizeCombo->currentText().toStdString());
-  bandView_->ShowChangedLabel(target);
+  bandControls_->ShowBand();
 }
 
 void TFormConfCelda::BFuenteTextosClick() {
   if (ChooseFont(this, editor_->OtherTextsFont)) BFuenteTextos->setFont(FontOfRecord(editor_->OtherTextsFont));
-}
-
-bool TFormConfCelda::SizeControl1TargetChanging(int target) {
-  if (target == CellLayoutEditor::BandTarget) ShowFontControls(false);
-  return editor_->MayTarget(target);
-}
-
-void TFormConfCelda::SizeControl1TargetChanged(int target) {
-  bandView_->SizeControl().Geometry().SetLimits(editor_->LimitsOf(target));
-  if (target == CellLayoutEditor::BandTarget) {
-    ShowFontControls(false);
-    return;
-  }
-  if (!editor_->ElementTarget(target)) return;
-  ShowFontControls(true);
-  ShowFontInBoxes(FontCombo, FontSizeCombo, editor_->Band.Labels[static_cast<std::size_t>(target)].Font);
 }
 
 void TFormConfCelda::BDefectoClick() {

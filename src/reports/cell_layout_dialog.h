@@ -15,11 +15,9 @@
 #include "storage/cell_layout.h"
 #include "widgets/form_base.h"
 
+class ElementBandControls;
 class ElementBandView;
-class QButtonGroup;
 class QCheckBox;
-class QComboBox;
-class QFontComboBox;
 class QPushButton;
 class QSpinBox;
 
@@ -46,15 +44,7 @@ class TFormConfCelda : public Form<QDialog> {
   void FormActivate();
   // A click on the form or the options panel ends the placement.
   void FormClick();
-  void PanelCeldaMouseDown(int x, int y);
-  void ElementButtonClick(int number);
-  void BBorrarClick();
-  void BFuente0Click();
-  void FontComboChange();
-  void FontSizeComboChange();
   void BFuenteTextosClick();
-  bool SizeControl1TargetChanging(int target);
-  void SizeControl1TargetChanged(int target);
   void BDefectoClick();
   void BDefecto2Click();
   void BOKClick();
@@ -65,20 +55,14 @@ class TFormConfCelda : public Form<QDialog> {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void EndPlacement();
   void ShowCellLayout();
-  void ShowFontControls(bool enabled);
 
   report::QtTextMeasurer measurer_;
   std::unique_ptr<report::CellLayoutEditor> editor_;
   bool activated_ = false;
 
   ElementBandView* bandView_;
-  QButtonGroup* elementButtons_;
-  QPushButton* BFuente0;
-  QFontComboBox* FontCombo;
-  QComboBox* FontSizeCombo;
-  QPushButton* BBorrar;
+  ElementBandControls* bandControls_;
   QPushButton* BDefecto;
   QPushButton* BDefecto2;
   QWidget* options_;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "platform/qt/qt_text.h"
@@ -145,6 +146,108 @@ bool ElementBandView::eventFilter(QObject* watched, QEvent* event) {
   (void)watched;
   emit BandPressed(at.x(), at.y());
   return true;
+}
+
+ElementBandControls::ElementBandControls(QWidget* window, report::ElementBandEditor& editor, ElementBandView* view,
+                                         const Widgets& widgets)
+    : QObject(window), window_(window), editor_(editor), view_(view), widgets_(widgets) {
+  report::SizeControlGeometry& sizes = view->SizeControl().Geometry();
+  sizes.TargetChanging = [this](int target) { return TargetChanging(target); };
+  sizes.TargetChanged = [this](int target) { TargetChanged(target); };
+  connect(widgets.Elements, &QButtonGroup::idClicked, this, &ElementBandControls::ElementButtonClick);
+  connect(view, &ElementBandView::BandPressed, this, &ElementBandControls::BandPressed);
+  connect(widgets.Font, &QPushButton::clicked, this, &ElementBandControls::FontClick);
+  connect(widgets.Face, &QFontComboBox::currentFontChanged, this, &ElementBandControls::FaceChange);
+  connect(widgets.Size, &QComboBox::currentTextChanged, this, &ElementBandControls::SizeChange);
+  connect(widgets.Delete, &QPushButton::clicked, this, &ElementBandControls::DeleteClick);
+}
+
+void ElementBandControls::ShowBand() {
+  view_->ShowBand();
+  view_->SizeControl().ClearTarget();
+  ShowFontControls(false);
+}
+
+void ElementBandControls::ShowFontControls(bool enabled) {
+  for (QWidget* control : {static_cast<QWidget*>(widgets_.Font), static_cast<QWidget*>(widgets_.Face),
+                           static_cast<QWidget*>(widgets_.Size), static_cast<QWidget*>(widgets_.Delete)}) {
+    control->setEnabled(enabled);
+  }
+}
+
+void ElementBandControls::EndPlacement() {
+  editor_.EndPlacement();
+  view_->ShowPlacing(window_, false);
+  ReleaseButtons(widgets_.Elements);
+}
+
+void ElementBandControls::ElementButtonClick(int tag) {
+  editor_.AddElement(tag);
+  if (editor_.Band.Pending() == report::ElementBand::NoSlot) {
+    EndPlacement();
+    return;
+  }
+  view_->SizeControl().ClearTarget();
+  view_->ShowPlacing(window_, true);
+}
+
+void ElementBandControls::BandPressed(int x, int y) {
+  const int slot = editor_.Band.Pending();
+  if (!editor_.PlaceElement(x, y)) return;
+  view_->ShowLabel(slot);
+  EndPlacement();
+  view_->Band()->setFocus();
+}
+
+void ElementBandControls::DeleteClick() {
+  const int target = view_->SizeControl().Target();
+  if (!editor_.DeleteEnabled(target)) return;
+  editor_.DeleteElement(target);
+  // The hidden label stays the target until another control is pressed,
+  // with nothing left for the font and delete controls to act on.
+  view_->ShowChangedLabel(target);
+  ShowFontControls(false);
+  view_->Band()->setFocus();
+}
+
+void ElementBandControls::FontClick() {
+  const int target = view_->SizeControl().Target();
+  if (!editor_.FontTarget(target)) return;
+  FontRecord font = editor_.Band.Labels[static_cast<std::size_t>(target)].Font;
+  if (ChooseFont(window_, font)) editor_.SetElementFont(target, font);
+  view_->ShowChangedLabel(target);
+  ShowFontInBoxes(widgets_.Face, widgets_.Size, editor_.Band.Labels[static_cast<std::size_t>(target)].Font);
+}
+
+void ElementBandControls::FaceChange() {
+  const int target = view_->SizeControl().Target();
+  std::string face;
+  if (!editor_.FontTarget(target) || !platform::FromQString(widgets_.Face->currentFont().family(), face)) return;
+  editor_.SetElementFace(target, face);
+  view_->ShowChangedLabel(target);
+}
+
+void ElementBandControls::SizeChange() {
+  const int target = view_->SizeControl().Target();
+  if (!editor_.FontTarget(target)) return;
+  editor_.SetElementSize(target, widgets_.Size->currentText().toStdString());
+  view_->ShowChangedLabel(target);
+}
+
+bool ElementBandControls::TargetChanging(int target) {
+  if (target == report::ElementBandEditor::BandTarget) ShowFontControls(false);
+  return editor_.MayTarget(target);
+}
+
+void ElementBandControls::TargetChanged(int target) {
+  view_->SizeControl().Geometry().SetLimits(editor_.LimitsOf(target));
+  if (!editor_.FontTarget(target)) {
+    ShowFontControls(false);
+    return;
+  }
+  ShowFontControls(true);
+  widgets_.Delete->setEnabled(editor_.DeleteEnabled(target));
+  ShowFontInBoxes(widgets_.Face, widgets_.Size, editor_.Band.Labels[static_cast<std::size_t>(target)].Font);
 }
 
 QFontComboBox* MakeFontCombo(QWidget* parent) {

@@ -18,6 +18,7 @@ class QButtonGroup;
 class QComboBox;
 class QFontComboBox;
 class QLabel;
+class QPushButton;
 
 class ElementBandView : public QScrollArea {
   Q_OBJECT
@@ -58,6 +59,46 @@ class ElementBandView : public QScrollArea {
   QWidget* band_;
   std::array<QLabel*, report::ElementBand::Slots> labels_{};
   TSizeControl* sizeControl_;
+};
+
+// The controls both editors have around their band, and what they do: the
+// element buttons (a group in which at most one is pressed), the font row
+// ("&Fuente", the face and size boxes), "&Borrar elemento", the presses on
+// the band while an element waits, and the size control's questions; the
+// editor answers them all.
+class ElementBandControls : public QObject {
+ public:
+  struct Widgets {
+    QPushButton* Font;
+    QFontComboBox* Face;
+    QComboBox* Size;
+    QPushButton* Delete;
+    QButtonGroup* Elements;  // each button's id is its element's tag
+  };
+
+  ElementBandControls(QWidget* window, report::ElementBandEditor& editor, ElementBandView* view,
+                      const Widgets& widgets);
+
+  // No element waits any more: the buttons released, the usual cursor.
+  void EndPlacement();
+  // The band as the editor has it now, nothing selected.
+  void ShowBand();
+
+ private:
+  void ElementButtonClick(int tag);
+  void BandPressed(int x, int y);
+  void DeleteClick();
+  void FontClick();
+  void FaceChange();
+  void SizeChange();
+  bool TargetChanging(int target);
+  void TargetChanged(int target);
+  void ShowFontControls(bool enabled);
+
+  QWidget* window_;
+  report::ElementBandEditor& editor_;
+  ElementBandView* view_;
+  Widgets widgets_;
 };
 
 // The font row of an editor: the font-name box "FontCombo" and the size

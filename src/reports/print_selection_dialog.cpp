@@ -18,7 +18,6 @@
 #include "platform/user_interface.h"
 #include "reports/element_band_view.h"
 #include "reports/paper_choices.h"
-#include "solution/rules/grid_modes.h"
 #include "storage/data_module.h"
 #include "storage/settings_file.h"
 #include "widgets/font_faces.h"
@@ -29,15 +28,6 @@ using report::PageField;
 using report::PageLayoutEditor;
 
 namespace {
-
-// The layout the dialog edits: the one given, else the view's own.
-int LayoutIndexOf(int view, const CellLayoutEntry* layout) {
-  if (layout && layout >= CellLayouts.data() && layout < CellLayouts.data() + CellLayoutCount) {
-    return static_cast<int>(layout - CellLayouts.data());
-  }
-  const std::optional<GridModeView> shown = ViewOfGridMode(view);
-  return shown ? shown->Layout : SingleTeacherLayout;
-}
 
 // The departments of the data set, as the data window lists them.
 QStringList Departments() {
@@ -67,7 +57,7 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name) {
 
 TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry* layout)
     : Form(owner, "FormSelecImprimir", "Selección") {
-  editor_ = std::make_unique<PageLayoutEditor>(view, LayoutIndexOf(view, layout), ReadIniCentre("Nombre"), measurer_);
+  editor_ = std::make_unique<PageLayoutEditor>(view, report::EditedLayoutIndex(view, layout), ReadIniCentre("Nombre"), measurer_);
   PageLayoutEditor& editor = *editor_;
   captionSuffix_ = editor.CaptionSuffix();
   setWindowTitle(windowTitle() + platform::ToQString(captionSuffix_));
@@ -163,22 +153,22 @@ TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry
   bandView_->setMinimumSize(730, 120);
   auto* buttonBox = Named<QFrame>(this, "fcButtonGroup1");
   auto* buttonGrid = new QGridLayout(buttonBox);
-  elementButtons_ = new QButtonGroup(this);
-  elementButtons_->setExclusive(true);
+  auto* elementButtons = new QButtonGroup(this);
   int n = 0;
   for (const report::PageElementButton& element : report::PageElementButtons) {
     const ElementCode& code = PageElementCodes[static_cast<std::size_t>(element.Tag - 1)];
     auto* button = Named<QPushButton>(buttonBox, element.Name, platform::ToQString(code.Caption).toUtf8().constData());
     button->setCheckable(true);
     button->setVisible(editor.ElementButtonShown(element.Tag));
-    elementButtons_->addButton(button, element.Tag);
+    elementButtons->addButton(button, element.Tag);
     buttonGrid->addWidget(button, n / 2, n % 2);
     ++n;
   }
-  BFuente = Named<QPushButton>(this, "BFuente", "&Fuente");
-  FontCombo = MakeFontCombo(this);
-  FontSizeCombo = MakeFontSizeCombo(this);
-  BBorrar = Named<QPushButton>(this, "BBorrar", "&Borrar elemento");
+  auto* BFuente = Named<QPushButton>(this, "BFuente", "&Fuente");
+  QFontComboBox* FontCombo = MakeFontCombo(this);
+  QComboBox* FontSizeCombo = MakeFontSizeCombo(this);
+  auto* BBorrar = Named<QPushButton>(this, "BBorrar", "&Borrar elemento");
+  bandControls_ = new ElementBandControls(this, editor, bandView_, {BFuente, FontCombo, FontSizeCombo, BBorrar, elementButtons});
   BDefecto = Named<QPushButton>(this, "BDefecto", "&Volver a valores por defecto");
   auto* fontRow = new QHBoxLayout;
   fontRow->addWidget(BFuente);
@@ -236,20 +226,11 @@ TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry
   EditMargenDer->setText(platform::ToQString(editor.MarginRight));
   ShowPageLayout();
 
-  report::SizeControlGeometry& sizes = bandView_->SizeControl().Geometry();
-  sizes.TargetChanging = [this](int target) { return SizeControl1TargetChanging(target); };
-  sizes.TargetChanged = [this](int target) { SizeControl1TargetChanged(target); };
   connect(CBTamPapel, &QComboBox::activated, this, [this] { CBTamPapelChange(); });
   for (QRadioButton* item : orientation_) connect(item, &QRadioButton::clicked, this, [this] { CBTamPapelChange(); });
   connect(BFuenteFila0, &QPushButton::clicked, this, &TFormSelecImprimir::BFuenteFila0Click);
   connect(BFuenteColum0, &QPushButton::clicked, this, &TFormSelecImprimir::BFuenteColum0Click);
   connect(BFuenteListados, &QPushButton::clicked, this, &TFormSelecImprimir::BFuenteListadosClick);
-  connect(elementButtons_, &QButtonGroup::idClicked, this, &TFormSelecImprimir::ElementButtonClick);
-  connect(bandView_, &ElementBandView::BandPressed, this, &TFormSelecImprimir::PanelCeldaMouseDown);
-  connect(BFuente, &QPushButton::clicked, this, &TFormSelecImprimir::BFuenteClick);
-  connect(FontCombo, &QFontComboBox::currentFontChanged, this, [this] { FontComboChange(); });
-  connect(FontSizeCombo, &QComboBox::currentTextChanged, this, [this] { FontSizeComboChange(); });
-  connect(BBorrar, &QPushButton::clicked, this, &TFormSelecImprimir::BBorrarClick);
   connect(BDefecto, &QPushButton::clicked, this, &TFormSelecImprimir::BDefectoClick);
   connect(BOK, &QPushButton::clicked, this, &TFormSelecImprimir::BOKClick);
   connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -273,16 +254,7 @@ void TFormSelecImprimir::ShowPageLayout() {
   BFuenteFila0->setFont(FontOfRecord(editor.HeaderRowFont));
   BFuenteColum0->setFont(FontOfRecord(editor.HourColumnFont));
   BFuenteListados->setFont(FontOfRecord(editor.ListFont));
-  bandView_->ShowBand();
-  bandView_->SizeControl().ClearTarget();
-  ShowFontControls(false);
-}
-
-void TFormSelecImprimir::ShowFontControls(bool enabled) {
-  for (QWidget* control : {static_cast<QWidget*>(BFuente), static_cast<QWidget*>(FontCombo),
-                           static_cast<QWidget*>(FontSizeCombo), static_cast<QWidget*>(BBorrar)}) {
-    control->setEnabled(enabled);
-  }
+  bandControls_->ShowBand();
 }
 
 bool TFormSelecImprimir::TakeControls() {
@@ -357,83 +329,9 @@ void TFormSelecImprimir::CBTamPapelChange() {
   EditAlto->setText(platform::ToQString(editor.Height));
 }
 
-void TFormSelecImprimir::BFuenteClick() {
-  const int target = bandView_->SizeControl().Target();
-  if (!editor_->FontControlsEnabled(target)) return;
-  FontRecord font = editor_->Band.Labels[static_cast<std::size_t>(target)].Font;
-  if (ChooseFont(this, font)) editor_->SetElementFont(target, font);
-  bandView_->ShowChangedLabel(target);
-  ShowFontInBoxes(FontCombo, FontSizeCombo, editor_->Band.Labels[static_cast<std::size_t>(target)].Font);
-}
-
-void TFormSelecImprimir::FontComboChange() {
-  const int target = bandView_->SizeControl().Target();
-  std::string face;
-  if (!editor_->FontControlsEnabled(target) || !platform::FromQString(FontCombo->currentFont().family(), face)) return;
-  editor_->SetElementFace(target, face);
-  bandView_->ShowChangedLabel(target);
-}
-
-void TFormSelecImprimir::FontSizeComboChange() {
-  const int target = bandView_->SizeControl().Target();
-  if (!editor_->FontControlsEnabled(target)) return;
-  editor_->SetElementSize(target, FontSizeCombo->currentText().toStdString());
-  bandView_->ShowChangedLabel(target);
-}
-
-void TFormSelecImprimir::BBorrarClick() {
-  const int target = bandView_->SizeControl().Target();
-  if (!editor_->DeleteEnabled(target)) return;
-  editor_->DeleteElement(target);
-  bandView_->ShowChangedLabel(target);
-  // Nothing is left for the font and delete controls to act on.
-  ShowFontControls(false);
-  bandView_->Band()->setFocus();
-}
-
 void TFormSelecImprimir::BDefectoClick() {
   editor_->Defaults();
   ShowPageLayout();
-}
-
-void TFormSelecImprimir::ElementButtonClick(int tag) {
-  editor_->AddElement(tag);
-  if (editor_->Band.Pending() == report::ElementBand::NoSlot) {
-    EndPlacement();
-    return;
-  }
-  bandView_->SizeControl().ClearTarget();
-  bandView_->ShowPlacing(this, true);
-}
-
-void TFormSelecImprimir::PanelCeldaMouseDown(int x, int y) {
-  const int slot = editor_->Band.Pending();
-  if (!editor_->PlaceElement(x, y)) return;
-  bandView_->ShowLabel(slot);
-  EndPlacement();
-  bandView_->Band()->setFocus();
-}
-
-void TFormSelecImprimir::EndPlacement() {
-  editor_->EndPlacement();
-  bandView_->ShowPlacing(this, false);
-  ReleaseButtons(elementButtons_);
-}
-
-bool TFormSelecImprimir::SizeControl1TargetChanging(int target) {
-  if (target == PageLayoutEditor::BandTarget) ShowFontControls(false);
-  return editor_->MayTarget(target);
-}
-
-void TFormSelecImprimir::SizeControl1TargetChanged(int target) {
-  bandView_->SizeControl().Geometry().SetLimits(editor_->LimitsOf(target));
-  if (target == PageLayoutEditor::BandTarget) {
-    ShowFontControls(false);
-    return;
-  }
-  ShowFontControls(true);
-  BBorrar->setEnabled(editor_->DeleteEnabled(target));
-  ShowFontInBoxes(FontCombo, FontSizeCombo, editor_->Band.Labels[static_cast<std::size_t>(target)].Font);
 }
 
 void TFormSelecImprimir::ChooseButtonFont(QPushButton* button, FontRecord& font) {

@@ -17,11 +17,10 @@
 #include "storage/cell_layout.h"
 #include "widgets/form_base.h"
 
+class ElementBandControls;
 class ElementBandView;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,31 +46,19 @@ class TFormSelecImprimir : public Form<QDialog> {
   // After OK: the selection as the controls give it.
   report::PrintSelection Selection() const { return editor_->Selection(); }
 
-  // --- Handlers -------------------------------------------------------------
+  // --- Handlers (the band's own are ElementBandControls') -------------------
   // Every field checked; the layout written and the dialog closed only when
   // all convert, else the message and the focus on the first bad one.
   void BOKClick();
   void CBTamPapelChange();
-  void BFuenteClick();
-  void FontComboChange();
-  void FontSizeComboChange();
-  void BBorrarClick();
   void BDefectoClick();
-  // The element buttons (BTitulo ... BTutor): the element of the tag waits
-  // to be placed.
-  void ElementButtonClick(int tag);
-  void PanelCeldaMouseDown(int x, int y);
-  bool SizeControl1TargetChanging(int target);
-  void SizeControl1TargetChanged(int target);
   void BFuenteFila0Click();
   void BFuenteColum0Click();
   void BFuenteListadosClick();
 
  private:
-  void EndPlacement();
   // Band, font buttons and labels as the editor has them.
   void ShowPageLayout();
-  void ShowFontControls(bool enabled);
   // The control of a field OK refused.
   QWidget* FieldControl(report::PageField field) const;
   // The controls' values into the editor; false (after the message) when
@@ -110,12 +97,8 @@ class TFormSelecImprimir : public Form<QDialog> {
   QPushButton* BFuenteColum0;
   QPushButton* BFuenteListados;
   ElementBandView* bandView_;
-  QPushButton* BFuente;
-  QFontComboBox* FontCombo;
-  QComboBox* FontSizeCombo;
-  QPushButton* BBorrar;
+  ElementBandControls* bandControls_;
   QPushButton* BDefecto;
-  QButtonGroup* elementButtons_;
   QPushButton* BOK;
   QPushButton* BCancelar;
 };

@@ -8,37 +8,17 @@
 #include <string>
 
 #include "engine/model/text_utilities.h"
+#include "reports/layout_fixture.h"
 #include "solution/rules/grid_modes.h"
-#include "storage/settings_file.h"
-#include "support/model_fixture.h"
 
 namespace report {
 namespace {
 
-class FixedMeasurer : public TextMeasurer {
- public:
-  double TextWidth(const FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
-  double TextHeight(const FontSpec&) override { return 13; }
-};
+using layout_fixture::Courier;
+using layout_fixture::FixedMeasurer;
 
-FontRecord Courier(int size) {
-  FontRecord font = DefaultFont();
-  SetField(font.FaceName, "Courier New");
-  font.Size = size;
-  return font;
-}
-
-class CellLayoutEditorTest : public ModelFixture {
+class CellLayoutEditorTest : public layout_fixture::DefaultLayoutsFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    SetDefaultSettings();
-    for (int i = 0; i < CellLayoutCount; ++i) {
-      DefaultCellConfig(i, WholeLayout);
-      SmallCellModel(i);
-    }
-  }
-
   CellLayoutEditor Open(int view, int layout) { return CellLayoutEditor(view, layout, measurer_); }
 
   FixedMeasurer measurer_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "reports/layout_fixture.h"
 #include "reports/report_school.h"
 #include "support/temp_folder.h"
 
@@ -22,11 +23,7 @@ using report_school::JobOf;
 using report_school::MakeSchool;
 using report_school::School;
 
-class FixedMeasurer : public TextMeasurer {
- public:
-  double TextWidth(const FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
-  double TextHeight(const FontSpec&) override { return 13; }
-};
+using layout_fixture::FixedMeasurer;
 
 ReportDocument Build(const EntityTimetableJob& job) {
   FixedMeasurer measurer;

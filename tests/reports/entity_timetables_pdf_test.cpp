@@ -187,10 +187,6 @@ TEST_F(EntityTimetablesPdfTest, EveryViewPrintsEveryDayAndKeepsEachTimetableOnIt
   for (const int days : {5, 6}) {
     Model().Parameters.DaysPerWeek = days;
     Model().UpdateDayBands();
-    for (int i = 0; i < CellLayoutCount; ++i) {
-      DefaultCellConfig(i, WholeLayout);
-      SmallCellModel(i);
-    }
     const struct {
       int16_t kind;
       int printed;

@@ -14,14 +14,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/text_utilities.h"
 #include "platform/user_interface.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/element_band_view.h"
+#include "reports/layout_fixture.h"
 #include "reports/print_selection_dialog.h"
 #include "solution/rules/grid_modes.h"
 #include "storage/settings_file.h"
-#include "support/model_fixture.h"
 #include "support/ui/ui_harness.h"
 
 namespace {
@@ -31,10 +30,6 @@ class LayoutDialogsTest : public ScriptedModelFixture {
   void SetUp() override {
     ScriptedModelFixture::SetUp();
     SetDefaultSettings();
-    for (int i = 0; i < CellLayoutCount; ++i) {
-      DefaultCellConfig(i, WholeLayout);
-      SmallCellModel(i);
-    }
   }
 
   template <class Dialog>

@@ -12,18 +12,14 @@
 #include <vector>
 
 #include "engine/model/text_utilities.h"
+#include "reports/layout_fixture.h"
 #include "solution/rules/grid_modes.h"
-#include "storage/settings_file.h"
-#include "support/model_fixture.h"
 
 namespace report {
 namespace {
 
-class FixedMeasurer : public TextMeasurer {
- public:
-  double TextWidth(const FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
-  double TextHeight(const FontSpec&) override { return 13; }
-};
+using layout_fixture::Courier;
+using layout_fixture::FixedMeasurer;
 
 // The bytes of a layout with its fonts, to see that nothing changed.
 std::vector<char> Bytes(const CellLayoutEntry& entry) {
@@ -33,24 +29,8 @@ std::vector<char> Bytes(const CellLayoutEntry& entry) {
   return bytes;
 }
 
-FontRecord Courier(int size) {
-  FontRecord font = DefaultFont();
-  SetField(font.FaceName, "Courier New");
-  font.Size = size;
-  return font;
-}
-
-class PageLayoutEditorTest : public ModelFixture {
+class PageLayoutEditorTest : public layout_fixture::DefaultLayoutsFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    SetDefaultSettings();
-    for (int i = 0; i < CellLayoutCount; ++i) {
-      DefaultCellConfig(i, WholeLayout);
-      SmallCellModel(i);
-    }
-  }
-
   PageLayoutEditor Open(int view) {
     return PageLayoutEditor(view, ViewOfGridMode(view)->Layout, "IES Prueba", measurer_);
   }

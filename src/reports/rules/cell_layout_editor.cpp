@@ -54,7 +54,7 @@ int CellElementNumber(std::string_view code) {
 }
 
 CellLayoutEditor::CellLayoutEditor(int view, int layoutIndex, TextMeasurer& measurer)
-    : Band(measurer), view_(view), layoutIndex_(layoutIndex) {
+    : ElementBandEditor(measurer), view_(view), layoutIndex_(layoutIndex) {
   LoadCellLayout();
   const CellLayout& layout = Layout().Layout;
   HoursLimit = std::clamp(Model().Parameters.HoursPerDay, 1, 20);
@@ -115,20 +115,8 @@ bool CellLayoutEditor::MayTarget(int target) const {
 
 TargetLimits CellLayoutEditor::LimitsOf(int target) const { return {target != BandTarget, 5, 5}; }
 
-bool CellLayoutEditor::ElementTarget(int target) const {
+bool CellLayoutEditor::FontTarget(int target) const {
   return target >= 0 && target < ElementBand::Slots && Band.Labels[static_cast<std::size_t>(target)].Tag != 0;
-}
-
-void CellLayoutEditor::SetElementFont(int slot, const FontRecord& font) {
-  if (ElementTarget(slot)) Band.SetFont(slot, font);
-}
-
-void CellLayoutEditor::SetElementFace(int slot, std::string_view face) {
-  if (ElementTarget(slot)) Band.SetFace(slot, face);
-}
-
-void CellLayoutEditor::SetElementSize(int slot, std::string_view size) {
-  if (ElementTarget(slot)) Band.SetPointSize(slot, size);
 }
 
 void CellLayoutEditor::DeleteElement(int slot) {

@@ -32,10 +32,8 @@ extern const std::array<CellElementButton, CellElementButtonCount> CellElementBu
 // code in another case is no element here. 0 for none.
 int CellElementNumber(std::string_view code);
 
-class CellLayoutEditor {
+class CellLayoutEditor : public ElementBandEditor {
  public:
-  static constexpr int BandTarget = ElementBand::Slots;
-
   // `view`: the GridMode (1 to 6) shown, 0 for another page of the window;
   // `layoutIndex`: the layout edited, in CellLayouts. Loads the controls.
   CellLayoutEditor(int view, int layoutIndex, TextMeasurer& measurer);
@@ -48,7 +46,6 @@ class CellLayoutEditor {
   bool DrawLines = false, Draft = false, InColour = false, AddList = false, AddComments = false;
   bool OnePerSheet = false, AccumulateGroups = false, RepeatInEveryCell = false, HideHourColumn = false;
   FontRecord OtherTextsFont{};  // the font of "&Fuente de otros textos"
-  ElementBand Band;
 
   // --- The view -------------------------------------------------------------
   // The caption's ending: the name of the view's entities (" Profesor" ...);
@@ -58,24 +55,19 @@ class CellLayoutEditor {
   bool HideHourColumnShown() const;
 
   // --- The band -----------------------------------------------------------------
-  // An element button: its label waits for a press on the band; with ten
-  // elements in use the placement ends and nothing is added.
-  void AddElement(int number);
-  bool PlaceElement(int x, int y);
-  void EndPlacement() { Band.EndPlacement(); }
+  // The element buttons take the element's number (1 to 21).
+  void AddElement(int number) override;
+  bool PlaceElement(int x, int y) override;
+  void EndPlacement() override { Band.EndPlacement(); }
+  // The band may be sized, not moved, while no element waits; elements
+  // are moved and sized; none below 5 x 5.
   bool BandSelectable() const { return Band.Pending() == ElementBand::NoSlot; }
-
-  bool MayTarget(int target) const;
-  TargetLimits LimitsOf(int target) const;
-  bool ElementTarget(int target) const;
-
-  void SetElementFont(int slot, const FontRecord& font);
-  void SetElementFace(int slot, std::string_view face);
-  void SetElementSize(int slot, std::string_view size);
-
-  // "&Borrar elemento": the label hidden and its code "." in the layout at
-  // once; its box and font stay there.
-  void DeleteElement(int slot);
+  bool MayTarget(int target) const override;
+  TargetLimits LimitsOf(int target) const override;
+  bool FontTarget(int target) const override;
+  // "&Borrar elemento": its code "." in the layout at once; its box and
+  // font stay there.
+  void DeleteElement(int slot) override;
   // The two default buttons: the layout's cell part reset at once to the
   // small or the large model of its view; band, labels and the other
   // texts' font follow it, the spin and check boxes keep what they show.

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "engine/model/text_utilities.h"
+#include "solution/rules/grid_modes.h"
 
 namespace report {
 
@@ -80,6 +82,26 @@ void ElementBand::Fit(BandLabel& label) {
   const FontSpec font = FontOf(label.Font);
   label.Box.Width = static_cast<int>(std::ceil(measurer_.TextWidth(font, label.Text)));
   label.Box.Height = static_cast<int>(std::ceil(measurer_.TextHeight(font)));
+}
+
+int EditedLayoutIndex(int view, const CellLayoutEntry* layout) {
+  if (layout && layout >= CellLayouts.data() && layout < CellLayouts.data() + CellLayoutCount) {
+    return static_cast<int>(layout - CellLayouts.data());
+  }
+  const std::optional<GridModeView> shown = ViewOfGridMode(view);
+  return shown ? shown->Layout : SingleTeacherLayout;
+}
+
+void ElementBandEditor::SetElementFont(int slot, const FontRecord& font) {
+  if (FontTarget(slot)) Band.SetFont(slot, font);
+}
+
+void ElementBandEditor::SetElementFace(int slot, std::string_view face) {
+  if (FontTarget(slot)) Band.SetFace(slot, face);
+}
+
+void ElementBandEditor::SetElementSize(int slot, std::string_view size) {
+  if (FontTarget(slot)) Band.SetPointSize(slot, size);
 }
 
 }  // namespace report

@@ -74,4 +74,47 @@ class ElementBand {
   int pending_ = NoSlot;
 };
 
+// The index in CellLayouts of the layout an editor edits: the one given
+// when it is one of them, else the layout of the view (GridMode 1 to 6),
+// else the single teacher's.
+int EditedLayoutIndex(int view, const CellLayoutEntry* layout);
+
+// What the two layout editors share about their band: placing, selecting,
+// the fonts of the elements and deleting, which the window that shows the
+// band asks and tells them.
+class ElementBandEditor {
+ public:
+  // The size control's target that is the band; the labels are their slots.
+  static constexpr int BandTarget = ElementBand::Slots;
+
+  explicit ElementBandEditor(TextMeasurer& measurer) : Band(measurer) {}
+  virtual ~ElementBandEditor() = default;
+
+  ElementBand Band;
+
+  // An element button: the element waits for a press on the band; with all
+  // ten slots in use the placement ends.
+  virtual void AddElement(int tag) = 0;
+  // A press on the band at (x, y): places the waiting label; false when
+  // none waits.
+  virtual bool PlaceElement(int x, int y) = 0;
+  virtual void EndPlacement() = 0;
+
+  // Whether the size control may take a control, what may be done to it,
+  // whether the font controls act on it and whether it may be deleted.
+  virtual bool MayTarget(int target) const = 0;
+  virtual TargetLimits LimitsOf(int target) const = 0;
+  virtual bool FontTarget(int target) const = 0;
+  virtual bool DeleteEnabled(int target) const { return FontTarget(target); }
+  // The element hidden, its slot free in the editor and in the layout at
+  // once.
+  virtual void DeleteElement(int slot) = 0;
+
+  // An element's font, its face or its size (a typed text); nothing for a
+  // target the font controls do not act on.
+  void SetElementFont(int slot, const FontRecord& font);
+  void SetElementFace(int slot, std::string_view face);
+  void SetElementSize(int slot, std::string_view size);
+};
+
 }  // namespace report

@@ -120,7 +120,7 @@ std::string DecimalText(double value) {
 }
 
 PageLayoutEditor::PageLayoutEditor(int view, int layoutIndex, std::string centreName, TextMeasurer& measurer)
-    : Band(measurer), view_(view), layoutIndex_(layoutIndex), centreName_(std::move(centreName)) {
+    : ElementBandEditor(measurer), view_(view), layoutIndex_(layoutIndex), centreName_(std::move(centreName)) {
   const CellLayout& layout = Layout().Layout;
   LoadPageLayout();
   DrawLines = layout.DrawLines;
@@ -254,22 +254,10 @@ TargetLimits PageLayoutEditor::LimitsOf(int target) const {
   return {true, 10, 10};
 }
 
-bool PageLayoutEditor::FontControlsEnabled(int target) const { return target >= 0 && target < ElementBand::Slots; }
+bool PageLayoutEditor::FontTarget(int target) const { return target >= 0 && target < ElementBand::Slots; }
 
 bool PageLayoutEditor::DeleteEnabled(int target) const {
-  return FontControlsEnabled(target) && Band.Labels[static_cast<std::size_t>(target)].Tag != 2;
-}
-
-void PageLayoutEditor::SetElementFont(int slot, const FontRecord& font) {
-  if (FontControlsEnabled(slot)) Band.SetFont(slot, font);
-}
-
-void PageLayoutEditor::SetElementFace(int slot, std::string_view face) {
-  if (FontControlsEnabled(slot)) Band.SetFace(slot, face);
-}
-
-void PageLayoutEditor::SetElementSize(int slot, std::string_view size) {
-  if (FontControlsEnabled(slot)) Band.SetPointSize(slot, size);
+  return FontTarget(target) && Band.Labels[static_cast<std::size_t>(target)].Tag != 2;
 }
 
 void PageLayoutEditor::DeleteElement(int slot) {

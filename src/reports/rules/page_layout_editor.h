@@ -56,10 +56,8 @@ struct PageFieldRefusal {
 // fills the selection's hundred bytes.
 inline constexpr int AbbrevListLength = 97;
 
-class PageLayoutEditor {
+class PageLayoutEditor : public ElementBandEditor {
  public:
-  // The size control's target that is the band; slots are 0 to 9.
-  static constexpr int BandTarget = ElementBand::Slots;
   static constexpr int BandTagDesigned = 100;
 
   // `view`: the GridMode (1 to 6) shown; `layoutIndex`: its layout in
@@ -75,7 +73,6 @@ class PageLayoutEditor {
   int Orientation = 0;  // 0 portrait, 1 landscape
   std::string Width, Height, Columns, MarginTop, MarginLeft, MarginBottom, MarginRight;
   FontRecord HeaderRowFont{}, HourColumnFont{}, ListFont{};
-  ElementBand Band;
   // 100 as opened, 0 while an element waits to be placed, 1 after one was
   // placed or the placement ended: the band can be sized only at 100.
   int BandTag = BandTagDesigned;
@@ -101,31 +98,18 @@ class PageLayoutEditor {
   void PaperChanged();
 
   // --- The band ----------------------------------------------------------------
-  // An element button: its label waits for a press on the band; with all
-  // ten slots in use the placement ends. The size control loses its target.
-  void AddElement(int tag);
-  // A press on the band at (x, y): places the waiting label; false when
-  // none waits.
-  bool PlaceElement(int x, int y);
-  void EndPlacement();
-
-  // The size control: which controls may become its target (the band until
-  // the first element button; elements but the product label), what may be
-  // done to one, and whether the font controls and "&Borrar elemento" act.
-  bool MayTarget(int target) const;
-  TargetLimits LimitsOf(int target) const;
-  bool FontControlsEnabled(int target) const;
-  bool DeleteEnabled(int target) const;
-
-  // The element's font, its face or its size (the leading number of the
-  // text, 0 without one).
-  void SetElementFont(int slot, const FontRecord& font);
-  void SetElementFace(int slot, std::string_view face);
-  void SetElementSize(int slot, std::string_view size);
-
-  // "&Borrar elemento": the element hidden and its code cleared in the
-  // layout at once.
-  void DeleteElement(int slot);
+  void AddElement(int tag) override;
+  bool PlaceElement(int x, int y) override;
+  void EndPlacement() override;
+  // The band may be sized until the first element button, never moved;
+  // every element but the product label may be selected, the centre's
+  // name sized but not moved nor deleted.
+  bool MayTarget(int target) const override;
+  TargetLimits LimitsOf(int target) const override;
+  bool FontTarget(int target) const override;
+  bool DeleteEnabled(int target) const override;
+  // "&Borrar elemento": its code cleared in the layout at once.
+  void DeleteElement(int slot) override;
   // "&Volver a valores por defecto": the page part of the layout back to
   // its defaults at once, then band, font buttons and labels from it.
   void Defaults();
