@@ -259,6 +259,13 @@ TEST_F(PageLayoutEditorTest, DeletingAndTheDefaultsStandWithoutOk) {
   EXPECT_EQ(layout.HeaderBandHeight, 80);
   EXPECT_EQ(layout.PaperWidth, 210.0f);
   EXPECT_EQ(layout.Orientation, 1) << "the defaults leave the orientation";
+
+  // A band stored below ten pixels opens at its usual size.
+  layout.HeaderBandWidth = 9;
+  layout.HeaderBandHeight = 0;
+  const PageLayoutEditor small = Open(SingleTeacherMode);
+  EXPECT_EQ(small.Band.Width, 650);
+  EXPECT_EQ(small.Band.Height, 80);
   EXPECT_STREQ(layout.PageCodes[4], "Num");
   EXPECT_EQ(Teacher().Fonts.HeaderRow.Size, 10);
 }
