@@ -2,7 +2,9 @@
 // Each timetable is a head (the page elements of the layout, the logo and
 // the day names) followed by one band per hour row of day columns whose
 // cells show the sessions with the layout's cell elements, then, on
-// request, the entity's note and the list of its subjects. The report reads
+// request, the entity's note and the list of its subjects. Head and hour
+// rows stay together in one column, and every day of the week is printed:
+// the day columns share the width where the layout's do not fit it. The report reads
 // the model, the print texts of the settings and the layout it is given;
 // the solution window hands it the view it shows.
 #pragma once
