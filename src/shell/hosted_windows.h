@@ -108,6 +108,8 @@ class SolutionWorkspaceWindow {
   // generator.
   virtual void MPonerGenerarClick() = 0;
   virtual void MMoverGenerarClick() = 0;
+  // The cell layout dialog of the current view.
+  virtual void AbrirConfCelda() = 0;
 
   // The window's own cursors on the teachers, groups and rooms, which the
   // data workspace's selection positions ("Sincro").

@@ -196,6 +196,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // Copy in the active solution window goes to the timetable pages'
   // handler or to the report pages' one.
   void SpeedButtonCopiarClick(QObject* sender = nullptr);
+  // The cell layout editor on the shown view, then the main font and the
+  // data set's settings file.
+  void ConfigurarceldaClick(QObject* sender = nullptr);
 
   // --- The main font (main_form_font.cpp) ---------------------------------
   // The font dialog, starting from MainFont.

@@ -15,6 +15,8 @@
 #include "shell/backup_settings_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
+#include "storage/open_data_set.h"
+#include "storage/settings_file.h"
 #include "widgets/model_change_hub.h"
 
 namespace {
@@ -179,12 +181,16 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "SpeedButtonMarcartodoClick", .Actions = {"SpeedButtonMarcartodo"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MMarcartodoClick},
 
+      // The cell layout of the shown view, then the main font and the data
+      // set's settings file that keeps it.
+      {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::ConfigurarceldaClick},
+
       // The solution window's commands still to come: the session editor,
-      // the swaps, the cell layout and the timetables on the clipboard.
+      // the swaps and the timetables on the clipboard.
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow},
-      {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow},
   };
   return routes;
@@ -354,3 +360,13 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+
+void TMainForm::ConfigurarceldaClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  window->AbrirConfCelda();
+  ApplyMainFont();
+  // The layouts belong to the data set: its settings file keeps them. Not
+  // being able to write it loses nothing the data set holds.
+  if (!DataFilePath.empty()) (void)SaveSettings(SettingsMode::DataSet, DataFilePath);
+}

@@ -357,6 +357,11 @@ void TMarcoSoluc::SearchTable(EntityTable kind) {
   if (chosen) FollowTable(kind, true);
 }
 
+void TMarcoSoluc::AbrirConfCelda() {
+  if (const WindowLauncher* launcher = FindWindowLauncher("TFormConfCelda")) (*launcher)(this, 0);
+  ReconfigureShownPage();
+}
+
 void TMarcoSoluc::ReconfigureShownPage() {
   const int mode = ShownGridMode();
   if (mode == 0) return;

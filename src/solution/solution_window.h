@@ -94,6 +94,10 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // "&Poner (Generar)": the session of the current row of "Sin colocar"
   // placed by the generator ("PonerEditada"); nothing on another page or
   // without a row.
+  // The cell layout editor (the launcher "TFormConfCelda") on the layout of
+  // the view shown, then the page laid out again from it, whatever the
+  // editor's answer: what it wrote at once stands after Cancel too.
+  void AbrirConfCelda() override;
   void MPonerGenerarClick() override;
   // "Mover (&Generar)": the session of the current report row, or without
   // one the session of the current timetable cell, moved by the generator

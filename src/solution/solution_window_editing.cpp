@@ -24,9 +24,10 @@ namespace {
 
 // What an item of the pop-up menu does besides being there.
 enum class ItemUse {
-  Always,     // copy, the cell layout: on every timetable cell
+  Always,     // copy: on every timetable cell
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
+  CellLayout, // the cell layout editor, when it can be opened: as Editing
 };
 
 // An item that is one of the main window's commands is that command: the
@@ -63,7 +64,8 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPermutar", "Perm&utar", Qt::CTRL | Qt::Key_U, "SpeedButtonPermutar", nullptr, ItemUse::Editing},
     {"MIntercambiar", "&Intercambiar", Qt::CTRL | Qt::Key_I, "SpeedButtonIntercambiar", nullptr, ItemUse::Editing},
-    {"MConfigurarcelda", "Conf. &celda", Qt::CTRL | Qt::Key_D, "SpeedButtonConfCelda", nullptr, ItemUse::Always},
+    {"MConfigurarcelda", "Conf. &celda", Qt::CTRL | Qt::Key_D, "SpeedButtonConfCelda", &TMarcoSoluc::AbrirConfCelda,
+     ItemUse::CellLayout},
     {"MMoverGenerar", "Mover (&Generar)", Qt::CTRL | Qt::Key_G, nullptr, &TMarcoSoluc::MMoverGenerarClick,
      ItemUse::Editing},
     {"MAsistenteMoverGenerar2", "&Asistente (Generar)", Qt::CTRL | Qt::Key_A, nullptr, nullptr, ItemUse::Wizard},
@@ -147,6 +149,7 @@ void TMarcoSoluc::UpdateEditingCommands() {
       case ItemUse::Always: continue;  // its state follows the page shown
       case ItemUse::Editing: available = editable; break;
       case ItemUse::Wizard: available = FindWindowLauncher("TFormAsistenteGenerar") != nullptr; break;
+      case ItemUse::CellLayout: available = editable && FindWindowLauncher("TFormConfCelda") != nullptr; break;
     }
     const auto own = std::find_if(popupItems_.begin(), popupItems_.end(),
                                   [&](const auto& entry) { return entry.first == item.Name; });

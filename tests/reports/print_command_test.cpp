@@ -1,11 +1,17 @@
 // The print command in the main window: what the user looks at (the
 // workspace entered, its page, the focused error list, the incidents
 // window) chooses the report; in a solution window on a one-entity page it
-// prints every timetable of the view in the order of the window's table,
-// which the preview exports to a PDF.
+// asks for the selection and prints the timetables of the view in the
+// order of the window's table, which the preview exports to a PDF. And the
+// solution window's other layout command, the cell editor.
 #include "reports/print_command.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QTest>
@@ -23,9 +29,13 @@
 #include "platform/file_system.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
+#include "reports/cell_layout_dialog.h"
+#include "reports/print_selection_dialog.h"
 #include "reports/report_school.h"
 #include "shell/workspace_doubles.h"
 #include "solution/solution_window.h"
+#include "solution/timetable_grid.h"
+#include "widgets/model_change_hub.h"
 #include "support/ui/ui_harness.h"
 
 namespace report {
@@ -180,6 +190,7 @@ class SolutionPrintTest : public PrintCommandTest {
                             {school_.ana, "ANA"}, {school_.luis, "LUIS"}});
     WriteTable("grup.DBF", {{school_.g1C, "1C"}, {school_.g1A, "1A"}, {school_.g1B, "1B"}});
     WriteTable("aula.DBF", {{school_.r1, "R1"}, {school_.r2, "R2"}});
+    InstallCellLayoutCommand();
     window_->OpenSolutionWorkspace();
     window_->EnterSolutionWorkspace(0);
     solution_ = dynamic_cast<TMarcoSoluc*>(window_->MarcoSoluc());
@@ -207,6 +218,15 @@ class SolutionPrintTest : public PrintCommandTest {
   }
 
   void ShowPage(const char* page) { solution_->PageControl()->setCurrentWidget(FindNamed<QWidget>(solution_, page)); }
+
+  // The print selection dialog answered as the user would: `fill` sets it,
+  // then OK or Cancel.
+  static std::function<void(TFormSelecImprimir&)> Answer(bool ok, std::function<void(TFormSelecImprimir&)> fill = {}) {
+    return [ok, fill](TFormSelecImprimir& dialog) {
+      if (fill) fill(dialog);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, ok ? "BOK" : "BCancelar"), Qt::LeftButton);
+    };
+  }
 
   report_school::School school_{};
   TMarcoSoluc* solution_ = nullptr;
@@ -245,7 +265,17 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
     EXPECT_TRUE(preview.ExportAction()->isEnabled());
     EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf)));
   });
+  {
+    // Cancel in the selection prints nothing.
+    WhenShown<TFormSelecImprimir> selection(Answer(false));
+    Print();
+    QApplication::processEvents();
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(previews.Count(), 0);
+  }
+  WhenShown<TFormSelecImprimir> selection(Answer(true));
   Print();
+  ASSERT_EQ(selection.Count(), 1);
   ASSERT_EQ(previews.Count(), 1);
   EXPECT_EQ(documentPages, 3);
 
@@ -268,6 +298,66 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
   ASSERT_NO_FATAL_FAILURE(pdf_words::ExpectInCell(words, *len, *monday, *wednesday, *thursday, "2", "3"));
   const QString second = RunTool("pdftotext", {"-layout", "-f", "2", "-l", "2", QString::fromStdString(pdf), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Nº 2")) && second.contains("P.: 2")) << second.toStdString();
+}
+
+TEST_F(SolutionPrintTest, TheSelectionPrintsLandscapePagesOneTimetableEach) {
+  ShowPage("TabProfe");
+  const std::string pdf = platform::JoinPath(folder_.Path(), "apaisado.pdf");
+  QString caption;
+  WhenShown<TFormSelecImprimir> selection(Answer(true, [&](TFormSelecImprimir& dialog) {
+    caption = dialog.windowTitle();
+    QRadioButton* landscape = FindNamed<QRadioButton>(&dialog, "RGOrienta1");
+    QTest::mouseClick(landscape, Qt::LeftButton, {}, QPoint(8, landscape->height() / 2));
+    EXPECT_EQ(FindNamed<QLineEdit>(&dialog, "EditAncho")->text(), "297");
+    EXPECT_EQ(FindNamed<QLineEdit>(&dialog, "EditAlto")->text(), "210");
+    FindNamed<QCheckBox>(&dialog, "CBUnoSolo")->setChecked(true);
+  }));
+  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf))); });
+  Print();
+  ASSERT_EQ(selection.Count(), 1);
+  ASSERT_EQ(previews.Count(), 1);
+  EXPECT_EQ(caption.toStdString(), "Selección de profesores");
+  const CellLayout& layout = CellLayouts[SingleTeacherLayout].Layout;
+  EXPECT_EQ(layout.Orientation, 1);
+  EXPECT_EQ(layout.OnePerSheet, 1);
+
+  const QString info = RunTool("pdfinfo", {QString::fromStdString(pdf)});
+  // 841.89 x 595.28 points, rounded by some versions of the tool.
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.89)? x 595(\\.28)? pts"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << "Pepe, Ana and Luis; the stars are skipped";
+  const std::vector<std::vector<Word>> pages = Words(pdf);
+  ASSERT_EQ(pages.size(), 3u);
+  const char* const order[] = {"PEPE", "ANA", "LUIS"};
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pdf_words::First(pages[p], order[p])) << order[p];
+    EXPECT_TRUE(pdf_words::First(pages[p], "VIERNES")) << "every day on every page";
+  }
+}
+
+TEST_F(SolutionPrintTest, TheCellEditorLaysTheViewOutAgainWhateverItsAnswer) {
+  ShowPage("TabGrupo");
+  QAction* command = window_->Command("SpeedButtonConfCelda");
+  ASSERT_TRUE(command->isEnabled());
+  TimetableGrid* grid = solution_->CurrentGrid();
+  const int narrow = grid->Geometry().ColumnWidth(1);
+  // The large model widens the cells at once; it stands after Cancel.
+  QString caption;
+  WhenShown<TFormConfCelda> editor([&](TFormConfCelda& dialog) {
+    caption = dialog.windowTitle();
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BDefecto2"), Qt::LeftButton);
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
+  });
+  command->trigger();
+  ASSERT_EQ(editor.Count(), 1);
+  EXPECT_EQ(caption, QString::fromUtf8("Configuración de celda de Grupo"));
+  EXPECT_EQ(CellLayouts[SingleGroupLayout].Layout.CellWidth, 172);
+  EXPECT_EQ(grid->Geometry().ColumnWidth(1), narrow + 172 - 92);
+  EXPECT_EQ(CellLayouts[SingleTeacherLayout].Layout.CellWidth, 92) << "only the view's layout";
+
+  // Without a solution the command is not offered.
+  Model().SolutionPresent = false;
+  ChangeHub().NotifyTimetableChanged();
+  EXPECT_FALSE(command->isEnabled());
 }
 
 }  // namespace

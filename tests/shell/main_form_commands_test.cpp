@@ -102,9 +102,10 @@ const Expected kCommands[] = {
     {"SpeedButtonFijarhorario", "MarcoSoluc.MFijarhorarioClick", "MarcoSoluc.MFijarhorarioClick"},
     {"SpeedButtonMarcar", "MarcoSoluc.MMarcarClick", "MarcoSoluc.MMarcarClick"},
     {"SpeedButtonMarcartodo", "MarcoSoluc.MMarcartodoClick", "MarcoSoluc.MMarcartodoClick"},
-    // Still to come: the swaps, the cell layout, the clipboard copy.
+    {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
+    // Still to come: the swaps, the clipboard copy.
     {"SpeedButtonPermutar", kOff, kOff}, {"SpeedButtonIntercambiar", kOff, kOff},
-    {"SpeedButtonConfCelda", kOff, kOff}, {"SpeedButtonCopiaClip", kOff, kOff},
+    {"SpeedButtonCopiaClip", kOff, kOff},
     // Last: it opens a second solution window.
     {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen MarcoDatos.FormDeactivate MarcoSoluc_1.FormActivate",
      "MarcoSoluc_1.MostrarResumen MarcoSoluc.FormDeactivate MarcoSoluc_1.FormActivate"},

@@ -113,6 +113,7 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void MCopiar1Click() override { Log("MCopiar1Click"); }
   void MPonerGenerarClick() override { Log("MPonerGenerarClick"); }
   void MMoverGenerarClick() override { Log("MMoverGenerarClick"); }
+  void AbrirConfCelda() override { Log("AbrirConfCelda"); }
   dbase::Table& TablaProf() override { return prof_; }
   dbase::Table& TablaGrup() override { return grup_; }
   dbase::Table& TablaAula() override { return aula_; }

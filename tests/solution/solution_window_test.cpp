@@ -199,7 +199,7 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   const char* const cellCommands[] = {"SpeedButtonQuitar", "SpeedButtonPoner", "SpeedButtonFijar",
                                       "SpeedButtonMarcar"};
   const char* const toCome[] = {"SpeedButtonEditar", "SpeedButtonPermutar", "SpeedButtonIntercambiar",
-                                "SpeedButtonConfCelda", "SpeedButtonCopiaClip"};
+                                "SpeedButtonCopiaClip"};
   ASSERT_FALSE(Model().SolutionPresent);
   for (const char* command : cellCommands) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
   Model().SolutionPresent = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
@@ -58,6 +59,19 @@ ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
   return item;
 }
 
+const MessageKey SDiasNoCaben("SDiasNoCaben", "Los d\xED" "as %s no caben en el ancho de la p\xE1gina.");
+const MessageKey SDiaNoCabe("SDiaNoCabe", "El d\xED" "a %s no cabe en el ancho de la p\xE1gina.");
+const MessageKey SCabenApaisado("SCabenApaisado", "Con la orientaci\xF3n horizontal caben todos los d\xED" "as.");
+const MessageKey SCabenUnaColumna("SCabenUnaColumna", "Con una sola columna por p\xE1gina caben todos los d\xED" "as.");
+const MessageKey SCabenColumnas("SCabenColumnas", "Con %d columnas por p\xE1gina caben todos los d\xED" "as.");
+const MessageKey SPapelMasAncho("SPapelMasAncho", "Elija un papel m\xE1s ancho o m\xE1rgenes m\xE1s estrechos.");
+
+// The page of the job's selection with `columns` page columns.
+void SetColumns(PageSetup& page, int columns) {
+  page.Columns = columns;
+  page.ColumnSpace = columns > 1 ? kColumnSpace : 0;
+}
+
 }  // namespace
 
 EntityTable TableOfPrintKind(int16_t printKind) {
@@ -70,6 +84,19 @@ int SingleLayoutOfPrintKind(int16_t printKind) {
   if (printKind == PrintGroups) return SingleGroupLayout;
   if (printKind == PrintRooms) return SingleRoomLayout;
   return SingleTeacherLayout;
+}
+
+double DayColumnWidth(int usableWidth, double hourColumnWidth, int days, int cellWidth) {
+  const double own = cellWidth + 4.0;
+  const double room = usableWidth - hourColumnWidth - 2;
+  if (days < 1 || days * own <= room) return own;
+  return std::max(0.0, std::floor(room / days));
+}
+
+int DaysThatFit(int usableWidth, double hourColumnWidth, int days, int cellWidth) {
+  if (DayColumnWidth(usableWidth, hourColumnWidth, days, cellWidth) >= NarrowestDayColumn) return days;
+  const double room = usableWidth - hourColumnWidth - 2;
+  return std::clamp(static_cast<int>(std::floor(room / NarrowestDayColumn)), 0, days);
 }
 
 std::string FindReportLogo() {
@@ -113,8 +140,7 @@ TFormHorario::TFormHorario(const EntityTimetableJob& job, TextMeasurer& measurer
   // always a share of the paper.
   const PrintSelection& s = job.Selection;
   const float columns = std::isfinite(s.PrintColumns) ? std::clamp(s.PrintColumns, 1.0f, 20.0f) : 1.0f;
-  page_.Columns = static_cast<int>(columns);
-  page_.ColumnSpace = page_.Columns > 1 ? kColumnSpace : 0;
+  SetColumns(page_, static_cast<int>(columns));
   page_.PaperWidth = Millimetres(s.PrintWidth, 210, 1);
   page_.PaperHeight = Millimetres(s.PrintHeight, 297, 1);
   page_.MarginTop = Millimetres(s.PrintMarginTop, 10, 0);
@@ -145,7 +171,6 @@ void TFormHorario::PrepareReport() {
   listCharWidth_ = measurer_.TextWidth(baseFont_, "O");
   hourLineHeight_ = measurer_.TextHeight(hourFont) + 2;
   headerRowHeight_ = measurer_.TextHeight(headerRowFont) + 2;
-  columnWidth_ = layout_.CellWidth + 4;
   usableWidth_ = page_.UsableWidth();
 
   const int step = TimeUnitCells();
@@ -155,10 +180,14 @@ void TFormHorario::PrepareReport() {
   }
   hourColumnWidth_ = layout_.HideHourColumn ? 5 : widest + 10;
 
+  // Every day of the week, in columns that share the width when the
+  // layout's do not fit it; the days that would be narrower than a
+  // readable column are told by NarrowPaperMessage.
   const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7);
-  for (int d = 0; d < 7; ++d) {
-    dayShown_[d] = d < days && usableWidth_ >= d * columnWidth_ + hourColumnWidth_ + 2 + columnWidth_;
-  }
+  columnWidth_ = DayColumnWidth(usableWidth_, hourColumnWidth_, days, layout_.CellWidth);
+  daysThatFit_ = DaysThatFit(usableWidth_, hourColumnWidth_, days, layout_.CellWidth);
+  columnWidth_ = std::max(columnWidth_, NarrowestDayColumn);
+  for (int d = 0; d < 7; ++d) dayShown_[d] = d < daysThatFit_;
 
   // The head's controls: the product label and the centre stand at their
   // designed places until a slot moves them; the others print only where
@@ -195,6 +224,39 @@ void TFormHorario::PrepareReport() {
     label.BackColour = layout_.Draft ? White : Silver;
     dayLabels_.push_back(std::move(label));
   }
+}
+
+std::string TFormHorario::NarrowPaperMessage() const {
+  if (DaysFit()) return {};
+  const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7);
+  std::string names;
+  for (int d = daysThatFit_; d < days; ++d) {
+    if (!names.empty()) names += ", ";
+    names += Trimmed(FieldText(DayNames[d]));
+  }
+  std::string message = FormatMessage(days - daysThatFit_ == 1 ? SDiaNoCabe : SDiasNoCaben, names);
+  const auto fits = [&](const PageSetup& page) {
+    return DaysThatFit(page.UsableWidth(), hourColumnWidth_, days, layout_.CellWidth) >= days;
+  };
+  bool remedy = false;
+  if (page_.PaperWidth < page_.PaperHeight) {
+    PageSetup landscape = page_;
+    std::swap(landscape.PaperWidth, landscape.PaperHeight);
+    if (fits(landscape)) {
+      message += " " + MessageText(SCabenApaisado);
+      remedy = true;
+    }
+  }
+  for (int columns = page_.Columns - 1; columns >= 1; --columns) {
+    PageSetup fewer = page_;
+    SetColumns(fewer, columns);
+    if (!fits(fewer)) continue;
+    message += " " + (columns == 1 ? MessageText(SCabenUnaColumna) : FormatMessage(SCabenColumnas, columns));
+    remedy = true;
+    break;
+  }
+  if (!remedy) message += " " + MessageText(SPapelMasAncho);
+  return message;
 }
 
 bool TFormHorario::DetailNeedData() { return timetableCounter_ < static_cast<int>(job_.Entities.size()); }
@@ -303,6 +365,8 @@ bool TFormHorario::SubDetailBeforePrint(Band& band) {
     AddListRow(band);
     ++printRow_;
   } else {
+    // The hour rows stay with their head: a timetable is never cut.
+    band.KeepWithPrevious = true;
     AddHourRow(band);
     printRow_ += TimeUnitCells();
   }
@@ -346,8 +410,9 @@ void TFormHorario::AddListRow(Band& band) const {
   }
 }
 
-bool TFormHorario::CutToUsableWidth(Rect& box) const {
-  box.Width = std::min(box.Width, usableWidth_ - box.Left);
+bool TFormHorario::CutToColumn(Rect& box, double columnLeft) const {
+  const double right = std::min<double>(usableWidth_, columnLeft + columnWidth_ - 2);
+  box.Width = std::min(box.Width, right - box.Left);
   return box.Width > 0;
 }
 
@@ -427,7 +492,7 @@ void TFormHorario::AddCellLine(std::vector<ReportItem>& shapes, std::vector<Repo
     font.Colour = s && colour_ && subject ? subject->COLORFUENT : Black;
     const ElementBox& box = layout_.CellBoxes[slot];
     Rect where{x + 5 + box.Left, box.Top + line * lineHeight + 4, double(GetRectWidth(box)), double(box.Bottom - box.Top)};
-    if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::move(text), font));
+    if (CutToColumn(where, x)) texts.push_back(TextItem(where, std::move(text), font));
   }
 }
 
@@ -496,7 +561,7 @@ void TFormHorario::AddHourRow(Band& band) {
         FontSpec font = baseFont_;
         font.Colour = Black;
         Rect where{x + 3, (line + i) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
-        if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::string(text), font));
+        if (CutToColumn(where, x)) texts.push_back(TextItem(where, std::string(text), font));
       }
     }
     if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);
@@ -540,6 +605,13 @@ std::vector<TFormHorario::SubjectListEntry> TFormHorario::BuildSubjectList(int32
     sources.push_back(index);
   }
   return entries;
+}
+
+std::string NarrowPaperMessage(const EntityTimetableJob& job, TextMeasurer& measurer) {
+  if (!job.Layout) return {};
+  TFormHorario form(job, measurer);
+  form.PrepareReport();
+  return form.NarrowPaperMessage();
 }
 
 ReportDocument BuildEntityTimetables(const EntityTimetableJob& job, TextMeasurer& measurer,
