@@ -20,13 +20,8 @@ namespace {
 
 using report_school::JobOf;
 using report_school::MakeSchool;
+using report_school::FixedMeasurer;
 using report_school::School;
-
-class FixedMeasurer : public TextMeasurer {
- public:
-  double TextWidth(const FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
-  double TextHeight(const FontSpec&) override { return 13; }
-};
 
 ReportDocument Build(const EntityTimetableJob& job) {
   FixedMeasurer measurer;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/model/session_rings.h"
@@ -22,6 +23,13 @@
 #include "support/timetable_builder.h"
 
 namespace report_school {
+
+// A measurer of fixed glyphs: 7 x 13 pixels.
+class FixedMeasurer : public report::TextMeasurer {
+ public:
+  double TextWidth(const report::FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
+  double TextHeight(const report::FontSpec&) override { return 13; }
+};
 
 constexpr int kCellsPerDay = 12;
 inline int Cell(int day, int hour) { return day * kCellsPerDay + (hour - 1) * 2; }
