@@ -26,6 +26,16 @@ std::map<std::string, Launcher, std::less<>>& Launchers() {
   return launchers;
 }
 
+ImportWizardRunner& ImportWizardSet() {
+  static ImportWizardRunner wizard;
+  return wizard;
+}
+
+ImporterRunner& ImporterSet() {
+  static ImporterRunner importer;
+  return importer;
+}
+
 GenerationStarter& Starter() {
   static GenerationStarter starter;
   return starter;
@@ -56,6 +66,11 @@ bool WindowLauncherAvailable(std::string_view window, const QWidget* owner) {
   if (at == Launchers().end()) return false;
   return !at->second.Available || at->second.Available(owner);
 }
+
+void SetImportWizard(ImportWizardRunner wizard) { ImportWizardSet() = std::move(wizard); }
+void SetImporter(ImporterRunner importer) { ImporterSet() = std::move(importer); }
+const ImportWizardRunner& ImportWizardOf() { return ImportWizardSet(); }
+const ImporterRunner& ImporterOf() { return ImporterSet(); }
 
 void SetGenerationStarter(GenerationStarter starter) { Starter() = std::move(starter); }
 

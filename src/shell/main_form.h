@@ -221,6 +221,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   void MHistClick(QObject* sender = nullptr);
   void MAsistenteCombinarHorarios1Click(QObject* sender = nullptr);
   void MAsistenteCombinarHorarios2Click(QObject* sender = nullptr);
+  void MImportardatosClick(QObject* sender = nullptr);
   // The data-entry guide: on a new data set (1), or on the open one when
   // there is one (2).
   void MAsistenteEntrarDatos1Click(QObject* sender = nullptr);
@@ -231,6 +232,10 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // What the guide asks: the data workspace alone, without menu and tool
   // bar, and everything back.
   void ShowGuidedLayout(bool guided) override;
+  // Whether the windows the data-set command of that handler opens are
+  // bound (the import's wizard and importers); a command without them has
+  // no target.
+  static bool FileCommandBuilt(std::string_view handler);
 
   // The controller behind those commands, and the dialogs it asks through:
   // the main window's own on the screen, or others a caller puts in place

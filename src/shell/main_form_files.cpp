@@ -2,21 +2,30 @@
 // saved states, a new solution, the general parameters, the recent files,
 // the merge and the import, and the data-entry guide. The handlers only
 // hand over to the controller (shell/rules/data_set_commands.h); the main window gives it the
-// workspaces (DataSetWorkspaces) and the dialogs. The import waits for its
-// wizard and importers: its row in the routing table has no handler yet.
+// workspaces (DataSetWorkspaces) and the dialogs. A command whose windows
+// are not bound (FileCommandBuilt) has no target in the routing table: its
+// menu items and buttons stay disabled.
 #include <QAction>
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
+#include <string_view>
 
 #include "engine/model/engine_state.h"
 #include "shell/data_entry_guide.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
+#include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
+
+bool TMainForm::FileCommandBuilt(std::string_view handler) {
+  // The import needs its wizard and importers, which a room above binds.
+  if (handler == "MImportardatosClick") return ImportWizardOf() && ImporterOf();
+  return true;
+}
 
 void TMainForm::MakeFileCommands() {
   screenDialogs_ = std::make_unique<QtDataSetDialogs>(this);
@@ -58,6 +67,7 @@ void TMainForm::MHistClick(QObject* sender) {
 
 void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios1Click(); }
 void TMainForm::MAsistenteCombinarHorarios2Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios2Click(); }
+void TMainForm::MImportardatosClick(QObject*) { fileCommands_->MImportardatosClick(); }
 void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {
   fileCommands_->FileNew();
   ShowDataEntryWizard();
