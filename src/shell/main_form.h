@@ -235,8 +235,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // What the guide asks: the data workspace alone, without menu and tool
   // bar, and everything back.
   void ShowGuidedLayout(bool guided) override;
-  // Whether the data-set command of that handler can run yet: the commands
-  // that cannot stay disabled.
+  // Whether the windows the data-set command of that handler opens are
+  // bound (the import's wizard and importers); a command without them has
+  // no target.
   static bool FileCommandBuilt(std::string_view handler);
 
   // The controller behind those commands, and the dialogs it asks through:

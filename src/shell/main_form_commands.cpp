@@ -77,7 +77,6 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
        .Target = T::FileCommand, .OnMain = &TMainForm::MAsistenteCombinarHorarios1Click},
       {.Handler = "MAsistenteCombinarHorarios2Click", .Actions = {"MAsistenteCombinarHorarios2"},
        .Target = T::FileCommand, .OnMain = &TMainForm::MAsistenteCombinarHorarios2Click},
-      // Still to come: the import wizard and its importers.
       {.Handler = "MImportardatosClick", .Actions = {"MImportarDatos0", "MImportarDatos"}, .Target = T::FileCommand,
        .OnMain = &TMainForm::MImportardatosClick},
       {.Handler = "MAsistenteEntrarDatos1Click", .Actions = {"MAsistenteEntrarDatos1"}, .Target = T::FileCommand,
@@ -208,6 +207,7 @@ bool TMainForm::HasHandler(const CommandRoute& route) {
   switch (route.Target) {
     case T::Generator: return route.Argument != nullptr;
     case T::Window: return route.Argument && FindWindowLauncher(route.Argument);
+    case T::FileCommand: return route.OnMain && FileCommandBuilt(route.Handler);
     default: return route.OnMain || route.OnData || route.OnSolution;
   }
 }

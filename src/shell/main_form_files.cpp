@@ -3,8 +3,8 @@
 // the merge and the import, and the data-entry guide. The handlers only
 // hand over to the controller (shell/rules/data_set_commands.h); the main window gives it the
 // workspaces (DataSetWorkspaces) and the dialogs. A command whose windows
-// are not bound (FileCommandBuilt) keeps its menu items and buttons
-// disabled, and its handler does nothing.
+// are not bound (FileCommandBuilt) has no target in the routing table: its
+// menu items and buttons stay disabled.
 #include <QAction>
 #include <QPointer>
 #include <QVariant>

@@ -24,13 +24,8 @@ namespace {
 
 using report_school::JobOf;
 using report_school::MakeSchool;
+using report_school::FixedMeasurer;
 using report_school::School;
-
-class FixedMeasurer : public TextMeasurer {
- public:
-  double TextWidth(const FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
-  double TextHeight(const FontSpec&) override { return 13; }
-};
 
 // A cell as a reader sees it: the subjects of its lines (and the first line
 // of its free text), or that it continues the session above.

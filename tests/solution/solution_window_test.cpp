@@ -166,6 +166,9 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GridMode(), SingleTeacherMode) << "the teacher page first";
 
+  // GridMode 1 to 6, and the index in CellLayouts of each view's layout:
+  // groups first, then teachers, then rooms, the single view before the
+  // all-entities one.
   struct Case {
     const char* page;
     int mode;
@@ -173,12 +176,12 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     const char* grid;
     EntityTable entities;
   } cases[] = {
-      {"TabProfe", 1, SingleTeacherLayout, "DrawGridProf", EntityTable::Teachers},
-      {"TabGrupo", 2, SingleGroupLayout, "DrawGridGrup", EntityTable::Groups},
-      {"TabAula", 3, SingleRoomLayout, "DrawGridAula", EntityTable::Rooms},
-      {"TabProfes", 4, AllTeachersLayout, "DrawGridProfes", EntityTable::Teachers},
-      {"TabGrupos", 5, AllGroupsLayout, "DrawGridGrupos", EntityTable::Groups},
-      {"TabAulas", 6, AllRoomsLayout, "DrawGridAulas", EntityTable::Rooms},
+      {"TabProfe", 1, 2, "DrawGridProf", EntityTable::Teachers},
+      {"TabGrupo", 2, 0, "DrawGridGrup", EntityTable::Groups},
+      {"TabAula", 3, 4, "DrawGridAula", EntityTable::Rooms},
+      {"TabProfes", 4, 3, "DrawGridProfes", EntityTable::Teachers},
+      {"TabGrupos", 5, 1, "DrawGridGrupos", EntityTable::Groups},
+      {"TabAulas", 6, 5, "DrawGridAulas", EntityTable::Rooms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);

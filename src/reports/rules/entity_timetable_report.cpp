@@ -19,6 +19,10 @@ namespace report {
 
 namespace {
 
+const MessageKey STutor("STutor", "Tutor:");
+// The department label of the teachers' data names the head's department.
+const MessageKey LDeparProf("Datos", "LDeparProf", "Departamento:");
+
 // Page elements stand this far right of their place in the page-layout
 // editor: the logo takes the band's left edge.
 constexpr double kPageElementShift = 80;
@@ -304,7 +308,6 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
   }
 
   const ProgramSettings& settings = Settings();
-  char buffer[MessageBufferSize];
   std::array<std::string, ControlCount> texts;
   texts[LabZedavozi] = "ZedavOzi V14";
   texts[LabCentro] = job_.CentreName;
@@ -324,11 +327,10 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
     if (const EntityRecord* found = teacher < ToBeChosen ? Counted(EntityTable::Teachers, teacher) : nullptr) {
       tutor = FieldTrimmed(found->NOMBRE);
     }
-    texts[LabTutor] = LookupMessage("STutor", "Tutor:", buffer) + " " + tutor;
+    texts[LabTutor] = MessageText(STutor) + " " + tutor;
   }
   if (table_ == EntityTable::Teachers) {
-    texts[LabDepart] =
-        LookupMessageInSection("Datos", "LDeparProf", "Departamento:", buffer) + " " + FieldTrimmed(record.DEPART);
+    texts[LabDepart] = MessageText(LDeparProf) + " " + FieldTrimmed(record.DEPART);
   }
 
   for (int c = 0; c < ControlCount; ++c) {
