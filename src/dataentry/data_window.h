@@ -161,7 +161,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowComment(const std::string& text) override;
   std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
   bool FloatingSolutionWindowOpen() const override;
-  bool LineGridActive(const dbase::Table& lines) const override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
 

@@ -344,14 +344,15 @@ void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification
     case dbase::Change::UpdateData:
       if (kind == ::EntityTable::Teachers && EntityPageShown(kind)) RegisterDepartment();
       return;
-    case dbase::Change::Field:
     case dbase::Change::Scroll:
     case dbase::Change::Rows: break;
+    // A field typed is the row's once it is posted.
+    case dbase::Change::Field:
     case dbase::Change::State: return;
   }
   if (!EntityPageShown(kind)) return;
   static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
-  if (notification.change != dbase::Change::Field) RefreshEntityPanel(kind);
+  RefreshEntityPanel(kind);
 }
 
 void TMarcoDatos::RegisterDepartment() {
@@ -471,9 +472,6 @@ void TMarcoDatos::ListenToTables() {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     static_cast<void>(RunTableWork([this] { ConnectionRowChanged(); }));
     if (ActiveGrid == gridConex_) ShowConnectionKind();
-  });
-  listen(d.TablaAsigProf, [this](const dbase::Notification& n) {
-    if (n.change == dbase::Change::Field) static_cast<void>(RunTableWork([this] { TeacherSubjectRowChanged(); }));
   });
 }
 
