@@ -25,6 +25,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/hosted_windows.h"
 #include "widgets/form_base.h"
+#include "widgets/typed_text.h"
 
 class DataEdit;
 class DataGrid;
@@ -68,6 +69,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void MBuscarClick() override {}
   void MEnviaraDepartClick() override {}
   void GuardarTodo() override;
+  void CommitPendingEdits() override;
   int ComprobarDatos() override;
   void Renumerar() override;
   // asig.dbf filled again from the model (a generation run's, the record
@@ -167,6 +169,10 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
  private:
   void BuildComponents();
   void BuildGrids();
+  // The number columns of every data grid take only the numbers their
+  // records keep.
+  void LimitTypedNumbers();
+  static NumberRange TypedRange(std::string_view field);
   void BuildSubjectNamesTab();
   void BuildSubjectLinesTab();
   DataLookup* MakeLookup(const char* name, dbase::Table* table, const char* field,

@@ -144,6 +144,10 @@ void TMainForm::SizePanelsForNewDataSet() {
   panelSol_->update();
 }
 
+void TMainForm::CommitPendingEdits() {
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->CommitPendingEdits();
+}
+
 void TMainForm::ApplyPanelSettings() {
   ProgramSettings& settings = Settings();
   FitPanelSizes(width(), height());

@@ -181,8 +181,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void ConnectionRowChanged();
   // Whether the connection shown is flexible (the label "Flex" says so).
   bool ShownConnectionFlexible() const { return shownFlexible_; }
-  // The teachers'-subjects page is shown: its table loaded from the model
-  // and ordered as its page orders it.
+  // The teachers'-subjects page is shown: the levels and courses rebuilt
+  // with whole level-and-course rows, its table loaded from the model and
+  // ordered as its page orders it.
   void ShowTeacherSubjects();
   // Entity pages whose table or model table the window shows; set by
   // ShowEntityLines, cleared by the window when another page is shown.

@@ -380,6 +380,8 @@ void DataWindowCycle::ConnectionRowChanged() {
 }
 
 void DataWindowCycle::ShowTeacherSubjects() {
+  // The levels with their courses: a row chooses both.
+  CrearNivCur(2);
   CargarAsigProf();
   ActiveDataSet = &data_.TablaAsigProf;
   EntityTable = nullptr;
