@@ -140,6 +140,8 @@ void TMarcoDatos::PageChanging(QWidget* leaving) {
 }
 
 void TMarcoDatos::PageShown(QWidget* page) {
+  // A row typed on the page now hidden is posted, whoever changed the page.
+  CommitPendingEdits();
   SetPage(PageOf(page));
   TabShow(PageOf(page));
 }

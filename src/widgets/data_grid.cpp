@@ -497,7 +497,12 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 bool DataGrid::PostRow() {
   if (!model_) return false;
   dbase::Table& table = model_->Table();
-  if (state() == QAbstractItemView::EditingState) CommitOpenEditor();
+  // The editor's text written, and the editor closed: the row it was
+  // opened on may move when it is posted.
+  if (state() == QAbstractItemView::EditingState) {
+    CommitOpenEditor();
+    if (editor_) closeEditor(editor_, QAbstractItemDelegate::NoHint);
+  }
   if (table.State() != dbase::TableState::Edit && table.State() != dbase::TableState::Insert) return true;
   return RunTableWork([&] { table.Post(); }) && table.State() == dbase::TableState::Browse;
 }
