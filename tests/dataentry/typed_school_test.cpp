@@ -26,6 +26,8 @@
 #include "shell/data_entry_guide.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
+#include "storage/automatic_copy.h"
+#include "storage/saved_states.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
@@ -547,4 +549,46 @@ TEST_F(RealSchoolTypingTest, TheCommentRefusesACharacterItCannotStoreAsItIsTyped
   EXPECT_NE(ui_.Messages()[0].text.find("U+03A9"), std::string::npos);
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("abcd"));
   EXPECT_EQ(std::string(Model().DataComment.data()), "abcd");
+}
+
+TEST_F(RealSchoolTypingTest, EveryWriterOfTheDataSetTakesTheRowBeingTyped) {
+  Open();
+  const struct {
+    const char* what;
+    std::function<std::string()> write;  // the file written
+  } writers[] = {
+      {"saved state",
+       [this] {
+         main_->Command("MSalvarestadoactual")->trigger();
+         return SavedStatePath(path_, 1);
+       }},
+      {"automatic copy",
+       [this] {
+         AutosaveClock& clock = *main_->Autosave();
+         clock.LastTickSecond = clock.LastCopyTime = 0;
+         EXPECT_EQ(clock.Tick(false), AutosaveClock::TickResult::Copied);
+         return AutomaticCopyPath();
+       }},
+      {"exit, saving",
+       [this] {
+         ui_.QueueAnswer(platform::MessageAnswer::Yes);
+         main_->close();
+         return path_;
+       }},
+  };
+  int row = 0;
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.what);
+    Arrange(DataPage::TabNomAsg, "DBGridNomAsg");
+    Press("{CtrlHome}");
+    for (int down = 0; down < row; ++down) Press("{Down}");
+    ++row;
+    auto* grid = FindNamed<DataGrid>(data_, "DBGridNomAsg");
+    ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+    const int id = static_cast<int>(DataMod->TablaNomAsg.GetInteger("ID"));
+    Press(writer.what);
+    const std::string file = writer.write();
+    ASSERT_EQ(ReadDataSetFile(file), 1);
+    EXPECT_EQ(FieldText(Model().SubjectNames[static_cast<std::size_t>(id)].NOMBRE), writer.what);
+  }
 }
