@@ -11,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +21,8 @@
 #include "engine/model/text_utilities.h"
 #include "platform/qt/qt_text.h"
 #include "shell/data_entry_guide.h"
-#include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
+#include "shell/scripted_file_choices.h"
 #include "storage/automatic_copy.h"
 #include "storage/saved_states.h"
 #include "support/ui/ui_harness.h"
@@ -34,38 +31,11 @@
 
 namespace {
 
-// The file dialogs answered with the files given; every other dialog is
-// the main window's own.
-class ScriptedFiles : public DataSetDialogs {
- public:
-  explicit ScriptedFiles(QtDataSetDialogs& screen) : screen_(screen) {}
-  std::optional<std::string> ChooseFileToOpen(const FileDialogRequest&) override { return Next(); }
-  std::optional<std::string> ChooseFileToSave(const FileDialogRequest&) override { return Next(); }
-  ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) override {
-    return screen_.ShowGeneralParameters(fields);
-  }
-  int RunMergeWizard() override { return screen_.RunMergeWizard(); }
-  int RunImportWizard() override { return screen_.RunImportWizard(); }
-  void RunImporter(ImporterKind kind) override { screen_.RunImporter(kind); }
-  void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
-
-  std::deque<std::string> Files;
-
- private:
-  std::optional<std::string> Next() {
-    if (Files.empty()) return std::nullopt;
-    std::string file = Files.front();
-    Files.pop_front();
-    return file;
-  }
-  QtDataSetDialogs& screen_;
-};
-
 class TypedSchoolTest : public DataWindowFixture<> {
  protected:
   void SetUp() override {
     DataWindowFixture::SetUp();
-    files_ = std::make_unique<ScriptedFiles>(main_->ScreenDataSetDialogs());
+    files_ = std::make_unique<ScriptedFileChoices>(main_->ScreenDataSetDialogs());
     main_->SetDataSetDialogs(files_.get());
   }
   void TearDown() override {
@@ -141,7 +111,7 @@ class TypedSchoolTest : public DataWindowFixture<> {
     QApplication::processEvents();
   }
 
-  std::unique_ptr<ScriptedFiles> files_;
+  std::unique_ptr<ScriptedFileChoices> files_;
 };
 
 // The records of a table of the model as texts, sorted: what a reopened
