@@ -504,7 +504,8 @@ bool DataGrid::PostRow() {
     if (editor_) closeEditor(editor_, QAbstractItemDelegate::NoHint);
   }
   if (table.State() != dbase::TableState::Edit && table.State() != dbase::TableState::Insert) return true;
-  return RunTableWork([&] { table.Post(); }) && table.State() == dbase::TableState::Browse;
+  // As moving off the row: a new row nothing was typed into goes.
+  return RunTableWork([&] { table.CheckBrowseMode(); }) && table.State() == dbase::TableState::Browse;
 }
 
 void DataGrid::NewRowAfterLast() {

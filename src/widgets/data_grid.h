@@ -203,8 +203,9 @@ class DataGrid : public QTableView {
   void TabToCell(bool forward);
   // Down (and Enter) on the last row: the row posted and a new one begun.
   void NewRowAfterLast();
-  // The row's pending edit posted (the open editor written first); false
-  // when it was refused, and the row stays as it is.
+  // The row's pending edit ended as moving off it ends it (the open editor
+  // written first); false when the post was refused, and the row stays as
+  // it is.
   bool PostRow();
   void UpdateFrozenView();
   void UpdateFrozenGeometry();
