@@ -84,14 +84,14 @@ class TypedSchoolTest : public DataWindowFixture<> {
         const qsizetype end = text.indexOf(QLatin1Char('}'), i);
         const auto key = keys.find(text.mid(i + 1, end - i - 1).toStdString());
         ASSERT_NE(key, keys.end()) << script;
-        QTest::keyClick(focus, key->second.first, key->second.second);
+        PressKey(key->second.first, key->second.second);
         i = end;
       } else if (text[i].unicode() < 0x80) {
-        QTest::keyClick(focus, text[i].toLatin1());
+        TypeKeys(std::string(1, text[i].toLatin1()));
       } else {
         QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(text[i]), Qt::NoModifier);
+        QApplication::processEvents();
       }
-      QApplication::processEvents();
     }
   }
 
