@@ -25,6 +25,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/hosted_windows.h"
 #include "widgets/form_base.h"
+#include "widgets/typed_text.h"
 
 class DataEdit;
 class DataGrid;
@@ -55,6 +56,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void FormActivate() override;
   void FormDeactivate() override;
   void GuardarTodo() override;
+  void CommitPendingEdits() override;
   int ComprobarDatos() override;
   void Renumerar() override;
   // asig.dbf filled again from the model (a generation run's, the record
@@ -148,13 +150,16 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowComment(const std::string& text) override;
   std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
   bool FloatingSolutionWindowOpen() const override;
-  bool LineGridActive(const dbase::Table& lines) const override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
 
  private:
   void BuildComponents();
   void BuildGrids();
+  // The number columns of every data grid take only the numbers their
+  // records keep.
+  void LimitTypedNumbers();
+  static NumberRange TypedRange(std::string_view field);
   void BuildSubjectNamesTab();
   void BuildSubjectLinesTab();
   DataLookup* MakeLookup(const char* name, dbase::Table* table, const char* field,

@@ -105,6 +105,10 @@ void TMarcoDatos::GuardarTodo() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::GuardarTodo(); }));
 }
 
+void TMarcoDatos::CommitPendingEdits() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::CommitPendingEdits(); }));
+}
+
 int TMarcoDatos::ComprobarDatos() {
   int errors = 0;
   if (!RunTableWork([&] { errors = DataWindowCycle::ComprobarDatos(); })) errors = DataErrorFlag;
@@ -128,6 +132,8 @@ void TMarcoDatos::PageChanging(QWidget* leaving) {
 }
 
 void TMarcoDatos::PageShown(QWidget* page) {
+  // A row typed on the page now hidden is posted, whoever changed the page.
+  CommitPendingEdits();
   SetPage(PageOf(page));
   TabShow(PageOf(page));
 }
@@ -186,10 +192,11 @@ void TMarcoDatos::ShowPage(DataPage page) {
   if (changing_) return;
   QWidget* tab = TabOf(page);
   pageControl_->setTabVisible(pageControl_->indexOf(tab), true);
-  if (pageControl_->currentWidget() == tab) {
+  if (pageControl_->currentWidget() == tab && !pageControl_->Switching()) {
     SetPage(page);
   } else {
-    pageControl_->setCurrentWidget(tab);
+    // After the change under way, if there is one.
+    pageControl_->ShowPage(tab);
   }
 }
 

@@ -58,6 +58,9 @@ class DataWorkspaceWindow {
 
   // Every tab committed into the model.
   virtual void GuardarTodo() = 0;
+  // The rows being typed posted into the model, and the comment taken:
+  // what the window shows is what a save writes.
+  virtual void CommitPendingEdits() {}
   // The whole data check; non-zero when it listed errors.
   virtual int ComprobarDatos() = 0;
   // The current table renumbered in its shown order; nothing without one.

@@ -258,6 +258,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // collapsed as the program starts on a machine where it was never sized
   // opens as a new data set opens it.
   void ApplyPanelSettings() override;
+  void CommitPendingEdits() override;
 
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------
   // Raises the data workspace, or makes it: tag 0 for an ordinary data set,

@@ -141,6 +141,10 @@ void TMainForm::SizePanelsForNewDataSet() {
   panelSol_->update();
 }
 
+void TMainForm::CommitPendingEdits() {
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->CommitPendingEdits();
+}
+
 void TMainForm::ApplyPanelSettings() {
   ProgramSettings& settings = Settings();
   FitPanelSizes(width(), height());

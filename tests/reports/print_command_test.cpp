@@ -70,6 +70,8 @@ class PrintCommandTest : public ShellFixture {
   void ShowMainWindow() {
     window_->resize(1000, 700);
     window_->show();
+    // The solution panel open, where the user can go.
+    window_->SetSolutionPanelHeight(300);
     QApplication::setActiveWindow(window_.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }

@@ -515,7 +515,7 @@ int RegenerateSessions() {
     model.DataModified = modified;
     // With nothing placed there is no timetable to keep, and nothing to say
     // (a data set still being typed in).
-    const auto placed = [](const SessionRecord& session) { return session.PlacedCell != NotPlaced; };
+    const auto placed = [](const SessionRecord& session) { return IsRealSession(session) && IsPlaced(session); };
     if (std::any_of(before.Sessions().begin(), before.Sessions().end(), placed)) {
       ui.ShowMessage(AttentionTitle, MessageText(SSolucionConservada), platform::MessageIcon::Exclamation,
                      platform::MessageButtons::Ok);

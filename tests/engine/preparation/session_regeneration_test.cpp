@@ -273,6 +273,10 @@ TEST_F(RegenerationTest, AFailedRebuildWithNothingPlacedSaysNothing) {
 
   EXPECT_EQ(RegenerateSessions(), 0);
   EXPECT_TRUE(ui_.Messages().empty());
+  // Nor with a solution emptied, as a new data set starts.
+  model.ClearSolution(1);
+  EXPECT_EQ(RegenerateSessions(), 0);
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 // A connection of 60 lines taught together in a two-hour block is one ring
