@@ -90,12 +90,11 @@ void AppendSessions(std::string& xml) {
     if (!unit || unit->Line == NoEntry || unit->PlacedCell < 0) continue;
     const std::string_view teacher = EntityAbbrev(EntityTable::Teachers, EffectiveTeacher(*unit));
     if (teacher.empty()) continue;
-    const SubjectNameRecord* subject = model.GetSubjectName(unit->SubjectName);
     const SolucTime time = SolucTimeOf(*unit, hoursPerDay, false);
     xml += "<sesion>";
     AppendElement(xml, "idprof", teacher);
     AppendElement(xml, "idgrup", EntityAbbrev(EntityTable::Groups, EffectiveGroup(*unit)));
-    AppendElement(xml, "idasig", subject ? FieldText(subject->ABREV) : std::string_view());
+    AppendElement(xml, "idasig", SubjectAbbrev(unit->SubjectName));
     AppendElement(xml, "idaula", EntityAbbrev(EntityTable::Rooms, EffectiveRoom(*unit)));
     AppendElement(xml, "dia", std::to_string(time.Day));
     AppendElement(xml, "hora", HoursText(time.Hour));

@@ -176,11 +176,6 @@ void ExportDayAndHourLabels(const std::string& folder) {
 
 }  // namespace
 
-std::string_view EntityAbbrev(EntityTable kind, int32_t index) {
-  const EntityRecord* entity = Model().GetEntity(kind, index);
-  return entity ? FieldText(entity->ABREV) : std::string_view();
-}
-
 SolucTime SolucTimeOf(const SessionRecord& unit, int hoursPerDay, bool splitAtHours) {
   const int width = 2 * hoursPerDay;
   SolucTime time{0, 0, unit.Length * 0.5};

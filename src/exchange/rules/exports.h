@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "engine/model/model_records.h"
-#include "engine/model/timetable_model.h"
 
 namespace exchange {
 
@@ -37,10 +36,6 @@ struct SolucTime {
 // in half hours: 2 for a unit that starts an hour inside its block, 1 for a
 // half-hour piece at either end, 0 for the second half of an hour.
 SolucTime SolucTimeOf(const SessionRecord& unit, int hoursPerDay, bool splitAtHours);
-
-// The abbreviation of a teacher, group or room of the model; empty for
-// none (NoEntry, an index out of the table).
-std::string_view EntityAbbrev(EntityTable kind, int32_t index);
 
 // A time of day typed as "8", "8:00" or "08:00" (hours 0 to 23, minutes 0 to
 // 59) in minutes; none for anything else.
