@@ -46,6 +46,8 @@ std::string FirstLine(int output) {
 
 LoopbackServer::LoopbackServer(const std::string& script, const std::vector<std::string>& arguments,
                                const std::vector<std::pair<std::string, std::string>>& environment) {
+  // A proxy the machine names would take the program's calls elsewhere.
+  for (const char* variable : {"no_proxy", "NO_PROXY"}) ::setenv(variable, "127.0.0.1,localhost", 1);
   if (::access(kPython, X_OK) != 0) {
     ADD_FAILURE() << kPython << " is missing: " << kInstallHint;
     return;
