@@ -55,7 +55,7 @@ void PutToday(char* p) {
   p[2] = static_cast<char>(local.tm_mday);
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() { return platform::FileErrorText(errno); }
 
 bool IsWrittenType(FieldType type) {
   switch (type) {

@@ -88,12 +88,26 @@ class FileReader {
 
 // Writes `bytes` to a temporary file in the same folder, flushes it and
 // renames it over `path`, then flushes the folder. A symbolic link at `path`
-// stays: the file it points to is the one replaced. The temporary files of
-// an earlier save of the same file that was cut short (".NAME.tmp" and
-// digits) are removed first. A write interrupted by a signal is resumed. On
-// any failure the old file is left as it was, no temporary file remains and
-// the result is false.
+// stays: the file it points to is the one replaced. Only a regular file is
+// replaced: anything else there (a device, a pipe, a folder) refuses the
+// save before anything is written. The temporary files of an earlier save
+// of the same file that was cut short (".NAME.tmp" and digits, NAME cut to
+// keep the whole within the system's limit of a name) are removed first. A
+// write interrupted by a signal is resumed. On any failure the old file is
+// left as it was, no temporary file remains, the result is false and errno
+// says why (NotRegularFileError for what is not a regular file).
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The errno of a save refused because its target is not a regular file
+// (beyond the system's own numbers).
+inline constexpr int NotRegularFileError = 100000;
+
+// Why a file operation failed, from its errno, as a message shows it after
+// its own words: the system's reason in the user's language (UTF-8).
+std::string FileErrorText(int error);
+
+// True when both paths, after their symbolic links, name one existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Makes a write beyond the file-size limit fail (EFBIG) like any other
 // failed write instead of ending the process. Every program calls it first.

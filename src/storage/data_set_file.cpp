@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -854,14 +855,18 @@ DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile
 }
 
 int WriteDataSetFile(const std::string& path) {
-  bool written = false;
+  int error = 0;
   {
     WorkingStatus status(path);
     const std::string bytes = EncodeDataSet(Model());
-    written = !ReadOnlyFile(path) && platform::WriteFileAtomically(path, bytes);
+    if (ReadOnlyFile(path)) {
+      error = EACCES;
+    } else if (!platform::WriteFileAtomically(path, bytes)) {
+      error = errno;
+    }
   }
-  if (!written) ShowStop(SImposibleAbrir);
-  return written ? 1 : 0;
+  if (error != 0) storage::ShowCannotWrite(error);
+  return error == 0 ? 1 : 0;
 }
 
 DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) {

@@ -78,9 +78,9 @@ struct DataSetHeaderSummary {
 void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 
 // Writes the current model to `path` (replacing the file only once the new
-// one is complete). 1 on success; 0 after "Imposible abrir archivo." when
-// the file cannot be written, or an existing file is read-only, leaving the
-// old file whole. Shows the working status text and the busy cursor while it
+// one is complete). 1 on success; 0 after "Imposible abrir archivo." and
+// the system's reason when the file cannot be written, an existing file is
+// read-only or what stands there is not a regular file, leaving it whole. Shows the working status text and the busy cursor while it
 // writes. Never clears the unsaved-changes flags: the caller decides.
 [[nodiscard]] int WriteDataSetFile(const std::string& path);
 

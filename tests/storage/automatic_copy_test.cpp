@@ -100,6 +100,6 @@ TEST_F(AutomaticCopyTest, StaysInStartFolder) {
   now_ += 601;
   EXPECT_EQ(clock_.Tick(false), AutosaveClock::TickResult::Failed);
   ASSERT_EQ(ui_.Messages().size(), 1u);
-  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.");
+  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.\nno es un archivo normal");
   EXPECT_EQ(clock_.LastCopyTime, now_);
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -145,8 +146,10 @@ TEST_F(FileFaultsTest, EveryFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_TRUE(folder.Read(name) == (c.saved ? fresh : old)) << "the file is neither the old one nor the new one";
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{name});
     if (c.save == Save::DataSet && !c.saved) {
+      // The system's reason follows the message's own words.
       ASSERT_EQ(ui_.Messages().size(), 1u);
-      EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.");
+      EXPECT_EQ(ui_.Messages()[0].text,
+                std::string("Imposible abrir archivo.\n") + std::strerror(c.fault == Fault::RenameRefused ? EXDEV : ENOSPC));
     } else {
       EXPECT_TRUE(ui_.Messages().empty());
     }
@@ -166,7 +169,8 @@ TEST_F(FileFaultsTest, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) 
     const rlimit limit{4096, RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(9);
     const int saved = WriteDataSetFile(path);
-    const bool told = ui_.Messages().size() == 1 && ui_.Messages()[0].text == "Imposible abrir archivo.";
+    const bool told =
+        ui_.Messages().size() == 1 && ui_.Messages()[0].text == "Imposible abrir archivo.\n" + std::string(std::strerror(EFBIG));
     std::_Exit(saved == 0 && told ? 0 : 1);
   };
   EXPECT_EXIT(saveWithLimit(true), testing::ExitedWithCode(0), "");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -329,7 +330,7 @@ class RecordHooksRandomRun : public RecordHooksTest {
     return (what == 0 ? "append " : "edit ") + lines.Name() + " " + lines.GetText("ID");
   }
 
-  std::mt19937 random_{20250131};
+  std::mt19937 random_{std::getenv("HOOKSEED") ? unsigned(std::atoi(std::getenv("HOOKSEED"))) : 20250131u};
   int nameNumber_ = 0;
 };
 
