@@ -262,6 +262,26 @@ bool FileReader::Read(std::uint64_t count, std::string& bytes) {
   }
 }
 
+JudgedRead ReadJudgedFile(const std::string& path, std::uint64_t startSize, const FileJudge& judge,
+                          std::string& bytes) {
+  FileReader file(path);
+  std::string data;
+  if (!file.Opened() || !file.Read(startSize, data)) return JudgedRead::CannotRead;
+  const std::optional<FileLimits> limits = judge(data);
+  if (!limits) return JudgedRead::Refused;
+  if (file.Size() > limits->Largest || data.size() > limits->Largest) return JudgedRead::TooLarge;
+  if (limits->Used < limits->Largest) {
+    if (data.size() < limits->Used && !file.Read(limits->Used - data.size(), data)) return JudgedRead::CannotRead;
+    if (data.size() > limits->Used) data.resize(static_cast<std::size_t>(limits->Used));
+  } else {
+    // One byte more than allowed tells a file that grew meanwhile.
+    if (!file.Read(limits->Largest + 1 - data.size(), data)) return JudgedRead::CannotRead;
+    if (data.size() > limits->Largest) return JudgedRead::TooLarge;
+  }
+  bytes = std::move(data);
+  return JudgedRead::Read;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ReadFileStart(path, UINT64_MAX, bytes);
 }

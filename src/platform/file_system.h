@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,30 @@ class FileReader {
   int fd_ = -1;
   std::uint64_t size_ = 0;
 };
+
+// What a reader that judges a file by its start allows: the most bytes the
+// whole file may hold, and of them the bytes it reads (the file's start; the
+// rest, when Used is below Largest, is never read).
+struct FileLimits {
+  std::uint64_t Largest = 0;
+  std::uint64_t Used = 0;
+};
+using FileJudge = std::function<std::optional<FileLimits>(std::string_view start)>;
+
+enum class JudgedRead {
+  Read,        // `bytes` hold the file, or the part of it the judge uses
+  CannotRead,  // not a regular file, or it cannot be read
+  Refused,     // the judge refused the file's start
+  TooLarge,    // larger than the judge allows (or it grew so meanwhile)
+};
+
+// Reads the first `startSize` bytes of the file (fewer when it is shorter)
+// and asks the judge how large the file may be: a refused start or a file
+// larger than allowed ends the read before the rest of it is read, so that
+// a huge or foreign file is neither read nor held. `bytes` change only on
+// Read.
+[[nodiscard]] JudgedRead ReadJudgedFile(const std::string& path, std::uint64_t startSize, const FileJudge& judge,
+                                        std::string& bytes);
 
 // Reads a whole regular file; false when it cannot be opened or read, or
 // does not fit in memory.

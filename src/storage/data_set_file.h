@@ -124,5 +124,7 @@ void CommitDataSet(StagedDataSet& staged);
 // incompatible." or "Este archivo no cabe en la memoria."), with the open
 // data set untouched. A data set of a version below "H" has no timetable
 // yet (SolutionPresent clear): its timetable is read from its legacy
-// solution file (legacy_solution_file.h), else a new one is made.
+// solution file (legacy_solution_file.h), else a new one is made. A notes
+// file larger than any notes file is not read: "Archivo incompatible." with
+// its path, and the data set is read without it.
 [[nodiscard]] int ReadDataSetFile(const std::string& path);
