@@ -14,9 +14,11 @@
 #include <string>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/user_interface.h"
+#include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/sample_data_set.h"
 #include "storage/settings_file.h"
@@ -232,6 +234,28 @@ TEST_F(FileFaultsTest, AHugeOrForeignFileIsRefusedBeforeItsBodyIsRead) {
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0].text, "Archivo incompatible.");
   }
+}
+
+// A data set whose name is as long as the system allows saves (with its
+// settings file) and opens again, and so does an automatic copy whose name
+// is as long: the temporary names of their saves stay within the limit.
+TEST_F(FileFaultsTest, TheLongestNamesSaveAndOpen) {
+  TempFolder folder;
+  platform::SetStartFolder(folder.Path());
+  const std::string written = EncodeDataSet(Model());
+  const std::string name = std::string(251, 'c') + ".DAT";
+  ASSERT_EQ(WriteDataSetFile(folder.File(name)), 1) << (ui_.Messages().empty() ? "" : ui_.Messages()[0].text);
+  EXPECT_TRUE(SaveSettings(SettingsMode::DataSet, folder.File(name)));
+  Model().GroupCount = 1;
+  ASSERT_EQ(ReadDataSetFile(folder.File(name)), 1);
+  EXPECT_EQ(EncodeDataSet(Model()), written);
+
+  SetField(Settings().BackupFileName, std::string(251, 'r'));
+  Model().DataLoaded = true;
+  ASSERT_EQ(WriteAutomaticCopy(), 1);
+  EXPECT_EQ(folder.Read(std::string(251, 'r') + ".DAT"), written);
+  EXPECT_TRUE(ui_.Messages().empty());
+  platform::SetStartFolder("");
 }
 
 }  // namespace
