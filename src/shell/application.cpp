@@ -42,8 +42,8 @@ const MessageKey SOtraInstancia(
 const MessageKey SErrorInterno("SErrorInterno", "Error interno: %s");
 const MessageKey SBloqueoInservible(
     "SBloqueoInservible",
-    "No se puede usar ni sustituir el archivo de bloqueo %s.\\nSi Zedavozi no est\xE1 abierto con esta carpeta de "
-    "datos, borre ese archivo y abra el programa otra vez.");
+    "No se puede usar ni sustituir el archivo de bloqueo %s (%s).\\nSi Zedavozi no est\xE1 abierto con esta "
+    "carpeta de datos, borre ese archivo y abra el programa otra vez.");
 
 // The program's own default files, carried in the executable.
 constexpr const char* kDefaultFiles = ":/defaults";
@@ -67,8 +67,7 @@ void LoadQtSpanish(QApplication& app) {
   }
 }
 
-void ShowStop(const MessageKey& key, const std::string& argument, const std::string& reason = {}) {
-  const std::string text = FormatMessage(key, argument) + reason;
+void ShowStop(const std::string& text) {
   std::fprintf(stderr, "zedavozi: %s\n", platform::Cp1252ToUtf8(text).c_str());
   platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
@@ -94,7 +93,7 @@ bool InitialiseApplication(QApplication& app) {
   platform::SetStartFolder(folder.isEmpty() ? platform::DefaultStartFolder() : folder.toStdString());
   platform::SetUserInterface(&ApplicationUI());
   if (platform::EnsureFolder(platform::StartFolder())) return true;
-  ShowStop(SCarpetaDatos, ShownFileName(platform::StartFolder()));
+  ShowStop(FormatMessage(SCarpetaDatos, ShownFileName(platform::StartFolder())));
   return false;
 }
 
@@ -113,7 +112,7 @@ bool StartFolderLock::Acquire() {
       lock_ = std::move(lock);
       return true;
     case platform::LockFile::Outcome::Held:
-      ShowStop(SOtraInstancia, ShownFileName(platform::StartFolder()));
+      ShowStop(FormatMessage(SOtraInstancia, ShownFileName(platform::StartFolder())));
       return false;
     case platform::LockFile::Outcome::Unusable:
       break;
@@ -121,9 +120,14 @@ bool StartFolderLock::Acquire() {
   // Nothing stood there and the folder takes no file, or something stands
   // there that cannot go.
   std::error_code ignored;
-  const bool present = std::filesystem::exists(std::filesystem::symlink_status(lock->Path(), ignored));
-  ShowStop(present ? SBloqueoInservible : SCarpetaDatos, ShownFileName(present ? lock->Path() : platform::StartFolder()),
-           storage::FailureReason(lock->Error()));
+  if (!std::filesystem::exists(std::filesystem::symlink_status(lock->Path(), ignored))) {
+    ShowStop(FormatMessage(SCarpetaDatos, ShownFileName(platform::StartFolder())) +
+             storage::FailureReason(lock->Error()));
+  } else {
+    std::string reason;
+    if (!platform::Utf8ToCp1252(platform::FileErrorText(lock->Error()), reason)) reason.clear();
+    ShowStop(FormatMessage(SBloqueoInservible, ShownFileName(lock->Path()), reason));
+  }
   return false;
 }
 
@@ -187,7 +191,7 @@ int RunApplication(QApplication& app, const std::function<void(TMainForm&)>& sho
   try {
     result = RunSteps(app, shown);
   } catch (const std::exception& error) {
-    ShowStop(SErrorInterno, error.what());
+    ShowStop(FormatMessage(SErrorInterno, error.what()));
   }
   platform::SetUserInterface(nullptr);
   return result;
