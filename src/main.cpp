@@ -2,10 +2,15 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
+#include "exchange/export_wizard.h"
+#include "exchange/import_wizard.h"
+#include "exchange/rules/importers.h"
 #include "generation/change_window.h"
+#include "planning/planning_launchers.h"
 #include "platform/file_system.h"
 #include "reports/print_command.h"
 #include "shell/application.h"
+#include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/solution_window.h"
@@ -38,6 +43,12 @@ int main(int argc, char** argv) {
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
   // "&Imprimir" of the main window and of the solution windows.
   report::InstallPrintCommand();
+  // The add dialogs of the data window and the template editor.
+  InstallPlanningLaunchers();
+  // "Importar horarios" and "&Exportar".
+  SetImportWizard([](QWidget* owner) { return TFormAsistenteImportarDatos::Run(owner); });
+  SetImporter([](ImporterKind kind) { return exchange::RunImporter(kind); });
+  SetWindowLauncher("TFormAsistenteExportar", [](QWidget* owner, int) { MExportarClick(owner); });
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -21,6 +21,16 @@ std::map<std::string, WindowLauncher, std::less<>>& Launchers() {
   return launchers;
 }
 
+ImportWizardRunner& ImportWizardSet() {
+  static ImportWizardRunner wizard;
+  return wizard;
+}
+
+ImporterRunner& ImporterSet() {
+  static ImporterRunner importer;
+  return importer;
+}
+
 GenerationStarter& Starter() {
   static GenerationStarter starter;
   return starter;
@@ -45,6 +55,11 @@ const WindowLauncher* FindWindowLauncher(std::string_view window) {
   const auto at = Launchers().find(window);
   return at == Launchers().end() ? nullptr : &at->second;
 }
+
+void SetImportWizard(ImportWizardRunner wizard) { ImportWizardSet() = std::move(wizard); }
+void SetImporter(ImporterRunner importer) { ImporterSet() = std::move(importer); }
+const ImportWizardRunner& ImportWizardOf() { return ImportWizardSet(); }
+const ImporterRunner& ImporterOf() { return ImporterSet(); }
 
 void SetGenerationStarter(GenerationStarter starter) { Starter() = std::move(starter); }
 

@@ -32,6 +32,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/rules/data_set_commands.h"
+
 class QWidget;
 
 namespace dbase {
@@ -156,6 +158,18 @@ using WindowLauncher = std::function<void(QWidget* owner, int tag)>;
 void SetWindowLauncher(std::string_view window, WindowLauncher launcher);
 // The launcher of the window, or nullptr.
 const WindowLauncher* FindWindowLauncher(std::string_view window);
+
+// The import command's windows (src/exchange): the import wizard
+// (TFormAsistenteImportarDatos), which gives its Tag (below 0 when it was
+// cancelled), and the importer the Tag chooses, which fills the working
+// tables (false after its message when nothing may be imported). Until the
+// wizard is set, "Importar horarios" stays disabled.
+using ImportWizardRunner = std::function<int(QWidget* owner)>;
+using ImporterRunner = std::function<bool(ImporterKind kind)>;
+void SetImportWizard(ImportWizardRunner wizard);
+void SetImporter(ImporterRunner importer);
+const ImportWizardRunner& ImportWizardOf();
+const ImporterRunner& ImporterOf();
 
 // What the generation commands start: RunGeneration (generation/
 // run_generation.h) unless another is set (tests record the modes).

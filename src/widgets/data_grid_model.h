@@ -47,6 +47,9 @@ struct DataGridColumn {
   bool ItemsOnly = false;
   // Values looked up in another table (not owned).
   DataLookup* Lookup = nullptr;
+  // A column of no field of the table: its text is made from the row's
+  // values (a name looked up in another table), and it is never edited.
+  std::function<std::string(const dbase::RecordView& row)> Calculated;
 };
 
 class DataGridModel : public QAbstractTableModel {
@@ -82,6 +85,7 @@ class DataGridModel : public QAbstractTableModel {
   // The values a row shows: the pending ones for the row being edited or
   // inserted, the stored ones for the others.
   dbase::RecordView Record(int row) const;
+  // The text of a cell, a calculated column's included.
   QString Text(int row, int column) const;
 
   // Writes a cell, as the user's edit does: the cursor goes to the row (which

@@ -49,7 +49,7 @@ class ScriptedFileChoices : public DataSetDialogs {
   }
   int RunMergeWizard() override { return screen_.RunMergeWizard(); }
   int RunImportWizard() override { return screen_.RunImportWizard(); }
-  void RunImporter(ImporterKind kind) override { screen_.RunImporter(kind); }
+  bool RunImporter(ImporterKind kind) override { return screen_.RunImporter(kind); }
   void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
 
   std::deque<std::string> Files;

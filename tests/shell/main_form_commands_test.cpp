@@ -38,8 +38,8 @@ constexpr const char* kOn = "enabled";
 constexpr const char* kUnused = "hidden";
 
 const Expected kCommands[] = {
-    // Data-set commands (data_set_menus_test.cpp runs them); the import and
-    // the data-entry guide have no window yet.
+    // Data-set commands (data_set_menus_test.cpp runs them); the import's
+    // wizard is not bound here.
     {"MNuevosdatos0", kOn, kOn}, {"MNuevosdatos", kOn, kOn}, {"MAbrirDatos0", kOn, kOn},
     {"MAbrirDatos", kOn, kOn}, {"MSalvarDatos", kOn, kOn}, {"MSalvarDatosComo", kOn, kOn},
     {"MSalvarestadoactual", kOn, kOn}, {"MRecuperarEstadosAnteriores", kOn, kOn}, {"MNuevaSol", kOn, kOn},
