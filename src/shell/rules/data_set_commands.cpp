@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/cell_layout.h"
+#include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/data_set_versions.h"
 #include "storage/legacy_solution_file.h"
@@ -271,6 +272,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   UnsavedEdits = false;
   DataErrorFlag = 0;
   SetDataFilePath(dataPath);
+  ReleaseAutomaticCopy(dataPath);
   // Without its own settings file the layouts still hold the hours of the
   // week they were made for: show this data set's whole day.
   if (!LoadSettings(SettingsMode::DataSet, dataPath)) ShowEveryHourInLayouts();
