@@ -13,6 +13,7 @@
 #include "engine/search/placement_diagnosis.h"
 #include "engine/search/placement_transaction.h"
 #include "platform/user_interface.h"
+#include "solution/rules/session_reassignment.h"
 #include "solution/rules/session_texts.h"
 
 namespace {
@@ -230,6 +231,12 @@ int QuitarSesion(EntityTable table, int32_t entity, int day, int slot) {
     cut.Commit();
     return 0;
   }
+  return TakeOutSession(session);
+}
+
+int TakeOutSession(int32_t session) {
+  TimetableModel& model = Model();
+  if (!ValidSession(session)) return -1;
   PlacementTransaction cut;
   model.DataModified = true;
   const uint8_t flags = model.Sessions[session].SessionFlags;
@@ -343,5 +350,40 @@ int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int da
   }
   move.RollBack();
   if (withSession) PlacingSession = EditedSession = -1;
+  return answer;
+}
+
+int PutReassignedSession(int32_t session, const ReassignmentTexts& boxes, const ReassignmentTexts& labels,
+                         EntityTable table, int32_t entity) {
+  TimetableModel& model = Model();
+  if (!ValidSession(session)) return PutNothingHeld;
+  int cell = NotPlaced;
+  WalkRing(session, [&](int member) {
+    const SessionRecord& m = model.Sessions[member];
+    if (IsRealSession(m) && m.PlacedCell != NotPlaced) cell = RingCell(m);
+    return cell == NotPlaced;
+  });
+  PlacementTransaction edit;
+  if (cell == NotPlaced) {
+    // Nowhere to put it back: the session takes its new overrides and stays
+    // where it is, out of the timetable.
+    const ReassignmentOutcome outcome = ReassignSession(session, boxes, labels, ReassignmentForm::Panel);
+    edit.Commit();
+    return outcome == ReassignmentOutcome::Written ? 0 : PutRefused;
+  }
+  (void)TakeOutSession(session);
+  if (ReassignSession(session, boxes, labels, ReassignmentForm::Panel) != ReassignmentOutcome::Written) {
+    edit.RollBack();
+    return PutRefused;
+  }
+  EditedSession = session;
+  PreparePut();
+  const int perDay = CellsPerDay();
+  const int answer = PonerSesion(table, entity, cell / perDay, cell % perDay);
+  if (answer == PutRefused) {
+    edit.RollBack();
+    return answer;
+  }
+  edit.Commit();
   return answer;
 }
