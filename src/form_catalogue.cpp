@@ -28,6 +28,8 @@
 #include "shell/saved_states_form.h"
 #include "shell/week_structure_dialog.h"
 #include "solution/room_choice_dialog.h"
+#include "solution/session_editor_dialog.h"
+#include "solution/session_panel_form.h"
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 
@@ -58,10 +60,12 @@ std::vector<FormFactory> AllForms() {
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
+      FormOf<TFormEditarSesion1>(),
       FormOf<TFormEstados>(),
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
+      FormOf<TFormInfoSesion>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),

@@ -105,6 +105,8 @@ class SolutionWorkspaceWindow {
   virtual void MFijarhorarioClick() = 0;
   virtual void MMarcarClick() = 0;
   virtual void MMarcartodoClick() = 0;
+  // The session editor on the cell's session.
+  virtual void MEditarClick() = 0;
   // Copy on the report pages.
   virtual void MCopiar1Click() = 0;
   // Place or move the session of the current report row through the

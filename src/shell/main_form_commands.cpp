@@ -185,9 +185,12 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
-      // The solution window's commands still to come: the session editor,
-      // the swaps and the timetables on the clipboard.
-      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow},
+      // The session editor on the timetable pages' cell.
+      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::SpeedButtonEditarClick},
+
+      // The solution window's commands still to come: the swaps and the
+      // timetables on the clipboard.
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow},
@@ -360,6 +363,11 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+
+void TMainForm::SpeedButtonEditarClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (window && IsTimetablePage(CurrentPageName(*window))) window->MEditarClick();
+}
 
 void TMainForm::ConfigurarceldaClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();

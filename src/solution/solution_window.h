@@ -81,6 +81,11 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // through the change window; "Poner desplazadas (&Generar)" starts the
   // generator for the sessions it displaced.
   void MPonerClick() override;
+  // Edit (also the grids' double click): the session editor on the cell's
+  // session, or on an empty cell on the held session when it is not
+  // placed, with the cell's free text, the window's entity table and the
+  // cell; then the summary. Nothing off a timetable cell.
+  void MEditarClick() override;
   // Fix or mark the cell's session (its ring), every session of the
   // timetable shown, or every placed session of the solution.
   void MFijarClick() override;
@@ -164,8 +169,12 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void DataSourceProfDataChange() { FollowTable(EntityTable::Teachers, true); }
   void DataSourceGrupDataChange() { FollowTable(EntityTable::Groups, true); }
   void DataSourceAulaDataChange() { FollowTable(EntityTable::Rooms, true); }
-  // The session panel for a session or free text (-1 none), when the panel
-  // exists; the other side panels hidden.
+  // The session panel (made and docked in the main window's PanelInfo the
+  // first time) for a session or free text (-1 none), with this window's
+  // entity table and current cell; the other side panels hidden. On the
+  // comments page and the pages of teachers' figures, and with no session
+  // on a page of all teachers, groups or rooms or a report, the panel is
+  // hidden instead.
   void MostrarInfoSesion(int32_t session, int32_t freeText);
   // The selected cell of the timetable page shown; false on another page
   // or on no timetable cell.
@@ -181,7 +190,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ForgetDragUnlessHeld();
   // The held session's or free text's description in the main window's
   // status bar and the session panel.
-  void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);
+  static void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);
   // The texts of the held session, else of the held free text.
   void ShowHeldTexts();
 

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_entry_services.h"
@@ -16,6 +17,7 @@
 #include "shell/main_form.h"
 #include "solution/rules/manual_editing.h"
 #include "solution/rules/session_texts.h"
+#include "solution/session_editor_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
 #include "widgets/model_change_hub.h"
@@ -24,7 +26,7 @@ namespace {
 
 // What an item of the pop-up menu does besides being there.
 enum class ItemUse {
-  Always,     // copy: on every timetable cell
+  Always,     // copy and edit: their state follows the page shown
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
   CellLayout, // the cell layout editor, when it can be opened: as Editing
@@ -53,7 +55,7 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPoner", "&Pegar (Poner)", Qt::CTRL | Qt::Key_V, "SpeedButtonPoner", &TMarcoSoluc::MPonerClick,
      ItemUse::Editing},
-    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", nullptr, ItemUse::Editing},
+    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::Always},
     {"MFijar", "&Fijar", Qt::CTRL | Qt::Key_F, "SpeedButtonFijar", &TMarcoSoluc::MFijarClick, ItemUse::Editing},
     {"MFijarTodo", "Fijar &todo", Qt::CTRL | Qt::Key_T, "SpeedButtonfijartodo", &TMarcoSoluc::MFijartodoClick,
      ItemUse::Editing},
@@ -159,6 +161,8 @@ void TMarcoSoluc::UpdateEditingCommands() {
       MainForm->SetCommandAvailable(item.Command, available);
     }
   }
+  // Edit follows the page as well.
+  ShowSolutionButtons();
 }
 
 // --- The cell commands ---------------------------------------------------------
@@ -238,6 +242,26 @@ void TMarcoSoluc::MPonerClick() {
   if (outcome == PutAndGenerateDisplaced) StartGenerationRun("PonerDesplazadas");
   // The held session's position is no longer the one the status bar shows.
   ShowHeldTexts();
+  TimetableEdited();
+}
+
+void TMarcoSoluc::MEditarClick() {
+  int day = 0, slot = 0, entity = 0;
+  if (!currentGrid_ || !CeldaActual(day, slot, entity)) return;
+  // The grid waits while the editor is open.
+  currentGrid_->setEnabled(false);
+  int32_t session = SessionAtCell(entities_, entity, day, slot);
+  if (session < 0 && EditedSession >= 0 && EditedSession <= LastReadableSession() &&
+      Model().Sessions[EditedSession].PlacedCell == NotPlaced) {
+    session = EditedSession;
+  }
+  EditedSession = session;
+  EditedFreeText = Model().BuscarTextoLibre(day, slot, entities_, entity);
+  TFormEditarSesion1::Run(this, entities_, entity, day, slot);
+  currentGrid_->setEnabled(true);
+  currentGrid_->setFocus(Qt::OtherFocusReason);
+  // The editor may have split sessions, reassigned them or written the
+  // cell's text.
   TimetableEdited();
 }
 

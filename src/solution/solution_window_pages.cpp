@@ -9,11 +9,13 @@
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
+#include "engine/preparation/data_entry_services.h"
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "solution/rules/entity_rows.h"
 #include "solution/rules/grid_modes.h"
 #include "solution/rules/timetable_summary.h"
+#include "solution/session_panel_form.h"
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
 #include "storage/data_module.h"
@@ -132,6 +134,8 @@ void TMarcoSoluc::ShowSolutionButtons() {
                                                                   subPage == QLatin1String("TabProfDisp")));
   MainForm->SetCommandShown("SpeedButtonEditar", !withoutRows);
   MainForm->SetCommandShown("SpeedButtonCopiar", !withoutRows);
+  // The editor of a report row comes with the report rows' commands.
+  MainForm->SetCommandAvailable("SpeedButtonEditar", timetable && Model().SolutionPresent && DataErrorFlag == 0);
   // The copy of a report row comes with the report rows' commands.
   MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable);
 }
@@ -168,14 +172,27 @@ void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
     wanted = wanted && (page == QLatin1String("TabProfe") || page == QLatin1String("TabGrupo") ||
                         page == QLatin1String("TabAula"));
   }
-  QWidget* panel = LiveForm(QStringLiteral("FormInfoSesion"));
+  auto* panel = dynamic_cast<TFormInfoSesion*>(LiveForm(QStringLiteral("FormInfoSesion")));
   if (!wanted) {
     if (panel) panel->hide();
     return;
   }
+  if (!panel && MainForm) {
+    // One panel for every window, the main window's, in its side panel.
+    panel = new TFormInfoSesion(MainForm);
+    MainForm->Dock(panel, MainForm->PanelInfo());
+  }
   CurrentFreeText = freeText;
   CurrentSession = session;
-  if (panel) panel->show();
+  if (panel) {
+    TranslateForm(*panel);
+    panel->TranslateCaptions();
+    panel->show();
+    panel->SetWindow(this);
+    int day = 0, slot = 0, entity = 0;
+    if (CeldaActual(day, slot, entity)) panel->SetClickedCell(entity, day, slot);
+    panel->ShowCurrentSession();
+  }
   MostrarResumen();
 }
 

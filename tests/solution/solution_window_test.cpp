@@ -200,9 +200,8 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   // with one they are enabled, and the commands still to come stay
   // disabled all the same.
   const char* const cellCommands[] = {"SpeedButtonQuitar", "SpeedButtonPoner", "SpeedButtonFijar",
-                                      "SpeedButtonMarcar"};
-  const char* const toCome[] = {"SpeedButtonEditar", "SpeedButtonPermutar", "SpeedButtonIntercambiar",
-                                "SpeedButtonCopiaClip"};
+                                      "SpeedButtonMarcar", "SpeedButtonEditar"};
+  const char* const toCome[] = {"SpeedButtonPermutar", "SpeedButtonIntercambiar", "SpeedButtonCopiaClip"};
   ASSERT_FALSE(Model().SolutionPresent);
   for (const char* command : cellCommands) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
   Model().SolutionPresent = true;
