@@ -22,6 +22,12 @@ void ConnectionGrid::SetPlan(ConnectionGridPlan plan) {
   GeometryChanged();
 }
 
+int ConnectionGrid::ContentHeight() const {
+  int height = 2 * frameWidth();
+  for (int row = 0; row < plan_.Rows(); ++row) height += plan_.RowHeight(row) + ConnectionGridPlan::GridLine;
+  return height;
+}
+
 void ConnectionGrid::DrawCell(QPainter& painter, int column, int row, const QRect& rect) {
   const ConnectionGridCell cell = plan_.Cell(column, row);
   // A block is one bar: its cells reach over the line to the next.

@@ -16,6 +16,8 @@ class ConnectionGrid : public DrawGrid {
   // The plan drawn, the grid sized for it. An empty plan draws nothing.
   void SetPlan(ConnectionGridPlan plan);
   const ConnectionGridPlan& Plan() const { return plan_; }
+  // The height that shows every row, frame included.
+  int ContentHeight() const;
 
  signals:
   void CellClicked(int column, int row);

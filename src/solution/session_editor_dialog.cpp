@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -85,7 +86,7 @@ TFormEditarSesion1::TFormEditarSesion1(QWidget* owner) : Form(owner, "FormEditar
   BuildTextPage();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
-  resize(760, 470);
+  resize(860, 500);
 
   if (DataMod) {
     dbase::Table& lines = DataMod->TablaAsigEditSes;
@@ -169,7 +170,10 @@ void TFormEditarSesion1::BuildSessionPage() {
   dbGridAsig_->SetReadOnly(true);
   dbGridAsig_->SetRowSelect(true);
   std::vector<DataGridColumn> columns;
-  for (const char* field : kColumns) columns.emplace_back(field);
+  for (const char* field : kColumns) {
+    // The session strings hold up to 28 characters, seldom more than a few.
+    columns.emplace_back(field, QString(), std::string_view(field).starts_with("SESI") ? 9 : 0);
+  }
   dbGridAsig_->SetColumns(std::move(columns));
   dbGridAsig_->SetTable(DataMod ? &DataMod->TablaAsigEditSes : nullptr);
   dbGridAsig_->OnCalcCellColors = [](const std::string& field, const dbase::RecordView& row, bool, bool,
@@ -192,7 +196,7 @@ void TFormEditarSesion1::BuildSessionPage() {
 
   dgConex_ = new ConnectionGrid(page);
   dgConex_->setObjectName("DGConex");
-  dgConex_->setFixedHeight(60);
+  dgConex_->setFixedHeight(30);
 
   bOtraSesion_ = Named<QPushButton>(page, "BOtraSesion", "&Otra Sesión");
   bBuscaSesion_ = Named<QPushButton>(page, "BBuscaSesion", "&Buscar Sesión");
@@ -403,6 +407,8 @@ void TFormEditarSesion1::ShowSessionOnGrid(int32_t session) {
     });
   }
   dgConex_->SetPlan(ConnectionGridPlan::ForSession(session, ConnectionGridForm::Editor, flexible, connection));
+  // Every row of the connection shows, and a scroll bar under a long line.
+  dgConex_->setFixedHeight(std::min(dgConex_->ContentHeight() + 16, 200));
   quiet_ = false;
 }
 
