@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -268,14 +270,19 @@ TEST_F(SolutionWindowTest, TheUndeterminedTeacherAndRoomAreNeverShown) {
 }
 
 // The search lists the teachers by abbreviation; the table keeps its
-// order afterwards.
+// order afterwards. It fits the screen beside a main window as wide as it,
+// and what is typed as it opens goes to its search box.
 TEST_F(SolutionWindowTest, TheSearchShowsTheTeacherFound) {
   SmallSchool();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window_->resize(screen.width(), 700);
   window_->OpenSolutionWorkspace();
   TMarcoSoluc* window = Window(0);
   ASSERT_NE(window, nullptr);
-  WhenShown<LookupDialog> search([](LookupDialog& dialog) {
+  WhenShown<LookupDialog> search([&](LookupDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Buscar profesor");
+    EXPECT_LT(dialog.width(), screen.width());
+    EXPECT_EQ(dialog.focusWidget(), dialog.SearchEdit());
     QTest::keyClicks(dialog.SearchEdit(), "LU");
     dialog.accept();
   });
