@@ -304,6 +304,7 @@ TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
     WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
       chooseBoth(wizard);
       QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+      QTest::mouseClick(wizard.BCerrar(), Qt::LeftButton);
     });
     Trigger("MAsistenteCombinarHorarios2");
     EXPECT_EQ(user.Count(), 1);
