@@ -39,6 +39,7 @@
 #include "storage/start_folder_fixture.h"
 #include "storage/weight_profiles.h"
 #include "support/model_fixture.h"
+#include "support/program_run.h"
 #include "support/run_fixture.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/table_navigator.h"
@@ -183,6 +184,49 @@ TEST_F(GenerationWindows, ASmallRealSchoolIsGeneratedFromTheMenuAndTheCopyLeaves
   EXPECT_TRUE(platform::FileExists(AutomaticCopyPath()));
   EXPECT_TRUE(UnsavedEdits);
   EXPECT_TRUE(Model().DataModified);
+}
+
+// The sessions of a line's weekly hours, read from its hours text ("3",
+// "2½") as a person reads it: one session a time unit.
+int SessionsOfHours(const char* hours, bool halfHours) {
+  int whole = 0;
+  int half = 0;
+  for (const char* c = hours; *c; ++c) {
+    if (*c >= '0' && *c <= '9') whole = whole * 10 + (*c - '0');
+    if (static_cast<unsigned char>(*c) == 0xBD) half = 1;
+  }
+  return halfHours ? 2 * whole + half : whole;
+}
+
+// "Total" of the run window, zedavozi-bench and a count of the lines' hours
+// give the same sessions on each shared school.
+TEST_F(GenerationWindows, TheWindowAndTheBenchCountTheSameSessions) {
+  for (const char* school : {"Brazil.DAT", "primaria.DAT", "small-school.DAT"}) {
+    SCOPED_TRACE(school);
+    LoadSchool(school);
+    const TimetableModel& model = Model();
+    int hours = 0;
+    for (int line = 0; line < model.SubjectLineCount; ++line) {
+      const SubjectLineRecord& record = model.SubjectLines[line];
+      if (record.ID != NoEntry) hours += SessionsOfHours(record.NHORAS, model.Parameters.HalfHourMode != 0);
+    }
+    auto window = OpenWindow();
+    RunToTheEnd(*window);
+    const int shown = FindNamed<QLabel>(window.get(), "labTotSes")->text().toInt();
+    window->close();
+    const std::string generated = folder_.File("generado.DAT");
+    ASSERT_EQ(WriteDataSetFile(generated), 1);
+
+    const std::string bench = std::string(ZEDAVOZI_BENCH) + " --load '" + generated + "'";
+    const ProgramRun load = RunProgram(bench, folder_.Path());
+    ASSERT_EQ(load.exit, 0) << load.err;
+    const std::size_t at = load.out.find("\nsessions ");
+    ASSERT_NE(at, std::string::npos) << load.out;
+    const int counted = std::stoi(load.out.substr(at + 10));
+    EXPECT_EQ(shown, hours);
+    EXPECT_EQ(counted, hours);
+    EXPECT_EQ(CountRealSessions(), hours);
+  }
 }
 
 TEST_F(GenerationWindows, TheRunsIncidentsAreWrittenAndListed) {

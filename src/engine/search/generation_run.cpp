@@ -546,7 +546,7 @@ RunProgress ComputeRunProgress(int session) {
   const RunWorkingState& run = CurrentRun();
   const int shown = session == SearchAbortIndex ? 0 : session;
   RunProgress progress;
-  progress.Total = model.LastSessionIndex;
+  progress.Total = CountRealSessions();
   progress.Current = shown + 1;
   if (run.RunMode == PonerTodas) {
     // Below the walk nothing counts as placed yet.

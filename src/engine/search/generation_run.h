@@ -71,8 +71,9 @@ void FinishRun();
 int CountUnplacedSessions();
 
 // What the run window shows of the ring at a session: the counters (the
-// last session index, the current one + 1, the unplaced sessions) and the
-// banner of the pass with the session's description.
+// sessions of the timetable, CountRealSessions; the current index + 1; the
+// unplaced sessions) and the banner of the pass with the session's
+// description.
 struct RunProgress {
   int Total = 0;
   int Current = 0;

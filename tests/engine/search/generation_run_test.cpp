@@ -765,12 +765,15 @@ TEST_F(GenerationRunTest, TheProgressCountsSessionsBelowAFullRunsWalkAsUnplaced)
   PlaceRing(model.LastSessionIndex, 0);
   const int at = 5;
   int unplacedAbove = 0;
-  for (int i = at + 1; i <= model.LastSessionIndex; ++i) {
-    unplacedAbove += IsRealSession(model.Sessions[i]) && model.Sessions[i].PlacedCell == NotPlaced ? 1 : 0;
+  int sessions = 0;
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    sessions += IsRealSession(model.Sessions[i]) ? 1 : 0;
+    if (i > at) unplacedAbove += IsRealSession(model.Sessions[i]) && model.Sessions[i].PlacedCell == NotPlaced ? 1 : 0;
   }
+  ASSERT_LT(sessions, model.LastSessionIndex + 1) << "the table holds a record that is no session";
   CurrentRun().RunMode = std::string(PonerTodas);
   const RunProgress progress = ComputeRunProgress(at);
-  EXPECT_EQ(progress.Total, model.LastSessionIndex);
+  EXPECT_EQ(progress.Total, sessions);
   EXPECT_EQ(progress.Current, at + 1);
   EXPECT_EQ(progress.Unplaced, at + unplacedAbove);
   EXPECT_NE(progress.Banner.find("G E N E R A N D O"), std::string::npos);
