@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "generation/generation_form.h"
 #include "generation/incidents_dialog.h"
 #include "generation/progress_grid.h"
+#include "generation/run_sounds.h"
 #include "generation/run_generation.h"
 #include "generation/weight_profile_dialog.h"
 #include "platform/file_system.h"
@@ -227,6 +229,38 @@ TEST_F(GenerationWindows, TheWindowAndTheBenchCountTheSameSessions) {
     EXPECT_EQ(counted, hours);
     EXPECT_EQ(CountRealSessions(), hours);
   }
+}
+
+// The window shows the run as it is: the conditions open whatever the mode,
+// with their whole height in both; once the run is over no depth is shown,
+// the total time stands still, and the finish is heard even right after a
+// failed ring.
+TEST_F(GenerationWindows, TheWindowShowsTheRunAsItIs) {
+  std::vector<RunSound> heard;
+  SetRunSoundPlayer([&](RunSound sound) { heard.push_back(sound); });
+  LoadSchool("small-school.DAT");
+  auto window = OpenWindow();
+  auto* tree = FindNamed<QTreeWidget>(window.get(), "TreeCondiciones");
+  auto* advanced = FindNamed<QCheckBox>(window.get(), "CBGenAvanzada");
+  std::vector<int> heights;
+  for (bool on : {true, false}) {
+    advanced->setChecked(on);
+    ASSERT_EQ(tree->topLevelItemCount(), ConditionCount);
+    for (int i = 0; i < ConditionCount; ++i) EXPECT_TRUE(tree->topLevelItem(i)->isExpanded()) << i;
+    heights.push_back(tree->height());
+  }
+  EXPECT_EQ(heights[0], heights[1]);
+
+  RunToTheEnd(*window);
+  ASSERT_EQ(Offered(*window), "BSalir");
+  ASSERT_FALSE(heard.empty());
+  // The school leaves rings unplaced: the finish follows a failure at once.
+  EXPECT_EQ(heard.back(), RunSound::Finished);
+  EXPECT_EQ(FindNamed<QLabel>(window.get(), "labPot")->text(), "");
+  const double total = window->TotalClockSeconds();
+  QTest::qWait(1100);
+  EXPECT_EQ(window->TotalClockSeconds(), total);
+  SetRunSoundPlayer(nullptr);
 }
 
 TEST_F(GenerationWindows, TheRunsIncidentsAreWrittenAndListed) {

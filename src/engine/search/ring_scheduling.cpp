@@ -297,7 +297,7 @@ class RingClock {
     run.RingClockStart = CurrentRunHost().NowSeconds();
     run.RingClockRunning = true;
   }
-  ~RingClock() { CurrentRun().RingClockRunning = false; }
+  ~RingClock() { StopRingClock(CurrentRunHost().NowSeconds()); }
   RingClock(const RingClock&) = delete;
   RingClock& operator=(const RingClock&) = delete;
 };
