@@ -79,6 +79,9 @@ class DataWorkspaceWindow {
   // The pages and columns that the general parameters leave out hidden
   // again (after the data-entry guide showed every page).
   virtual void PonerTextos() {}
+  // The error list's current row on its first finding (the first row that
+  // names a record), after a run the checks stopped.
+  virtual void ShowFirstFinding() {}
 };
 
 // What the main window asks of a solution window.

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "engine/preparation/data_checks.h"
+#include "engine/preparation/data_entry_services.h"
 #include "generation/change_window.h"
 #include "generation/run_generation.h"
 #include "shell/main_form.h"
@@ -36,7 +38,16 @@ class ShellGenerationHooks : public GenerationHooks {
   }
 
   void SaveDataSet() override { window_.MSalvarDatosClick(); }
-  void ShowDataWindow() override { window_.ShowDataWorkspace(0); }
+  void ShowDataWindow() override {
+    window_.ShowDataWorkspace(0);
+    DataWorkspaceWindow* data = window_.MarcoDatos();
+    if (!data) return;
+    data->ShowFirstFinding();
+    // Warnings stop only the run the user asked them for: the data hold no
+    // error, and generating goes on being offered.
+    if (LastDataCheckStop == DataCheckStop::Warnings) DataErrorFlag = 0;
+    window_.UpdateActions();
+  }
   void UpdateMainCaption() override { window_.UpdateMainCaption(); }
 
   bool SolutionWindowOpen() override {

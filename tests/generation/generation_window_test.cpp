@@ -33,6 +33,7 @@
 #include "generation/run_sounds.h"
 #include "generation/run_generation.h"
 #include "generation/weight_profile_dialog.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "storage/automatic_copy.h"
@@ -308,7 +309,7 @@ TEST_F(GenerationWindows, NoWindowOpensWithoutLinesOrWithDataErrors) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
-    const char* message;  // the message shown, "" for none
+    const char* message;  // the last message shown
     int errorFlag;
   };
   const Case cases[] = {
@@ -319,7 +320,7 @@ TEST_F(GenerationWindows, NoWindowOpensWithoutLinesOrWithDataErrors) {
          SetField(Model().SubjectLines[0].PROF, "NADIE");
          Model().KeysPending = true;
        },
-       "", 1},
+       "No se ha empezado a generar: los datos tienen errores.\nLa lista de errores muestra cu\xE1les son.", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,10 +334,8 @@ TEST_F(GenerationWindows, NoWindowOpensWithoutLinesOrWithDataErrors) {
     EXPECT_EQ(user.Count(), 0);
     EXPECT_EQ(hooks_.solutionOpened, 0);
     EXPECT_EQ(DataErrorFlag, c.errorFlag);
-    if (*c.message) {
-      ASSERT_EQ(ui_.Messages().size(), 1u);
-      EXPECT_EQ(ui_.Messages()[0].text, c.message);
-    }
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text, c.message);
   }
   // The errors are listed where the user reads them.
   bool listed = false;
@@ -371,6 +370,49 @@ TEST_F(GenerationWindows, AFailedPreparationKeepsTheTimetableAndShowsTheDataWind
   EXPECT_EQ(hooks_.dataWindowShown, 1);
   EXPECT_EQ(hooks_.solutionOpened, 0) << "the data checks left errors";
   EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+}
+
+// Data with warnings only, and "Sí" to checking them: the run does not
+// start, the user is told why in one message, the data window shows the
+// list; zedavozi-bench --check finds the same warnings, and says so in its
+// exit code.
+TEST_F(GenerationWindows, ARunStoppedByWarningsSaysWhyAndTheBenchFindsTheSameWarnings) {
+  LoadSchool("small-school.DAT");
+  const int teacher = Model().SubjectLines[0].TeacherIndex;
+  ASSERT_GE(teacher, 0);
+  std::fill(std::begin(Model().Teachers[teacher].CUAD), std::end(Model().Teachers[teacher].CUAD), 'z');
+  const std::string file = folder_.File("advertencias.DAT");
+  ASSERT_EQ(WriteDataSetFile(file), 1);
+  ui_.Clear();
+  ui_.SetDefaultAnswer(platform::MessageAnswer::Yes);
+
+  WhenShown<TFormGenerar> user([](TFormGenerar& window) {
+    QTest::mouseClick(Button(window, "BGenerar"), Qt::LeftButton);
+    if (window.isVisible()) window.reject();
+  });
+  RunGeneration(PonerTodas);
+
+  std::vector<std::string> shown;
+  for (const auto& message : ui_.Messages()) shown.push_back(message.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{" \xBF HACER COMPROBACIONES ? ",
+                                             "No se ha empezado a generar: las comprobaciones han encontrado "
+                                             "advertencias.\nLa lista de errores muestra cu\xE1les son."}));
+  EXPECT_EQ(hooks_.dataWindowShown, 1);
+  std::string warnings;
+  int count = 0;
+  bool inWarnings = false;
+  for (const DataErrorRow& row : checks_.Rows()) {
+    inWarnings = inWarnings || row.Text == "ADVERTENCIAS";
+    if (!inWarnings || row.Linea < 0) continue;
+    warnings += row.TableWord + "\t" + std::to_string(row.Linea + 1) + "\t" + std::to_string(row.Item) + "\t" +
+                platform::Cp1252ToUtf8(row.Text) + "\n";
+    ++count;
+  }
+  ASSERT_GT(count, 0);
+
+  const ProgramRun check = RunProgram(std::string(ZEDAVOZI_BENCH) + " --check '" + file + "'", folder_.Path());
+  EXPECT_EQ(check.exit, 4) << check.err;
+  EXPECT_EQ(check.out, warnings + "errors 0\nwarnings " + std::to_string(count) + "\n");
 }
 
 // --- Stopping, resuming, closing ------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_checks.h"
+#include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/session_building.h"
 #include "engine/preparation/session_regeneration.h"
 #include "engine/search/condition_checks.h"
@@ -29,6 +30,12 @@ const MessageKey SRepasando1("SRepasando1", "*\n * *   R E P A S A N D O   1  * 
 const MessageKey SRepasando2("SRepasando2", "*\n * *   R E P A S A N D O   2  * *\n");
 const MessageKey SRegenerando("SRegenerando", "*\n * *   R E G E N E R A N D O   * *\n");
 const MessageKey Sgenerando("Sgenerando", "*\n * *     G E N E R A N D O     * *\n");
+const MessageKey SNoGeneraErrores("SNoGeneraErrores",
+                                  "No se ha empezado a generar: los datos tienen errores.\n"
+                                  "La lista de errores muestra cu\xE1les son.");
+const MessageKey SNoGeneraAdvertencias("SNoGeneraAdvertencias",
+                                       "No se ha empezado a generar: las comprobaciones han encontrado "
+                                       "advertencias.\nLa lista de errores muestra cu\xE1les son.");
 
 // How the press of "&Generar" under way is ending.
 
@@ -243,6 +250,10 @@ bool HasEditedSession(int session) {
 
 // --- Opening, pressing and timing a run --------------------------------------------
 
+void ReportDataCheckStop(bool warningsOnly) {
+  Tell(AttentionTitle, warningsOnly ? SNoGeneraAdvertencias : SNoGeneraErrores, platform::MessageIcon::Exclamation);
+}
+
 int OpenGenerationRun(std::string_view mode) {
   TimetableModel& model = Model();
   if (model.SubjectLineCount <= 0) {
@@ -373,9 +384,14 @@ void PrepareFullRun() {
     model.KeysPending = true;
     if (failed == PreparationStep::ResolveKeys) {
       host.ShowRunControls(RunControls::Start);
-    } else {
-      CloseRunWindow(failed == PreparationStep::OrderLines);
+      return;
     }
+    // The window closes: the user is told why, and the data window shows
+    // what the checks found.
+    if (failed == PreparationStep::OrderLines && DataErrorFlag != 0) {
+      ReportDataCheckStop(LastDataCheckStop == DataCheckStop::Warnings);
+    }
+    CloseRunWindow(failed == PreparationStep::OrderLines);
     return;
   }
   model.SessionsReorganised = true;

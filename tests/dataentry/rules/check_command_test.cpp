@@ -25,9 +25,14 @@ TEST_F(CheckCommand, PrintsTheFindingsOfADataSetFile) {
   BreakEveryTable();
   ASSERT_EQ(WriteDataSetFile(folder.File("faulty.DAT")), 1);
 
+  // The school has no error; a run's check warns of one connection.
+  const std::string warning =
+      "ASIG\t5\t-1\tRevise la conexi\u00f3n n\u00ba 5. Asigs.en conexi\u00f3n tienen igual aula y distinto "
+      "profesor. L\u00ednea n\u00ba 5.\n";
   const ProgramRun clean = RunCheck(folder, folder.File("clean.DAT"));
-  EXPECT_EQ(clean.exit, 0) << clean.err;
-  EXPECT_EQ(clean.out, "findings 0\n");
+  EXPECT_EQ(clean.exit, 4) << clean.err;
+  EXPECT_EQ(clean.out, warning + "errors 0\nwarnings 1\n");
+  EXPECT_EQ(clean.err, "");
 
   // The findings of the golden error list of that school, one a line with
   // the row as its messages give it; but the reader of the file already
@@ -47,7 +52,7 @@ TEST_F(CheckCommand, PrintsTheFindingsOfADataSetFile) {
     expected += table + "\t" + std::to_string(std::stoi(linea) + 1) + "\t" + item + "\t" + text + "\n";
     ++findings;
   }
-  expected += "findings " + std::to_string(findings) + "\n";
+  expected += warning + "errors " + std::to_string(findings) + "\nwarnings 1\n";
   const ProgramRun faulty = RunCheck(folder, folder.File("faulty.DAT"));
   EXPECT_EQ(faulty.exit, 1) << faulty.err;
   EXPECT_EQ(faulty.out, expected);
