@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "dataentry/rules/data_check_services.h"
 #include "dataentry/rules/table_guards.h"
@@ -59,6 +60,28 @@ void WriteNumber(dbase::Table& table, int field, int value) {
   table.Edit();
   table.SetNumber(field, value);
   table.Post();
+}
+
+
+// The bytes of the data a data-set file keeps beside the timetable, as far
+// as each table is in use: what a commit or a check may have changed.
+std::string DataImage() {
+  const TimetableModel& m = Model();
+  std::string image;
+  const auto add = [&image](const auto& records, int count) {
+    count = std::clamp(count, 0, static_cast<int>(records.size()));
+    image.append(reinterpret_cast<const char*>(records.data()), sizeof records[0] * static_cast<std::size_t>(count));
+  };
+  add(m.SubjectNames, m.SubjectNameCount);
+  add(m.Groups, m.GroupCount);
+  add(m.Teachers, m.TeacherCount);
+  add(m.Rooms, m.RoomCount);
+  add(m.SubjectLines, m.SubjectLineCount);
+  add(m.TeacherSubjects, m.TeacherSubjectCount);
+  add(m.DepartmentLines, m.DepartmentLineCount);
+  add(m.EntityNotes, static_cast<int>(m.EntityNotes.size()));
+  image.append(m.DataComment.data(), m.DataComment.size());
+  return image;
 }
 
 }  // namespace
@@ -305,6 +328,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
   TDataMod& d = data_;
   DataEntryServices& checks = DataEntry();
   const int errorsAtEntry = DataErrorFlag;
+  const std::string before = DataImage();
   switch (leaving) {
     case DataPage::TabNomAsg:
       ActiveDataSet = &d.TablaNomAsg;
@@ -357,10 +381,9 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
     case DataPage::TabComent: StoreComment(); break;
     case DataPage::TabResPref: break;
   }
-  if (DataErrorFlag == 0) {
-    DataChangedFlag = 0;
-    UnsavedEdits = true;
-  }
+  if (DataErrorFlag == 0) DataChangedFlag = 0;
+  // Leaving a page is no edit: only data the commit changed are unsaved.
+  if (DataImage() != before) UnsavedEdits = true;
   if (LinesChangedFlag != 0 || DataChangedFlag != 0) Model().SessionsReorganised = false;
   LinesChangedFlag = 0;
   RepaintErrors();
@@ -396,14 +419,14 @@ void DataWindowCycle::GuardarTodo() {
 
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
+  const std::string before = DataImage();
   const int errors = CheckAllData();
   // The pane is laid out by the window's own main window, whatever
   // services the checks ran through.
   if (errors != 0) LayoutErrorsPanel();
-  if (DataErrorFlag == 0) {
-    DataChangedFlag = 0;
-    UnsavedEdits = true;
-  }
+  if (DataErrorFlag == 0) DataChangedFlag = 0;
+  // A check is no edit, unless it completed the data on the way.
+  if (DataImage() != before) UnsavedEdits = true;
   RepaintErrors();
   return errors;
 }
