@@ -88,6 +88,20 @@ void FollowDisplacedRings() {
   }
 }
 
+// The ring placed by hand before a "PonerDesplazadas" run, once the
+// regeneration has rebuilt the table: the one of its line standing where it
+// stood (-1 when none does).
+int FollowHandPlacedRing(int32_t line, int cell) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    if (IsRealSession(sessions[i]) && sessions[i].Line == line && sessions[i].PlacedCell != NotPlaced &&
+        RingCell(sessions[i]) == cell) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 // What a loop does after a ring, by the state the ring left.
 enum class AfterRing { Continue, Return };
 
@@ -273,6 +287,12 @@ int OpenGenerationRun(std::string_view mode) {
   run.ReviewPass = 0;
   run.RunWalkIndex = run.RunResumeIndex = model.LastSessionIndex;
   run.RunEditedSession = EditedSession;
+  // The displaced rings go elsewhere; the one the user put by hand stays.
+  const SessionRecord* placed = model.GetSession(PlacingSession);
+  run.HandPlacedRing = mode == PonerDesplazadas && placed && PlacingSession <= LastReadableSession() &&
+                               IsRealSession(*placed) && placed->PlacedCell != NotPlaced
+                           ? PlacingSession
+                           : -1;
   // A failure moment left by an earlier window would start this run by
   // itself at the first tick of the timer.
   run.StopMoment = 0;
@@ -304,13 +324,19 @@ RunOutcome StartGeneration() {
     return CurrentRun().PressOutcome;
   }
   if (fresh) {
+    const SessionRecord* held = model.GetSession(run.HandPlacedRing);
+    const int32_t heldLine = held ? held->Line : NoEntry;
+    const int heldCell = held ? RingCell(*held) : NotPlaced;
     if (!ReorganizeSolution()) {
       CloseRunWindow(false);
       return CurrentRun().PressOutcome;
     }
     // The rebuilt table may have another length.
     run.RunWalkIndex = model.LastSessionIndex;
-    if (mode == PonerDesplazadas) FollowDisplacedRings();
+    if (mode == PonerDesplazadas) {
+      FollowDisplacedRings();
+      if (held) run.HandPlacedRing = FollowHandPlacedRing(heldLine, heldCell);
+    }
   }
   if (mode == PonerNoColocadas) {
     RunPlaceUnplaced();

@@ -101,6 +101,10 @@ struct RunWorkingState {
   int64_t SearchMemoryUsed = 0;   // bytes held by the search's nodes and candidate lists
   int8_t TeacherMinimumLevel = 0; // teacher-minimum level of the current search try
   int32_t RunEditedSession = -1;  // EditedSession when the window opened
+  // In "PonerDesplazadas": a session of the ring the user has just placed by
+  // hand, which the search holds where it stands, as it holds a ring it has
+  // marked; -1 in every other mode.
+  int32_t HandPlacedRing = -1;
   // The clock of the ring being scheduled: started with every ring, stopped
   // when its scheduling returns and by "&Parar" (StopRingClock), when it
   // keeps the ring's time.
