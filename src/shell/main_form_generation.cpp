@@ -7,6 +7,7 @@
 
 #include "engine/preparation/data_checks.h"
 #include "engine/preparation/data_entry_services.h"
+#include "engine/search/pending_change.h"
 #include "generation/change_window.h"
 #include "generation/run_generation.h"
 #include "shell/main_form.h"
@@ -69,9 +70,10 @@ void TMainForm::InstallGenerationHooks() {
   generationHooks_ = std::make_unique<ShellGenerationHooks>(*this);
   SetGenerationHooks(generationHooks_.get());
   // The change window's button is the menu's command of the main window
-  // that exists when it is pressed.
+  // that exists when it is pressed; the state is the timetable without the
+  // change the window asks about.
   SetSaveStateCommand([] {
-    if (MainForm) MainForm->MSalvarestadoactualClick();
+    if (MainForm) WithTimetableBeforePendingChange([] { MainForm->MSalvarestadoactualClick(); });
   });
 }
 
