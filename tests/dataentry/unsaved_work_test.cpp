@@ -26,6 +26,7 @@
 #include "generation/generation_form.h"
 #include "generation/incidents_dialog.h"
 #include "shell/data_set_dialogs.h"
+#include "shell/scripted_file_choices.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/hosted_windows.h"
 #include "solution/solution_window.h"
@@ -37,33 +38,12 @@
 
 namespace {
 
-// The file dialogs answered with one file; every other dialog is the
-// program's own.
-class OneFile : public DataSetDialogs {
- public:
-  explicit OneFile(QtDataSetDialogs& screen) : screen_(screen) {}
-  std::optional<std::string> ChooseFileToOpen(const FileDialogRequest&) override { return file; }
-  std::optional<std::string> ChooseFileToSave(const FileDialogRequest&) override { return file; }
-  ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) override {
-    return screen_.ShowGeneralParameters(fields);
-  }
-  int RunMergeWizard() override { return screen_.RunMergeWizard(); }
-  int RunImportWizard() override { return screen_.RunImportWizard(); }
-  void RunImporter(ImporterKind kind) override { screen_.RunImporter(kind); }
-  void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
-
-  std::string file;
-
- private:
-  QtDataSetDialogs& screen_;
-};
-
 class UnsavedWorkTest : public DataWindowFixture<> {
  protected:
   void SetUp() override {
     DataWindowFixture::SetUp();
     SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-    files_ = std::make_unique<OneFile>(main_->ScreenDataSetDialogs());
+    files_ = std::make_unique<ScriptedFileChoices>(main_->ScreenDataSetDialogs());
     main_->SetDataSetDialogs(files_.get());
     main_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
@@ -117,13 +97,14 @@ class UnsavedWorkTest : public DataWindowFixture<> {
     return prompts;
   }
 
-  std::unique_ptr<OneFile> files_;
+  std::unique_ptr<ScriptedFileChoices> files_;
 };
 
 TEST_F(UnsavedWorkTest, OnlyAChangeAsksToSaveAndOnlyASaveForgetsIt) {
   const std::string school = GeneratedSchool("small-school.DAT");
   ResetCurrentModel();
-  files_->file = school;
+  // Opened three times.
+  files_->Files = {school, school, school};
   ui_.SetDefaultAnswer(platform::MessageAnswer::No);
   const std::string asked = "Archivo actual (horario) ha sido modificado. \xBFSalvar?";
 
@@ -196,8 +177,9 @@ TEST_F(UnsavedWorkTest, ARunTheWarningsStopLeavesGeneratingOffered) {
   const int teacher = Model().SubjectLines[0].TeacherIndex;
   ASSERT_GE(teacher, 0);
   std::fill(std::begin(Model().Teachers[teacher].CUAD), std::end(Model().Teachers[teacher].CUAD), 'z');
-  files_->file = folder_.File("advertencias.DAT");
-  ASSERT_EQ(WriteDataSetFile(files_->file), 1);
+  const std::string file = folder_.File("advertencias.DAT");
+  ASSERT_EQ(WriteDataSetFile(file), 1);
+  files_->Files = {file};
   ResetCurrentModel();
   Trigger("MAbrirDatos0");
   ASSERT_NE(main_->MarcoDatos(), nullptr);

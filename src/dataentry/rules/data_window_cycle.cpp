@@ -63,27 +63,6 @@ void WriteNumber(dbase::Table& table, int field, int value) {
 }
 
 
-// The bytes of the data a data-set file keeps beside the timetable, as far
-// as each table is in use: what a commit or a check may have changed.
-std::string DataImage() {
-  const TimetableModel& m = Model();
-  std::string image;
-  const auto add = [&image](const auto& records, int count) {
-    count = std::clamp(count, 0, static_cast<int>(records.size()));
-    image.append(reinterpret_cast<const char*>(records.data()), sizeof records[0] * static_cast<std::size_t>(count));
-  };
-  add(m.SubjectNames, m.SubjectNameCount);
-  add(m.Groups, m.GroupCount);
-  add(m.Teachers, m.TeacherCount);
-  add(m.Rooms, m.RoomCount);
-  add(m.SubjectLines, m.SubjectLineCount);
-  add(m.TeacherSubjects, m.TeacherSubjectCount);
-  add(m.DepartmentLines, m.DepartmentLineCount);
-  add(m.EntityNotes, static_cast<int>(m.EntityNotes.size()));
-  image.append(m.DataComment.data(), m.DataComment.size());
-  return image;
-}
-
 }  // namespace
 
 const char* DataPageName(DataPage page) { return kPageNames[static_cast<int>(page)]; }
@@ -328,7 +307,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
   TDataMod& d = data_;
   DataEntryServices& checks = DataEntry();
   const int errorsAtEntry = DataErrorFlag;
-  const std::string before = DataImage();
+  const std::string before = DataTablesImage(Model());
   switch (leaving) {
     case DataPage::TabNomAsg:
       ActiveDataSet = &d.TablaNomAsg;
@@ -383,7 +362,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
   }
   if (DataErrorFlag == 0) DataChangedFlag = 0;
   // Leaving a page is no edit: only data the commit changed are unsaved.
-  if (DataImage() != before) UnsavedEdits = true;
+  if (DataTablesImage(Model()) != before) UnsavedEdits = true;
   if (LinesChangedFlag != 0 || DataChangedFlag != 0) Model().SessionsReorganised = false;
   LinesChangedFlag = 0;
   RepaintErrors();
@@ -419,14 +398,14 @@ void DataWindowCycle::GuardarTodo() {
 
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
-  const std::string before = DataImage();
+  const std::string before = DataTablesImage(Model());
   const int errors = CheckAllData();
   // The pane is laid out by the window's own main window, whatever
   // services the checks ran through.
   if (errors != 0) LayoutErrorsPanel();
   if (DataErrorFlag == 0) DataChangedFlag = 0;
   // A check is no edit, unless it completed the data on the way.
-  if (DataImage() != before) UnsavedEdits = true;
+  if (DataTablesImage(Model()) != before) UnsavedEdits = true;
   RepaintErrors();
   return errors;
 }
