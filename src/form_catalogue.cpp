@@ -1,12 +1,20 @@
 #include "form_catalogue.h"
 
 #include "dataentry/data_window.h"
+#include "exchange/export_wizard.h"
+#include "exchange/import_wizard.h"
 #include "generation/change_window.h"
 #include "generation/generation_form.h"
 #include "generation/generation_wizard.h"
 #include "generation/incidents_dialog.h"
 #include "generation/weight_profile_dialog.h"
+#include "planning/add_group_form.h"
+#include "planning/add_rooms_form.h"
+#include "planning/add_teachers_form.h"
+#include "planning/template_editor_form.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
+#include "reports/print_selection_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
@@ -34,13 +42,19 @@ std::vector<FormFactory> AllForms() {
   // One line per form, in the order of the forms' names.
   return {
       FormOf<TFormAcercade>(),
+      FormOf<TFormAnadirAulas>(),
+      FormOf<TFormAnadirGrupo>(),
+      FormOf<TFormAnadirProfes>(),
       FormOf<TFormAsistenteEntrarDatos>(),
+      FormOf<TFormAsistenteExportar>(),
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
+      FormOf<TFormAsistenteImportarDatos>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
+      FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
       FormOf<TFormEstados>(),
       FormOf<TFormGenerar>(),
@@ -49,9 +63,11 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormParaGen>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAula>(),
+      FormOf<TFormSelecImprimir>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
       [] { return std::unique_ptr<QWidget>(new TMarcoDatos(nullptr, false)); },
+      FormOf<TMarcoPlanti>(),
       FormOf<TMarcoSoluc>(),
   };
 }

@@ -28,6 +28,7 @@
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
+#include "storage/template_tables.h"
 #include "widgets/qt_user_interface.h"
 #include "widgets/typed_text.h"
 
@@ -140,6 +141,9 @@ int RunSteps(QApplication& app, const std::function<void(TMainForm&)>& shown) {
   // A file that cannot be copied leaves its texts to their compiled-in
   // Spanish defaults.
   SeedStartFolder();
+  // The templates' base set, written on the first start; without it the
+  // template editor says what it cannot open.
+  static_cast<void>(EnsureTemplateTables());
   TDataMod dataModule;
   // The generation wizard lives in the generation room, below the shell.
   if (!FindWindowLauncher("TFormAsistenteGenerar")) {

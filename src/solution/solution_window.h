@@ -88,21 +88,16 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void MFijarhorarioClick() override;
   void MMarcarClick() override;
   void MMarcartodoClick() override;
-  // The session editor, the permutation, the swaps, the report rows' edit
-  // and copy, the cell layout editor and the clipboard copies come with the
-  // windows that do them; until then their commands stay disabled and these
-  // do nothing.
-  void MEditarClick() override {}
-  void MPermutarClick() override {}
-  void MIntercambiarClick() override {}
-  void MEditar2Click() override {}
+  // The copy of a report row comes with the report rows' commands; until
+  // then the report pages keep "Copiar" disabled and this does nothing.
   void MCopiar1Click() override {}
-  void AbrirConfCelda() override {}
-  void CopiarHorariosPortapapeles() override {}
-  void CopiarTablaHorariosPortapapeles() override {}
   // "&Poner (Generar)": the session of the current row of "Sin colocar"
   // placed by the generator ("PonerEditada"); nothing on another page or
   // without a row.
+  // The cell layout editor (the launcher "TFormConfCelda") on the layout of
+  // the view shown, then the page laid out again from it, whatever the
+  // editor's answer: what it wrote at once stands after Cancel too.
+  void AbrirConfCelda() override;
   void MPonerGenerarClick() override;
   // "Mover (&Generar)": the session of the current report row, or without
   // one the session of the current timetable cell, moved by the generator

@@ -134,7 +134,6 @@ void TMarcoSoluc::ShowSolutionButtons() {
   MainForm->SetCommandShown("SpeedButtonCopiar", !withoutRows);
   // The copy of a report row comes with the report rows' commands.
   MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable);
-  MainForm->SetCommandAvailable("MImprimir", page != QLatin1String("TabComent"));
 }
 
 void TMarcoSoluc::PageControlOtrosChange() {

@@ -28,8 +28,8 @@
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
-#include "support/ui/ui_harness.h"
 #include "scripted_file_choices.h"
+#include "support/ui/ui_harness.h"
 #include "workspace_doubles.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The person at the data-set commands' file dialogs, as the tests of the
-// main window's menus script it.
+// The person at the file dialogs of the data-set commands: the files chosen,
+// in order (none left: the dialog is cancelled). Every other dialog is the
+// main window's own.
 #pragma once
 
 #include <deque>
@@ -7,10 +8,7 @@
 #include <string>
 
 #include "shell/data_set_dialogs.h"
-#include "shell/rules/data_set_commands.h"
 
-// The person at the file dialogs: the files chosen, in order (none left:
-// the dialog is cancelled). Every other dialog is the main window's own.
 class ScriptedFileChoices : public DataSetDialogs {
  public:
   explicit ScriptedFileChoices(QtDataSetDialogs& screen) : screen_(screen) {}
@@ -22,7 +20,7 @@ class ScriptedFileChoices : public DataSetDialogs {
   }
   int RunMergeWizard() override { return screen_.RunMergeWizard(); }
   int RunImportWizard() override { return screen_.RunImportWizard(); }
-  void RunImporter(ImporterKind kind) override { screen_.RunImporter(kind); }
+  bool RunImporter(ImporterKind kind) override { return screen_.RunImporter(kind); }
   void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
 
   std::deque<std::string> Files;

@@ -7,6 +7,7 @@
 
 #include "dataentry/rules/data_check_services.h"
 #include "dataentry/rules/table_guards.h"
+#include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
@@ -62,6 +63,40 @@ void WriteNumber(dbase::Table& table, int field, int value) {
   table.Post();
 }
 
+// The availability grid an imported row holds (CUAD1, the first 200 cells,
+// then CUAD2): a cell code is kept, anything else is a free cell. An empty
+// text leaves the grid as it is.
+void StoreImportedGrid(char (&grid)[GridCells], const dbase::RecordView& row) {
+  const std::string first = row.Text("CUAD1");
+  const std::string second = row.Text("CUAD2");
+  if (first.empty() && second.empty()) return;
+  std::string cells = first.substr(0, std::min<std::size_t>(first.size(), 200));
+  cells.resize(200, '.');
+  cells += second;
+  const std::size_t count = std::min<std::size_t>(cells.size(), GridCells);
+  for (std::size_t c = 0; c < count; ++c) {
+    const char code = cells[c];
+    grid[c] = code != '\0' && std::strchr(".pxzoad123456789", code) ? code : '.';
+  }
+}
+
+// The preference texts and grids of the imported rows, which the commits
+// leave to the preference editor: each row's go into the record of the slot
+// its ID names.
+template <typename Record>
+void TakeImportedPreferences(const dbase::Table& table, Record record) {
+  for (int r = 0; r < table.RowCount(); ++r) {
+    const dbase::RecordView row = table.RowData(r);
+    auto* target = record(static_cast<int>(row.Integer("ID")));
+    if (!target) continue;
+    if (const std::string text = row.Text("PREF"); !text.empty()) {
+      ParsePreferenceText(PreferenceCodeRef(target->PREF), text);
+      // Preference texts are entered only with their option on.
+      if (target->PREF[0] != 0) Model().Parameters.UsePreferenceMacros = 1;
+    }
+    StoreImportedGrid(target->CUAD, row);
+  }
+}
 
 }  // namespace
 
@@ -169,8 +204,8 @@ void DataWindowCycle::CreateTables(bool afterImport) {
 }
 
 // The tables an import has filled are committed into the model (names and
-// lines twice, as their keys depend on each other), and the subject lines
-// loaded back from it.
+// lines twice, as their keys depend on each other), with the preference
+// texts and grids of their rows, and the subject lines loaded back from it.
 void DataWindowCycle::CommitImport() {
   TDataMod& d = data_;
   for (dbase::Table* table : {&d.TablaNomAsg, &d.TablaNomAsgList, &d.TablaProf, &d.TablaProfList, &d.TablaGrup,
@@ -198,6 +233,14 @@ void DataWindowCycle::CommitImport() {
   GuardarNomAsg();
   ActiveDataSet = &d.TablaAsig;
   GuardarAsig();
+  TimetableModel& model = Model();
+  const auto entities = [&model](::EntityTable kind) {
+    return [&model, kind](int slot) { return model.GetEntity(kind, slot); };
+  };
+  TakeImportedPreferences(d.TablaProf, entities(::EntityTable::Teachers));
+  TakeImportedPreferences(d.TablaGrup, entities(::EntityTable::Groups));
+  TakeImportedPreferences(d.TablaAula, entities(::EntityTable::Rooms));
+  TakeImportedPreferences(d.TablaAsig, [&model](int slot) { return model.GetSubjectLine(slot); });
   ResolveKeys();
   CargarAsig();
 }
@@ -372,6 +415,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
 void DataWindowCycle::GuardarTodo() {
   platform::BusyCursor busy;
   TDataMod& d = data_;
+  CommitPendingEdits();
   dbase::Table* const active = ActiveDataSet;
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
@@ -392,7 +436,6 @@ void DataWindowCycle::GuardarTodo() {
   ActiveDataSet = &d.TablaAsigDepart;
   EntityTable = &d.TablaDepart;
   GuardarAsigDepart();
-  StoreComment();
   ActiveDataSet = active;
 }
 
@@ -419,8 +462,9 @@ void DataWindowCycle::Renumerar() {
   // A row being typed into an empty table stays as it is.
   if (table->IsEmpty()) return;
   platform::BusyCursor busy;
-  dataentry::ControlsOff off(*table);
+  // Ended while the table is heard, so that a row posted here is stored.
   dataentry::EndPendingEdit(*table);
+  dataentry::ControlsOff off(*table);
   if (table->IsEmpty()) return;
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.

@@ -36,6 +36,7 @@ const MessageKey SArchiSoluc("SArchiSoluc", "Archivos de soluciones de Rozedu");
 const MessageKey SExtension("SExtension", "La extensi\xF3n debe ser ");
 const MessageKey SSolucEliminada("SSolucEliminada", "La soluci\xF3n actual ser\xE1 eliminada. \xBF"
                                                     "Continuar?");
+const MessageKey SImportando("SImportando", "Importando");
 const MessageKey SLimiteEstados("SLimiteEstados",
                                 "Se ha alcanzado el limite de estados\\nDeben ser borrados algunos de los existentes");
 
@@ -147,6 +148,8 @@ DataSetCommands::DataSetCommands(DataSetWorkspaces& workspaces, DataSetDialogs& 
 // --- Saving ---------------------------------------------------------------------
 
 DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target) {
+  // Whatever writes the data set writes what the windows show.
+  workspaces_.CommitPendingEdits();
   if (platform::SameNameNoCase(FileNameOf(target), kAnonymousFile) &&
       Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
     return WriteOutcome::Declined;
@@ -480,6 +483,30 @@ void DataSetCommands::RunMergeWizard() {
   workspaces_.UpdateReorganiseCheck();
 }
 
+bool DataSetCommands::RunImporter(ImporterKind kind) {
+  // The model was emptied and DataErrorFlag cleared before the wizard.
+  TimetableModel& model = Model();
+  model.Parameters.HalfHourMode = 0;
+  // Whatever the dialog ends with, the import goes on with the week it shows.
+  (void)ShowGeneralParametersUntilDone();
+  // DataLoaded waits for the imported tables, so that the automatic copy
+  // never writes a data set half imported.
+  model.SolutionPresent = false;
+  model.DataModified = false;
+  model.SessionsReorganised = false;
+  model.KeysPending = true;
+  UnsavedEdits = false;
+  workspaces_.UpdateMainCaption();
+  platform::UI().SetStatusText(MessageText(SImportando));
+  bool imported = false;
+  {
+    const platform::BusyCursor busy;
+    imported = dialogs_.RunImporter(kind);
+  }
+  platform::UI().SetStatusText("");
+  return imported;
+}
+
 void DataSetCommands::MImportardatosClick() {
   if (!SavePrompt() || !StartEmptyDataSet()) return;
   TimetableModel& model = Model();
@@ -511,7 +538,10 @@ void DataSetCommands::MImportardatosClick() {
       }
       break;
   }
-  dialogs_.RunImporter(kind);
+  if (!RunImporter(kind)) {
+    EndWithoutDataSet();
+    return;
+  }
 
   model.ClearSolution(1);
   SetLoadedFlags();
