@@ -129,6 +129,10 @@ class SolutionWorkspaceWindow {
   virtual void CopiarHorariosPortapapeles() = 0;
   virtual void CopiarTablaHorariosPortapapeles() = 0;
 
+  // The titles of the report pages' columns translated again (after the
+  // language texts changed).
+  virtual void TraducirInformes() {}
+
   // The window's own cursors on the teachers, groups and rooms, which the
   // data workspace's selection positions ("Sincro").
   virtual dbase::Table& TablaProf() = 0;

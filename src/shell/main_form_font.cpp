@@ -13,22 +13,13 @@
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "storage/settings_file.h"
+#include "widgets/font_faces.h"
 
 namespace {
 
 // The largest size the size box takes; a larger one is not a size a grid
 // can show, and is ignored like text that is not a number.
 constexpr int kLargestSize = 999;
-
-QFont FontOf(const FontRecord& record) {
-  QFont font(platform::ToQString(FieldText(record.FaceName)));
-  if (record.Size > 0) font.setPointSize(record.Size);
-  font.setBold(record.Style & FontBold);
-  font.setItalic(record.Style & FontItalic);
-  font.setUnderline(record.Style & FontUnderline);
-  font.setStrikeOut(record.Style & FontStrikeOut);
-  return font;
-}
 
 // The face name as the settings file keeps it: Windows-1252, at most 51
 // characters. A name the code page lacks leaves the old one.
@@ -48,7 +39,7 @@ void SetGridFont(QWidget* grid, const QFont& font) {
 void TMainForm::MFuenteClick(QObject*) {
   FontRecord& main = Settings().MainFont;
   bool chosen = false;
-  const QFont font = QFontDialog::getFont(&chosen, FontOf(main), this);
+  const QFont font = QFontDialog::getFont(&chosen, FontOfRecord(main), this);
   if (chosen) {
     SetFaceName(main, font.family());
     if (font.pointSize() > 0) main.Size = font.pointSize();
@@ -60,7 +51,7 @@ void TMainForm::MFuenteClick(QObject*) {
     // The boxes show the font; that is no choice of the user's.
     const QSignalBlocker fonts(fontBox_);
     const QSignalBlocker sizes(sizeBox_);
-    fontBox_->setCurrentFont(FontOf(main));
+    fontBox_->setCurrentFont(FontOfRecord(main));
     sizeBox_->setCurrentText(QString::number(main.Size));
   }
   ApplyMainFont();
@@ -79,7 +70,7 @@ void TMainForm::OvcComboSizeFontBoxChange() {
 }
 
 void TMainForm::ApplyMainFont() {
-  const QFont font = FontOf(Settings().MainFont);
+  const QFont font = FontOfRecord(Settings().MainFont);
   // The timetable grids draw with the cell layouts' fonts instead.
   static const char* const kDataGrids[] = {"DBGridNomAsg",     "DBGridAsigProf",     "DBGridAsigGrup",
                                            "DBGridAsigAula",   "DBGridAsig",         "DBGridAsigDeProf",

@@ -24,7 +24,7 @@ namespace {
 
 // What an item of the pop-up menu does besides being there.
 enum class ItemUse {
-  Always,     // copy: on every timetable cell
+  Always,     // copy and edit: their state follows the page shown
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
   NotYet,     // its window comes later: disabled
@@ -49,7 +49,7 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPoner", "&Pegar (Poner)", Qt::CTRL | Qt::Key_V, "SpeedButtonPoner", &TMarcoSoluc::MPonerClick,
      ItemUse::Editing},
-    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::NotYet},
+    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::Always},
     {"MFijar", "&Fijar", Qt::CTRL | Qt::Key_F, "SpeedButtonFijar", &TMarcoSoluc::MFijarClick, ItemUse::Editing},
     {"MFijarTodo", "Fijar &todo", Qt::CTRL | Qt::Key_T, "SpeedButtonfijartodo", &TMarcoSoluc::MFijartodoClick,
      ItemUse::Editing},
@@ -156,6 +156,9 @@ void TMarcoSoluc::UpdateEditingCommands() {
       MainForm->SetCommandAvailable(item.Command, available);
     }
   }
+  UpdateReportCommands();
+  // Edit and copy of the main window follow the page as well.
+  ShowSolutionButtons();
 }
 
 // --- The cell commands ---------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "widgets/font_faces.h"
 
-#include <QFont>
+#include "engine/model/text_utilities.h"
+#include "platform/qt/qt_text.h"
 
 void InstallFontSubstitutions() {
   static const bool installed = [] {
@@ -15,4 +16,14 @@ void InstallFontSubstitutions() {
     return true;
   }();
   (void)installed;
+}
+
+QFont FontOfRecord(const FontRecord& record) {
+  QFont font(platform::ToQString(FieldText(record.FaceName)));
+  if (record.Size > 0) font.setPointSize(record.Size);
+  font.setBold(record.Style & FontBold);
+  font.setItalic(record.Style & FontItalic);
+  font.setUnderline(record.Style & FontUnderline);
+  font.setStrikeOut(record.Style & FontStrikeOut);
+  return font;
 }

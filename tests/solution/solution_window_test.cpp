@@ -197,17 +197,17 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   EXPECT_FALSE(window_->Command("SpeedButtonFijar")->isEnabled());
 
   // The report pages keep the last view and hide the cell buttons; edit and
-  // copy go where a page has no rows, printing on the comments page.
+  // copy go where a page has no rows. Only the timetables print: the
+  // report lists are still to come.
   struct Report {
     const char* page;
     const char* subPage;
     bool editShown;
-    bool printable;
   } reports[] = {
-      {"TabSinColocar", nullptr, true, true},
-      {"TabOtros", "TabFijas", true, true},
-      {"TabOtros", "TabProfDisp", false, true},
-      {"TabComent", nullptr, false, false},
+      {"TabSinColocar", nullptr, true},
+      {"TabOtros", "TabFijas", true},
+      {"TabOtros", "TabProfDisp", false},
+      {"TabComent", nullptr, false},
   };
   for (const Report& r : reports) {
     SCOPED_TRACE(std::string(r.page) + " " + (r.subPage ? r.subPage : ""));
@@ -218,7 +218,7 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     EXPECT_FALSE(ButtonShown("SpeedButtonCopiaClip"));
     EXPECT_EQ(ButtonShown("SpeedButtonEditar"), r.editShown);
     EXPECT_EQ(ButtonShown("SpeedButtonCopiar"), r.editShown);
-    EXPECT_EQ(window_->Command("MImprimir")->isEnabled(), r.printable);
+    EXPECT_FALSE(window_->Command("MImprimir")->isEnabled());
   }
   ShowPage(window, "TabProfe");
   EXPECT_TRUE(ButtonShown("SpeedButtonQuitar"));
@@ -267,15 +267,15 @@ TEST_F(SolutionWindowTest, TheUndeterminedTeacherAndRoomAreNeverShown) {
   EXPECT_EQ(window->GridRows(), 5);
 }
 
-// The search lists the teachers by abbreviation; the table keeps its
-// order afterwards.
+// The search ("Lista de profesores") lists the teachers by abbreviation;
+// the table keeps its order afterwards.
 TEST_F(SolutionWindowTest, TheSearchShowsTheTeacherFound) {
   SmallSchool();
   window_->OpenSolutionWorkspace();
   TMarcoSoluc* window = Window(0);
   ASSERT_NE(window, nullptr);
   WhenShown<LookupDialog> search([](LookupDialog& dialog) {
-    EXPECT_EQ(dialog.windowTitle(), "Buscar profesor");
+    EXPECT_EQ(dialog.windowTitle(), "Lista de profesores");
     QTest::keyClicks(dialog.SearchEdit(), "LU");
     dialog.accept();
   });
