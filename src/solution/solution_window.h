@@ -303,6 +303,9 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ShowSolutionButtons();
   // The pop-up menu, its items and their shortcuts on the grids.
   void BuildPopupMenu();
+  // An item of the window's own that runs the handler, or without one the
+  // generation wizard.
+  QAction* OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)());
   // Which editing commands can act: a solution without data errors.
   void UpdateEditingCommands();
   // After a change of the timetable: every window repaints, the summary.

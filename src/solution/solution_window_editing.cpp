@@ -103,17 +103,7 @@ void TMarcoSoluc::BuildPopupMenu() {
   popupMenuSol_ = Named<QMenu>(this, "PopupMenuSol");
   for (const PopupItem& item : kPopupItems) {
     QAction* action = MainForm && item.Command ? MainForm->Command(item.Command) : nullptr;
-    if (!action) {
-      action = Named<QAction>(this, item.Name, item.Caption);
-      if (item.Use == ItemUse::Wizard) {
-        connect(action, &QAction::triggered, this, [action] {
-          if (MainForm) MainForm->MAsistenteGenerarClick(action);
-        });
-      } else {
-        const auto handler = item.Handler;
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-      }
-    }
+    if (!action) action = OwnMenuItem(item.Name, item.Caption, item.Use == ItemUse::Wizard ? nullptr : item.Handler);
     // The keys act while a grid of a solution window has the focus, on its
     // selected cell.
     action->setShortcut(QKeySequence(item.Key));
@@ -125,6 +115,19 @@ void TMarcoSoluc::BuildPopupMenu() {
     popupItems_.emplace_back(item.Name, action);
   }
   connect(popupMenuSol_, &QMenu::aboutToShow, this, &TMarcoSoluc::PopupMenuSolPopup);
+}
+
+QAction* TMarcoSoluc::OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)()) {
+  auto* action = Named<QAction>(this, name, caption);
+  if (handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  } else {
+    // The main window knows the wizard's kind by the item's name.
+    connect(action, &QAction::triggered, this, [action] {
+      if (MainForm) MainForm->MAsistenteGenerarClick(action);
+    });
+  }
+  return action;
 }
 
 void TMarcoSoluc::PopupMenuSolPopup() {

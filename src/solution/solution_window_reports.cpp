@@ -172,15 +172,7 @@ void TMarcoSoluc::BuildReportMenus() {
   popupMenuOtrosInformes_ = Named<QMenu>(this, "PopupMenuOtrosInformes");
   for (const RowItem& item : kRowItems) {
     QMenu* menu = item.Menu == std::string_view("PopupMenuSinColocar") ? popupMenuSinColocar_ : popupMenuOtrosInformes_;
-    auto* action = Named<QAction>(this, item.Name, item.Caption);
-    if (item.Use == RowItemUse::Wizard) {
-      connect(action, &QAction::triggered, this, [action] {
-        if (MainForm) MainForm->MAsistenteGenerarClick(action);
-      });
-    } else {
-      const auto handler = item.Handler;
-      connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    }
+    QAction* action = OwnMenuItem(item.Name, item.Caption, item.Handler);
     // The keys act while a grid of the menu has the focus.
     action->setShortcut(QKeySequence(item.Key));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
