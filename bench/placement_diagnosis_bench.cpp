@@ -9,7 +9,9 @@
 //   displacement list emptied before it);
 // - the whole refused transaction as the user waits for it: the cost of the
 //   timetable and the working slot emptied (BeginManualChange), then
-//   PlaceSessionByHand with the change window answering "&No poner".
+//   PlaceSessionByHand with the change window answering "&No poner";
+// - of it, PlaceSessionByHand alone: the diagnosis, the window and the
+//   taking back of what the diagnosis chose.
 // After every placement the ring is put back where it was; at the end the
 // independent checker must find the timetable as sound as before.
 // Fixed seeds: the same school, timetable and cells on every run.
@@ -107,6 +109,7 @@ int main() {
   const int startCells = WeekCellCount() / TimeUnitCells();
   std::vector<double> diagnoses;
   std::vector<double> transactions;
+  std::vector<double> byHand;
   int impossible = 0;
   int withDrawbacks = 0;
   int displaced = 0;
@@ -135,8 +138,11 @@ int main() {
     refusing.QueueButton(ChangeViewDoNotPlace);
     const Clock::time_point transactionStart = Clock::now();
     BeginManualChange();
+    const Clock::time_point byHandStart = Clock::now();
     const int answer = PlaceSessionByHand(head, cell);
-    transactions.push_back(Microseconds(transactionStart, Clock::now()));
+    const Clock::time_point end = Clock::now();
+    transactions.push_back(Microseconds(transactionStart, end));
+    byHand.push_back(Microseconds(byHandStart, end));
     if (answer == 0) RemoveRing(head);  // nothing to confirm: it was placed
     refusing.Clear();
     PutBack(kept, head, anchor);
@@ -144,12 +150,15 @@ int main() {
 
   const Figures diagnosis = Summarise(diagnoses);
   const Figures transaction = Summarise(transactions);
+  const Figures placement = Summarise(byHand);
   std::printf("%d random placements by hand: %d impossible, %d with drawbacks, %d rings to displace in all\n",
               kPlacements, impossible, withDrawbacks, displaced);
   std::printf("one diagnosis: median %.1f us, 90th percentile %.1f us\n", diagnosis.median, diagnosis.p90);
   std::printf("refused transaction (cost, diagnosis, window, everything put back): median %.1f us, "
               "90th percentile %.1f us\n",
               transaction.median, transaction.p90);
+  std::printf("of it, the placement by hand (diagnosis, window, put back): median %.1f us, 90th percentile %.1f us\n",
+              placement.median, placement.p90);
   const TimetableValidation after = ValidateTimetable();
   std::printf("timetable afterwards: %d sessions unplaced, %s\n", CountUnplacedSessions(),
               after.Valid == before.Valid ? "as sound as before" : "NOT as before");

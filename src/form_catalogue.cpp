@@ -12,7 +12,9 @@
 #include "planning/add_rooms_form.h"
 #include "planning/add_teachers_form.h"
 #include "planning/template_editor_form.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
+#include "reports/print_selection_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
@@ -52,6 +54,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
+      FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
       FormOf<TFormEstados>(),
       FormOf<TFormGenerar>(),
@@ -60,6 +63,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormParaGen>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAula>(),
+      FormOf<TFormSelecImprimir>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),
       [] { return std::unique_ptr<QWidget>(new TMarcoDatos(nullptr, false)); },

@@ -8,6 +8,7 @@
 #include "generation/change_window.h"
 #include "planning/planning_launchers.h"
 #include "platform/file_system.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/print_command.h"
 #include "shell/application.h"
 #include "shell/hosted_windows.h"
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
   // The workspaces the shell hosts, made from the rooms above it.
   SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-  // "&Imprimir" of the main window and of the solution windows.
+  // "&Imprimir" of the main window and of the solution windows, and their
+  // cell layout editor.
   report::InstallPrintCommand();
+  InstallCellLayoutCommand();
   // The add dialogs of the data window and the template editor.
   InstallPlanningLaunchers();
   // "Importar horarios" and "&Exportar".

@@ -25,6 +25,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/hosted_windows.h"
 #include "widgets/form_base.h"
+#include "widgets/typed_text.h"
 
 class DataEdit;
 class DataGrid;
@@ -54,20 +55,8 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QWidget* Widget() override { return this; }
   void FormActivate() override;
   void FormDeactivate() override;
-  // The edit commands come with the grids' own editing; until then they
-  // stay unavailable and do nothing.
-  void CutRows() override {}
-  void CopyRows() override {}
-  void PasteRows() override {}
-  void DeleteRows() override {}
-  void InsertLine() override {}
-  void DeleteLine() override {}
-  void RecoverLine() override {}
-  void MDuplicarLineaClick() override {}
-  void FilterLines() override {}
-  void MBuscarClick() override {}
-  void MEnviaraDepartClick() override {}
   void GuardarTodo() override;
+  void CommitPendingEdits() override;
   int ComprobarDatos() override;
   void Renumerar() override;
   // asig.dbf filled again from the model (a generation run's, the record
@@ -161,13 +150,16 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowComment(const std::string& text) override;
   std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
   bool FloatingSolutionWindowOpen() const override;
-  bool LineGridActive(const dbase::Table& lines) const override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
 
  private:
   void BuildComponents();
   void BuildGrids();
+  // The number columns of every data grid take only the numbers their
+  // records keep.
+  void LimitTypedNumbers();
+  static NumberRange TypedRange(std::string_view field);
   void BuildSubjectNamesTab();
   void BuildSubjectLinesTab();
   DataLookup* MakeLookup(const char* name, dbase::Table* table, const char* field,
@@ -184,7 +176,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The titles of PROF, GRUP and AULA0 of the line grid shown, after the
   // field its page orders the lines by.
   void SortTitles(DataPage page);
-  void SetEditCommandsAvailable(bool available);
 
   // The edit panel of an entity page and what it holds.
   struct EntityPanel {

@@ -29,12 +29,6 @@ std::string LineTitle(std::string_view key, std::string_view spanish) {
   return LookupMessage(key, spanish, MessageBuffer);
 }
 
-// The edit commands of the main window that the data window's grids do not
-// offer yet.
-constexpr const char* kEditCommands[] = {"MCortar",         "MCopiar",         "MPegar",  "MBorrar",
-                                         "MInsertar",       "MSuprimirLinea",  "MRecuperarLinea",
-                                         "MDuplicarLinea",  "MFiltro",         "MBuscar", "MEnviaraDepart"};
-
 // The entry of GridSortFields that orders the lines of a page's line grid;
 // -1 for a page without one.
 int LineSortEntry(DataPage page) {
@@ -60,7 +54,6 @@ void TMarcoDatos::FormCreate(bool afterImport) {
   // The main font on the grids once the main window holds the window.
   if (MainForm) QTimer::singleShot(0, MainForm, [] { MainForm->ApplyMainFont(); });
   PonerTextos();
-  SetEditCommandsAvailable(false);
   if (MainForm) MainForm->UpdateMainCaption();
 
   const std::string exchange = platform::ExchangeFolder();
@@ -81,7 +74,6 @@ void TMarcoDatos::FormActivate() {
     CaptionsApplied = true;
     if (MainForm) MainForm->ApplyMainFont();
   }
-  SetEditCommandsAvailable(false);
   // The pages of the lines refresh what they show; the others (the comment
   // being typed among them) stay as they are.
   switch (Page()) {
@@ -113,6 +105,10 @@ void TMarcoDatos::GuardarTodo() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::GuardarTodo(); }));
 }
 
+void TMarcoDatos::CommitPendingEdits() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::CommitPendingEdits(); }));
+}
+
 int TMarcoDatos::ComprobarDatos() {
   int errors = 0;
   if (!RunTableWork([&] { errors = DataWindowCycle::ComprobarDatos(); })) errors = DataErrorFlag;
@@ -136,6 +132,8 @@ void TMarcoDatos::PageChanging(QWidget* leaving) {
 }
 
 void TMarcoDatos::PageShown(QWidget* page) {
+  // A row typed on the page now hidden is posted, whoever changed the page.
+  CommitPendingEdits();
   SetPage(PageOf(page));
   TabShow(PageOf(page));
 }
@@ -146,7 +144,6 @@ void TMarcoDatos::PageChanged(QWidget* page) {
 
 void TMarcoDatos::PageControlChanging(DataPage leaving) {
   if (MainForm) {
-    MainForm->SetCommandAvailable("MImprimir", true);
     MainForm->OvcFontComboBox()->show();
     MainForm->OvcComboSizeFontBox()->show();
     MainForm->HideSearchForm();
@@ -195,10 +192,11 @@ void TMarcoDatos::ShowPage(DataPage page) {
   if (changing_) return;
   QWidget* tab = TabOf(page);
   pageControl_->setTabVisible(pageControl_->indexOf(tab), true);
-  if (pageControl_->currentWidget() == tab) {
+  if (pageControl_->currentWidget() == tab && !pageControl_->Switching()) {
     SetPage(page);
   } else {
-    pageControl_->setCurrentWidget(tab);
+    // After the change under way, if there is one.
+    pageControl_->ShowPage(tab);
   }
 }
 
@@ -213,11 +211,6 @@ void TMarcoDatos::SortTitles(DataPage page) {
   title("PROF", LineTitle("SProf", "Prof."));
   title("GRUP", LineTitle("SGrupo", "Grupo"));
   title("AULA0", LineTitle("SAula", "Aula") + (Model().Parameters.UseAlternativeRooms != 0 ? "1" : ""));
-}
-
-void TMarcoDatos::SetEditCommandsAvailable(bool available) {
-  if (!MainForm) return;
-  for (const char* command : kEditCommands) MainForm->SetCommandAvailable(command, available);
 }
 
 // --- What the cycle asks of the window -----------------------------------------------

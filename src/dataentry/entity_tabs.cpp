@@ -247,6 +247,7 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
       auto* plain = new DataEdit(frame);
       plain->setObjectName(QString::fromLatin1(field.edit));
       plain->Bind(&table, name);
+      plain->Link().SetRange(TypedRange(name));
       if (name == "ABREV") panel.Abbrev = plain;
       if (name == "N") panel.Number = plain;
       edit = plain;
@@ -344,14 +345,15 @@ void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification
     case dbase::Change::UpdateData:
       if (kind == ::EntityTable::Teachers && EntityPageShown(kind)) RegisterDepartment();
       return;
-    case dbase::Change::Field:
     case dbase::Change::Scroll:
     case dbase::Change::Rows: break;
+    // A field typed is the row's once it is posted.
+    case dbase::Change::Field:
     case dbase::Change::State: return;
   }
   if (!EntityPageShown(kind)) return;
   static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
-  if (notification.change != dbase::Change::Field) RefreshEntityPanel(kind);
+  RefreshEntityPanel(kind);
 }
 
 void TMarcoDatos::RegisterDepartment() {
@@ -471,9 +473,6 @@ void TMarcoDatos::ListenToTables() {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     static_cast<void>(RunTableWork([this] { ConnectionRowChanged(); }));
     if (ActiveGrid == gridConex_) ShowConnectionKind();
-  });
-  listen(d.TablaAsigProf, [this](const dbase::Notification& n) {
-    if (n.change == dbase::Change::Field) static_cast<void>(RunTableWork([this] { TeacherSubjectRowChanged(); }));
   });
 }
 

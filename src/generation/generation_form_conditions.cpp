@@ -252,39 +252,19 @@ void TFormGenerar::ReadGenerationParameters() {
 void TFormGenerar::ApplyWizardChoice() {
   TFormAsistenteGenerar* wizard = FormAsistenteGenerar;
   if (!wizard) return;
-  const WizardPower power = wizard->PowerChoice();
-  CBGenAvanzada->setChecked(power != WizardPower::Prueba);
-  for (Condition condition : {Condition::ShowChanges, Condition::HeavySubjects, Condition::MidHourSessions,
-                              Condition::BuildingChangeAtCuts}) {
-    CheckOption(condition, 0);
+  const WizardRunChoice choice = WizardRunChoiceFor(wizard->PowerChoice(), wizard->ShowChangesChecked());
+  CBGenAvanzada->setChecked(choice.AdvancedGeneration);
+  for (int i = 0; i < ConditionCount; ++i) {
+    if (choice.Options[i] != KeptOption) CheckOption(static_cast<Condition>(i), choice.Options[i]);
   }
-  CheckOption(Condition::TeacherMinimum, 1);
-  if (wizard->ShowChangesChecked()) CheckOption(Condition::ShowChanges, 1);
-
-  struct Choice {
-    int minutes, stopSeconds, power;
-  };
-  Choice choice{0, 0, 6};
-  switch (power) {
-    case WizardPower::Prueba:
-      for (Condition condition : {Condition::Weighting, Condition::Alternation, Condition::Contiguity,
-                                  Condition::Preferences, Condition::Prohibitions}) {
-        CheckOption(condition, 0);
-      }
-      choice = {1, 0, 2};
-      break;
-    case WizardPower::Media1: choice = {1, 0, 3}; break;
-    case WizardPower::Media2: choice = {0, 0, 4}; break;
-    case WizardPower::Alta: break;
-  }
-  EdTiempoMaxSesion->setValue(choice.minutes);
-  EdTiempoParada->setValue(choice.stopSeconds);
-  TrackBarPotencia->setValue(choice.power);
+  EdTiempoMaxSesion->setValue(choice.MinutesPerSession);
+  EdTiempoParada->setValue(choice.StopSeconds);
+  TrackBarPotencia->setValue(choice.Power);
 
   dbase::Table& profiles = Profiles();
   if (profiles.Active()) {
     try {
-      UseWeightProfile(profiles, WizardProfile(power));
+      UseWeightProfile(profiles, *choice.Profile);
     } catch (const std::exception& error) {
       platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
                                  platform::MessageButtons::Ok);

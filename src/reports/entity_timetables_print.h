@@ -40,8 +40,10 @@ ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const Pri
                                     const std::function<bool(int, int)>& progress = {}, bool* stopped = nullptr);
 
 // The driver. Without a dialog the selection is every timetable with the
-// layout's page. Shows a progress window with a stop button while it
-// builds a long report; shows nothing for a selection without timetables.
+// layout's page. A paper too narrow for the week's days is said in a
+// message and nothing is built. Shows a progress window with a stop button
+// while it builds a long report; shows nothing for a selection without
+// timetables.
 void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, const PrintSelectionDialog& dialog);
 
 // Headless: the report as a PDF file. False when nothing was printed or

@@ -5,6 +5,7 @@
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "reports/print_selection_dialog.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "solution/solution_window.h"
@@ -61,6 +62,7 @@ PrintChoice ChooseShownReport(const TMainForm& window) {
 
 void FilePrint(TMainForm& window) {
   const PrintChoice choice = ChooseShownReport(window);
+  if (!ChoicePrintable(choice)) return;
   ReportKind report = choice.Report;
   // The question only where one of its answers can be printed.
   if (choice.AskSubjectList &&
@@ -112,19 +114,24 @@ EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window) {
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
   const EntityTimetablePrint print = ShownTimetablesPrint(window);
   if (print.PrintKind == 0) return;
-  // The print selection dialog is not there yet: every timetable on the
-  // layout's page.
-  PrintEntityTimetables(owner, print, {});
+  const int view = print.PrintKind;  // TabProfe, TabGrupo, TabAula: GridMode 1 to 3
+  PrintEntityTimetables(owner, print, [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
+    return TFormSelecImprimir::Run(owner, view, layout, selection);
+  });
 }
 
 std::string CentreName() { return ReadIniCentre("Nombre"); }
 
 void InstallPrintCommand() {
-  SetWindowLauncher("FilePrint", [](QWidget* owner, int) {
-    auto* window = dynamic_cast<TMainForm*>(owner);
-    if (!window) window = MainForm;
-    if (window) FilePrint(*window);
-  });
+  SetWindowLauncher(
+      "FilePrint",
+      [](QWidget* owner, int) {
+        if (auto* window = dynamic_cast<TMainForm*>(owner)) FilePrint(*window);
+      },
+      [](const QWidget* owner) {
+        const auto* window = dynamic_cast<const TMainForm*>(owner);
+        return window && ChoicePrintable(ChooseShownReport(*window));
+      });
 }
 
 }  // namespace report

@@ -1,7 +1,7 @@
 // The program's print command ("&Imprimir" of both menus, the print button
 // and the incidents window): it looks at what the user is looking at in the
 // main window and runs the report that matches (rules/print_dispatch.h).
-// Reports that do not exist yet are not run; the command does nothing then.
+// Where the report that matches does not exist yet the command is disabled.
 #pragma once
 
 #include <string>
@@ -34,7 +34,9 @@ void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner);
 // "Centro" of Zedavozi.ini.
 std::string CentreName();
 
-// Makes FilePrint the main window's "FilePrint" launcher.
+// Makes FilePrint the main window's "FilePrint" launcher, available where
+// the shown report can be printed: the main window hands itself to it as
+// the owner, and it prints nothing for any other owner.
 void InstallPrintCommand();
 
 }  // namespace report

@@ -18,6 +18,8 @@
 // of its menu item, and a workspace's pop-up menus may add the same actions
 // (Command()). One table routes every command (Routes()); one function sets
 // every command's enabled, shown and checked state from it (UpdateActions).
+// The table is the one place that knows whether a command has a target: a
+// row without a handler is a command still to come, always disabled.
 //
 // Implementation by topic: main_form.cpp (components and events),
 // main_form_lifecycle.cpp (start-up, exit, shut-down, automatic copy, data
@@ -38,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/data_entry_guide.h"
 #include "shell/hosted_windows.h"
 #include "shell/rules/data_set_commands.h"
 #include "storage/automatic_copy.h"
@@ -83,7 +86,9 @@ enum CommandNeeds : unsigned {
   NeedsSolutionFactory = 8,
 };
 
-// One row of the routing table.
+// One row of the routing table. Its handler is OnMain, OnData or
+// OnSolution, the run mode of a Generator row, or the launcher a Window
+// row names; a row with none is a command still to come.
 struct CommandRoute {
   const char* Handler;               // the main window's handler, by its name
   std::vector<const char*> Actions;  // the QActions that run it: menu items of both menus, tool-bar commands
@@ -99,7 +104,7 @@ struct CommandRoute {
 // The main window is also what the data-set commands close, show and
 // refresh (DataSetWorkspaces); it owns the controller of those commands and
 // the dialogs they ask through.
-class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
+class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public DataEntryGuideHost {
   Q_OBJECT
 
  public:
@@ -188,14 +193,11 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void MCopiaSeguridadClick(QObject* sender = nullptr);
   void MCambioTextosImpHorariosClick(QObject* sender = nullptr);
   void HelpAbout(QObject* sender = nullptr);
-  // Commands of the active solution window that depend on what it shows:
-  // edit and copy go to the timetable pages' handlers or to the report
-  // pages' ones; the clipboard copy to the single or the all-entities
-  // views'; the cell layout is followed by the main font and the data
-  // set's settings file.
-  void SpeedButtonEditarClick(QObject* sender = nullptr);
+  // Copy in the active solution window goes to the timetable pages'
+  // handler or to the report pages' one.
   void SpeedButtonCopiarClick(QObject* sender = nullptr);
-  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
+  // The cell layout editor on the shown view, then the main font and the
+  // data set's settings file.
   void ConfigurarceldaClick(QObject* sender = nullptr);
 
   // --- The main font (main_form_font.cpp) ---------------------------------
@@ -230,8 +232,12 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // Shows the data-entry guide (not modal) over the data workspace; one at
   // a time.
   void ShowDataEntryWizard();
-  // Whether the data-set command of that handler can run yet: the commands
-  // that cannot stay disabled.
+  // What the guide asks: the data workspace alone, without menu and tool
+  // bar, and everything back.
+  void ShowGuidedLayout(bool guided) override;
+  // Whether the windows the data-set command of that handler opens are
+  // bound (the import's wizard and importers); a command without them has
+  // no target.
   static bool FileCommandBuilt(std::string_view handler);
 
   // The controller behind those commands, and the dialogs it asks through:
@@ -252,6 +258,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // collapsed as the program starts on a machine where it was never sized
   // opens as a new data set opens it.
   void ApplyPanelSettings() override;
+  void CommitPendingEdits() override;
 
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------
   // Raises the data workspace, or makes it: tag 0 for an ordinary data set,
@@ -288,7 +295,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
 
   // The data workspace, the active solution window and the window of a
   // slot (nullptr for a closed slot), while they exist.
-  DataWorkspaceWindow* MarcoDatos() const;
+  DataWorkspaceWindow* MarcoDatos() const override;
   SolutionWorkspaceWindow* MarcoSoluc() const;
   SolutionWorkspaceWindow* ListaMarcoSoluc(int slot) const;
 
@@ -362,6 +369,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   QToolButton* SpeedButton(QWidget* group, const char* name, QAction* command);
   bool GenerationAllowed() const;
   bool DataCommandsLive() const;
+  // Whether the row names a handler: without one the command is still to
+  // come.
+  static bool HasHandler(const CommandRoute& route);
   bool CommandEnabled(const CommandRoute& route) const;
   // The workspace the focus moved into, and the solution panel's entry.
   void FocusMoved(QWidget* old, QWidget* now);

@@ -3,8 +3,8 @@
 // the merge and the import, and the data-entry guide. The handlers only
 // hand over to the controller (shell/rules/data_set_commands.h); the main window gives it the
 // workspaces (DataSetWorkspaces) and the dialogs. A command whose windows
-// are not bound (FileCommandBuilt) keeps its menu items and buttons
-// disabled, and its handler does nothing.
+// are not bound (FileCommandBuilt) has no target in the routing table: its
+// menu items and buttons stay disabled.
 #include <QAction>
 #include <QPointer>
 #include <QVariant>
@@ -78,6 +78,12 @@ void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {
   ShowDataEntryWizard();
 }
 
+void TMainForm::ShowGuidedLayout(bool guided) {
+  LayoutClick(Command(guided ? "SBLayout2" : "SBLayout1"));
+  SpeedBarInicio()->setVisible(!guided);
+  SetMainMenu(guided ? nullptr : menuDatos_);
+}
+
 void TMainForm::ShowDataEntryWizard() {
   // Nothing to guide through without a data set (the new one was not made).
   if (!MarcoDatos()) return;
@@ -133,6 +139,10 @@ void TMainForm::SizePanelsForNewDataSet() {
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
   panelInfo_->update();
   panelSol_->update();
+}
+
+void TMainForm::CommitPendingEdits() {
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->CommitPendingEdits();
 }
 
 void TMainForm::ApplyPanelSettings() {

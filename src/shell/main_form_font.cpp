@@ -21,14 +21,6 @@ namespace {
 // can show, and is ignored like text that is not a number.
 constexpr int kLargestSize = 999;
 
-// The face name as the settings file keeps it: Windows-1252, at most 51
-// characters. A name the code page lacks leaves the old one.
-void SetFaceName(FontRecord& record, const QString& family) {
-  std::string face;
-  if (!platform::FromQString(family, face) || face.empty()) return;
-  SetField(record.FaceName, face);
-}
-
 void SetGridFont(QWidget* grid, const QFont& font) {
   grid->setFont(font);
   if (auto* table = qobject_cast<QTableView*>(grid)) table->horizontalHeader()->setFont(font);
@@ -40,13 +32,7 @@ void TMainForm::MFuenteClick(QObject*) {
   FontRecord& main = Settings().MainFont;
   bool chosen = false;
   const QFont font = QFontDialog::getFont(&chosen, FontOfRecord(main), this);
-  if (chosen) {
-    SetFaceName(main, font.family());
-    if (font.pointSize() > 0) main.Size = font.pointSize();
-    main.Style = static_cast<uint8_t>((font.bold() ? FontBold : 0) | (font.italic() ? FontItalic : 0) |
-                                      (font.underline() ? FontUnderline : 0) |
-                                      (font.strikeOut() ? FontStrikeOut : 0));
-  }
+  if (chosen) TakeFont(main, font);
   {
     // The boxes show the font; that is no choice of the user's.
     const QSignalBlocker fonts(fontBox_);
@@ -58,7 +44,7 @@ void TMainForm::MFuenteClick(QObject*) {
 }
 
 void TMainForm::OvcFontComboBoxChange() {
-  SetFaceName(Settings().MainFont, fontBox_->currentFont().family());
+  (void)TakeFaceName(Settings().MainFont, fontBox_->currentFont().family());
   ApplyMainFont();
 }
 

@@ -220,12 +220,17 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::FocusMoved(QWidget* old, QWidget* now) {
   if (!now) return;
+  // The focus passing on through a panel the user cannot see (hidden, or
+  // collapsed to its splitter) takes no one there.
+  if (panelSol_->isAncestorOf(now) && (!panelSol_->isVisible() || panelSol_->height() <= kCollapsedPanel)) return;
   if (panelSol_->isAncestorOf(now) && !(old && panelSol_->isAncestorOf(old))) PanelSolEnter();
   if (dataForm_ && (dataForm_ == now || dataForm_->isAncestorOf(now))) {
     WorkspaceActivated(Workspace::Data, -1);
   } else if (const int slot = ActiveSlotOf(now); slot >= 0) {
     WorkspaceActivated(Workspace::Solution, slot);
   }
+  // What the print command prints follows the focus (the error list).
+  UpdateActions();
 }
 
 void TMainForm::WorkspaceActivated(Workspace workspace, int slot) {

@@ -30,15 +30,6 @@
 
 namespace {
 
-// The commands of the timetable pages and report rows whose windows do not
-// exist yet: they stay disabled.
-constexpr const char* kCommandsToCome[] = {
-    "SpeedButtonPermutar",
-    "SpeedButtonIntercambiar",
-    "SpeedButtonConfCelda",
-    "SpeedButtonCopiaClip",
-};
-
 // How many solution windows live: the data module's free-text table closes
 // with the last.
 int liveWindows = 0;
@@ -201,9 +192,6 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
     });
   }
 
-  if (MainForm) {
-    for (const char* command : kCommandsToCome) MainForm->SetCommandAvailable(command, false);
-  }
   TraducirInformes();
   UpdateEditingCommands();
   built_ = true;
@@ -296,10 +284,8 @@ void TMarcoSoluc::ConnectGrid(TimetableGrid* grid) {
   connect(grid, &TimetableGrid::PopupWanted, this, [this](QPoint at) {
     if (popupMenuSol_) popupMenuSol_->popup(at);
   });
-  connect(grid, &TimetableGrid::CellDoubleClicked, this, [this] {
-    MEditarClick();
-    DragState = -1;
-  });
+  // The press that follows a double click starts no drag.
+  connect(grid, &TimetableGrid::CellDoubleClicked, this, [this] { DragState = -1; });
 }
 
 void TMarcoSoluc::OpenTables() {
@@ -392,6 +378,11 @@ void TMarcoSoluc::SearchTable(EntityTable kind) {
   if (chosen) FollowTable(kind, true);
 }
 
+void TMarcoSoluc::AbrirConfCelda() {
+  if (const WindowLauncher* launcher = FindWindowLauncher("TFormConfCelda")) (*launcher)(this, 0);
+  ReconfigureShownPage();
+}
+
 void TMarcoSoluc::ReconfigureShownPage() {
   const int mode = ShownGridMode();
   if (mode == 0) return;
@@ -450,8 +441,6 @@ void TMarcoSoluc::FormDeactivate() {
   update();
   if (!MainForm) return;
   MainForm->UpdateMainCaption();
-  // Printing is for the workspace the user goes to to decide.
-  MainForm->SetCommandAvailable("MImprimir", true);
 }
 
 void TMarcoSoluc::PageControlEnter() {

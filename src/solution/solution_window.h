@@ -99,16 +99,10 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void MFijarhorarioClick() override;
   void MMarcarClick() override;
   void MMarcartodoClick() override;
-  // The session editor on a timetable cell, the permutation, the swaps,
-  // the cell layout editor and the clipboard copies come with the windows
-  // that do them; until then their commands stay disabled and these do
-  // nothing.
-  void MEditarClick() override {}
-  void MPermutarClick() override {}
-  void MIntercambiarClick() override {}
-  void AbrirConfCelda() override {}
-  void CopiarHorariosPortapapeles() override {}
-  void CopiarTablaHorariosPortapapeles() override {}
+  // The cell layout editor (the launcher "TFormConfCelda") on the layout of
+  // the view shown, then the page laid out again from it, whatever the
+  // editor's answer: what it wrote at once stands after Cancel too.
+  void AbrirConfCelda() override;
   // "&Poner (Generar)": the session of the current row of "Sin colocar"
   // placed by the generator ("PonerEditada"); nothing on another page or
   // without a row.
@@ -303,9 +297,9 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ShowSolutionButtons();
   // The pop-up menu, its items and their shortcuts on the grids.
   void BuildPopupMenu();
-  // An item of the window's own that runs the handler, or without one the
-  // generation wizard.
-  QAction* OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)());
+  // An item of the window's own that runs the handler or the generation
+  // wizard (without either it does nothing and is kept disabled).
+  QAction* OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)(), bool wizard);
   // Which editing commands can act: a solution without data errors.
   void UpdateEditingCommands();
   // After a change of the timetable: every window repaints, the summary.

@@ -27,9 +27,13 @@ enum class ItemUse {
   Always,     // copy and edit: their state follows the page shown
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
-  NotYet,     // its window comes later: disabled
+  CellLayout, // the cell layout editor, when it can be opened: as Editing
 };
 
+// An item that is one of the main window's commands is that command: the
+// main window's routing table says whether it has a target (the editor,
+// the swaps and the cell layout are still to come there). Without a main
+// window the item runs its Handler, and without one it stays disabled.
 struct PopupItem {
   const char* Name;
   const char* Caption;
@@ -49,7 +53,7 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPoner", "&Pegar (Poner)", Qt::CTRL | Qt::Key_V, "SpeedButtonPoner", &TMarcoSoluc::MPonerClick,
      ItemUse::Editing},
-    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::Always},
+    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", nullptr, ItemUse::Always},
     {"MFijar", "&Fijar", Qt::CTRL | Qt::Key_F, "SpeedButtonFijar", &TMarcoSoluc::MFijarClick, ItemUse::Editing},
     {"MFijarTodo", "Fijar &todo", Qt::CTRL | Qt::Key_T, "SpeedButtonfijartodo", &TMarcoSoluc::MFijartodoClick,
      ItemUse::Editing},
@@ -58,12 +62,10 @@ const PopupItem kPopupItems[] = {
     {"MMarcar", "&Marcar", Qt::CTRL | Qt::Key_M, "SpeedButtonMarcar", &TMarcoSoluc::MMarcarClick, ItemUse::Editing},
     {"MMarcarTodo", "Marcar t&odo", Qt::CTRL | Qt::Key_O, "SpeedButtonMarcartodo", &TMarcoSoluc::MMarcartodoClick,
      ItemUse::Editing},
-    {"MPermutar", "Perm&utar", Qt::CTRL | Qt::Key_U, "SpeedButtonPermutar", &TMarcoSoluc::MPermutarClick,
-     ItemUse::NotYet},
-    {"MIntercambiar", "&Intercambiar", Qt::CTRL | Qt::Key_I, "SpeedButtonIntercambiar",
-     &TMarcoSoluc::MIntercambiarClick, ItemUse::NotYet},
+    {"MPermutar", "Perm&utar", Qt::CTRL | Qt::Key_U, "SpeedButtonPermutar", nullptr, ItemUse::Editing},
+    {"MIntercambiar", "&Intercambiar", Qt::CTRL | Qt::Key_I, "SpeedButtonIntercambiar", nullptr, ItemUse::Editing},
     {"MConfigurarcelda", "Conf. &celda", Qt::CTRL | Qt::Key_D, "SpeedButtonConfCelda", &TMarcoSoluc::AbrirConfCelda,
-     ItemUse::NotYet},
+     ItemUse::CellLayout},
     {"MMoverGenerar", "Mover (&Generar)", Qt::CTRL | Qt::Key_G, nullptr, &TMarcoSoluc::MMoverGenerarClick,
      ItemUse::Editing},
     {"MAsistenteMoverGenerar2", "&Asistente (Generar)", Qt::CTRL | Qt::Key_A, nullptr, nullptr, ItemUse::Wizard},
@@ -103,7 +105,7 @@ void TMarcoSoluc::BuildPopupMenu() {
   popupMenuSol_ = Named<QMenu>(this, "PopupMenuSol");
   for (const PopupItem& item : kPopupItems) {
     QAction* action = MainForm && item.Command ? MainForm->Command(item.Command) : nullptr;
-    if (!action) action = OwnMenuItem(item.Name, item.Caption, item.Use == ItemUse::Wizard ? nullptr : item.Handler);
+    if (!action) action = OwnMenuItem(item.Name, item.Caption, item.Handler, item.Use == ItemUse::Wizard);
     // The keys act while a grid of a solution window has the focus, on its
     // selected cell.
     action->setShortcut(QKeySequence(item.Key));
@@ -117,15 +119,15 @@ void TMarcoSoluc::BuildPopupMenu() {
   connect(popupMenuSol_, &QMenu::aboutToShow, this, &TMarcoSoluc::PopupMenuSolPopup);
 }
 
-QAction* TMarcoSoluc::OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)()) {
+QAction* TMarcoSoluc::OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)(), bool wizard) {
   auto* action = Named<QAction>(this, name, caption);
-  if (handler) {
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-  } else {
+  if (wizard) {
     // The main window knows the wizard's kind by the item's name.
     connect(action, &QAction::triggered, this, [action] {
       if (MainForm) MainForm->MAsistenteGenerarClick(action);
     });
+  } else if (handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
   return action;
 }
@@ -149,12 +151,12 @@ void TMarcoSoluc::UpdateEditingCommands() {
       case ItemUse::Always: continue;  // its state follows the page shown
       case ItemUse::Editing: available = editable; break;
       case ItemUse::Wizard: available = FindWindowLauncher("TFormAsistenteGenerar") != nullptr; break;
-      case ItemUse::NotYet: available = false; break;
+      case ItemUse::CellLayout: available = editable && FindWindowLauncher("TFormConfCelda") != nullptr; break;
     }
     const auto own = std::find_if(popupItems_.begin(), popupItems_.end(),
                                   [&](const auto& entry) { return entry.first == item.Name; });
     if (own != popupItems_.end() && own->second->parent() == this) {
-      own->second->setEnabled(available);
+      own->second->setEnabled(available && (item.Handler || item.Use == ItemUse::Wizard));
     } else if (MainForm && item.Command) {
       MainForm->SetCommandAvailable(item.Command, available);
     }

@@ -115,8 +115,6 @@ void TMarcoSoluc::ShowSolutionButtons() {
   MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable || sessionRows);
   MainForm->SetCommandAvailable("SpeedButtonEditar",
                                 sessionRows && HasSessionEditor() && Model().SolutionPresent && DataErrorFlag == 0);
-  // Only the timetables print yet; the report lists come with their reports.
-  MainForm->SetCommandAvailable("MImprimir", timetable);
 }
 
 void TMarcoSoluc::PageControlOtrosChange() {

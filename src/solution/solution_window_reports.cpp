@@ -172,7 +172,7 @@ void TMarcoSoluc::BuildReportMenus() {
   popupMenuOtrosInformes_ = Named<QMenu>(this, "PopupMenuOtrosInformes");
   for (const RowItem& item : kRowItems) {
     QMenu* menu = item.Menu == std::string_view("PopupMenuSinColocar") ? popupMenuSinColocar_ : popupMenuOtrosInformes_;
-    QAction* action = OwnMenuItem(item.Name, item.Caption, item.Handler);
+    QAction* action = OwnMenuItem(item.Name, item.Caption, item.Handler, item.Use == RowItemUse::Wizard);
     // The keys act while a grid of the menu has the focus.
     action->setShortcut(QKeySequence(item.Key));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -13,6 +13,7 @@
 #include "engine/model/text_utilities.h"
 #include "platform/qt/qt_text.h"
 #include "solution/rules/grid_modes.h"
+#include "solution/rules/permutation_marks.h"
 #include "storage/cell_element_texts.h"
 #include "storage/settings_file.h"
 #include "widgets/colour_values.h"
@@ -26,13 +27,6 @@ const QColor kOccupiedColour(224, 224, 224);
 const QColor kFixedColour(146, 139, 167);
 const QColor kMarkedColour(128, 128, 128);
 const QColor kSeparatorColour(192, 192, 192);
-
-// Element codes that belong on a cell's first line only.
-bool FirstLineOnly(int tag) {
-  const int pref = CellElementTag("Pref");
-  return tag == pref || tag == CellElementTag("Hora") || tag == CellElementTag("Dura") ||
-         tag == CellElementTag("HorD");
-}
 
 // n points at the screen's pixels per inch, rounded as the layouts' fonts
 // were sized.
@@ -239,9 +233,9 @@ void TimetableGrid::DibujarCelda(QPainter& painter, int column, int row, const Q
       if (plan.Lines.empty()) DibujarSesion(painter, geometry_.LineRect(part, 0), row, 0, slot, cell.Day, -1);
     }
 
-    if (plan.PermutationMark > 0) {
+    if (const int mark = PermutationMarkOf(plan.Session); mark > 0) {
       painter.setFont(textFont_);
-      const QString digit = QString::number(plan.PermutationMark);
+      const QString digit = QString::number(mark);
       const QRect box(part.topLeft() + QPoint(1, 1), QSize(painter.fontMetrics().horizontalAdvance(digit),
                                                            painter.fontMetrics().height()));
       painter.fillRect(box.intersected(part), Qt::black);

@@ -32,5 +32,6 @@ AutosaveClock::TickResult AutosaveClock::Tick(bool generationWindowOpen) {
   // Also when no copy follows, so the next attempt comes a whole interval later.
   LastCopyTime = now;
   if (generationWindowOpen) return TickResult::Postponed;
+  if (BeforeCopy) BeforeCopy();
   return WriteAutomaticCopy() == 1 ? TickResult::Copied : TickResult::Failed;
 }

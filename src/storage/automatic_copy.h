@@ -43,6 +43,10 @@ class AutosaveClock {
   // the clock was made), unless a generation window exists.
   TickResult Tick(bool generationWindowOpen);
 
+  // Runs just before a copy is written: the rows being typed in the
+  // windows go into the model first.
+  std::function<void()> BeforeCopy;
+
   std::int64_t LastTickSecond;
   std::int64_t LastCopyTime;
 

@@ -86,6 +86,10 @@ bool RingHoldsCell(int session, EntityTable table, int32_t entity, int cell) {
 
 }  // namespace
 
+bool FirstLineOnly(int tag) {
+  return tag == Pref || tag == Hora || tag == Dura || tag == HorD;
+}
+
 std::array<char, GridCells> EntityCellCodes(EntityTable table, int32_t entity) {
   std::array<char, GridCells> codes;
   codes.fill('.');

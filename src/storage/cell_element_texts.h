@@ -31,6 +31,10 @@ struct CellLineContext {
 // "Dura" and "HorD" belong on a cell's first line only; the caller decides.
 std::string CellElementText(std::string_view code, int session, const CellLineContext& where);
 
+// Whether the element of the tag (CellElementTag) is written on a cell's
+// first line only: "Pref", "Hora", "Dura" and "HorD".
+bool FirstLineOnly(int tag);
+
 // The cell codes of an entity's week as its cells show them: the entity's
 // PreferenceCode expanded with its special items over a grid of ".", and
 // every "." then filled from its availability grid. All "." for an entity

@@ -316,7 +316,7 @@ bool DataGridModel::WriteText(int row, int column, const QString& text) {
   const int field = FieldIndex(column);
   if (field < 0 || Column(column).ReadOnly || row < 0 || row >= rowCount()) return false;
   std::string bytes;
-  if (!TakeFieldText(text, bytes)) return false;
+  if (!TakeFieldText(text, bytes) || !TakeTypedNumber(bytes, Column(column).Range)) return false;
   bool written = false;
   const bool ran = RunTableWork([&] {
     // The row's present text unchanged: no edit begins.

@@ -166,10 +166,8 @@ TEST_F(DataWindowTest, TheCommentComesFromTheModelAndGoesBack) {
   main_->MarcoDatos()->GuardarTodo();
   EXPECT_EQ(std::string(comment.data()), text);
 
-  EXPECT_TRUE(main_->Command("MImprimir")->isEnabled());
   ClickTab(DataPage::TabComent);
   EXPECT_EQ(data_->MemoComent()->toPlainText(), QStringLiteral("Horario 2024\nRevisado"));
-  EXPECT_FALSE(main_->Command("MImprimir")->isEnabled());
   data_->MemoComent()->setPlainText(QString(1200, QLatin1Char('a')));
   // Coming back into the window keeps what is being typed.
   main_->MarcoDatos()->FormActivate();

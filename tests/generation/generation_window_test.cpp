@@ -430,11 +430,15 @@ TEST_F(GenerationWindows, AMissingProfileTableIsMadeWithItsSeedRowsAndProfilesAr
   auto window = OpenWindow();
   dbase::Table& profiles = window->Profiles();
   ASSERT_TRUE(platform::FileExists(WeightProfileTablePath()));
-  std::vector<std::string> seeds;
-  for (const WeightProfile& seed : SeedWeightProfiles()) seeds.push_back(seed.DESCRIP);
+  const std::vector<std::string> seeds = {
+      "Configuraci\xF3n inicial (50,20,10,50,5)",
+      "M\xEDnimo de huecos (100,0,0,0,0)",
+      "M\xEDnimo de huecos y prohibiciones (100,100,0,0,0)",
+      "M\xEDnimo de huecos intentando respetar las prohibiciones y teniendo en cuenta las preferencias con "
+      "alternancia y ponderaci\xF3n (100,80,50,100,50)",
+  };
   EXPECT_EQ(ProfileDescriptions(profiles), seeds);
-  EXPECT_EQ(SeedWeightProfiles()[0].Weights, GenerationWeights{}) << "the first row changes nothing";
-  EXPECT_EQ(SeedWeightProfiles()[1].Weights, WizardProfile(WizardPower::Prueba).Weights);
+  EXPECT_EQ(ProfileWeights(profiles), (GenerationWeights{50, 20, 10, 5, 50})) << "the first row changes nothing";
   auto* description = FindNamed<QPlainTextEdit>(window.get(), "wwDBEditConfGen");
   EXPECT_EQ(description->toPlainText(), platform::ToQString(seeds[0]));
 

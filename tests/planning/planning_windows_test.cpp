@@ -172,8 +172,7 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     typeLevel();
     EXPECT_EQ(dataModule_->TablaNivCurPl.GetText("NIVCUR"), "ESO1");
     TypeKeys("MAT");
-    PressKey(Qt::Key_Tab);
-    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);  // past the name looked up, which is not typed
     TypeKeys("C");
     PressKey(Qt::Key_Tab);
     TypeKeys("3\"");

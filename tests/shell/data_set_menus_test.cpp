@@ -27,41 +27,13 @@
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "scripted_file_choices.h"
 #include "support/ui/ui_harness.h"
 #include "workspace_doubles.h"
 
 namespace {
 
 using platform::MessageAnswer;
-
-// The person at the file dialogs: the files chosen, in order (none left:
-// the dialog is cancelled). Every other dialog is the main window's own.
-class ScriptedFileChoices : public DataSetDialogs {
- public:
-  explicit ScriptedFileChoices(QtDataSetDialogs& screen) : screen_(screen) {}
-
-  std::optional<std::string> ChooseFileToOpen(const FileDialogRequest&) override { return Next(); }
-  std::optional<std::string> ChooseFileToSave(const FileDialogRequest&) override { return Next(); }
-  ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) override {
-    return screen_.ShowGeneralParameters(fields);
-  }
-  int RunMergeWizard() override { return screen_.RunMergeWizard(); }
-  int RunImportWizard() override { return screen_.RunImportWizard(); }
-  bool RunImporter(ImporterKind kind) override { return screen_.RunImporter(kind); }
-  void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
-
-  std::deque<std::string> Files;
-
- private:
-  std::optional<std::string> Next() {
-    if (Files.empty()) return std::nullopt;
-    std::string file = Files.front();
-    Files.pop_front();
-    return file;
-  }
-
-  QtDataSetDialogs& screen_;
-};
 
 std::string SchoolFile(const char* name) { return std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + name; }
 

@@ -78,13 +78,11 @@ const Expected kCommands[] = {
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
-    // The data workspace's commands, only while it is the active one.
-    {"MCortar", "MarcoDatos.CutRows", kOff}, {"MCopiar", "MarcoDatos.CopyRows", kOff},
-    {"MPegar", "MarcoDatos.PasteRows", kOff}, {"MBorrar", "MarcoDatos.DeleteRows", kOff},
-    {"MInsertar", "MarcoDatos.InsertLine", kOff}, {"MSuprimirLinea", "MarcoDatos.DeleteLine", kOff},
-    {"MRecuperarLinea", "MarcoDatos.RecoverLine", kOff}, {"MDuplicarLinea", "MarcoDatos.MDuplicarLineaClick", kOff},
-    {"MFiltro", "MarcoDatos.FilterLines", kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
-    {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
+    // The data workspace's edit commands, still to come: disabled in both.
+    {"MCortar", kOff, kOff}, {"MCopiar", kOff, kOff}, {"MPegar", kOff, kOff}, {"MBorrar", kOff, kOff},
+    {"MInsertar", kOff, kOff}, {"MSuprimirLinea", kOff, kOff}, {"MRecuperarLinea", kOff, kOff},
+    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", kOff, kOff},
+    {"MEnviaraDepart", kOff, kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
     {"MPonerNoColocadas", "run PonerNoColocadas", "run PonerNoColocadas"},
@@ -95,7 +93,7 @@ const Expected kCommands[] = {
     // The active solution window, from wherever the command comes.
     {"MPonerActual", "MarcoSoluc.MPonerGenerarClick", "MarcoSoluc.MPonerGenerarClick"},
     {"MMoverActual", "MarcoSoluc.MMoverGenerarClick", "MarcoSoluc.MMoverGenerarClick"},
-    {"SpeedButtonEditar", "MarcoSoluc.MEditarClick", "MarcoSoluc.MEditarClick"},
+    {"SpeedButtonEditar", "MarcoSoluc.MEditar2Click", "MarcoSoluc.MEditar2Click"},
     {"SpeedButtonCopiar", "MarcoSoluc.MCopiarClick", "MarcoSoluc.MCopiarClick"},
     {"SpeedButtonQuitar", "MarcoSoluc.MQuitarClick", "MarcoSoluc.MQuitarClick"},
     {"SpeedButtonPoner", "MarcoSoluc.MPonerClick", "MarcoSoluc.MPonerClick"},
@@ -104,10 +102,10 @@ const Expected kCommands[] = {
     {"SpeedButtonFijarhorario", "MarcoSoluc.MFijarhorarioClick", "MarcoSoluc.MFijarhorarioClick"},
     {"SpeedButtonMarcar", "MarcoSoluc.MMarcarClick", "MarcoSoluc.MMarcarClick"},
     {"SpeedButtonMarcartodo", "MarcoSoluc.MMarcartodoClick", "MarcoSoluc.MMarcartodoClick"},
-    {"SpeedButtonPermutar", "MarcoSoluc.MPermutarClick", "MarcoSoluc.MPermutarClick"},
-    {"SpeedButtonIntercambiar", "MarcoSoluc.MIntercambiarClick", "MarcoSoluc.MIntercambiarClick"},
     {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
-    {"SpeedButtonCopiaClip", "MarcoSoluc.CopiarHorariosPortapapeles", "MarcoSoluc.CopiarHorariosPortapapeles"},
+    // Still to come: the swaps, the clipboard copy.
+    {"SpeedButtonPermutar", kOff, kOff}, {"SpeedButtonIntercambiar", kOff, kOff},
+    {"SpeedButtonCopiaClip", kOff, kOff},
     // Last: it opens a second solution window.
     {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen MarcoDatos.FormDeactivate MarcoSoluc_1.FormActivate",
      "MarcoSoluc_1.MostrarResumen MarcoSoluc.FormDeactivate MarcoSoluc_1.FormActivate"},
@@ -163,10 +161,12 @@ TEST_F(MainFormCommandsTest, EveryCommandReachesItsTargetOrIsDisabled) {
   }
 }
 
-TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
+TEST_F(MainFormCommandsTest, TheFocusEntersEachWorkspaceAndCommandsWithoutTargetReachNothing) {
   OpenWorkspaces();
   window_->resize(1000, 700);
   window_->show();
+  // The solution panel open, where the user can go.
+  window_->SetSolutionPanelHeight(300);
   QApplication::setActiveWindow(window_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
 
@@ -175,8 +175,11 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
   EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
   EXPECT_TRUE(window_->PanelSBSoluc()->isHidden());
   names->setFocus();
+  // The data window's cut is still to come: its key reaches nothing.
+  log_.clear();
   QTest::keyClick(names, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(Logged(), "MarcoDatos.CutRows");
+  EXPECT_EQ(Logged(), "");
+  EXPECT_FALSE(window_->Command("MCortar")->isEnabled());
 
   // Into the solution panel: the data are checked first, then the window
   // is entered; the focus back into the data workspace enters that again.
@@ -190,7 +193,7 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
             "MarcoSoluc.FormDeactivate MarcoDatos.FormActivate");
   EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
 
-  // Ctrl+X in the solution window reaches no data command.
+  // Nor in the solution window.
   page->setFocus();
   EXPECT_TRUE(window_->PanelSBDatos()->isHidden());
   EXPECT_FALSE(window_->PanelSBSoluc()->isHidden());
@@ -205,15 +208,16 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
 TEST_F(MainFormCommandsTest, WorkspacesNarrowTheirCommands) {
   OpenWorkspaces();
   window_->EnterDataWorkspace();
-  // A grid that allows no paste, a page without timetable buttons.
-  window_->SetCommandAvailable("MPegar", false);
+  // Data with errors show no solution alone; a page without timetable
+  // buttons.
+  window_->SetCommandAvailable("SBLayout3", false);
   window_->SetCommandShown("SpeedButtonQuitar", false);
-  EXPECT_FALSE(window_->Command("MPegar")->isEnabled());
-  EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SpeedButtonPega")->isEnabled());
+  EXPECT_FALSE(window_->Command("SBLayout3")->isEnabled());
+  EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SBLayout3")->isEnabled());
   EXPECT_TRUE(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->isHidden());
-  window_->SetCommandAvailable("MPegar", true);
+  window_->SetCommandAvailable("SBLayout3", true);
   window_->SetCommandShown("SpeedButtonQuitar", true);
-  EXPECT_TRUE(window_->Command("MPegar")->isEnabled());
+  EXPECT_TRUE(window_->Command("SBLayout3")->isEnabled());
   EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->isHidden());
 
   // The generation commands wait for a solution and for data without

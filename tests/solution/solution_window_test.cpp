@@ -50,6 +50,9 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GridMode(), SingleTeacherMode) << "the teacher page first";
 
+  // GridMode 1 to 6, and the index in CellLayouts of each view's layout:
+  // groups first, then teachers, then rooms, the single view before the
+  // all-entities one.
   struct Case {
     const char* page;
     int mode;
@@ -57,12 +60,12 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     const char* grid;
     EntityTable entities;
   } cases[] = {
-      {"TabProfe", 1, SingleTeacherLayout, "DrawGridProf", EntityTable::Teachers},
-      {"TabGrupo", 2, SingleGroupLayout, "DrawGridGrup", EntityTable::Groups},
-      {"TabAula", 3, SingleRoomLayout, "DrawGridAula", EntityTable::Rooms},
-      {"TabProfes", 4, AllTeachersLayout, "DrawGridProfes", EntityTable::Teachers},
-      {"TabGrupos", 5, AllGroupsLayout, "DrawGridGrupos", EntityTable::Groups},
-      {"TabAulas", 6, AllRoomsLayout, "DrawGridAulas", EntityTable::Rooms},
+      {"TabProfe", 1, 2, "DrawGridProf", EntityTable::Teachers},
+      {"TabGrupo", 2, 0, "DrawGridGrup", EntityTable::Groups},
+      {"TabAula", 3, 4, "DrawGridAula", EntityTable::Rooms},
+      {"TabProfes", 4, 3, "DrawGridProfes", EntityTable::Teachers},
+      {"TabGrupos", 5, 1, "DrawGridGrupos", EntityTable::Groups},
+      {"TabAulas", 6, 5, "DrawGridAulas", EntityTable::Rooms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -77,12 +80,25 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     EXPECT_TRUE(ButtonShown("SpeedButtonEditar"));
     EXPECT_TRUE(window_->Command("MImprimir")->isEnabled());
   }
-  // The cell commands are not there yet.
-  EXPECT_FALSE(window_->Command("SpeedButtonFijar")->isEnabled());
+  // The cell commands act on a timetable: without one they are disabled,
+  // with one they are enabled, and the commands still to come stay
+  // disabled all the same.
+  const char* const cellCommands[] = {"SpeedButtonQuitar", "SpeedButtonPoner", "SpeedButtonFijar",
+                                      "SpeedButtonMarcar"};
+  const char* const toCome[] = {"SpeedButtonEditar", "SpeedButtonPermutar", "SpeedButtonIntercambiar",
+                                "SpeedButtonCopiaClip"};
+  ASSERT_FALSE(Model().SolutionPresent);
+  for (const char* command : cellCommands) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
+  Model().SolutionPresent = true;
+  window->FormActivate();
+  for (const char* command : cellCommands) EXPECT_TRUE(window_->Command(command)->isEnabled()) << command;
+  for (const char* command : toCome) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
+  Model().SolutionPresent = false;
+  window->FormActivate();
 
   // The report pages keep the last view and hide the cell buttons; edit and
-  // copy go where a page has no rows. Only the timetables print: the
-  // report lists are still to come.
+  // copy go where a page has no rows. (What each page prints is the print
+  // command's: print_command_test.cpp.)
   struct Report {
     const char* page;
     const char* subPage;
@@ -102,7 +118,6 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     EXPECT_FALSE(ButtonShown("SpeedButtonCopiaClip"));
     EXPECT_EQ(ButtonShown("SpeedButtonEditar"), r.editShown);
     EXPECT_EQ(ButtonShown("SpeedButtonCopiar"), r.editShown);
-    EXPECT_FALSE(window_->Command("MImprimir")->isEnabled());
   }
   ShowPage(window, "TabProfe");
   EXPECT_TRUE(ButtonShown("SpeedButtonQuitar"));

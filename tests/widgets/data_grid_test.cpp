@@ -248,6 +248,77 @@ TEST_F(DataGridTest, TypingIntoAnEmptyGridBeginsItsFirstRow) {
   EXPECT_TRUE(lines_.IsEmpty());
 }
 
+TEST_F(DataGridTest, TheKeysMoveOverTheCellsAsInATableEditor) {
+  Fill(5);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  // Tab passes over a column that cannot be typed into.
+  grid.UpdateColumn("PROF", [](DataGridColumn& c) { c.ReadOnly = true; });
+  const struct {
+    int n;
+    const char* field;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int toN;
+    const char* toField;
+  } cases[] = {
+      {2, "ASIG", Qt::Key_Tab, Qt::NoModifier, 2, "NHORAS"},
+      {2, "EDIFICIO", Qt::Key_Tab, Qt::NoModifier, 3, "ASIG"},
+      {3, "ASIG", Qt::Key_Backtab, Qt::ShiftModifier, 2, "EDIFICIO"},
+      {1, "ASIG", Qt::Key_Backtab, Qt::ShiftModifier, 1, "ASIG"},
+      {2, "NHORAS", Qt::Key_Home, Qt::NoModifier, 2, "ASIG"},
+      {2, "NHORAS", Qt::Key_End, Qt::NoModifier, 2, "EDIFICIO"},
+      {3, "SESI", Qt::Key_Home, Qt::ControlModifier, 1, "SESI"},
+      {3, "SESI", Qt::Key_End, Qt::ControlModifier, 5, "SESI"},
+      {2, "SESI", Qt::Key_Enter, Qt::NoModifier, 3, "SESI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " " + c.field + " " + std::to_string(c.key));
+    GoTo(c.n);
+    ASSERT_TRUE(grid.SetCurrentField(c.field));
+    PressKey(c.key, c.modifiers);
+    EXPECT_EQ(lines_.GetNumber("N"), c.toN);
+    EXPECT_EQ(grid.CurrentField(), c.toField);
+    EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
+  }
+
+  // Tab off the last row begins a new one at its first column; off a new
+  // row nothing was typed into, it stays there.
+  GoTo(5);
+  ASSERT_TRUE(grid.SetCurrentField("EDIFICIO"));
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
+  EXPECT_EQ(grid.CurrentField(), "ASIG");
+  EXPECT_EQ(grid.currentIndex().row(), 5);
+  PressKey(Qt::Key_End);
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(grid.GridModel()->rowCount(), 6);
+  EXPECT_EQ(grid.CurrentField(), "ASIG");
+  PressKey(Qt::Key_Escape);
+  EXPECT_EQ(lines_.RowCount(), 5);
+
+  // A row whose post moves it elsewhere in the order: the cell goes on to
+  // the row that stood below it, and every key typed lands there.
+  lines_.SetIndexName("ASIG");
+  lines_.First();
+  const dbase::Table::Bookmark below = lines_.RowRecNo(1);
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  TypeKeys("ZZZ");
+  PressKey(Qt::Key_Enter);  // the editor closed, its text written
+  PressKey(Qt::Key_End);
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(other_.BookmarkData(lines_.RowRecNo(lines_.RowCount() - 1)).Text("ASIG"), "ZZZ") << "posted, now last";
+  EXPECT_EQ(lines_.GetBookmark(), below);
+  EXPECT_EQ(grid.CurrentField(), "ASIG");
+  TypeKeys("AB");
+  PressKey(Qt::Key_Enter);
+  EXPECT_EQ(lines_.GetText("ASIG"), "AB");
+  EXPECT_EQ(lines_.GetBookmark(), below);
+  lines_.Cancel();
+}
+
 TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancels) {
   Fill(5);
   QWidget window;

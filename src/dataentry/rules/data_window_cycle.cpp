@@ -414,6 +414,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
 void DataWindowCycle::GuardarTodo() {
   platform::BusyCursor busy;
   TDataMod& d = data_;
+  CommitPendingEdits();
   dbase::Table* const active = ActiveDataSet;
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
@@ -434,7 +435,6 @@ void DataWindowCycle::GuardarTodo() {
   ActiveDataSet = &d.TablaAsigDepart;
   EntityTable = &d.TablaDepart;
   GuardarAsigDepart();
-  StoreComment();
   ActiveDataSet = active;
 }
 
@@ -461,8 +461,9 @@ void DataWindowCycle::Renumerar() {
   // A row being typed into an empty table stays as it is.
   if (table->IsEmpty()) return;
   platform::BusyCursor busy;
-  dataentry::ControlsOff off(*table);
+  // Ended while the table is heard, so that a row posted here is stored.
   dataentry::EndPendingEdit(*table);
+  dataentry::ControlsOff off(*table);
   if (table->IsEmpty()) return;
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.

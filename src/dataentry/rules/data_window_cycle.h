@@ -107,6 +107,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual DataPage PageControlChange(DataPage entered);
 
   // --- The passes between the tables and the model.
+  // The rows being edited ended as moving off them ends them (posted, and
+  // so stored, when something was typed) and the comment taken: the model
+  // then holds what the window shows. Every save and the automatic copy
+  // run it first; GuardarTodo begins with it.
+  void CommitPendingEdits();
   // Finishes the page left: its table renumbered in its order, the keys
   // resolved, its checks run; the change flags and UnsavedEdits follow.
   void GuardarPagina(DataPage leaving);
@@ -124,7 +129,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // --- Loads and commits of each table.
   void CargarNomAsg();
   void GuardarNomAsg();
+  // The current row of the names (or `row`) into name `index`.
   void GuardarFilaNomAsg(int index);
+  void GuardarFilaNomAsg(int index, const dbase::RecordView& row);
   void CargarProf() { LoadEntities(::EntityTable::Teachers); }
   void CargarGrup() { LoadEntities(::EntityTable::Groups); }
   void CargarAula() { LoadEntities(::EntityTable::Rooms); }
@@ -137,12 +144,15 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void CargarAsig() override;
   void GuardarAsig();
   // The current row of ActiveDataSet (a subject-lines table) into line
-  // `index`, and its normalised values back into the row.
+  // `index`, and its normalised values back into the row; or `row` (of
+  // asig.dbf) into it, as it is.
   void GuardarFilaAsig(int index);
+  void GuardarFilaAsig(int index, const dbase::RecordView& row);
   void RefrescarFilaAsig(int index, int storeFirst);
   void CargarAsigProf() override;
   void GuardarAsigProf();
   void GuardarFilaAsigProf(int index);
+  void GuardarFilaAsigProf(int index, const dbase::RecordView& row);
   virtual void CargarConex();
   // The department lines are the department tab's own; until it exists
   // their table is only opened, and nothing is committed from it.
@@ -156,11 +166,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // numbered 1, 2, 3 ...; the entity table and its model table become the
   // page's.
   void ShowEntityLines(::EntityTable kind);
-  // The current row of the entity's table moved or was edited: the line
-  // view follows it; an edited row is stored at once and a new abbreviation
-  // reaches the lines and teachers' subjects that name the record. Nothing
-  // unless the page of the entity is the one shown, nor while the hooks or
-  // the refresh are held, nor while a row is being inserted by its hook.
+  // The current row of the entity's table moved: the line view follows it
+  // (a line being typed there posted first). Nothing unless the page of the
+  // entity is the one shown, nor while the hooks or the refresh are held,
+  // nor while a row is being inserted by its hook.
   void EntityRowChanged(::EntityTable kind);
   // "Ordenar por:": the entity table, its list view, its scratch copy and
   // the solution windows' cursors ordered by the index of the button's
@@ -172,11 +181,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void ConnectionRowChanged();
   // Whether the connection shown is flexible (the label "Flex" says so).
   bool ShownConnectionFlexible() const { return shownFlexible_; }
-  // The teachers'-subjects page is shown: its table loaded from the model
-  // and ordered as its page orders it.
+  // The teachers'-subjects page is shown: the levels and courses rebuilt
+  // with whole level-and-course rows, its table loaded from the model and
+  // ordered as its page orders it.
   void ShowTeacherSubjects();
-  // A row of the teachers' subjects was edited: stored at once.
-  void TeacherSubjectRowChanged();
   // Entity pages whose table or model table the window shows; set by
   // ShowEntityLines, cleared by the window when another page is shown.
   bool EntityPageShown(::EntityTable kind) const;
@@ -202,10 +210,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void TabNomAsgShow();
   // The focus leaves the page: a pending edit posted.
   void TabNomAsgExit();
-  // A name typed or changed is stored at once, and its abbreviation goes
-  // into the lines and teachers' subjects that name it (as their subject or
-  // their activity), whose tables are loaded again.
-  void DataSourceNomAsgDataChange();
   // A field of a name changed in the grid: ACTIV goes back to 1, with a
   // message, while a line has the name as its activity. True when refused.
   bool DBGridNomAsgFieldChanged(std::string_view field);
@@ -222,12 +226,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // A quick-filter box changed: the page finished, then filtered (unless
   // the lines have errors), ordered and renumbered.
   void CBFiltroChange();
-  // A line typed or changed in `sender` (asig.dbf in one of its views) is
-  // stored at once while its grid is the current one: an edited row as it
-  // changes, a new row once it is posted.
-  void DataSourceAsigDataChange(dbase::Table& sender, const dbase::Notification& notification);
   // The texts of the quick-filter boxes.
   LineFilters QuickFilter;
+
+  // The tables the user types rows into.
+  enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
 
   // --- What the record hooks ask.
   Tab ActiveTab() const override;
@@ -263,10 +266,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual bool FloatingSolutionWindowOpen() const { return false; }
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
-  // Whether the current grid shows `lines` (asig.dbf on the lines page, its
-  // line view on the pages of one entity or connection): only then are the
-  // lines typed into it stored as they change.
-  virtual bool LineGridActive(const dbase::Table& /*lines*/) const { return false; }
 
   // The page shown, as the window's page control reports it.
   void SetPage(DataPage page) { page_ = page; }
@@ -279,7 +278,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void LoadEntities(::EntityTable kind);
   void CommitEntities(::EntityTable kind);
   void StoreEntityRow(::EntityTable kind, int slot);
-  void StoreLine(int index, LineKeyLookups& keys);
+  void StoreEntityRow(::EntityTable kind, int slot, const dbase::RecordView& row);
+  void StoreLine(int index, const dbase::RecordView& row, LineKeyLookups& keys);
   void RefreshLineRow(int index, LineKeyLookups& keys);
   void FinishLinePage(dbase::Table* entity, int sortEntry, bool reloadConnections, const char* entityKind);
   void CommitImport();
@@ -305,15 +305,18 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // Tables whose last load failed: committing them would empty the model.
   std::vector<const dbase::Table*> unloaded_;
 
-  // The row-change handlers on the tables of the names and the lines.
+  // The rows typed into the tables, heard (row_edits.cpp): what the user
+  // types reaches the model when its row is posted, so that a cancelled edit
+  // leaves the model as it was.
   void ListenToRows();
   void StopListeningToRows();
-  void NameRowsChanged(const dbase::Notification& notification);
+  void RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification);
+  void RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted);
+  void NamePosted(int id, const dbase::RecordView& row);
+  void EntityPosted(::EntityTable kind, int id, const dbase::RecordView& row);
+  void LinePosted(dbase::Table& table, int id, dbase::Table::Bookmark posted);
+  // The line views' pending edits posted (and stored), before the views are
+  // filtered or loaded again.
+  void EndLineEdits();
   std::vector<std::pair<dbase::Table*, int>> listeners_;
-  // A name stored while its row was being inserted (its record is freed
-  // when the row is cancelled), and a line row being inserted (stored once
-  // posted); -1 when none.
-  int insertedName_ = -1;
-  dbase::Table* insertingLines_ = nullptr;
-  int insertedLine_ = -1;
 };

@@ -236,7 +236,7 @@ class Regeneration {
         // An old line number may name another line now: the line is found
         // again by its keys, and without one the session keeps its own.
         const int32_t line =
-            FindSubjectLine(SubjectText(taken.SubjectName), GroupText(taken.Group), TeacherText(taken.Teacher),
+            FindSubjectLine(SubjectAbbrev(taken.SubjectName), GroupText(taken.Group), TeacherText(taken.Teacher),
                             taken.Connection);
         if (line == NoEntry) continue;
         taken.Line = line;
@@ -246,20 +246,12 @@ class Regeneration {
     }
   }
 
-  static std::string_view SubjectText(int32_t subject) {
-    const SubjectNameRecord* name = Model().GetSubjectName(subject);
-    return name ? FieldText(name->ABREV) : std::string_view();
-  }
-  static std::string_view EntityText(EntityTable table, int32_t index) {
-    const EntityRecord* entity = Model().GetEntity(table, index);
-    return entity ? FieldText(entity->ABREV) : std::string_view();
-  }
   static std::string_view GroupText(int32_t group) {
-    return group >= ToBeChosen ? std::string_view() : EntityText(EntityTable::Groups, group);
+    return group >= ToBeChosen ? std::string_view() : EntityAbbrev(EntityTable::Groups, group);
   }
   static std::string_view TeacherText(int32_t teacher) {
     if (teacher == ToBeChosen) return "*";
-    return teacher == NoEntry ? std::string_view() : EntityText(EntityTable::Teachers, teacher);
+    return teacher == NoEntry ? std::string_view() : EntityAbbrev(EntityTable::Teachers, teacher);
   }
 
   // Every ring that has been handed a cell is placed there through the
@@ -523,7 +515,7 @@ int RegenerateSessions() {
     model.DataModified = modified;
     // With nothing placed there is no timetable to keep, and nothing to say
     // (a data set still being typed in).
-    const auto placed = [](const SessionRecord& session) { return session.PlacedCell != NotPlaced; };
+    const auto placed = [](const SessionRecord& session) { return IsRealSession(session) && IsPlaced(session); };
     if (std::any_of(before.Sessions().begin(), before.Sessions().end(), placed)) {
       ui.ShowMessage(AttentionTitle, MessageText(SSolucionConservada), platform::MessageIcon::Exclamation,
                      platform::MessageButtons::Ok);

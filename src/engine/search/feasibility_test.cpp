@@ -34,7 +34,7 @@ MemberRun RunOf(const SessionRecord& m, int cell) {
   const int unit = TimeUnitCells();
   run.cellsPerDay = CellsPerDay();
   run.start = cell + (m.ConnectionOffset + m.BlockPosition) * unit;
-  run.length = std::max(m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit, 0);
+  run.length = std::max(RunLength(m), 0);
   if (run.cellsPerDay > 0 && cell >= 0 && run.start >= 0) {
     run.ringDay = cell / run.cellsPerDay;
     run.memberDay = run.start / run.cellsPerDay;

@@ -11,6 +11,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/change_view.h"
+#include "engine/search/placement_transaction.h"
 #include "engine/search/timetable_cost.h"
 #include "platform/user_interface.h"
 
@@ -50,16 +51,6 @@ const MessageKey SNecDespl("SNecDespl", "Es necesario desplazar:");
 // More rings to displace than a manual placement may move.
 constexpr int kDisplacementLimit = 10;
 
-std::string_view EntityAbbrev(EntityTable table, int32_t index) {
-  const EntityRecord* record = EntityOf(table, index);
-  return record ? FieldText(record->ABREV) : std::string_view();
-}
-
-std::string_view SubjectAbbrev(int32_t subjectName) {
-  const SubjectNameRecord* name = Model().GetSubjectName(subjectName);
-  return name ? FieldText(name->ABREV) : std::string_view();
-}
-
 std::string Joined(const MessageKey& key, std::string_view tail) {
   std::string line = MessageText(key);
   line.append(" ").append(tail);
@@ -96,7 +87,7 @@ std::vector<int> ExaminedCells(const SessionRecord& s, int anchor) {
   const int perDay = CellsPerDay();
   if (perDay <= 0 || anchor < 0 || anchor >= WeekCellCount()) return cells;
   const int start = anchor + s.ConnectionOffset * unit;
-  const int length = s.Length > unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * unit;
+  const int length = RunLength(s);
   for (int c = start; c < start + length; ++c) {
     if (c >= 0 && c / perDay <= anchor / perDay && c < WeekCellCount()) cells.push_back(c);
   }
@@ -395,36 +386,6 @@ void BeginManualChange() {
 
 namespace {
 
-// The session records, the teachers'-subject rows and the modified flag as
-// a placement by hand found them: what the diagnosis and the placement may
-// change besides the occupancy.
-struct ManualChangeSnapshot {
-  std::vector<SessionRecord> Sessions;
-  std::vector<TeacherSubjectRecord> TeacherSubjects;
-  int32_t LastSessionIndex = 0;
-  bool DataModified = false;
-
-  static ManualChangeSnapshot Take() {
-    const TimetableModel& model = Model();
-    ManualChangeSnapshot snapshot;
-    snapshot.LastSessionIndex = model.LastSessionIndex;
-    const int sessions = LastReadableSession() + 1;
-    snapshot.Sessions.assign(model.Sessions.begin(), model.Sessions.begin() + std::max(sessions, 0));
-    const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, static_cast<int>(model.TeacherSubjects.size()));
-    snapshot.TeacherSubjects.assign(model.TeacherSubjects.begin(), model.TeacherSubjects.begin() + rows);
-    snapshot.DataModified = model.DataModified;
-    return snapshot;
-  }
-
-  void PutBack() const {
-    TimetableModel& model = Model();
-    std::copy(Sessions.begin(), Sessions.end(), model.Sessions.begin());
-    std::copy(TeacherSubjects.begin(), TeacherSubjects.end(), model.TeacherSubjects.begin());
-    model.LastSessionIndex = LastSessionIndex;
-    model.DataModified = DataModified;
-  }
-};
-
 // Clears the status text the transaction showed, however it ends.
 struct WorkingStatus {
   WorkingStatus() {
@@ -446,40 +407,35 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
   PlacementDiagnosis local;
   PlacementDiagnosis& d = diagnosisOut ? *diagnosisOut : local;
   d.Clear();
-  const ManualChangeSnapshot snapshot = ManualChangeSnapshot::Take();
-
+  // The diagnosis chooses teachers and rooms and the placement moves rings:
+  // a refusal takes all of it back, and so does memory running out while
+  // a change is logged.
+  PlacementTransaction placement;
   int answer = 0;
-  DisplacementList list;
-  {
-    WorkingStatus status;
-    if (session >= 0 && session <= LastReadableSession()) {
-      // The rooms are chosen again for the new cells.
-      WalkRing(session, [&](int index) {
-        model.Sessions[index].ChosenRoom = NoEntry;
-        return true;
-      });
-    }
-    PlacingSession = session;
-    ClearDisplacementList(list);
-    for (int i = 0; i <= LastReadableSession(); ++i) {
-      model.Sessions[i].SessionFlags &= static_cast<uint8_t>(~SessionSearchMark);
-    }
-    ExplainPlacement(d, cell, list);
-    if (d.Failure) AddReasonLine(d, ImpossiblePlacementText());
-  }
-  if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
-  if (d.Failure || answer == ChangeViewDoNotPlace) {
-    snapshot.PutBack();
-    return ChangeViewDoNotPlace;
-  }
-
-  // The moves go through the ring operations under a log of their own, so
-  // that a ring that does not land after all leaves nothing half done.
-  UndoLog log;
-  UndoLog* outer = ActiveUndoLog();
-  SetActiveUndoLog(&log);
   bool placed = false;
   try {
+    DisplacementList list;
+    {
+      WorkingStatus status;
+      if (session >= 0 && session <= LastReadableSession()) {
+        // The rooms are chosen again for the new cells.
+        WalkRing(session, [&](int index) {
+          SetLogged(model.Sessions[index].ChosenRoom, NoEntry);
+          return true;
+        });
+      }
+      PlacingSession = session;
+      ClearDisplacementList(list);
+      for (int i = 0; i <= LastReadableSession(); ++i) {
+        uint8_t& flags = model.Sessions[i].SessionFlags;
+        SetLogged(flags, static_cast<uint8_t>(flags & ~SessionSearchMark));
+      }
+      ExplainPlacement(d, cell, list);
+      if (d.Failure) AddReasonLine(d, ImpossiblePlacementText());
+    }
+    if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
+    if (d.Failure || answer == ChangeViewDoNotPlace) return ChangeViewDoNotPlace;
+
     for (int k = 0; k < DisplacementListUsed; ++k) {
       if (list[k] >= 0) RemoveRing(list[k]);
     }
@@ -488,14 +444,14 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
   } catch (const std::bad_alloc&) {
     placed = false;
   }
-  if (!placed) log.RollBack(0);
-  SetActiveUndoLog(outer);
   if (!placed) {
-    snapshot.PutBack();
+    // Nothing half done: the rings moved away come back.
+    placement.RollBack();
     platform::UI().ShowMessage(AttentionTitle, ImpossiblePlacementText(), platform::MessageIcon::Exclamation,
                                platform::MessageButtons::Ok);
     return ChangeViewDoNotPlace;
   }
   model.DataModified = true;
+  placement.Commit();
   return answer;
 }

@@ -8,9 +8,9 @@
 // CollectPlacementBlockers it may choose the "*" teachers and the rooms of
 // the ring being placed, as the placement will use them.
 //
-// The placement transaction of the solution windows runs it between its
-// preparation and the change window (PlaceSessionByHand does the session
-// half of that transaction). Texts are Windows-1252.
+// A placement by hand runs it between its preparation and the change
+// window (PlaceSessionByHand does the session half of that placement).
+// Texts are Windows-1252.
 #pragma once
 
 #include <cstdint>
@@ -120,17 +120,17 @@ std::string CellTimeText(int cell);
 // slot of Combinations emptied.
 void BeginManualChange();
 
-// The session half of the placement transaction of the solution windows:
-// places the ring of the session at the anchor cell after the user has
-// seen what it means. Takes the ring's chosen rooms back (the diagnosis
-// chooses them again), clears the search marks, explains the placement,
-// and when there is anything to show asks through the change window
-// (ShowChangeView in mode 1). Impossible, refused or closed: every session
-// record, the teachers'-subject rows and DataModified are put back as they
-// were, and the answer is 2. Otherwise the listed rings are taken out with
-// RemoveRing and the ring placed with PlaceRing, and the answer is 0 (nothing
-// to confirm), the window's "&Poner" answer (200), or 6 for "Poner
-// desplazadas (&Generar)", after which the caller starts a
+// The session half of a placement by hand in the solution windows: places
+// the ring of the session at the anchor cell after the user has seen what
+// it means. Takes the ring's chosen rooms back (the diagnosis chooses them
+// again), clears the search marks, explains the placement, and when there
+// is anything to show asks through the change window (ShowChangeView in
+// mode 1). It runs as one PlacementTransaction: impossible, refused or
+// closed, everything the diagnosis chose and DataModified are put back as
+// they were, and the answer is 2. Otherwise the listed rings are taken out
+// with RemoveRing and the ring placed with PlaceRing, and the answer is 0
+// (nothing to confirm), the window's "&Poner" answer (200), or 6 for
+// "Poner desplazadas (&Generar)", after which the caller starts a
 // "PonerDesplazadas" run. Should the ring not land after all, everything
 // is put back, the user is told, and the answer is 2. The caller runs
 // BeginManualChange before (and may log moves of its own in the working

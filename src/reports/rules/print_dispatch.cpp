@@ -76,4 +76,10 @@ ReportKind ChooseStructureOrList() {
 
 bool ReportAvailable(ReportKind report) { return report == ReportKind::EntityTimetables; }
 
+bool ChoicePrintable(const PrintChoice& choice) {
+  if (ReportAvailable(choice.Report)) return true;
+  return choice.AskSubjectList &&
+         (ReportAvailable(ReportKind::StructureReport) || ReportAvailable(ReportKind::TableList));
+}
+
 }  // namespace report

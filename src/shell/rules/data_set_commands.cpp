@@ -148,6 +148,8 @@ DataSetCommands::DataSetCommands(DataSetWorkspaces& workspaces, DataSetDialogs& 
 // --- Saving ---------------------------------------------------------------------
 
 DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target) {
+  // Whatever writes the data set writes what the windows show.
+  workspaces_.CommitPendingEdits();
   if (platform::SameNameNoCase(FileNameOf(target), kAnonymousFile) &&
       Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
     return WriteOutcome::Declined;

@@ -70,6 +70,9 @@ class DataSetWorkspaces {
   // The solution panel at the height the settings just read give it (a
   // height out of the window's bounds fitted to it).
   virtual void ApplyPanelSettings() = 0;
+  // The data workspace's rows being typed put into the model, before the
+  // model is written anywhere.
+  virtual void CommitPendingEdits() {}
 };
 
 // A file dialog as a command opens it.

@@ -11,7 +11,9 @@
 // A cell is (entity table shown, entity index, day, slot), the slot being
 // the half-hour cell of the day; its session is the entity's occupancy
 // there (the first layer for a room). Every change goes through PlaceRing
-// and RemoveRing and sets DataModified; the callers tell the windows.
+// and RemoveRing and sets DataModified; the callers tell the windows. Each
+// command is one PlacementTransaction, so that a caller that opens one
+// around it (a move made of several) may still take it back whole.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +50,9 @@ int QuitarSesion(EntityTable table, int32_t entity, int day, int slot);
 
 // The choice counters of the session's teachers'-subject row, when its
 // teacher is the "*" one, counted again from the sessions that hold a
-// choice (each line once), after the session was taken out or placed: the
-// counters never drift and never wrap.
-void DescontarProfesorElegido(int32_t session);
+// choice (each line once), after the session was taken out (the choice
+// given back) or placed (the choice taken): one recount serves both, so
+// the counters never drift and never wrap.
 void ContarProfesorElegido(int32_t session);
 
 // A free text copied (cut) from a cell: its content is kept, so that a put

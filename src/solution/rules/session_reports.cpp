@@ -18,9 +18,9 @@ std::string Cut(std::string text, std::size_t width) {
   return text;
 }
 
+// The abbreviation of a real index; empty for none.
 std::string Abbrev(EntityTable table, int32_t index) {
-  const EntityRecord* record = IsReal(index) ? Model().GetEntity(table, index) : nullptr;
-  return record ? std::string(FieldText(record->ABREV)) : std::string();
+  return IsReal(index) ? std::string(EntityAbbrev(table, index)) : std::string();
 }
 
 // The own one when real, else the chosen one when real.
@@ -89,9 +89,7 @@ SessionReportRow SessionReportRowOf(int session, int row) {
   const SessionRecord* s = session >= 0 && session <= LastReadableSession() ? Model().GetSession(session) : nullptr;
   if (!s) return r;
   TimetableModel& model = Model();
-  if (s->SubjectName >= 0 && s->SubjectName < SubjectNameCapacity) {
-    if (const SubjectNameRecord* name = model.GetSubjectName(s->SubjectName)) r.Asig = FieldText(name->ABREV);
-  }
+  if (s->SubjectName < SubjectNameCapacity) r.Asig = SubjectAbbrev(s->SubjectName);
   r.Prof = OwnOrChosen(EntityTable::Teachers, s->Teacher, s->ChosenTeacher);
   r.ProfR = Abbrev(EntityTable::Teachers, s->TeacherOverride);
   r.Grup = Abbrev(EntityTable::Groups, s->Group);

@@ -3,7 +3,8 @@
 // solution, a cut session keeping its state, the put of a copied session
 // that is still placed, a put refused for too many rings in the way, the
 // free texts that follow the timetable they are put in, and a thousand
-// random edits after which the timetable holds together, the "*" teacher
+// random edits, each first taken back (the model byte for byte as before)
+// and then kept, after which the timetable holds together, the "*" teacher
 // counters are what the sessions say, and every refused drag left the
 // timetable as it was.
 #include "solution/rules/manual_editing.h"
@@ -27,6 +28,7 @@
 #include "engine/preparation/session_building.h"
 #include "engine/search/change_view.h"
 #include "engine/search/placement_checks.h"
+#include "engine/search/placement_transaction.h"
 #include "engine/search/room_chooser.h"
 #include "platform/user_interface.h"
 #include "solution/rules/session_texts.h"
@@ -391,8 +393,20 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
   }
   for (int row = 0; row < model.TeacherSubjectCount; ++row) CountWildcardChoices(row);
   const EntityTable tables[] = {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms};
+  // Free texts on free cells, to be cut, put and dragged too.
+  for (int n = 0; n < 30; ++n) {
+    const EntityTable table = tables[below(3)];
+    const int32_t entity = below(model.Count(table));
+    const int cell = below(week);
+    if (Occupant(GridOf(table, entity), cell) >= 0) continue;
+    FreeTextRecord& text = model.FreeTexts[NuevoTextoLibre()];
+    text.Cell = static_cast<int16_t>(cell);
+    (table == EntityTable::Teachers ? text.TeacherId : table == EntityTable::Groups ? text.GroupId : text.RoomId) =
+        entity;
+    SetField(text.TextLines[0], "Texto " + std::to_string(n));
+  }
 
-  int puts = 0, refusedDrags = 0;
+  int puts = 0, refusedDrags = 0, textsMoved = 0, choosing = 0;
   for (int edit = 0; edit < 1000; ++edit) {
     SCOPED_TRACE(edit);
     const EntityTable table = tables[below(3)];
@@ -400,42 +414,79 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
     const int day = below(model.Parameters.DaysPerWeek);
     const int slot = below(12) & ~1;
     const int answers[] = {ChangeViewPlace, ChangeViewDoNotPlace, ChangeViewPlaceDisplaced};
-    view_.QueueButton(answers[below(3)]);
-    switch (below(8)) {
-      case 0: FijarSesion(table, entity, day, slot); break;
-      case 1: MarcarSesion(table, entity, day, slot); break;
-      case 2: (below(2) ? FijarTodoElemento : MarcarTodoElemento)(table, entity, day, slot); break;
-      case 3: FijarTodasSesiones(table, entity, day, slot); break;
-      case 4:
-        EditedSession = SessionAtCell(table, entity, day, slot);
-        (void)QuitarSesion(table, entity, day, slot);
-        break;
-      case 5:
-        EditedSession = SessionAtCell(table, entity, day, slot);
-        break;
-      case 6:
-        PreparePut();
-        if (PonerSesion(table, entity, day, BlockStartSlot(PlacingSession, slot)) != PutRefused) ++puts;
-        break;
-      default: {
-        // From a placed session's cell, mostly, so that drags do happen.
-        DragSource source{day, slot, entity, SessionAtCell(table, entity, day, slot), -1};
-        const int pick = below(model.LastSessionIndex + 1);
-        const SessionRecord& picked = model.Sessions[pick];
-        const int32_t owner = picked.PlacedCell >= 0 ? PlacementEntity(picked, table) : -1;
-        const int fromDay = picked.PlacedCell / 12, fromSlot = picked.PlacedCell % 12;
-        if (owner >= 0 && SessionAtCell(table, owner, fromDay, fromSlot) >= 0) {
-          source = DragSource{fromDay, fromSlot, owner, SessionAtCell(table, owner, fromDay, fromSlot), -1};
-        }
-        const TimetableSnapshot before = TimetableSnapshot::Take();
-        const bool modified = model.DataModified;
-        if (DropDrag(source, table, entity, below(model.Parameters.DaysPerWeek), below(12) & ~1) == PutRefused) {
-          ++refusedDrags;
-          ASSERT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "") << "a refused drag restores everything";
-          ASSERT_EQ(model.DataModified, modified);
-        }
-        break;
+    const int answer = answers[below(3)];
+    const int kind = below(8);
+    const int fixOrMark = below(2);
+    // A drag from a placed session's cell, mostly, so that drags do happen.
+    DragSource source{day, slot, entity, SessionAtCell(table, entity, day, slot),
+                      model.BuscarTextoLibre(day, slot, table, entity)};
+    const SessionRecord& picked = model.Sessions[below(model.LastSessionIndex + 1)];
+    const int32_t owner = picked.PlacedCell >= 0 ? PlacementEntity(picked, table) : -1;
+    const int fromDay = picked.PlacedCell / 12, fromSlot = picked.PlacedCell % 12;
+    if (owner >= 0 && SessionAtCell(table, owner, fromDay, fromSlot) >= 0) {
+      source = DragSource{fromDay, fromSlot, owner, SessionAtCell(table, owner, fromDay, fromSlot), -1};
+    }
+    const int dropDay = below(model.Parameters.DaysPerWeek);
+    const int dropSlot = below(12) & ~1;
+
+    // A "*" line placed nowhere has its teacher still to choose, as after a
+    // regeneration: the put chooses it.
+    const auto linePlaced = [&](int32_t line) {
+      for (int i = 0; i <= model.LastSessionIndex; ++i) {
+        if (model.Sessions[i].Line == line && model.Sessions[i].PlacedCell != NotPlaced) return true;
       }
+      return false;
+    };
+    if (kind == 6 && EditedSession >= 0 && model.Sessions[EditedSession].Teacher == ToBeChosen &&
+        !linePlaced(model.Sessions[EditedSession].Line)) {
+      for (int i = 0; i <= model.LastSessionIndex; ++i) {
+        if (model.Sessions[i].Line == model.Sessions[EditedSession].Line) model.Sessions[i].ChosenTeacher = NoEntry;
+      }
+      CountWildcardChoices(model.Sessions[EditedSession].TeacherSubject);
+      ++choosing;
+    }
+
+    // The same edit twice: rolled back, then committed.
+    const int32_t edited = EditedSession, editedText = EditedFreeText;
+    const auto copy = [&] {
+      EditedSession = SessionAtCell(table, entity, day, slot);
+      EditedFreeText = model.BuscarTextoLibre(day, slot, table, entity);
+      HoldFreeText(EditedFreeText, kind == 4 && EditedSession < 0);
+    };
+    const auto run = [&]() {
+      EditedSession = edited;
+      EditedFreeText = editedText;
+      view_.Clear();
+      view_.QueueButton(answer);
+      switch (kind) {
+        case 0: FijarSesion(table, entity, day, slot); return 0;
+        case 1: MarcarSesion(table, entity, day, slot); return 0;
+        case 2: (fixOrMark ? FijarTodoElemento : MarcarTodoElemento)(table, entity, day, slot); return 0;
+        case 3: FijarTodasSesiones(table, entity, day, slot); return 0;
+        case 4: copy(); return QuitarSesion(table, entity, day, slot);
+        case 5: copy(); return 0;
+        case 6: PreparePut(); return PonerSesion(table, entity, day, BlockStartSlot(PlacingSession, slot));
+        default: return DropDrag(source, table, entity, dropDay, dropSlot);
+      }
+    };
+    const EditSnapshot before = EditSnapshot::Take();
+    {
+      PlacementTransaction trial;
+      run();
+      trial.RollBack();
+    }
+    ASSERT_EQ(EditSnapshot::Take().DifferenceFrom(before), "") << "edit " << kind << " taken back";
+
+    PlacementTransaction kept;
+    const int outcome = run();
+    kept.Commit();
+    if (kind == 6 && outcome != PutRefused) ++puts;
+    if ((kind == 6 && PlacingSession < 0 && outcome != PutNothingHeld) || (kind == 7 && source.Session < 0)) {
+      textsMoved += outcome != PutRefused && outcome != PutNothingHeld;
+    }
+    if (kind == 7 && outcome == PutRefused) {
+      ++refusedDrags;
+      ASSERT_EQ(EditSnapshot::Take().DifferenceFrom(before), "") << "a refused drag restores everything";
     }
     view_.Clear();
     const TimetableValidation validity = ValidateTimetable();
@@ -453,6 +504,8 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
   // The random walk did put and refuse.
   EXPECT_GT(puts, 20);
   EXPECT_GT(refusedDrags, 5);
+  EXPECT_GT(textsMoved, 5);
+  EXPECT_GT(choosing, 0);
 }
 
 }  // namespace

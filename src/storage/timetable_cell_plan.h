@@ -1,11 +1,13 @@
-// What one cell of a timetable grid shows, decided from the model without
+// What one cell of a timetable shows, decided from the model without
 // drawing: which sessions stand in the cell (a room cell up to ten at once,
 // one per layer), the state colour of the cell, whether it only continues
-// the session of the hour above, which sessions take its lines, its free
-// text and its permutation mark. The grid paints what this decides.
+// the session of the unit before it, which sessions take its lines and its
+// free text. The solution grid paints what this decides and the printed
+// timetables print it, so that screen and paper show the same cell.
 //
 // A cell of an hour row is one part; in half-hour mode it has two, the
-// upper and the lower half hour, each planned on its own.
+// upper and the lower half hour, each planned on its own (a printed
+// timetable in half-hour mode has a row for each).
 #pragma once
 
 #include <array>
@@ -58,12 +60,18 @@ struct CellPartPlan {
   bool Merged = false;
   std::vector<int32_t> Lines;  // the sessions drawn, one per line, in order
   int FreeText = -1;           // the free text standing in the cell
-  int PermutationMark = 0;     // 1..9, 0 none
 };
 
 // One session on a line of the part: 1 drawn; -1 not the shown entity's
 // (another member of its ring); -2 nothing more goes into the cell (a
 // teacher's line after the first when the groups are accumulated).
 int SessionLineVerdict(EntityTable table, bool accumulateGroups, int line, int32_t session, int32_t entity);
+
+// The sessions that take the lines of the part's cell, at most its Lines:
+// for each list holding a session at the cell, its ring walked from its
+// lowest member; each member of a valid subject line that stands in the
+// cell (placed there, or earlier with a length that covers it) and passes
+// SessionLineVerdict takes the next line.
+std::vector<int32_t> CellLineSessions(const CellPartRequest& request, const CellSessionLists& lists);
 
 CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists& lists);
