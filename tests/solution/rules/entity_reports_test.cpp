@@ -94,6 +94,11 @@ TEST_F(EntityReportsTest, TeacherStatisticsAndDailyLimits) {
   EXPECT_EQ(TeacherStatisticsRowOf(pepe).Puestas, 3.0);
   EXPECT_EQ(TeacherStatisticsRowOf(pepe).MaxMin, "Si / No");
 
+  // The limits are hours also when the time unit is half an hour.
+  Model().Parameters.HalfHourMode = 1;
+  EXPECT_EQ(TeacherStatisticsRowOf(pepe).MaxMin, "Si / No");
+  Model().Parameters.HalfHourMode = 0;
+
   // A break after the third hour: two bands, nothing across it.
   Model().Parameters.Cuts[0] = 3;
   EXPECT_EQ(TeacherStatisticsRowOf(ana).Permanen, 3.0);
