@@ -1,6 +1,7 @@
 #include "bench/pdf_command.h"
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,12 @@ int WriteTimetablesPdf(const std::vector<std::string>& arguments) {
     return 2;
   }
 
+  // The timetables never take the place of the data set they come from.
+  if (platform::SameFile(input, output)) {
+    std::fprintf(stderr, "--pdf: %s is the data set itself; the PDF needs a file of its own\n", output.c_str());
+    return 2;
+  }
+
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   int argc = 1;
   char name[] = "zedavozi-bench";
@@ -85,7 +92,8 @@ int WriteTimetablesPdf(const std::vector<std::string>& arguments) {
   const QByteArray bytes = report::PdfBytes(document);
   if (bytes.isEmpty()) return Fail(ui, "no timetable to print");
   if (!platform::WriteFileAtomically(output, std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
-    return Fail(ui, "the PDF could not be written");
+    const std::string why = "the PDF could not be written: " + platform::FileErrorText(errno);
+    return Fail(ui, why.c_str());
   }
   const long long writeMs = MillisecondsSince(writing);
 

@@ -1,6 +1,8 @@
 #include "form_catalogue.h"
 
 #include "dataentry/data_window.h"
+#include "exchange/attendance_export_form.h"
+#include "exchange/cloud_form.h"
 #include "exchange/export_wizard.h"
 #include "exchange/import_wizard.h"
 #include "generation/change_window.h"
@@ -57,9 +59,11 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
       FormOf<TFormEstados>(),
+      FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
       FormOf<TFormModifEstructHorario>(),
+      FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAula>(),

@@ -2,6 +2,8 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
+#include "exchange/attendance_export_form.h"
+#include "exchange/cloud_form.h"
 #include "exchange/export_wizard.h"
 #include "exchange/import_wizard.h"
 #include "exchange/rules/importers.h"
@@ -52,6 +54,12 @@ int main(int argc, char** argv) {
   SetImportWizard([](QWidget* owner) { return TFormAsistenteImportarDatos::Run(owner); });
   SetImporter([](ImporterKind kind) { return exchange::RunImporter(kind); });
   SetWindowLauncher("TFormAsistenteExportar", [](QWidget* owner, int) { MExportarClick(owner); });
+  // The cloud copies of the data set and the export to the attendance
+  // service.
+  SetWindowLauncher("TFormNube",
+                    [](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, MainForm->FileCommands()); });
+  SetWindowLauncher("TFormExportarTemvoControl",
+                    [](QWidget* owner, int) { (void)TFormExportarTemvoControl::Run(owner); });
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

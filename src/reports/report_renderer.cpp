@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <cerrno>
 
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
@@ -162,7 +163,10 @@ QByteArray PdfBytes(const ReportDocument& document) {
 
 bool WritePdf(const ReportDocument& document, const std::string& path) {
   const QByteArray bytes = PdfBytes(document);
-  if (bytes.isEmpty()) return false;
+  if (bytes.isEmpty()) {
+    errno = ENODATA;
+    return false;
+  }
   return platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

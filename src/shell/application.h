@@ -7,9 +7,12 @@
 #include <string>
 
 class QApplication;
-class QLockFile;
 class QtUserInterface;
 class TMainForm;
+
+namespace platform {
+class LockFile;
+}
 
 // The title of the application object.
 inline constexpr const char* kApplicationTitle = "Zedavozi. Generador de horarios ";
@@ -36,13 +39,16 @@ class StartFolderLock {
   StartFolderLock(const StartFolderLock&) = delete;
   StartFolderLock& operator=(const StartFolderLock&) = delete;
 
-  // Takes the lock of StartFolder; false, after a message, when another
-  // running program holds it. A lock left by a program that ended without
-  // releasing it is taken over.
+  // Takes the lock of StartFolder (its file zedavozi.lock); false, after a
+  // message, when another running program holds it, or when what stands
+  // under the lock's name can be neither taken nor replaced (the message
+  // names it and says what to do). Whatever names no running program (a
+  // lock left by a program that ended without releasing it, an empty or
+  // damaged file, a link, an empty folder) is taken over.
   [[nodiscard]] bool Acquire();
 
  private:
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<platform::LockFile> lock_;
 };
 
 // Copies into StartFolder each of the program's own default files (the

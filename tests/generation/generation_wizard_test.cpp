@@ -15,6 +15,7 @@
 
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "engine/preparation/data_entry_services.h"
 #include "engine/search/generation_run.h"
 #include "generation/generation_form.h"
@@ -43,6 +44,7 @@ class GenerationWizard : public StartFolderTest {
     ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
   }
   void TearDown() override {
+    SetLanguageFile("");
     SetDataEntryServices(nullptr);
     InjectRandomSeed(std::nullopt);
     CurrentRun() = RunWorkingState{};
@@ -155,6 +157,7 @@ TEST_F(GenerationWizard, ThePlacePageCountsFromTheCaptionsAsTheyWere) {
   // The counts go after the captions of the language in use.
   ASSERT_TRUE(platform::WriteFileAtomically(LanguageFilePath(),
                                             "[AsistenteGenerar]\r\nRBPonerNoColocadas=Colocar las que faltan\r\n"));
+  OpenLanguageFile();
   const QString counted = QStringLiteral("Colocar las que faltan (%1)").arg(unplaced);
 
   auto wizard = CreateForm<TFormAsistenteGenerar>();

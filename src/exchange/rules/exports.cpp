@@ -52,11 +52,6 @@ void DeleteWildcardRows(const std::string& path) {
   }
 }
 
-std::string_view AbbrevOf(EntityTable kind, int32_t index) {
-  const EntityRecord* entity = Model().GetEntity(kind, index);
-  return entity ? FieldText(entity->ABREV) : std::string_view();
-}
-
 // The timetable table of `folder` made anew, one row per unit of the
 // model; with `forConverter` the rows of the exchange folder (the
 // activity, the blocks of a data set in half hours cut at the clock hours).
@@ -78,7 +73,7 @@ void WriteTimetable(const std::string& folder, bool forConverter) {
     rows.Append();
     const SubjectNameRecord* subject = model.GetSubjectName(unit->SubjectName);
     rows.SetText("ASIG", subject ? FieldText(subject->ABREV) : std::string_view());
-    rows.SetText("PROF", AbbrevOf(EntityTable::Teachers, EffectiveTeacher(*unit)));
+    rows.SetText("PROF", EntityAbbrev(EntityTable::Teachers, EffectiveTeacher(*unit)));
     if (const EntityRecord* group = model.GetEntity(EntityTable::Groups, EffectiveGroup(*unit))) {
       rows.SetText("CODGRUPO", FieldText(group->ABREV));
       rows.SetText("TURNO", FieldText(group->TURNO));
@@ -86,7 +81,7 @@ void WriteTimetable(const std::string& folder, bool forConverter) {
       rows.SetText("CURSO", FieldText(group->CURSO));
       rows.SetText("GRUPO", FieldText(group->GRUPO));
     }
-    rows.SetText("AULA", AbbrevOf(EntityTable::Rooms, EffectiveRoom(*unit)));
+    rows.SetText("AULA", EntityAbbrev(EntityTable::Rooms, EffectiveRoom(*unit)));
     if (forConverter) {
       const SubjectLineRecord* line = model.GetSubjectLine(unit->Line);
       rows.SetText("TAREA", line ? FieldText(line->ACTIV) : std::string_view());

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/cell_layout.h"
+#include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/data_set_versions.h"
 #include "storage/legacy_solution_file.h"
@@ -253,6 +254,12 @@ void DataSetCommands::NameAnonymous() {
 
 int DataSetCommands::LoadDataFile(const std::string& path) { return ReplaceDataSet(path, path); }
 
+int DataSetCommands::OpenDataFile(const std::string& path) {
+  if (LoadDataFile(path) != 1) return 0;
+  ShowLoadedDataSet();
+  return 1;
+}
+
 int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged) != 1) return 0;
@@ -265,6 +272,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   UnsavedEdits = false;
   DataErrorFlag = 0;
   SetDataFilePath(dataPath);
+  ReleaseAutomaticCopy(dataPath);
   // Without its own settings file the layouts still hold the hours of the
   // week they were made for: show this data set's whole day.
   if (!LoadSettings(SettingsMode::DataSet, dataPath)) ShowEveryHourInLayouts();
@@ -330,8 +338,7 @@ void DataSetCommands::FileOpen() {
 void DataSetCommands::MHistClick(const std::string& caption) {
   if (!SavePrompt()) return;
   const std::string path = caption.starts_with('&') ? caption.substr(1) : caption;
-  if (!AcceptDataSetPath(path) || LoadDataFile(path) != 1) return;
-  ShowLoadedDataSet();
+  if (AcceptDataSetPath(path)) (void)OpenDataFile(path);
 }
 
 void DataSetCommands::MAbrirSolClick() {

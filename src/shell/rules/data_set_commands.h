@@ -198,6 +198,12 @@ class DataSetCommands {
   // its name and its windows untouched.
   [[nodiscard]] int LoadDataFile(const std::string& path);
 
+  // LoadDataFile, then the data set shown as every command that opens one
+  // shows it: the data workspace, a solution window (or the legacy solution
+  // file of an old data set), the caption and the focus. 1 on success; 0
+  // after the reader's message, the open data set untouched.
+  [[nodiscard]] int OpenDataFile(const std::string& path);
+
   // The restore button of the saved-states dialog: after the save prompt,
   // reads the state in `statePath` in place of the open data set. The data
   // set keeps its own file name, so that a save never overwrites the state,
