@@ -108,14 +108,19 @@ class SolutionWorkspaceWindow {
   virtual void MFijarhorarioClick() = 0;
   virtual void MMarcarClick() = 0;
   virtual void MMarcartodoClick() = 0;
-  // Copy on the report pages.
+  // Copy and edit on the report pages.
   virtual void MCopiar1Click() = 0;
+  virtual void MEditar2Click() = 0;
   // Place or move the session of the current report row through the
   // generator.
   virtual void MPonerGenerarClick() = 0;
   virtual void MMoverGenerarClick() = 0;
   // The cell layout dialog of the current view.
   virtual void AbrirConfCelda() = 0;
+
+  // The titles of the report pages' columns translated again (after the
+  // language texts changed).
+  virtual void TraducirInformes() {}
 
   // The window's own cursors on the teachers, groups and rooms, which the
   // data workspace's selection positions ("Sincro").

@@ -382,6 +382,15 @@ void TimetableModel::PutEntityNote(EntityTable table, int index) {
   note.Text[sizeof note.Text - 1] = 0;
 }
 
+void TimetableModel::DeleteEntityNote(EntityTable table, int index) {
+  const EntityRecord* entity = GetEntity(table, index);
+  if (!entity || entity->ID == NoEntry) return;
+  const char kind = NoteKindOf(table);
+  for (EntityNoteRecord& note : EntityNotes) {
+    if (note.EntityId == entity->ID && note.NoteKind == kind) EmptyNote(note);
+  }
+}
+
 int32_t TimetableModel::GetConnectionColour(int connection) const {
   const int n = ((connection % kConnectionColours) + kConnectionColours) % kConnectionColours;
   return ColourPalette[n];

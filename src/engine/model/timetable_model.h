@@ -115,6 +115,8 @@ class TimetableModel {
   // Stores NoteBuffer as the entity's note; nothing when NoteBuffer is empty
   // or no slot is free.
   void PutEntityNote(EntityTable table, int index);
+  // Frees every note of the entity.
+  void DeleteEntityNote(EntityTable table, int index);
 
   // ColourPalette[n mod 23].
   int32_t GetConnectionColour(int connection) const;
