@@ -185,7 +185,8 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
-      // The session editor on the timetable pages' cell.
+      // Edit: the session editor on a timetable page's cell, or on the
+      // session of the report row shown.
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::SpeedButtonEditarClick},
 
@@ -366,7 +367,12 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
 
 void TMainForm::SpeedButtonEditarClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();
-  if (window && IsTimetablePage(CurrentPageName(*window))) window->MEditarClick();
+  if (!window) return;
+  if (IsTimetablePage(CurrentPageName(*window))) {
+    window->MEditarClick();
+  } else {
+    window->MEditar2Click();
+  }
 }
 
 void TMainForm::ConfigurarceldaClick(QObject*) {

@@ -17,7 +17,6 @@
 #include "shell/main_form.h"
 #include "solution/rules/manual_editing.h"
 #include "solution/rules/session_texts.h"
-#include "solution/session_editor_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
 #include "widgets/model_change_hub.h"
@@ -107,18 +106,7 @@ void TMarcoSoluc::BuildPopupMenu() {
   popupMenuSol_ = Named<QMenu>(this, "PopupMenuSol");
   for (const PopupItem& item : kPopupItems) {
     QAction* action = MainForm && item.Command ? MainForm->Command(item.Command) : nullptr;
-    if (!action) {
-      action = Named<QAction>(this, item.Name, item.Caption);
-      if (item.Use == ItemUse::Wizard) {
-        connect(action, &QAction::triggered, this, [action] {
-          if (MainForm) MainForm->MAsistenteGenerarClick(action);
-        });
-      } else if (const auto handler = item.Handler) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-      } else {
-        action->setEnabled(false);
-      }
-    }
+    if (!action) action = OwnMenuItem(item.Name, item.Caption, item.Handler, item.Use == ItemUse::Wizard);
     // The keys act while a grid of a solution window has the focus, on its
     // selected cell.
     action->setShortcut(QKeySequence(item.Key));
@@ -130,6 +118,19 @@ void TMarcoSoluc::BuildPopupMenu() {
     popupItems_.emplace_back(item.Name, action);
   }
   connect(popupMenuSol_, &QMenu::aboutToShow, this, &TMarcoSoluc::PopupMenuSolPopup);
+}
+
+QAction* TMarcoSoluc::OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)(), bool wizard) {
+  auto* action = Named<QAction>(this, name, caption);
+  if (wizard) {
+    // The main window knows the wizard's kind by the item's name.
+    connect(action, &QAction::triggered, this, [action] {
+      if (MainForm) MainForm->MAsistenteGenerarClick(action);
+    });
+  } else if (handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
+  return action;
 }
 
 void TMarcoSoluc::PopupMenuSolPopup() {
@@ -161,7 +162,8 @@ void TMarcoSoluc::UpdateEditingCommands() {
       MainForm->SetCommandAvailable(item.Command, available);
     }
   }
-  // Edit follows the page as well.
+  UpdateReportCommands();
+  // Edit and copy of the main window follow the page as well.
   ShowSolutionButtons();
 }
 
@@ -257,7 +259,8 @@ void TMarcoSoluc::MEditarClick() {
   }
   EditedSession = session;
   EditedFreeText = Model().BuscarTextoLibre(day, slot, entities_, entity);
-  TFormEditarSesion1::Run(this, entities_, entity, day, slot);
+  currentEntity_ = entity;
+  OpenSessionEditor(day, slot);
   currentGrid_->setEnabled(true);
   currentGrid_->setFocus(Qt::OtherFocusReason);
   // The editor may have split sessions, reassigned them or written the
