@@ -1,6 +1,9 @@
 #include "solution/session_boxes.h"
 
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <string>
 
 #include "engine/model/message_lookup.h"
@@ -147,4 +150,51 @@ void SessionBoxes::ShowFreeText(const FreeTextRecord* text, EntityTable table, i
   GroupTextBox->setText(text ? AbbrevOf(EntityTable::Groups, text->GroupId) : QString());
   RoomTextBox->setText(text ? AbbrevOf(EntityTable::Rooms, text->RoomId) : QString());
   if (clicked >= 0 && clicked <= LastOverrideValue) TextBoxOf(table)->setText(AbbrevOf(table, clicked));
+}
+
+QGridLayout* SessionBoxes::DescriptionGrid(QWidget* page, std::initializer_list<DescriptionRow> rows) {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  grid->addWidget(Named<QLabel>(page, "LReasignar", "Reasignar a:"), 0, 2);
+  int row = 1;
+  for (const DescriptionRow& r : rows) {
+    grid->addWidget(Named<QLabel>(page, r.Name, r.Caption), row, 0);
+    auto* value = new QHBoxLayout;
+    value->setSpacing(2);
+    value->addWidget(r.Value);
+    if (r.Hint) value->addWidget(r.Hint);
+    value->addStretch(1);
+    grid->addLayout(value, row, 1);
+    if (r.Box) {
+      r.Box->setParent(page);
+      grid->addWidget(r.Box, row, 2);
+    }
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  return grid;
+}
+
+QGridLayout* SessionBoxes::TextGrid(QWidget* page) {
+  auto* grid = new QGridLayout;
+  grid->setSpacing(2);
+  for (std::size_t k = 0; k < LineBoxes.size(); ++k) {
+    const std::string name = "LTexto" + std::to_string(k + 1);
+    const std::string caption = std::to_string(k + 1);
+    grid->addWidget(Named<QLabel>(page, name.c_str(), caption.c_str()), static_cast<int>(k), 0);
+    LineBoxes[k]->setParent(page);
+    grid->addWidget(LineBoxes[k], static_cast<int>(k), 1);
+  }
+  grid->addWidget(Named<QLabel>(page, "LPonerTextos", "Poner estos textos en:"), 5, 0, 1, 2);
+  const std::pair<const char*, const char*> captions[] = {
+      {"LProfTexto", "Profesor:"}, {"LGrupoTexto", "Grupo:"}, {"LAulaTexto", "Aula:"}};
+  SessionBox* const entities[] = {TeacherTextBox, GroupTextBox, RoomTextBox};
+  for (int k = 0; k < 3; ++k) {
+    grid->addWidget(Named<QLabel>(page, captions[k].first, captions[k].second), 6 + k, 0);
+    entities[k]->setParent(page);
+    grid->addWidget(entities[k], 6 + k, 1);
+  }
+  return grid;
 }

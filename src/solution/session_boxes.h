@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <array>
+#include <initializer_list>
 #include <functional>
 #include <optional>
 
@@ -17,7 +18,19 @@
 #include "solution/rules/session_reassignment.h"
 #include "widgets/data_lookup.h"
 
+class QGridLayout;
+class QLabel;
 class QWidget;
+
+// A line of the session page's description: caption, value (with its hint)
+// and, for teacher, group and room, the box that reassigns it.
+struct DescriptionRow {
+  const char* Name;
+  const char* Caption;
+  QLabel* Value;
+  QLabel* Hint = nullptr;
+  QWidget* Box = nullptr;
+};
 
 // A box: coming into it runs its look-up's OnEnter, leaving it OnExit.
 class SessionBox : public LookupEdit {
@@ -75,6 +88,13 @@ class SessionBoxes : public QObject {
   // The captions of the lists ("Lista de profesores", ...) and "Texto" in
   // the empty line boxes, in the current language.
   void TranslateCaptions();
+
+  // The layouts both forms give their pages: the description of the
+  // session with the reassignment boxes under "Reasignar a:", and the five
+  // lines of the text with its entities under "Poner estos textos en:".
+  // The components are made on `page`, which takes the boxes.
+  QGridLayout* DescriptionGrid(QWidget* page, std::initializer_list<DescriptionRow> rows);
+  QGridLayout* TextGrid(QWidget* page);
 
  private:
   DataLookup* MakeLookup(dbase::Table* table, const char* field, std::vector<DataGridColumn> columns);

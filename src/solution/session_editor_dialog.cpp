@@ -127,36 +127,13 @@ void TFormEditarSesion1::BuildSessionPage() {
   labses_ = Named<QLabel>(page, "labses");
   labdh_ = Named<QLabel>(page, "labdh");
 
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(2);
-  grid->addWidget(Named<QLabel>(page, "LReasignar", "Reasignar a:"), 0, 3);
-  const struct {
-    const char* name;
-    const char* caption;
-    QLabel* value;
-    QLabel* hint;
-    QWidget* box;
-  } rows[] = {
-      {"LAsig", "Asig:", labNomAsg_, nullptr, nullptr},
-      {"LProf", "Prof:", labProf_, labProfVar_, boxes_->TeacherBox},
-      {"LGrupo", "Grupo:", labGrup_, nullptr, boxes_->GroupBox},
-      {"LAula", "Aula:", labAula_, labAulaVar_, boxes_->RoomBox},
-      {"LSesion", "Sesión:", labSesion_, nullptr, nullptr},
-      {"LTipo", "Tipo:", labTipo_, nullptr, nullptr},
-  };
-  int row = 1;
-  for (const auto& r : rows) {
-    grid->addWidget(Named<QLabel>(page, r.name, r.caption), row, 0);
-    grid->addWidget(r.value, row, 1);
-    if (r.hint) grid->addWidget(r.hint, row, 2);
-    if (r.box) {
-      r.box->setParent(page);
-      grid->addWidget(r.box, row, 3);
-    }
-    ++row;
-  }
-  grid->setColumnStretch(4, 1);
+  QGridLayout* grid = boxes_->DescriptionGrid(
+      page, {{"LAsig", "Asig:", labNomAsg_},
+             {"LProf", "Prof:", labProf_, labProfVar_, boxes_->TeacherBox},
+             {"LGrupo", "Grupo:", labGrup_, nullptr, boxes_->GroupBox},
+             {"LAula", "Aula:", labAula_, labAulaVar_, boxes_->RoomBox},
+             {"LSesion", "Sesión:", labSesion_},
+             {"LTipo", "Tipo:", labTipo_}});
   auto* where = new QVBoxLayout;
   where->addWidget(labses_);
   where->addWidget(labdh_);
@@ -230,15 +207,10 @@ void TFormEditarSesion1::BuildSessionPage() {
 void TFormEditarSesion1::BuildTextPage() {
   tabTextoLibre_ = NamedTab(pages_, "TabTextoLibre", "Texto libre");
   QWidget* page = tabTextoLibre_;
-  auto* grid = new QGridLayout;
-  for (int k = 0; k < 5; ++k) {
-    const std::string name = "LTexto" + std::to_string(k + 1);
-    const std::string caption = std::to_string(k + 1);
-    grid->addWidget(Named<QLabel>(page, name.c_str(), caption.c_str()), k, 0);
-    SessionBox* box = boxes_->LineBoxes[k];
-    box->setParent(page);
+  QGridLayout* grid = boxes_->TextGrid(page);
+  grid->setColumnStretch(2, 1);
+  for (SessionBox* box : boxes_->LineBoxes) {
     box->setMinimumWidth(220);
-    grid->addWidget(box, k, 1);
     box->OnExit = [box] {
       std::string text;
       if (DataMod && TakeTypedText(box->text(), text)) {
@@ -246,16 +218,6 @@ void TFormEditarSesion1::BuildTextPage() {
       }
     };
   }
-  grid->addWidget(Named<QLabel>(page, "LPonerTextos", "Poner estos textos en:"), 5, 0, 1, 2);
-  const std::pair<const char*, const char*> captions[] = {
-      {"LProfTexto", "Profesor:"}, {"LGrupoTexto", "Grupo:"}, {"LAulaTexto", "Aula:"}};
-  SessionBox* const entityBoxes[] = {boxes_->TeacherTextBox, boxes_->GroupTextBox, boxes_->RoomTextBox};
-  for (int k = 0; k < 3; ++k) {
-    grid->addWidget(Named<QLabel>(page, captions[k].first, captions[k].second), 6 + k, 0);
-    entityBoxes[k]->setParent(page);
-    grid->addWidget(entityBoxes[k], 6 + k, 1, Qt::AlignLeft);
-  }
-  grid->setColumnStretch(2, 1);
   bOKTextos_ = Named<QPushButton>(page, "BOKTextos", "&OK");
   bCancelarTextos_ = Named<QPushButton>(page, "BCancelarTextos", "&Cancelar");
   auto* buttons = new QHBoxLayout;
@@ -502,18 +464,11 @@ void TFormEditarSesion1::BOtraSesionClick() {
 }
 
 void TFormEditarSesion1::BOtraAsigClick() {
-  const std::optional<SessionSearch> search = TFormBuscarSesion::Run(this);
+  const std::optional<SessionSearch> search = TFormBuscarSesion::RunIntoSessionTexts(this);
   if (!search) return;
-  SessionTexts.Subject = search->Subject;
-  SessionTexts.Teacher = search->Teacher;
-  SessionTexts.Group = search->Group;
-  SessionTexts.Room = search->Room;
-  SessionTexts.Length = search->Length;
   ApplyReassignment();
-  if (search->Subject.empty() && search->Teacher.empty() && search->Group.empty() && search->Room.empty()) return;
-  const int found = BuscarSesion(shown_ >= 0 ? shown_ : 0);
-  if (found >= 0) shown_ = found;
-  if (shown_ >= 0) shown_ = Model().Sessions[shown_].NextInRing;
+  if (search->NamesEmpty()) return;
+  shown_ = SearchedSession(shown_);
   FillSessionPage();
   EditedSession = shown_;
   ShowCurrentSession();
@@ -522,12 +477,7 @@ void TFormEditarSesion1::BOtraAsigClick() {
 void TFormEditarSesion1::BLimpiarClick() {
   // Nothing shown and nothing held: the page is empty.
   PlacingSession = shown_ = EditedSession = -1;
-  SessionTexts.Subject.clear();
-  SessionTexts.Teacher.clear();
-  SessionTexts.Group.clear();
-  SessionTexts.Room.clear();
-  SessionTexts.TeacherHint.clear();
-  SessionTexts.RoomHint.clear();
+  ClearSessionNames();
   FillSessionPage();
   ShowConnectionGrid(false);
 }

@@ -137,40 +137,13 @@ QWidget* TFormInfoSesion::BuildSessionPage() {
     value->setFont(bold);
   }
 
-  // Caption, value and, for teacher, group and room, the box that
-  // reassigns it.
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(4);
-  grid->setVerticalSpacing(2);
-  grid->addWidget(Named<QLabel>(page, "LReasignar", "Reasignar a:"), 0, 2);
-  const struct {
-    const char* name;
-    const char* caption;
-    QLabel* value;
-    QLabel* hint;
-    QWidget* box;
-  } rows[] = {
-      {"LAsig", "Asig:", labNomAsg_, nullptr, nullptr},
-      {"LProf", "Prof:", labProf_, labProfVar_, boxes_->TeacherBox},
-      {"LGrupo", "Grupo:", labGrup_, nullptr, boxes_->GroupBox},
-      {"LAula", "Aula:", labAula_, labAulaVar_, boxes_->RoomBox},
-      {"LConex", "Conex:", labConex_, nullptr, nullptr},
-      {"LConexFlex", "Conex. flex:", labConexFlex_, nullptr, nullptr},
-  };
-  int row = 1;
-  for (const auto& r : rows) {
-    grid->addWidget(Named<QLabel>(page, r.name, r.caption), row, 0);
-    auto* value = new QHBoxLayout;
-    value->setSpacing(2);
-    value->addWidget(r.value);
-    if (r.hint) value->addWidget(r.hint);
-    value->addStretch(1);
-    grid->addLayout(value, row, 1);
-    if (r.box) grid->addWidget(r.box, row, 2);
-    ++row;
-  }
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(2, 1);
+  QGridLayout* grid = boxes_->DescriptionGrid(
+      page, {{"LAsig", "Asig:", labNomAsg_},
+             {"LProf", "Prof:", labProf_, labProfVar_, boxes_->TeacherBox},
+             {"LGrupo", "Grupo:", labGrup_, nullptr, boxes_->GroupBox},
+             {"LAula", "Aula:", labAula_, labAulaVar_, boxes_->RoomBox},
+             {"LConex", "Conex:", labConex_},
+             {"LConexFlex", "Conex. flex:", labConexFlex_}});
 
   bLimpiar_ = Named<QPushButton>(page, "BLimpiar", "&Limpiar");
   bBuscaSesion_ = Named<QPushButton>(page, "BBuscaSesion", "&Buscar");
@@ -222,30 +195,9 @@ QWidget* TFormInfoSesion::BuildSessionPage() {
 
 QWidget* TFormInfoSesion::BuildTextPage() {
   QWidget* page = NamedTab(pages_, "TabTextoLibre", "Texto libre");
-  auto* lines = new QGridLayout;
-  lines->setSpacing(2);
-  for (int k = 0; k < 5; ++k) {
-    const std::string name = "LTexto" + std::to_string(k + 1);
-    const std::string caption = std::to_string(k + 1);
-    lines->addWidget(Named<QLabel>(page, name.c_str(), caption.c_str()), k, 0);
-    SessionBox* box = boxes_->LineBoxes[k];
-    box->setParent(page);
-    lines->addWidget(box, k, 1);
-    box->OnExit = [this, k] { DBLookupComboDlgTextoExit(k); };
-  }
+  QGridLayout* lines = boxes_->TextGrid(page);
+  for (int k = 0; k < 5; ++k) boxes_->LineBoxes[k]->OnExit = [this, k] { DBLookupComboDlgTextoExit(k); };
   boxes_->LineBoxes[0]->Lookup()->OnDropDown = [this](DataLookup&) { DBLookupComboDlgTextoDropDown(); };
-
-  auto* entities = new QGridLayout;
-  entities->setSpacing(2);
-  entities->addWidget(Named<QLabel>(page, "LPonerTextos", "Poner estos textos en:"), 0, 0, 1, 2);
-  const std::pair<const char*, const char*> captions[] = {
-      {"LProfTexto", "Profesor:"}, {"LGrupoTexto", "Grupo:"}, {"LAulaTexto", "Aula:"}};
-  SessionBox* const entityBoxes[] = {boxes_->TeacherTextBox, boxes_->GroupTextBox, boxes_->RoomTextBox};
-  for (int k = 0; k < 3; ++k) {
-    entities->addWidget(Named<QLabel>(page, captions[k].first, captions[k].second), k + 1, 0);
-    entityBoxes[k]->setParent(page);
-    entities->addWidget(entityBoxes[k], k + 1, 1);
-  }
 
   bCopiarTexto_ = Named<QPushButton>(page, "BCopiarTexto", "&Copiar");
   bQuitarTexto_ = Named<QPushButton>(page, "BQuitarTexto", "&Quitar");
@@ -265,7 +217,6 @@ QWidget* TFormInfoSesion::BuildTextPage() {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(3, 3, 3, 3);
   layout->addLayout(lines);
-  layout->addLayout(entities);
   layout->addLayout(buttons);
   layout->addStretch(1);
 
@@ -505,12 +456,7 @@ void TFormInfoSesion::BCopiarClick() {
 
 void TFormInfoSesion::BLimpiarClick() {
   PlacingSession = shown_ = EditedSession = CurrentSession = -1;
-  SessionTexts.Subject.clear();
-  SessionTexts.Teacher.clear();
-  SessionTexts.Group.clear();
-  SessionTexts.Room.clear();
-  SessionTexts.TeacherHint.clear();
-  SessionTexts.RoomHint.clear();
+  ClearSessionNames();
   FillSessionPage();
   dgConex_->hide();
   lDistribucion_->hide();
@@ -530,21 +476,12 @@ void TFormInfoSesion::BDisgregarClick() {
 }
 
 void TFormInfoSesion::BBuscaSesionClick() {
-  const std::optional<SessionSearch> search = TFormBuscarSesion::Run(this);
+  const std::optional<SessionSearch> search = TFormBuscarSesion::RunIntoSessionTexts(this);
   if (!search) return;
-  SessionTexts.Subject = search->Subject;
-  SessionTexts.Teacher = search->Teacher;
-  SessionTexts.Group = search->Group;
-  SessionTexts.Room = search->Room;
-  SessionTexts.Length = search->Length;
   ApplyReassignment();
-  if (search->Subject.empty() && search->Teacher.empty() && search->Group.empty() && search->Room.empty()) return;
-  const int found = BuscarSesion(shown_ >= 0 ? shown_ : 0);
-  if (found >= 0) shown_ = found;
-  if (shown_ >= 0) {
-    shown_ = Model().Sessions[shown_].NextInRing;
-    CurrentSession = EditedSession = shown_;
-  }
+  if (search->NamesEmpty()) return;
+  shown_ = SearchedSession(shown_);
+  if (shown_ >= 0) CurrentSession = EditedSession = shown_;
   ShowCurrentSession();
 }
 
