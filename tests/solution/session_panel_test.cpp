@@ -86,14 +86,8 @@ class SessionPanelTest : public SolutionWindowFixture {
 // and shows the summary of the teacher shown, with no click, and again
 // after an edit.
 TEST_F(SessionPanelTest, ASolvedSchoolShowsThePanelWithItsSummary) {
-  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
-  HeadlessRunHost host;
-  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
-  SetRunHost(&host);
-  InjectRandomSeed(1);
-  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  SetRunHost(nullptr);
-  WriteModelTables();
+  SolvedSmallSchool();
+  if (HasFatalFailure()) return;
   window_->OpenSolutionWorkspace();
   ShowMainWindow();
   TMarcoSoluc* window = Window(0);

@@ -18,6 +18,7 @@
 #include "shell/workspace_doubles.h"
 #include "solution/session_panel_form.h"
 #include "solution/solution_window.h"
+#include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "support/model_fixture.h"
 #include "support/ui/ui_harness.h"
@@ -108,6 +109,19 @@ class SolutionWindowFixture : public ShellFixture {
       }
       table.Close();
     }
+  }
+
+  // The small real school, placed by the generator (seed 1), with its
+  // tables written.
+  void SolvedSmallSchool() {
+    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+    HeadlessRunHost host;
+    host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
+    SetRunHost(&host);
+    InjectRandomSeed(1);
+    ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+    SetRunHost(nullptr);
+    WriteModelTables();
   }
 
   TMarcoSoluc* Window(int slot) const { return dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(slot)); }

@@ -323,14 +323,8 @@ TEST_F(SolutionWindowTest, TheGeneratorCommandsTakeTheSessionShown) {
 
 // A real school placed by the generator, as the user then sees it.
 TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
-  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
-  HeadlessRunHost host;
-  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
-  SetRunHost(&host);
-  InjectRandomSeed(1);
-  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  SetRunHost(nullptr);
-  WriteModelTables();
+  SolvedSmallSchool();
+  if (HasFatalFailure()) return;
   window_->OpenSolutionWorkspace();
   ShowMainWindow();
   window_->LayoutClick(window_->Command("SBLayout3"));
