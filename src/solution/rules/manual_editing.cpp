@@ -1,6 +1,7 @@
 #include "solution/rules/manual_editing.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -374,8 +375,22 @@ int PutReassignedSession(int32_t session, const ReassignmentTexts& boxes, const 
     edit.Commit();
     return outcome == ReassignmentOutcome::Written ? 0 : PutRefused;
   }
+  // What the ring is taught by now: a "No" after a first kind was written
+  // still puts the ring back with that kind.
+  std::vector<std::array<int32_t, 3>> overrides;
+  const auto ringOverrides = [&] {
+    overrides.clear();
+    WalkRing(session, [&](int member) {
+      const SessionRecord& m = model.Sessions[member];
+      overrides.push_back({m.TeacherOverride, m.GroupOverride, m.RoomOverride});
+      return true;
+    });
+    return overrides;
+  };
+  const std::vector<std::array<int32_t, 3>> before = ringOverrides();
   (void)TakeOutSession(session);
-  if (ReassignSession(session, boxes, labels, ReassignmentForm::Panel) != ReassignmentOutcome::Written) {
+  (void)ReassignSession(session, boxes, labels, ReassignmentForm::Panel);
+  if (ringOverrides() == before) {
     edit.RollBack();
     return PutRefused;
   }

@@ -111,8 +111,8 @@ int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int da
 // The session panel's put of a session whose reassignment boxes changed:
 // its ring taken out, reassigned from the boxes (ReassignSession, panel
 // form) and put back where it was, through the change window, all of it
-// one transaction. A refusal in the change window, a "No" to a question of
-// the reassignment or a reassignment that changes nothing leaves the
+// one transaction. A refusal in the change window, or a reassignment that
+// changes no override (a "No" to its first question included), leaves the
 // timetable and the overrides byte for byte as they were (PutRefused). A
 // session that is not placed only takes its new overrides and stays out of
 // the timetable (0 when they changed, else PutRefused). Otherwise what
