@@ -27,9 +27,12 @@
 #include "shell/merge_wizard.h"
 #include "shell/saved_states_form.h"
 #include "shell/week_structure_dialog.h"
+#include "solution/clipboard_selection_dialog.h"
+#include "solution/permutation_dialog.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
+#include "solution/swap_dialog.h"
 
 namespace {
 
@@ -62,11 +65,14 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
+      FormOf<TFormIntercambiar>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
+      FormOf<TFormPermutar>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAula>(),
+      FormOf<TFormSelecClip>(),
       FormOf<TFormSelecImprimir>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),

@@ -185,12 +185,16 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
-      // The solution window's commands still to come: the session editor,
-      // the swaps and the timetables on the clipboard.
+      {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MPermutarClick},
+      {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MIntercambiarClick},
+      // The timetables of the view shown on the clipboard, by its kind.
+      {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::SpeedButtonCopiaClipClick},
+
+      // The solution window's command still to come: the session editor.
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow},
   };
   return routes;
 }
@@ -360,6 +364,17 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+
+void TMainForm::SpeedButtonCopiaClipClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  const int mode = window->GridMode();
+  if (mode >= 1 && mode <= 3) {
+    window->CopiarHorariosPortapapeles();
+  } else if (mode >= 4 && mode <= 6) {
+    window->CopiarTablaHorariosPortapapeles();
+  }
+}
 
 void TMainForm::ConfigurarceldaClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();

@@ -264,7 +264,7 @@ TEST_F(SolutionEditingTest, WithoutASolutionOrWithDataErrorsThePopupOffersOnlyCo
   } cases[] = {
       {"a solution", true, 0,
        {"MCopiar", "MQuitar", "MPoner", "MFijar", "MFijarTodo", "MFijarHorario", "MMarcar", "MMarcarTodo",
-        "MMoverGenerar", "MAsistenteMoverGenerar2"}},
+        "MPermutar", "MIntercambiar", "MMoverGenerar", "MAsistenteMoverGenerar2"}},
       {"no solution", false, 0, {"MCopiar", "MAsistenteMoverGenerar2"}},
       {"data errors", true, 1, {"MCopiar", "MAsistenteMoverGenerar2"}},
   };
