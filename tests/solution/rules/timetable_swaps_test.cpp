@@ -13,19 +13,26 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "dataentry/rules/data_window_cycle.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/search/change_view.h"
 #include "engine/search/placement_diagnosis.h"
 #include "engine/search/room_chooser.h"
+#include "platform/dbase_table.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "solution/rules/permutation_marks.h"
 #include "solution/rules/session_texts.h"
 #include "solution/timetable_school.h"
+#include "storage/data_module.h"
 #include "storage/open_data_set.h"
+#include "storage/work_tables.h"
 #include "support/run_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -264,6 +271,35 @@ TEST_F(TeacherSwapTest, ABusyTeacherShowsTheClassInTheWayAndARefusalRestoresEver
   EXPECT_EQ(S(maths).Teacher, luis_);
   EXPECT_EQ(S(maths).PlacedCell, At(0, 0));
   EXPECT_EQ(S(busy).PlacedCell, NotPlaced) << "displaced by its teacher's new class";
+}
+
+// With the data window over its working tables: once it has loaded the
+// lines again, as the solution window asks it to, its next full commit
+// (every generation makes one) keeps the new teachers.
+TEST_F(TeacherSwapTest, TheLinesNewTeachersStayThroughTheDataWindowsNextCommit) {
+  TempFolder folder;
+  platform::SetStartFolder(folder.Path());
+  {
+    TDataMod data;
+    ASSERT_TRUE(ResetWorkTables());
+    const int maths = Place(maths_, At(0, 0));
+    Place(english_, At(1, 0));
+    DataWindowCycle window(data);
+    window.CreateTables(false);
+
+    ASSERT_TRUE(IntercambiaProfesores(sets_).Changed);
+    window.CargarAsig();
+    window.GuardarTodo();
+    EXPECT_EQ(Prof(maths_), "LUIS");
+    EXPECT_EQ(Model().SubjectLines[maths_].TeacherIndex, luis_);
+    EXPECT_EQ(Prof(english_), "ANA");
+    EXPECT_EQ(Model().SubjectLines[english_].TeacherIndex, ana_);
+    EXPECT_EQ(S(maths).Teacher, luis_);
+    std::vector<std::string> teachers;
+    for (int row = 0; row < data.TablaAsig.RowCount(); ++row) teachers.push_back(data.TablaAsig.RowData(row).Text("PROF"));
+    EXPECT_NE(std::find(teachers.begin(), teachers.end(), "LUIS"), teachers.end());
+  }
+  platform::SetStartFolder("");
 }
 
 // A connection of MAT 1A ANA with HIS 1B EVA: only MAT changes teacher, a
