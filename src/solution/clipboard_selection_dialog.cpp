@@ -41,7 +41,7 @@ TFormSelecClip::TFormSelecClip(QWidget* owner, const QString& page, bool table)
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
   }
   EdAbrevHorarios = Named<QLineEdit>(this, "EdAbrevHorarios");
-  EdAbrevHorarios->setMinimumWidth(360);
+  EdAbrevHorarios->setMinimumWidth(540);
   departments_ = new DataLookup(this, DataLookup::Style::DropDown);
   departments_->SetLookupField("DEP");
   if (DataMod) departments_->SetLookupTable(&DataMod->TablaDepart);

@@ -206,7 +206,8 @@ void TFormIntercambiar::OpenListTables() {
     }
     for (DataLookup* lookup : list.Lookups) {
       lookup->SetLookupTable(list.Table);
-      lookup->SetListColumns({DataGridColumn("ABREV"), DataGridColumn("NOMBRE")});
+      lookup->SetListColumns({DataGridColumn("ABREV", QStringLiteral("Abrev."), 10),
+                              DataGridColumn("NOMBRE", QStringLiteral("Nombre"), 30)});
     }
   }
 }

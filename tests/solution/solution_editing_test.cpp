@@ -496,6 +496,14 @@ TEST_F(SolutionEditingTest, TheClipboardTakesTheTimetablesOnlyAfterOK) {
     WhenShown<TFormSelecClip> cancel([&](TFormSelecClip& dialog) {
       caption = dialog.windowTitle();
       departmentShown = FindNamed<QWidget>(&dialog, "EdDepart")->isVisible();
+      // The markers, checked again, clear the identifier and the headers.
+      auto* markers = FindNamed<QCheckBox>(&dialog, "CBMarcas");
+      auto* days = FindNamed<QCheckBox>(&dialog, "CBDias");
+      EXPECT_TRUE(markers->isChecked());
+      markers->click();
+      days->click();
+      markers->click();
+      EXPECT_FALSE(days->isChecked());
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
     });
     window_->Command("SpeedButtonCopiaClip")->trigger();

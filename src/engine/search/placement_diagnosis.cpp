@@ -533,7 +533,10 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
       WorkingStatus status;
       for (std::size_t k = 0; k < moves.size(); ++k) {
         states[k] = model.Sessions[moves[k].Session].SessionFlags & (SessionFixed | SessionMarked);
-        if (moves[k].From != NotPlaced) RemoveRing(moves[k].Session);
+        if (moves[k].From == NotPlaced) continue;
+        // The change window shows the ring leaving its cell.
+        AppendMove(FindRingPredecessor(moves[k].Session), -1, moves[k].From);
+        RemoveRing(moves[k].Session);
       }
       ClearSearchMarks();
       if (prepare) prepare();

@@ -168,7 +168,8 @@ enum class RingMoveOrder {
 // The several-ring counterpart of PlaceSessionByHand, for the swaps and
 // the rotation of marked sessions: one PlacementTransaction in which every
 // placed ring of both lists is taken out (keeping its fixed or marked
-// state), the search marks are cleared and `prepare` runs (a teacher swap
+// state; its move out of its cell is logged in the working slot for the
+// change window), the search marks are cleared and `prepare` runs (a teacher swap
 // gives the rings their new teachers there); then each ring is explained
 // at its new anchor in list order, the first list until a pair makes the
 // change impossible, the second until the first pair examined while it is,
