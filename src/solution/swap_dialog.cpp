@@ -36,6 +36,15 @@ bool Take(const LookupEdit* edit, std::string& out) {
   return TakeTypedText(edit->text().trimmed().left(kTextLength), out);
 }
 
+// A page's OK and Cancel, at its right.
+QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
+}
+
 QSpinBox* Spin(QWidget* parent, const char* name, int most, int digits) {
   auto* spin = Named<QSpinBox>(parent, name);
   spin->setRange(0, most);
@@ -84,17 +93,13 @@ TFormIntercambiar::TFormIntercambiar(QWidget* owner, EntityTable table, int32_t 
   filters->addStretch(1);
   BOKdh = Named<QPushButton>(TabDiasHoras, "BOKdh", "&OK");
   BCancelardh = Named<QPushButton>(TabDiasHoras, "BCancelardh", "&Cancelar");
-  auto* dhButtons = new QHBoxLayout;
-  dhButtons->addStretch(1);
-  dhButtons->addWidget(BOKdh);
-  dhButtons->addWidget(BCancelardh);
   auto* dhLayout = new QVBoxLayout(TabDiasHoras);
   dhLayout->addLayout(slotGrid);
   dhLayout->addWidget(texto);
   dhLayout->addSpacing(6);
   dhLayout->addLayout(filters);
   dhLayout->addStretch(1);
-  dhLayout->addLayout(dhButtons);
+  dhLayout->addLayout(ButtonRow(BOKdh, BCancelardh));
 
   // "Profesores": the two sets whose teachers are exchanged.
   TabTextoLibre = NamedTab(PageControl, "TabTextoLibre", "Profesores");
@@ -119,14 +124,10 @@ TFormIntercambiar::TFormIntercambiar(QWidget* owner, EntityTable table, int32_t 
   sets->addWidget(Named<QLabel>(TabTextoLibre, "Lcon2", "con"), 1, 0, 1, 6, Qt::AlignCenter);
   BOKProfes = Named<QPushButton>(TabTextoLibre, "BOKProfes", "&OK");
   BCancelarProfes = Named<QPushButton>(TabTextoLibre, "BCancelarProfes", "&Cancelar");
-  auto* profButtons = new QHBoxLayout;
-  profButtons->addStretch(1);
-  profButtons->addWidget(BOKProfes);
-  profButtons->addWidget(BCancelarProfes);
   auto* profLayout = new QVBoxLayout(TabTextoLibre);
   profLayout->addLayout(sets);
   profLayout->addStretch(1);
-  profLayout->addLayout(profButtons);
+  profLayout->addLayout(ButtonRow(BOKProfes, BCancelarProfes));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl);

@@ -509,6 +509,7 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
   PlacementTransaction change;
   PlacementDiagnosis d;
   int answer = 0;
+  bool landed = false;
   try {
     std::vector<uint8_t> states(moves.size(), 0);
     // Explains one ring at its new anchor (and in a rotation places it);
@@ -563,17 +564,15 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
       }
     }
     // A ring placed early may stand in the way of one placed later.
-    const bool landed = std::all_of(moves.begin(), moves.end(), [&](const RingMove& move) {
+    landed = std::all_of(moves.begin(), moves.end(), [&](const RingMove& move) {
       return move.To == NotPlaced || model.Sessions[move.Session].PlacedCell != NotPlaced;
     });
-    if (!landed) {
-      change.RollBack();
-      platform::UI().ShowMessage(AttentionTitle, ImpossibleChangesText(), platform::MessageIcon::Exclamation,
-                                 platform::MessageButtons::Ok);
-      return ChangeViewDoNotPlace;
-    }
-    if (complete) complete();
+    if (landed && complete) complete();
   } catch (const std::bad_alloc&) {
+    landed = false;
+  }
+  if (!landed) {
+    // Nothing half done: every ring comes back.
     change.RollBack();
     platform::UI().ShowMessage(AttentionTitle, ImpossibleChangesText(), platform::MessageIcon::Exclamation,
                                platform::MessageButtons::Ok);

@@ -194,26 +194,22 @@ int TextoCeldaPortapapeles(std::string& out, EntityTable kind, const CellLayout&
   if (accumulated && line > 0) return NoTextForLine;
   if (cell < 0 || cell >= CellsPerDayLimit || lists[0][cell] < 0) return NoTextForLine;
 
-  CellPartRequest request;
-  request.Table = kind;
-  request.Entity = entity;
-  request.Day = day;
-  request.Slot = cell - cell % 2;
-  request.Half = cell % 2;
-  request.Lines = line + 1;
-  request.HalfHourMode = Model().Parameters.HalfHourMode != 0;
-  request.AccumulateGroups = accumulated;
+  // The planner's sessions of the cell, one per line, as the grid and the
+  // prints take them.
+  const CellPartRequest request{.Table = kind,
+                                .Entity = entity,
+                                .Day = day,
+                                .Slot = cell - cell % 2,
+                                .Half = cell % 2,
+                                .Lines = line + 1,
+                                .HalfHourMode = Model().Parameters.HalfHourMode != 0,
+                                .AccumulateGroups = accumulated};
   const std::vector<int32_t> members = CellLineSessions(request, lists);
   if (static_cast<int>(members.size()) <= line) return NoMemberForLine;
   const int32_t session = members[static_cast<std::size_t>(line)];
 
-  CellLineContext where;
-  where.Table = kind;
-  where.Entity = entity;
-  where.Day = day;
-  where.Row = cell;
-  where.AccumulateGroups = accumulated;
-  where.PrefCode = prefCode;
+  const CellLineContext where{
+      .Table = kind, .Entity = entity, .Day = day, .Row = cell, .AccumulateGroups = accumulated, .PrefCode = prefCode};
   for (const auto& code : layout.CellCodes) {
     if (!IsSlotInUse(code)) continue;
     const std::string_view name = FieldText(code);
