@@ -185,6 +185,11 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
+      // Edit: the session of the report row shown; the window keeps it
+      // disabled on the timetable pages, whose editor is still to come.
+      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MEditar2Click},
+
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MPermutarClick},
       {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow,
@@ -192,9 +197,6 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       // The timetables of the view shown on the clipboard, by its kind.
       {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::SpeedButtonCopiaClipClick},
-
-      // The solution window's command still to come: the session editor.
-      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow},
   };
   return routes;
 }

@@ -11,6 +11,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/change_view.h"
+#include "engine/search/pending_change.h"
 #include "engine/search/placement_transaction.h"
 #include "engine/search/timetable_cost.h"
 #include "platform/user_interface.h"
@@ -506,6 +507,9 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
         return move.Session >= 0 && move.Session <= last;
       }));
 
+  // Until the user has answered, the timetable is the one before the
+  // change: the rings are out of their cells while the window asks.
+  const PendingChangeScope pending;
   PlacementTransaction change;
   PlacementDiagnosis d;
   int answer = 0;

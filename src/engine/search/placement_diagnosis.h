@@ -169,7 +169,8 @@ enum class RingMoveOrder {
 // the rotation of marked sessions: one PlacementTransaction in which every
 // placed ring of both lists is taken out (keeping its fixed or marked
 // state; its move out of its cell is logged in the working slot for the
-// change window), the search marks are cleared and `prepare` runs (a teacher swap
+// change window; a state saved from the window is the timetable before the
+// change: PendingChangeScope), the search marks are cleared and `prepare` runs (a teacher swap
 // gives the rings their new teachers there); then each ring is explained
 // at its new anchor in list order, the first list until a pair makes the
 // change impossible, the second until the first pair examined while it is,

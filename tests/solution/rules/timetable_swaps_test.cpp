@@ -20,6 +20,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/search/change_view.h"
+#include "engine/search/pending_change.h"
 #include "engine/search/placement_diagnosis.h"
 #include "engine/search/room_chooser.h"
 #include "platform/dbase_table.h"
@@ -190,6 +191,33 @@ TEST_F(TimetableSwapsTest, ARingMetByALaterUnitMovesWholeAndARefusalPutsBackEver
   EXPECT_EQ(S(block + 1).SessionFlags, SessionMarked);
   EXPECT_EQ(S(inTheWay).PlacedCell, NotPlaced);
   EXPECT_TRUE(Model().DataModified);
+}
+
+// While the window asks, the rings are out of their cells; a state saved
+// from the window ("Salvar estado actual") holds the sessions as they were
+// before the exchange (the file keeps the sessions, not the grids).
+TEST_F(TimetableSwapsTest, AStateSavedFromTheWindowIsTheTimetableBeforeTheExchange) {
+  class SavingView : public ChangeView {
+   public:
+    ChangeViewAnswer Show(const ChangeViewContent&) override {
+      WithTimetableBeforePendingChange([&] { saved = TimetableSnapshot::Take(); });
+      during = TimetableSnapshot::Take();
+      return {ChangeViewDoNotPlace, 0};
+    }
+    TimetableSnapshot saved, during;
+  } view;
+  SetChangeView(&view);
+  Place(maths_, At(0, 1));
+  Place(history_, At(0, 4));
+  const TimetableSnapshot before = TimetableSnapshot::Take();
+  EXPECT_FALSE(Intercambia({0, 1, 0, 4, "ANA"}).Changed);
+  const auto sessionsOf = [](TimetableSnapshot snapshot) {
+    snapshot.groups = snapshot.teachers = snapshot.rooms = {};
+    return snapshot;
+  };
+  EXPECT_EQ(sessionsOf(view.saved).DifferenceFrom(sessionsOf(before)), "");
+  EXPECT_NE(sessionsOf(view.during).DifferenceFrom(sessionsOf(before)), "") << "the exchange was under way";
+  EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
 }
 
 TEST_F(TimetableSwapsTest, AnImpossibleExchangeSaysWhyAndChangesNothing) {
