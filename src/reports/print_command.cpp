@@ -74,6 +74,9 @@ void FilePrint(TMainForm& window) {
     case ReportKind::EntityTimetables:
       if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownTimetables(*solution, &window);
       break;
+    case ReportKind::CombinedTimetables:
+      if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownCombined(*solution, &window);
+      break;
     default:
       break;
   }
@@ -116,6 +119,29 @@ void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
   if (print.PrintKind == 0) return;
   const int view = print.PrintKind;  // TabProfe, TabGrupo, TabAula: GridMode 1 to 3
   PrintEntityTimetables(owner, print, [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
+    return TFormSelecImprimir::Run(owner, view, layout, selection);
+  });
+}
+
+CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
+  CombinedTimetablesPrint print;
+  const int mode = window.ShownGridMode();
+  if (mode < PrintAllTeachers || mode > PrintAllRooms || !window.CurrentLayout()) {
+    print.PrintKind = 0;
+    return print;
+  }
+  print.PrintKind = static_cast<int16_t>(mode);
+  print.Layout = window.CurrentLayout();
+  print.Rows = window.EntityRowList();
+  print.CentreName = CentreName();
+  return print;
+}
+
+void PrintShownCombined(TMarcoSoluc& window, QWidget* owner) {
+  const CombinedTimetablesPrint print = ShownCombinedPrint(window);
+  if (print.PrintKind == 0) return;
+  const int view = print.PrintKind;  // TabProfes, TabGrupos, TabAulas: GridMode 4 to 6
+  PrintCombinedTimetables(owner, print, [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
     return TFormSelecImprimir::Run(owner, view, layout, selection);
   });
 }
