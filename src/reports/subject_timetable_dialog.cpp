@@ -63,6 +63,8 @@ TFormSelecAsig::TFormSelecAsig(QWidget* owner, TDataMod* data)
   layout->addWidget(subject_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Wide enough for its caption.
+  subject_->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 120);
 
   connect(BOK, &QPushButton::clicked, this, [this] {
     BOKClick();

@@ -45,8 +45,10 @@ ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
   return item;
 }
 
+// A cell's frame: one pixel wider and higher than its cell, so that it
+// shares its right and bottom lines with the next cells' left and top.
 ReportItem FrameItem(Rect box) {
-  ReportItem item = TextItem(box, "", kCellFont);
+  ReportItem item = TextItem({box.Left, box.Top, box.Width + 1, box.Height + 1}, "", kCellFont);
   item.Frame = FrameAll;
   return item;
 }
@@ -213,7 +215,7 @@ bool TFormHorarioPorAsig::PageHeader(int, Band& band) {
   label(std::max(0.0, bandWidth_ - stampWidth), 1, job_.PrintedAt, kCellFont);
 
   const auto heading = [&](double left, double width, std::string text) {
-    ReportItem cell = TextItem({left, kDayRowTop, width, dayRowHeight}, std::move(text), kDayFont);
+    ReportItem cell = TextItem({left, kDayRowTop, width + 1, dayRowHeight}, std::move(text), kDayFont);
     cell.Opaque = true;
     cell.BackColour = Silver;
     cell.Frame = FrameAll;
