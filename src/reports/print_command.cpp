@@ -39,6 +39,13 @@ dbase::Table& TableOfKind(TMarcoSoluc& window, int16_t kind) {
   return window.TablaProf();
 }
 
+// The print selection dialog of the view: its PrintKind is its GridMode.
+PrintSelectionDialog SelectionDialog(QWidget* owner, int view) {
+  return [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
+    return TFormSelecImprimir::Run(owner, view, layout, selection);
+  };
+}
+
 }  // namespace
 
 PrintChoice ChooseShownReport(const TMainForm& window) {
@@ -117,10 +124,7 @@ EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window) {
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
   const EntityTimetablePrint print = ShownTimetablesPrint(window);
   if (print.PrintKind == 0) return;
-  const int view = print.PrintKind;  // TabProfe, TabGrupo, TabAula: GridMode 1 to 3
-  PrintEntityTimetables(owner, print, [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
-    return TFormSelecImprimir::Run(owner, view, layout, selection);
-  });
+  PrintEntityTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
 }
 
 CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
@@ -140,10 +144,7 @@ CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
 void PrintShownCombined(TMarcoSoluc& window, QWidget* owner) {
   const CombinedTimetablesPrint print = ShownCombinedPrint(window);
   if (print.PrintKind == 0) return;
-  const int view = print.PrintKind;  // TabProfes, TabGrupos, TabAulas: GridMode 4 to 6
-  PrintCombinedTimetables(owner, print, [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
-    return TFormSelecImprimir::Run(owner, view, layout, selection);
-  });
+  PrintCombinedTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
 }
 
 std::string CentreName() { return ReadIniCentre("Nombre"); }

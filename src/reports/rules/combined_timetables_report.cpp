@@ -28,15 +28,6 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
-ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
-  ReportItem item;
-  item.Kind = ItemKind::Text;
-  item.Box = box;
-  item.Text = std::move(text);
-  item.Font = font;
-  return item;
-}
-
 ReportItem ShapeItem(Rect box, int32_t colour, int32_t brush, PenStyle pen) {
   ReportItem item;
   item.Kind = ItemKind::Shape;

@@ -49,15 +49,6 @@ const EntityRecord* Counted(EntityTable table, int32_t index) {
   return index >= 0 && index < model.Count(table) ? model.GetEntity(table, index) : nullptr;
 }
 
-ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
-  ReportItem item;
-  item.Kind = ItemKind::Text;
-  item.Box = box;
-  item.Text = std::move(text);
-  item.Font = font;
-  return item;
-}
-
 const MessageKey SDiasNoCaben("SDiasNoCaben", "Los d\xED" "as %s no caben en el ancho de la p\xE1gina.");
 const MessageKey SDiaNoCabe("SDiaNoCabe", "El d\xED" "a %s no cabe en el ancho de la p\xE1gina.");
 const MessageKey SCabenApaisado("SCabenApaisado", "Con la orientaci\xF3n horizontal caben todos los d\xED" "as.");

@@ -29,21 +29,7 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
-const EntityRecord* Counted(EntityTable table, int32_t index) {
-  TimetableModel& model = Model();
-  return index >= 0 && index < model.Count(table) ? model.GetEntity(table, index) : nullptr;
-}
-
 std::string MemoField(int day) { return "Dia" + std::to_string(day + 1); }
-
-ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
-  ReportItem item;
-  item.Kind = ItemKind::Text;
-  item.Box = box;
-  item.Text = std::move(text);
-  item.Font = font;
-  return item;
-}
 
 // A cell's frame: one pixel wider and higher than its cell, so that it
 // shares its right and bottom lines with the next cells' left and top.
@@ -90,9 +76,9 @@ int WrappedLines(const std::string& text, double width, const FontSpec& font, Te
 }  // namespace
 
 std::string SubjectCellLine(const SessionRecord& session) {
-  const EntityRecord* teacher = Counted(EntityTable::Teachers, EffectiveTeacher(session));
-  const EntityRecord* group = Counted(EntityTable::Groups, EffectiveGroup(session));
-  const EntityRecord* room = Counted(EntityTable::Rooms, EffectiveRoom(session));
+  const EntityRecord* teacher = EntityOf(EntityTable::Teachers, EffectiveTeacher(session));
+  const EntityRecord* group = EntityOf(EntityTable::Groups, EffectiveGroup(session));
+  const EntityRecord* room = EntityOf(EntityTable::Rooms, EffectiveRoom(session));
   std::string line = teacher ? Trimmed(FieldText(teacher->NOMBRE)) : std::string();
   if (group && room) {
     line += " (" + Trimmed(FieldText(group->ABREV)) + "-" + Trimmed(FieldText(room->ABREV)) + ")";
