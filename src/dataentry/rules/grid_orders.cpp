@@ -97,6 +97,9 @@ std::string DataWindowCycle::OrderByTitle(std::string_view clicked) {
     }
   }
   platform::BusyCursor busy;
+  // A line being typed in either view is posted (and stored) before its
+  // view is closed.
+  if (lines) EndLineEdits();
   // The other view of the lines is closed meanwhile: each row this one
   // writes would reach the other's grids one by one.
   dbase::Table* other = table == &d.TablaAsig ? &d.TablaAsigEstruct : table == &d.TablaAsigEstruct ? &d.TablaAsig : nullptr;
