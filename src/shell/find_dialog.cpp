@@ -40,7 +40,8 @@ class DialogBusy {
 TFormBuscar::TFormBuscar(QWidget* owner) : Form(owner, "FormBuscar", "Buscar") {
   // A tool window above the main window, that leaves the main window
   // usable.
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setModal(false);
 
   auto* buscar = Named<QLabel>(this, "LBuscar", "Buscar:");
@@ -96,23 +97,25 @@ SearchOptions TFormBuscar::Options() const {
           .Forwards = !backwards_->isChecked()};
 }
 
-bool TFormBuscar::Prepare(DataGrid*& grid, std::string& field, std::string& search) {
-  grid = SearchedGrid ? SearchedGrid() : nullptr;
-  if (!grid || !grid->Table() || !grid->Table()->Active()) return false;
-  field = grid->CurrentField();
-  return !field.empty() && TakeTypedText(textoBuscar_->text(), search);
+std::optional<TFormBuscar::Search> TFormBuscar::Prepare() {
+  Search search;
+  search.Grid = SearchedGrid ? SearchedGrid() : nullptr;
+  if (!search.Grid || !search.Grid->Table() || !search.Grid->Table()->Active()) return std::nullopt;
+  search.Field = search.Grid->CurrentField();
+  if (search.Field.empty() || !TakeTypedText(textoBuscar_->text(), search.Text)) return std::nullopt;
+  return search;
 }
 
 bool TFormBuscar::FindNext() {
-  DataGrid* grid = nullptr;
-  std::string field;
-  std::string search;
-  if (!Prepare(grid, field, search)) return false;
+  const std::optional<Search> search = Prepare();
+  if (!search) return false;
   const DialogBusy busy(*this);
   bool found = false;
-  if (!RunTableWork([&] { found = ::FindNext(*grid->Table(), field, search, Options()); })) return false;
+  if (!RunTableWork([&] { found = ::FindNext(*search->Grid->Table(), search->Field, search->Text, Options()); })) {
+    return false;
+  }
   // The row reached shows, in the column searched.
-  static_cast<void>(grid->SetCurrentField(field));
+  static_cast<void>(search->Grid->SetCurrentField(search->Field));
   return found;
 }
 
@@ -122,40 +125,37 @@ void TFormBuscar::BBuscaClick() {
                              platform::MessageButtons::Ok);
 }
 
-bool TFormBuscar::ReplaceCurrent(DataGrid& grid, const std::string& field, const std::string& search) {
+bool TFormBuscar::ReplaceCurrent(const Search& search) {
   std::string replacement;
   if (!TakeTypedText(textoReemplazar_->text(), replacement)) return false;
-  const std::string value = grid.Table()->GetText(field);
-  return grid.TypeIntoCell(field, platform::ToQString(ReplaceMatch(value, search, replacement, Options())));
+  const std::string value = search.Grid->Table()->GetText(search.Field);
+  return search.Grid->TypeIntoCell(search.Field,
+                                   platform::ToQString(ReplaceMatch(value, search.Text, replacement, Options())));
 }
 
 void TFormBuscar::BReemplazarClick() {
-  DataGrid* grid = nullptr;
-  std::string field;
-  std::string search;
-  if (!Prepare(grid, field, search)) return;
-  dbase::Table& table = *grid->Table();
-  if (table.IsEmpty() || !MatchValue(table.GetText(field), search, Options())) {
+  const std::optional<Search> search = Prepare();
+  if (!search) return;
+  const dbase::Table& table = *search->Grid->Table();
+  if (table.IsEmpty() || !MatchValue(table.GetText(search->Field), search->Text, Options())) {
     BBuscaClick();
     return;
   }
   const DialogBusy busy(*this);
-  static_cast<void>(ReplaceCurrent(*grid, field, search));
+  static_cast<void>(ReplaceCurrent(*search));
 }
 
 void TFormBuscar::ReemplazaTodo0Click() {
-  DataGrid* grid = nullptr;
-  std::string field;
-  std::string search;
-  if (!Prepare(grid, field, search)) return;
-  dbase::Table& table = *grid->Table();
+  const std::optional<Search> search = Prepare();
+  if (!search) return;
+  dbase::Table& table = *search->Grid->Table();
   const DialogBusy busy(*this);
   std::vector<dbase::Table::Bookmark> rows;
   // The list is made once: a row the replacement moves in the table's
   // order is not met again.
   if (!RunTableWork([&] {
         table.CheckBrowseMode();
-        rows = MatchingRows(table, field, search, Options());
+        rows = MatchingRows(table, search->Field, search->Text, Options());
       })) {
     return;
   }
@@ -163,7 +163,7 @@ void TFormBuscar::ReemplazaTodo0Click() {
     bool there = false;
     if (!RunTableWork([&] { there = table.GotoBookmark(row); })) return;
     if (!there) continue;
-    if (!ReplaceCurrent(*grid, field, search)) return;
+    if (!ReplaceCurrent(*search)) return;
   }
   // The last row replaced is posted too: each reaches the model as the
   // cursor leaves it.

@@ -14,6 +14,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "shell/rules/find_replace.h"
 #include "widgets/form_base.h"
@@ -56,12 +58,18 @@ class TFormBuscar : public Form<QDialog> {
   QPushButton* BReemplazaTodo() const { return reemplazaTodo_; }
 
  private:
+  // What is searched: the grid, its field and the text.
+  struct Search {
+    DataGrid* Grid = nullptr;
+    std::string Field;
+    std::string Text;
+  };
   SearchOptions Options() const;
-  // The search text, and the field searched in the grid; false when there
-  // is nothing to search (no grid, or a text the code page cannot hold).
-  bool Prepare(DataGrid*& grid, std::string& field, std::string& search);
+  // Nothing when there is nothing to search (no grid, or a text the code
+  // page cannot hold).
+  std::optional<Search> Prepare();
   // The replacement typed into the current row's cell; false when refused.
-  bool ReplaceCurrent(DataGrid& grid, const std::string& field, const std::string& search);
+  bool ReplaceCurrent(const Search& search);
 
   QLineEdit* textoBuscar_;
   QLineEdit* textoReemplazar_;

@@ -23,18 +23,6 @@ namespace {
 
 const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
 
-// Disables a table's controls for the life of the object.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsDisabled() { table_.EnableControls(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
- private:
-  dbase::Table& table_;
-};
-
 }  // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
@@ -832,7 +820,7 @@ void DataGrid::SelectRangeByNumber(std::string_view numberField) {
     const double n0 = table.GetNumber(numberField);
     const Bookmark first = selected_.front();
     const Bookmark last = selected_.back();
-    ControlsDisabled disabled(table);
+    const dbase::ControlsOff disabled(table);
     if (table.BookmarkData(first).Number(numberField) <= n0) {
       if (!table.GotoBookmark(first)) return;
       for (;;) {

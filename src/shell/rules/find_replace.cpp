@@ -11,18 +11,6 @@ std::string Compared(std::string_view text, const SearchOptions& options) {
   return options.IgnoreCase ? platform::ToUpperCp1252(text) : std::string(text);
 }
 
-// Disables a table's controls for the life of the object.
-class ControlsOff {
- public:
-  explicit ControlsOff(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsOff() { table_.EnableControls(); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  dbase::Table& table_;
-};
-
 }  // namespace
 
 bool MatchValue(std::string_view value, std::string_view search, const SearchOptions& options) {
@@ -53,7 +41,7 @@ bool FindNext(dbase::Table& table, std::string_view field, std::string_view sear
   if (!table.Active() || table.FieldIndex(field) < 0) return false;
   table.CheckBrowseMode();
   if (table.IsEmpty()) return false;
-  const ControlsOff off(table);
+  const dbase::ControlsOff off(table);
   for (;;) {
     if (options.Forwards) {
       table.Next();
