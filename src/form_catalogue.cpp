@@ -17,6 +17,7 @@
 #include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
 #include "reports/print_selection_dialog.h"
+#include "reports/subject_timetable_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
@@ -68,6 +69,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormRespaldo>(),
+      FormOf<TFormSelecAsig>(),
       FormOf<TFormSelecAula>(),
       FormOf<TFormSelecImprimir>(),
       FormOf<TFormVerCambios>(),
