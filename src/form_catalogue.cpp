@@ -22,6 +22,7 @@
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
 #include "shell/data_entry_guide.h"
+#include "shell/find_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
@@ -58,6 +59,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormAsistenteImportarDatos>(),
+      FormOf<TFormBuscar>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),

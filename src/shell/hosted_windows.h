@@ -68,6 +68,8 @@ class DataWorkspaceWindow {
   // asig.dbf filled again from the model's subject lines, as a generation
   // run does once the checks have passed.
   virtual void CargarAsig() {}
+  // "B&uscar": the find-and-replace dialog over the current grid.
+  virtual void MBuscarClick() = 0;
   // The side panel of the current row shown again (after a print of the
   // incidents or of the error list).
   virtual void MostrarPref() {}

@@ -78,10 +78,11 @@ const Expected kCommands[] = {
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
-    // The data workspace's edit commands, still to come: disabled in both.
+    // The data workspace's edit commands: find in the data workspace only,
+    // the others still to come and disabled in both.
     {"MCortar", kOff, kOff}, {"MCopiar", kOff, kOff}, {"MPegar", kOff, kOff}, {"MBorrar", kOff, kOff},
     {"MInsertar", kOff, kOff}, {"MSuprimirLinea", kOff, kOff}, {"MRecuperarLinea", kOff, kOff},
-    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", kOff, kOff},
+    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
     {"MEnviaraDepart", kOff, kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
