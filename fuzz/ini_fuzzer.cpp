@@ -1,7 +1,8 @@
 // libFuzzer target of the INI reader and writer, through which the program
 // reads Zedavozi.ini and the language files. The input is the file. Every
-// section and key is read, every text of the language section is looked up
-// and filled in as a message; then a value taken from the input is written
+// section and key is read, the file held in memory as the language file
+// reads the same, every text of the language section is looked up and
+// filled in as a message; then a value taken from the input is written
 // over the first key and as a new key and a new section: an accepted write
 // must read back as given and leave every other value as it was.
 #include <cstddef>
@@ -56,17 +57,25 @@ void WriteAndCheck(platform::IniFile& ini, const std::string& section, const std
   if (ini.Find(section, key) != value || ReadAll(ini) != values) __builtin_trap();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetLanguageFile(platform::JoinPath(ScratchFolder(), "fuzz.ini"));
-  return 0;
+// The file held in memory, as the language file is, reads as the file does.
+void CheckHeld(const platform::IniFile& ini, const Values& values) {
+  const platform::LoadedIniFile& held = *LanguageFile();
+  for (const std::string& section : ini.Sections()) {
+    if (held.ReadSection(section) != ini.ReadSection(section)) __builtin_trap();
+  }
+  for (const auto& [where, value] : values) {
+    if (held.Find(where.first, where.second) != std::optional<std::string_view>(value)) __builtin_trap();
+  }
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   platform::IniFile ini(ScratchFile("fuzz.ini", input));
+  SetLanguageFile(ini.Path());
   Values values = ReadAll(ini);
+  CheckHeld(ini, values);
   ShowMessages(ini);
 
   // The value: the input's last line, at most 40 bytes of it.

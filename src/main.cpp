@@ -2,10 +2,19 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
+#include "exchange/attendance_export_form.h"
+#include "exchange/cloud_form.h"
+#include "exchange/export_wizard.h"
+#include "exchange/import_wizard.h"
+#include "exchange/rules/importers.h"
 #include "generation/change_window.h"
+#include "planning/planning_launchers.h"
 #include "platform/file_system.h"
+#include "reports/cell_layout_dialog.h"
 #include "reports/print_command.h"
+#include "reports/subject_timetable_dialog.h"
 #include "shell/application.h"
+#include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/solution_window.h"
@@ -36,8 +45,23 @@ int main(int argc, char** argv) {
   // The workspaces the shell hosts, made from the rooms above it.
   SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-  // "&Imprimir" of the main window and of the solution windows.
+  // "&Imprimir" of the main window and of the solution windows, and their
+  // cell layout editor.
   report::InstallPrintCommand();
+  InstallCellLayoutCommand();
+  InstallSubjectTimetableCommand();
+  // The add dialogs of the data window and the template editor.
+  InstallPlanningLaunchers();
+  // "Importar horarios" and "&Exportar".
+  SetImportWizard([](QWidget* owner) { return TFormAsistenteImportarDatos::Run(owner); });
+  SetImporter([](ImporterKind kind) { return exchange::RunImporter(kind); });
+  SetWindowLauncher("TFormAsistenteExportar", [](QWidget* owner, int) { MExportarClick(owner); });
+  // The cloud copies of the data set and the export to the attendance
+  // service.
+  SetWindowLauncher("TFormNube",
+                    [](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, MainForm->FileCommands()); });
+  SetWindowLauncher("TFormExportarTemvoControl",
+                    [](QWidget* owner, int) { (void)TFormExportarTemvoControl::Run(owner); });
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -74,6 +74,68 @@ TEST_F(LanguageFileTest, HoldsEveryFormsTexts) {
   }
 }
 
+namespace {
+
+// The message keys the design names, spelled out here rather than taken from
+// the program's registries, so that a key nobody registered is missed.
+const char* const kMessageKeys[] = {
+    "SAdvertencia", "SADVERTENCIAS", "SAEsaHora", "SAlternas", "SArchivActModif", "SAsig", "SAsigDesc",
+    "SAsigExist", "SAsigMismaAulaDistProf", "SAsigUsada", "SAsigXSinAula", "SAtencion", "SAterNoCumple", "SAula",
+    "SAulaDesc", "SAulaXOcup", "SCambioEdifGrup", "SCambioEdifProf", "SConex", "SConexiones", "SCortesAcumulados",
+    "SCursoExist", "SDemasAsigConect", "SDestino", "SElimTexto", "SErrAsig", "SErrGrup", "SErrores", "SEscriAsig",
+    "SExtension", "SFinal", "SFlexible", "Sgenerando", "SGrup", "SGuardaAnonimo", "SHacerComprob",
+    "SHayTextosLibres", "SHora", "SHorario", "SImposibleAbrir", "SImposibleCambios", "SImposibleColocar",
+    "SIncluirListAsig", "SInformacion", "SLimTextLib", "SListaAulas", "SListaGrup", "SListaNomAsig", "SListaProf",
+    "SLunes", "SMasHosrasProf", "SMemInsufRegen", "SMemoriaInsuf", "SNAsigPermit", "SNecDespl", "SNHorClaMayorAula",
+    "SNHorClaMayorGrup", "SNHorClaMayorProf", "SNo", "SNoCabeSes", "SNoHayAsig", "SNoHaySoluc", "SNoPuedoColoc",
+    "SNoPuedoMover", "SNoSesEdit", "SNoSufProfes", "SNum", "SNumDiasInsuf", "SNumHueInsuf", "SObl", "SOrganizando",
+    "SOrigen", "SParaPoner", "SPrincipio", "SProf", "SProfDesc", "SPuedeIntentar", "SQuitadoSes", "SRegenerando",
+    "SRepasando1", "SRepasando2", "SSes", "SSesDesc", "SSesEditColoc", "SSesEditnoColoc", "SSesNoExiste", "SSi",
+    "SSinColocar", "SSobreCorte", "SSolucActModif", "SSolucEliminada", "STengaEnCuenta", "STexto", "STip",
+    "STodasColoc", "STrabajando", "STutor", "SYaExiste",
+};
+
+// Keys of windows still to come, by the form that shows them: required once
+// that form is one of the program's.
+struct KeyOfAForm {
+  const char* Form;
+  const char* Section;
+  const char* Key;
+};
+const KeyOfAForm kKeysOfForms[] = {
+    {"FormNube", "Otros", "SSalvarEnNube"},        {"FormNube", "Otros", "SAbrirDesdeNube"},
+    {"FormNube", "Otros", "SEstaSeguro"},          {"FormNube", "Otros", "SFecha"},
+    {"FormNube", "Otros", "SMaxArchivosNube"},     {"FormNube", "Otros", "SNoConectaNube"},
+    {"FormBuscar", "Otros", "SFinalLista"},        {"FormEditarSesion1", "Otros", "SSesAct"},
+    {"FormEditarSesion1", "Otros", "SSesActDisg"}, {"FormEditarSesion1", "Otros", "SAulaReasig"},
+    {"FormEditarSesion1", "Otros", "SGrupReasig"}, {"FormEditarSesion1", "Otros", "SProfReasig"},
+    {"FormEditarSesion1", "Otros", "SGrupDesc"},   {"FormIntercambiar", "Otros", "SDatosImcompl"},
+    {"FormIntercambiar", "Otros", "SMismoProf"},   {"FormIntercambiar", "Otros", "SPrimAsig1"},
+    {"FormIntercambiar", "Otros", "SPrimAsig2"},   {"FormDistriConex", "Otros", "SColorConexHor"},
+    {"FormDistriConex", "Otros", "SHaySesColocEnConex"},
+    {"FormAsistenteImportarDatos", "Otros", "SImportando"},
+    {"FormExportarTemvoControl", "Otros", "SMarca"},
+    {"FormConexPrint", "Otros", "SConexionFlex"},
+    {"FormSelecImprimir", "SelecImprimir", "BDepartamento"},
+};
+
+}  // namespace
+
+TEST_F(LanguageFileTest, HoldsTheKeysTheDesignNames) {
+  for (const char* key : kMessageKeys) EXPECT_TRUE(file_.ValueExists("Otros", key)) << key;
+  // The department label of the teachers' data, which the timetable print
+  // reads for its header.
+  EXPECT_TRUE(file_.ValueExists("Datos", "LDeparProf"));
+
+  std::set<std::string> forms;
+  for (const FormFactory& make : AllForms()) forms.insert(make()->objectName().toStdString());
+  for (const KeyOfAForm& key : kKeysOfForms) {
+    if (forms.contains(key.Form)) {
+      EXPECT_TRUE(file_.ValueExists(key.Section, key.Key)) << key.Form << ": " << key.Key;
+    }
+  }
+}
+
 TEST_F(LanguageFileTest, HoldsEveryMessage) {
   for (const MessageKey* key : AllMessageKeys()) {
     std::string text;

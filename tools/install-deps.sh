@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev
   libgtest-dev
   python3 python3-dbfread
+  python3-pyftpdlib libxml2-utils
   xvfb xauth imagemagick
   fonts-liberation2 poppler-utils
 )

@@ -3,15 +3,18 @@
 // What is typed goes into the model at once, so that saving, printing or
 // closing while the page is still shown keeps it, and the data set counts
 // as edited; a cleared memo leaves no comment. A character the code page
-// lacks is told when the page is left.
+// lacks is refused as it is typed.
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "dataentry/data_window.h"
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "storage/open_data_set.h"
+#include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -33,17 +36,34 @@ void TMarcoDatos::CommentTyped() {
   if (showingComment_) return;
   UnsavedEdits = true;
   std::string text;
-  if (platform::FromQString(StoredForm(*memoComent_), text)) StoreComment(text);
+  if (!platform::FromQString(StoredForm(*memoComent_), text)) {
+    // A character the file cannot hold is refused as it is typed (or
+    // pasted), with the message that names it; the rest stays.
+    static_cast<void>(TakeTypedText(memoComent_->toPlainText(), text));
+    QTextDocument* document = memoComent_->document();
+    QTextCursor cursor(document);
+    showingComment_ = true;
+    for (int at = document->characterCount() - 1; at >= 0; --at) {
+      char byte = 0;
+      const QChar ch = document->characterAt(at);
+      if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ByteOfChar(ch, byte)) continue;
+      cursor.setPosition(at);
+      cursor.deleteChar();
+    }
+    showingComment_ = false;
+    if (!platform::FromQString(StoredForm(*memoComent_), text)) return;
+  }
+  StoreComment(text);
 }
 
 void TMarcoDatos::TabComentShow() {
   ActiveDataSet = nullptr;
   EntityTable = nullptr;
   ActiveGrid = nullptr;
-  // Nothing on this page prints; the next page change gives the print
-  // command and the font boxes back.
+  // Nothing on this page prints (the print command knows it from the page
+  // shown); the next page change gives the font boxes back.
   if (MainForm) {
-    MainForm->SetCommandAvailable("MImprimir", false);
+    MainForm->UpdateActions();
     MainForm->OvcFontComboBox()->hide();
     MainForm->OvcComboSizeFontBox()->hide();
   }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "dataentry/rules/typed_numbers.h"
 #include "engine/model/timetable_model.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
@@ -69,6 +70,8 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   gridErrores_->OnDblClick = [this] { gridErroresDblClick(); };
   BuildSubjectNamesTab();
   BuildSubjectLinesTab();
+  LimitTypedNumbers();
+  ConnectGridHandlers();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();
@@ -78,9 +81,9 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
 TMarcoDatos::~TMarcoDatos() {
   StopListening();
   // FormDestroy: the side panels go with the main window's own list of
-  // them; the catalogue goes here.
+  // them; the find dialog and the catalogue go here.
+  delete formBuscar_;
   if (MatIBTable) MatIBTable->Close();
-  SetEditCommandsAvailable(true);
 }
 
 void TMarcoDatos::BuildComponents() {
@@ -179,6 +182,21 @@ void TMarcoDatos::BuildGrids() {
   memoComent_->setTabChangesFocus(false);
   commentLayout->addWidget(comentarios_);
   commentLayout->addWidget(memoComent_);
+}
+
+NumberRange TMarcoDatos::TypedRange(std::string_view field) {
+  const std::optional<NumberBounds> bounds = TypedNumberBounds(field);
+  return bounds ? NumberRange{bounds->Low, bounds->High} : NumberRange{};
+}
+
+void TMarcoDatos::LimitTypedNumbers() {
+  for (DataGrid* grid :
+       {gridNomAsg_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridAsig_, gridAsigDeProf_, gridConex_}) {
+    for (const DataGridColumn& column : std::vector<DataGridColumn>(grid->Columns())) {
+      const NumberRange range = TypedRange(column.Field);
+      if (range.Limited()) grid->UpdateColumn(column.Field, [range](DataGridColumn& c) { c.Range = range; });
+    }
+  }
 }
 
 DataGrid* TMarcoDatos::AddLineGrid(QWidget* page, const char* name, bool entityTitles) {

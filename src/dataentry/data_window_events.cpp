@@ -29,25 +29,6 @@ std::string LineTitle(std::string_view key, std::string_view spanish) {
   return LookupMessage(key, spanish, MessageBuffer);
 }
 
-// The edit commands of the main window that the data window's grids do not
-// offer yet.
-constexpr const char* kEditCommands[] = {"MCortar",         "MCopiar",         "MPegar",  "MBorrar",
-                                         "MInsertar",       "MSuprimirLinea",  "MRecuperarLinea",
-                                         "MDuplicarLinea",  "MFiltro",         "MBuscar", "MEnviaraDepart"};
-
-// The entry of GridSortFields that orders the lines of a page's line grid;
-// -1 for a page without one.
-int LineSortEntry(DataPage page) {
-  switch (page) {
-    case DataPage::TabAsig: return 2;
-    case DataPage::TabProfes: return 3;
-    case DataPage::TabGrupos: return 4;
-    case DataPage::TabAulas: return 5;
-    case DataPage::TabConex: return 6;
-    default: return -1;
-  }
-}
-
 }  // namespace
 
 // --- The form's events ---------------------------------------------------------------
@@ -60,7 +41,6 @@ void TMarcoDatos::FormCreate(bool afterImport) {
   // The main font on the grids once the main window holds the window.
   if (MainForm) QTimer::singleShot(0, MainForm, [] { MainForm->ApplyMainFont(); });
   PonerTextos();
-  SetEditCommandsAvailable(false);
   if (MainForm) MainForm->UpdateMainCaption();
 
   const std::string exchange = platform::ExchangeFolder();
@@ -81,7 +61,6 @@ void TMarcoDatos::FormActivate() {
     CaptionsApplied = true;
     if (MainForm) MainForm->ApplyMainFont();
   }
-  SetEditCommandsAvailable(false);
   // The pages of the lines refresh what they show; the others (the comment
   // being typed among them) stay as they are.
   switch (Page()) {
@@ -113,6 +92,10 @@ void TMarcoDatos::GuardarTodo() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::GuardarTodo(); }));
 }
 
+void TMarcoDatos::CommitPendingEdits() {
+  static_cast<void>(RunTableWork([&] { DataWindowCycle::CommitPendingEdits(); }));
+}
+
 int TMarcoDatos::ComprobarDatos() {
   int errors = 0;
   if (!RunTableWork([&] { errors = DataWindowCycle::ComprobarDatos(); })) errors = DataErrorFlag;
@@ -136,6 +119,8 @@ void TMarcoDatos::PageChanging(QWidget* leaving) {
 }
 
 void TMarcoDatos::PageShown(QWidget* page) {
+  // A row typed on the page now hidden is posted, whoever changed the page.
+  CommitPendingEdits();
   SetPage(PageOf(page));
   TabShow(PageOf(page));
 }
@@ -146,7 +131,6 @@ void TMarcoDatos::PageChanged(QWidget* page) {
 
 void TMarcoDatos::PageControlChanging(DataPage leaving) {
   if (MainForm) {
-    MainForm->SetCommandAvailable("MImprimir", true);
     MainForm->OvcFontComboBox()->show();
     MainForm->OvcComboSizeFontBox()->show();
     MainForm->HideSearchForm();
@@ -187,6 +171,8 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabResPref: ActiveGrid = nullptr; break;
     case DataPage::TabComent: TabComentShow(); break;
   }
+  // Find works on the page's grid.
+  if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
 }
 
 void TMarcoDatos::ShowPage(DataPage page) {
@@ -195,16 +181,17 @@ void TMarcoDatos::ShowPage(DataPage page) {
   if (changing_) return;
   QWidget* tab = TabOf(page);
   pageControl_->setTabVisible(pageControl_->indexOf(tab), true);
-  if (pageControl_->currentWidget() == tab) {
+  if (pageControl_->currentWidget() == tab && !pageControl_->Switching()) {
     SetPage(page);
   } else {
-    pageControl_->setCurrentWidget(tab);
+    // After the change under way, if there is one.
+    pageControl_->ShowPage(tab);
   }
 }
 
 void TMarcoDatos::SortTitles(DataPage page) {
   if (!ActiveGrid || (ActiveDataSet != &Data().TablaAsig && ActiveDataSet != &Data().TablaAsigEstruct)) return;
-  const int entry = LineSortEntry(page);
+  const int entry = SortEntryOf(page);
   const std::string sortField = entry < 0 ? std::string() : GridSortFields[static_cast<std::size_t>(entry)];
   const auto title = [&](const char* field, std::string text) {
     text += SortTitleSuffix(field, sortField);
@@ -213,11 +200,6 @@ void TMarcoDatos::SortTitles(DataPage page) {
   title("PROF", LineTitle("SProf", "Prof."));
   title("GRUP", LineTitle("SGrupo", "Grupo"));
   title("AULA0", LineTitle("SAula", "Aula") + (Model().Parameters.UseAlternativeRooms != 0 ? "1" : ""));
-}
-
-void TMarcoDatos::SetEditCommandsAvailable(bool available) {
-  if (!MainForm) return;
-  for (const char* command : kEditCommands) MainForm->SetCommandAvailable(command, available);
 }
 
 // --- What the cycle asks of the window -----------------------------------------------

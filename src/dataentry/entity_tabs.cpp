@@ -247,6 +247,7 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
       auto* plain = new DataEdit(frame);
       plain->setObjectName(QString::fromLatin1(field.edit));
       plain->Bind(&table, name);
+      plain->Link().SetRange(TypedRange(name));
       if (name == "ABREV") panel.Abbrev = plain;
       if (name == "N") panel.Number = plain;
       edit = plain;
@@ -311,6 +312,18 @@ void TMarcoDatos::RefreshEntityPanel(::EntityTable kind) {
   if (kind == ::EntityTable::Teachers) ListarAsigProf();
 }
 
+void TMarcoDatos::EntityRowShown(::EntityTable kind) {
+  RefreshEntityPanel(kind);
+  // Nor has it preferences.
+  if (prefEditor_ && kind != ::EntityTable::Groups) prefEditor_->SetShown(!PseudoRow(EntityTableOf(Data(), kind)));
+  RefreshPrefPanel();
+  PanelOf(kind).Navigator->update();
+}
+
+void TMarcoDatos::FollowInSolutionWindow(::EntityTable kind, const std::string& abbrev) {
+  if (MainForm) MainForm->FollowInSolutionWindow(kind, abbrev);
+}
+
 void TMarcoDatos::ListarAsigProf() {
   lbAsigProf_->clear();
   const dbase::Table& teachers = Data().TablaProf;
@@ -336,7 +349,6 @@ void TMarcoDatos::TabEntityShow(::EntityTable kind) {
   static_cast<void>(RunTableWork([&] { ShowEntityLines(kind); }));
   ActiveGrid = grid;
   if (kind != ::EntityTable::Rooms) grid->SetCurrentField("EDIFICIO");
-  RefreshEntityPanel(kind);
 }
 
 void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification& notification) {
@@ -344,14 +356,14 @@ void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification
     case dbase::Change::UpdateData:
       if (kind == ::EntityTable::Teachers && EntityPageShown(kind)) RegisterDepartment();
       return;
-    case dbase::Change::Field:
     case dbase::Change::Scroll:
     case dbase::Change::Rows: break;
+    // A field typed is the row's once it is posted.
+    case dbase::Change::Field:
     case dbase::Change::State: return;
   }
   if (!EntityPageShown(kind)) return;
   static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
-  if (notification.change != dbase::Change::Field) RefreshEntityPanel(kind);
 }
 
 void TMarcoDatos::RegisterDepartment() {
@@ -386,7 +398,6 @@ void TMarcoDatos::NavigatorClicked(::EntityTable kind, int button) {
       // The new row's hook filled and posted it: its lines (none yet) are
       // the ones shown.
       static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
-      RefreshEntityPanel(kind);
       if (kind == ::EntityTable::Groups || panel.Abbrev->text() != QLatin1String("*")) panel.Number->setFocus();
       return;
     case B::Delete:
@@ -418,9 +429,11 @@ void TMarcoDatos::SearchTeacher() {
 
 void TMarcoDatos::BOrdenarClick(::EntityTable kind, int tag) {
   static_cast<void>(RunTableWork([&] { OrderEntities(kind, tag); }));
+  MostrarPref();
   EntityPanel& panel = PanelOf(kind);
   if (QAbstractButton* button = panel.Order->button(tag)) button->setChecked(true);
-  if (kind == ::EntityTable::Groups || !PseudoRow(EntityTableOf(Data(), kind))) panel.Number->setFocus();
+  if (!EntityTable) return;
+  if (kind == ::EntityTable::Groups || !PseudoRow(*EntityTable)) panel.Number->setFocus();
 }
 
 void TMarcoDatos::BAnadirClick(::EntityTable kind) {
@@ -471,9 +484,6 @@ void TMarcoDatos::ListenToTables() {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     static_cast<void>(RunTableWork([this] { ConnectionRowChanged(); }));
     if (ActiveGrid == gridConex_) ShowConnectionKind();
-  });
-  listen(d.TablaAsigProf, [this](const dbase::Notification& n) {
-    if (n.change == dbase::Change::Field) static_cast<void>(RunTableWork([this] { TeacherSubjectRowChanged(); }));
   });
 }
 

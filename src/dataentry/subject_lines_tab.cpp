@@ -153,14 +153,6 @@ void TMarcoDatos::DBGridAsigExit() {
   // grids' editing; nothing of theirs is enabled here yet.
 }
 
-bool TMarcoDatos::LineGridActive(const dbase::Table& lines) const {
-  if (!ActiveGrid || ActiveGrid->Table() != &lines) return false;
-  for (const DataGrid* grid : {gridAsig_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridConex_}) {
-    if (ActiveGrid == grid) return true;
-  }
-  return false;
-}
-
 void TMarcoDatos::DBGridAsigKeyPress(const DataGrid& grid, char& key) { key = LineGridKey(grid.CurrentField(), key); }
 
 void TMarcoDatos::CBFiltroChange() {

@@ -18,6 +18,8 @@ void TMarcoDatos::BuildTeacherSubjectLookups() {
 
 void TMarcoDatos::TabAsigProfShow() {
   if (ActiveGrid == gridAsigDeProf_) {
+    // The groups may have changed meanwhile.
+    static_cast<void>(RunTableWork([&] { CrearNivCur(2); }));
     ActiveDataSet = &Data().TablaAsigProf;
     EntityTable = nullptr;
     return;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -183,10 +184,21 @@ void TFormGenerar::LoadConditionTree() {
     node->setIcon(0, NodeIcon(condition, checked));
   }
   treeUpdating_ = false;
-  // Every condition in sight, or all but two beside the advanced controls.
-  const int rows = advanced ? ConditionCount - 2 : ConditionCount;
+  // The whole tree open, every condition and option in sight: it scrolls
+  // only on a screen too low for it.
+  TreeCondiciones->expandAll();
+  int rows = 0;
+  for (int i = 0; i < TreeCondiciones->topLevelItemCount(); ++i) {
+    rows += 1 + TreeCondiciones->topLevelItem(i)->childCount();
+  }
   const int row = std::max(TreeCondiciones->sizeHintForRow(0), 16);
-  TreeCondiciones->setFixedHeight(rows * row + 2 * TreeCondiciones->frameWidth() + 2);
+  int height = rows * row + 2 * TreeCondiciones->frameWidth() + 2;
+  if (const QScreen* screen = this->screen()) {
+    // What the window needs below the tree: the banner, the clocks, the
+    // buttons and the title.
+    height = std::min(height, std::max(10 * row, screen->availableGeometry().height() - 330));
+  }
+  TreeCondiciones->setFixedHeight(height);
   PlaceLevelLabels();
 }
 
@@ -252,39 +264,19 @@ void TFormGenerar::ReadGenerationParameters() {
 void TFormGenerar::ApplyWizardChoice() {
   TFormAsistenteGenerar* wizard = FormAsistenteGenerar;
   if (!wizard) return;
-  const WizardPower power = wizard->PowerChoice();
-  CBGenAvanzada->setChecked(power != WizardPower::Prueba);
-  for (Condition condition : {Condition::ShowChanges, Condition::HeavySubjects, Condition::MidHourSessions,
-                              Condition::BuildingChangeAtCuts}) {
-    CheckOption(condition, 0);
+  const WizardRunChoice choice = WizardRunChoiceFor(wizard->PowerChoice(), wizard->ShowChangesChecked());
+  CBGenAvanzada->setChecked(choice.AdvancedGeneration);
+  for (int i = 0; i < ConditionCount; ++i) {
+    if (choice.Options[i] != KeptOption) CheckOption(static_cast<Condition>(i), choice.Options[i]);
   }
-  CheckOption(Condition::TeacherMinimum, 1);
-  if (wizard->ShowChangesChecked()) CheckOption(Condition::ShowChanges, 1);
-
-  struct Choice {
-    int minutes, stopSeconds, power;
-  };
-  Choice choice{0, 0, 6};
-  switch (power) {
-    case WizardPower::Prueba:
-      for (Condition condition : {Condition::Weighting, Condition::Alternation, Condition::Contiguity,
-                                  Condition::Preferences, Condition::Prohibitions}) {
-        CheckOption(condition, 0);
-      }
-      choice = {1, 0, 2};
-      break;
-    case WizardPower::Media1: choice = {1, 0, 3}; break;
-    case WizardPower::Media2: choice = {0, 0, 4}; break;
-    case WizardPower::Alta: break;
-  }
-  EdTiempoMaxSesion->setValue(choice.minutes);
-  EdTiempoParada->setValue(choice.stopSeconds);
-  TrackBarPotencia->setValue(choice.power);
+  EdTiempoMaxSesion->setValue(choice.MinutesPerSession);
+  EdTiempoParada->setValue(choice.StopSeconds);
+  TrackBarPotencia->setValue(choice.Power);
 
   dbase::Table& profiles = Profiles();
   if (profiles.Active()) {
     try {
-      UseWeightProfile(profiles, WizardProfile(power));
+      UseWeightProfile(profiles, *choice.Profile);
     } catch (const std::exception& error) {
       platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
                                  platform::MessageButtons::Ok);

@@ -10,9 +10,6 @@
 #include <algorithm>
 
 #include "engine/model/engine_state.h"
-#include "engine/model/session_rings.h"
-#include "engine/model/text_utilities.h"
-#include "engine/model/timetable_model.h"
 #include "engine/search/run_state.h"
 #include "generation/run_generation.h"
 #include "platform/qt/qt_text.h"
@@ -28,12 +25,6 @@ QFrame* Panel(QWidget* parent, const char* name) {
   panel->setObjectName(QString::fromLatin1(name));
   panel->setFrameShape(QFrame::StyledPanel);
   return panel;
-}
-
-const SessionRecord* RealSession(int index) {
-  if (index < 0 || index > LastReadableSession()) return nullptr;
-  const SessionRecord& s = Model().Sessions[index];
-  return IsRealSession(s) ? &s : nullptr;
 }
 
 }  // namespace
@@ -169,51 +160,28 @@ void TFormAsistenteGenerar::ShowGeneratePage() {
 
 void TFormAsistenteGenerar::ShowModePage() {
   PanelModo->show();
-  int placed = 0;
-  int unplaced = 0;
-  int marked = 0;
-  for (int i = 0; i <= LastReadableSession(); ++i) {
-    const SessionRecord& s = Model().Sessions[i];
-    if (!IsRealSession(s)) continue;
-    if (s.PlacedCell >= 0)
-      ++placed;
-    else
-      ++unplaced;
-    if (s.SessionFlags & SessionMarked) ++marked;
-  }
-  if (placed == 0) {
+  const WizardModePage shown = WizardModePageOf(CurrentSession, EditedSession);
+  if (shown.PassedOver) {
     RBPonerTodas->setChecked(true);
     page_ = 2;
     ShowGeneratePage();
     return;
   }
-  const auto withText = [](const QString& caption, const QString& extra) {
-    return caption + QStringLiteral(" (") + extra + QStringLiteral(")");
+  // The counted buttons, in the order of their saved captions.
+  const std::pair<QRadioButton*, WizardMode> counted[] = {
+      {RBPonerNoColocadas, WizardMode::PonerNoColocadas}, {RBPonerEditada, WizardMode::PonerEditada},
+      {RBPonerActual, WizardMode::PonerActual},           {RBMoverNoCondic, WizardMode::MoverNoCondic},
+      {RBMoverMarcadas, WizardMode::MoverMarcadas},       {RBMoverEditada, WizardMode::MoverEditada},
+      {RBMoverActual, WizardMode::MoverActual},
   };
-  const auto described = [](const SessionRecord& s) { return platform::ToQString(DescribeSession(s)); };
-  const auto show = [&](QRadioButton* button, const QString& caption, bool enabled) {
-    button->setText(caption);
-    button->setEnabled(enabled);
-  };
-
-  show(RBPonerNoColocadas, unplaced > 0 ? withText(savedCaptions_[0], QString::number(unplaced)) : savedCaptions_[0],
-       unplaced > 0);
-  const SessionRecord* current = RealSession(CurrentSession);
-  const SessionRecord* edited = RealSession(EditedSession);
-  const bool currentUnplaced = current && current->PlacedCell < 0;
-  const bool editedUnplaced = edited && edited->PlacedCell < 0;
-  show(RBPonerActual, currentUnplaced ? withText(savedCaptions_[2], described(*current)) : savedCaptions_[2],
-       currentUnplaced);
-  show(RBPonerEditada, editedUnplaced ? withText(savedCaptions_[1], described(*edited)) : savedCaptions_[1],
-       editedUnplaced);
-  show(RBMoverMarcadas, marked > 0 ? withText(savedCaptions_[4], QString::number(marked)) : savedCaptions_[4],
-       marked > 0);
-  const bool editedPlaced = edited && edited->PlacedCell >= 0;
-  const bool currentPlaced = current && current->PlacedCell >= 0;
-  show(RBMoverEditada, editedPlaced ? withText(savedCaptions_[5], described(*edited)) : savedCaptions_[5],
-       editedPlaced);
-  show(RBMoverActual, currentPlaced ? withText(savedCaptions_[6], described(*current)) : savedCaptions_[6],
-       currentPlaced);
+  for (std::size_t i = 0; i < savedCaptions_.size(); ++i) {
+    const auto [button, mode] = counted[i];
+    const std::string& detail = shown.Detail[static_cast<int>(mode)];
+    button->setText(detail.empty() ? savedCaptions_[i]
+                                   : savedCaptions_[i] + QStringLiteral(" (") + platform::ToQString(detail) +
+                                         QStringLiteral(")"));
+    button->setEnabled(shown.Enabled[static_cast<int>(mode)]);
+  }
 }
 
 void TFormAsistenteGenerar::ShowPowerPage() {

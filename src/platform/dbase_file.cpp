@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ void PutToday(char* p) {
   p[2] = static_cast<char>(local.tm_mday);
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() { return platform::FileErrorText(errno); }
 
 bool IsWrittenType(FieldType type) {
   switch (type) {
@@ -228,11 +229,24 @@ DbfFile::~DbfFile() {
 void DbfFile::Fail(std::string_view message) const { throw DbError(path_, message); }
 
 void DbfFile::Load() {
+  // The table is judged by its main header before its rows are read: it
+  // holds no more than the rows its header counts, one row appended whose
+  // count was not yet written (as an append cut short leaves it) and the end
+  // mark. Of those only the counted rows are read.
+  const auto judge = [](std::string_view start) -> std::optional<platform::FileLimits> {
+    if (start.size() < kMainHeader) return std::nullopt;
+    const std::uint64_t recordLength = GetU16(start.data() + 10);
+    const std::uint64_t rows = GetU16(start.data() + 8) + std::uint64_t(GetU32(start.data() + 4)) * recordLength;
+    return platform::FileLimits{rows + recordLength + 1, rows};
+  };
   std::string bytes;
-  if (!platform::ReadWholeFile(path_, bytes)) {
-    Fail(platform::FileExists(path_) ? "no se puede leer el archivo: " + ErrnoText() : "la tabla no existe");
+  switch (platform::ReadJudgedFile(path_, kMainHeader, judge, bytes)) {
+    case platform::JudgedRead::Read: break;
+    case platform::JudgedRead::CannotRead:
+      Fail(platform::FileExists(path_) ? "no se puede leer el archivo: " + ErrnoText() : "la tabla no existe");
+    case platform::JudgedRead::Refused: Fail("archivo dañado: la cabecera está incompleta");
+    case platform::JudgedRead::TooLarge: Fail("archivo dañado: es mayor de lo que su cabecera permite");
   }
-  if (bytes.size() < kMainHeader) Fail("archivo dañado: la cabecera está incompleta");
   const char* h = bytes.data();
   version_ = static_cast<std::uint8_t>(h[0]);
   level7_ = (version_ & 0x07) == 4;

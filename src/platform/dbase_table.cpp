@@ -324,6 +324,7 @@ void Table::Close() { CloseCursor(true); }
 void Table::CloseCursor(bool notify) {
   if (!Active()) return;
   EndEdit();
+  lastPosted_ = 0;
   auto& cursors = shared_->cursors;
   cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
   shared_.reset();
@@ -783,6 +784,7 @@ void Table::BeginInsert(bool append) {
   pendingRow_ = append ? RowCount() : std::max(pos_, 0);
   buffer_ = blank_;
   modified_ = false;
+  lastPosted_ = 0;
   state_ = TableState::Insert;
   Notify(Change::State);
   try {
@@ -805,6 +807,7 @@ void Table::Edit() {
   editRecno_ = view_[static_cast<std::size_t>(pos_)];
   buffer_.assign(shared_->file.Record(editRecno_), static_cast<std::size_t>(shared_->file.Layout().RecordLength()));
   modified_ = false;
+  lastPosted_ = 0;
   state_ = TableState::Edit;
   Notify(Change::State);
 }
@@ -830,6 +833,7 @@ void Table::PostPending() {
     recno = shared_->Append(buffer_);
   }
   EndEdit();
+  lastPosted_ = recno;
   const int row = PositionOf(recno);
   if (row >= 0) pos_ = row;
   bof_ = eof_ = view_.empty();
@@ -843,6 +847,7 @@ void Table::Cancel() {
   if (!Editing()) return;
   const std::uint32_t back = state_ == TableState::Edit ? editRecno_ : recnoBeforeInsert_;
   EndEdit();
+  lastPosted_ = 0;
   const int row = PositionOf(back);
   if (row >= 0) pos_ = row;
   Notify(Change::State);

@@ -248,6 +248,13 @@ class Table {
   // (or at its place, when the row falls outside the view).
   void Post();
   void Cancel();
+  // Ends a pending edit as moving off the row does: the listeners write what
+  // they hold (Change::UpdateData), then the row is posted when something
+  // was changed, else cancelled. Nothing while browsing.
+  void CheckBrowseMode();
+  // The record the last edit of this cursor wrote when it was posted; 0
+  // while an edit is pending, after a cancel and before any edit ended.
+  Bookmark LastPosted() const { return lastPosted_; }
   // Runs the before-delete hook, then deletes the current row; the cursor
   // goes to the next row (at the end: the new last row, with Eof set). An
   // Abort from the hook keeps the row. While inserting, Delete cancels.
@@ -311,7 +318,6 @@ class Table {
   void RequireEditing(const char* what) const;
   void RequireIndex() const;
   bool Editing() const { return state_ == TableState::Edit || state_ == TableState::Insert; }
-  void CheckBrowseMode();
   void BeginInsert(bool append);
   void EndEdit();
   void PostPending();
@@ -369,6 +375,7 @@ class Table {
   std::uint32_t recnoBeforeInsert_ = 0;
   int pendingRow_ = -1;
   bool modified_ = false;
+  std::uint32_t lastPosted_ = 0;
 
   Hook onNewRecord_;
   Hook beforePost_;
@@ -377,6 +384,19 @@ class Table {
   int nextListenerId_ = 1;
   int disableCount_ = 0;
   TableState disableState_ = TableState::Inactive;
+};
+
+// A table's controls disabled for the life of the object, as a whole table
+// is walked: its listeners hear of the walk once, at the end.
+class ControlsOff {
+ public:
+  explicit ControlsOff(Table& table) : table_(table) { table_.DisableControls(); }
+  ~ControlsOff() { table_.EnableControls(); }
+  ControlsOff(const ControlsOff&) = delete;
+  ControlsOff& operator=(const ControlsOff&) = delete;
+
+ private:
+  Table& table_;
 };
 
 }  // namespace dbase

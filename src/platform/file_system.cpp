@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -74,21 +76,36 @@ bool FollowLinks(const std::string& path, std::string& target) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(target, ec))) return true;
     const fs::path link = fs::read_symlink(target, ec);
-    if (ec) return false;
+    if (ec) {
+      errno = ec.value();
+      return false;
+    }
     target = link.is_absolute() ? link.string() : (fs::path(target).parent_path() / link).string();
   }
   errno = ELOOP;
   return false;
 }
 
-// The temporary files of a save are ".NAME.tmp" and digits.
+// The temporary files of a save are ".NAME.tmp" and up to ten digits.
 constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::size_t kTemporaryDigits = 10;
+
+// The start of the temporary names of a save of `name` in `folder`: the
+// name is cut (at a character boundary) so that the whole temporary name
+// stays within the folder's limit of a name, however long the file's own.
+std::string TemporaryPrefix(const fs::path& folder, const std::string& name) {
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t most = limit > 0 ? std::size_t(limit) : std::size_t(NAME_MAX);
+  const std::size_t marks = 1 + kTemporaryMark.size() + kTemporaryDigits;
+  std::size_t kept = std::min(name.size(), most > marks ? most - marks : 1);
+  while (kept > 1 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  return "." + name.substr(0, kept) + std::string(kTemporaryMark);
+}
 
 // Removes what earlier saves of `name` left in the folder when they were cut
 // short (a killed process, a power cut): they are never renamed into place
 // any more.
-void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
-  const std::string prefix = "." + name + std::string(kTemporaryMark);
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
@@ -191,6 +208,13 @@ bool EnsureFolder(const std::string& path) {
   return FolderExists(path);
 }
 
+bool KeepToOwner(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
+  return ::chmod(path.c_str(), status.st_mode & S_IRWXU) == 0;
+}
+
 FileReader::FileReader(const std::string& path) {
   // Not blocking, so that opening a pipe without a writer returns at once to
   // be turned down; only a regular file has an end.
@@ -245,6 +269,26 @@ bool FileReader::Read(std::uint64_t count, std::string& bytes) {
   }
 }
 
+JudgedRead ReadJudgedFile(const std::string& path, std::uint64_t startSize, const FileJudge& judge,
+                          std::string& bytes) {
+  FileReader file(path);
+  std::string data;
+  if (!file.Opened() || !file.Read(startSize, data)) return JudgedRead::CannotRead;
+  const std::optional<FileLimits> limits = judge(data);
+  if (!limits) return JudgedRead::Refused;
+  if (file.Size() > limits->Largest || data.size() > limits->Largest) return JudgedRead::TooLarge;
+  if (limits->Used < limits->Largest) {
+    if (data.size() < limits->Used && !file.Read(limits->Used - data.size(), data)) return JudgedRead::CannotRead;
+    if (data.size() > limits->Used) data.resize(static_cast<std::size_t>(limits->Used));
+  } else {
+    // One byte more than allowed tells a file that grew meanwhile.
+    if (!file.Read(limits->Largest + 1 - data.size(), data)) return JudgedRead::CannotRead;
+    if (data.size() > limits->Largest) return JudgedRead::TooLarge;
+  }
+  bytes = std::move(data);
+  return JudgedRead::Read;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ReadFileStart(path, UINT64_MAX, bytes);
 }
@@ -269,13 +313,20 @@ bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   std::string target;
   if (!FollowLinks(path, target)) return false;
+  // A device, a pipe or a folder is never replaced by a file.
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    errno = NotRegularFileError;
+    return false;
+  }
   const fs::path targetPath(target);
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-  const std::string name = targetPath.filename().string();
-  RemoveStaleTemporaries(folder, name);
+  const std::string prefix = TemporaryPrefix(folder, targetPath.filename().string());
+  RemoveStaleTemporaries(folder, prefix);
 
   std::random_device seed;
-  const std::string temp = (folder / ("." + name + std::string(kTemporaryMark) + std::to_string(seed()))).string();
+  static_assert(sizeof(std::random_device::result_type) <= 4, "ten digits at most");
+  const std::string temp = (folder / (prefix + std::to_string(seed()))).string();
   const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
     return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   });
@@ -308,6 +359,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   }
   // The rename is durable only once the folder is.
   return SyncFolder(folder);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+std::string FileErrorText(int error) {
+  if (error == NotRegularFileError) return "no es un archivo normal";
+  return std::strerror(error);
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

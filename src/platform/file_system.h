@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,11 @@ bool FolderExists(const std::string& path);
 // Creates the folder and its parents when missing; true when it exists after.
 [[nodiscard]] bool EnsureFolder(const std::string& path);
 
+// Takes every access of the group and of others away from a file that holds
+// passwords. True when only its owner can reach it afterwards (a missing
+// file included).
+bool KeepToOwner(const std::string& path);
+
 // A regular file opened for reading in parts, so that a reader can judge a
 // file by its size and its first bytes before it reads (and holds) the rest.
 // Anything but a regular file (a folder, a pipe, a device) is not opened.
@@ -74,6 +80,30 @@ class FileReader {
   std::uint64_t size_ = 0;
 };
 
+// What a reader that judges a file by its start allows: the most bytes the
+// whole file may hold, and of them the bytes it reads (the file's start; the
+// rest, when Used is below Largest, is never read).
+struct FileLimits {
+  std::uint64_t Largest = 0;
+  std::uint64_t Used = 0;
+};
+using FileJudge = std::function<std::optional<FileLimits>(std::string_view start)>;
+
+enum class JudgedRead {
+  Read,        // `bytes` hold the file, or the part of it the judge uses
+  CannotRead,  // not a regular file, or it cannot be read
+  Refused,     // the judge refused the file's start
+  TooLarge,    // larger than the judge allows (or it grew so meanwhile)
+};
+
+// Reads the first `startSize` bytes of the file (fewer when it is shorter)
+// and asks the judge how large the file may be: a refused start or a file
+// larger than allowed ends the read before the rest of it is read, so that
+// a huge or foreign file is neither read nor held. `bytes` change only on
+// Read.
+[[nodiscard]] JudgedRead ReadJudgedFile(const std::string& path, std::uint64_t startSize, const FileJudge& judge,
+                                        std::string& bytes);
+
 // Reads a whole regular file; false when it cannot be opened or read, or
 // does not fit in memory.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
@@ -88,12 +118,26 @@ class FileReader {
 
 // Writes `bytes` to a temporary file in the same folder, flushes it and
 // renames it over `path`, then flushes the folder. A symbolic link at `path`
-// stays: the file it points to is the one replaced. The temporary files of
-// an earlier save of the same file that was cut short (".NAME.tmp" and
-// digits) are removed first. A write interrupted by a signal is resumed. On
-// any failure the old file is left as it was, no temporary file remains and
-// the result is false.
+// stays: the file it points to is the one replaced. Only a regular file is
+// replaced: anything else there (a device, a pipe, a folder) refuses the
+// save before anything is written. The temporary files of an earlier save
+// of the same file that was cut short (".NAME.tmp" and digits, NAME cut to
+// keep the whole within the system's limit of a name) are removed first. A
+// write interrupted by a signal is resumed. On any failure the old file is
+// left as it was, no temporary file remains, the result is false and errno
+// says why (NotRegularFileError for what is not a regular file).
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The errno of a save refused because its target is not a regular file
+// (beyond the system's own numbers).
+inline constexpr int NotRegularFileError = 100000;
+
+// Why a file operation failed, from its errno, as a message shows it after
+// its own words: the system's reason in the user's language (UTF-8).
+std::string FileErrorText(int error);
+
+// True when both paths, after their symbolic links, name one existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Makes a write beyond the file-size limit fail (EFBIG) like any other
 // failed write instead of ending the process. Every program calls it first.

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 
@@ -211,11 +212,12 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::strin
   return entries;
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (!Writable(section, key, value)) return false;
-  const std::string path = ResolvePath(path_);
-  std::string text;
-  if (!ReadFileIfPresent(path, text)) return false;  // never rewrite what could not be read
+namespace {
+
+// The text of an INI file with one entry set: its line replaced in place,
+// or the key added at the end of its section, or the section at the end.
+std::string WithEntry(const std::string& text, std::string_view section, std::string_view key,
+                      std::string_view value) {
   const std::vector<Line> lines = SplitLines(text);
   const int count = static_cast<int>(lines.size());
   const std::string stored = StoredIniValue(value);
@@ -242,7 +244,27 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     EndLine(out);
     out += entry + Join(lines, last + 1, count);
   }
-  return WriteFileAtomically(path, out);
+  return out;
+}
+
+}  // namespace
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  return WriteStrings(section, {{std::string(key), std::string(value)}});
+}
+
+bool IniFile::WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries) {
+  for (const auto& [key, value] : entries) {
+    if (!Writable(section, key, value)) {
+      errno = EINVAL;
+      return false;
+    }
+  }
+  const std::string path = ResolvePath(path_);
+  std::string text;
+  if (!ReadFileIfPresent(path, text)) return false;  // never rewrite what could not be read
+  for (const auto& [key, value] : entries) text = WithEntry(text, section, key, value);
+  return WriteFileAtomically(path, text);
 }
 
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -268,6 +290,41 @@ bool IniFile::EraseSection(std::string_view section) {
   const SectionSpan span = FindSection(lines, section);
   if (span.header < 0) return true;
   return WriteFileAtomically(path, Join(lines, 0, span.header) + Join(lines, span.end, static_cast<int>(lines.size())));
+}
+
+LoadedIniFile::LoadedIniFile(std::string path) : path_(std::move(path)) { Read(); }
+
+void LoadedIniFile::Read() {
+  if (!ReadWholeFile(ResolvePath(path_), text_)) text_.clear();
+  // The first section of a name holds its keys, and the first line of a key
+  // its value: later ones are never found, as in the file itself.
+  Section* current = nullptr;
+  for (const Line& line : SplitLines(text_)) {
+    if (line.kind == Line::Section) {
+      const auto [at, added] = sections_.try_emplace(ToUpperCp1252(line.name));
+      current = added ? &at->second : nullptr;
+    } else if (line.kind == Line::Key && current) {
+      if (current->keys.try_emplace(ToUpperCp1252(line.name), current->entries.size()).second) {
+        current->entries.emplace_back(line.name, StripQuotes(line.value));
+      }
+    }
+  }
+}
+
+std::optional<std::string_view> LoadedIniFile::Find(std::string_view section, std::string_view key) const {
+  const auto found = sections_.find(ToUpperCp1252(section));
+  if (found == sections_.end()) return std::nullopt;
+  const auto at = found->second.keys.find(ToUpperCp1252(key));
+  if (at == found->second.keys.end()) return std::nullopt;
+  return found->second.entries[at->second].second;
+}
+
+std::vector<std::pair<std::string, std::string>> LoadedIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  if (const auto found = sections_.find(ToUpperCp1252(section)); found != sections_.end()) {
+    for (const auto& [key, value] : found->second.entries) entries.emplace_back(key, value);
+  }
+  return entries;
 }
 
 }  // namespace platform

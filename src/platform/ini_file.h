@@ -1,13 +1,15 @@
 // INI files read and written as Windows profile files are: sections and keys
 // without regard to case, the first match wins, blanks around keys and values
-// trimmed, one pair of enclosing quotes stripped. Every call reads the file
-// as it is now (no caching); every write rewrites it atomically, changing only
-// the line it concerns. Texts are Windows-1252 bytes; new lines end in CRLF.
+// trimmed, one pair of enclosing quotes stripped. Every call of an IniFile
+// reads the file as it is now (a LoadedIniFile reads it once); every write
+// rewrites it atomically, changing only the lines it concerns. Texts are
+// Windows-1252 bytes; new lines end in CRLF.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,11 @@ class IniFile {
   // anywhere, a section or key with blanks at either end, "]" in the
   // section, "=" in the key, a key that begins with "[" or ";".
   [[nodiscard]] bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // WriteString of several keys of one section in one save: the file holds
+  // either none of them or all. False, with the file as it was, when any
+  // one cannot be written.
+  [[nodiscard]] bool WriteStrings(std::string_view section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries);
   [[nodiscard]] bool WriteInteger(std::string_view section, std::string_view key, int value);
 
   // True when the key or section is gone afterwards (a missing file has
@@ -64,6 +71,36 @@ class IniFile {
 
  private:
   std::string path_;
+};
+
+// An INI file read once and held in memory, for a file read far more often
+// than written (a language file): its look-ups answer as IniFile's would
+// from the file as it was when this object was made. A file that is missing
+// or cannot be read holds nothing.
+class LoadedIniFile {
+ public:
+  explicit LoadedIniFile(std::string path);
+  // Its look-ups point into the text it holds.
+  LoadedIniFile(const LoadedIniFile&) = delete;
+  LoadedIniFile& operator=(const LoadedIniFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // The value of a key, or nothing; as IniFile::Find.
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+  // As IniFile::ReadSection.
+  std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
+
+ private:
+  void Read();
+
+  struct Section {
+    std::vector<std::pair<std::string_view, std::string_view>> entries;  // into text_, in file order
+    std::unordered_map<std::string, std::size_t> keys;                    // upper-cased key: its entry
+  };
+  std::string path_;
+  std::string text_;
+  std::unordered_map<std::string, Section> sections_;  // by upper-cased name
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "reports/entity_timetables_print.h"
 
 #include <QProgressDialog>
+#include <algorithm>
 
+#include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
@@ -16,10 +18,7 @@ namespace {
 const MessageKey SPreparandoHorarios("SPreparandoHorarios", "Preparando los horarios...");
 const MessageKey SCancelar("SCancelar", "Cancelar");
 
-}  // namespace
-
-ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const PrintSelection& selection,
-                                    const std::function<bool(int, int)>& progress, bool* stopped) {
+EntityTimetableJob JobOf(const EntityTimetablePrint& print, const PrintSelection& selection) {
   EntityTimetableJob job;
   job.PrintKind = print.PrintKind;
   job.Layout = print.Layout;
@@ -29,8 +28,36 @@ ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const Pri
   if (print.PrintKind != PrintTeachers) job.Selection.DepartmentFilter.clear();
   job.CentreName = print.CentreName;
   job.LogoPath = FindReportLogo();
+  return job;
+}
+
+}  // namespace
+
+void PreviewTimetables(QWidget* owner, const TimetablesBuilder& build) {
+  QProgressDialog meter(platform::ToQString(MessageText(SPreparandoHorarios)), platform::ToQString(MessageText(SCancelar)),
+                        0, 1, owner);
+  meter.setWindowModality(Qt::WindowModal);
+  meter.setMinimumDuration(500);
+  bool stopped = false;
+  ReportDocument document;
+  {
+    platform::BusyCursor busy;
+    document = build(
+        [&](int done, int total) {
+          meter.setMaximum(std::max(1, total));
+          meter.setValue(std::clamp(done, 0, meter.maximum()));
+          return !meter.wasCanceled();
+        },
+        &stopped);
+  }
+  meter.reset();
+  if (!stopped) PreviewModal(std::move(document), owner);
+}
+
+ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const PrintSelection& selection,
+                                    const std::function<bool(int, int)>& progress, bool* stopped) {
   QtTextMeasurer measurer;
-  return BuildEntityTimetables(job, measurer, progress, stopped);
+  return BuildEntityTimetables(JobOf(print, selection), measurer, progress, stopped);
 }
 
 void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, const PrintSelectionDialog& dialog) {
@@ -39,27 +66,18 @@ void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, co
   const uint8_t inColour = layout.InColour;
   PrintSelection selection = SelectionFromLayout(layout);
   const bool confirmed = !dialog || dialog(*print.Layout, selection);
-  if (confirmed) {
+  // A paper too narrow for the week's days is said before anything is
+  // built: no timetable is printed without one of its days.
+  QtTextMeasurer measurer;
+  const std::string narrow = confirmed ? NarrowPaperMessage(JobOf(print, selection), measurer) : std::string();
+  if (!narrow.empty()) {
+    platform::UI().ShowMessage(AttentionTitle, narrow, platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+  } else if (confirmed) {
     platform::UI().PumpMessages();
-    QProgressDialog meter(platform::ToQString(MessageText(SPreparandoHorarios)),
-                          platform::ToQString(MessageText(SCancelar)), 0,
-                          std::max<int>(1, static_cast<int>(print.Entities.size())), owner);
-    meter.setWindowModality(Qt::WindowModal);
-    meter.setMinimumDuration(500);
-    bool stopped = false;
-    ReportDocument document;
-    {
-      platform::BusyCursor busy;
-      document = MakeEntityTimetables(
-          print, selection,
-          [&](int done, int) {
-            meter.setValue(done);
-            return !meter.wasCanceled();
-          },
-          &stopped);
-    }
-    meter.reset();
-    if (!stopped) PreviewModal(std::move(document), owner);
+    PreviewTimetables(owner, [&](const std::function<bool(int, int)>& progress, bool* stopped) {
+      return MakeEntityTimetables(print, selection, progress, stopped);
+    });
   }
   layout.InColour = inColour;
 }

@@ -1,49 +1,12 @@
 #include "reports/paper_dialog.h"
 
-#include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The picture of an orientation item: a sheet with lines of text, upright
-// or lying.
-QIcon SheetIcon(bool landscape) {
-  const QSize sheet = landscape ? QSize(30, 22) : QSize(22, 30);
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  const QRect page(QPoint((32 - sheet.width()) / 2, (32 - sheet.height()) / 2), sheet);
-  painter.fillRect(page, Qt::white);
-  painter.setPen(QPen(Qt::black, 1));
-  painter.drawRect(page.adjusted(0, 0, -1, -1));
-  painter.setPen(QPen(Qt::darkGray, 1));
-  for (int y = page.top() + 4; y < page.bottom() - 3; y += 3) {
-    painter.drawLine(page.left() + 3, y, page.right() - 4, y);
-  }
-  painter.end();
-  return QIcon(pixmap);
-}
-
-// A radio group of two items in two columns; the items carry no name of
-// their own and are not translated (paper names and pictures).
-void FillGroup(QGroupBox* group, QRadioButton* (&items)[2]) {
-  auto* layout = new QGridLayout(group);
-  auto* buttons = new QButtonGroup(group);
-  for (int i = 0; i < 2; ++i) {
-    ExcludeFromTranslation(items[i]);
-    buttons->addButton(items[i], i);
-    layout->addWidget(items[i], 0, i);
-  }
-}
-
-}  // namespace
+#include "reports/paper_choices.h"
 
 TFormConfImp::TFormConfImp(QWidget* owner) : Form(owner, "FormConfImp", "Imprimir en ") {
   setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -51,16 +14,9 @@ TFormConfImp::TFormConfImp(QWidget* owner) : Form(owner, "FormConfImp", "Imprimi
   RGOrienta = Named<QGroupBox>(this, "RGOrienta", "Orientación");
   paper_[0] = new QRadioButton(QStringLiteral("A4"), RGPapel);
   paper_[1] = new QRadioButton(QStringLiteral("A3"), RGPapel);
-  orientation_[0] = new QRadioButton(RGOrienta);
-  orientation_[1] = new QRadioButton(RGOrienta);
-  for (int i = 0; i < 2; ++i) {
-    paper_[i]->setObjectName(QStringLiteral("RGPapel%1").arg(i));
-    orientation_[i]->setObjectName(QStringLiteral("RGOrienta%1").arg(i));
-    orientation_[i]->setIcon(SheetIcon(i == 1));
-    orientation_[i]->setIconSize(QSize(32, 32));
-  }
-  FillGroup(RGPapel, paper_);
-  FillGroup(RGOrienta, orientation_);
+  for (int i = 0; i < 2; ++i) paper_[i]->setObjectName(QStringLiteral("RGPapel%1").arg(i));
+  FillTwoItemGroup(RGPapel, paper_);
+  MakeOrientationItems(RGOrienta, orientation_);
   BOK = Named<QPushButton>(this, "BOK", "OK");
   BitBtn1 = Named<QPushButton>(this, "BitBtn1", "Cancelar");
   BOK->setDefault(true);

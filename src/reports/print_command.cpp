@@ -5,6 +5,7 @@
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "reports/print_selection_dialog.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "solution/solution_window.h"
@@ -38,6 +39,13 @@ dbase::Table& TableOfKind(TMarcoSoluc& window, int16_t kind) {
   return window.TablaProf();
 }
 
+// The print selection dialog of the view: its PrintKind is its GridMode.
+PrintSelectionDialog SelectionDialog(QWidget* owner, int view) {
+  return [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
+    return TFormSelecImprimir::Run(owner, view, layout, selection);
+  };
+}
+
 }  // namespace
 
 PrintChoice ChooseShownReport(const TMainForm& window) {
@@ -61,6 +69,7 @@ PrintChoice ChooseShownReport(const TMainForm& window) {
 
 void FilePrint(TMainForm& window) {
   const PrintChoice choice = ChooseShownReport(window);
+  if (!ChoicePrintable(choice)) return;
   ReportKind report = choice.Report;
   // The question only where one of its answers can be printed.
   if (choice.AskSubjectList &&
@@ -71,6 +80,9 @@ void FilePrint(TMainForm& window) {
   switch (report) {
     case ReportKind::EntityTimetables:
       if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownTimetables(*solution, &window);
+      break;
+    case ReportKind::CombinedTimetables:
+      if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownCombined(*solution, &window);
       break;
     default:
       break;
@@ -112,19 +124,41 @@ EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window) {
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
   const EntityTimetablePrint print = ShownTimetablesPrint(window);
   if (print.PrintKind == 0) return;
-  // The print selection dialog is not there yet: every timetable on the
-  // layout's page.
-  PrintEntityTimetables(owner, print, {});
+  PrintEntityTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
+}
+
+CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
+  CombinedTimetablesPrint print;
+  const int mode = window.ShownGridMode();
+  if (mode < PrintAllTeachers || mode > PrintAllRooms || !window.CurrentLayout()) {
+    print.PrintKind = 0;
+    return print;
+  }
+  print.PrintKind = static_cast<int16_t>(mode);
+  print.Layout = window.CurrentLayout();
+  print.Rows = window.EntityRowList();
+  print.CentreName = CentreName();
+  return print;
+}
+
+void PrintShownCombined(TMarcoSoluc& window, QWidget* owner) {
+  const CombinedTimetablesPrint print = ShownCombinedPrint(window);
+  if (print.PrintKind == 0) return;
+  PrintCombinedTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
 }
 
 std::string CentreName() { return ReadIniCentre("Nombre"); }
 
 void InstallPrintCommand() {
-  SetWindowLauncher("FilePrint", [](QWidget* owner, int) {
-    auto* window = dynamic_cast<TMainForm*>(owner);
-    if (!window) window = MainForm;
-    if (window) FilePrint(*window);
-  });
+  SetWindowLauncher(
+      "FilePrint",
+      [](QWidget* owner, int) {
+        if (auto* window = dynamic_cast<TMainForm*>(owner)) FilePrint(*window);
+      },
+      [](const QWidget* owner) {
+        const auto* window = dynamic_cast<const TMainForm*>(owner);
+        return window && ChoicePrintable(ChooseShownReport(*window));
+      });
 }
 
 }  // namespace report

@@ -1,11 +1,12 @@
 // The program's print command ("&Imprimir" of both menus, the print button
 // and the incidents window): it looks at what the user is looking at in the
 // main window and runs the report that matches (rules/print_dispatch.h).
-// Reports that do not exist yet are not run; the command does nothing then.
+// Where the report that matches does not exist yet the command is disabled.
 #pragma once
 
 #include <string>
 
+#include "reports/combined_timetables_print.h"
 #include "reports/entity_timetables_print.h"
 #include "reports/rules/print_dispatch.h"
 
@@ -30,11 +31,19 @@ void FilePrint(TMainForm& window);
 EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window);
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner);
 
+// The table of every teacher, group or room the solution window shows on
+// an all-entities page: the view's layout, its rows and the school's name.
+// PrintKind 0 on another page.
+CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window);
+void PrintShownCombined(TMarcoSoluc& window, QWidget* owner);
+
 // The school's name printed on the reports: key "Nombre" of section
 // "Centro" of Zedavozi.ini.
 std::string CentreName();
 
-// Makes FilePrint the main window's "FilePrint" launcher.
+// Makes FilePrint the main window's "FilePrint" launcher, available where
+// the shown report can be printed: the main window hands itself to it as
+// the owner, and it prints nothing for any other owner.
 void InstallPrintCommand();
 
 }  // namespace report

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
+#include <cerrno>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -12,6 +13,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "reports/report_renderer.h"
+#include "storage/file_messages.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
 
@@ -50,8 +52,9 @@ bool ReportPreview::ExportPdf(const QString& path) {
   std::string name;
   if (!platform::FromQString(path, name)) name = path.toStdString();
   if (WritePdf(document_, path.toStdString())) return true;
-  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SNoSePuedeEscribirPDF, name), platform::MessageIcon::Stop,
-                             platform::MessageButtons::Ok);
+  const std::string reason = storage::FailureReason(errno);
+  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SNoSePuedeEscribirPDF, name) + reason,
+                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   return false;
 }
 

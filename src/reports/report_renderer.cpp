@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <cerrno>
 
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
@@ -80,17 +81,32 @@ class ImageCache {
   QHash<QString, QImage> images_;
 };
 
+void DrawItem(QPainter& painter, const ReportItem& item, ImageCache& images) {
+  switch (item.Kind) {
+    case ItemKind::Shape: DrawShape(painter, item); break;
+    case ItemKind::Text: DrawText(painter, item); break;
+    case ItemKind::Image: {
+      const QImage& image = images.Get(item.ImagePath);
+      if (!image.isNull()) painter.drawImage(ToQRect(item.Box), image);
+      break;
+    }
+  }
+}
+
 void RenderItems(QPainter& painter, const ReportPage& page, ImageCache& images) {
   for (const ReportItem& item : page.Items) {
-    switch (item.Kind) {
-      case ItemKind::Shape: DrawShape(painter, item); break;
-      case ItemKind::Text: DrawText(painter, item); break;
-      case ItemKind::Image: {
-        const QImage& image = images.Get(item.ImagePath);
-        if (!image.isNull()) painter.drawImage(ToQRect(item.Box), image);
-        break;
-      }
+    if (item.Scale == 1 || !(item.Scale > 0)) {
+      DrawItem(painter, item, images);
+      continue;
     }
+    // A shrunk item: drawn at its own size from its corner, scaled down.
+    ReportItem own = item;
+    own.Box = {0, 0, item.Box.Width / item.Scale, item.Box.Height / item.Scale};
+    painter.save();
+    painter.translate(item.Box.Left, item.Box.Top);
+    painter.scale(item.Scale, item.Scale);
+    DrawItem(painter, own, images);
+    painter.restore();
   }
 }
 
@@ -147,7 +163,10 @@ QByteArray PdfBytes(const ReportDocument& document) {
 
 bool WritePdf(const ReportDocument& document, const std::string& path) {
   const QByteArray bytes = PdfBytes(document);
-  if (bytes.isEmpty()) return false;
+  if (bytes.isEmpty()) {
+    errno = ENODATA;
+    return false;
+  }
   return platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

@@ -33,8 +33,8 @@ void RenderDocument(const ReportDocument& document, QPagedPaintDevice& device);
 QByteArray PdfBytes(const ReportDocument& document);
 
 // Writes the document as a PDF file, replacing an existing one only once
-// the new one is complete. False when it has no page or the file cannot be
-// written.
+// the new one is complete. False when it has no page (errno ENODATA) or
+// the file cannot be written (errno says why).
 [[nodiscard]] bool WritePdf(const ReportDocument& document, const std::string& path);
 
 }  // namespace report

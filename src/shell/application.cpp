@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QLockFile>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -24,10 +24,13 @@
 #include "generation/generation_wizard.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/lock_file.h"
 #include "platform/user_interface.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
+#include "storage/file_messages.h"
 #include "storage/data_module.h"
+#include "storage/template_tables.h"
 #include "widgets/qt_user_interface.h"
 #include "widgets/typed_text.h"
 
@@ -38,6 +41,10 @@ const MessageKey SOtraInstancia(
     "SOtraInstancia",
     "Zedavozi ya est\xE1 abierto con la carpeta de datos %s.\\nCierre ese programa antes de abrirlo otra vez.");
 const MessageKey SErrorInterno("SErrorInterno", "Error interno: %s");
+const MessageKey SBloqueoInservible(
+    "SBloqueoInservible",
+    "No se puede usar ni sustituir el archivo de bloqueo %s (%s).\\nSi Zedavozi no est\xE1 abierto con esta "
+    "carpeta de datos, borre ese archivo y abra el programa otra vez.");
 
 // The program's own default files, carried in the executable.
 constexpr const char* kDefaultFiles = ":/defaults";
@@ -61,8 +68,7 @@ void LoadQtSpanish(QApplication& app) {
   }
 }
 
-void ShowStop(const MessageKey& key, const std::string& argument) {
-  const std::string text = FormatMessage(key, argument);
+void ShowStop(const std::string& text) {
   std::fprintf(stderr, "zedavozi: %s\n", platform::Cp1252ToUtf8(text).c_str());
   platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
@@ -81,14 +87,15 @@ void PrepareEnvironment() {
 }
 
 bool InitialiseApplication(QApplication& app) {
+  // No display name: Qt would append it to every window's title, which is
+  // the window's own caption alone.
   app.setApplicationName("zedavozi");
-  app.setApplicationDisplayName(kApplicationTitle);
   LoadQtSpanish(app);
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   platform::SetStartFolder(folder.isEmpty() ? platform::DefaultStartFolder() : folder.toStdString());
   platform::SetUserInterface(&ApplicationUI());
   if (platform::EnsureFolder(platform::StartFolder())) return true;
-  ShowStop(SCarpetaDatos, ShownFileName(platform::StartFolder()));
+  ShowStop(FormatMessage(SCarpetaDatos, ShownFileName(platform::StartFolder())));
   return false;
 }
 
@@ -101,14 +108,28 @@ StartFolderLock::StartFolderLock() = default;
 StartFolderLock::~StartFolderLock() = default;
 
 bool StartFolderLock::Acquire() {
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString(platform::JoinPath(platform::StartFolder(), "zedavozi.lock")));
-  // A running program holds its lock however long it runs; only a lock whose
-  // program has gone is stale.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return true;
-  const bool held = lock_->error() == QLockFile::LockFailedError;
-  lock_.reset();
-  ShowStop(held ? SOtraInstancia : SCarpetaDatos, ShownFileName(platform::StartFolder()));
+  auto lock = std::make_unique<platform::LockFile>(platform::JoinPath(platform::StartFolder(), "zedavozi.lock"));
+  switch (lock->Take("zedavozi")) {
+    case platform::LockFile::Outcome::Taken:
+      lock_ = std::move(lock);
+      return true;
+    case platform::LockFile::Outcome::Held:
+      ShowStop(FormatMessage(SOtraInstancia, ShownFileName(platform::StartFolder())));
+      return false;
+    case platform::LockFile::Outcome::Unusable:
+      break;
+  }
+  // Nothing stood there and the folder takes no file, or something stands
+  // there that cannot go.
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(lock->Path(), ignored))) {
+    ShowStop(FormatMessage(SCarpetaDatos, ShownFileName(platform::StartFolder())) +
+             storage::FailureReason(lock->Error()));
+  } else {
+    std::string reason;
+    if (!platform::Utf8ToCp1252(platform::FileErrorText(lock->Error()), reason)) reason.clear();
+    ShowStop(FormatMessage(SBloqueoInservible, ShownFileName(lock->Path()), reason));
+  }
   return false;
 }
 
@@ -139,6 +160,9 @@ int RunSteps(QApplication& app, const std::function<void(TMainForm&)>& shown) {
   // A file that cannot be copied leaves its texts to their compiled-in
   // Spanish defaults.
   SeedStartFolder();
+  // The templates' base set, written on the first start; without it the
+  // template editor says what it cannot open.
+  static_cast<void>(EnsureTemplateTables());
   TDataMod dataModule;
   // The generation wizard lives in the generation room, below the shell.
   if (!FindWindowLauncher("TFormAsistenteGenerar")) {
@@ -172,7 +196,7 @@ int RunApplication(QApplication& app, const std::function<void(TMainForm&)>& sho
   try {
     result = RunSteps(app, shown);
   } catch (const std::exception& error) {
-    ShowStop(SErrorInterno, error.what());
+    ShowStop(FormatMessage(SErrorInterno, error.what()));
   }
   platform::SetUserInterface(nullptr);
   return result;

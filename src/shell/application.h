@@ -7,19 +7,19 @@
 #include <string>
 
 class QApplication;
-class QLockFile;
 class QtUserInterface;
 class TMainForm;
 
-// The title of the application object.
-inline constexpr const char* kApplicationTitle = "Zedavozi. Generador de horarios ";
+namespace platform {
+class LockFile;
+}
 
 // Settles what Qt needs from the environment before the application object
 // exists: a private runtime folder when the session has none, and a message
 // handler that drops the offscreen platform's note on size hints.
 void PrepareEnvironment();
 
-// Names and titles the application, settles StartFolder (creating it on the
+// Names the application, settles StartFolder (creating it on the
 // first start) and installs the Qt user interface. False, after a message,
 // when StartFolder cannot be created.
 [[nodiscard]] bool InitialiseApplication(QApplication& app);
@@ -36,13 +36,16 @@ class StartFolderLock {
   StartFolderLock(const StartFolderLock&) = delete;
   StartFolderLock& operator=(const StartFolderLock&) = delete;
 
-  // Takes the lock of StartFolder; false, after a message, when another
-  // running program holds it. A lock left by a program that ended without
-  // releasing it is taken over.
+  // Takes the lock of StartFolder (its file zedavozi.lock); false, after a
+  // message, when another running program holds it, or when what stands
+  // under the lock's name can be neither taken nor replaced (the message
+  // names it and says what to do). Whatever names no running program (a
+  // lock left by a program that ended without releasing it, an empty or
+  // damaged file, a link, an empty folder) is taken over.
   [[nodiscard]] bool Acquire();
 
  private:
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<platform::LockFile> lock_;
 };
 
 // Copies into StartFolder each of the program's own default files (the

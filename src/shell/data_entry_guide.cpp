@@ -1,6 +1,5 @@
 #include "shell/data_entry_guide.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,7 +13,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "platform/qt/qt_text.h"
-#include "shell/main_form.h"
+#include "shell/hosted_windows.h"
 #include "storage/data_module.h"
 
 TFormAsistenteEntrarDatos* FormAsistenteEntrarDatos = nullptr;
@@ -91,7 +90,8 @@ QRect ScreenArea(const QWidget* widget) {
 }  // namespace
 
 TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
-    : Form(owner, "FormAsistenteEntrarDatos", "Asistente para entrada de datos") {
+    : Form(owner, "FormAsistenteEntrarDatos", "Asistente para entrada de datos"),
+      host_(dynamic_cast<DataEntryGuideHost*>(owner)) {
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   auto* background = Named<QFrame>(this, "Draw3D1");
   background->setFrameShape(QFrame::Box);
@@ -154,8 +154,7 @@ const char* TFormAsistenteEntrarDatos::StepPage(int step) {
 }
 
 QWidget* TFormAsistenteEntrarDatos::DataWorkspace() const {
-  if (!MainForm || parentWidget() != MainForm) return nullptr;
-  DataWorkspaceWindow* data = MainForm->MarcoDatos();
+  DataWorkspaceWindow* data = host_ ? host_->MarcoDatos() : nullptr;
   return data ? data->Widget() : nullptr;
 }
 
@@ -172,9 +171,7 @@ void TFormAsistenteEntrarDatos::HideDataTabs() {
     }
     if (current) pages->setTabVisible(pages->indexOf(current), false);
   }
-  MainForm->LayoutClick(MainForm->Command("SBLayout2"));
-  MainForm->SpeedBarInicio()->hide();
-  MainForm->SetMainMenu(nullptr);
+  host_->ShowGuidedLayout(true);
 }
 
 void TFormAsistenteEntrarDatos::RestoreDataTabs() {
@@ -185,10 +182,8 @@ void TFormAsistenteEntrarDatos::RestoreDataTabs() {
     for (const char* name : kDataPages) SetPageVisible(pages, name, true);
   }
   // The pages the general parameters leave out go again.
-  MainForm->MarcoDatos()->PonerTextos();
-  MainForm->LayoutClick(MainForm->Command("SBLayout1"));
-  MainForm->SpeedBarInicio()->show();
-  MainForm->SetMainMenu(MainForm->MenuDatos());
+  host_->MarcoDatos()->PonerTextos();
+  host_->ShowGuidedLayout(false);
 }
 
 void TFormAsistenteEntrarDatos::ShowStep() {
@@ -217,7 +212,7 @@ void TFormAsistenteEntrarDatos::BSiguienteClick() {
 }
 
 void TFormAsistenteEntrarDatos::BCerrarClick() {
-  if (MainForm && parentWidget() == MainForm) MainForm->UpdateMainCaption();
+  if (host_) host_->UpdateMainCaption();
   RestoreDataTabs();
   close();
 }

@@ -6,9 +6,10 @@
 // and "&Cerrar" brings them back. The window is dragged by its background
 // and labels and moves when the button is released, held on the screen.
 //
-// The guide reaches the data workspace through the main window, by the
-// names of its components (hosted_windows.h); with no data workspace it
-// only shows its texts.
+// The guide acts on the window that owns it through DataEntryGuideHost (the
+// main window is one), and on the data workspace by the names of its
+// components (hosted_windows.h); with no data workspace it only shows its
+// texts.
 #pragma once
 
 #include <QWidget>
@@ -16,13 +17,26 @@
 
 #include "widgets/form_base.h"
 
+class DataWorkspaceWindow;
 class QLabel;
 class QPushButton;
 
+// What the guide asks of the window that owns it.
+class DataEntryGuideHost {
+ public:
+  virtual ~DataEntryGuideHost() = default;
+  // The data workspace; none while there is no data set.
+  virtual DataWorkspaceWindow* MarcoDatos() const = 0;
+  // The data workspace alone, without menu and tool bar (true); or the data
+  // and the solution, with the data menu and the tool bar, back (false).
+  virtual void ShowGuidedLayout(bool guided) = 0;
+  virtual void UpdateMainCaption() = 0;
+};
+
 class TFormAsistenteEntrarDatos : public Form<QWidget> {
  public:
-  // Step 1 at the bottom right of the screen. The guide acts on the main
-  // window only when it is its owner.
+  // Step 1 at the bottom right of the screen. The guide acts on its owner
+  // only when the owner is a DataEntryGuideHost.
   explicit TFormAsistenteEntrarDatos(QWidget* owner = nullptr);
   ~TFormAsistenteEntrarDatos() override;
 
@@ -68,6 +82,7 @@ class TFormAsistenteEntrarDatos : public Form<QWidget> {
  private:
   QWidget* DataWorkspace() const;
 
+  DataEntryGuideHost* host_;
   QLabel* lTitulo_;
   QLabel* lTexto_;
   QPushButton* bAnterior_;

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/qt/qt_text.h"
+#include "shell/hosted_windows.h"
 #include "shell/saved_states_form.h"
 #include "widgets/form_base.h"
 
@@ -58,11 +59,9 @@ ParametersResult QtDataSetDialogs::ShowGeneralParameters(std::optional<GeneralPa
 
 int QtDataSetDialogs::RunMergeWizard() { return MergeWizard ? MergeWizard(owner_) : 0; }
 
-int QtDataSetDialogs::RunImportWizard() { return ImportWizard ? ImportWizard(owner_) : -1; }
+int QtDataSetDialogs::RunImportWizard() { return ImportWizardOf() ? ImportWizardOf()(owner_) : -1; }
 
-void QtDataSetDialogs::RunImporter(ImporterKind kind) {
-  if (Importer) Importer(owner_, kind);
-}
+bool QtDataSetDialogs::RunImporter(ImporterKind kind) { return ImporterOf() && ImporterOf()(kind); }
 
 void QtDataSetDialogs::ShowSavedStates(DataSetCommands& commands) {
   TFormEstados::Run(owner_, [&commands](const std::string& statePath) { commands.RestoreSavedState(statePath); });

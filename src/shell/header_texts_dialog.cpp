@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
+#include "storage/file_messages.h"
 #include "storage/language_files.h"
 #include "storage/settings_file.h"
 #include "widgets/typed_text.h"
@@ -308,21 +310,22 @@ void TFormCambioIdioma::BOKClick() {
     }
     words[i].resize(std::min<std::size_t>(words[i].size(), kWordLength));
   }
-  const platform::IniFile* current = LanguageFile();
-  platform::IniFile file(current ? current->Path() : LanguageFilePath());
-  bool written = true;
+  // The eleven words go into the language file in one save, so that it
+  // holds either the old words or the new ones.
+  std::vector<std::pair<std::string, std::string>> entries;
   for (int i = 0; i < 4; ++i) {
     SetField(Settings().TimetableHeaderWords[i], words[i]);
-    written = file.WriteString(MessageSection, TimetableHeaderWordKey(i).Key, words[i]) && written;
+    entries.emplace_back(TimetableHeaderWordKey(i).Key, words[i]);
   }
-  for (int day = 0; day < 7; ++day) {
-    written =
-        file.WriteString(MessageSection, DayNameKey(day).Key, FieldText(DayNames[day])) && written;
-  }
-  if (!written) {
-    platform::UI().ShowMessage(AttentionTitle, FormatMessage(SIdiomaNoEscrito, ShownFileName(file.Path())),
+  for (int day = 0; day < 7; ++day) entries.emplace_back(DayNameKey(day).Key, FieldText(DayNames[day]));
+  const platform::LoadedIniFile* current = LanguageFile();
+  platform::IniFile file(current ? current->Path() : LanguageFilePath());
+  if (!file.WriteStrings(MessageSection, entries)) {
+    const std::string reason = storage::FailureReason(errno);
+    platform::UI().ShowMessage(AttentionTitle, FormatMessage(SIdiomaNoEscrito, ShownFileName(file.Path())) + reason,
                                platform::MessageIcon::Stop, platform::MessageButtons::Ok);
     return;
   }
+  SetLanguageFile(file.Path());
   accept();
 }

@@ -16,9 +16,24 @@ SolutionWorkspaceFactory& SolutionFactory() {
   return factory;
 }
 
-std::map<std::string, WindowLauncher, std::less<>>& Launchers() {
-  static std::map<std::string, WindowLauncher, std::less<>> launchers;
+struct Launcher {
+  WindowLauncher Open;
+  LauncherAvailability Available;
+};
+
+std::map<std::string, Launcher, std::less<>>& Launchers() {
+  static std::map<std::string, Launcher, std::less<>> launchers;
   return launchers;
+}
+
+ImportWizardRunner& ImportWizardSet() {
+  static ImportWizardRunner wizard;
+  return wizard;
+}
+
+ImporterRunner& ImporterSet() {
+  static ImporterRunner importer;
+  return importer;
 }
 
 GenerationStarter& Starter() {
@@ -33,9 +48,9 @@ void SetSolutionWorkspaceFactory(SolutionWorkspaceFactory factory) { SolutionFac
 const DataWorkspaceFactory& DataWorkspaceMaker() { return DataFactory(); }
 const SolutionWorkspaceFactory& SolutionWorkspaceMaker() { return SolutionFactory(); }
 
-void SetWindowLauncher(std::string_view window, WindowLauncher launcher) {
+void SetWindowLauncher(std::string_view window, WindowLauncher launcher, LauncherAvailability available) {
   if (launcher) {
-    Launchers()[std::string(window)] = std::move(launcher);
+    Launchers()[std::string(window)] = Launcher{std::move(launcher), std::move(available)};
   } else if (const auto at = Launchers().find(window); at != Launchers().end()) {
     Launchers().erase(at);
   }
@@ -43,8 +58,19 @@ void SetWindowLauncher(std::string_view window, WindowLauncher launcher) {
 
 const WindowLauncher* FindWindowLauncher(std::string_view window) {
   const auto at = Launchers().find(window);
-  return at == Launchers().end() ? nullptr : &at->second;
+  return at == Launchers().end() ? nullptr : &at->second.Open;
 }
+
+bool WindowLauncherAvailable(std::string_view window, const QWidget* owner) {
+  const auto at = Launchers().find(window);
+  if (at == Launchers().end()) return false;
+  return !at->second.Available || at->second.Available(owner);
+}
+
+void SetImportWizard(ImportWizardRunner wizard) { ImportWizardSet() = std::move(wizard); }
+void SetImporter(ImporterRunner importer) { ImporterSet() = std::move(importer); }
+const ImportWizardRunner& ImportWizardOf() { return ImportWizardSet(); }
+const ImporterRunner& ImporterOf() { return ImporterSet(); }
 
 void SetGenerationStarter(GenerationStarter starter) { Starter() = std::move(starter); }
 

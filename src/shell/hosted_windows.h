@@ -26,11 +26,18 @@
 // FormActivate when the focus comes into a workspace from elsewhere and
 // FormDeactivate on the one it leaves, after switching its own menus and
 // tool bars for it.
+//
+// The interfaces hold the commands that have a window behind them. A
+// command still to come has its row in the main window's routing table
+// without a handler (TMainForm::Routes), which keeps it disabled; its Part
+// adds the handler here and in that row.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "shell/rules/data_set_commands.h"
 
 class QWidget;
 
@@ -49,23 +56,11 @@ class DataWorkspaceWindow {
   virtual void FormActivate() = 0;
   virtual void FormDeactivate() = 0;
 
-  // The edit commands of the main window's "&Editar" menu and tool bar; the
-  // main window calls them only while this workspace is the active one.
-  virtual void CutRows() = 0;
-  virtual void CopyRows() = 0;
-  virtual void PasteRows() = 0;
-  virtual void DeleteRows() = 0;
-  virtual void InsertLine() = 0;
-  // Asks first.
-  virtual void DeleteLine() = 0;
-  virtual void RecoverLine() = 0;
-  virtual void MDuplicarLineaClick() = 0;
-  virtual void FilterLines() = 0;
-  virtual void MBuscarClick() = 0;
-  virtual void MEnviaraDepartClick() = 0;
-
   // Every tab committed into the model.
   virtual void GuardarTodo() = 0;
+  // The rows being typed posted into the model, and the comment taken:
+  // what the window shows is what a save writes.
+  virtual void CommitPendingEdits() {}
   // The whole data check; non-zero when it listed errors.
   virtual int ComprobarDatos() = 0;
   // The current table renumbered in its shown order; nothing without one.
@@ -73,12 +68,17 @@ class DataWorkspaceWindow {
   // asig.dbf filled again from the model's subject lines, as a generation
   // run does once the checks have passed.
   virtual void CargarAsig() {}
+  // "B&uscar": the find-and-replace dialog over the current grid.
+  virtual void MBuscarClick() = 0;
   // The side panel of the current row shown again (after a print of the
   // incidents or of the error list).
   virtual void MostrarPref() {}
   // The pages and columns that the general parameters leave out hidden
   // again (after the data-entry guide showed every page).
   virtual void PonerTextos() {}
+  // The error list's current row on its first finding (the first row that
+  // names a record), after a run the checks stopped.
+  virtual void ShowFirstFinding() {}
 };
 
 // What the main window asks of a solution window.
@@ -102,7 +102,6 @@ class SolutionWorkspaceWindow {
   virtual int GridMode() const = 0;
 
   // The commands of the timetable pages.
-  virtual void MEditarClick() = 0;
   virtual void MCopiarClick() = 0;
   virtual void MQuitarClick() = 0;
   virtual void MPonerClick() = 0;
@@ -111,21 +110,29 @@ class SolutionWorkspaceWindow {
   virtual void MFijarhorarioClick() = 0;
   virtual void MMarcarClick() = 0;
   virtual void MMarcartodoClick() = 0;
-  virtual void MPermutarClick() = 0;
-  virtual void MIntercambiarClick() = 0;
-  // Edit and copy on the report pages.
-  virtual void MEditar2Click() = 0;
+  // The session editor on the cell's session.
+  virtual void MEditarClick() = 0;
+  // Copy and edit on the report pages.
   virtual void MCopiar1Click() = 0;
+  virtual void MEditar2Click() = 0;
   // Place or move the session of the current report row through the
   // generator.
   virtual void MPonerGenerarClick() = 0;
   virtual void MMoverGenerarClick() = 0;
   // The cell layout dialog of the current view.
   virtual void AbrirConfCelda() = 0;
-  // The timetables on the clipboard: of single views (GridMode 1 to 3) and
-  // of the all-entities views (4 to 6).
+  // The rotation of marked sessions, and the exchanges of time slots and
+  // of teachers, on the selected cell's timetable.
+  virtual void MPermutarClick() = 0;
+  virtual void MIntercambiarClick() = 0;
+  // The timetables of the window's kind on the clipboard: one after
+  // another (a one-entity page), or as one table (an all-entities page).
   virtual void CopiarHorariosPortapapeles() = 0;
   virtual void CopiarTablaHorariosPortapapeles() = 0;
+
+  // The titles of the report pages' columns translated again (after the
+  // language texts changed).
+  virtual void TraducirInformes() {}
 
   // The window's own cursors on the teachers, groups and rooms, which the
   // data workspace's selection positions ("Sincro").
@@ -152,10 +159,29 @@ const SolutionWorkspaceFactory& SolutionWorkspaceMaker();
 // the wizard), "TFormExportarTemvoControl", "TFormNube", "TMarcoPlanti",
 // "TFormSelecAsig", "TFormCambioIdioma2", "TFormAsistenteGenerar".
 using WindowLauncher = std::function<void(QWidget* owner, int tag)>;
-// An empty launcher takes the window's away.
-void SetWindowLauncher(std::string_view window, WindowLauncher launcher);
+// Whether the window has anything to open from what `owner` (the main
+// window) shows now: the print command has a report only for some pages.
+// A command whose launcher says no is disabled.
+using LauncherAvailability = std::function<bool(const QWidget* owner)>;
+// An empty launcher takes the window's away. Without an availability the
+// window always has something to open.
+void SetWindowLauncher(std::string_view window, WindowLauncher launcher, LauncherAvailability available = {});
 // The launcher of the window, or nullptr.
 const WindowLauncher* FindWindowLauncher(std::string_view window);
+// Whether the window has a launcher with something to open for `owner`.
+bool WindowLauncherAvailable(std::string_view window, const QWidget* owner);
+
+// The import command's windows (src/exchange): the import wizard
+// (TFormAsistenteImportarDatos), which gives its Tag (below 0 when it was
+// cancelled), and the importer the Tag chooses, which fills the working
+// tables (false after its message when nothing may be imported). Until the
+// wizard is set, "Importar horarios" stays disabled.
+using ImportWizardRunner = std::function<int(QWidget* owner)>;
+using ImporterRunner = std::function<bool(ImporterKind kind)>;
+void SetImportWizard(ImportWizardRunner wizard);
+void SetImporter(ImporterRunner importer);
+const ImportWizardRunner& ImportWizardOf();
+const ImporterRunner& ImporterOf();
 
 // What the generation commands start: RunGeneration (generation/
 // run_generation.h) unless another is set (tests record the modes).

@@ -18,6 +18,8 @@
 // of its menu item, and a workspace's pop-up menus may add the same actions
 // (Command()). One table routes every command (Routes()); one function sets
 // every command's enabled, shown and checked state from it (UpdateActions).
+// The table is the one place that knows whether a command has a target: a
+// row without a handler is a command still to come, always disabled.
 //
 // Implementation by topic: main_form.cpp (components and events),
 // main_form_lifecycle.cpp (start-up, exit, shut-down, automatic copy, data
@@ -38,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/data_entry_guide.h"
 #include "shell/hosted_windows.h"
 #include "shell/rules/data_set_commands.h"
 #include "storage/automatic_copy.h"
@@ -57,6 +60,7 @@ class QToolButton;
 class GenerationHooks;
 class QtDataSetDialogs;
 class TMainForm;
+enum class EntityTable;
 
 // Where a command goes.
 enum class CommandTarget {
@@ -83,7 +87,9 @@ enum CommandNeeds : unsigned {
   NeedsSolutionFactory = 8,
 };
 
-// One row of the routing table.
+// One row of the routing table. Its handler is OnMain, OnData or
+// OnSolution, the run mode of a Generator row, or the launcher a Window
+// row names; a row with none is a command still to come.
 struct CommandRoute {
   const char* Handler;               // the main window's handler, by its name
   std::vector<const char*> Actions;  // the QActions that run it: menu items of both menus, tool-bar commands
@@ -99,7 +105,7 @@ struct CommandRoute {
 // The main window is also what the data-set commands close, show and
 // refresh (DataSetWorkspaces); it owns the controller of those commands and
 // the dialogs they ask through.
-class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
+class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public DataEntryGuideHost {
   Q_OBJECT
 
  public:
@@ -169,6 +175,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // command made unavailable stays disabled, a hidden one is hidden, until
   // the workspace says otherwise. By action name.
   void SetCommandAvailable(std::string_view name, bool available);
+  // What the workspaces last said of the command (available unless made
+  // unavailable).
+  bool CommandAvailable(std::string_view name) const;
   void SetCommandShown(std::string_view name, bool shown);
 
   // Handlers of the shell's own commands; each takes the component that
@@ -188,15 +197,18 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void MCopiaSeguridadClick(QObject* sender = nullptr);
   void MCambioTextosImpHorariosClick(QObject* sender = nullptr);
   void HelpAbout(QObject* sender = nullptr);
-  // Commands of the active solution window that depend on what it shows:
-  // edit and copy go to the timetable pages' handlers or to the report
-  // pages' ones; the clipboard copy to the single or the all-entities
-  // views'; the cell layout is followed by the main font and the data
-  // set's settings file.
-  void SpeedButtonEditarClick(QObject* sender = nullptr);
+  // Copy in the active solution window goes to the timetable pages'
+  // handler or to the report pages' one.
   void SpeedButtonCopiarClick(QObject* sender = nullptr);
-  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
+  // Edit in the active solution window: the session editor on a
+  // timetable page's cell, or on the session of the report row shown.
+  void SpeedButtonEditarClick(QObject* sender = nullptr);
+  // The cell layout editor on the shown view, then the main font and the
+  // data set's settings file.
   void ConfigurarceldaClick(QObject* sender = nullptr);
+  // The active solution window's timetables on the clipboard: one after
+  // another from a one-entity page, as one table from an all-entities page.
+  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
 
   // --- The main font (main_form_font.cpp) ---------------------------------
   // The font dialog, starting from MainFont.
@@ -230,8 +242,12 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // Shows the data-entry guide (not modal) over the data workspace; one at
   // a time.
   void ShowDataEntryWizard();
-  // Whether the data-set command of that handler can run yet: the commands
-  // that cannot stay disabled.
+  // What the guide asks: the data workspace alone, without menu and tool
+  // bar, and everything back.
+  void ShowGuidedLayout(bool guided) override;
+  // Whether the windows the data-set command of that handler opens are
+  // bound (the import's wizard and importers); a command without them has
+  // no target.
   static bool FileCommandBuilt(std::string_view handler);
 
   // The controller behind those commands, and the dialogs it asks through:
@@ -252,6 +268,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // collapsed as the program starts on a machine where it was never sized
   // opens as a new data set opens it.
   void ApplyPanelSettings() override;
+  void CommitPendingEdits() override;
 
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------
   // Raises the data workspace, or makes it: tag 0 for an ordinary data set,
@@ -270,6 +287,10 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   // Positions the active solution window on the teacher, group or room
   // selected in the data workspace ("Sincro").
   void SyncSolutionToData();
+  // Sincro: while it is checked and the active solution window's page shows
+  // that kind of entity, the window's table of it goes to `abbrev` (a key
+  // it lacks leaves it where it was).
+  void FollowInSolutionWindow(EntityTable kind, const std::string& abbrev);
   // The main window's menus and tool bars for the workspace the focus came
   // into: the data tool bar and edit menu for the data workspace; the
   // solution tool bar for a solution window, which becomes MarcoSoluc.
@@ -286,15 +307,29 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   void PanelSolEnter();
   void CBSincroClick();
 
+  // Puts a form into one of the panels (PanelDat, PanelSol, PanelInfo),
+  // borderless, filling it: the workspaces and the side panels (the
+  // session panel, the data window's panels). A form docked there already
+  // stays as it is.
+  void Dock(QWidget* form, QWidget* panel);
+
   // The data workspace, the active solution window and the window of a
   // slot (nullptr for a closed slot), while they exist.
-  DataWorkspaceWindow* MarcoDatos() const;
+  DataWorkspaceWindow* MarcoDatos() const override;
   SolutionWorkspaceWindow* MarcoSoluc() const;
   SolutionWorkspaceWindow* ListaMarcoSoluc(int slot) const;
 
   // Heights and widths of the panels, in pixels.
   void SetSolutionPanelHeight(int height);
-  void SetInfoPanelWidth(int width);
+  // The side panel's one rule, for every panel it hosts (preferences,
+  // session information, colours, connections): open at InfoPanelWidth
+  // while a panel is hosted in PanelInfo (a child widget not hidden on
+  // purpose), collapsed while none is. It is applied by itself whenever a
+  // panel is put into PanelInfo, shown, hidden or taken out, and after
+  // every command that sizes the panels.
+  void LayoutInfoPanel();
+  // Whether PanelInfo hosts a panel.
+  bool InfoPanelHosts() const;
 
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }
@@ -362,9 +397,16 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   QToolButton* SpeedButton(QWidget* group, const char* name, QAction* command);
   bool GenerationAllowed() const;
   bool DataCommandsLive() const;
+  // Whether the row names a handler: without one the command is still to
+  // come.
+  static bool HasHandler(const CommandRoute& route);
   bool CommandEnabled(const CommandRoute& route) const;
   // The workspace the focus moved into, and the solution panel's entry.
   void FocusMoved(QWidget* old, QWidget* now);
+  // Whether the event puts a panel into PanelInfo, takes one out, shows or
+  // hides one; the side panel's rule then applies once the event is over.
+  bool SidePanelEvent(QObject* watched, QEvent* event);
+  void QueueInfoPanelLayout();
   void WorkspaceActivated(Workspace workspace, int slot);
   void SolutionWindowGone(int slot);
   int ActiveSlotOf(const QWidget* widget) const;
@@ -418,6 +460,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces {
   QTimer* idleTimer_ = nullptr;
   bool started_ = false;
   bool modelAllocated_ = false;
+  bool infoLayoutPending_ = false;
 };
 
 // The main window while it exists.

@@ -21,7 +21,6 @@
 
 namespace {
 
-using D = DataWorkspaceWindow;
 using S = SolutionWorkspaceWindow;
 using T = CommandTarget;
 
@@ -131,22 +130,20 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "LayoutClick", .Actions = {"SBLayout1", "SBLayout2", "SBLayout3"}, .Target = T::MainWindow,
        .OnMain = &TMainForm::LayoutClick},
 
-      // The data workspace's edit commands.
-      {.Handler = "EditCut", .Actions = {"MCortar"}, .Target = T::DataWorkspace, .OnData = &D::CutRows},
-      {.Handler = "EditCopy", .Actions = {"MCopiar"}, .Target = T::DataWorkspace, .OnData = &D::CopyRows},
-      {.Handler = "EditPaste", .Actions = {"MPegar"}, .Target = T::DataWorkspace, .OnData = &D::PasteRows},
-      {.Handler = "MBorrarClick", .Actions = {"MBorrar"}, .Target = T::DataWorkspace, .OnData = &D::DeleteRows},
-      {.Handler = "MInsertarClick", .Actions = {"MInsertar"}, .Target = T::DataWorkspace, .OnData = &D::InsertLine},
-      {.Handler = "MSuprimirLineaClick", .Actions = {"MSuprimirLinea"}, .Target = T::DataWorkspace,
-       .OnData = &D::DeleteLine},
-      {.Handler = "MRecuperarLineaClick", .Actions = {"MRecuperarLinea"}, .Target = T::DataWorkspace,
-       .OnData = &D::RecoverLine},
-      {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace,
-       .OnData = &D::MDuplicarLineaClick},
-      {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace, .OnData = &D::FilterLines},
-      {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace, .OnData = &D::MBuscarClick},
-      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace,
-       .OnData = &D::MEnviaraDepartClick},
+      // The data workspace's edit commands: the grids edit their rows
+      // themselves until the rest have handlers.
+      {.Handler = "EditCut", .Actions = {"MCortar"}, .Target = T::DataWorkspace},
+      {.Handler = "EditCopy", .Actions = {"MCopiar"}, .Target = T::DataWorkspace},
+      {.Handler = "EditPaste", .Actions = {"MPegar"}, .Target = T::DataWorkspace},
+      {.Handler = "MBorrarClick", .Actions = {"MBorrar"}, .Target = T::DataWorkspace},
+      {.Handler = "MInsertarClick", .Actions = {"MInsertar"}, .Target = T::DataWorkspace},
+      {.Handler = "MSuprimirLineaClick", .Actions = {"MSuprimirLinea"}, .Target = T::DataWorkspace},
+      {.Handler = "MRecuperarLineaClick", .Actions = {"MRecuperarLinea"}, .Target = T::DataWorkspace},
+      {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace},
+      {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace},
+      {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MBuscarClick},
+      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace},
 
       // The generator.
       {.Handler = "MPonerTodasClick", .Actions = {"MPonerTodas"}, .Target = T::Generator, .Argument = "PonerTodas",
@@ -167,8 +164,6 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
        .OnSolution = &S::MPonerGenerarClick, .Needs = NeedsGeneration},
       {.Handler = "MMoverActualClick", .Actions = {"MMoverActual"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MMoverGenerarClick, .Needs = NeedsGeneration},
-      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
-       .OnMain = &TMainForm::SpeedButtonEditarClick},
       {.Handler = "SpeedButtonCopiarClick", .Actions = {"SpeedButtonCopiar"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::SpeedButtonCopiarClick},
       {.Handler = "SpeedButtonQuitarClick", .Actions = {"SpeedButtonQuitar"}, .Target = T::SolutionWindow,
@@ -185,12 +180,22 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
        .OnSolution = &S::MMarcarClick},
       {.Handler = "SpeedButtonMarcartodoClick", .Actions = {"SpeedButtonMarcartodo"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MMarcartodoClick},
+
+      // The cell layout of the shown view, then the main font and the data
+      // set's settings file that keeps it.
+      {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::ConfigurarceldaClick},
+
+      // Edit: the session editor on a timetable page's cell, or on the
+      // session of the report row shown.
+      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::SpeedButtonEditarClick},
+
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MPermutarClick},
       {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MIntercambiarClick},
-      {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
-       .OnMain = &TMainForm::ConfigurarceldaClick},
+      // The timetables of the view shown on the clipboard, by its kind.
       {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::SpeedButtonCopiaClipClick},
   };
@@ -205,14 +210,24 @@ bool TMainForm::GenerationAllowed() const {
   return entered_ != Workspace::None && DataErrorFlag == 0 && Model().SolutionPresent;
 }
 
+bool TMainForm::HasHandler(const CommandRoute& route) {
+  switch (route.Target) {
+    case T::Generator: return route.Argument != nullptr;
+    case T::Window: return route.Argument && FindWindowLauncher(route.Argument);
+    case T::FileCommand: return route.OnMain && FileCommandBuilt(route.Handler);
+    default: return route.OnMain || route.OnData || route.OnSolution;
+  }
+}
+
 bool TMainForm::CommandEnabled(const CommandRoute& route) const {
+  if (!HasHandler(route)) return false;
   bool enabled = true;
   switch (route.Target) {
     case T::DataWorkspace: enabled = DataCommandsLive(); break;
     case T::SolutionWindow: enabled = MarcoSoluc() != nullptr; break;
+    case T::Window: enabled = WindowLauncherAvailable(route.Argument, this); break;
     case T::FileCommand: enabled = FileCommandBuilt(route.Handler); break;
-    case T::Window: enabled = FindWindowLauncher(route.Argument) != nullptr; break;
-    case T::Help: enabled = false; break;
+    case T::Help:
     case T::Generator:
     case T::Dialog:
     case T::MainWindow: break;
@@ -227,6 +242,7 @@ bool TMainForm::CommandEnabled(const CommandRoute& route) const {
 void TMainForm::RunCommand(const CommandRoute& route, QObject* sender) {
   // A command acts only where its target is; elsewhere it does nothing (its
   // items are disabled then as well).
+  if (!HasHandler(route)) return;
   switch (route.Target) {
     case T::DataWorkspace:
       if (!DataCommandsLive()) return;
@@ -237,10 +253,8 @@ void TMainForm::RunCommand(const CommandRoute& route, QObject* sender) {
     case T::FileCommand:
       if (!FileCommandBuilt(route.Handler)) return;
       break;
+    case T::Help:
     case T::Window:
-      if (!FindWindowLauncher(route.Argument)) return;
-      break;
-    case T::Help: return;
     case T::Generator:
     case T::Dialog:
     case T::MainWindow: break;
@@ -267,6 +281,8 @@ void TMainForm::SetCommandAvailable(std::string_view name, bool available) {
   }
   UpdateActions();
 }
+
+bool TMainForm::CommandAvailable(std::string_view name) const { return !unavailable_.contains(name); }
 
 void TMainForm::SetCommandShown(std::string_view name, bool shown) {
   hidden_[std::string(name)] = !shown;
@@ -343,16 +359,6 @@ void TMainForm::MCambioTextosImpHorariosClick(QObject*) {
 
 void TMainForm::HelpAbout(QObject*) { TFormAcercade::Run(this); }
 
-void TMainForm::SpeedButtonEditarClick(QObject*) {
-  SolutionWorkspaceWindow* window = MarcoSoluc();
-  if (!window) return;
-  if (IsTimetablePage(CurrentPageName(*window))) {
-    window->MEditarClick();
-  } else {
-    window->MEditar2Click();
-  }
-}
-
 void TMainForm::SpeedButtonCopiarClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();
   if (!window) return;
@@ -360,6 +366,16 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
     window->MCopiarClick();
   } else {
     window->MCopiar1Click();
+  }
+}
+
+void TMainForm::SpeedButtonEditarClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  if (IsTimetablePage(CurrentPageName(*window))) {
+    window->MEditarClick();
+  } else {
+    window->MEditar2Click();
   }
 }
 

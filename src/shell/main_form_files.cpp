@@ -2,37 +2,28 @@
 // saved states, a new solution, the general parameters, the recent files,
 // the merge and the import, and the data-entry guide. The handlers only
 // hand over to the controller (shell/rules/data_set_commands.h); the main window gives it the
-// workspaces (DataSetWorkspaces) and the dialogs. Each command is listed in
-// FileCommandBuilt once it can run; until then its menu items and buttons
-// stay disabled, and its handler does nothing.
+// workspaces (DataSetWorkspaces) and the dialogs. A command whose windows
+// are not bound (FileCommandBuilt) has no target in the routing table: its
+// menu items and buttons stay disabled.
 #include <QAction>
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "engine/model/engine_state.h"
 #include "shell/data_entry_guide.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
+#include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
 
-namespace {
-
-// The handlers whose windows do not exist yet: the import wizard with its
-// importers.
-constexpr std::array<std::string_view, 1> kNotBuilt = {"MImportardatosClick"};
-
-}  // namespace
-
 bool TMainForm::FileCommandBuilt(std::string_view handler) {
-  for (std::string_view missing : kNotBuilt) {
-    if (handler == missing) return false;
-  }
+  // The import needs its wizard and importers, which a room above binds.
+  if (handler == "MImportardatosClick") return ImportWizardOf() && ImporterOf();
   return true;
 }
 
@@ -76,7 +67,7 @@ void TMainForm::MHistClick(QObject* sender) {
 
 void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios1Click(); }
 void TMainForm::MAsistenteCombinarHorarios2Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios2Click(); }
-void TMainForm::MImportardatosClick(QObject*) {}
+void TMainForm::MImportardatosClick(QObject*) { fileCommands_->MImportardatosClick(); }
 void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {
   fileCommands_->FileNew();
   ShowDataEntryWizard();
@@ -85,6 +76,12 @@ void TMainForm::MAsistenteEntrarDatos1Click(QObject*) {
 void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {
   if (!MarcoDatos()) fileCommands_->FileNew();
   ShowDataEntryWizard();
+}
+
+void TMainForm::ShowGuidedLayout(bool guided) {
+  LayoutClick(Command(guided ? "SBLayout2" : "SBLayout1"));
+  SpeedBarInicio()->setVisible(!guided);
+  SetMainMenu(guided ? nullptr : menuDatos_);
 }
 
 void TMainForm::ShowDataEntryWizard() {
@@ -136,12 +133,15 @@ void TMainForm::ShowStartMenu() {
 void TMainForm::SizePanelsForNewDataSet() {
   ProgramSettings& settings = Settings();
   settings.InfoPanelWidth = std::max(0, width() - 500);
-  SetInfoPanelWidth(settings.InfoPanelWidth);
+  LayoutInfoPanel();
   settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
       static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
-  panelInfo_->update();
   panelSol_->update();
+}
+
+void TMainForm::CommitPendingEdits() {
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->CommitPendingEdits();
 }
 
 void TMainForm::ApplyPanelSettings() {
@@ -154,7 +154,9 @@ void TMainForm::ApplyPanelSettings() {
     settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
         static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   }
-  // The side panel is left as it is: nothing is hosted in it yet, and its
-  // stored width would only narrow the data window.
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
+  // Nor has the side panel a width then: the session panel the solution
+  // window docks there opens as a new data set opens it.
+  if (settings.InfoPanelWidth <= kCollapsedPanel) settings.InfoPanelWidth = std::max(0, width() - 500);
+  LayoutInfoPanel();
 }

@@ -13,30 +13,13 @@
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "storage/settings_file.h"
+#include "widgets/font_faces.h"
 
 namespace {
 
 // The largest size the size box takes; a larger one is not a size a grid
 // can show, and is ignored like text that is not a number.
 constexpr int kLargestSize = 999;
-
-QFont FontOf(const FontRecord& record) {
-  QFont font(platform::ToQString(FieldText(record.FaceName)));
-  if (record.Size > 0) font.setPointSize(record.Size);
-  font.setBold(record.Style & FontBold);
-  font.setItalic(record.Style & FontItalic);
-  font.setUnderline(record.Style & FontUnderline);
-  font.setStrikeOut(record.Style & FontStrikeOut);
-  return font;
-}
-
-// The face name as the settings file keeps it: Windows-1252, at most 51
-// characters. A name the code page lacks leaves the old one.
-void SetFaceName(FontRecord& record, const QString& family) {
-  std::string face;
-  if (!platform::FromQString(family, face) || face.empty()) return;
-  SetField(record.FaceName, face);
-}
 
 void SetGridFont(QWidget* grid, const QFont& font) {
   grid->setFont(font);
@@ -48,26 +31,20 @@ void SetGridFont(QWidget* grid, const QFont& font) {
 void TMainForm::MFuenteClick(QObject*) {
   FontRecord& main = Settings().MainFont;
   bool chosen = false;
-  const QFont font = QFontDialog::getFont(&chosen, FontOf(main), this);
-  if (chosen) {
-    SetFaceName(main, font.family());
-    if (font.pointSize() > 0) main.Size = font.pointSize();
-    main.Style = static_cast<uint8_t>((font.bold() ? FontBold : 0) | (font.italic() ? FontItalic : 0) |
-                                      (font.underline() ? FontUnderline : 0) |
-                                      (font.strikeOut() ? FontStrikeOut : 0));
-  }
+  const QFont font = QFontDialog::getFont(&chosen, FontOfRecord(main), this);
+  if (chosen) TakeFont(main, font);
   {
     // The boxes show the font; that is no choice of the user's.
     const QSignalBlocker fonts(fontBox_);
     const QSignalBlocker sizes(sizeBox_);
-    fontBox_->setCurrentFont(FontOf(main));
+    fontBox_->setCurrentFont(FontOfRecord(main));
     sizeBox_->setCurrentText(QString::number(main.Size));
   }
   ApplyMainFont();
 }
 
 void TMainForm::OvcFontComboBoxChange() {
-  SetFaceName(Settings().MainFont, fontBox_->currentFont().family());
+  (void)TakeFaceName(Settings().MainFont, fontBox_->currentFont().family());
   ApplyMainFont();
 }
 
@@ -79,7 +56,7 @@ void TMainForm::OvcComboSizeFontBoxChange() {
 }
 
 void TMainForm::ApplyMainFont() {
-  const QFont font = FontOf(Settings().MainFont);
+  const QFont font = FontOfRecord(Settings().MainFont);
   // The timetable grids draw with the cell layouts' fonts instead.
   static const char* const kDataGrids[] = {"DBGridNomAsg",     "DBGridAsigProf",     "DBGridAsigGrup",
                                            "DBGridAsigAula",   "DBGridAsig",         "DBGridAsigDeProf",

@@ -68,6 +68,7 @@ void TMainForm::FormCreate() {
   (void)ResetWorkTables();
   // 13. The automatic copy looks at its clock once a second.
   autosave_ = std::make_unique<AutosaveClock>();
+  autosave_->BeforeCopy = [this] { CommitPendingEdits(); };
   idleTimer_ = new QTimer(this);
   idleTimer_->setInterval(1000);
   connect(idleTimer_, &QTimer::timeout, this, &TMainForm::ApplicationIdle);

@@ -4,9 +4,11 @@
 // layouts of the panels, the errors pane and "Sincro".
 #include <QApplication>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/preparation/data_entry_services.h"
@@ -24,19 +26,6 @@ namespace {
 constexpr int kSlots = 10;
 // How far each floating solution window opens from the one before it.
 constexpr int kFloatingStep = 24;
-
-// Puts `form` into `panel`, filling it.
-void Dock(QWidget* form, QWidget* panel) {
-  form->setParent(panel);
-  if (!panel->layout()) {
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The panel takes the size the splitter gives it, whatever the form
-    // would like.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-  }
-  panel->layout()->addWidget(form);
-}
 
 // Gives pane `index` of a two-pane splitter `size` pixels, the other the
 // rest.
@@ -56,6 +45,20 @@ class SyncScope {
   SyncScope& operator=(const SyncScope&) = delete;
 };
 
+// The data page of each entity, and the solution page that shows it.
+struct SyncPair {
+  const char* dataTab;
+  const char* solutionPage;
+  EntityTable kind;
+  dbase::Table TDataMod::*selected;
+  dbase::Table& (SolutionWorkspaceWindow::*shown)();
+};
+const SyncPair kSyncPairs[] = {
+    {"TabProfes", "TabProfe", EntityTable::Teachers, &TDataMod::TablaProf, &SolutionWorkspaceWindow::TablaProf},
+    {"TabGrupos", "TabGrupo", EntityTable::Groups, &TDataMod::TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
+    {"TabAulas", "TabAula", EntityTable::Rooms, &TDataMod::TablaAula, &SolutionWorkspaceWindow::TablaAula},
+};
+
 QString CurrentPage(QWidget* form) {
   const auto* pages = form ? form->findChild<QTabWidget*>(QStringLiteral("PageControl")) : nullptr;
   const QWidget* page = pages ? pages->currentWidget() : nullptr;
@@ -63,6 +66,19 @@ QString CurrentPage(QWidget* form) {
 }
 
 }  // namespace
+
+void TMainForm::Dock(QWidget* form, QWidget* panel) {
+  if (form->parentWidget() == panel) return;
+  form->setParent(panel);
+  if (!panel->layout()) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The panel takes the size the splitter gives it, whatever the form
+    // would like.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+  }
+  panel->layout()->addWidget(form);
+}
 
 DataWorkspaceWindow* TMainForm::MarcoDatos() const { return dataForm_ ? dataWindow_ : nullptr; }
 
@@ -82,7 +98,18 @@ void TMainForm::SetSolutionPanelHeight(int height) {
   }
 }
 
-void TMainForm::SetInfoPanelWidth(int width) { SetPaneSize(splitVert_, 1, width); }
+bool TMainForm::InfoPanelHosts() const {
+  for (const QWidget* panel : panelInfo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool hiddenOnPurpose = panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!panel->isWindow() && !hiddenOnPurpose) return true;
+  }
+  return false;
+}
+
+void TMainForm::LayoutInfoPanel() {
+  infoLayoutPending_ = false;
+  SetPaneSize(splitVert_, 1, InfoPanelHosts() ? std::max(Settings().InfoPanelWidth, kCollapsedPanel) : kCollapsedPanel);
+}
 
 void TMainForm::ShowDataWorkspace(int tag) {
   if (dataForm_) {
@@ -203,6 +230,7 @@ int TMainForm::ActiveSlotOf(const QWidget* widget) const {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (SidePanelEvent(watched, event)) QueueInfoPanelLayout();
   auto* form = qobject_cast<QWidget*>(watched);
   const int slot = form ? ActiveSlotOf(form) : -1;
   if (slot >= 0 && event->type() == QEvent::Close) {
@@ -218,14 +246,42 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return Form::eventFilter(watched, event);
 }
 
+bool TMainForm::SidePanelEvent(QObject* watched, QEvent* event) {
+  if (watched == panelInfo_ && event->type() == QEvent::ChildAdded) {
+    // A panel put in: its showing and hiding count too.
+    if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+      child->installEventFilter(this);
+    }
+    return true;
+  }
+  if (watched == panelInfo_) return event->type() == QEvent::ChildRemoved;
+  return watched->parent() == panelInfo_ &&
+         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent);
+}
+
+void TMainForm::QueueInfoPanelLayout() {
+  // A panel is still being made (or taken apart) when it is announced: the
+  // rule is applied once it stands.
+  if (infoLayoutPending_) return;
+  infoLayoutPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (infoLayoutPending_) LayoutInfoPanel();
+  });
+}
+
 void TMainForm::FocusMoved(QWidget* old, QWidget* now) {
   if (!now) return;
+  // The focus passing on through a panel the user cannot see (hidden, or
+  // collapsed to its splitter) takes no one there.
+  if (panelSol_->isAncestorOf(now) && (!panelSol_->isVisible() || panelSol_->height() <= kCollapsedPanel)) return;
   if (panelSol_->isAncestorOf(now) && !(old && panelSol_->isAncestorOf(old))) PanelSolEnter();
   if (dataForm_ && (dataForm_ == now || dataForm_->isAncestorOf(now))) {
     WorkspaceActivated(Workspace::Data, -1);
   } else if (const int slot = ActiveSlotOf(now); slot >= 0) {
     WorkspaceActivated(Workspace::Solution, slot);
   }
+  // What the print command prints follows the focus (the error list).
+  UpdateActions();
 }
 
 void TMainForm::WorkspaceActivated(Workspace workspace, int slot) {
@@ -336,12 +392,15 @@ void TMainForm::SplitHorMoved() {
   if (DataWorkspaceWindow* data = MarcoDatos()) data->Renumerar();
 }
 
-void TMainForm::SplitVertMoved() { Settings().InfoPanelWidth = splitVert_->sizes().value(1); }
+void TMainForm::SplitVertMoved() {
+  // The width to come back to is that of a panel the user looks at.
+  if (InfoPanelHosts()) Settings().InfoPanelWidth = splitVert_->sizes().value(1);
+}
 
 void TMainForm::MMarcoDatosClick(QObject*) {
   ProgramSettings& settings = Settings();
   settings.InfoPanelWidth = std::max(0, width() - 500);
-  SetInfoPanelWidth(settings.InfoPanelWidth);
+  LayoutInfoPanel();
   settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight = 0;
   SetSolutionPanelHeight(0);
 }
@@ -358,29 +417,21 @@ void TMainForm::CBSincroClick() {
 }
 
 void TMainForm::SyncSolutionToData() {
-  SolutionWorkspaceWindow* solution = MarcoSoluc();
-  if (!cbSincro_->isChecked() || !MarcoDatos() || !solution || DataErrorFlag || !DataMod) return;
-  if (!dataForm_->findChild<QTabWidget*>(QStringLiteral("PageControl")) ||
-      !solution->Widget()->findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
+  if (!MarcoDatos() || DataErrorFlag || !DataMod) return;
+  const QString dataTab = CurrentPage(dataForm_);
+  for (const SyncPair& pair : kSyncPairs) {
+    if (dataTab != QLatin1String(pair.dataTab)) continue;
+    const dbase::Table& selected = DataMod->*pair.selected;
+    if (selected.Active() && !selected.IsEmpty()) FollowInSolutionWindow(pair.kind, selected.GetText("ABREV"));
     return;
   }
-  struct Pair {
-    const char* dataTab;
-    const char* solutionPage;
-    dbase::Table& selected;
-    dbase::Table& (SolutionWorkspaceWindow::*shown)();
-  };
-  const Pair pairs[] = {
-      {"TabProfes", "TabProfe", DataMod->TablaProf, &SolutionWorkspaceWindow::TablaProf},
-      {"TabGrupos", "TabGrupo", DataMod->TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
-      {"TabAulas", "TabAula", DataMod->TablaAula, &SolutionWorkspaceWindow::TablaAula},
-  };
-  const QString dataTab = CurrentPage(dataForm_);
-  const QString solutionPage = CurrentPage(solution->Widget());
-  for (const Pair& pair : pairs) {
-    if (dataTab != QLatin1String(pair.dataTab) || solutionPage != QLatin1String(pair.solutionPage)) continue;
-    if (!pair.selected.Active() || pair.selected.IsEmpty()) return;
-    const std::string abbrev = pair.selected.GetText("ABREV");
+}
+
+void TMainForm::FollowInSolutionWindow(EntityTable kind, const std::string& abbrev) {
+  SolutionWorkspaceWindow* solution = MarcoSoluc();
+  if (!cbSincro_->isChecked() || !solution || !DataMod) return;
+  for (const SyncPair& pair : kSyncPairs) {
+    if (pair.kind != kind || CurrentPage(solution->Widget()) != QLatin1String(pair.solutionPage)) continue;
     const SyncScope sync;
     dbase::Table& table = (solution->*pair.shown)();
     // A key that is not there leaves the window where it was; nothing is

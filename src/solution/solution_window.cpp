@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,18 +23,12 @@
 #include "solution/timetable_grid.h"
 #include "storage/data_module.h"
 #include "widgets/data_controls.h"
+#include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
 #include "widgets/model_change_hub.h"
 #include "widgets/table_work.h"
 
 namespace {
-
-// The commands of the timetable pages and report rows whose windows do not
-// exist yet: they stay disabled.
-constexpr const char* kCommandsToCome[] = {
-    "SpeedButtonEditar",       "SpeedButtonPermutar",  "SpeedButtonIntercambiar",
-    "SpeedButtonConfCelda",    "SpeedButtonCopiaClip",
-};
 
 // How many solution windows live: the data module's free-text table closes
 // with the last.
@@ -67,6 +62,11 @@ class FlagScope {
   bool& flag_;
   bool was_;
 };
+
+QString NameOf(const QTabWidget* pages) {
+  const QWidget* page = pages ? pages->currentWidget() : nullptr;
+  return page ? page->objectName() : QString();
+}
 
 void OpenQuietly(dbase::Table& table) {
   if (table.Active()) return;
@@ -134,6 +134,8 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   };
   for (const auto& [name, caption] : otherReports) NamedTab(otherPages_, name, caption);
   NamedTab(pages_, "TabComent", "Comentarios");
+  BuildReportPages();
+  BuildCommentPage();
 
   OpenTables();
   for (EntityTable kind : {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms}) {
@@ -166,8 +168,18 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   const SessionStatusTexts none = TextosSesionActual(-1);
   ShowSessionTexts(none.StatusLine, none.PanelLine);
 
-  connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-  connect(otherPages_, &QTabWidget::currentChanged, this, [this] { PageControlOtrosChange(); });
+  // A page shown: first the frame follows it, then a report page fills its
+  // table and the comments page its memos.
+  connect(pages_, &QTabWidget::currentChanged, this, [this] {
+    PageControlChange();
+    if (commentShown_) TabComentExit();
+    if (NameOf(pages_) == QLatin1String("TabComent")) TabComentShow();
+    ReportPageShown();
+  });
+  connect(otherPages_, &QTabWidget::currentChanged, this, [this] {
+    PageControlOtrosChange();
+    ReportPageShown();
+  });
   connect(qApp, &QApplication::focusChanged, this, &TMarcoSoluc::FocusChanged);
   connect(&ChangeHub(), &ModelChangeHub::DataSetReplaced, this, [this] { ReconfigureShownPage(); });
   // Whether the timetable can be edited changes with the solution and the
@@ -180,11 +192,11 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
     });
   }
 
-  if (MainForm) {
-    for (const char* command : kCommandsToCome) MainForm->SetCommandAvailable(command, false);
-  }
+  TraducirInformes();
   UpdateEditingCommands();
   built_ = true;
+  // The teacher page is shown: the session panel with it.
+  MostrarInfoSesion(-1, -1);
 }
 
 TMarcoSoluc::~TMarcoSoluc() {
@@ -194,6 +206,7 @@ TMarcoSoluc::~TMarcoSoluc() {
   // The components that follow the tables let go of them before the
   // tables go.
   for (DataLabel* label : findChildren<DataLabel*>()) label->Bind(nullptr, {});
+  ReleaseReportTables();
   for (EntityTable kind : {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms}) {
     const int k = KindSlot(kind);
     navigators_[k]->SetTable(nullptr);
@@ -273,9 +286,11 @@ void TMarcoSoluc::ConnectGrid(TimetableGrid* grid) {
   connect(grid, &TimetableGrid::PopupWanted, this, [this](QPoint at) {
     if (popupMenuSol_) popupMenuSol_->popup(at);
   });
-  connect(grid, &TimetableGrid::CellDoubleClicked, this, [this] {
-    MEditarClick();
+  // The press that follows a double click starts no drag; the double click
+  // edits the cell where the timetable can be edited.
+  connect(grid, &TimetableGrid::CellDoubleClicked, this, [this, grid] {
     DragState = -1;
+    if (grid == currentGrid_ && Model().SolutionPresent && DataErrorFlag == 0) MEditarClick();
   });
 }
 
@@ -369,6 +384,11 @@ void TMarcoSoluc::SearchTable(EntityTable kind) {
   if (chosen) FollowTable(kind, true);
 }
 
+void TMarcoSoluc::AbrirConfCelda() {
+  if (const WindowLauncher* launcher = FindWindowLauncher("TFormConfCelda")) (*launcher)(this, 0);
+  ReconfigureShownPage();
+}
+
 void TMarcoSoluc::ReconfigureShownPage() {
   const int mode = ShownGridMode();
   if (mode == 0) return;
@@ -427,8 +447,6 @@ void TMarcoSoluc::FormDeactivate() {
   update();
   if (!MainForm) return;
   MainForm->UpdateMainCaption();
-  // Printing is for the workspace the user goes to to decide.
-  MainForm->SetCommandAvailable("MImprimir", true);
 }
 
 void TMarcoSoluc::PageControlEnter() {
@@ -455,6 +473,10 @@ void TMarcoSoluc::PageControlEnter() {
   ForgetDragUnlessHeld();
   PageControlChange();
   if (ShownGridMode() != 0 && currentGrid_->isEnabled()) currentGrid_->setFocus(Qt::OtherFocusReason);
+  // The list of sessions last shown draws its rows again.
+  if (const std::optional<ReportTab> tab = ReportTabOfKind(reportKind_); tab && ListsSessions(*tab)) {
+    ReportGrid(*tab)->viewport()->update();
+  }
 }
 
 bool TMarcoSoluc::IsOwnFocus(QWidget* widget) const { return widget && (widget == pages_ || pages_->isAncestorOf(widget)); }
@@ -470,6 +492,11 @@ void TMarcoSoluc::FocusChanged(QWidget* old, QWidget* now) {
   }
   const auto inOthers = [this](QWidget* w) { return w && (w == otherPages_ || otherPages_->isAncestorOf(w)); };
   if (inOthers(now) && !inOthers(old)) PageControlOtrosEnter();
+  // The comments page left for another control of the program.
+  const QWidget* comments = memoComent_ ? memoComent_->parentWidget() : nullptr;
+  if (commentShown_ && comments && old && now && comments->isAncestorOf(old) && !comments->isAncestorOf(now)) {
+    TabComentExit();
+  }
 }
 
 void TMarcoSoluc::closeEvent(QCloseEvent* event) {

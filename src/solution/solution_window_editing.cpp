@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_entry_services.h"
@@ -24,12 +25,16 @@ namespace {
 
 // What an item of the pop-up menu does besides being there.
 enum class ItemUse {
-  Always,     // copy: on every timetable cell
+  Always,     // copy and edit: their state follows the page shown
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
-  NotYet,     // its window comes later: disabled
+  CellLayout, // the cell layout editor, when it can be opened: as Editing
 };
 
+// An item that is one of the main window's commands is that command: the
+// main window's routing table says whether it has a target (the editor,
+// the swaps and the cell layout are still to come there). Without a main
+// window the item runs its Handler, and without one it stays disabled.
 struct PopupItem {
   const char* Name;
   const char* Caption;
@@ -49,7 +54,7 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPoner", "&Pegar (Poner)", Qt::CTRL | Qt::Key_V, "SpeedButtonPoner", &TMarcoSoluc::MPonerClick,
      ItemUse::Editing},
-    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::NotYet},
+    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::Always},
     {"MFijar", "&Fijar", Qt::CTRL | Qt::Key_F, "SpeedButtonFijar", &TMarcoSoluc::MFijarClick, ItemUse::Editing},
     {"MFijarTodo", "Fijar &todo", Qt::CTRL | Qt::Key_T, "SpeedButtonfijartodo", &TMarcoSoluc::MFijartodoClick,
      ItemUse::Editing},
@@ -59,11 +64,11 @@ const PopupItem kPopupItems[] = {
     {"MMarcarTodo", "Marcar t&odo", Qt::CTRL | Qt::Key_O, "SpeedButtonMarcartodo", &TMarcoSoluc::MMarcartodoClick,
      ItemUse::Editing},
     {"MPermutar", "Perm&utar", Qt::CTRL | Qt::Key_U, "SpeedButtonPermutar", &TMarcoSoluc::MPermutarClick,
-     ItemUse::NotYet},
+     ItemUse::Editing},
     {"MIntercambiar", "&Intercambiar", Qt::CTRL | Qt::Key_I, "SpeedButtonIntercambiar",
-     &TMarcoSoluc::MIntercambiarClick, ItemUse::NotYet},
+     &TMarcoSoluc::MIntercambiarClick, ItemUse::Editing},
     {"MConfigurarcelda", "Conf. &celda", Qt::CTRL | Qt::Key_D, "SpeedButtonConfCelda", &TMarcoSoluc::AbrirConfCelda,
-     ItemUse::NotYet},
+     ItemUse::CellLayout},
     {"MMoverGenerar", "Mover (&Generar)", Qt::CTRL | Qt::Key_G, nullptr, &TMarcoSoluc::MMoverGenerarClick,
      ItemUse::Editing},
     {"MAsistenteMoverGenerar2", "&Asistente (Generar)", Qt::CTRL | Qt::Key_A, nullptr, nullptr, ItemUse::Wizard},
@@ -103,17 +108,7 @@ void TMarcoSoluc::BuildPopupMenu() {
   popupMenuSol_ = Named<QMenu>(this, "PopupMenuSol");
   for (const PopupItem& item : kPopupItems) {
     QAction* action = MainForm && item.Command ? MainForm->Command(item.Command) : nullptr;
-    if (!action) {
-      action = Named<QAction>(this, item.Name, item.Caption);
-      if (item.Use == ItemUse::Wizard) {
-        connect(action, &QAction::triggered, this, [action] {
-          if (MainForm) MainForm->MAsistenteGenerarClick(action);
-        });
-      } else {
-        const auto handler = item.Handler;
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-      }
-    }
+    if (!action) action = OwnMenuItem(item.Name, item.Caption, item.Handler, item.Use == ItemUse::Wizard);
     // The keys act while a grid of a solution window has the focus, on its
     // selected cell.
     action->setShortcut(QKeySequence(item.Key));
@@ -125,6 +120,19 @@ void TMarcoSoluc::BuildPopupMenu() {
     popupItems_.emplace_back(item.Name, action);
   }
   connect(popupMenuSol_, &QMenu::aboutToShow, this, &TMarcoSoluc::PopupMenuSolPopup);
+}
+
+QAction* TMarcoSoluc::OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)(), bool wizard) {
+  auto* action = Named<QAction>(this, name, caption);
+  if (wizard) {
+    // The main window knows the wizard's kind by the item's name.
+    connect(action, &QAction::triggered, this, [action] {
+      if (MainForm) MainForm->MAsistenteGenerarClick(action);
+    });
+  } else if (handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
+  return action;
 }
 
 void TMarcoSoluc::PopupMenuSolPopup() {
@@ -146,16 +154,19 @@ void TMarcoSoluc::UpdateEditingCommands() {
       case ItemUse::Always: continue;  // its state follows the page shown
       case ItemUse::Editing: available = editable; break;
       case ItemUse::Wizard: available = FindWindowLauncher("TFormAsistenteGenerar") != nullptr; break;
-      case ItemUse::NotYet: available = false; break;
+      case ItemUse::CellLayout: available = editable && FindWindowLauncher("TFormConfCelda") != nullptr; break;
     }
     const auto own = std::find_if(popupItems_.begin(), popupItems_.end(),
                                   [&](const auto& entry) { return entry.first == item.Name; });
     if (own != popupItems_.end() && own->second->parent() == this) {
-      own->second->setEnabled(available);
+      own->second->setEnabled(available && (item.Handler || item.Use == ItemUse::Wizard));
     } else if (MainForm && item.Command) {
       MainForm->SetCommandAvailable(item.Command, available);
     }
   }
+  UpdateReportCommands();
+  // Edit and copy of the main window follow the page as well.
+  ShowSolutionButtons();
 }
 
 // --- The cell commands ---------------------------------------------------------
@@ -235,6 +246,27 @@ void TMarcoSoluc::MPonerClick() {
   if (outcome == PutAndGenerateDisplaced) StartGenerationRun("PonerDesplazadas");
   // The held session's position is no longer the one the status bar shows.
   ShowHeldTexts();
+  TimetableEdited();
+}
+
+void TMarcoSoluc::MEditarClick() {
+  int day = 0, slot = 0, entity = 0;
+  if (!currentGrid_ || !CeldaActual(day, slot, entity)) return;
+  // The grid waits while the editor is open.
+  currentGrid_->setEnabled(false);
+  int32_t session = SessionAtCell(entities_, entity, day, slot);
+  if (session < 0 && EditedSession >= 0 && EditedSession <= LastReadableSession() &&
+      Model().Sessions[EditedSession].PlacedCell == NotPlaced) {
+    session = EditedSession;
+  }
+  EditedSession = session;
+  EditedFreeText = Model().BuscarTextoLibre(day, slot, entities_, entity);
+  currentEntity_ = entity;
+  OpenSessionEditor(day, slot);
+  currentGrid_->setEnabled(true);
+  currentGrid_->setFocus(Qt::OtherFocusReason);
+  // The editor may have split sessions, reassigned them or written the
+  // cell's text.
   TimetableEdited();
 }
 

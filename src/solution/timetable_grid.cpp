@@ -13,6 +13,7 @@
 #include "engine/model/text_utilities.h"
 #include "platform/qt/qt_text.h"
 #include "solution/rules/grid_modes.h"
+#include "solution/rules/permutation_marks.h"
 #include "storage/cell_element_texts.h"
 #include "storage/settings_file.h"
 #include "widgets/colour_values.h"
@@ -26,13 +27,6 @@ const QColor kOccupiedColour(224, 224, 224);
 const QColor kFixedColour(146, 139, 167);
 const QColor kMarkedColour(128, 128, 128);
 const QColor kSeparatorColour(192, 192, 192);
-
-// Element codes that belong on a cell's first line only.
-bool FirstLineOnly(int tag) {
-  const int pref = CellElementTag("Pref");
-  return tag == pref || tag == CellElementTag("Hora") || tag == CellElementTag("Dura") ||
-         tag == CellElementTag("HorD");
-}
 
 // n points at the screen's pixels per inch, rounded as the layouts' fonts
 // were sized.
@@ -228,20 +222,28 @@ void TimetableGrid::DibujarCelda(QPainter& painter, int column, int row, const Q
       if (const FreeTextRecord* freeText = model.GetFreeText(plan.FreeText)) {
         painter.setFont(textFont_);
         painter.setPen(textColour);
-        for (int t = 0; t < 5 && line < request.Lines; ++t) {
-          const std::string_view text = FieldText(freeText->TextLines[t]);
-          if (text.empty()) continue;
-          const QRect lineRect = geometry_.LineRect(part, line).adjusted(half == 0 ? 20 : 10, 0, 0, 0);
-          DrawTextAt(painter, lineRect, platform::ToQString(text));
-          ++line;
+        for (const FreeTextLine& text : plan.TextLines) {
+          const QRect lineRect = geometry_.LineRect(part, text.Line).adjusted(half == 0 ? 20 : 10, 0, 0, 0);
+          DrawTextAt(painter, lineRect, platform::ToQString(FieldText(freeText->TextLines[text.Text])));
         }
       }
       if (plan.Lines.empty()) DibujarSesion(painter, geometry_.LineRect(part, 0), row, 0, slot, cell.Day, -1);
+      // What the lines could not take is said at the end of the last one.
+      if (const std::string mark = OverflowMark(plan); !mark.empty()) {
+        painter.setFont(textFont_);
+        const QString text = platform::ToQString(mark);
+        const QRect last = geometry_.LineRect(part, request.Lines - 1);
+        const int width = painter.fontMetrics().horizontalAdvance(text) + 4;
+        const QRect box = QRect(last.right() + 1 - width, last.top(), width, last.height()).intersected(part);
+        painter.fillRect(box, background);
+        painter.setPen(textColour);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+      }
     }
 
-    if (plan.PermutationMark > 0) {
+    if (const int mark = PermutationMarkOf(plan.Session); mark > 0) {
       painter.setFont(textFont_);
-      const QString digit = QString::number(plan.PermutationMark);
+      const QString digit = QString::number(mark);
       const QRect box(part.topLeft() + QPoint(1, 1), QSize(painter.fontMetrics().horizontalAdvance(digit),
                                                            painter.fontMetrics().height()));
       painter.fillRect(box.intersected(part), Qt::black);

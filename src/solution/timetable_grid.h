@@ -29,7 +29,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "solution/rules/timetable_cell_plan.h"
+#include "storage/timetable_cell_plan.h"
 #include "solution/timetable_grid_geometry.h"
 #include "storage/cell_layout.h"
 #include "widgets/draw_grid.h"

@@ -1,21 +1,109 @@
 #include "storage/automatic_copy.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 
+#include "engine/model/message_lookup.h"
 #include "engine/model/timetable_model.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/ini_file.h"
 #include "storage/data_set_file.h"
+#include "storage/file_messages.h"
+#include "storage/open_data_set.h"
 #include "storage/settings_file.h"
 
-std::string AutomaticCopyPath() {
+namespace {
+
+const MessageKey SRespaldoAjeno(
+    "SRespaldoAjeno",
+    "La copia autom\xE1tica no se ha escrito: %s y los nombres que le siguen son de archivos que no ha escrito "
+    "el programa.\\nCambie el nombre de la copia de seguridad.");
+
+// Names tried after the copy's own, as NAME_1.DAT to NAME_9.DAT.
+constexpr int kOtherNames = 9;
+
+// The INI file remembers under each name the copy written there last: keys
+// "Copia" (the copy's own name) and "Copia1" to "Copia9".
+constexpr const char* kIniSection = "Respaldo";
+
+std::string IniKey(int n) { return n == 0 ? "Copia" : "Copia" + std::to_string(n); }
+
+// The copy's name without its extension.
+std::string CopyStem() {
   std::string name = platform::Cp1252ToUtf8(Settings().BackupFileName);
-  if (!platform::IsPlainFileName(name)) name = "RESPALDO";
-  return platform::ResolveFileName(platform::StartFolder(), name + ".DAT");
+  return platform::IsPlainFileName(name) ? name : "RESPALDO";
 }
 
-int WriteAutomaticCopy() { return WriteDataSetFile(AutomaticCopyPath()); }
+// The n-th name the copy may take: its own, then NAME_n.DAT.
+std::string CopyPathNumber(int n) {
+  const std::string stem = n == 0 ? CopyStem() : CopyStem() + "_" + std::to_string(n);
+  return platform::ResolveFileName(platform::StartFolder(), stem + ".DAT");
+}
+
+// What tells one regular file from another: a file written anew (as every
+// save writes a new file and renames it into place) or changed has another
+// identity. Empty for anything but a regular file.
+std::string FileIdentity(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " + std::to_string(status.st_size) +
+         " " + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+// The file under the n-th name is the copy written there last.
+bool OwnCopy(int n, const std::string& path) {
+  const std::string identity = FileIdentity(path);
+  return !identity.empty() &&
+         platform::IniFile(platform::IniFilePath()).ReadString(kIniSection, IniKey(n), "") == identity;
+}
+
+// The number of the name the next copy takes; -1 when none is free or its own.
+int TargetNumber() {
+  for (int n = 0; n <= kOtherNames; ++n) {
+    const std::string path = CopyPathNumber(n);
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) return n;
+    if (OwnCopy(n, path) && !platform::SameFile(path, DataFilePath)) return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string AutomaticCopyPath() { return CopyPathNumber(0); }
+
+std::string AutomaticCopyTarget() {
+  const int n = TargetNumber();
+  return n < 0 ? std::string() : CopyPathNumber(n);
+}
+
+void ReleaseAutomaticCopy(const std::string& path) {
+  for (int n = 0; n <= kOtherNames; ++n) {
+    if (!platform::SameFile(path, CopyPathNumber(n)) || !OwnCopy(n, path)) continue;
+    platform::IniFile ini(platform::IniFilePath());
+    static_cast<void>(ini.DeleteKey(kIniSection, IniKey(n)));
+  }
+}
+
+int WriteAutomaticCopy() {
+  const int n = TargetNumber();
+  if (n < 0) {
+    storage::ShowStop(FormatMessage(SRespaldoAjeno, storage::ShownPath(AutomaticCopyPath())));
+    return 0;
+  }
+  const std::string path = CopyPathNumber(n);
+  if (WriteDataSetFile(path) != 1) return 0;
+  // Remembered, so that the next copy knows the file for its own. One that
+  // cannot be remembered is left alone by the next copies, which take the
+  // next name.
+  platform::IniFile ini(platform::IniFilePath());
+  static_cast<void>(ini.WriteString(kIniSection, IniKey(n), FileIdentity(path)));
+  return 1;
+}
 
 AutosaveClock::AutosaveClock(SecondsSource now) : now_(std::move(now)) {
   LastTickSecond = LastCopyTime = now_();
@@ -32,5 +120,6 @@ AutosaveClock::TickResult AutosaveClock::Tick(bool generationWindowOpen) {
   // Also when no copy follows, so the next attempt comes a whole interval later.
   LastCopyTime = now;
   if (generationWindowOpen) return TickResult::Postponed;
+  if (BeforeCopy) BeforeCopy();
   return WriteAutomaticCopy() == 1 ? TickResult::Copied : TickResult::Failed;
 }

@@ -14,10 +14,25 @@
 // elsewhere.
 std::string AutomaticCopyPath();
 
-// Writes the open data set to the automatic copy. Unlike a save it leaves
-// DataModified, UnsavedEdits, DataFilePath, the recent files and the
-// settings files as they are. 1 on success; 0 after "Imposible abrir
-// archivo.", the previous copy left whole.
+// The file the next automatic copy goes to. The copy never writes over a
+// file it did not write itself: it remembers (in the INI file) the file it
+// wrote last under each of its names, and takes AutomaticCopyPath when
+// nothing stands there, or the file there is its own and not the open data
+// set's. Otherwise (the user saved or opened a data set under that name, or
+// something else stands there) it takes the first of NAME_1.DAT to
+// NAME_9.DAT that is free or its own in that way; empty when none is.
+std::string AutomaticCopyTarget();
+
+// A data set the user opens is the user's: when `path` is the automatic copy
+// written last, no later copy writes over it.
+void ReleaseAutomaticCopy(const std::string& path);
+
+// Writes the open data set to AutomaticCopyTarget and remembers it as the
+// copy's own. Unlike a save it leaves DataModified, UnsavedEdits,
+// DataFilePath, the recent files and the settings files as they are. 1 on
+// success; 0 after "Imposible abrir archivo." and its reason, the previous
+// copy left whole, or after a message naming the copy when every name it
+// may take holds a file it did not write.
 [[nodiscard]] int WriteAutomaticCopy();
 
 // The clock of the automatic copy, ticked about once a second while the
@@ -42,6 +57,10 @@ class AutosaveClock {
   // AutosaveMinutes x 60 seconds have passed since the last copy (or since
   // the clock was made), unless a generation window exists.
   TickResult Tick(bool generationWindowOpen);
+
+  // Runs just before a copy is written: the rows being typed in the
+  // windows go into the model first.
+  std::function<void()> BeforeCopy;
 
   std::int64_t LastTickSecond;
   std::int64_t LastCopyTime;

@@ -86,6 +86,10 @@ bool RingHoldsCell(int session, EntityTable table, int32_t entity, int cell) {
 
 }  // namespace
 
+bool FirstLineOnly(int tag) {
+  return tag == Pref || tag == Hora || tag == Dura || tag == HorD;
+}
+
 std::array<char, GridCells> EntityCellCodes(EntityTable table, int32_t entity) {
   std::array<char, GridCells> codes;
   codes.fill('.');
@@ -107,6 +111,33 @@ int SessionMinutes(int session, const CellLineContext& where) {
     minutes += std::atoi(std::string(FieldText(Settings().HourRows[row].Duration)).c_str());
   }
   return minutes;
+}
+
+bool CellElementRecordPresent(std::string_view code, int session) {
+  const SessionRecord* s = session >= 0 && session <= LastReadableSession() ? Model().GetSession(session) : nullptr;
+  if (!s) return false;
+  switch (CellElementTag(code)) {
+    case As4:
+    case As8:
+    case As40: return CountedSubjectName(s->SubjectName) != nullptr;
+    case Pr4:
+    case Pr40:
+    case Dep: return Counted(EntityTable::Teachers, EffectiveTeacher(*s)) != nullptr;
+    case Gr:
+    case Tur:
+    case Niv:
+    case Cur:
+    case Gru:
+    case DG: return Counted(EntityTable::Groups, EffectiveGroup(*s)) != nullptr;
+    case Au4:
+    case Au40: return Counted(EntityTable::Rooms, EffectiveRoom(*s)) != nullptr;
+    case Edif: {
+      const SubjectLineRecord* line = CountedLine(s->Line);
+      const bool building = line && line->EDIFICIO != 0 && line->EDIFICIO != ' ';
+      return building || Counted(EntityTable::Rooms, EffectiveRoom(*s)) != nullptr;
+    }
+    default: return true;
+  }
 }
 
 std::string CellElementText(std::string_view code, int session, const CellLineContext& where) {

@@ -70,11 +70,15 @@ bool IsSingle(int index) {
   return index == SingleGroupLayout || index == SingleTeacherLayout || index == SingleRoomLayout;
 }
 
-EntityTable TableOf(int index) {
+}  // namespace
+
+EntityTable TableOfLayout(int index) {
   if (index == SingleGroupLayout || index == AllGroupsLayout) return EntityTable::Groups;
   if (index == SingleTeacherLayout || index == AllTeachersLayout) return EntityTable::Teachers;
   return EntityTable::Rooms;
 }
+
+namespace {
 
 // A float that is a finite number within the range, else the fallback.
 float Sane(float value, float low, float high, float fallback) {
@@ -171,7 +175,7 @@ void SmallCellModel(int index) {
   if (index < 0 || index >= CellLayoutCount) return;
   CellLayoutEntry& entry = CellLayouts[index];
   CellLayout& layout = entry.Layout;
-  entry.Table = TableOf(index);
+  entry.Table = TableOfLayout(index);
   switch (entry.Table) {
     case EntityTable::Groups:
       // A group's timetable shows the subject and the teacher.
@@ -201,7 +205,7 @@ void LargeCellModel(int index) {
   if (index < 0 || index >= CellLayoutCount) return;
   CellLayoutEntry& entry = CellLayouts[index];
   CellLayout& layout = entry.Layout;
-  entry.Table = TableOf(index);
+  entry.Table = TableOfLayout(index);
   constexpr ElementBox first{4, 4, 84, 20}, second{88, 4, 168, 20}, third{172, 4, 252, 20};
   switch (entry.Table) {
     case EntityTable::Groups:
@@ -292,7 +296,7 @@ void SanitiseCellLayout(CellLayoutEntry& entry) {
   for (char(&code)[ElementCodeSize] : layout.CellCodes) code[ElementCodeSize - 1] = 0;
   for (char(&code)[ElementCodeSize] : layout.PageCodes) code[ElementCodeSize - 1] = 0;
   layout.FirstHour = std::clamp(layout.FirstHour, 1, 20);
-  layout.LastHour = std::clamp(layout.LastHour, layout.FirstHour, 20);
+  layout.LastHour = std::clamp(layout.LastHour, 1, 20);
 
   layout.CurrentHalf = std::clamp(layout.CurrentHalf, 0, 1);
   layout.CurrentDay = std::clamp(layout.CurrentDay, 0, 6);
@@ -303,13 +307,13 @@ void SanitiseCellLayout(CellLayoutEntry& entry) {
   if (layout.PaperIndex < 0 || layout.PaperIndex >= PaperSizeCount) layout.PaperIndex = DefaultPaperIndex;
   if (layout.Orientation != 0 && layout.Orientation != 1) layout.Orientation = 0;
   const PaperSize& paper = PaperSizes[layout.PaperIndex];
-  layout.PaperWidth = Sane(layout.PaperWidth, 1, 10000, paper.Width);
-  layout.PaperHeight = Sane(layout.PaperHeight, 1, 10000, paper.Height);
-  layout.Columns = std::clamp(layout.Columns, 1, 20);
-  layout.MarginTop = Sane(layout.MarginTop, 0, 1000, 10);
-  layout.MarginLeft = Sane(layout.MarginLeft, 0, 1000, 10);
-  layout.MarginBottom = Sane(layout.MarginBottom, 0, 1000, 10);
-  layout.MarginRight = Sane(layout.MarginRight, 0, 1000, 10);
+  layout.PaperWidth = Sane(layout.PaperWidth, SmallestPaperSide, LargestPaperSide, paper.Width);
+  layout.PaperHeight = Sane(layout.PaperHeight, SmallestPaperSide, LargestPaperSide, paper.Height);
+  layout.Columns = std::clamp(layout.Columns, 1, MostPageColumns);
+  layout.MarginTop = Sane(layout.MarginTop, 0, LargestMargin, 10);
+  layout.MarginLeft = Sane(layout.MarginLeft, 0, LargestMargin, 10);
+  layout.MarginBottom = Sane(layout.MarginBottom, 0, LargestMargin, 10);
+  layout.MarginRight = Sane(layout.MarginRight, 0, LargestMargin, 10);
 
   for (int n = 0; n < CellLayoutFontCount; ++n) SanitiseFont(LayoutFont(entry.Fonts, n));
 }

@@ -140,6 +140,9 @@ inline constexpr int CellLayoutCount = 6;
 
 extern std::array<CellLayoutEntry, CellLayoutCount> CellLayouts;
 
+// The entity table of layout `index` (Groups, Teachers or Rooms).
+EntityTable TableOfLayout(int index);
+
 // Which parts DefaultCellConfig resets.
 inline constexpr int WholeLayout = 0;
 inline constexpr int CellPart = 1;
@@ -184,10 +187,18 @@ bool IsSlotInUse(const char (&code)[N]) {
   return strnlen(code, N) >= 2;
 }
 
+// The paper a layout may print on: each side in millimetres, the page
+// columns and the margins in millimetres.
+inline constexpr float SmallestPaperSide = 1;
+inline constexpr float LargestPaperSide = 10000;
+inline constexpr int MostPageColumns = 20;
+inline constexpr float LargestMargin = 1000;
+
 // Brings a layout read from a settings file within the ranges the program
 // draws with: every code and face name terminated, LinesPerCell 1 to 10,
-// sizes positive, the hour range inside 1 to 20, a known paper, positive
-// paper sizes and columns, finite margins, run-time fields in range.
+// sizes positive, each hour inside 1 to 20 (a first hour after the last is
+// kept: the views bring it back to the last), a known paper, paper sizes,
+// columns and margins within the ranges above, run-time fields in range.
 void SanitiseCellLayout(CellLayoutEntry& entry);
 // The same for one font: face terminated, a positive size, known style bits.
 void SanitiseFont(FontRecord& font);

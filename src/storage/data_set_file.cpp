@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -37,6 +39,7 @@ using storage::SArchivNoCabe;
 using storage::SArchivNoComp;
 using storage::SImposibleAbrir;
 using storage::ShowStop;
+using storage::ShownPath;
 using storage::WorkingStatus;
 
 // The numbers of the header, in file order.
@@ -854,46 +857,53 @@ DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile
 }
 
 int WriteDataSetFile(const std::string& path) {
-  bool written = false;
+  int error = 0;
   {
     WorkingStatus status(path);
     const std::string bytes = EncodeDataSet(Model());
-    written = !ReadOnlyFile(path) && platform::WriteFileAtomically(path, bytes);
+    if (ReadOnlyFile(path)) {
+      error = EACCES;
+    } else if (!platform::WriteFileAtomically(path, bytes)) {
+      error = errno;
+    }
   }
-  if (!written) ShowStop(SImposibleAbrir);
-  return written ? 1 : 0;
+  if (error != 0) storage::ShowCannotWrite(error);
+  return error == 0 ? 1 : 0;
 }
 
 DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) {
-  platform::FileReader file(path);
-  std::string data;
-  if (!file.Opened() || !file.Read(kHeaderReadSize, data)) return DataSetReadResult::CannotOpen;
-  Header header;
-  const DataSetReadResult judged = ParseHeader(data, header);
-  std::uint64_t largest = 0;
-  if (judged == DataSetReadResult::Loaded) {
-    largest = LargestDataSetSize(header.Version, header.Numbers, header.Length);
-  } else if (judged == DataSetReadResult::OlderFormat) {
-    largest = LargestDataSetSizeOfAnyVersion();
-  } else {
-    return judged;
+  DataSetReadResult judged = DataSetReadResult::Incompatible;
+  const auto judge = [&](std::string_view start) -> std::optional<platform::FileLimits> {
+    Header header;
+    judged = ParseHeader(start, header);
+    std::uint64_t largest = 0;
+    if (judged == DataSetReadResult::Loaded) {
+      largest = LargestDataSetSize(header.Version, header.Numbers, header.Length);
+    } else if (judged == DataSetReadResult::OlderFormat) {
+      largest = LargestDataSetSizeOfAnyVersion();
+    } else {
+      return std::nullopt;
+    }
+    return platform::FileLimits{largest, largest};
+  };
+  switch (platform::ReadJudgedFile(path, kHeaderReadSize, judge, bytes)) {
+    case platform::JudgedRead::Read: return judged;
+    case platform::JudgedRead::CannotRead: return DataSetReadResult::CannotOpen;
+    case platform::JudgedRead::Refused: return judged;
+    case platform::JudgedRead::TooLarge: break;
   }
-  if (file.Size() > largest || data.size() > largest) return DataSetReadResult::Incompatible;
-  // One byte more than allowed tells a file that grew meanwhile.
-  if (!file.Read(largest + 1 - data.size(), data)) return DataSetReadResult::CannotOpen;
-  if (data.size() > largest) return DataSetReadResult::Incompatible;
-  bytes = std::move(data);
-  return judged;
+  return DataSetReadResult::Incompatible;
 }
 
 int ReadDataSetFile(const std::string& path, StagedDataSet& staged) {
   std::string bytes;
   DataSetReadResult result = ReadDataSetBytes(path, bytes);
   if (result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat) {
-    // A notes file that cannot be read is no notes file.
+    // A notes file that cannot be read is no notes file; one larger than any
+    // notes file is not read, and named, and the data set opens without it.
     std::string notes;
     if (const std::string notesPath = NotesFilePath(path); platform::FileExists(notesPath)) {
-      if (!platform::ReadWholeFile(notesPath, notes)) notes.clear();
+      if (!ReadNotesFile(notesPath, notes)) ShowStop(MessageText(SArchivNoComp) + " (" + ShownPath(notesPath) + ")");
     }
     WorkingStatus status(path);
     result = StageDataSet(bytes, notes, staged);

@@ -78,9 +78,9 @@ struct DataSetHeaderSummary {
 void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 
 // Writes the current model to `path` (replacing the file only once the new
-// one is complete). 1 on success; 0 after "Imposible abrir archivo." when
-// the file cannot be written, or an existing file is read-only, leaving the
-// old file whole. Shows the working status text and the busy cursor while it
+// one is complete). 1 on success; 0 after "Imposible abrir archivo." and
+// the system's reason when the file cannot be written, an existing file is
+// read-only or what stands there is not a regular file, leaving it whole. Shows the working status text and the busy cursor while it
 // writes. Never clears the unsaved-changes flags: the caller decides.
 [[nodiscard]] int WriteDataSetFile(const std::string& path);
 
@@ -124,5 +124,7 @@ void CommitDataSet(StagedDataSet& staged);
 // incompatible." or "Este archivo no cabe en la memoria."), with the open
 // data set untouched. A data set of a version below "H" has no timetable
 // yet (SolutionPresent clear): its timetable is read from its legacy
-// solution file (legacy_solution_file.h), else a new one is made.
+// solution file (legacy_solution_file.h), else a new one is made. A notes
+// file larger than any notes file is not read: "Archivo incompatible." with
+// its path, and the data set is read without it.
 [[nodiscard]] int ReadDataSetFile(const std::string& path);

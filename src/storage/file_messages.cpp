@@ -2,6 +2,7 @@
 
 #include "engine/model/engine_state.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 
 namespace storage {
 
@@ -19,6 +20,14 @@ std::string ShownPath(const std::string& path) {
   std::string shown;
   return platform::Utf8ToCp1252(path, shown) ? shown : std::string();
 }
+
+std::string FailureReason(int error) {
+  std::string reason;
+  if (!platform::Utf8ToCp1252(platform::FileErrorText(error), reason)) reason = "errno " + std::to_string(error);
+  return "\n" + reason;
+}
+
+void ShowCannotWrite(int error) { ShowStop(MessageText(SImposibleAbrir) + FailureReason(error)); }
 
 WorkingStatus::WorkingStatus(const std::string& path) {
   platform::UI().SetStatusText(MessageText(STrabajando) + ": " + ShownPath(path));

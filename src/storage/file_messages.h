@@ -24,6 +24,13 @@ void ShowStop(const MessageKey& key);
 // Windows-1252, empty when the code page cannot write it.
 std::string ShownPath(const std::string& path);
 
+// Why a file could not be written or read (its errno), as the messages show
+// it after their own words: a line of its own with the system's reason.
+std::string FailureReason(int error);
+
+// "Imposible abrir archivo." and the reason, as a stop.
+void ShowCannotWrite(int error);
+
 // " - Trabajando . . .: path" in the status bar, and the busy cursor, for
 // the life of the object.
 class WorkingStatus {

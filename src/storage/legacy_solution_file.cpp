@@ -41,6 +41,8 @@ const MessageKey SPriLetraR("SPriLetraR", "La primera letra de la extensi\xF3n d
 constexpr char kOldestSolutionVersion = '4';
 constexpr char kCurrentVersion = CurrentDataFileTag[storage::TagPrefixLength];
 constexpr std::size_t kCommentSize = 1200;
+// The text header of a file is judged within its first bytes.
+constexpr std::uint64_t kHeaderReadSize = 64 * 1024;
 
 // The nine abbreviations a session record may carry, in the order of the
 // layouts that carry them all.
@@ -517,20 +519,56 @@ LegacySolutionResult LoadLegacySolution(std::string_view solution, std::optional
 
 int ReadSolutionFile(const std::string& path) {
   SolutionFilePath = path;
+  // Each file is judged by its header before its body is read: the
+  // solution file holds no more than its sessions and comment; of the
+  // companion only the texts the table takes are read.
+  LegacySolutionResult judged = LegacySolutionResult::Incompatible;
+  const auto judgeSolution = [&](std::string_view start) -> std::optional<platform::FileLimits> {
+    SolutionImage image;
+    storage::TextHeaderReader header(start);
+    if (!header.Tag(image.Tag) || (image.Version = SolutionVersion(image.Tag)) == 0 ||
+        !header.Number(image.LastSessionIndex) || image.LastSessionIndex < -1) {
+      return std::nullopt;
+    }
+    if (image.LastSessionIndex >= SessionCapacity) {
+      judged = LegacySolutionResult::TooLarge;
+      return std::nullopt;
+    }
+    const std::uint64_t largest = header.End() + std::uint64_t(image.LastSessionIndex + 1) *
+                                                     SessionRecordSize(image.Version) + kCommentSize;
+    return platform::FileLimits{largest, largest};
+  };
+  const auto judgeCompanion = [](std::string_view start) -> std::optional<platform::FileLimits> {
+    storage::TextHeaderReader header(start);
+    std::string_view tag;
+    int32_t count = 0;
+    char version = 0;
+    if (!header.Tag(tag) || (version = SolutionVersion(tag)) == 0 || !header.Number(count) || count < 0) {
+      return std::nullopt;
+    }
+    const std::uint64_t size = FreeTextRecordSize(version);
+    return platform::FileLimits{header.End() + std::uint64_t(count) * size,
+                                header.End() + std::uint64_t(std::min(count, FreeTextCapacity)) * size};
+  };
+  const auto read = [&](const std::string& file, const platform::FileJudge& judge, std::string& bytes) {
+    judged = LegacySolutionResult::Incompatible;
+    switch (platform::ReadJudgedFile(file, kHeaderReadSize, judge, bytes)) {
+      case platform::JudgedRead::Read: return true;
+      case platform::JudgedRead::CannotRead: ShowStop(SImposibleAbrir); return false;
+      case platform::JudgedRead::Refused:
+      case platform::JudgedRead::TooLarge: break;
+    }
+    ShowStop(judged == LegacySolutionResult::TooLarge ? SArchivNoCabe : SArchivNoComp);
+    return false;
+  };
   std::string solution;
-  if (!platform::ReadWholeFile(platform::ResolvePath(path), solution)) {
-    ShowStop(SImposibleAbrir);
-    return 0;
-  }
+  if (!read(platform::ResolvePath(path), judgeSolution, solution)) return 0;
   std::optional<std::string> companion;
   // Whatever stands under the companion's name must be readable.
   if (const std::string companionPath = CompanionPath(path);
       platform::FileExists(companionPath) || platform::FolderExists(companionPath)) {
     companion.emplace();
-    if (!platform::ReadWholeFile(companionPath, *companion)) {
-      ShowStop(SImposibleAbrir);
-      return 0;
-    }
+    if (!read(companionPath, judgeCompanion, *companion)) return 0;
   }
   LegacySolutionResult result;
   {

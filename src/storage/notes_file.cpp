@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/model/text_utilities.h"
@@ -40,6 +41,19 @@ bool MoveNotesFile(const std::string& fromDataPath, const std::string& toDataPat
   std::error_code error;
   std::filesystem::rename(from, to, error);
   return !error;
+}
+
+bool ReadNotesFile(const std::string& path, std::string& bytes) {
+  const std::uint64_t largest = kHeaderSize + std::uint64_t(Model().EntityNotes.size()) * kRecordSize;
+  const auto judge = [largest](std::string_view) { return std::optional(platform::FileLimits{largest, largest}); };
+  switch (platform::ReadJudgedFile(path, 0, judge, bytes)) {
+    case platform::JudgedRead::Read: return true;
+    case platform::JudgedRead::TooLarge: return false;
+    case platform::JudgedRead::CannotRead:
+    case platform::JudgedRead::Refused: break;
+  }
+  bytes.clear();
+  return true;
 }
 
 void DecodeNotesFile(std::string_view bytes) {

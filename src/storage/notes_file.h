@@ -11,6 +11,12 @@
 // extension ".KOM", in whatever case it exists.
 std::string NotesFilePath(const std::string& dataFilePath);
 
+// Reads the notes file at `path` (which exists) into `bytes`, judged by its
+// size first: one larger than the largest notes file (its header and a
+// record for every note the model holds) is not read, and false. A file
+// that cannot be read is no notes file: `bytes` empty, and true.
+[[nodiscard]] bool ReadNotesFile(const std::string& path, std::string& bytes);
+
 // Save As: the notes file of the data set saved before under `fromDataPath`
 // follows it to `toDataPath` (renamed, replacing one that stands there).
 // True when it moved or there was none to move; false when it could not be

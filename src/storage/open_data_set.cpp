@@ -35,9 +35,10 @@ PathParts SplitPath(std::string_view path) {
   return parts;
 }
 
-// Paths compare without regard to case, as on the original's file system.
-// They are UTF-8 here, so only ASCII letters fold: folding bytes by the code
-// page would mistake parts of other characters for letters.
+// Paths compare without regard to case, so that data sets moved from
+// case-insensitive file systems open. They are UTF-8 here, so only ASCII
+// letters fold: folding bytes by the code page would mistake parts of other
+// characters for letters.
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SamePath(std::string_view a, std::string_view b) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/session_rings.h"
@@ -19,6 +20,7 @@
 #include "engine/preparation/connection_layout.h"
 #include "engine/preparation/key_resolution.h"
 #include "engine/preparation/session_regeneration.h"
+#include "engine/search/placement_checks.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
@@ -169,7 +171,7 @@ class TimetableMerger {
 
     MergeOutcome outcome;
     outcome.HoursPerDay = m.Parameters.HoursPerDay;
-    outcome.RingsLeftUnplaced = CountLostRings();
+    CountLostSessions(outcome);
     return outcome;
   }
 
@@ -602,10 +604,39 @@ class TimetableMerger {
 
   // --- The timetable ------------------------------------------------------------
 
+  // Whether every real member of the ring of `session` placed from `start`
+  // stands whole within the start's day of the merged week, on cells its group,
+  // teacher, room and line do not prohibit: a day cut by the combined day's
+  // end, or a week another timetable's entities share, may not take it.
+  static bool RingStandsWhole(int session, int start) {
+    const int cellsPerDay = CellsPerDay();
+    bool fits = true;
+    WalkRing(session, [&](int member) {
+      const SessionRecord& s = Model().Sessions[member];
+      if (!IsRealSession(s)) return true;
+      const int unit = TimeUnitCells();
+      const int placed = start + (s.ConnectionOffset + s.BlockPosition) * unit;
+      const int last = placed + std::max<int>(s.Length, 1) - 1;
+      switch (start < 0 || placed < start - start % cellsPerDay || last >= WeekCellCount() ||
+                      last / cellsPerDay != start / cellsPerDay
+                  ? -1
+                  : CheckCellPermission(s, start + s.BlockPosition * unit)) {
+        case -1: case -2: case -3: case -7:  // outside its day, or prohibited
+          fits = false;
+          break;
+        default:
+          break;
+      }
+      return fits;
+    });
+    return fits;
+  }
+
   // Puts every placed ring back into the grids through PlaceRing, which
   // checks every member first: a ring that clashes with one placed before
-  // (where the start hours overlap) stays unplaced. The first timetable's
-  // rings go first, so that its placements are the ones kept.
+  // (where the start hours overlap) stays unplaced, as does one that does
+  // not stand whole within its day or stands where it may not. The first
+  // timetable's rings go first, so that its placements are the ones kept.
   void PlaceRings() {
     TimetableModel& m = Model();
     const int weekCells = m.Parameters.DaysPerWeek * m.Parameters.HoursPerDay * 2;
@@ -630,18 +661,28 @@ class TimetableMerger {
         return placed < 0;
       });
       if (placed < 0) continue;
-      PlaceRing(FindRingHead(s), RingCell(m.Sessions[placed]));
+      const int start = RingCell(m.Sessions[placed]);
+      if (RingStandsWhole(s, start)) {
+        PlaceRing(FindRingHead(s), start);
+      } else {
+        WalkRing(s, [&](int member) {
+          m.Sessions[member].PlacedCell = NotPlaced;
+          return true;
+        });
+      }
     }
   }
 
-  int CountLostRings() const {
+  void CountLostSessions(MergeOutcome& outcome) const {
     const TimetableModel& m = Model();
     std::set<int> heads;
     for (int i : placedInFile_) {
       const SessionRecord& s = m.Sessions[i];
-      if (IsRealSession(s) && s.PlacedCell == NotPlaced) heads.insert(FindRingHead(i));
+      if (!IsRealSession(s) || s.PlacedCell != NotPlaced) continue;
+      heads.insert(FindRingHead(i));
+      ++outcome.SessionsLeftUnplaced;
     }
-    return static_cast<int>(heads.size());
+    outcome.RingsLeftUnplaced = static_cast<int>(heads.size());
   }
 
   std::array<const TimetableModel*, 2> files_;

@@ -6,6 +6,8 @@
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_module.h"
@@ -66,6 +68,73 @@ const WeightProfile& WizardProfile(WizardPower power) {
     case WizardPower::Alta: break;
   }
   return kAlta;
+}
+
+WizardRunChoice WizardRunChoiceFor(WizardPower power, bool showChanges) {
+  WizardRunChoice choice;
+  choice.Options.fill(KeptOption);
+  const auto set = [&](Condition condition, int option) { choice.Options[static_cast<int>(condition)] = option; };
+  set(Condition::ShowChanges, showChanges ? 1 : 0);
+  set(Condition::HeavySubjects, 0);
+  set(Condition::MidHourSessions, 0);
+  set(Condition::BuildingChangeAtCuts, 0);
+  set(Condition::TeacherMinimum, 1);
+  switch (power) {
+    case WizardPower::Prueba:
+      choice.AdvancedGeneration = false;
+      for (Condition condition : {Condition::Weighting, Condition::Alternation, Condition::Contiguity,
+                                  Condition::Preferences, Condition::Prohibitions}) {
+        set(condition, 0);
+      }
+      choice.MinutesPerSession = 1;
+      choice.Power = 2;
+      break;
+    case WizardPower::Media1:
+      choice.MinutesPerSession = 1;
+      choice.Power = 3;
+      break;
+    case WizardPower::Media2: choice.Power = 4; break;
+    case WizardPower::Alta: choice.Power = 6; break;
+  }
+  choice.Profile = &WizardProfile(power);
+  return choice;
+}
+
+WizardModePage WizardModePageOf(int32_t currentSession, int32_t editedSession) {
+  WizardModePage page;
+  int placed = 0;
+  int unplaced = 0;
+  int marked = 0;
+  const TimetableModel& model = Model();
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    if (!IsRealSession(s)) continue;
+    ++(s.PlacedCell >= 0 ? placed : unplaced);
+    if (s.SessionFlags & SessionMarked) ++marked;
+  }
+  page.Enabled.fill(true);
+  if (placed == 0) {
+    page.PassedOver = true;
+    return page;
+  }
+  const auto real = [&](int32_t index) -> const SessionRecord* {
+    if (index < 0 || index > LastReadableSession()) return nullptr;
+    return IsRealSession(model.Sessions[index]) ? &model.Sessions[index] : nullptr;
+  };
+  const auto offer = [&](WizardMode mode, bool enabled, std::string detail) {
+    page.Enabled[static_cast<int>(mode)] = enabled;
+    if (enabled) page.Detail[static_cast<int>(mode)] = std::move(detail);
+  };
+  const SessionRecord* current = real(currentSession);
+  const SessionRecord* edited = real(editedSession);
+  const auto describe = [](const SessionRecord* s) { return s ? DescribeSession(*s) : std::string(); };
+  offer(WizardMode::PonerNoColocadas, unplaced > 0, std::to_string(unplaced));
+  offer(WizardMode::PonerEditada, edited && edited->PlacedCell < 0, describe(edited));
+  offer(WizardMode::PonerActual, current && current->PlacedCell < 0, describe(current));
+  offer(WizardMode::MoverMarcadas, marked > 0, std::to_string(marked));
+  offer(WizardMode::MoverEditada, edited && edited->PlacedCell >= 0, describe(edited));
+  offer(WizardMode::MoverActual, current && current->PlacedCell >= 0, describe(current));
+  return page;
 }
 
 bool EnsureWeightProfileTable() {

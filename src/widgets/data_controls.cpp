@@ -91,7 +91,7 @@ void FieldLink::Typed() {
 bool FieldLink::Write() {
   if (!typed_ || !table_ || !table_->Active() || table_->FieldIndex(field_) < 0) return true;
   std::string bytes;
-  if (!TakeFieldText(edit_->text(), bytes)) return false;
+  if (!TakeFieldText(edit_->text(), bytes) || !TakeTypedNumber(bytes, range_)) return false;
   const bool written = RunTableWork([&] {
     if (table_->State() == dbase::TableState::Browse) table_->Edit();
     table_->SetText(field_, bytes);
@@ -129,6 +129,12 @@ bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && typed_) {
       Show();
+      return true;
+    }
+    // With nothing typed here, Escape cancels the row's edit, as in a grid.
+    if (key->key() == Qt::Key_Escape && table_ && table_->Active() &&
+        (table_->State() == dbase::TableState::Edit || table_->State() == dbase::TableState::Insert)) {
+      (void)RunTableWork([this] { table_->Cancel(); });
       return true;
     }
   }

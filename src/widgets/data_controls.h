@@ -6,7 +6,8 @@
 // Typing puts the row into editing; what was typed is written into the field
 // when the focus leaves the edit, when Enter is pressed, and whenever the
 // table is about to post the row or leave it (so a navigator's move posts
-// it); Escape brings the field's value back.
+// it); Escape brings the field's value back, and with nothing typed in the
+// edit it cancels the row's edit.
 //
 // The tables must outlive the controls.
 #pragma once
@@ -22,6 +23,7 @@
 
 #include "platform/dbase_table.h"
 #include "widgets/data_lookup.h"
+#include "widgets/typed_text.h"
 
 class DataGrid;
 class FieldKeyFilter;
@@ -39,6 +41,9 @@ class FieldLink : public QObject {
   dbase::Table* Table() const { return table_; }
   const std::string& Field() const { return field_; }
   void SetPicture(std::string picture);
+  // The whole numbers the field takes from the edit; another is refused
+  // with a message (and stays for the user to mend).
+  void SetRange(NumberRange range) { range_ = range; }
   // The window's key handler (see DataGrid::OnKeyPress).
   std::function<void(char& key)> OnKeyPress;
 
@@ -60,6 +65,7 @@ class FieldLink : public QObject {
   dbase::Table* table_ = nullptr;
   std::string field_;
   std::string picture_;
+  NumberRange range_;
   int listener_ = 0;
   bool showing_ = false;
   bool typed_ = false;  // the text differs from the field's, by the user's hand

@@ -15,21 +15,13 @@
 #include "platform/user_interface.h"
 #include "widgets/data_grid_delegate.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/table_work.h"
+#include "widgets/typed_text.h"
 
 namespace {
 
-// Disables a table's controls for the life of the object.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsDisabled() { table_.EnableControls(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
- private:
-  dbase::Table& table_;
-};
+const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
 
 }  // namespace
 
@@ -374,6 +366,32 @@ bool DataGrid::OrderByField(std::string_view field) {
   return RunTableWork([&] { table->SetIndexName(name); });
 }
 
+bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
+  if (!model_ || model_->CursorRow() < 0 || !SetCurrentField(field)) return false;
+  const int column = currentIndex().column();
+  const DataGridColumn& spec = columns_[static_cast<std::size_t>(column)];
+  const dbase::FieldDef* def = model_->FieldOf(column);
+  std::string bytes;
+  if (!TakeTypedText(text, bytes)) return false;
+  const std::optional<std::string> typed =
+      Editable() && def && (model_->flags(currentIndex()) & Qt::ItemIsEditable)
+          ? TypedFieldText(bytes, [this](char& key) { return FilterKey(key); }, spec.Picture,
+                           dbase::IsNumericType(def->type))
+          : std::nullopt;
+  const bool listed = !spec.ItemsOnly || (typed && std::find(spec.Items.begin(), spec.Items.end(), *typed) != spec.Items.end());
+  if (!typed || static_cast<int>(typed->size()) > def->width || !listed) {
+    // The title as one line; a column without one goes by its field.
+    std::string title = spec.Field;
+    if (!spec.Title.isEmpty()) {
+      static_cast<void>(platform::FromQString(QString(spec.Title).replace(QLatin1Char('~'), QLatin1Char(' ')), title));
+    }
+    platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, title, bytes),
+                               platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    return false;
+  }
+  return model_->WriteText(model_->CursorRow(), column, platform::ToQString(*typed));
+}
+
 // The current cell goes to the cursor's row, keeping its column.
 void DataGrid::FollowCursor() {
   if (!model_) return;
@@ -486,7 +504,99 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     editor_ = nullptr;
     editorIndex_ = QPersistentModelIndex();
   }
-  QTableView::closeEditor(editor, hint);
+  // Tab and Shift+Tab out of an editor (which has written its text) move
+  // as they do outside one.
+  const bool next = hint == QAbstractItemDelegate::EditNextItem;
+  const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
+  QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
+  if (next || previous) TabToCell(next);
+}
+
+bool DataGrid::PostRow() {
+  if (!model_) return false;
+  dbase::Table& table = model_->Table();
+  // The editor's text written, and the editor closed: the row it was
+  // opened on may move when it is posted.
+  if (state() == QAbstractItemView::EditingState) {
+    CommitOpenEditor();
+    if (editor_) closeEditor(editor_, QAbstractItemDelegate::NoHint);
+  }
+  if (table.State() != dbase::TableState::Edit && table.State() != dbase::TableState::Insert) return true;
+  // As moving off the row: a new row nothing was typed into goes.
+  return RunTableWork([&] { table.CheckBrowseMode(); }) && table.State() == dbase::TableState::Browse;
+}
+
+void DataGrid::NewRowAfterLast() {
+  dbase::Table& table = model_->Table();
+  // A new row nothing was typed into stays for typing.
+  if (table.State() == dbase::TableState::Insert) {
+    if (state() == QAbstractItemView::EditingState) CommitOpenEditor();
+    if (!table.Modified()) return;
+  }
+  if (!PostRow()) return;
+  (void)RunTableWork([&] { table.Append(); });
+}
+
+// --- Moving over the cells.
+
+std::vector<int> DataGrid::TabColumns() const {
+  std::vector<int> editable;
+  std::vector<int> shown;
+  if (!model_) return editable;
+  const int row = std::max(currentIndex().row(), 0);
+  for (int c = fixedColumns_; c < model_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    shown.push_back(c);
+    const Qt::ItemFlags flags = model_->flags(model_->index(row, c));
+    if (Editable() && (flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) editable.push_back(c);
+  }
+  return editable.empty() ? shown : editable;
+}
+
+void DataGrid::GoToCell(int row, int column) {
+  if (!model_ || row < 0 || row >= model_->rowCount() || column < 0) return;
+  setCurrentIndex(model_->index(row, column));
+  scrollTo(currentIndex());
+}
+
+void DataGrid::TabToCell(bool forward) {
+  if (!model_ || model_->rowCount() == 0) return;
+  const std::vector<int> columns = TabColumns();
+  if (columns.empty()) return;
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) {
+    GoToCell(std::max(model_->CursorRow(), 0), columns.front());
+    return;
+  }
+  // Within the row.
+  if (forward) {
+    const auto next = std::upper_bound(columns.begin(), columns.end(), current.column());
+    if (next != columns.end()) return GoToCell(current.row(), *next);
+  } else {
+    const auto next = std::lower_bound(columns.begin(), columns.end(), current.column());
+    if (next != columns.begin()) return GoToCell(current.row(), *std::prev(next));
+  }
+  // Out of the row: posted first, then to the row that stood next to it
+  // (the post may have moved the row elsewhere in the table's order).
+  dbase::Table& table = model_->Table();
+  const int neighbour = current.row() + (forward ? 1 : -1);
+  const Bookmark beside = neighbour >= 0 && neighbour < model_->rowCount() ? model_->BookmarkAt(neighbour) : 0;
+  const bool untouchedNewRow = table.State() == dbase::TableState::Insert && !table.Modified() &&
+                               state() != QAbstractItemView::EditingState;
+  if (forward && beside == 0 && untouchedNewRow) {
+    // Nothing typed into the new row yet: back to its first column.
+    return GoToCell(current.row(), columns.front());
+  }
+  if (beside == 0 && !forward) return;
+  if (!PostRow()) return;
+  if (beside != 0) {
+    const int row = model_->RowOf(beside);
+    if (row >= 0) GoToCell(row, forward ? columns.front() : columns.back());
+    return;
+  }
+  if (!Editable() || !allowInsert_) return;
+  if (!RunTableWork([&] { table.Append(); })) return;
+  GoToCell(model_->CursorRow(), columns.front());
 }
 
 void DataGrid::CommitOpenEditor() {
@@ -561,30 +671,39 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
           return;
         }
         break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        // Not the Enter an editor passes on after it closed itself.
-        if (state() != QAbstractItemView::EditingState && Editable() && currentIndex().isValid() &&
-            (model_->flags(currentIndex()) & Qt::ItemIsEditable)) {
-          edit(currentIndex());
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        if (Editable() && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+          TabToCell(event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier);
           return;
         }
         break;
-      case Qt::Key_Down:
-        if (modifiers == Qt::NoModifier && Editable() && allowInsert_ && currentIndex().row() == model_->rowCount() - 1) {
-          // A new last row typed into is posted and the next one begun; an
-          // untouched one stays for typing.
-          if (table.State() == dbase::TableState::Insert) {
-            if (state() == QAbstractItemView::EditingState) CommitOpenEditor();
-            if (table.State() == dbase::TableState::Insert && table.Modified()) {
-              (void)RunTableWork([&] {
-                table.Post();
-                table.Append();
-              });
-            }
-            return;
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        if (currentIndex().isValid() && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+          const bool home = event->key() == Qt::Key_Home;
+          if (modifiers == Qt::ControlModifier) {
+            GoToCell(home ? 0 : model_->rowCount() - 1, currentIndex().column());
+          } else if (const std::vector<int> columns = TabColumns(); !columns.empty()) {
+            GoToCell(currentIndex().row(), home ? columns.front() : columns.back());
           }
-          (void)RunTableWork([&] { table.Append(); });
+          return;
+        }
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Down:
+        // Not the Enter an editor passes on after it closed itself.
+        if (event->key() != Qt::Key_Down && (state() == QAbstractItemView::EditingState || !Editable())) break;
+        if (modifiers == Qt::NoModifier && Editable() && currentIndex().isValid() &&
+            currentIndex().row() == model_->rowCount() - 1) {
+          if (allowInsert_) NewRowAfterLast();
+          return;
+        }
+        if (event->key() != Qt::Key_Down) {
+          if (modifiers != Qt::NoModifier) break;
+          QKeyEvent down(event->type(), Qt::Key_Down, Qt::NoModifier);
+          QTableView::keyPressEvent(&down);
           return;
         }
         [[fallthrough]];
@@ -701,7 +820,7 @@ void DataGrid::SelectRangeByNumber(std::string_view numberField) {
     const double n0 = table.GetNumber(numberField);
     const Bookmark first = selected_.front();
     const Bookmark last = selected_.back();
-    ControlsDisabled disabled(table);
+    const dbase::ControlsOff disabled(table);
     if (table.BookmarkData(first).Number(numberField) <= n0) {
       if (!table.GotoBookmark(first)) return;
       for (;;) {

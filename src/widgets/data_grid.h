@@ -10,12 +10,25 @@
 // an empty grid, with AllowInsert, it begins the first row); the row is
 // posted when the cursor leaves it, Escape cancels it.
 //
-// Keys (when the grid is not read-only): Insert begins a new row before the
-// current one and Down on the last row appends one, posting the new row
-// typed into that it may be (with AllowInsert);
-// Ctrl+Delete deletes the current row after the question "¿Borrar registro
-// actual?" (with AllowDelete); Enter or F2 opens the cell's editor and F4
-// or Alt+Down the look-up or list of a cell that has one.
+// Keys (when the grid is not read-only), as in every table editor:
+//   - Tab goes to the next editable column; on the last one it posts the
+//     row and goes to the first editable column of the row that was below
+//     it, or of a new row after the last (with AllowInsert). Shift+Tab goes
+//     back the same way, to the last editable column of the row above.
+//   - Down, and Enter outside a cell's editor, go to the row below; on the
+//     last row they post it and begin a new row after it (with
+//     AllowInsert), unless the row is a new one nothing was typed into.
+//   - Home and End go to the first and last editable column of the row,
+//     Ctrl+Home and Ctrl+End to the first and last row.
+//   - Escape closes a cell's editor without writing; outside it, it cancels
+//     the row's edit (a new row goes). Nothing else drops what was typed.
+//   - Insert begins a new row before the current one (with AllowInsert);
+//     Ctrl+Delete deletes the current row after the question "¿Borrar
+//     registro actual?" (with AllowDelete); F2 opens the cell's editor and
+//     F4 or Alt+Down the look-up or list of a cell that has one.
+// The current cell is always scrolled into view, clear of the fixed
+// columns, and after a post that moves the row it stays on the row's
+// record.
 //
 // The selection is the program's own: a list of bookmarks that the window
 // fills through SelectRecord and its relatives (a click changes nothing by
@@ -99,6 +112,14 @@ class DataGrid : public QTableView {
   // Orders the table by the index of `field` (a click on a title usually
   // does); false, and the order unchanged, when the table has no such index.
   bool OrderByField(std::string_view field);
+  // Writes `text` into the current row's cell of `field` as typing it into
+  // the cell would (the column becomes the current one): every character
+  // through the key handler, a number column only numbers, the column's
+  // picture and fixed list, the field's width, then the cell written as the
+  // user's edit is (the code page, the column's range, OnFieldChanged); the
+  // row is posted when the cursor leaves it. False, after a message, when
+  // the cell does not take the text; the row stays as it was.
+  bool TypeIntoCell(std::string_view field, const QString& text);
 
   // --- The selection.
   const std::vector<Bookmark>& SelectedList() const { return selected_; }
@@ -181,6 +202,19 @@ class DataGrid : public QTableView {
   void CommitOpenEditor();
   void PruneSelection();
   int FirstFreeColumn() const;
+  // The columns Tab, Home and End move over, left to right: the visible,
+  // scrolling ones that can be typed into (all visible scrolling ones of a
+  // grid that has none).
+  std::vector<int> TabColumns() const;
+  void GoToCell(int row, int column);
+  // Tab and Shift+Tab.
+  void TabToCell(bool forward);
+  // Down (and Enter) on the last row: the row posted and a new one begun.
+  void NewRowAfterLast();
+  // The row's pending edit ended as moving off it ends it (the open editor
+  // written first); false when the post was refused, and the row stays as
+  // it is.
+  bool PostRow();
   void UpdateFrozenView();
   void UpdateFrozenGeometry();
   void UpdateTitleStyle();

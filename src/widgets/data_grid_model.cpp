@@ -263,8 +263,12 @@ dbase::RecordView DataGridModel::Record(int row) const {
 }
 
 QString DataGridModel::Text(int row, int column) const {
+  if (row < 0 || row >= rowCount()) return {};
   const int field = FieldIndex(column);
-  if (field < 0 || row < 0 || row >= rowCount()) return {};
+  if (field < 0) {
+    const DataGridColumn& spec = Column(column);
+    return spec.Calculated && table_->Active() ? platform::ToQString(spec.Calculated(Record(row))) : QString();
+  }
   return platform::ToQString(Record(row).Text(field));
 }
 
@@ -279,7 +283,10 @@ int DataGridModel::columnCount(const QModelIndex& parent) const {
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
   if (!Inside(index)) return {};
   const dbase::FieldDef* field = FieldOf(index.column());
-  if (!field) return {};
+  if (!field) {
+    if (!Column(index.column()).Calculated || role != Qt::DisplayRole) return {};
+    return Text(index.row(), index.column());
+  }
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -309,7 +316,7 @@ bool DataGridModel::WriteText(int row, int column, const QString& text) {
   const int field = FieldIndex(column);
   if (field < 0 || Column(column).ReadOnly || row < 0 || row >= rowCount()) return false;
   std::string bytes;
-  if (!TakeFieldText(text, bytes)) return false;
+  if (!TakeFieldText(text, bytes) || !TakeTypedNumber(bytes, Column(column).Range)) return false;
   bool written = false;
   const bool ran = RunTableWork([&] {
     // The row's present text unchanged: no edit begins.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/dbase_table.h"
+#include "widgets/typed_text.h"
 
 class DataLookup;
 
@@ -47,6 +48,12 @@ struct DataGridColumn {
   bool ItemsOnly = false;
   // Values looked up in another table (not owned).
   DataLookup* Lookup = nullptr;
+  // The whole numbers the cell takes; another typed value is refused with
+  // a message.
+  NumberRange Range;
+  // A column of no field of the table: its text is made from the row's
+  // values (a name looked up in another table), and it is never edited.
+  std::function<std::string(const dbase::RecordView& row)> Calculated;
 };
 
 class DataGridModel : public QAbstractTableModel {
@@ -82,14 +89,15 @@ class DataGridModel : public QAbstractTableModel {
   // The values a row shows: the pending ones for the row being edited or
   // inserted, the stored ones for the others.
   dbase::RecordView Record(int row) const;
+  // The text of a cell, a calculated column's included.
   QString Text(int row, int column) const;
 
   // Writes a cell, as the user's edit does: the cursor goes to the row (which
   // posts an edit pending on another row), the row goes into editing, and the
   // text is written into the field; it is posted when the cursor leaves the
-  // row. A text the field cannot take, a text the code page cannot hold or a
-  // record hook's refusal leaves the field as it was (the first two with a
-  // message) and gives false.
+  // row. A text the field cannot take, a text the code page cannot hold, a
+  // number outside the column's range or a record hook's refusal leaves the
+  // field as it was (all but the last with a message) and gives false.
   [[nodiscard]] bool WriteText(int row, int column, const QString& text);
   [[nodiscard]] bool WriteBool(int row, int column, bool value);
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
@@ -41,9 +42,9 @@ void TranslateForm(QWidget& form) {
   if (section.empty()) return;
   // One read of the section, keys matched without regard to case.
   std::map<std::string, std::string> texts;
-  for (auto& [key, value] : platform::IniFile(LanguageFilePath()).ReadSection(section)) {
-    texts.emplace(platform::ToUpperCp1252(key), std::move(value));
-  }
+  const platform::LoadedIniFile* file = LanguageFile();
+  if (!file) return;
+  for (auto& [key, value] : file->ReadSection(section)) texts.emplace(platform::ToUpperCp1252(key), std::move(value));
   if (texts.empty()) return;
   const auto find = [&](const QString& key) -> const std::string* {
     const auto at = texts.find(platform::ToUpperCp1252(key.toStdString()));

@@ -1,5 +1,6 @@
 #include "widgets/page_control.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -31,17 +32,38 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
   // Connected before the page control's own handler, which shows the new
   // page: the page left is still the current widget here.
   connect(bar, &QTabBar::currentChanged, this, [this](int) {
+    switching_ = true;
     changeByUser_ = std::exchange(userInput_, false);
+    // Hidden with the page, a focused control would hand the focus on to
+    // the next control of the window, whichever workspace it is in.
+    if (QWidget* leaving = currentWidget(); leaving && leaving->isAncestorOf(QApplication::focusWidget())) {
+      tabBar()->setFocus(Qt::OtherFocusReason);
+    }
     if (changeByUser_ && OnChanging && currentWidget()) OnChanging(currentWidget());
   });
   setTabBar(bar);
   connect(this, &QTabWidget::currentChanged, this, [this](int index) {
     const bool byUser = std::exchange(changeByUser_, false);
-    QWidget* page = widget(index);
-    if (!page) return;
-    if (OnShow) OnShow(page);
-    if (byUser && OnChange) OnChange(page);
+    if (QWidget* page = widget(index)) {
+      if (OnShow) OnShow(page);
+      if (byUser && OnChange) OnChange(page);
+    }
+    Switched();
   });
+}
+
+void PageControl::ShowPage(QWidget* page) {
+  if (switching_) {
+    pending_ = page;
+  } else if (currentWidget() != page) {
+    setCurrentWidget(page);
+  }
+}
+
+void PageControl::Switched() {
+  switching_ = false;
+  QPointer<QWidget> next = std::exchange(pending_, nullptr);
+  if (next && next != currentWidget()) setCurrentWidget(next);
 }
 
 void PageControl::keyPressEvent(QKeyEvent* event) {

@@ -2,10 +2,15 @@
 // them: a change the user makes (a click on a tab, the keyboard) first
 // calls OnChanging while the page being left is still the current one,
 // then OnShow and OnChange once the new page is shown; a page the program
-// shows (setCurrentIndex, setCurrentWidget) calls OnShow alone. A change is
-// never refused.
+// shows (ShowPage) calls OnShow alone. A change is never refused.
+//
+// A change is one step: while one is under way (its handlers running, the
+// focus leaving the page), a page the program asks for is shown once it has
+// ended, never in the middle of it. The focus inside the page left goes to
+// the tabs, not to whatever control happens to follow the page.
 #pragma once
 
+#include <QPointer>
 #include <QTabWidget>
 #include <functional>
 
@@ -17,14 +22,22 @@ class PageControl : public QTabWidget {
   std::function<void(QWidget* page)> OnShow;
   std::function<void(QWidget* page)> OnChange;
 
+  // The program shows `page`: at once, or when the change under way ends.
+  void ShowPage(QWidget* page);
+  // A change is under way.
+  bool Switching() const { return switching_; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   class UserTabBar;
+  void Switched();
 
   // Set while the user's own input is being handled; taken by the first
   // page change it causes.
   bool userInput_ = false;
   bool changeByUser_ = false;
+  bool switching_ = false;
+  QPointer<QWidget> pending_;
 };

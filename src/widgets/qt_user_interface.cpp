@@ -21,7 +21,10 @@ void QtUserInterface::SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter)
 
 MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
                                            MessageButtons buttons) {
-  QMessageBox box(window_);
+  // A modal window that asks (a wizard kept on top) owns its message, so
+  // that the message shows in front of it.
+  QWidget* modal = QApplication::activeModalWidget();
+  QMessageBox box(modal ? modal : window_.data());
   box.setWindowTitle(ToQString(title));
   box.setText(ToQString(text));
   switch (icon) {

@@ -1,10 +1,15 @@
 #include "widgets/typed_text.h"
 
 #include <QList>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <cmath>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
+#include "platform/dbase_record.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 
@@ -12,6 +17,7 @@ namespace {
 
 const MessageKey SCaracterNoValido("SCaracterNoValido",
                                    "El texto tiene un car\xE1""cter que no se puede guardar: %s");
+const MessageKey SNumeroFueraRango("SNumeroFueraRango", "El valor %s no es v\xE1lido: debe ser un n\xFAmero entre %d y %d.");
 
 }  // namespace
 
@@ -30,6 +36,20 @@ bool TakeTypedText(const QString& typed, std::string& out) {
   return false;
 }
 
+bool TakeTypedNumber(std::string_view text, const NumberRange& range) {
+  if (!range.Limited()) return true;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return true;
+  double value = 0;
+  if (dbase::ParseNumber(text, value) && value == std::floor(value) && value >= range.Low && value <= range.High) {
+    return true;
+  }
+  const std::string shown(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SNumeroFueraRango, shown, range.Low, range.High),
+                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+  return false;
+}
+
 std::string ShownFileName(std::string_view name) {
   std::string shown;
   if (platform::Utf8ToCp1252(name, shown)) return shown;
@@ -39,4 +59,50 @@ std::string ShownFileName(std::string_view name) {
     shown += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return shown;
+}
+
+QString StoredMemoText(const QPlainTextEdit& memo) {
+  QString text = memo.toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return text;
+}
+
+QString ShownMemoText(std::string_view stored) {
+  QString shown = platform::ToQString(stored);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+  return shown;
+}
+
+void LimitMemoLength(QPlainTextEdit& memo, int stored) {
+  QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo, stored] {
+    const QString text = memo.toPlainText();
+    int excess = static_cast<int>(text.size() + text.count(QLatin1Char('\n'))) - stored;
+    if (excess <= 0) return;
+    // Back from the cursor over what was just typed, then from the end.
+    QTextCursor cursor = memo.textCursor();
+    const int end = cursor.position();
+    int from = end;
+    while (excess > 0 && from > 0) {
+      --from;
+      excess -= text[from] == QLatin1Char('\n') ? 2 : 1;
+    }
+    int tail = static_cast<int>(text.size());
+    while (excess > 0 && tail > end) {
+      --tail;
+      excess -= text[tail] == QLatin1Char('\n') ? 2 : 1;
+    }
+    const QSignalBlocker quiet(&memo);
+    if (tail < text.size()) {
+      QTextCursor last(memo.document());
+      last.setPosition(tail);
+      last.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      last.removeSelectedText();
+    }
+    cursor.setPosition(from);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    memo.setTextCursor(cursor);
+  });
 }

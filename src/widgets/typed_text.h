@@ -7,10 +7,35 @@
 #include <string>
 #include <string_view>
 
+class QPlainTextEdit;
+
 // The Windows-1252 text of `typed`; false after the message, `out` unchanged.
 [[nodiscard]] bool TakeTypedText(const QString& typed, std::string& out);
+
+// The whole numbers a number field takes from the user: from Low to High,
+// or any number the field holds while High is below Low.
+struct NumberRange {
+  int Low = 0;
+  int High = -1;
+  bool Limited() const { return Low <= High; }
+};
+
+// Whether `text` (Windows-1252, as typed) is nothing, or a whole number
+// within `range`; otherwise false after a message that names the range.
+[[nodiscard]] bool TakeTypedNumber(std::string_view text, const NumberRange& range);
 
 // A file or folder name (UTF-8, as the file system has it) as the messages
 // show it: Windows-1252, with "?" for a character the code page lacks. For
 // showing only, never for storing.
 std::string ShownFileName(std::string_view name);
+
+// A memo's text as the model and the data sets keep it: lines ended by
+// CR LF.
+QString StoredMemoText(const QPlainTextEdit& memo);
+// A stored text (Windows-1252, CR LF) as a memo shows it: without the empty
+// line a trailing line break would leave.
+QString ShownMemoText(std::string_view stored);
+// Keeps a memo within `stored` characters of its stored form (a line break
+// counts two): what is typed or pasted beyond that is taken back at the
+// cursor, so that the memo never shows more than is kept.
+void LimitMemoLength(QPlainTextEdit& memo, int stored);

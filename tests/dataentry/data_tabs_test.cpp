@@ -104,18 +104,24 @@ TEST_F(DataTabsTest, TheTeachersPageEditsTheTeacherShownAndListsItsLines) {
   EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
 }
 
-TEST_F(DataTabsTest, ALineEditedOnAnEntityPageIsStoredAsItsFieldChanges) {
+TEST_F(DataTabsTest, ALineEditedOnAnEntityPageIsStoredWhenPostedAndACancelLeavesIt) {
   OpenSchool("primaria.DAT");
   ClickTab(DataPage::TabProfes);
   dbase::Table& view = DataMod->TablaAsigEstruct;
   ASSERT_FALSE(view.IsEmpty());
   const auto id = static_cast<int>(view.GetInteger("ID"));
+  const int16_t pupils = Model().SubjectLines[id].NALUM;
   UnsavedEdits = false;
   view.Edit();
   view.SetText("NALUM", "33");
-  EXPECT_EQ(Model().SubjectLines[id].NALUM, 33);
   EXPECT_TRUE(UnsavedEdits);
+  EXPECT_EQ(Model().SubjectLines[id].NALUM, pupils) << "not the line's until posted";
+  view.Cancel();
+  EXPECT_EQ(Model().SubjectLines[id].NALUM, pupils);
+  view.Edit();
+  view.SetText("NALUM", "33");
   view.Post();
+  EXPECT_EQ(Model().SubjectLines[id].NALUM, 33);
 }
 
 TEST_F(DataTabsTest, TypingIntoAnEmptyRoomsPageMakesTheRoomTyped) {

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
+#include "solution/solution_window.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
@@ -34,6 +35,7 @@ class DataWindowFixture : public ::testing::Test {
     dataModule_ = std::make_unique<TDataMod>();
     SetDataEntryServices(&checks_);
     SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
     SetWindowLauncher("FilePrint", [](QWidget*, int) {});
     main_ = TMainForm::Start();
     ASSERT_TRUE(main_->ModelAllocated());
@@ -42,6 +44,7 @@ class DataWindowFixture : public ::testing::Test {
   void TearDown() override {
     main_.reset();
     SetDataWorkspaceFactory({});
+    SetSolutionWorkspaceFactory({});
     SetWindowLauncher("FilePrint", {});
     SetDataEntryServices(nullptr);
     dataModule_.reset();

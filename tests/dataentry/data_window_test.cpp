@@ -96,7 +96,7 @@ TEST_F(DataWindowTest, TheUsersPageChangeFinishesThePageItLeaves) {
   EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabAsig));
   EXPECT_EQ(data_->ActiveGrid, FindNamed<DataGrid>(data_, "DBGridAsig"));
   EXPECT_EQ(data_->ActiveDataSet, &DataMod->TablaAsig);
-  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_FALSE(UnsavedEdits) << "nothing was changed on the page left";
   // The title of the column the lines are ordered by says so.
   GridSortFields[2] = "PROF";
   ClickTab(DataPage::TabNomAsg);
@@ -166,10 +166,8 @@ TEST_F(DataWindowTest, TheCommentComesFromTheModelAndGoesBack) {
   main_->MarcoDatos()->GuardarTodo();
   EXPECT_EQ(std::string(comment.data()), text);
 
-  EXPECT_TRUE(main_->Command("MImprimir")->isEnabled());
   ClickTab(DataPage::TabComent);
   EXPECT_EQ(data_->MemoComent()->toPlainText(), QStringLiteral("Horario 2024\nRevisado"));
-  EXPECT_FALSE(main_->Command("MImprimir")->isEnabled());
   data_->MemoComent()->setPlainText(QString(1200, QLatin1Char('a')));
   // Coming back into the window keeps what is being typed.
   main_->MarcoDatos()->FormActivate();

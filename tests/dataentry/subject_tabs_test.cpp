@@ -52,18 +52,6 @@ class SubjectTabsTest : public DataWindowFixture<> {
     }
     return names;
   }
-
-  static void Type(const std::string& text) {
-    for (const char ch : text) {
-      QTest::keyClick(QApplication::focusWidget(), ch, Qt::NoModifier);
-      QApplication::processEvents();
-    }
-  }
-  static void Key(Qt::Key key) {
-    QTest::keyClick(QApplication::focusWidget(), key, Qt::NoModifier);
-    QApplication::processEvents();
-  }
-
 };
 
 }  // namespace
@@ -86,7 +74,7 @@ TEST_F(SubjectTabsTest, ALineTypedWithKeysIsStoredAsItsFieldsTakeIt) {
   EXPECT_GE(groups->findText(platform::ToQString(group)), 1);
   groups->lineEdit()->setFocus();
   QTest::keyClicks(groups->lineEdit(), platform::ToQString(group));
-  Key(Qt::Key_Return);
+  PressKey(Qt::Key_Return);
   ASSERT_TRUE(lines.Filtered());
   ASSERT_GT(lines.RowCount(), 0);
   EXPECT_LT(lines.RowCount(), before);
@@ -96,7 +84,7 @@ TEST_F(SubjectTabsTest, ALineTypedWithKeysIsStoredAsItsFieldsTakeIt) {
   grid->setFocus();
   lines.Last();
   QApplication::processEvents();
-  Key(Qt::Key_Down);
+  PressKey(Qt::Key_Down);
   ASSERT_EQ(lines.State(), dbase::TableState::Insert);
   EXPECT_EQ(lines.GetText("GRUP"), group);
   const struct {
@@ -108,13 +96,13 @@ TEST_F(SubjectTabsTest, ALineTypedWithKeysIsStoredAsItsFieldsTakeIt) {
   for (const auto& cell : typed) {
     SCOPED_TRACE(cell.field);
     ASSERT_TRUE(grid->SetCurrentField(cell.field));
-    Type(cell.keys);
-    Key(Qt::Key_Enter);
+    TypeKeys(cell.keys);
+    PressKey(Qt::Key_Enter);
   }
   EXPECT_EQ(lines.GetText("NALUM"), "25");
   EXPECT_EQ(lines.GetText("NHORAS"), "3\xBD");
   EXPECT_EQ(lines.GetText("SESI"), "11.1");
-  Key(Qt::Key_Up);  // posted as the cursor leaves it
+  PressKey(Qt::Key_Up);  // posted as the cursor leaves it
   ASSERT_EQ(lines.State(), dbase::TableState::Browse);
 
   ASSERT_EQ(m.SubjectLineCount, before + 1);

@@ -15,6 +15,7 @@
 
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "engine/preparation/data_entry_services.h"
 #include "engine/search/generation_run.h"
 #include "generation/generation_form.h"
@@ -43,6 +44,7 @@ class GenerationWizard : public StartFolderTest {
     ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
   }
   void TearDown() override {
+    SetLanguageFile("");
     SetDataEntryServices(nullptr);
     InjectRandomSeed(std::nullopt);
     CurrentRun() = RunWorkingState{};
@@ -69,17 +71,25 @@ struct RunWindowState {
 };
 
 TEST_F(GenerationWizard, EachPowerAnswerGivesItsSettingsAndProfile) {
+  const char* const media2 =
+      "M\xEDnimo de huecos intentando respetar las prohibiciones y teniendo en cuenta las preferencias con "
+      "alternancia y ponderaci\xF3n (100,80,50,100,50)";
   struct Case {
     const char* button;
     bool showChanges;
     int power, minutes;
     bool advanced;
-    WizardPower profile;
+    GenerationWeights weights;  // HUECOS, PROHIB, PREFER, PONDER, ALTER
+    const char* profile;
   };
   const Case cases[] = {
-      {"RBPrueba", false, 2, 1, false, WizardPower::Prueba}, {"RBMedia1", false, 3, 1, true, WizardPower::Media1},
-      {"RBMedia2", true, 4, 0, true, WizardPower::Media2},   {"RBAlta", false, 6, 0, true, WizardPower::Alta},
-      {"RBMedia2", false, 4, 0, true, WizardPower::Media2},  // found again, not appended
+      {"RBPrueba", false, 2, 1, false, {100, 0, 0, 0, 0}, "M\xEDnimo de huecos (100,0,0,0,0)"},
+      {"RBMedia1", false, 3, 1, true, {100, 100, 0, 0, 0}, "M\xEDnimo de huecos y prohibiciones (100,100,0,0,0)"},
+      {"RBMedia2", true, 4, 0, true, {100, 80, 50, 50, 100}, media2},
+      {"RBAlta", false, 6, 0, true, {100, 100, 25, 25, 100},
+       "M\xEDnimo de huecos respetando las prohibiciones y teniendo en cuenta las preferencias con "
+       "alternancia y ponderaci\xF3n (100,100,25,100,25)"},
+      {"RBMedia2", false, 4, 0, true, {100, 80, 50, 50, 100}, media2},  // found again, not appended
   };
   int profileRows = 0;
   for (const Case& c : cases) {
@@ -123,13 +133,14 @@ TEST_F(GenerationWizard, EachPowerAnswerGivesItsSettingsAndProfile) {
     EXPECT_EQ(shown.stopSeconds, 0);
     EXPECT_EQ(shown.advanced, c.advanced);
     EXPECT_EQ(shown.showChanges, c.showChanges ? 1 : 0);
-    EXPECT_EQ(shown.weighting, c.profile == WizardPower::Prueba ? 0 : 1);
+    EXPECT_EQ(shown.weighting, c.advanced ? 1 : 0) << "the trial turns the conditions off";
     EXPECT_EQ(shown.teacherMinimum, 1);
-    EXPECT_EQ(shown.weights, WizardProfile(c.profile).Weights);
-    EXPECT_EQ(shown.profile, WizardProfile(c.profile).DESCRIP);
+    EXPECT_EQ(shown.weights, c.weights);
+    EXPECT_EQ(shown.profile, c.profile);
   }
-  // The seed rows, and the strong profile once.
-  EXPECT_EQ(profileRows, static_cast<int>(SeedWeightProfiles().size()) + 1);
+  // The four rows the table is made with (the first and three of the
+  // wizard's), and the strong profile once.
+  EXPECT_EQ(profileRows, 5);
 }
 
 TEST_F(GenerationWizard, ThePlacePageCountsFromTheCaptionsAsTheyWere) {
@@ -146,6 +157,7 @@ TEST_F(GenerationWizard, ThePlacePageCountsFromTheCaptionsAsTheyWere) {
   // The counts go after the captions of the language in use.
   ASSERT_TRUE(platform::WriteFileAtomically(LanguageFilePath(),
                                             "[AsistenteGenerar]\r\nRBPonerNoColocadas=Colocar las que faltan\r\n"));
+  OpenLanguageFile();
   const QString counted = QStringLiteral("Colocar las que faltan (%1)").arg(unplaced);
 
   auto wizard = CreateForm<TFormAsistenteGenerar>();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "platform/dbase_table.h"
+#include "platform/file_system.h"
 #include "support/independent_reader.h"
 #include "support/temp_folder.h"
 
@@ -223,7 +225,9 @@ TEST(DbaseFile, DamagedFilesAreRefusedOrReadUpToWhatTheyHold) {
       {"field of width 0", patched(32 + 16, std::string(1, '\0')), -1},
       {"count larger than the rows", patched(4, Le32(1000)), 3},
       {"last row cut short", patched(4, Le32(3)).substr(0, good.size() - 5), 2},
-      {"count smaller than the rows", patched(4, Le32(2)), 2},
+      {"count smaller than the rows", patched(4, Le32(2)), 2},  // as an append cut short leaves it
+      {"two rows past the count", patched(4, Le32(1)), -1},
+      {"a row and a byte past the end mark", good + std::string(std::size_t(uint8_t(good[10])) + 1, 'x'), -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,6 +255,20 @@ TEST(DbaseFile, DamagedFilesAreRefusedOrReadUpToWhatTheyHold) {
       EXPECT_EQ(t.RowCount(), c.rows + 1);
     }
   }
+
+  // A table is judged by its header before its rows are read: one of 3 GB
+  // is refused after its first 32 bytes.
+  folder.Write("roto.dbf", good);
+  ASSERT_EQ(::truncate(path.c_str(), off_t(3) << 30), 0);
+  std::uint64_t asked = 0;
+  platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t& bytes) {
+    if (step == platform::FileStep::Read) asked += bytes;
+    return 0;
+  });
+  Table t;
+  t.SetTableName(path);
+  EXPECT_THROW(t.Open(), DbError);
+  EXPECT_EQ(asked, 32u);
 }
 
 TEST(DbaseFile, ReadsLevel7Files) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,78 @@ TEST(FileSystem, SavingThroughASymbolicLinkWritesTheFileItPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder.File(link))) << link;
   }
   EXPECT_EQ(Names(folder.File("datos")), (std::set<std::string>{"centro.DAT", "nuevo.DAT", "pendiente.DAT"}));
+}
+
+// A save replaces a regular file only, whatever leads to it: a device, a
+// pipe or a folder (or a link to one) refuses it with its own reason, stays
+// what it was, and no temporary file is left beside it.
+TEST(FileSystem, ASaveReplacesOnlyARegularFile) {
+  TempFolder folder;
+  folder.Write("centro.DAT", "old");
+  ASSERT_EQ(::symlink("centro.DAT", folder.File("enlace.DAT").c_str()), 0);
+  ASSERT_EQ(::mkfifo(folder.File("tuberia").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("tuberia", folder.File("a-tuberia.DAT").c_str()), 0);
+  ASSERT_TRUE(EnsureFolder(folder.File("carpeta")));
+  folder.Write("carpeta/dentro", "kept");
+  // A null device of our own, where the system lets us make one.
+  const bool device = ::mknod(folder.File("nulo").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const auto kind = [&](const char* name) {
+    struct stat status;
+    return ::lstat(folder.File(name).c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+  };
+  struct Case {
+    const char* target;
+    const char* stands;  // what the save writes or leaves, after links
+    mode_t kind;
+    bool saved;
+  } cases[] = {
+      {"centro.DAT", "centro.DAT", S_IFREG, true}, {"enlace.DAT", "centro.DAT", S_IFREG, true},
+      {"tuberia", "tuberia", S_IFIFO, false},      {"a-tuberia.DAT", "tuberia", S_IFIFO, false},
+      {"carpeta", "carpeta", S_IFDIR, false},      {"nulo", "nulo", S_IFCHR, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    if (c.kind == S_IFCHR && !device) continue;
+    errno = 0;
+    EXPECT_EQ(WriteFileAtomically(folder.File(c.target), "new"), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(errno, NotRegularFileError);
+      EXPECT_EQ(FileErrorText(errno), "no es un archivo normal");
+    }
+    EXPECT_EQ(kind(c.stands), c.kind);
+    if (c.saved) {
+      EXPECT_EQ(folder.Read(c.stands), "new");
+    }
+  }
+  EXPECT_EQ(folder.Read("carpeta/dentro"), "kept");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+  EXPECT_TRUE(SameFile(folder.File("enlace.DAT"), folder.File("centro.DAT")));
+  EXPECT_FALSE(SameFile(folder.File("centro.DAT"), folder.File("none")));
+}
+
+// The temporary name of a save stays within the system's limit of a name
+// however long the file's own, and the stale ones of such a file go too.
+TEST(FileSystem, FilesWithTheLongestNamesSave) {
+  TempFolder folder;
+  for (const std::size_t length : {240u, 241u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'n') + ".DAT";
+    ASSERT_TRUE(WriteFileAtomically(folder.File(name), "first")) << FileErrorText(errno);
+    ASSERT_TRUE(WriteFileAtomically(folder.File(name), "second")) << FileErrorText(errno);
+    EXPECT_EQ(folder.Read(name), "second");
+  }
+  // Cut at a character: a two-byte letter across the cut is left out whole.
+  std::string name = std::string(239, 'a');
+  for (int i = 0; i < 6; ++i) name += "\xC3\xB1";
+  name += ".DAT";
+  ASSERT_EQ(name.size(), 255u);
+  const std::string stale = "." + std::string(239, 'a') + ".tmp12345";
+  folder.Write(stale, "left over");
+  ASSERT_TRUE(WriteFileAtomically(folder.File(name), "third")) << FileErrorText(errno);
+  EXPECT_EQ(folder.Read(name), "third");
+  EXPECT_FALSE(std::filesystem::exists(folder.File(stale)));
 }
 
 // What a save cut short left behind goes with the next save of that file,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "reports/layout_fixture.h"
 #include "reports/report_school.h"
 #include "support/temp_folder.h"
 
@@ -22,11 +23,7 @@ using report_school::JobOf;
 using report_school::MakeSchool;
 using report_school::School;
 
-class FixedMeasurer : public TextMeasurer {
- public:
-  double TextWidth(const FontSpec&, std::string_view text) override { return 7.0 * text.size(); }
-  double TextHeight(const FontSpec&) override { return 13; }
-};
+using layout_fixture::FixedMeasurer;
 
 ReportDocument Build(const EntityTimetableJob& job) {
   FixedMeasurer measurer;
@@ -109,13 +106,16 @@ TEST_F(EntityTimetableReportTest, TheHeadShowsThePageElementsOfTheKind) {
   EXPECT_DOUBLE_EQ(All(teachers, "P.: 1")[0]->Box.Left, left + 200 + 80);
   EXPECT_DOUBLE_EQ(All(teachers, "Departamento: Ciencias")[0]->Box.Top, MillimetresToPixels(10) + 60);
   EXPECT_TRUE(All(teachers, " SABADO").empty()) << "a week of five days";
-  // Day columns that do not fit the paper's width are left out.
+  // Day columns that do not fit the paper's width share it.
   EntityTimetableJob narrow = JobOf(PrintTeachers);
-  narrow.Selection.PrintWidth = 100;
-  const ReportDocument two = Build(narrow);
-  EXPECT_EQ(All(two, " MARTES").size(), 3u);
-  EXPECT_TRUE(All(two, " MIERCOLES").empty());
-  EXPECT_EQ(All(two, "MAT").size(), 3u) << "Ana's Monday and Tuesday";
+  narrow.Selection.PrintWidth = 120;
+  const ReportDocument shared = Build(narrow);
+  EXPECT_EQ(All(shared, " VIERNES").size(), 3u) << "every day of every timetable";
+  const ReportItem* tuesday = All(shared, " MARTES")[0];
+  const ReportItem* friday = All(shared, " VIERNES")[0];
+  EXPECT_LT(tuesday->Box.Width, 92 + 4 - 3);
+  EXPECT_LE(friday->Box.Right(), left + MillimetresToPixels(100) + 1) << "within the paper's margins";
+  for (const ReportItem* mat : All(shared, "MAT")) EXPECT_LE(mat->Box.Right(), tuesday->Box.Right());
 
   const ReportDocument groups = Build(JobOf(PrintGroups));
   const std::vector<std::string> group = PageTexts(groups.Pages[0]);
@@ -301,6 +301,33 @@ TEST_F(EntityTimetableReportTest, OnePerSheetAndPageColumns) {
   const ReportDocument columns = Build(job);
   ASSERT_EQ(columns.Pages.size(), 2u);
   EXPECT_GT(All(columns, "LUIS")[0]->Box.Left, All(columns, "ANA")[0]->Box.Left + 200);
+}
+
+TEST_F(EntityTimetableReportTest, APaperTooNarrowForTheWeekSaysWhichDaysAndWhatWouldFit) {
+  struct Case {
+    const char* what;
+    float width, height, columns;
+    std::vector<std::string> inMessage;  // empty: every day fits
+  };
+  const Case cases[] = {
+      {"A4 portrait", 210, 297, 1, {}},
+      {"shared columns", 60, 297, 1, {}},
+      {"a strip", 45, 297, 1, {"JUEVES, VIERNES no caben", "orientaci\xF3n horizontal"}},
+      {"six page columns", 210, 297, 6, {"El d\xED" "a VIERNES no cabe", "horizontal", "Con 5 columnas"}},
+      {"nothing helps", 40, 30, 1, {"VIERNES", "papel m\xE1s ancho"}},
+  };
+  for (const Case& c : cases) {
+    EntityTimetableJob job = JobOf(PrintTeachers);
+    job.Selection.PrintWidth = c.width;
+    job.Selection.PrintHeight = c.height;
+    job.Selection.PrintColumns = c.columns;
+    FixedMeasurer measurer;
+    const std::string message = NarrowPaperMessage(job, measurer);
+    if (c.inMessage.empty()) {
+      EXPECT_EQ(message, "") << c.what;
+    }
+    for (const std::string& part : c.inMessage) EXPECT_NE(message.find(part), std::string::npos) << c.what << ": " << message;
+  }
 }
 
 TEST_F(EntityTimetableReportTest, NoPageColumnsAndHoursOutOfOrderStillPrint) {

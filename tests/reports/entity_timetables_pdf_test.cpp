@@ -12,9 +12,13 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/model/engine_state.h"
+#include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
@@ -177,6 +181,57 @@ TEST_F(EntityTimetablesPdfTest, ThePrintAsksForTheSelectionAndKeepsTheColourChoi
   EXPECT_NE(std::find(texts.begin(), texts.end(), "PEPE"), texts.end());
   EXPECT_EQ(coloured, 0);
   EXPECT_EQ(layout.InColour, 1);
+}
+
+TEST_F(EntityTimetablesPdfTest, EveryViewPrintsEveryDayAndKeepsEachTimetableOnItsPage) {
+  for (const int days : {5, 6}) {
+    Model().Parameters.DaysPerWeek = days;
+    Model().UpdateDayBands();
+    const struct {
+      int16_t kind;
+      int printed;
+    } views[] = {{PrintTeachers, 3}, {PrintGroups, 3}, {PrintRooms, 2}};
+    for (const auto& view : views) {
+      SCOPED_TRACE(std::to_string(days) + " days, view " + std::to_string(view.kind));
+      print_.PrintKind = view.kind;
+      print_.Layout = &CellLayouts[SingleLayoutOfPrintKind(view.kind)];
+      print_.Entities = EntitiesInTableOrder(TableOfPrintKind(view.kind));
+      int timetables = 0;
+      for (const std::vector<Word>& page : Words(Write(Selection()))) {
+        const std::optional<Word> monday = First(page, "LUNES");
+        ASSERT_TRUE(monday);
+        const auto count = [&](const QString& text, bool hourColumn) {
+          return std::count_if(page.begin(), page.end(), [&](const Word& w) {
+            return w.text == text && (!hourColumn || w.xMax < monday->xMin);
+          });
+        };
+        const long heads = count("LUNES", false);
+        for (int d = 1; d < days; ++d) EXPECT_EQ(count(platform::ToQString(DayNames[d]), false), heads) << DayNames[d];
+        EXPECT_EQ(count("6", true), heads) << "each head with its last hour row";
+        timetables += static_cast<int>(heads);
+      }
+      EXPECT_EQ(timetables, view.printed);
+    }
+  }
+}
+
+TEST_F(EntityTimetablesPdfTest, APaperTooNarrowIsSaidBeforeAnyPreview) {
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  bool previewShown = false;
+  QTimer::singleShot(0, [&] {
+    previewShown = QApplication::activeModalWidget() != nullptr;
+    if (previewShown) QApplication::activeModalWidget()->close();
+  });
+  PrintEntityTimetables(nullptr, print_, [](CellLayoutEntry&, PrintSelection& selection) {
+    selection.PrintWidth = 45;
+    return true;
+  });
+  QApplication::processEvents();
+  platform::SetUserInterface(nullptr);
+  EXPECT_FALSE(previewShown);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("VIERNES"), std::string::npos) << ui.Messages()[0].text;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class TestReport : public BandSource {
   double headerHeight = 50;
   std::function<bool(int record)> print = [](int) { return true; };
   std::function<BreakBefore(int record)> breakBefore = [](int) { return BreakBefore::None; };
+  bool keepTogether = false;  // sub-details stay with their detail
 
   bool PageHeader(int, Band& band) override {
     if (headerHeight <= 0) return false;
@@ -57,6 +58,7 @@ class TestReport : public BandSource {
   bool SubDetailBeforePrint(Band& band) override {
     ++sub_;
     band.Height = subHeight;
+    band.KeepWithPrevious = keepTogether;
     ReportItem row;
     row.Box = {10, 2, 50, 15};
     row.Text = "S" + std::to_string(record_) + "." + std::to_string(sub_);
@@ -184,6 +186,39 @@ TEST(Paginator, ABandTallerThanAColumnIsPlacedAloneAndTheRunCanStop) {
   const ReportDocument document = Paginate(report, SmallPage(), progress, &stopped);
   EXPECT_TRUE(stopped);
   EXPECT_EQ(document.Pages.size(), 4u);
+}
+
+TEST(Paginator, ADetailKeptWithItsRowsMovesWholeOrIsShrunkToAColumn) {
+  TestReport report;
+  report.headerHeight = 0;
+  report.details = 2;
+  report.detailHeight = 100;
+  report.subDetails = 5;  // 100 + 5 x 20 = 200 a record; 302 a column
+  report.keepTogether = true;
+  // The second record's head and a few rows would fit under the first: it
+  // moves whole to the next page.
+  ReportDocument document = Paginate(report, SmallPage());
+  ASSERT_EQ(document.Pages.size(), 2u);
+  EXPECT_NE(Find(document.Pages[1], "D2"), nullptr);
+  EXPECT_NE(Find(document.Pages[1], "S2.1"), nullptr);
+  EXPECT_DOUBLE_EQ(Find(document.Pages[1], "D2")->Box.Top, kTop);
+  EXPECT_NE(Find(document.Pages[1], "N\xBA 2"), nullptr) << "the number of its own record";
+
+  // Taller than a whole column: drawn smaller, in one piece.
+  report = TestReport();
+  report.headerHeight = 0;
+  report.details = 1;
+  report.subDetails = 30;  // 100 + 600
+  report.keepTogether = true;
+  document = Paginate(report, SmallPage());
+  ASSERT_EQ(document.Pages.size(), 1u);
+  const double column = MillimetresToPixels(100 - 20);
+  const double scale = column / 700;
+  const ReportItem* last = Find(document.Pages[0], "S1.30");
+  ASSERT_NE(last, nullptr);
+  EXPECT_NEAR(last->Box.Top, kTop + (100 + 29 * 20 + 2) * scale, 1e-6);
+  EXPECT_NEAR(last->Scale, scale, 1e-9);
+  EXPECT_NEAR(last->Box.Width, 50 * scale, 1e-9);
 }
 
 }  // namespace

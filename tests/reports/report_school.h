@@ -11,17 +11,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "reports/rules/entity_timetable_report.h"
+#include "reports/layout_fixture.h"
 #include "storage/cell_layout.h"
 #include "storage/settings_file.h"
 #include "support/model_fixture.h"
 #include "support/timetable_builder.h"
 
 namespace report_school {
+
+using layout_fixture::FixedMeasurer;
 
 constexpr int kCellsPerDay = 12;
 inline int Cell(int day, int hour) { return day * kCellsPerDay + (hour - 1) * 2; }

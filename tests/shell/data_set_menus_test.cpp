@@ -6,11 +6,14 @@
 // fails; a saved state from the change window; and a generation from the
 // menu that asks for a solution window.
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 
@@ -27,41 +30,13 @@
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "scripted_file_choices.h"
 #include "support/ui/ui_harness.h"
 #include "workspace_doubles.h"
 
 namespace {
 
 using platform::MessageAnswer;
-
-// The person at the file dialogs: the files chosen, in order (none left:
-// the dialog is cancelled). Every other dialog is the main window's own.
-class ScriptedFileChoices : public DataSetDialogs {
- public:
-  explicit ScriptedFileChoices(QtDataSetDialogs& screen) : screen_(screen) {}
-
-  std::optional<std::string> ChooseFileToOpen(const FileDialogRequest&) override { return Next(); }
-  std::optional<std::string> ChooseFileToSave(const FileDialogRequest&) override { return Next(); }
-  ParametersResult ShowGeneralParameters(std::optional<GeneralParametersFields>& fields) override {
-    return screen_.ShowGeneralParameters(fields);
-  }
-  int RunMergeWizard() override { return screen_.RunMergeWizard(); }
-  int RunImportWizard() override { return screen_.RunImportWizard(); }
-  void RunImporter(ImporterKind kind) override { screen_.RunImporter(kind); }
-  void ShowSavedStates(DataSetCommands& commands) override { screen_.ShowSavedStates(commands); }
-
-  std::deque<std::string> Files;
-
- private:
-  std::optional<std::string> Next() {
-    if (Files.empty()) return std::nullopt;
-    std::string file = Files.front();
-    Files.pop_front();
-    return file;
-  }
-
-  QtDataSetDialogs& screen_;
-};
 
 std::string SchoolFile(const char* name) { return std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + name; }
 
@@ -260,6 +235,40 @@ TEST_F(DataSetMenusTest, ANewDataSetTakesTheGeneralParametersAfterARetry) {
   EXPECT_NE(window_->MarcoSoluc(), nullptr);
 }
 
+// New, open and import size the panels alike: the side panel is collapsed
+// while it hosts nothing, opens at its width for a panel put into it, and
+// collapses again when the panel is hidden or goes.
+TEST_F(DataSetMenusTest, TheSidePanelOpensOnlyWhileItHostsAPanel) {
+  window_->resize(1000, 647);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  const auto collapsed = [&] {
+    QCoreApplication::processEvents();
+    return window_->PanelInfo()->width() <= 5;
+  };
+  WhenShown<TFormParaGen> user([](TFormParaGen& dialog) {
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+  });
+  Trigger("MNuevosdatos0");
+  ASSERT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_TRUE(collapsed()) << "after a new data set";
+  EXPECT_EQ(Settings().InfoPanelWidth, 500);
+
+  OpenSchool(SchoolFile("small-school.DAT"));
+  EXPECT_TRUE(collapsed()) << "after an open";
+
+  auto* panel = new QFrame(window_->PanelInfo());
+  panel->show();
+  EXPECT_FALSE(collapsed());
+  EXPECT_EQ(window_->PanelInfo()->width(), 500);
+  panel->hide();
+  EXPECT_TRUE(collapsed()) << "a hidden panel";
+  panel->show();
+  EXPECT_FALSE(collapsed());
+  delete panel;
+  EXPECT_TRUE(collapsed()) << "the panel gone";
+}
+
 TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
   // The wizard takes data sets of this program's own format with a session
   // table: the school with a new solution, saved once.
@@ -304,6 +313,7 @@ TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
     WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
       chooseBoth(wizard);
       QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+      QTest::mouseClick(wizard.BCerrar(), Qt::LeftButton);
     });
     Trigger("MAsistenteCombinarHorarios2");
     EXPECT_EQ(user.Count(), 1);
@@ -335,7 +345,7 @@ TEST_F(DataSetMenusTest, TheExitKeepsTheWindowWhenItsSaveFails) {
   Trigger("MSalir1");
   EXPECT_TRUE(window_->isVisible());
   ASSERT_EQ(ui_.Messages().size(), 2u);
-  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.");
+  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.\n" + std::string(std::strerror(ENOENT)));
   EXPECT_TRUE(UnsavedEdits);
 
   // Saved elsewhere, the exit goes on.

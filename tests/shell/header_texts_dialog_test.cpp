@@ -8,6 +8,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/timetable_model.h"
@@ -127,10 +132,35 @@ TEST_F(HeaderTextsTest, OkStoresTheWordsAndWritesTheLanguageFile) {
   EXPECT_EQ(ui_.Messages().size(), 1u);
   EXPECT_EQ(folder_.Read("Castellano.IDI"), kLanguageFile);
 
+  // A save that fails leaves the file as it was and says why.
   dialog->EdGrup()->setText(" Clase ");
   dialog->EdHorario()->setText("Horario semanal del centro");  // 26 characters
-  QTest::mouseClick(FindNamed<QPushButton>(dialog.get(), "BOK"), Qt::LeftButton);
+  {
+    platform::ScopedFileFaults full([](platform::FileStep step, std::size_t&) {
+      return step == platform::FileStep::Write ? ENOSPC : 0;
+    });
+    QTest::mouseClick(FindNamed<QPushButton>(dialog.get(), "BOK"), Qt::LeftButton);
+  }
+  EXPECT_EQ(dialog->result(), 0);
+  EXPECT_EQ(folder_.Read("Castellano.IDI"), kLanguageFile);
+  ASSERT_EQ(ui_.Messages().size(), 2u);
+  EXPECT_EQ(ui_.Messages()[1].text, "No se ha podido escribir el archivo de idioma " + folder_.File("Castellano.IDI") +
+                                        ".\n" + std::strerror(ENOSPC));
+
+  // The eleven words go in one save, so that a kill leaves the old words or
+  // the new ones; the file is read again once written.
+  std::vector<platform::FileStep> steps;
+  {
+    platform::ScopedFileFaults record([&](platform::FileStep step, std::size_t&) {
+      steps.push_back(step);
+      return 0;
+    });
+    QTest::mouseClick(FindNamed<QPushButton>(dialog.get(), "BOK"), Qt::LeftButton);
+  }
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), platform::FileStep::Rename), 1);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), platform::FileStep::OpenForReading), 2) << "read, then read again";
+  EXPECT_EQ(MessageText(TimetableHeaderWordKey(0)), "Horario semanal del ");
   EXPECT_STREQ(Settings().TimetableHeaderWords[0], "Horario semanal del ");
   EXPECT_STREQ(Settings().TimetableHeaderWords[2], " Clase ");
 

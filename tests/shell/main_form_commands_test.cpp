@@ -38,8 +38,8 @@ constexpr const char* kOn = "enabled";
 constexpr const char* kUnused = "hidden";
 
 const Expected kCommands[] = {
-    // Data-set commands (data_set_menus_test.cpp runs them); the import and
-    // the data-entry guide have no window yet.
+    // Data-set commands (data_set_menus_test.cpp runs them); the import's
+    // wizard is not bound here.
     {"MNuevosdatos0", kOn, kOn}, {"MNuevosdatos", kOn, kOn}, {"MAbrirDatos0", kOn, kOn},
     {"MAbrirDatos", kOn, kOn}, {"MSalvarDatos", kOn, kOn}, {"MSalvarDatosComo", kOn, kOn},
     {"MSalvarestadoactual", kOn, kOn}, {"MRecuperarEstadosAnteriores", kOn, kOn}, {"MNuevaSol", kOn, kOn},
@@ -78,13 +78,12 @@ const Expected kCommands[] = {
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
-    // The data workspace's commands, only while it is the active one.
-    {"MCortar", "MarcoDatos.CutRows", kOff}, {"MCopiar", "MarcoDatos.CopyRows", kOff},
-    {"MPegar", "MarcoDatos.PasteRows", kOff}, {"MBorrar", "MarcoDatos.DeleteRows", kOff},
-    {"MInsertar", "MarcoDatos.InsertLine", kOff}, {"MSuprimirLinea", "MarcoDatos.DeleteLine", kOff},
-    {"MRecuperarLinea", "MarcoDatos.RecoverLine", kOff}, {"MDuplicarLinea", "MarcoDatos.MDuplicarLineaClick", kOff},
-    {"MFiltro", "MarcoDatos.FilterLines", kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
-    {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
+    // The data workspace's edit commands: find in the data workspace only,
+    // the others still to come and disabled in both.
+    {"MCortar", kOff, kOff}, {"MCopiar", kOff, kOff}, {"MPegar", kOff, kOff}, {"MBorrar", kOff, kOff},
+    {"MInsertar", kOff, kOff}, {"MSuprimirLinea", kOff, kOff}, {"MRecuperarLinea", kOff, kOff},
+    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
+    {"MEnviaraDepart", kOff, kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
     {"MPonerNoColocadas", "run PonerNoColocadas", "run PonerNoColocadas"},
@@ -104,9 +103,10 @@ const Expected kCommands[] = {
     {"SpeedButtonFijarhorario", "MarcoSoluc.MFijarhorarioClick", "MarcoSoluc.MFijarhorarioClick"},
     {"SpeedButtonMarcar", "MarcoSoluc.MMarcarClick", "MarcoSoluc.MMarcarClick"},
     {"SpeedButtonMarcartodo", "MarcoSoluc.MMarcartodoClick", "MarcoSoluc.MMarcartodoClick"},
+    {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
     {"SpeedButtonPermutar", "MarcoSoluc.MPermutarClick", "MarcoSoluc.MPermutarClick"},
     {"SpeedButtonIntercambiar", "MarcoSoluc.MIntercambiarClick", "MarcoSoluc.MIntercambiarClick"},
-    {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
+    // A one-entity page (the window's first): its timetables one after another.
     {"SpeedButtonCopiaClip", "MarcoSoluc.CopiarHorariosPortapapeles", "MarcoSoluc.CopiarHorariosPortapapeles"},
     // Last: it opens a second solution window.
     {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen MarcoDatos.FormDeactivate MarcoSoluc_1.FormActivate",
@@ -163,10 +163,26 @@ TEST_F(MainFormCommandsTest, EveryCommandReachesItsTargetOrIsDisabled) {
   }
 }
 
-TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
+TEST_F(MainFormCommandsTest, TheClipboardCopyTakesTheFormOfTheViewShown) {
+  OpenWorkspaces();
+  const char* const copies[] = {"", "CopiarHorariosPortapapeles", "CopiarHorariosPortapapeles",
+                                "CopiarHorariosPortapapeles", "CopiarTablaHorariosPortapapeles",
+                                "CopiarTablaHorariosPortapapeles", "CopiarTablaHorariosPortapapeles", ""};
+  for (int mode = 0; mode <= 7; ++mode) {
+    SCOPED_TRACE(mode);
+    Solution(0)->Mode = mode;
+    log_.clear();
+    window_->Command("SpeedButtonCopiaClip")->trigger();
+    EXPECT_EQ(Logged(), *copies[mode] ? "MarcoSoluc." + std::string(copies[mode]) : std::string());
+  }
+}
+
+TEST_F(MainFormCommandsTest, TheFocusEntersEachWorkspaceAndCommandsWithoutTargetReachNothing) {
   OpenWorkspaces();
   window_->resize(1000, 700);
   window_->show();
+  // The solution panel open, where the user can go.
+  window_->SetSolutionPanelHeight(300);
   QApplication::setActiveWindow(window_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
 
@@ -175,8 +191,11 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
   EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
   EXPECT_TRUE(window_->PanelSBSoluc()->isHidden());
   names->setFocus();
+  // The data window's cut is still to come: its key reaches nothing.
+  log_.clear();
   QTest::keyClick(names, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(Logged(), "MarcoDatos.CutRows");
+  EXPECT_EQ(Logged(), "");
+  EXPECT_FALSE(window_->Command("MCortar")->isEnabled());
 
   // Into the solution panel: the data are checked first, then the window
   // is entered; the focus back into the data workspace enters that again.
@@ -190,7 +209,7 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
             "MarcoSoluc.FormDeactivate MarcoDatos.FormActivate");
   EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
 
-  // Ctrl+X in the solution window reaches no data command.
+  // Nor in the solution window.
   page->setFocus();
   EXPECT_TRUE(window_->PanelSBDatos()->isHidden());
   EXPECT_FALSE(window_->PanelSBSoluc()->isHidden());
@@ -205,15 +224,16 @@ TEST_F(MainFormCommandsTest, DataCommandsActOnlyInTheDataWorkspace) {
 TEST_F(MainFormCommandsTest, WorkspacesNarrowTheirCommands) {
   OpenWorkspaces();
   window_->EnterDataWorkspace();
-  // A grid that allows no paste, a page without timetable buttons.
-  window_->SetCommandAvailable("MPegar", false);
+  // Data with errors show no solution alone; a page without timetable
+  // buttons.
+  window_->SetCommandAvailable("SBLayout3", false);
   window_->SetCommandShown("SpeedButtonQuitar", false);
-  EXPECT_FALSE(window_->Command("MPegar")->isEnabled());
-  EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SpeedButtonPega")->isEnabled());
+  EXPECT_FALSE(window_->Command("SBLayout3")->isEnabled());
+  EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SBLayout3")->isEnabled());
   EXPECT_TRUE(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->isHidden());
-  window_->SetCommandAvailable("MPegar", true);
+  window_->SetCommandAvailable("SBLayout3", true);
   window_->SetCommandShown("SpeedButtonQuitar", true);
-  EXPECT_TRUE(window_->Command("MPegar")->isEnabled());
+  EXPECT_TRUE(window_->Command("SBLayout3")->isEnabled());
   EXPECT_FALSE(FindNamed<QToolButton>(window_.get(), "SpeedButtonQuitar")->isHidden());
 
   // The generation commands wait for a solution and for data without

@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -81,7 +83,8 @@ class MainFormTest : public ::testing::Test {
 
 TEST(MainForm, StartsWithItsTitleAndStatusBar) {
   ASSERT_TRUE(InitialiseApplication(*qApp));
-  EXPECT_EQ(qApp->applicationDisplayName(), QString("Zedavozi. Generador de horarios "));
+  // Nothing is appended to the windows' captions.
+  EXPECT_EQ(qApp->applicationDisplayName(), qApp->applicationName());
   EXPECT_TRUE(platform::FolderExists(platform::StartFolder()));
   EXPECT_EQ(platform::StartFolder().rfind(std::getenv("XDG_DATA_HOME"), 0), 0u);
 
@@ -278,8 +281,11 @@ TEST_F(MainFormTest, ClosesChildWindowsInTheirOrder) {
 }
 
 TEST_F(MainFormTest, ASecondProgramOnTheSameFolderIsRefused) {
+  // What a power cut leaves is no running program's lock: it is taken over.
+  folder_.Write("zedavozi.lock", "");
   StartFolderLock first;
   ASSERT_TRUE(first.Acquire());
+  EXPECT_TRUE(ui_.Messages().empty());
   {
     StartFolderLock second;
     EXPECT_FALSE(second.Acquire());
@@ -288,6 +294,20 @@ TEST_F(MainFormTest, ASecondProgramOnTheSameFolderIsRefused) {
     EXPECT_NE(ui_.Messages()[0].text.find(folder_.Path()), std::string::npos);
     EXPECT_EQ(ui_.Messages()[0].icon, platform::MessageIcon::Stop);
   }
+}
+
+// A lock that can be neither taken nor replaced is named, with what to do.
+TEST_F(MainFormTest, ALockThatCannotBeReplacedIsNamed) {
+  ASSERT_TRUE(platform::EnsureFolder(folder_.File("zedavozi.lock")));
+  folder_.Write("zedavozi.lock/dentro", "");
+  StartFolderLock lock;
+  EXPECT_FALSE(lock.Acquire());
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string& text = ui_.Messages()[0].text;
+  EXPECT_EQ(text.find("ya est"), std::string::npos);
+  EXPECT_NE(text.find(folder_.File("zedavozi.lock")), std::string::npos) << text;
+  EXPECT_NE(text.find("borre ese archivo"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::strerror(ENOTEMPTY)), std::string::npos) << text;
 }
 
 TEST_F(MainFormTest, SeedsItsOwnDefaultFiles) {

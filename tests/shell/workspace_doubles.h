@@ -1,6 +1,6 @@
 // Stand-ins for the data workspace and the solution windows: forms with the
 // named components the main window looks for, whose handlers only write
-// what was called into a shared log ("MarcoDatos.CutRows",
+// what was called into a shared log ("MarcoDatos.Renumerar",
 // "MarcoSoluc_2.MQuitarClick"); and the fixture of the main window's tests.
 #pragma once
 
@@ -56,17 +56,6 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
   QWidget* Widget() override { return this; }
   void FormActivate() override { Log("FormActivate"); }
   void FormDeactivate() override { Log("FormDeactivate"); }
-  void CutRows() override { Log("CutRows"); }
-  void CopyRows() override { Log("CopyRows"); }
-  void PasteRows() override { Log("PasteRows"); }
-  void DeleteRows() override { Log("DeleteRows"); }
-  void InsertLine() override { Log("InsertLine"); }
-  void DeleteLine() override { Log("DeleteLine"); }
-  void RecoverLine() override { Log("RecoverLine"); }
-  void MDuplicarLineaClick() override { Log("MDuplicarLineaClick"); }
-  void FilterLines() override { Log("FilterLines"); }
-  void MBuscarClick() override { Log("MBuscarClick"); }
-  void MEnviaraDepartClick() override { Log("MEnviaraDepartClick"); }
   void GuardarTodo() override { Log("GuardarTodo"); }
   int ComprobarDatos() override {
     Log("ComprobarDatos");
@@ -75,6 +64,7 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
   }
   void Renumerar() override { Log("Renumerar"); }
   void CargarAsig() override { Log("CargarAsig"); }
+  void MBuscarClick() override { Log("MBuscarClick"); }
 
  private:
   void Log(const char* call) { log_.push_back("MarcoDatos." + std::string(call)); }
@@ -113,7 +103,6 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void FormDeactivate() override { Log("FormDeactivate"); }
   void MostrarResumen() override { Log("MostrarResumen"); }
   int GridMode() const override { return Mode; }
-  void MEditarClick() override { Log("MEditarClick"); }
   void MCopiarClick() override { Log("MCopiarClick"); }
   void MQuitarClick() override { Log("MQuitarClick"); }
   void MPonerClick() override { Log("MPonerClick"); }
@@ -122,13 +111,14 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void MFijarhorarioClick() override { Log("MFijarhorarioClick"); }
   void MMarcarClick() override { Log("MMarcarClick"); }
   void MMarcartodoClick() override { Log("MMarcartodoClick"); }
-  void MPermutarClick() override { Log("MPermutarClick"); }
-  void MIntercambiarClick() override { Log("MIntercambiarClick"); }
-  void MEditar2Click() override { Log("MEditar2Click"); }
+  void MEditarClick() override { Log("MEditarClick"); }
   void MCopiar1Click() override { Log("MCopiar1Click"); }
+  void MEditar2Click() override { Log("MEditar2Click"); }
   void MPonerGenerarClick() override { Log("MPonerGenerarClick"); }
   void MMoverGenerarClick() override { Log("MMoverGenerarClick"); }
   void AbrirConfCelda() override { Log("AbrirConfCelda"); }
+  void MPermutarClick() override { Log("MPermutarClick"); }
+  void MIntercambiarClick() override { Log("MIntercambiarClick"); }
   void CopiarHorariosPortapapeles() override { Log("CopiarHorariosPortapapeles"); }
   void CopiarTablaHorariosPortapapeles() override { Log("CopiarTablaHorariosPortapapeles"); }
   dbase::Table& TablaProf() override { return prof_; }

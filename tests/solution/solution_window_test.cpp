@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include "engine/model/text_utilities.h"
 #include "shell/workspace_doubles.h"
 #include "solution/rules/grid_modes.h"
+#include "solution/solution_window_fixture.h"
 #include "solution/timetable_grid.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
@@ -38,124 +41,7 @@
 
 namespace {
 
-// The session panel as far as the summary needs it: its hours label.
-class InfoPanelDouble : public Form<QWidget> {
- public:
-  InfoPanelDouble() : Form(nullptr, "FormInfoSesion", "Sesión") {
-    hours_ = Named<QLabel>(this, "labHoras");
-    hours_->setText("-");
-  }
-  QString Hours() const { return hours_->text(); }
-
- private:
-  QLabel* hours_;
-};
-
-// One row of a working table: its ID and abbreviation (ToBeChosen and "*"
-// for the undetermined teacher or room).
-struct TableRow {
-  int32_t id;
-  const char* abbrev;
-};
-
-class SolutionWindowTest : public ShellFixture {
- protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    ResetCurrentModel();
-    SetDefaultSettings();
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    autoReorganise_ = AutoReorganise;
-    AutoReorganise = false;
-    SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-  }
-  void TearDown() override {
-    SetRunHost(nullptr);
-    InjectRandomSeed(std::nullopt);
-    AutoReorganise = autoReorganise_;
-    ShellFixture::TearDown();
-  }
-
-  // Teachers ANA, LUIS and EVA, groups 1A, 1B and a group called "*",
-  // rooms R1 and R2, in the model; the tables list them in another order,
-  // the "*" teacher first and the "*" room last.
-  void SmallSchool() {
-    for (const char* name : {"ANA", "LUIS", "EVA"}) AddEntity(EntityTable::Teachers, name);
-    SetField(Model().Teachers[0].NOMBRE, "Ana Ruiz");
-    SetField(Model().Teachers[1].NOMBRE, "Luis Gil");
-    for (const char* name : {"1A", "1B", "*"}) AddEntity(EntityTable::Groups, name);
-    for (const char* name : {"R1", "R2"}) AddEntity(EntityTable::Rooms, name);
-    WriteTable("prof.dbf", {{ToBeChosen, "*"}, {2, "EVA"}, {0, "ANA"}, {1, "LUIS"}});
-    WriteTable("grup.DBF", {{0, "1A"}, {1, "1B"}, {2, "*"}});
-    WriteTable("aula.DBF", {{0, "R1"}, {1, "R2"}, {ToBeChosen, "*"}});
-  }
-
-  // The rows appended to the working table as the data window fills it,
-  // numbered in this order from `firstN`.
-  void WriteTable(const char* file, const std::vector<TableRow>& rows, int firstN = 1) {
-    dbase::Table table;
-    table.SetDatabaseName(DatabaseRozedu);
-    table.SetTableName(file);
-    table.Open();
-    int n = firstN;
-    for (const TableRow& row : rows) {
-      table.Append();
-      table.SetNumber("N", n++);
-      table.SetNumber("ID", row.id);
-      table.SetText("ABREV", row.abbrev);
-      table.Post();
-    }
-    table.Close();
-  }
-
-  // Every record of the model in its working table, in model order, with
-  // the texts the window shows above a one-entity grid.
-  void WriteModelTables() {
-    const std::pair<EntityTable, const char*> files[] = {
-        {EntityTable::Teachers, "prof.dbf"}, {EntityTable::Groups, "grup.DBF"}, {EntityTable::Rooms, "aula.DBF"}};
-    for (const auto& [kind, file] : files) {
-      dbase::Table table;
-      table.SetDatabaseName(DatabaseRozedu);
-      table.SetTableName(file);
-      table.Open();
-      for (int i = 0; i < Model().Count(kind); ++i) {
-        const EntityRecord& record = *Model().GetEntity(kind, i);
-        if (record.ID == NoEntry) continue;
-        table.Append();
-        table.SetNumber("N", i + 1);
-        table.SetNumber("ID", i);
-        table.SetText("ABREV", FieldText(record.ABREV));
-        if (kind == EntityTable::Groups) {
-          table.SetText("TURNO", FieldText(record.TURNO));
-          table.SetText("NIVEL", FieldText(record.NIVEL));
-          table.SetText("GRUPO", FieldText(record.GRUPO));
-          table.SetText("CURSO", FieldText(record.CURSO));
-        } else {
-          table.SetText("NOMBRE", FieldText(record.NOMBRE));
-        }
-        table.Post();
-      }
-      table.Close();
-    }
-  }
-
-  TMarcoSoluc* Window(int slot) const { return dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(slot)); }
-  void ShowPage(TMarcoSoluc* window, const char* page) {
-    window->PageControl()->setCurrentWidget(FindNamed<QWidget>(window, page));
-  }
-  // The main window on screen and active, the solution panel half its
-  // height.
-  void ShowMainWindow() {
-    window_->resize(1280, 900);
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    window_->LayoutClick(window_->Command("SBLayout1"));
-  }
-  bool ButtonShown(const char* name) const { return window_->Command(name)->isVisible(); }
-
-  bool autoReorganise_ = true;
-};
+class SolutionWindowTest : public SolutionWindowFixture {};
 
 }  // namespace
 
@@ -166,6 +52,9 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GridMode(), SingleTeacherMode) << "the teacher page first";
 
+  // GridMode 1 to 6, and the index in CellLayouts of each view's layout:
+  // groups first, then teachers, then rooms, the single view before the
+  // all-entities one.
   struct Case {
     const char* page;
     int mode;
@@ -173,12 +62,12 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     const char* grid;
     EntityTable entities;
   } cases[] = {
-      {"TabProfe", 1, SingleTeacherLayout, "DrawGridProf", EntityTable::Teachers},
-      {"TabGrupo", 2, SingleGroupLayout, "DrawGridGrup", EntityTable::Groups},
-      {"TabAula", 3, SingleRoomLayout, "DrawGridAula", EntityTable::Rooms},
-      {"TabProfes", 4, AllTeachersLayout, "DrawGridProfes", EntityTable::Teachers},
-      {"TabGrupos", 5, AllGroupsLayout, "DrawGridGrupos", EntityTable::Groups},
-      {"TabAulas", 6, AllRoomsLayout, "DrawGridAulas", EntityTable::Rooms},
+      {"TabProfe", 1, 2, "DrawGridProf", EntityTable::Teachers},
+      {"TabGrupo", 2, 0, "DrawGridGrup", EntityTable::Groups},
+      {"TabAula", 3, 4, "DrawGridAula", EntityTable::Rooms},
+      {"TabProfes", 4, 3, "DrawGridProfes", EntityTable::Teachers},
+      {"TabGrupos", 5, 1, "DrawGridGrupos", EntityTable::Groups},
+      {"TabAulas", 6, 5, "DrawGridAulas", EntityTable::Rooms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -193,21 +82,34 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     EXPECT_TRUE(ButtonShown("SpeedButtonEditar"));
     EXPECT_TRUE(window_->Command("MImprimir")->isEnabled());
   }
-  // The cell commands are not there yet.
-  EXPECT_FALSE(window_->Command("SpeedButtonFijar")->isEnabled());
+  // The cell commands act on a timetable: without one they are disabled,
+  // with one they are enabled; the copy to the clipboard is there either
+  // way.
+  const char* const cellCommands[] = {"SpeedButtonQuitar", "SpeedButtonPoner", "SpeedButtonFijar",
+                                      "SpeedButtonMarcar", "SpeedButtonPermutar", "SpeedButtonIntercambiar",
+                                      "SpeedButtonEditar"};
+  ASSERT_FALSE(Model().SolutionPresent);
+  for (const char* command : cellCommands) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
+  EXPECT_TRUE(window_->Command("SpeedButtonCopiaClip")->isEnabled());
+  Model().SolutionPresent = true;
+  window->FormActivate();
+  for (const char* command : cellCommands) EXPECT_TRUE(window_->Command(command)->isEnabled()) << command;
+  EXPECT_TRUE(window_->Command("SpeedButtonCopiaClip")->isEnabled());
+  Model().SolutionPresent = false;
+  window->FormActivate();
 
   // The report pages keep the last view and hide the cell buttons; edit and
-  // copy go where a page has no rows, printing on the comments page.
+  // copy go where a page has no rows. (What each page prints is the print
+  // command's: print_command_test.cpp.)
   struct Report {
     const char* page;
     const char* subPage;
     bool editShown;
-    bool printable;
   } reports[] = {
-      {"TabSinColocar", nullptr, true, true},
-      {"TabOtros", "TabFijas", true, true},
-      {"TabOtros", "TabProfDisp", false, true},
-      {"TabComent", nullptr, false, false},
+      {"TabSinColocar", nullptr, true},
+      {"TabOtros", "TabFijas", true},
+      {"TabOtros", "TabProfDisp", false},
+      {"TabComent", nullptr, false},
   };
   for (const Report& r : reports) {
     SCOPED_TRACE(std::string(r.page) + " " + (r.subPage ? r.subPage : ""));
@@ -218,7 +120,6 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     EXPECT_FALSE(ButtonShown("SpeedButtonCopiaClip"));
     EXPECT_EQ(ButtonShown("SpeedButtonEditar"), r.editShown);
     EXPECT_EQ(ButtonShown("SpeedButtonCopiar"), r.editShown);
-    EXPECT_EQ(window_->Command("MImprimir")->isEnabled(), r.printable);
   }
   ShowPage(window, "TabProfe");
   EXPECT_TRUE(ButtonShown("SpeedButtonQuitar"));
@@ -267,15 +168,20 @@ TEST_F(SolutionWindowTest, TheUndeterminedTeacherAndRoomAreNeverShown) {
   EXPECT_EQ(window->GridRows(), 5);
 }
 
-// The search lists the teachers by abbreviation; the table keeps its
-// order afterwards.
+// The search ("Lista de profesores") lists the teachers by abbreviation;
+// the table keeps its order afterwards. It fits the screen beside a main
+// window as wide as it, and what is typed as it opens goes to its search box.
 TEST_F(SolutionWindowTest, TheSearchShowsTheTeacherFound) {
   SmallSchool();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window_->resize(screen.width(), 700);
   window_->OpenSolutionWorkspace();
   TMarcoSoluc* window = Window(0);
   ASSERT_NE(window, nullptr);
-  WhenShown<LookupDialog> search([](LookupDialog& dialog) {
-    EXPECT_EQ(dialog.windowTitle(), "Buscar profesor");
+  WhenShown<LookupDialog> search([&](LookupDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Lista de profesores");
+    EXPECT_LT(dialog.width(), screen.width());
+    EXPECT_EQ(dialog.focusWidget(), dialog.SearchEdit());
     QTest::keyClicks(dialog.SearchEdit(), "LU");
     dialog.accept();
   });
@@ -324,7 +230,6 @@ TEST_F(SolutionWindowTest, EnteringWithDataErrorsSendsTheFocusBack) {
 // closed window 0 is never read.
 TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   SmallSchool();
-  InfoPanelDouble panel;
   ShowMainWindow();
   window_->OpenSolutionWorkspace();
   window_->OpenSolutionWorkspace();
@@ -350,7 +255,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
 
   const auto summaryOf = [&](TMarcoSoluc* asking) {
     asking->MostrarResumen();
-    return panel.Hours().section('\n', 0, 0).toStdString();
+    return Hours().section('\n', 0, 0).toStdString();
   };
   EXPECT_EQ(summaryOf(floating), "Profesor: Ana Ruiz") << "window 0 while no floating window is active";
   // The offscreen platform activates a window of the program's own only
@@ -364,7 +269,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   TimetableGrid* groups = floating->CurrentGrid();
   QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->Geometry().CellRect(1, 2).center());
   EXPECT_EQ(floating->CurrentEntity(), 1);
-  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Grupo: 1B");
+  EXPECT_EQ(Hours().section('\n', 0, 0).toStdString(), "Grupo: 1B");
   ShowPage(floating, "TabProfe");
 
   // Window 0 closed: only an active floating window has a summary.
@@ -375,7 +280,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   floating->MostrarResumen();
-  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Profesor: Luis Gil") << "left as it was";
+  EXPECT_EQ(Hours().section('\n', 0, 0).toStdString(), "Profesor: Luis Gil") << "left as it was";
 }
 
 // "Mover (Generar)" hands the session of the current cell to the generator;
@@ -419,15 +324,8 @@ TEST_F(SolutionWindowTest, TheGeneratorCommandsTakeTheSessionShown) {
 
 // A real school placed by the generator, as the user then sees it.
 TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
-  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
-  HeadlessRunHost host;
-  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
-  SetRunHost(&host);
-  InjectRandomSeed(1);
-  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  SetRunHost(nullptr);
-  WriteModelTables();
-  InfoPanelDouble panel;
+  SolvedSmallSchool();
+  if (HasFatalFailure()) return;
   window_->OpenSolutionWorkspace();
   ShowMainWindow();
   window_->LayoutClick(window_->Command("SBLayout3"));
@@ -468,7 +366,7 @@ TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
   window->MostrarResumen();
   char figure[32];
   std::snprintf(figure, sizeof figure, "Puestas: %.1f ", placed * 0.5);
-  EXPECT_TRUE(panel.Hours().contains(QString::fromLatin1(figure))) << panel.Hours().toStdString();
+  EXPECT_TRUE(Hours().contains(QString::fromLatin1(figure))) << Hours().toStdString();
 
   // Every teacher but the undetermined one has a row.
   ShowPage(window, "TabProfes");

@@ -1,6 +1,11 @@
 #include "storage/automatic_copy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
@@ -94,12 +99,68 @@ TEST_F(AutomaticCopyTest, StaysInStartFolder) {
     SetField(Settings().BackupFileName, c.name);
     EXPECT_EQ(AutomaticCopyPath(), folder_.File(c.file)) << c.name;
   }
-  // A copy that cannot be written says so and keeps its schedule.
+  // A copy that cannot be written says so and why, and keeps its schedule.
   SetField(Settings().BackupFileName, "COPIA");
-  ASSERT_TRUE(platform::EnsureFolder(folder_.File("COPIA.DAT")));  // a folder in the way
   now_ += 601;
-  EXPECT_EQ(clock_.Tick(false), AutosaveClock::TickResult::Failed);
+  {
+    platform::ScopedFileFaults full([](platform::FileStep step, std::size_t&) {
+      return step == platform::FileStep::Write ? ENOSPC : 0;
+    });
+    EXPECT_EQ(clock_.Tick(false), AutosaveClock::TickResult::Failed);
+  }
   ASSERT_EQ(ui_.Messages().size(), 1u);
-  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.");
+  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.\n" + std::string(std::strerror(ENOSPC)));
   EXPECT_EQ(clock_.LastCopyTime, now_);
+  EXPECT_FALSE(platform::FileExists(folder_.File("COPIA.DAT")));
 }
+
+// The copy writes over no file it did not write: a user's respaldo.dat
+// beside it stays byte for byte, and the copy takes the next name; the
+// copy's own name comes back once it is free; a file the user saves or
+// opens under a name of the copy's becomes the user's.
+TEST_F(AutomaticCopyTest, NeverWritesOverAFileItDidNotWrite) {
+  const std::string schoolA = "the data set of school A";
+  folder_.Write("respaldo.dat", schoolA);
+  const auto copy = [&] {
+    now_ += 601;
+    return clock_.Tick(false);
+  };
+  ASSERT_EQ(copy(), AutosaveClock::TickResult::Copied);
+  EXPECT_EQ(folder_.Read("respaldo.dat"), schoolA);
+  EXPECT_EQ(folder_.Read("RESPALDO_1.DAT"), EncodeDataSet(Model()));
+  ASSERT_EQ(copy(), AutosaveClock::TickResult::Copied);
+  EXPECT_FALSE(platform::FileExists(folder_.File("RESPALDO_2.DAT"))) << "the copy knows its own";
+
+  // Its own name again once the user's file is gone, and kept.
+  std::filesystem::remove(folder_.File("respaldo.dat"));
+  ASSERT_EQ(copy(), AutosaveClock::TickResult::Copied);
+  ASSERT_EQ(copy(), AutosaveClock::TickResult::Copied);
+  EXPECT_EQ(AutomaticCopyTarget(), CopyPath());
+
+  // Saved by the user, or open: the user's.
+  ASSERT_EQ(WriteDataSetFile(CopyPath()), 1);
+  EXPECT_EQ(AutomaticCopyTarget(), folder_.File("RESPALDO_1.DAT"));
+  std::filesystem::remove(CopyPath());
+  ASSERT_EQ(copy(), AutosaveClock::TickResult::Copied);
+  EXPECT_EQ(AutomaticCopyTarget(), CopyPath());
+  DataFilePath = CopyPath();
+  EXPECT_EQ(AutomaticCopyTarget(), folder_.File("RESPALDO_1.DAT"));
+  ReleaseAutomaticCopy(CopyPath());
+  DataFilePath = folder_.File("horarios/centro.dat");
+  EXPECT_EQ(AutomaticCopyTarget(), folder_.File("RESPALDO_1.DAT")) << "opened once, the user's for good";
+
+  // A link is never written through; when every name is taken the copy
+  // says so and writes nothing.
+  std::filesystem::remove(folder_.File("RESPALDO_1.DAT"));
+  folder_.Write("mio.DAT", "mine");
+  ASSERT_EQ(::symlink("mio.DAT", folder_.File("RESPALDO_1.DAT").c_str()), 0);
+  for (int n = 2; n <= 9; ++n) folder_.Write("RESPALDO_" + std::to_string(n) + ".DAT", "user's");
+  ui_.Clear();
+  EXPECT_EQ(copy(), AutosaveClock::TickResult::Failed);
+  EXPECT_EQ(folder_.Read("mio.DAT"), "mine");
+  EXPECT_EQ(folder_.Read("RESPALDO_9.DAT"), "user's");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text.find("La copia autom\xE1tica no se ha escrito: " + CopyPath()), 0u)
+      << ui_.Messages()[0].text;
+}
+

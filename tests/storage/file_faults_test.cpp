@@ -8,14 +8,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/user_interface.h"
+#include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/sample_data_set.h"
 #include "storage/settings_file.h"
@@ -145,8 +148,10 @@ TEST_F(FileFaultsTest, EveryFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_TRUE(folder.Read(name) == (c.saved ? fresh : old)) << "the file is neither the old one nor the new one";
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{name});
     if (c.save == Save::DataSet && !c.saved) {
+      // The system's reason follows the message's own words.
       ASSERT_EQ(ui_.Messages().size(), 1u);
-      EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.");
+      EXPECT_EQ(ui_.Messages()[0].text,
+                std::string("Imposible abrir archivo.\n") + std::strerror(c.fault == Fault::RenameRefused ? EXDEV : ENOSPC));
     } else {
       EXPECT_TRUE(ui_.Messages().empty());
     }
@@ -166,7 +171,8 @@ TEST_F(FileFaultsTest, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) 
     const rlimit limit{4096, RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(9);
     const int saved = WriteDataSetFile(path);
-    const bool told = ui_.Messages().size() == 1 && ui_.Messages()[0].text == "Imposible abrir archivo.";
+    const bool told =
+        ui_.Messages().size() == 1 && ui_.Messages()[0].text == "Imposible abrir archivo.\n" + std::string(std::strerror(EFBIG));
     std::_Exit(saved == 0 && told ? 0 : 1);
   };
   EXPECT_EXIT(saveWithLimit(true), testing::ExitedWithCode(0), "");
@@ -228,6 +234,28 @@ TEST_F(FileFaultsTest, AHugeOrForeignFileIsRefusedBeforeItsBodyIsRead) {
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0].text, "Archivo incompatible.");
   }
+}
+
+// A data set whose name is as long as the system allows saves (with its
+// settings file) and opens again, and so does an automatic copy whose name
+// is as long: the temporary names of their saves stay within the limit.
+TEST_F(FileFaultsTest, TheLongestNamesSaveAndOpen) {
+  TempFolder folder;
+  platform::SetStartFolder(folder.Path());
+  const std::string written = EncodeDataSet(Model());
+  const std::string name = std::string(251, 'c') + ".DAT";
+  ASSERT_EQ(WriteDataSetFile(folder.File(name)), 1) << (ui_.Messages().empty() ? "" : ui_.Messages()[0].text);
+  EXPECT_TRUE(SaveSettings(SettingsMode::DataSet, folder.File(name)));
+  Model().GroupCount = 1;
+  ASSERT_EQ(ReadDataSetFile(folder.File(name)), 1);
+  EXPECT_EQ(EncodeDataSet(Model()), written);
+
+  SetField(Settings().BackupFileName, std::string(251, 'r'));
+  Model().DataLoaded = true;
+  ASSERT_EQ(WriteAutomaticCopy(), 1);
+  EXPECT_EQ(folder.Read(std::string(251, 'r') + ".DAT"), written);
+  EXPECT_TRUE(ui_.Messages().empty());
+  platform::SetStartFolder("");
 }
 
 }  // namespace

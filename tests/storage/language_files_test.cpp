@@ -50,6 +50,24 @@ TEST(LanguageFiles, CurrentFileAndHeaderWords) {
   EXPECT_EQ(std::string(Settings().TimetableHeaderWords[1]), std::string(20, 'T'));
   EXPECT_STREQ(Settings().TimetableHeaderWords[2], "Grupo");  // empty: the Spanish word
   EXPECT_STREQ(Settings().TimetableHeaderWords[3], "Aula");
+
+  // The file is read once, when the language is chosen: look-ups answer
+  // from memory, and a change on disk shows once the file is read again.
+  int opened = 0;
+  {
+    platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t&) {
+      opened += step == platform::FileStep::OpenForReading ? 1 : 0;
+      return 0;
+    });
+    for (int i = 0; i < 1000; ++i) ReloadTimetableHeaderWords();
+  }
+  EXPECT_EQ(opened, 0);
+  folder.Write("INGLES.idi", "[Otros]\r\nSHorario=Schedule\r\n");
+  ReloadTimetableHeaderWords();
+  EXPECT_STREQ(Settings().TimetableHeaderWords[0], "Timetable");
+  OpenLanguageFile();
+  ReloadTimetableHeaderWords();
+  EXPECT_STREQ(Settings().TimetableHeaderWords[0], "Schedule");
   SetLanguageFile("");
 
   // What a language file line must hold to read back as the text.

@@ -283,11 +283,9 @@ struct FreeText {
   std::string lines[5]{};
 };
 
-// A companion of version `v` holding the texts (announcing `announced`
-// when given).
-inline std::string Companion(char v, const std::vector<FreeText>& texts, int announced = -1) {
-  std::string out = std::string("ROZEDU-V") + v + ".10D " +
-                    std::to_string(announced >= 0 ? announced : int(texts.size())) + " ";
+// A companion of version `v` holding the texts.
+inline std::string Companion(char v, const std::vector<FreeText>& texts) {
+  std::string out = std::string("ROZEDU-V") + v + ".10D " + std::to_string(texts.size()) + " ";
   for (const FreeText& t : texts) {
     std::size_t at = 0, size = 11;
     Image r(v <= '8' ? 164 : v == 'A' ? 165 : 148);

@@ -2,6 +2,7 @@
 #include "storage/legacy_solution_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_set_file.h"
 #include "storage/legacy_files.h"
@@ -144,12 +146,22 @@ TEST_F(LegacySolutionTest, CompanionsKeepTheirCellsAndAreCutToTheTable) {
   EXPECT_EQ(Model().FreeTexts[0].RoomId, 1);
   EXPECT_EQ(Model().FreeTexts[1].Cell, FreeCell);
 
-  // A companion announcing 4000 texts gives the 3000 the table holds.
+  // A companion of 4000 texts gives the 3000 the table holds; the others
+  // are not even read.
   std::vector<FreeText> many(3000, FreeText{.cell = 3, .lines = {"x"}});
-  folder_.Write("ESCUELA.T01", Companion('B', many, 4000));
-  ASSERT_EQ(ReadSolutionFile(path), 1);
+  many.resize(4000, FreeText{.cell = 4, .lines = {"y"}});
+  const std::string companion = folder_.Write("ESCUELA.T01", Companion('B', many));
+  std::uint64_t asked = 0;
+  {
+    platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t& bytes) {
+      if (step == platform::FileStep::Read) asked += bytes;
+      return 0;
+    });
+    ASSERT_EQ(ReadSolutionFile(path), 1);
+  }
   EXPECT_EQ(Model().FreeTextCount, 3000);
   EXPECT_EQ(Model().FreeTexts[2999].Cell, 3);
+  EXPECT_LT(asked, std::filesystem::file_size(path) + std::filesystem::file_size(companion) - 900 * 148);
 
   // Without a companion the solution has no free texts.
   std::filesystem::remove(folder_.File("ESCUELA.T01"));
@@ -229,6 +241,8 @@ TEST_F(LegacySolutionTest, ADamagedSolutionIsRefusedWithTheTimetableAsItWas) {
       {"a companion of another format", good, "XX " + goodCompanion.substr(14), incompatible},
       {"a companion cut short", good, goodCompanion.substr(0, goodCompanion.size() - 1), incompatible},
       {"a companion that cannot be read", good, "", cannotOpen},
+      {"a solution a byte longer than its sessions and comment", good + "x", goodCompanion, incompatible},
+      {"a companion a byte longer than its texts", good, goodCompanion + "x", incompatible},
   };
   for (const Bad& bad : cases) {
     SCOPED_TRACE(bad.what);
@@ -248,6 +262,33 @@ TEST_F(LegacySolutionTest, ADamagedSolutionIsRefusedWithTheTimetableAsItWas) {
   EXPECT_EQ(ReadSolutionFile(folder_.File("NINGUNA.R01")), 0);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{cannotOpen});
   EXPECT_TRUE(TimetableImage() == before);
+}
+
+// A file is judged by its header before its body is read: a solution file
+// or companion of 3 GB is refused after its first bytes.
+TEST_F(LegacySolutionTest, HugeFilesAreRefusedBeforeTheirBodyIsRead) {
+  OpenDataSet('F');
+  const std::string good = Solution('F', legacy_files::SampleSessions('F'), "Bueno");
+  const std::string goodCompanion = Companion('F', {FreeText{.cell = 5, .teacher = "ANA"}});
+  const std::string path = folder_.File("ESCUELA.R01");
+  constexpr off_t kThreeGigabytes = off_t(3) << 30;
+  for (const bool hugeSolution : {true, false}) {
+    SCOPED_TRACE(hugeSolution ? "solution" : "companion");
+    folder_.Write("ESCUELA.R01", good);
+    folder_.Write("ESCUELA.T01", goodCompanion);
+    ASSERT_EQ(::truncate(folder_.File(hugeSolution ? "ESCUELA.R01" : "ESCUELA.T01").c_str(), kThreeGigabytes), 0);
+    ui_.Clear();
+    std::uint64_t asked = 0;
+    {
+      platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t& bytes) {
+        if (step == platform::FileStep::Read) asked += bytes;
+        return 0;
+      });
+      EXPECT_EQ(ReadSolutionFile(path), 0);
+    }
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archivo incompatible."});
+    EXPECT_LE(asked, 2 * 64u * 1024);
+  }
 }
 
 TEST_F(LegacySolutionTest, TheChosenFileMustBeTheDataSetsAndItsExtensionBeginWithR) {
@@ -303,6 +344,36 @@ TEST_F(LegacySolutionTest, TheNotesFileGivesTheNotesThatTheDataSetDoesNotHold) {
   EXPECT_EQ(read[4].NoteKind, 0);
   EXPECT_EQ(Model().GetEntityNote(EntityTable::Groups, 1), 1);
 
+  // A notes file larger than any (a header and a record for every note the
+  // model holds) is named and not read; the data set opens without it.
+  const auto readCounting = [&](std::uint64_t& asked) {
+    platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t& bytes) {
+      if (step == platform::FileStep::Read) asked += bytes;
+      return 0;
+    });
+    return ReadDataSetFile(folder_.File("CENTRO.DAT"));
+  };
+  const std::string notesFile = folder_.Read("centro.kom");
+  std::filesystem::remove(folder_.File("centro.kom"));
+  std::uint64_t withoutFile = 0, withHugeFile = 0;
+  ASSERT_EQ(readCounting(withoutFile), 1);
+  const off_t largest = off_t(14 + 316 * Model().EntityNotes.size());
+  for (const off_t size : {largest + 1, off_t(3) << 30}) {
+    folder_.Write("centro.kom", notesFile);
+    ASSERT_EQ(::truncate(folder_.File("centro.kom").c_str(), size), 0);
+    ui_.Clear();
+    withHugeFile = 0;
+    ASSERT_EQ(readCounting(withHugeFile), 1);
+    EXPECT_EQ(withHugeFile, withoutFile) << "the notes file was read";
+    EXPECT_EQ(read[0].NoteKind, 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archivo incompatible. (" + folder_.File("centro.kom") + ")"});
+  }
+  folder_.Write("centro.kom", notesFile);
+  ASSERT_EQ(::truncate(folder_.File("centro.kom").c_str(), largest), 0);
+  ASSERT_EQ(ReadDataSetFile(folder_.File("CENTRO.DAT")), 1);
+  EXPECT_EQ(read[0].NoteKind, 'G') << "the largest notes file is read";
+  folder_.Write("centro.kom", notesFile);
+
   // The notes section of the file replaces them.
   ASSERT_EQ(ReadDataSetFile(folder_.Write("CENTRO.DAT", file)), 1);
   EXPECT_EQ(Model().GetEntityNote(EntityTable::Groups, 1), 0);
@@ -315,7 +386,6 @@ TEST_F(LegacySolutionTest, TheNotesFileGivesTheNotesThatTheDataSetDoesNotHold) {
   EXPECT_EQ(NotesFilePath(folder_.File("CENTRO.DAT")), folder_.File("centro.kom"));
 
   // Save As takes the notes file along.
-  const std::string notesFile = folder_.Read("centro.kom");
   ASSERT_TRUE(MoveNotesFile(folder_.File("CENTRO.DAT"), folder_.File("NUEVO.DAT")));
   EXPECT_EQ(folder_.Read("NUEVO.KOM"), notesFile);
   EXPECT_FALSE(std::filesystem::exists(folder_.File("centro.kom")));

@@ -6,6 +6,12 @@
 // through cursors of its own and walks the model independently finds the two
 // in step: one row per record in use, the same keys, counts one past the
 // last slot in use, no reference to anything gone, and a valid timetable.
+// A placed "*" session keeps the teacher it was given until the next
+// generation chooses again from the teachers'-subject rows as they are then
+// (the window commits an edited row into the model and leaves the timetable
+// alone), so between generations its choice may be one the edited row no
+// longer offers; right after each generation every choice must be one it
+// offers. The run goes over a table of seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +52,8 @@ std::vector<std::map<std::string, std::string>> ReadRows(const char* file, const
 
 class Comparison {
  public:
-  std::string Problems() {
+  // `choicesSettled`: a generation has just chosen the "*" teachers.
+  std::string Problems(bool choicesSettled = false) {
     TimetableModel& m = Model();
     CompareTable("Nomasg.dbf", m.SubjectNames, SubjectNameCapacity, m.SubjectNameCount, {"ABREV"},
                  [](const SubjectNameRecord& r) { return std::vector<std::string>{std::string(FieldText(r.ABREV))}; });
@@ -71,8 +78,10 @@ class Comparison {
                    return keys;
                  });
     CompareReferences();
-    const TimetableValidation timetable = ValidateTimetable();
-    if (!timetable.Valid) problems_ << timetable.Report();
+    for (const TimetableFinding& finding : ValidateTimetable().Findings) {
+      if (finding.Kind == FindingKind::ChoiceNotAllowed && !choicesSettled) continue;
+      problems_ << FindingKindName(finding.Kind) << ": " << finding.Text << "\n";
+    }
     return problems_.str();
   }
 
@@ -177,7 +186,7 @@ class Comparison {
   std::ostringstream problems_;
 };
 
-class RecordHooksRandomRun : public RecordHooksTest {
+class RecordHooksRandomRun : public RecordHooksTest, public testing::WithParamInterface<unsigned> {
  protected:
   // The abbreviation of a random record in use of the table ("" when none).
   template <typename Record>
@@ -329,17 +338,20 @@ class RecordHooksRandomRun : public RecordHooksTest {
     return (what == 0 ? "append " : "edit ") + lines.Name() + " " + lines.GetText("ID");
   }
 
-  std::mt19937 random_{20250131};
+  std::mt19937 random_{GetParam()};
   int nameNumber_ = 0;
 };
 
-TEST_F(RecordHooksRandomRun, TwoThousandAppendsEditsAndDeletesKeepTheModelAndTheTablesInStep) {
-  ASSERT_EQ(Comparison().Problems(), "");
+TEST_P(RecordHooksRandomRun, TwoThousandAppendsEditsAndDeletesKeepTheModelAndTheTablesInStep) {
+  ASSERT_EQ(Comparison().Problems(true), "");
   std::map<std::string, int> done;
   std::string last;
   int generated = 0;
   for (int step = 0; step < 2000; ++step) {
-    if (step % 100 == 99 && Generate()) ++generated;
+    if (step % 100 == 99 && Generate()) {
+      ++generated;
+      ASSERT_EQ(Comparison().Problems(true), "") << "the generation before step " << step;
+    }
     last = Step();
     ++done[last.starts_with("delete refused") ? "refused" : last.substr(0, last.find(' '))];
     ASSERT_EQ(Comparison().Problems(), "") << "step " << step << ": " << last;
@@ -350,5 +362,9 @@ TEST_F(RecordHooksRandomRun, TwoThousandAppendsEditsAndDeletesKeepTheModelAndThe
   EXPECT_GT(done["refused"], 20);
   EXPECT_GT(generated, 10);
 }
+
+// The seed the run was first written with, and 1 to 23.
+constexpr unsigned kSeeds[] = {20250131, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+INSTANTIATE_TEST_SUITE_P(Seeds, RecordHooksRandomRun, testing::ValuesIn(kSeeds));
 
 }  // namespace

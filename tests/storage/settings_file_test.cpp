@@ -308,6 +308,9 @@ TEST_F(SettingsFileTest, ValuesReadAreBroughtIntoRangeAndTextsEndInsideTheirFiel
     std::memset(f.data() + kLayouts + 20, 'C', 50);      // CellCodes without an end
     std::memset(f.data() + kLayouts + 704 + 4, 'F', 52); // a face without an end
     Poke<int32_t>(f, kLayouts + 704 + 56, -4);           // its size
+    const std::size_t second = kLayouts + kBlock;
+    Poke<int32_t>(f, second + 440, 5);                   // a first hour after
+    Poke<int32_t>(f, second + 444, 3);                   // the last, as entered
   });
   const ProgramSettings& s = Settings();
   EXPECT_EQ(Text(s.BackupFileName), "RESPALDO");
@@ -323,6 +326,8 @@ TEST_F(SettingsFileTest, ValuesReadAreBroughtIntoRangeAndTextsEndInsideTheirFiel
   EXPECT_EQ(entry.Layout.LinesPerCell, 10);
   EXPECT_EQ(entry.Layout.FirstHour, 1);
   EXPECT_EQ(entry.Layout.LastHour, 20);
+  EXPECT_EQ(CellLayouts[1].Layout.FirstHour, 5) << "kept: the views bring it back to the last";
+  EXPECT_EQ(CellLayouts[1].Layout.LastHour, 3);
   EXPECT_EQ(entry.Layout.PaperIndex, DefaultPaperIndex);
   EXPECT_EQ(entry.Layout.PaperWidth, 210.0f);
   EXPECT_EQ(entry.Layout.Columns, 1);

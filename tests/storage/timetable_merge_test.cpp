@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -261,12 +262,16 @@ TEST_F(TimetableMergeTest, WhereTheHoursOverlapALineOfBothIsOneLine) {
   const SessionRecord& len2 = m.Sessions[5];
   EXPECT_EQ(len2.Line, 1) << "on the line of timetable 1";
   EXPECT_EQ(len2.PlacedCell, 8);
-  EXPECT_EQ(outcome.RingsLeftUnplaced, 0) << "every ring still finds its cell";
+  // MAT 2A ANA moves to hour 3, which ANA (timetable 1's record) has
+  // prohibited: it is left unplaced, and counted.
+  EXPECT_EQ(m.Sessions[3].PlacedCell, NotPlaced);
+  EXPECT_EQ(outcome.RingsLeftUnplaced, 1);
 
   // Both start at hour 1: MAT 1A ANA and MAT 2A ANA clash at cell 0;
   // timetable 1 keeps its place, timetable 2's ring is left unplaced.
   ASSERT_EQ(MergeTimetableFiles({one, two}, {1, 1}, &outcome), 1);
   EXPECT_EQ(outcome.RingsLeftUnplaced, 1);
+  EXPECT_EQ(outcome.SessionsLeftUnplaced, 1);
   EXPECT_EQ(Model().Sessions[3].PlacedCell, NotPlaced);
   EXPECT_EQ(Model().Sessions[0].PlacedCell, 0);
 }
@@ -277,7 +282,7 @@ TEST_F(TimetableMergeTest, HoursPastTheTwentiethAreLost) {
   second.lines[0].cells = {12};  // hour 6 of 8
   second.lines[1].cells = {2};
   second.texts = {{14, 2, "Tarde"}};
-  second.codes = {{EntityTable::Groups, 0, 12, 'x'}, {EntityTable::Groups, 0, 2, 'z'}};
+  second.codes = {{EntityTable::Groups, 0, 12, 'x'}, {EntityTable::Groups, 0, 4, 'z'}};
   const std::string one = folder_.Write("uno.dat", FileOf(First()));
   const std::string two = folder_.Write("dos.dat", FileOf(second));
   MergeOutcome outcome;
@@ -288,7 +293,7 @@ TEST_F(TimetableMergeTest, HoursPastTheTwentiethAreLost) {
   EXPECT_EQ(m.Sessions[4].PlacedCell, 28 + 2);
   EXPECT_EQ(outcome.RingsLeftUnplaced, 1);
   EXPECT_EQ(m.FreeTexts[1].Cell, FreeCell);
-  EXPECT_EQ(m.Groups[1].CUAD[28 + 2], 'z');
+  EXPECT_EQ(m.Groups[1].CUAD[28 + 4], 'z');
   EXPECT_EQ(std::string(m.Groups[1].CUAD, GridCells).find('x'), std::string::npos) << "hour 21 is dropped";
 }
 
@@ -422,4 +427,58 @@ TEST_F(GeneratedMergeTest, TwoGeneratedTimetablesKeepEveryPlacement) {
   EXPECT_TRUE(check.Valid) << check.Report();
 }
 
+// A merged session is placed only where it stands whole within its day and
+// on cells its group, teacher, room and line allow; any other is left
+// unplaced with its ring, and counted. A school of 4 hours followed at hour
+// 14 by one of 8 runs past hour 20; a school merged with itself at hours 1
+// and 7 puts the second one's lessons on hours the first one's teachers
+// have prohibited.
+TEST_F(GeneratedMergeTest, MergedSessionsStandWholeWithinTheirDayAndWhereTheyMay) {
+  const auto generated = [&](const std::string& name, const std::function<void()>& load) {
+    ResetCurrentModel();
+    load();
+    DataFileVersion() = 'Q';
+    InjectRandomSeed(7);
+    EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+    return folder_.Write(name, EncodeDataSet(Model()));
+  };
+  const std::string small = generated("small.dat", [] {
+    SyntheticSchoolSpec spec = *SyntheticPreset("small");
+    spec.HoursPerDay = 4;
+    spec.HoursPerGroup = 18;
+    spec.Seed = 3;
+    ASSERT_EQ(GenerateSyntheticSchool(spec).Error, "");
+  });
+  const std::string primaria = generated("primaria.dat", [] {
+    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT"), 1);
+  });
+  struct Case {
+    std::string first, second;
+    std::array<int, 2> starts;
+    int hours;
+  } cases[] = {{small, primaria, {1, 14}, 20}, {primaria, primaria, {1, 7}, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "starts " << c.starts[0] << ", " << c.starts[1]);
+    MergeOutcome outcome;
+    ASSERT_EQ(MergeTimetableFiles({c.first, c.second}, c.starts, &outcome), 1);
+    EXPECT_EQ(outcome.HoursPerDay, c.hours);
+    const TimetableValidation check = ValidateTimetable();
+    EXPECT_TRUE(check.Valid) << check.Report();
+    // Every ring placed in its own timetable and not in the merged one is
+    // counted once.
+    std::set<int> unplaced;
+    int placed = 0;
+    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
+      const SessionRecord& s = Model().Sessions[i];
+      if (!IsRealSession(s)) continue;
+      if (s.PlacedCell >= 0) ++placed;
+      else unplaced.insert(FindRingHead(i));
+    }
+    EXPECT_GT(outcome.RingsLeftUnplaced, 0);
+    EXPECT_LE(outcome.RingsLeftUnplaced, int(unplaced.size()));
+    EXPECT_GT(placed, 250);
+  }
+}
+
 }  // namespace
+

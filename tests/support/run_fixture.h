@@ -75,6 +75,43 @@ struct TimetableSnapshot {
   }
 };
 
+// Everything an edit by hand may write: the timetable as above, every free
+// text, the teachers'-subject rows in use and the counts and flag beside
+// them.
+struct EditSnapshot {
+  TimetableSnapshot timetable;
+  std::vector<FreeTextRecord> freeTexts;
+  std::vector<TeacherSubjectRecord> rows;
+  int32_t freeTextCount = 0;
+  bool dataModified = false;
+
+  static EditSnapshot Take() {
+    const TimetableModel& model = Model();
+    EditSnapshot snapshot;
+    snapshot.timetable = TimetableSnapshot::Take();
+    snapshot.freeTexts = model.FreeTexts;
+    snapshot.rows.assign(model.TeacherSubjects.begin(), model.TeacherSubjects.begin() + model.TeacherSubjectCount);
+    snapshot.freeTextCount = model.FreeTextCount;
+    snapshot.dataModified = model.DataModified;
+    return snapshot;
+  }
+
+  // The first difference, or an empty text.
+  std::string DifferenceFrom(const EditSnapshot& other) const {
+    if (std::string timetableDifference = timetable.DifferenceFrom(other.timetable); !timetableDifference.empty()) {
+      return timetableDifference;
+    }
+    const auto differs = [](const auto& a, const auto& b) {
+      return a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) != 0;
+    };
+    if (differs(freeTexts, other.freeTexts)) return "free texts";
+    if (differs(rows, other.rows)) return "teachers' subjects";
+    if (freeTextCount != other.freeTextCount) return "free-text count";
+    if (dataModified != other.dataModified) return "DataModified";
+    return "";
+  }
+};
+
 class RunFixture : public ModelFixture {
  protected:
   void SetUp() override {

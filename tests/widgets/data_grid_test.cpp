@@ -130,18 +130,6 @@ class DataGridTest : public ::testing::Test {
 
   void GoTo(int n) { ASSERT_TRUE(lines_.FindKey(n)); }
 
-  // Types into whatever has the focus, as the user does, letting the
-  // events each key posts run.
-  static void Type(const QString& text) {
-    for (QChar ch : text) {
-      QTest::keyClick(QApplication::focusWidget(), ch.toLatin1(), Qt::NoModifier);
-      QApplication::processEvents();
-    }
-  }
-  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* to = nullptr) {
-    QTest::keyClick(to ? to : QApplication::focusWidget(), key, modifiers);
-    QApplication::processEvents();
-  }
 
   platform::ScriptedUserInterface ui_;
   TempFolder folder_;
@@ -238,26 +226,97 @@ TEST_F(DataGridTest, TypingIntoAnEmptyGridBeginsItsFirstRow) {
   DataGrid grid(&window);
   Show(grid, window);
   grid.SetFixedColumns(1);
-  Type("ART");
-  Key(Qt::Key_Enter);
+  TypeKeys("ART");
+  PressKey(Qt::Key_Enter);
   EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
   EXPECT_EQ(lines_.GetText("ASIG"), "ART");
   // Down posts it and begins the next, which stays while untouched.
-  Key(Qt::Key_Down);
+  PressKey(Qt::Key_Down);
   EXPECT_EQ(lines_.RowCount(), 1);
   EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
-  Key(Qt::Key_Down);
+  PressKey(Qt::Key_Down);
   EXPECT_EQ(lines_.RowCount(), 1);
   EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
-  Key(Qt::Key_Escape);
+  PressKey(Qt::Key_Escape);
   EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
   EXPECT_EQ(lines_.RowData(0).Text("ASIG"), "ART");
   dbase::EmptyTable(path_);
   // Not where rows cannot be added.
   grid.SetAllowInsert(false);
-  Type("X");
+  TypeKeys("X");
   EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
   EXPECT_TRUE(lines_.IsEmpty());
+}
+
+TEST_F(DataGridTest, TheKeysMoveOverTheCellsAsInATableEditor) {
+  Fill(5);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  // Tab passes over a column that cannot be typed into.
+  grid.UpdateColumn("PROF", [](DataGridColumn& c) { c.ReadOnly = true; });
+  const struct {
+    int n;
+    const char* field;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int toN;
+    const char* toField;
+  } cases[] = {
+      {2, "ASIG", Qt::Key_Tab, Qt::NoModifier, 2, "NHORAS"},
+      {2, "EDIFICIO", Qt::Key_Tab, Qt::NoModifier, 3, "ASIG"},
+      {3, "ASIG", Qt::Key_Backtab, Qt::ShiftModifier, 2, "EDIFICIO"},
+      {1, "ASIG", Qt::Key_Backtab, Qt::ShiftModifier, 1, "ASIG"},
+      {2, "NHORAS", Qt::Key_Home, Qt::NoModifier, 2, "ASIG"},
+      {2, "NHORAS", Qt::Key_End, Qt::NoModifier, 2, "EDIFICIO"},
+      {3, "SESI", Qt::Key_Home, Qt::ControlModifier, 1, "SESI"},
+      {3, "SESI", Qt::Key_End, Qt::ControlModifier, 5, "SESI"},
+      {2, "SESI", Qt::Key_Enter, Qt::NoModifier, 3, "SESI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " " + c.field + " " + std::to_string(c.key));
+    GoTo(c.n);
+    ASSERT_TRUE(grid.SetCurrentField(c.field));
+    PressKey(c.key, c.modifiers);
+    EXPECT_EQ(lines_.GetNumber("N"), c.toN);
+    EXPECT_EQ(grid.CurrentField(), c.toField);
+    EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
+  }
+
+  // Tab off the last row begins a new one at its first column; off a new
+  // row nothing was typed into, it stays there.
+  GoTo(5);
+  ASSERT_TRUE(grid.SetCurrentField("EDIFICIO"));
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
+  EXPECT_EQ(grid.CurrentField(), "ASIG");
+  EXPECT_EQ(grid.currentIndex().row(), 5);
+  PressKey(Qt::Key_End);
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(grid.GridModel()->rowCount(), 6);
+  EXPECT_EQ(grid.CurrentField(), "ASIG");
+  PressKey(Qt::Key_Escape);
+  EXPECT_EQ(lines_.RowCount(), 5);
+
+  // A row whose post moves it elsewhere in the order: the cell goes on to
+  // the row that stood below it, and every key typed lands there.
+  lines_.SetIndexName("ASIG");
+  lines_.First();
+  const dbase::Table::Bookmark below = lines_.RowRecNo(1);
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  TypeKeys("ZZZ");
+  PressKey(Qt::Key_Enter);  // the editor closed, its text written
+  PressKey(Qt::Key_End);
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(other_.BookmarkData(lines_.RowRecNo(lines_.RowCount() - 1)).Text("ASIG"), "ZZZ") << "posted, now last";
+  EXPECT_EQ(lines_.GetBookmark(), below);
+  EXPECT_EQ(grid.CurrentField(), "ASIG");
+  TypeKeys("AB");
+  PressKey(Qt::Key_Enter);
+  EXPECT_EQ(lines_.GetText("ASIG"), "AB");
+  EXPECT_EQ(lines_.GetBookmark(), below);
+  lines_.Cancel();
 }
 
 TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancels) {
@@ -271,37 +330,37 @@ TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancel
   std::vector<std::string> changed;
   grid.OnFieldChanged = [&](const std::string& field) { changed.push_back(field); };
 
-  Type("FIS2");  // the first key opens the editor with itself
-  Key(Qt::Key_Enter);
+  TypeKeys("FIS2");  // the first key opens the editor with itself
+  PressKey(Qt::Key_Enter);
   EXPECT_EQ(lines_.State(), dbase::TableState::Edit);
   EXPECT_EQ(lines_.GetText("ASIG"), "FIS2");
   EXPECT_EQ(other_.BookmarkData(second).Text("ASIG"), "FIS") << "not posted yet";
   EXPECT_EQ(changed, std::vector<std::string>{"ASIG"});
-  Key(Qt::Key_Down);
+  PressKey(Qt::Key_Down);
   EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
   EXPECT_EQ(other_.BookmarkData(second).Text("ASIG"), "FIS2");
   EXPECT_EQ(lines_.GetNumber("N"), 3);
 
   // A typed row cancelled with Escape keeps what it had.
-  Type("XX");
-  Key(Qt::Key_Enter);
-  Key(Qt::Key_Escape);
+  TypeKeys("XX");
+  PressKey(Qt::Key_Enter);
+  PressKey(Qt::Key_Escape);
   EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
   EXPECT_EQ(lines_.GetText("ASIG"), "ING");  // line 3's
   // The number column cannot be typed into, nor does typing there move.
   ASSERT_TRUE(grid.SetCurrentField("N"));
-  Type("5");
+  TypeKeys("5");
   EXPECT_EQ(lines_.GetNumber("N"), 3);
   EXPECT_EQ(lines_.State(), dbase::TableState::Browse);
 
   // Down on the last row appends a new row; an untouched one goes again.
   ASSERT_TRUE(grid.SetCurrentField("ASIG"));
   lines_.Last();
-  Key(Qt::Key_Down);
+  PressKey(Qt::Key_Down);
   EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
   EXPECT_EQ(grid.GridModel()->rowCount(), 6);
   EXPECT_EQ(grid.currentIndex().row(), 5);
-  Key(Qt::Key_Up);
+  PressKey(Qt::Key_Up);
   EXPECT_EQ(grid.GridModel()->rowCount(), 5);
   EXPECT_EQ(lines_.RowCount(), 5);
 
@@ -310,9 +369,9 @@ TEST_F(DataGridTest, EditingACellPostsTheRowWhenTheCursorLeavesItAndEscapeCancel
   lines_.SetBeforePost([](dbase::Table&) { throw dbase::Abort(); });
   GoTo(2);
   ASSERT_TRUE(grid.SetCurrentField("ASIG"));
-  Type("Z");
-  Key(Qt::Key_Enter);
-  Key(Qt::Key_Down);
+  TypeKeys("Z");
+  PressKey(Qt::Key_Enter);
+  PressKey(Qt::Key_Down);
   EXPECT_EQ(lines_.State(), dbase::TableState::Edit);
   EXPECT_EQ(lines_.GetNumber("N"), 2);
   EXPECT_EQ(lines_.GetText("ASIG"), "Z");
@@ -336,7 +395,7 @@ TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
   grid.UpdateColumn("NHORAS", [](DataGridColumn& column) { column.Picture = "*3[#,\xBD]"; });
   struct Case {
     int n;
-    QString typed;
+    const char* typed;
     const char* stored;
   };
   const Case cases[] = {
@@ -348,16 +407,16 @@ TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
   for (const Case& c : cases) {
     GoTo(c.n);
     ASSERT_TRUE(grid.SetCurrentField("NHORAS"));
-    Type(c.typed);
-    Key(Qt::Key_Enter);
-    EXPECT_EQ(lines_.GetText("NHORAS"), c.stored) << c.typed.toStdString();
+    TypeKeys(c.typed);
+    PressKey(Qt::Key_Enter);
+    EXPECT_EQ(lines_.GetText("NHORAS"), c.stored) << c.typed;
     lines_.Cancel();
   }
   // Other columns take every key.
   GoTo(5);
   ASSERT_TRUE(grid.SetCurrentField("SESI"));
-  Type("2a");
-  Key(Qt::Key_Enter);
+  TypeKeys("2a");
+  PressKey(Qt::Key_Enter);
   EXPECT_EQ(lines_.GetText("SESI"), "2a");
   lines_.Cancel();
 }
@@ -429,10 +488,10 @@ TEST_F(DataGridTest, ADeletedRowGoesFromTheGridAndItsSelection) {
 
   // Ctrl+Delete in the grid, after the question.
   ui_.QueueAnswer(platform::MessageAnswer::Cancel);
-  Key(Qt::Key_Delete, Qt::ControlModifier);
+  PressKey(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(lines_.RowCount(), 5);
   ui_.QueueAnswer(platform::MessageAnswer::Ok);
-  Key(Qt::Key_Delete, Qt::ControlModifier);
+  PressKey(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(lines_.RowCount(), 4);
   EXPECT_EQ(grid.GridModel()->rowCount(), 4);
   ASSERT_EQ(ui_.Messages().size(), 2u);
@@ -443,7 +502,7 @@ TEST_F(DataGridTest, ADeletedRowGoesFromTheGridAndItsSelection) {
 
   // Without AllowDelete the key deletes nothing.
   grid.SetAllowDelete(false);
-  Key(Qt::Key_Delete, Qt::ControlModifier);
+  PressKey(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(lines_.RowCount(), 4);
 }
 
@@ -479,7 +538,7 @@ TEST_F(DataGridTest, FixedColumnsNeverTakeTheCellAndTheSelectionIsTheProgramsOwn
   EXPECT_TRUE(grid.SelectedList().empty());
   // Shift+Down selects the rows passed over.
   GoTo(7);
-  Key(Qt::Key_Down, Qt::ShiftModifier);
+  PressKey(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(grid.SelectedList().size(), 2u);
 
   // The window's cell colours see the selected state.
@@ -547,7 +606,7 @@ TEST_F(DataGridTest, ALookUpWritesTheChosenValueBeforeTheWindowsCloseUp) {
       EXPECT_EQ(teachers.GetText("ABREV"), "PAZ");
       QTest::keyClick(dialog->SearchEdit(), Qt::Key_Enter);
     });
-    Key(Qt::Key_F4);
+    PressKey(Qt::Key_F4);
     auto* edit = grid.findChild<LookupEdit*>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(entered, 1);
@@ -557,7 +616,7 @@ TEST_F(DataGridTest, ALookUpWritesTheChosenValueBeforeTheWindowsCloseUp) {
     QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
     EXPECT_FALSE(edit->OpenList());
     EXPECT_EQ(closed, (std::vector<std::pair<std::string, bool>>{{"PAZ", true}, {"PAZ", false}}));
-    Key(Qt::Key_Enter, Qt::NoModifier, edit);
+    PressKey(Qt::Key_Enter, Qt::NoModifier, edit);
     lines_.Post();
   }
   EXPECT_EQ(other_.BookmarkData(2).Text("PROF"), "PAZ");
@@ -586,7 +645,7 @@ TEST_F(DataGridTest, ABoundEditWritesWhatWasTypedWhenTheNavigatorMoves) {
   // Typed, never left: the move writes it and posts the row.
   edit.setFocus();
   edit.selectAll();
-  Type("GEO");
+  TypeKeys("GEO");
   EXPECT_EQ(lines_.State(), dbase::TableState::Edit);
   QTest::mouseClick(next, Qt::LeftButton);
   EXPECT_EQ(other_.BookmarkData(1).Text("ASIG"), "GEO");
@@ -595,8 +654,8 @@ TEST_F(DataGridTest, ABoundEditWritesWhatWasTypedWhenTheNavigatorMoves) {
   EXPECT_TRUE(first->isEnabled());
 
   // Escape brings the value back; the row stays as it was.
-  Type("X");
-  Key(Qt::Key_Escape);
+  TypeKeys("X");
+  PressKey(Qt::Key_Escape);
   EXPECT_EQ(edit.text(), "FIS");
   QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1Last"), Qt::LeftButton);
   EXPECT_EQ(other_.BookmarkData(2).Text("ASIG"), "FIS");

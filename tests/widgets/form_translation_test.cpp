@@ -16,6 +16,7 @@
 #include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "storage/language_files.h"
 #include "storage/settings_file.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
@@ -65,7 +66,10 @@ class FormTranslationTest : public ::testing::Test {
     SetDefaultSettings();
     SetField(Settings().LanguageName, "prueba");
   }
-  void TearDown() override { platform::SetStartFolder(""); }
+  void TearDown() override {
+    SetLanguageFile("");
+    platform::SetStartFolder("");
+  }
 
   QString Text(const QWidget& form, const char* name) {
     const QList<QObject*> found = form.findChildren<QObject*>(QString::fromLatin1(name));
@@ -98,6 +102,7 @@ TEST_F(FormTranslationTest, ReplacesTheTextsItsFileNames) {
                 "LInterior=Nested\r\n"
                 "[Interior]\r\n"
                 "LInterior=Inner\r\n");
+  OpenLanguageFile();
   std::unique_ptr<FormPrueba> form = CreateForm<FormPrueba>();
   EXPECT_EQ(form->windowTitle(), "Test");  // the caption's key is the form's full name
   struct Case {

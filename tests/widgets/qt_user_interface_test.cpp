@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -42,4 +43,32 @@ TEST(QtUserInterface, MessageBoxButtonsAndAnswers) {
     expected.sort();
     EXPECT_EQ(shown, expected);
   }
+}
+
+// A message asked from a modal window (a wizard kept on top of the others)
+// belongs to it and shows in front of it; otherwise to the main window.
+TEST(QtUserInterface, AMessageBelongsToTheModalWindowThatAsks) {
+  QtUserInterface ui;
+  QWidget main;
+  ui.SetWindow(&main);
+  QDialog wizard;
+  wizard.setWindowFlag(Qt::WindowStaysOnTopHint);
+  std::vector<QWidget*> owners;
+  const auto answerAndRecord = [&owners] {
+    QTimer::singleShot(0, [&owners] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      owners.push_back(box->parentWidget());
+      box->button(QMessageBox::Ok)->click();
+    });
+  };
+  QTimer::singleShot(0, [&] {
+    answerAndRecord();
+    ui.ShowMessage("Atenci\xF3n", "Desde el asistente", platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    wizard.accept();
+  });
+  wizard.exec();
+  answerAndRecord();
+  ui.ShowMessage("Atenci\xF3n", "Sin asistente", platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+  EXPECT_EQ(owners, (std::vector<QWidget*>{&wizard, &main}));
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "dataentry/rules/data_check_services.h"
 #include "dataentry/rules/table_guards.h"
+#include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
@@ -61,23 +63,44 @@ void WriteNumber(dbase::Table& table, int field, int value) {
   table.Post();
 }
 
+// The availability grid an imported row holds (CUAD1, the first 200 cells,
+// then CUAD2): a cell code is kept, anything else is a free cell. An empty
+// text leaves the grid as it is.
+void StoreImportedGrid(char (&grid)[GridCells], const dbase::RecordView& row) {
+  const std::string first = row.Text("CUAD1");
+  const std::string second = row.Text("CUAD2");
+  if (first.empty() && second.empty()) return;
+  std::string cells = first.substr(0, std::min<std::size_t>(first.size(), 200));
+  cells.resize(200, '.');
+  cells += second;
+  const std::size_t count = std::min<std::size_t>(cells.size(), GridCells);
+  for (std::size_t c = 0; c < count; ++c) {
+    const char code = cells[c];
+    grid[c] = code != '\0' && std::strchr(".pxzoad123456789", code) ? code : '.';
+  }
+}
+
+// The preference texts and grids of the imported rows, which the commits
+// leave to the preference editor: each row's go into the record of the slot
+// its ID names.
+template <typename Record>
+void TakeImportedPreferences(const dbase::Table& table, Record record) {
+  for (int r = 0; r < table.RowCount(); ++r) {
+    const dbase::RecordView row = table.RowData(r);
+    auto* target = record(static_cast<int>(row.Integer("ID")));
+    if (!target) continue;
+    if (const std::string text = row.Text("PREF"); !text.empty()) {
+      ParsePreferenceText(PreferenceCodeRef(target->PREF), text);
+      // Preference texts are entered only with their option on.
+      if (target->PREF[0] != 0) Model().Parameters.UsePreferenceMacros = 1;
+    }
+    StoreImportedGrid(target->CUAD, row);
+  }
+}
+
 }  // namespace
 
 const char* DataPageName(DataPage page) { return kPageNames[static_cast<int>(page)]; }
-
-std::string SortTitleSuffix(std::string_view column, std::string_view sortField) {
-  struct Fields {
-    const char* column;
-    const char* number;
-  };
-  static constexpr Fields kColumns[] = {{"PROF", "PROFN"}, {"GRUP", "GRUPN"}, {"AULA0", "AULAN"}};
-  for (const Fields& fields : kColumns) {
-    if (!platform::EqualsNoCaseCp1252(column, fields.column)) continue;
-    if (platform::EqualsNoCaseCp1252(sortField, fields.column)) return "~(abr)";
-    if (platform::EqualsNoCaseCp1252(sortField, fields.number)) return "~(num)";
-  }
-  return {};
-}
 
 void OrderTableBy(dbase::Table& table, std::string_view field) {
   if (field.empty() || !table.Active() || table.FieldIndex(field) < 0) return;
@@ -167,8 +190,8 @@ void DataWindowCycle::CreateTables(bool afterImport) {
 }
 
 // The tables an import has filled are committed into the model (names and
-// lines twice, as their keys depend on each other), and the subject lines
-// loaded back from it.
+// lines twice, as their keys depend on each other), with the preference
+// texts and grids of their rows, and the subject lines loaded back from it.
 void DataWindowCycle::CommitImport() {
   TDataMod& d = data_;
   for (dbase::Table* table : {&d.TablaNomAsg, &d.TablaNomAsgList, &d.TablaProf, &d.TablaProfList, &d.TablaGrup,
@@ -196,6 +219,14 @@ void DataWindowCycle::CommitImport() {
   GuardarNomAsg();
   ActiveDataSet = &d.TablaAsig;
   GuardarAsig();
+  TimetableModel& model = Model();
+  const auto entities = [&model](::EntityTable kind) {
+    return [&model, kind](int slot) { return model.GetEntity(kind, slot); };
+  };
+  TakeImportedPreferences(d.TablaProf, entities(::EntityTable::Teachers));
+  TakeImportedPreferences(d.TablaGrup, entities(::EntityTable::Groups));
+  TakeImportedPreferences(d.TablaAula, entities(::EntityTable::Rooms));
+  TakeImportedPreferences(d.TablaAsig, [&model](int slot) { return model.GetSubjectLine(slot); });
   ResolveKeys();
   CargarAsig();
 }
@@ -305,6 +336,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
   TDataMod& d = data_;
   DataEntryServices& checks = DataEntry();
   const int errorsAtEntry = DataErrorFlag;
+  const std::string before = DataTablesImage(Model());
   switch (leaving) {
     case DataPage::TabNomAsg:
       ActiveDataSet = &d.TablaNomAsg;
@@ -357,10 +389,9 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
     case DataPage::TabComent: StoreComment(); break;
     case DataPage::TabResPref: break;
   }
-  if (DataErrorFlag == 0) {
-    DataChangedFlag = 0;
-    UnsavedEdits = true;
-  }
+  if (DataErrorFlag == 0) DataChangedFlag = 0;
+  // Leaving a page is no edit: only data the commit changed are unsaved.
+  if (DataTablesImage(Model()) != before) UnsavedEdits = true;
   if (LinesChangedFlag != 0 || DataChangedFlag != 0) Model().SessionsReorganised = false;
   LinesChangedFlag = 0;
   RepaintErrors();
@@ -370,6 +401,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
 void DataWindowCycle::GuardarTodo() {
   platform::BusyCursor busy;
   TDataMod& d = data_;
+  CommitPendingEdits();
   dbase::Table* const active = ActiveDataSet;
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
@@ -390,20 +422,19 @@ void DataWindowCycle::GuardarTodo() {
   ActiveDataSet = &d.TablaAsigDepart;
   EntityTable = &d.TablaDepart;
   GuardarAsigDepart();
-  StoreComment();
   ActiveDataSet = active;
 }
 
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
+  const std::string before = DataTablesImage(Model());
   const int errors = CheckAllData();
   // The pane is laid out by the window's own main window, whatever
   // services the checks ran through.
   if (errors != 0) LayoutErrorsPanel();
-  if (DataErrorFlag == 0) {
-    DataChangedFlag = 0;
-    UnsavedEdits = true;
-  }
+  if (DataErrorFlag == 0) DataChangedFlag = 0;
+  // A check is no edit, unless it completed the data on the way.
+  if (DataTablesImage(Model()) != before) UnsavedEdits = true;
   RepaintErrors();
   return errors;
 }
@@ -417,8 +448,9 @@ void DataWindowCycle::Renumerar() {
   // A row being typed into an empty table stays as it is.
   if (table->IsEmpty()) return;
   platform::BusyCursor busy;
-  dataentry::ControlsOff off(*table);
+  // Ended while the table is heard, so that a row posted here is stored.
   dataentry::EndPendingEdit(*table);
+  dataentry::ControlsOff off(*table);
   if (table->IsEmpty()) return;
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.

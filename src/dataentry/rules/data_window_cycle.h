@@ -63,6 +63,12 @@ extern std::array<std::string, 8> GridSortFields;
 // nothing otherwise.
 std::string SortTitleSuffix(std::string_view column, std::string_view sortField);
 
+// Whether the title of `column` shows that its grid is ordered by
+// `sortField`: the column of that field, or, in a grid of subject lines, the
+// teacher, group or first room column while the lines are ordered by its
+// abbreviation or its number.
+bool SortColumnTitle(std::string_view column, std::string_view sortField, bool lineGrid);
+
 // Orders a table by the index of a field; nothing when the table has no
 // such index (or the field is empty).
 void OrderTableBy(dbase::Table& table, std::string_view field);
@@ -107,6 +113,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual DataPage PageControlChange(DataPage entered);
 
   // --- The passes between the tables and the model.
+  // The rows being edited ended as moving off them ends them (posted, and
+  // so stored, when something was typed) and the comment taken: the model
+  // then holds what the window shows. Every save and the automatic copy
+  // run it first; GuardarTodo begins with it.
+  void CommitPendingEdits();
   // Finishes the page left: its table renumbered in its order, the keys
   // resolved, its checks run; the change flags and UnsavedEdits follow.
   void GuardarPagina(DataPage leaving);
@@ -117,6 +128,22 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // N of ActiveDataSet numbered 1, 2, 3 ... in its present order; nothing
   // without one or on an empty table.
   virtual void Renumerar();
+
+  // --- The grids' orders (grid_orders.cpp).
+  // The GridSortFields entry of the page's grid; -1 for a page without one.
+  static int SortEntryOf(DataPage page);
+  // The field the grid of the page shown is ordered by; empty on a page
+  // without a grid.
+  std::string ShownSortField() const;
+  // A click on the title of `field` in the page's grid: ActiveDataSet
+  // ordered by the field's index (kept as it is when there is none), the
+  // field kept as the page's sort field, the table numbered 1, 2, 3 ... in
+  // its new order and stored again into the model in that order, then
+  // checked; the error list starts afresh. On a grid of subject lines the
+  // teacher, group and first room columns order by their abbreviation and,
+  // clicked again, by their number. Nothing on "N" or without a table. The
+  // field the table is ordered by now; empty when nothing happened.
+  std::string OrderByTitle(std::string_view field);
   // The line view (TablaAsigEstruct) unfiltered and open, and the entity
   // table of `kind` as EntityTable, before an entity table is committed.
   void PrepareLineView(::EntityTable kind);
@@ -124,7 +151,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // --- Loads and commits of each table.
   void CargarNomAsg();
   void GuardarNomAsg();
+  // The current row of the names (or `row`) into name `index`.
   void GuardarFilaNomAsg(int index);
+  void GuardarFilaNomAsg(int index, const dbase::RecordView& row);
   void CargarProf() { LoadEntities(::EntityTable::Teachers); }
   void CargarGrup() { LoadEntities(::EntityTable::Groups); }
   void CargarAula() { LoadEntities(::EntityTable::Rooms); }
@@ -137,15 +166,19 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void CargarAsig() override;
   void GuardarAsig();
   // The current row of ActiveDataSet (a subject-lines table) into line
-  // `index`, and its normalised values back into the row.
+  // `index`, and its normalised values back into the row; or `row` (of
+  // asig.dbf) into it, as it is.
   void GuardarFilaAsig(int index);
+  void GuardarFilaAsig(int index, const dbase::RecordView& row);
   void RefrescarFilaAsig(int index, int storeFirst);
   void CargarAsigProf() override;
   void GuardarAsigProf();
   void GuardarFilaAsigProf(int index);
+  void GuardarFilaAsigProf(int index, const dbase::RecordView& row);
   virtual void CargarConex();
   // The department lines are the department tab's own; until it exists
-  // their table is only opened, and nothing is committed from it.
+  // their table is only opened, and nothing is committed from it (neither
+  // by a commit nor after a new order of its grid).
   virtual void CargarAsigDepart();
   virtual void GuardarAsigDepart() {}
 
@@ -156,11 +189,14 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // numbered 1, 2, 3 ...; the entity table and its model table become the
   // page's.
   void ShowEntityLines(::EntityTable kind);
-  // The current row of the entity's table moved or was edited: the line
-  // view follows it; an edited row is stored at once and a new abbreviation
-  // reaches the lines and teachers' subjects that name the record. Nothing
-  // unless the page of the entity is the one shown, nor while the hooks or
-  // the refresh are held, nor while a row is being inserted by its hook.
+  // The current row of the entity's table moved: the line view follows it
+  // (a line being typed there posted first), the solution window follows
+  // it ("Sincro"), the keys are resolved, and, when the row is another than
+  // the one shown last, what depends on the row is shown for it
+  // (EntityRowShown) once. Nothing unless the page of the entity is the one
+  // shown, nor while the hooks or the refresh are held, nor while a row is
+  // being inserted by its hook; only the line view while the entity tables
+  // are being reordered (SyncInProgress).
   void EntityRowChanged(::EntityTable kind);
   // "Ordenar por:": the entity table, its list view, its scratch copy and
   // the solution windows' cursors ordered by the index of the button's
@@ -172,11 +208,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void ConnectionRowChanged();
   // Whether the connection shown is flexible (the label "Flex" says so).
   bool ShownConnectionFlexible() const { return shownFlexible_; }
-  // The teachers'-subjects page is shown: its table loaded from the model
-  // and ordered as its page orders it.
+  // The teachers'-subjects page is shown: the levels and courses rebuilt
+  // with whole level-and-course rows, its table loaded from the model and
+  // ordered as its page orders it.
   void ShowTeacherSubjects();
-  // A row of the teachers' subjects was edited: stored at once.
-  void TeacherSubjectRowChanged();
   // Entity pages whose table or model table the window shows; set by
   // ShowEntityLines, cleared by the window when another page is shown.
   bool EntityPageShown(::EntityTable kind) const;
@@ -202,10 +237,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void TabNomAsgShow();
   // The focus leaves the page: a pending edit posted.
   void TabNomAsgExit();
-  // A name typed or changed is stored at once, and its abbreviation goes
-  // into the lines and teachers' subjects that name it (as their subject or
-  // their activity), whose tables are loaded again.
-  void DataSourceNomAsgDataChange();
   // A field of a name changed in the grid: ACTIV goes back to 1, with a
   // message, while a line has the name as its activity. True when refused.
   bool DBGridNomAsgFieldChanged(std::string_view field);
@@ -222,12 +253,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // A quick-filter box changed: the page finished, then filtered (unless
   // the lines have errors), ordered and renumbered.
   void CBFiltroChange();
-  // A line typed or changed in `sender` (asig.dbf in one of its views) is
-  // stored at once while its grid is the current one: an edited row as it
-  // changes, a new row once it is posted.
-  void DataSourceAsigDataChange(dbase::Table& sender, const dbase::Notification& notification);
   // The texts of the quick-filter boxes.
   LineFilters QuickFilter;
+
+  // The tables the user types rows into.
+  enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
 
   // --- What the record hooks ask.
   Tab ActiveTab() const override;
@@ -261,12 +291,16 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual std::vector<dbase::Table*> SolutionTables(::EntityTable /*kind*/) { return {}; }
   // Whether a solution window floats beside the main window (slots 1 to 9).
   virtual bool FloatingSolutionWindowOpen() const { return false; }
+  // The solution window beside the data follows the entity's row
+  // ("Sincro"): its own table of the entity goes to `abbrev`, while Sincro
+  // is checked and its page shows that entity. Asked only while no solution
+  // window floats, and never for the "*" teacher or room.
+  virtual void FollowInSolutionWindow(::EntityTable /*kind*/, const std::string& /*abbrev*/) {}
+  // The entity's page shows another row than before (or the page was
+  // shown): what depends on the row is shown for it.
+  virtual void EntityRowShown(::EntityTable /*kind*/) {}
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
-  // Whether the current grid shows `lines` (asig.dbf on the lines page, its
-  // line view on the pages of one entity or connection): only then are the
-  // lines typed into it stored as they change.
-  virtual bool LineGridActive(const dbase::Table& /*lines*/) const { return false; }
 
   // The page shown, as the window's page control reports it.
   void SetPage(DataPage page) { page_ = page; }
@@ -279,7 +313,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void LoadEntities(::EntityTable kind);
   void CommitEntities(::EntityTable kind);
   void StoreEntityRow(::EntityTable kind, int slot);
-  void StoreLine(int index, LineKeyLookups& keys);
+  void StoreEntityRow(::EntityTable kind, int slot, const dbase::RecordView& row);
+  void StoreLine(int index, const dbase::RecordView& row, LineKeyLookups& keys);
   void RefreshLineRow(int index, LineKeyLookups& keys);
   void FinishLinePage(dbase::Table* entity, int sortEntry, bool reloadConnections, const char* entityKind);
   void CommitImport();
@@ -296,24 +331,44 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void FilterEntityLines(::EntityTable kind);
   void FilterConnectionLines();
   [[nodiscard]] bool RowChangeAllowed() const;
+  // The row of the entity's table the page last showed what depends on it
+  // for (its record number; -1 for none yet).
+  long long& LastShownRow(::EntityTable kind) { return lastShownRow_[static_cast<std::size_t>(kind)]; }
+  // The keys resolved with the connection the connections page shows laid
+  // out afresh: after a line edited there.
+  void ResolveKeysLayingOutShownConnection();
 
   TDataMod& data_;
   DataPage page_ = DataPage::TabNomAsg;
   bool shownFlexible_ = false;
+  std::array<long long, 3> lastShownRow_{-1, -1, -1};
   // An edit being carried into the model: what it moves is not heard.
   bool storingRow_ = false;
   // Tables whose last load failed: committing them would empty the model.
   std::vector<const dbase::Table*> unloaded_;
 
-  // The row-change handlers on the tables of the names and the lines.
+  // The rows typed into the tables, heard (row_edits.cpp): what the user
+  // types reaches the model when its row is posted, so that a cancelled edit
+  // leaves the model as it was.
   void ListenToRows();
   void StopListeningToRows();
-  void NameRowsChanged(const dbase::Notification& notification);
+  void RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification);
+  // `changed`: the row holds other values than before its edit (a new row
+  // always does); only then is the data set edited.
+  void RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted, bool changed);
+  void NamePosted(int id, const dbase::RecordView& row);
+  void EntityPosted(::EntityTable kind, int id, const dbase::RecordView& row);
+  void LinePosted(dbase::Table& table, int id, dbase::Table::Bookmark posted);
+  // The line views' pending edits posted (and stored), before the views are
+  // filtered or loaded again.
+  void EndLineEdits();
   std::vector<std::pair<dbase::Table*, int>> listeners_;
-  // A name stored while its row was being inserted (its record is freed
-  // when the row is cancelled), and a line row being inserted (stored once
-  // posted); -1 when none.
-  int insertedName_ = -1;
-  dbase::Table* insertingLines_ = nullptr;
-  int insertedLine_ = -1;
+  // The row each heard table is editing, as it was stored when the edit
+  // began.
+  struct EditStart {
+    const dbase::Table* Table = nullptr;
+    dbase::Table::Bookmark Row = 0;
+    std::string Values;
+  };
+  std::vector<EditStart> editStarts_;
 };

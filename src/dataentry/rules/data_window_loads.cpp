@@ -262,7 +262,8 @@ void StoreSubjectName(int index, const dbase::RecordView& row, bool activity) {
   RowPositions.Set(RowTable::SubjectNames, index, static_cast<int32_t>(row.Integer("N")));
   SetField(name.NOMBRE, row.Text("NOMBRE"));
   SetField(name.ABREV8, row.Text("ABREV8"));
-  name.POND = static_cast<uint8_t>(row.Integer("POND"));
+  // A weight the byte cannot hold is kept as near as it can, never wrapped.
+  name.POND = static_cast<uint8_t>(std::clamp<long long>(row.Integer("POND"), 0, 255));
   name.ACTIV = activity ? 1 : Int32Of(row.Integer("ACTIV"));
   // An empty colour text leaves the colour as it is.
   if (!row.IsBlank("COLORFONDO")) name.COLORFONDO = Int32Of(row.Integer("COLORFONDO"));
@@ -406,10 +407,12 @@ void DataWindowCycle::GuardarNomAsg() {
   LayoutErrorsPanel();
 }
 
-void DataWindowCycle::GuardarFilaNomAsg(int index) {
+void DataWindowCycle::GuardarFilaNomAsg(int index) { GuardarFilaNomAsg(index, Data().TablaNomAsg.Current()); }
+
+void DataWindowCycle::GuardarFilaNomAsg(int index, const dbase::RecordView& row) {
   if (index < 0 || index >= SubjectNameCapacity) return;
   const std::vector<bool> activities = ActivityNames();
-  StoreSubjectName(index, Data().TablaNomAsg.Current(), activities[static_cast<std::size_t>(index)]);
+  StoreSubjectName(index, row, activities[static_cast<std::size_t>(index)]);
 }
 
 // --- Teachers, groups and rooms ------------------------------------------------
@@ -511,6 +514,8 @@ void DataWindowCycle::LoadEntities(::EntityTable kind) {
   }
   d.VaciarTabla(table);
   table.Open();
+  // Record numbers start again: no row of the new table has been shown.
+  LastShownRow(kind) = -1;
   {
     ControlsOff off(table);
     HooksOff quiet(d);
@@ -575,8 +580,12 @@ void DataWindowCycle::CommitEntities(::EntityTable kind) {
 }
 
 void DataWindowCycle::StoreEntityRow(::EntityTable kind, int slot) {
+  StoreEntityRow(kind, slot, EntityTableOf(Data(), kind).Current());
+}
+
+void DataWindowCycle::StoreEntityRow(::EntityTable kind, int slot, const dbase::RecordView& row) {
   if (slot < 0 || slot >= TimetableModel::Capacity(kind)) return;
-  StoreEntity(kind, slot, EntityTableOf(Data(), kind).Current());
+  StoreEntity(kind, slot, row);
 }
 
 // --- Subject lines -------------------------------------------------------------
@@ -674,7 +683,8 @@ void DataWindowCycle::GuardarAsig() {
         if (slot < 0) continue;
         RenameRow(d, table, slot);
       }
-      StoreLine(slot, keys);
+      StoreLine(slot, table.Current(), keys);
+      RefreshLineRow(slot, keys);
     }
     model.KeysPending = true;
     ResolveKeys();
@@ -687,16 +697,23 @@ void DataWindowCycle::GuardarAsig() {
 }
 
 void DataWindowCycle::GuardarFilaAsig(int index) {
-  LineKeyLookups keys(false);
-  StoreLine(index, keys);
-}
-
-void DataWindowCycle::StoreLine(int index, LineKeyLookups& keys) {
   dbase::Table* rows = ActiveDataSet;
   if (!rows || !rows->Active() || rows->FieldIndex("SESICON") < 0) return;
+  LineKeyLookups keys(false);
+  StoreLine(index, rows->Current(), keys);
+  // Its normalised values back into the row.
+  RefreshLineRow(index, keys);
+}
+
+void DataWindowCycle::GuardarFilaAsig(int index, const dbase::RecordView& row) {
+  LineKeyLookups keys(false);
+  StoreLine(index, row, keys);
+}
+
+// The values of `row` (a row of asig.dbf) into line `index`.
+void DataWindowCycle::StoreLine(int index, const dbase::RecordView& row, LineKeyLookups& keys) {
   if (index < 0 || index >= SubjectLineCapacity) return;
   TimetableModel& model = Model();
-  const dbase::RecordView row = rows->Current();
   if (!model.SubjectLineDerived.empty()) {
     model.SubjectLineDerived[static_cast<std::size_t>(index)].DisplayRow = Int32Of(row.Integer("N"));
   }
@@ -739,17 +756,15 @@ void DataWindowCycle::StoreLine(int index, LineKeyLookups& keys) {
   line.NIVELCON = BoundedNumber(row, "NIVELCON", 1, 20);
   SetField(line.SESICON, row.Text("SESICON"));
   if (index >= model.SubjectLineCount) model.SubjectLineCount = index + 1;
-  RefreshLineRow(index, keys);
 }
 
 void DataWindowCycle::RefrescarFilaAsig(int index, int storeFirst) {
   if (Data().SuppressHooks != 0 || Data().SuppressRefresh != 0) return;
-  LineKeyLookups keys(false);
   if (storeFirst != 0) {
-    // The store writes the row back itself.
-    StoreLine(index, keys);
+    GuardarFilaAsig(index);
     return;
   }
+  LineKeyLookups keys(false);
   RefreshLineRow(index, keys);
 }
 
@@ -861,9 +876,10 @@ void DataWindowCycle::GuardarAsigProf() {
   LayoutErrorsPanel();
 }
 
-void DataWindowCycle::GuardarFilaAsigProf(int index) {
+void DataWindowCycle::GuardarFilaAsigProf(int index) { GuardarFilaAsigProf(index, Data().TablaAsigProf.Current()); }
+
+void DataWindowCycle::GuardarFilaAsigProf(int index, const dbase::RecordView& row) {
   if (index < 0 || index >= TeacherSubjectCapacity) return;
-  const dbase::RecordView row = Data().TablaAsigProf.Current();
   if (PlaceholderSubject(row.Text("ASIG"))) return;
   LineKeyLookups keys(false);
   StoreTeacherSubject(index, row, keys);

@@ -87,17 +87,10 @@ void OpenIfClosed(dbase::Table& table) {
   if (!table.Active()) table.Open();
 }
 
-// Set for the life of the object, cleared afterwards.
-class StoringGuard {
- public:
-  explicit StoringGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~StoringGuard() { flag_ = false; }
-  StoringGuard(const StoringGuard&) = delete;
-  StoringGuard& operator=(const StoringGuard&) = delete;
-
- private:
-  bool& flag_;
-};
+// The row an entity page shows: its record number, 0 on an empty table.
+long long ShownRow(const dbase::Table& entities) {
+  return entities.Active() && !entities.IsEmpty() ? static_cast<long long>(entities.RecNo()) : 0;
+}
 
 // The entity tables change order: the windows that follow them do not
 // move meanwhile.
@@ -112,30 +105,43 @@ class SyncGuard {
   TDataMod& data_;
 };
 
-// The index of `kind` a line names the entity by; the line's field with it.
-int32_t LineIndexOf(const SubjectLineRecord& line, ::EntityTable kind) {
-  switch (kind) {
-    case ::EntityTable::Teachers: return line.TeacherIndex;
-    case ::EntityTable::Groups: return line.GroupIndex;
-    case ::EntityTable::Rooms: break;
+// Renames the fields that name one record, from `before` to the record's
+// new abbreviation.
+class Renaming {
+ public:
+  template <typename Record>
+  Renaming(const std::vector<Record>& records, int count, int id, std::string_view before)
+      : id_(id), before_(before), after_(FieldText(records[static_cast<std::size_t>(id)].ABREV)) {
+    // By text, unless another record still goes by the old abbreviation.
+    byText_ = !before_.empty();
+    for (int i = 0; i < count && byText_; ++i) {
+      const Record& other = records[static_cast<std::size_t>(i)];
+      if (i != id && other.ID != NoEntry && FieldText(other.ABREV) == before_) byText_ = false;
+    }
   }
-  return line.RoomIndex;
-}
 
-char (&LineFieldOf(SubjectLineRecord& line, ::EntityTable kind))[11] {
-  switch (kind) {
-    case ::EntityTable::Teachers: return line.PROF;
-    case ::EntityTable::Groups: return line.GRUP;
-    case ::EntityTable::Rooms: break;
+  bool Changes() const { return after_ != before_; }
+
+  // `field`, whose key is `index` (NoEntry for a field without one), when
+  // it names the record; true when it changed.
+  template <std::size_t N>
+  bool Rename(char (&field)[N], int32_t index) {
+    const bool names = byText_ ? FieldText(field) == before_ : index == id_;
+    if (!names || FieldText(field) == after_) return false;
+    SetField(field, after_);
+    return true;
   }
-  return line.AULA[0];
-}
 
-// Copies `text` into an 11-byte field; true when that changed it.
-bool CopyInto(char (&field)[11], const char (&text)[11]) {
-  if (std::equal(std::begin(field), std::end(field), std::begin(text))) return false;
-  std::copy(std::begin(text), std::end(text), std::begin(field));
-  return true;
+ private:
+  int id_;
+  std::string before_;
+  std::string after_;
+  bool byText_ = false;
+};
+
+template <typename Record>
+int InUse(const std::vector<Record>& records, int32_t count, int capacity) {
+  return std::clamp<int>(count, 0, std::min<int>(capacity, static_cast<int>(records.size())));
 }
 
 }  // namespace
@@ -181,25 +187,74 @@ const char* EntitySortIndex(::EntityTable kind, int tag) {
   return tag >= 1 && tag <= 4 ? kRooms[tag - 1] : nullptr;
 }
 
-AbbrevCopies CopyEntityAbbrev(::EntityTable kind, int id) {
+AbbrevCopies RenameEntity(::EntityTable kind, int id, std::string_view before) {
   TimetableModel& model = Model();
   AbbrevCopies copies;
-  if (id < 0 || id >= TimetableModel::Capacity(kind)) return copies;
-  const char(&abbrev)[11] = model.Table(kind)[static_cast<std::size_t>(id)].ABREV;
-  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  const int capacity = TimetableModel::Capacity(kind);
+  if (id < 0 || id >= capacity) return copies;
+  Renaming renaming(model.Table(kind), InUse(model.Table(kind), model.Count(kind), capacity), id, before);
+  if (!renaming.Changes()) return copies;
+  const int lines = InUse(model.SubjectLines, model.SubjectLineCount, SubjectLineCapacity);
   for (int i = 0; i < lines; ++i) {
     SubjectLineRecord& line = model.SubjectLines[static_cast<std::size_t>(i)];
-    if (line.ID == NoEntry || LineIndexOf(line, kind) != id) continue;
-    copies.Lines = CopyInto(LineFieldOf(line, kind), abbrev) || copies.Lines;
+    if (line.ID == NoEntry) continue;
+    switch (kind) {
+      case ::EntityTable::Teachers: copies.Lines = renaming.Rename(line.PROF, line.TeacherIndex) || copies.Lines; break;
+      case ::EntityTable::Groups: copies.Lines = renaming.Rename(line.GRUP, line.GroupIndex) || copies.Lines; break;
+      case ::EntityTable::Rooms:
+        // The line's room index names its first room only.
+        for (int k = 0; k < 5; ++k) {
+          copies.Lines = renaming.Rename(line.AULA[k], k == 0 ? line.RoomIndex : NoEntry) || copies.Lines;
+        }
+        break;
+    }
   }
   if (kind != ::EntityTable::Teachers) return copies;
-  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
+  const int rows = InUse(model.TeacherSubjects, model.TeacherSubjectCount, TeacherSubjectCapacity);
   for (int r = 0; r < rows; ++r) {
     TeacherSubjectRecord& row = model.TeacherSubjects[static_cast<std::size_t>(r)];
     if (row.ID == NoEntry) continue;
     for (int k = 0; k < 10; ++k) {
-      if (row.TeacherIndexes[k] == id) copies.TeacherSubjects = CopyInto(row.PR[k], abbrev) || copies.TeacherSubjects;
+      copies.TeacherSubjects = renaming.Rename(row.PR[k], row.TeacherIndexes[k]) || copies.TeacherSubjects;
     }
+  }
+  const int departmentLines = InUse(model.DepartmentLines, model.DepartmentLineCount, DepartmentLineCapacity);
+  for (int r = 0; r < departmentLines; ++r) {
+    DepartmentLineRecord& row = model.DepartmentLines[static_cast<std::size_t>(r)];
+    if (row.ID == NoEntry) continue;
+    for (int k = 0; k < 10; ++k) static_cast<void>(renaming.Rename(row.PR[k], row.TeacherIndexes[k]));
+  }
+  const int groups = InUse(model.Groups, model.GroupCount, GroupCapacity);
+  for (int g = 0; g < groups; ++g) {
+    EntityRecord& group = model.Groups[static_cast<std::size_t>(g)];
+    if (group.ID != NoEntry) copies.Groups = renaming.Rename(group.TUTOR, NoEntry) || copies.Groups;
+  }
+  return copies;
+}
+
+AbbrevCopies RenameSubjectName(int id, std::string_view before) {
+  TimetableModel& model = Model();
+  AbbrevCopies copies;
+  if (id < 0 || id >= SubjectNameCapacity) return copies;
+  Renaming renaming(model.SubjectNames, InUse(model.SubjectNames, model.SubjectNameCount, SubjectNameCapacity), id,
+                    before);
+  if (!renaming.Changes()) return copies;
+  const int lines = InUse(model.SubjectLines, model.SubjectLineCount, SubjectLineCapacity);
+  for (int i = 0; i < lines; ++i) {
+    SubjectLineRecord& line = model.SubjectLines[static_cast<std::size_t>(i)];
+    if (line.ID == NoEntry) continue;
+    copies.Lines = renaming.Rename(line.ASIG, line.SubjectNameIndex) || copies.Lines;
+    copies.Lines = renaming.Rename(line.ACTIV, line.ActivityIndex) || copies.Lines;
+  }
+  const int rows = InUse(model.TeacherSubjects, model.TeacherSubjectCount, TeacherSubjectCapacity);
+  for (int r = 0; r < rows; ++r) {
+    TeacherSubjectRecord& row = model.TeacherSubjects[static_cast<std::size_t>(r)];
+    if (row.ID != NoEntry) copies.TeacherSubjects = renaming.Rename(row.ASIG, row.SubjectNameIndex) || copies.TeacherSubjects;
+  }
+  const int departmentLines = InUse(model.DepartmentLines, model.DepartmentLineCount, DepartmentLineCapacity);
+  for (int r = 0; r < departmentLines; ++r) {
+    DepartmentLineRecord& row = model.DepartmentLines[static_cast<std::size_t>(r)];
+    if (row.ID != NoEntry) static_cast<void>(renaming.Rename(row.ASIG, row.SubjectNameIndex));
   }
   return copies;
 }
@@ -244,6 +299,8 @@ void DataWindowCycle::ShowEntityLines(::EntityTable kind) {
   EntityTable = &EntityTableOf(d, kind);
   EntityRecords = &Model().Table(kind);
   FilterEntityLines(kind);
+  LastShownRow(kind) = ShownRow(*EntityTable);
+  EntityRowShown(kind);
 }
 
 // The line view on the lines of the entity's current row, in the page's
@@ -270,48 +327,22 @@ void DataWindowCycle::EntityRowChanged(::EntityTable kind) {
   if (!entities.Active()) return;
   const long long id = entities.IsEmpty() || entities.IsBlank("ID") ? -1 : entities.GetInteger("ID");
   if (entities.State() == dbase::TableState::Insert && id != d.InsertingSlot) return;
-  const StoringGuard storing(storingRow_);
-  FilterEntityLines(kind);
-  if (d.SyncInProgress != 0) return;
-  ResolveKeys();
-  if (!entities.Modified() || id < 0 || id >= TimetableModel::Capacity(kind)) return;
-
-  // The row is the record's at once; a new abbreviation goes wherever the
-  // record is named, through the tables that show those records.
-  UnsavedEdits = true;
-  DataChangedFlag = 1;
-  const int slot = static_cast<int>(id);
-  const bool renamed =
-      FieldText(Model().Table(kind)[static_cast<std::size_t>(slot)].ABREV) != entities.GetText("ABREV");
-  // Lines typed since they were last stored are stored first, while their
-  // texts still name the record by its old abbreviation.
-  if (renamed) {
-    dbase::Table* const active = ActiveDataSet;
-    GuardarAsig();
-    ActiveDataSet = active;
-  }
-  AbbrevCopies copies;
+  EndLineEdits();
   {
-    dataentry::HooksOff quiet(d);
-    StoreEntityRow(kind, slot);
-    if (renamed) copies = CopyEntityAbbrev(kind, slot);
-    if (copies.Lines) {
-      CargarAsig();
-      OpenIfClosed(d.TablaAsigEstruct);
-    }
-    if (copies.TeacherSubjects) {
-      CargarAsigProf();
-      CargarAsigDepart();
-    }
-    if (copies.Lines || copies.TeacherSubjects) ResolveKeys();
-  }
-  if (copies.Lines) {
+    const dataentry::FlagHeld storing(storingRow_);
     FilterEntityLines(kind);
-  } else {
-    dbase::Table* const active = std::exchange(ActiveDataSet, &d.TablaAsigEstruct);
-    Renumerar();
-    ActiveDataSet = active;
+    if (d.SyncInProgress != 0) return;
+    const std::string abbrev = entities.IsEmpty() ? std::string() : entities.GetText("ABREV");
+    // The "*" teacher or room has no timetable to show.
+    const bool pseudo = kind != ::EntityTable::Groups && abbrev == "*";
+    if (!entities.IsEmpty() && !pseudo && !FloatingSolutionWindowOpen()) FollowInSolutionWindow(kind, abbrev);
+    ResolveKeys();
   }
+  // An edit of the row shown changes nothing that depends on the row.
+  const long long row = ShownRow(entities);
+  if (LastShownRow(kind) == row) return;
+  LastShownRow(kind) = row;
+  EntityRowShown(kind);
 }
 
 void DataWindowCycle::OrderEntities(::EntityTable kind, int tag) {
@@ -360,26 +391,17 @@ void DataWindowCycle::FilterConnectionLines() {
 
 void DataWindowCycle::ConnectionRowChanged() {
   if (!RowChangeAllowed() || EntityTable != &data_.TablaConex || page_ != DataPage::TabConex) return;
-  const StoringGuard storing(storingRow_);
+  EndLineEdits();
+  const dataentry::FlagHeld storing(storingRow_);
   FilterConnectionLines();
   ResolveKeys();
 }
 
 void DataWindowCycle::ShowTeacherSubjects() {
+  // The levels with their courses: a row chooses both.
+  CrearNivCur(2);
   CargarAsigProf();
   ActiveDataSet = &data_.TablaAsigProf;
   EntityTable = nullptr;
   OrderTableBy(data_.TablaAsigProf, GridSortFields[1]);
 }
-
-void DataWindowCycle::TeacherSubjectRowChanged() {
-  dbase::Table& table = data_.TablaAsigProf;
-  if (storingRow_ || data_.SuppressHooks != 0 || data_.SuppressRefresh != 0) return;
-  if (page_ != DataPage::TabAsigProf || !table.Active() || table.IsEmpty() || !table.Modified()) return;
-  const StoringGuard storing(storingRow_);
-  UnsavedEdits = true;
-  DataChangedFlag = 1;
-  LinesChangedFlag = 1;
-  GuardarFilaAsigProf(static_cast<int>(table.GetInteger("ID")));
-}
-

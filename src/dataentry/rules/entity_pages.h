@@ -1,7 +1,7 @@
 // What the teachers, groups, rooms and connections pages show of the
 // subject lines, and what an edit on those pages and on the teachers'
 // subjects carries into the model: the filters of the line view, the order
-// of the entity tables, the abbreviation of a renamed entity copied into
+// of the entity tables, the abbreviation of a renamed record copied into
 // the records that name it, and the list of a teacher's subjects.
 //
 // The line view is the second cursor on asig.dbf (TablaAsigEstruct); on
@@ -52,14 +52,25 @@ bool FlexibleConnection(int number);
 // by (Tag 1 to 4); nullptr for a Tag the page has no button of.
 const char* EntitySortIndex(EntityTable kind, int tag);
 
-// The abbreviation of entity `id` copied into every record that names it by
-// index: the teacher, group or first room of the subject lines, and (for a
-// teacher) the teacher columns of the teachers' subjects. What changed.
+// A renamed record's new abbreviation (the model holds it already), its old
+// one being `before`, in every field that names the record:
+//   - a teacher: the teacher of the subject lines, the teacher columns of
+//     the teachers' subjects and of the department lines, the tutor of the
+//     groups;
+//   - a group: the group of the subject lines;
+//   - a room: any of the five rooms of the subject lines;
+//   - a subject name: the subject and the activity of the subject lines,
+//     the subject of the teachers' subjects and of the department lines.
+// A field names the record when it holds `before` exactly; while another
+// record in use still has `before` too (a repeated abbreviation), only
+// when its key names the record. What changed.
 struct AbbrevCopies {
   bool Lines = false;
   bool TeacherSubjects = false;
+  bool Groups = false;
 };
-AbbrevCopies CopyEntityAbbrev(EntityTable kind, int id);
+AbbrevCopies RenameEntity(EntityTable kind, int id, std::string_view before);
+AbbrevCopies RenameSubjectName(int id, std::string_view before);
 
 // The lines of the list of a teacher's subjects: one per teacher column of
 // a teachers'-subject record that names the teacher exactly, "<groups>

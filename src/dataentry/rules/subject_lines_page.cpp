@@ -1,5 +1,5 @@
-// The subject-lines page of the data window: its show, the quick filter,
-// and the lines kept in the model row by row as they are typed.
+// The subject-lines page of the data window: its show and the quick
+// filter.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,12 +28,6 @@ std::vector<std::string> Abbreviations(const dbase::Table& table) {
   values.reserve(static_cast<std::size_t>(table.RowCount()));
   for (int r = 0; r < table.RowCount(); ++r) values.push_back(table.RowData(r).Text(field));
   return values;
-}
-
-int CurrentLine(const dbase::Table& table) {
-  if (table.IsBlank("ID")) return -1;
-  const long long slot = table.GetInteger("ID");
-  return slot >= 0 && slot < SubjectLineCapacity ? static_cast<int>(slot) : -1;
 }
 
 }  // namespace
@@ -93,36 +87,4 @@ void DataWindowCycle::CBFiltroChange() {
   if (!IsLinesTable(ActiveDataSet)) return;
   OrderTableBy(*ActiveDataSet, GridSortFields[2]);
   Renumerar();
-}
-
-void DataWindowCycle::DataSourceAsigDataChange(dbase::Table& sender, const dbase::Notification& notification) {
-  TDataMod& d = data_;
-  const bool quiet = d.SuppressHooks != 0 || d.SuppressRefresh != 0 || d.InsertingSlot >= 0 || WindowEventsEnabled == 0;
-  const auto store = [&](int line) {
-    UnsavedEdits = true;
-    DataChangedFlag = 1;
-    LinesChangedFlag = 1;
-    GuardarFilaAsig(line);
-    Model().KeysPending = true;
-  };
-  if (notification.change == dbase::Change::State) {
-    // A new row is stored once it is posted (never while it is typed, as
-    // its record is only its own once it is in the table).
-    if (insertingLines_ != &sender || sender.State() == dbase::TableState::Insert) return;
-    const int line = std::exchange(insertedLine_, -1);
-    insertingLines_ = nullptr;
-    if (quiet || sender.State() != dbase::TableState::Browse || !LineGridActive(sender) || sender.IsEmpty()) return;
-    if (CurrentLine(sender) == line) store(line);
-    return;
-  }
-  if (notification.change != dbase::Change::Field || quiet) return;
-  if (ActiveDataSet != &sender || !LineGridActive(sender) || !IsLinesTable(&sender) || !sender.Modified()) return;
-  const int line = CurrentLine(sender);
-  if (line < 0) return;
-  if (sender.State() == dbase::TableState::Insert) {
-    insertingLines_ = &sender;
-    insertedLine_ = line;
-  } else if (sender.State() == dbase::TableState::Edit) {
-    store(line);
-  }
 }

@@ -1,6 +1,6 @@
 // The subject-names page of the data window: its show and exit, the levels
-// and courses of its lists, and the names kept in the model row by row as
-// they are typed.
+// and courses of its lists, and the activity a name keeps while lines use
+// it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -43,14 +43,6 @@ bool UsedAsActivity(int name) {
   return false;
 }
 
-// Copies `abbrev` into `field` when it differs; true when it did.
-template <std::size_t N>
-bool Rename(char (&field)[N], std::string_view abbrev) {
-  if (FieldText(field) == abbrev) return false;
-  SetField(field, abbrev);
-  return true;
-}
-
 }  // namespace
 
 void DataWindowCycle::CrearNivCur(int mode) {
@@ -82,7 +74,6 @@ void DataWindowCycle::TabNomAsgShow() {
   if (model.SubjectNameCount == 0 && names.IsEmpty() && !Editing(names) && model.Parameters.LockEntityNames == 0) {
     names.Append();
   }
-  DataSourceNomAsgDataChange();
 }
 
 void DataWindowCycle::TabNomAsgExit() {
@@ -94,45 +85,6 @@ void DataWindowCycle::TabNomAsgExit() {
   if (d.TablaNomAsgList.Active()) d.TablaNomAsgList.Refresh();
 }
 
-void DataWindowCycle::DataSourceNomAsgDataChange() {
-  TDataMod& d = data_;
-  if (d.SuppressHooks != 0 || d.SuppressRefresh != 0 || d.InsertingSlot >= 0 || WindowEventsEnabled == 0) return;
-  dbase::Table& names = d.TablaNomAsg;
-  if (!Editing(names) || !names.Modified()) return;
-  const int id = CurrentSlot(names, SubjectNameCapacity);
-  if (id < 0) return;
-  UnsavedEdits = true;
-  DataChangedFlag = 1;
-  GuardarFilaNomAsg(id);
-  if (names.State() == dbase::TableState::Insert) insertedName_ = id;
-  TimetableModel& model = Model();
-  model.KeysPending = true;
-
-  // The new abbreviation wherever the name is used: as the subject of a
-  // line, as its activity, and as the subject of a teachers' subject.
-  const std::string abbrev(FieldText(model.SubjectNames[static_cast<std::size_t>(id)].ABREV));
-  bool lines = false;
-  const int lineCount = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
-  for (int i = 0; i < lineCount; ++i) {
-    SubjectLineRecord& line = model.SubjectLines[static_cast<std::size_t>(i)];
-    if (line.ID == NoEntry) continue;
-    if (line.SubjectNameIndex == id) lines = Rename(line.ASIG, abbrev) || lines;
-    if (line.ActivityIndex == id) lines = Rename(line.ACTIV, abbrev) || lines;
-  }
-  if (lines) CargarAsig();
-  bool teacherSubjects = false;
-  const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
-  for (int i = 0; i < rows; ++i) {
-    TeacherSubjectRecord& row = model.TeacherSubjects[static_cast<std::size_t>(i)];
-    if (row.ID != NoEntry && row.SubjectNameIndex == id) teacherSubjects = Rename(row.ASIG, abbrev) || teacherSubjects;
-  }
-  if (teacherSubjects) {
-    CargarAsigProf();
-    ResolveKeys();
-    CargarAsigDepart();
-  }
-}
-
 bool DataWindowCycle::DBGridNomAsgFieldChanged(std::string_view field) {
   dbase::Table& names = data_.TablaNomAsg;
   if (!platform::EqualsNoCaseCp1252(field, "ACTIV") || !Editing(names) || names.GetInteger("ACTIV") != 0) return false;
@@ -142,50 +94,4 @@ bool DataWindowCycle::DBGridNomAsgFieldChanged(std::string_view field) {
   platform::UI().ShowMessage(AttentionTitle, kActivityInUse, platform::MessageIcon::Exclamation,
                              platform::MessageButtons::Ok);
   return true;
-}
-
-// --- The row-change handlers ----------------------------------------------------
-
-void DataWindowCycle::ListenToRows() {
-  TDataMod& d = data_;
-  listeners_.emplace_back(&d.TablaNomAsg, d.TablaNomAsg.AddListener([this](dbase::Table&, const dbase::Notification& n) {
-    NameRowsChanged(n);
-  }));
-  for (dbase::Table* lines : {&d.TablaAsig, &d.TablaAsigEstruct}) {
-    listeners_.emplace_back(lines, lines->AddListener([this](dbase::Table& sender, const dbase::Notification& n) {
-      DataSourceAsigDataChange(sender, n);
-    }));
-  }
-}
-
-void DataWindowCycle::StopListeningToRows() {
-  for (const auto& [table, id] : listeners_) table->RemoveListener(id);
-  listeners_.clear();
-}
-
-void DataWindowCycle::NameRowsChanged(const dbase::Notification& notification) {
-  if (notification.change == dbase::Change::Field) {
-    DataSourceNomAsgDataChange();
-    return;
-  }
-  if (notification.change != dbase::Change::State || insertedName_ < 0) return;
-  dbase::Table& names = data_.TablaNomAsg;
-  if (names.State() == dbase::TableState::Insert) return;
-  const int name = std::exchange(insertedName_, -1);
-  if (names.State() != dbase::TableState::Browse) return;
-  // Posted, the row keeps its record; cancelled, the record it was given
-  // while it was typed goes with it.
-  const int id = names.FieldIndex("ID");
-  for (int r = 0; r < names.RowCount(); ++r) {
-    const dbase::RecordView row = names.RowData(r);
-    if (!row.IsBlank(id) && row.Integer(id) == name) return;
-  }
-  TimetableModel& model = Model();
-  SubjectNameRecord& record = model.SubjectNames[static_cast<std::size_t>(name)];
-  std::memset(static_cast<void*>(&record), 0, sizeof record);
-  record.ID = NoEntry;
-  int count = std::clamp<int>(model.SubjectNameCount, 0, SubjectNameCapacity);
-  while (count > 0 && model.SubjectNames[static_cast<std::size_t>(count - 1)].ID == NoEntry) --count;
-  model.SubjectNameCount = count;
-  model.KeysPending = true;
 }

@@ -1,5 +1,5 @@
 // Small guards of the data window's table work: a table's controls off, the
-// data module's new-record hooks quiet, a pending edit ended.
+// data module's new-record hooks quiet, a flag held, a pending edit ended.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +9,8 @@
 
 namespace dataentry {
 
-// A table's controls off while a whole table is walked: its grids hear of
-// it once, at the end.
-class ControlsOff {
- public:
-  explicit ControlsOff(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsOff() { table_.EnableControls(); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  dbase::Table& table_;
-};
+// A table's controls off while a whole table is walked.
+using ControlsOff = dbase::ControlsOff;
 
 // The data module's new-record hooks quiet while rows that already have
 // their model record are written; as they were afterwards.
@@ -36,16 +26,23 @@ class HooksOff {
   int32_t before_;
 };
 
-// A pending edit of the table ended as moving off its row ends it: posted
-// when something was changed, else cancelled.
+// A flag set for the life of the object, cleared afterwards.
+class FlagHeld {
+ public:
+  explicit FlagHeld(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagHeld() { flag_ = false; }
+  FlagHeld(const FlagHeld&) = delete;
+  FlagHeld& operator=(const FlagHeld&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// A pending edit of the table ended as moving off its row ends it: what the
+// controls hold written, then posted when something was changed, else
+// cancelled.
 inline void EndPendingEdit(dbase::Table& table) {
-  if (!table.Active()) return;
-  if (table.State() != dbase::TableState::Edit && table.State() != dbase::TableState::Insert) return;
-  if (table.Modified()) {
-    table.Post();
-  } else {
-    table.Cancel();
-  }
+  if (table.Active()) table.CheckBrowseMode();
 }
 
 }  // namespace dataentry

@@ -59,6 +59,14 @@ inline int WeekCellCount() { return std::clamp<int>(Model().Parameters.DaysPerWe
 // Cells of one time unit: 2, or 1 in HalfHourMode.
 inline int TimeUnitCells() { return Model().Parameters.HalfHourMode ? 1 : 2; }
 
+// The run length of a ring member: the cells it covers from its start, its
+// Length when that is more than one time unit, else the rest of its block
+// from its own unit on ((BlockCount - BlockPosition) time units).
+inline int RunLength(const SessionRecord& s) {
+  const int unit = TimeUnitCells();
+  return s.Length > unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * unit;
+}
+
 // How many sessions a room cell admits at once: "z" 0; ".", "p", "x", "a",
 // "d", "o" and "1" 1; "2".."9" that number; any other character 9.
 int ParallelCapacity(char code);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "engine/model/engine_state.h"
@@ -18,8 +19,8 @@ std::vector<const MessageKey*>& Registry() {
   return keys;
 }
 
-std::unique_ptr<platform::IniFile>& CurrentLanguageFile() {
-  static std::unique_ptr<platform::IniFile> file;
+std::unique_ptr<platform::LoadedIniFile>& CurrentLanguageFile() {
+  static std::unique_ptr<platform::LoadedIniFile> file;
   return file;
 }
 
@@ -208,15 +209,17 @@ std::vector<const MessageKey*> AllMessageKeys() {
 }
 
 void SetLanguageFile(const std::string& path) {
-  CurrentLanguageFile() = path.empty() ? nullptr : std::make_unique<platform::IniFile>(path);
+  CurrentLanguageFile() = path.empty() ? nullptr : std::make_unique<platform::LoadedIniFile>(path);
 }
 
-const platform::IniFile* LanguageFile() { return CurrentLanguageFile().get(); }
+const platform::LoadedIniFile* LanguageFile() { return CurrentLanguageFile().get(); }
 
 std::string LookupMessageInSection(std::string_view section, std::string_view key, std::string_view defaultText,
                                    std::span<char> buffer) {
   std::string message;
-  if (const platform::IniFile* file = LanguageFile()) message = file->ReadString(section, key, "");
+  if (const platform::LoadedIniFile* file = LanguageFile()) {
+    if (const std::optional<std::string_view> text = file->Find(section, key)) message = *text;
+  }
   if (message.empty()) message = std::string(defaultText);
   if (!buffer.empty()) {
     const std::size_t length = std::min({message.size(), buffer.size() - 1, kMessageLength});

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace platform {
-class IniFile;
+class LoadedIniFile;
 }
 
 // One message key with its Spanish text. Define each as a static object next
@@ -43,9 +43,11 @@ std::vector<const MessageKey*> AllMessageKeys();
 // The section of the messages in a language file.
 inline constexpr std::string_view MessageSection = "Otros";
 
-// The current language file; an empty path means none (Spanish texts).
+// The current language file, read once here and held: the program reads it
+// again only when it writes it (through this call again). An empty path
+// means none (Spanish texts).
 void SetLanguageFile(const std::string& path);
-const platform::IniFile* LanguageFile();
+const platform::LoadedIniFile* LanguageFile();
 
 // Looks the key up in section "Otros" (or the given section) of the language
 // file; an empty or missing entry, or no language file, gives defaultText.

@@ -102,8 +102,9 @@ struct EntityRecord {
   char PREF[41];             // PreferenceCode
   char CUAD[GridCells];      // availability grid, one CellCode per cell
   uint8_t Spare510[2];
-  // Where the original kept a reference to the Occupancy; the occupancy lives
-  // beside the table (TimetableModel::Occupancy). Zero in memory, stored as is.
+  // Four bytes the record layout keeps for a reference to the occupancy,
+  // which lives beside the table (TimetableModel::Occupancy). Zero in
+  // memory, stored as is, so that records keep their size in the files.
   uint8_t OccupancyRef[4];
   int32_t Reserved516;
   int32_t Reserved520;

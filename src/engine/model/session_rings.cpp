@@ -11,6 +11,7 @@
 
 UndoLog* ActiveUndoLogPointer = nullptr;
 uint64_t UndoLog::SessionsCheckedEra = 0;
+UndoLog* EditLogPointer = nullptr;
 
 // --- Memos --------------------------------------------------------------------------
 
@@ -939,7 +940,7 @@ void CountChoices(int32_t teacherSubject) {
     scratch.lineSlots[s.Line] |= static_cast<uint16_t>(1u << k);
     ++counts[k];
   }
-  for (int k = 0; k < 10; ++k) row.ChoiceCounters[k] = static_cast<uint8_t>(std::min(counts[k], 255));
+  for (int k = 0; k < 10; ++k) SetRecorded(row.ChoiceCounters[k], static_cast<uint8_t>(std::min(counts[k], 255)));
 }
 
 // Whether teacher t already teaches another member of the session's ring.
@@ -1271,15 +1272,15 @@ int ChooseWildcardTeachers(int session, int variant) {
     SessionRecord& s = model.Sessions[i];
     if (!inScope(s) || s.PlacedCell != NotPlaced) continue;
     if (s.FlexibleConnection != NoEntry && !RingsAreAlike(i, session)) continue;
-    if (s.Room == ToBeChosen) s.ChosenRoom = NoEntry;
-    if (s.Teacher == ToBeChosen) s.ChosenTeacher = NoEntry;
+    if (s.Room == ToBeChosen) SetRecorded(s.ChosenRoom, NoEntry);
+    if (s.Teacher == ToBeChosen) SetRecorded(s.ChosenTeacher, NoEntry);
   }
 
   // Gives the teacher to every unplaced session of the line.
   const auto giveToLine = [&](int32_t lineIndex, int32_t teacher) {
     for (int j = 0; j <= last; ++j) {
       SessionRecord& s = model.Sessions[j];
-      if (s.Line == lineIndex && s.PlacedCell == NotPlaced) s.ChosenTeacher = teacher;
+      if (s.Line == lineIndex && s.PlacedCell == NotPlaced) SetRecorded(s.ChosenTeacher, teacher);
     }
   };
 
@@ -1311,7 +1312,7 @@ int ChooseWildcardTeachers(int session, int variant) {
       if (t < 0 || t >= TeacherCapacity || row.ChoiceCounters[k] >= row.NGR[k]) continue;
       if (TeacherClashesInRing(i, t)) continue;
       giveToLine(s.Line, t);
-      ++row.ChoiceCounters[k];
+      SetRecorded(row.ChoiceCounters[k], static_cast<uint8_t>(row.ChoiceCounters[k] + 1));
       break;
     }
   }

@@ -92,6 +92,36 @@ inline void SetLogged(Field& field, std::type_identity_t<Field> value) {
   field = value;
 }
 
+// --- Edits by hand ---------------------------------------------------------------
+//
+// A search keeps some of what it writes when it takes its placements back:
+// the "*" teachers it chose, the rooms it gave them and the choice counters
+// they count in. An edit by hand takes back everything it did. While an
+// edit is open (PlacementTransaction) its log is the edit log, and those
+// writers, and the writers of free texts, go through SetRecorded and
+// RecordBytes, which log into the edit log only: what a search does with
+// them is left as it is.
+extern UndoLog* EditLogPointer;
+inline UndoLog* EditLog() { return EditLogPointer; }
+
+template <typename Field>
+void SetRecorded(Field& field, std::type_identity_t<Field> value) {
+  if (field == value) return;
+  if (UndoLog* log = EditLog()) log->Log(field);
+  field = value;
+}
+
+// Logs every byte of a record into the edit log, when one is open, before
+// the caller rewrites it.
+template <typename Record>
+void RecordBytes(Record& record) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  UndoLog* log = EditLog();
+  if (!log) return;
+  auto* bytes = reinterpret_cast<uint8_t*>(&record);
+  for (std::size_t k = 0; k < sizeof(Record); ++k) log->Log(bytes[k]);
+}
+
 // --- Memos of a scheduling -------------------------------------------------------
 //
 // Scheduling one ring asks the same questions of the same rings thousands
@@ -165,6 +195,15 @@ inline int LastReadableSession() {
   const TimetableModel& model = Model();
   const int last = static_cast<int>(model.Sessions.size()) - 1;
   return model.LastSessionIndex < last ? model.LastSessionIndex : last;
+}
+
+// The sessions of the timetable: the real ones of 0..LastSessionIndex. The
+// one count every window, report and the benchmark give.
+inline int CountRealSessions() {
+  const TimetableModel& model = Model();
+  int count = 0;
+  for (int i = 0; i <= LastReadableSession(); ++i) count += IsRealSession(model.Sessions[i]) ? 1 : 0;
+  return count;
 }
 
 // The record of an entity an index names; none for NoEntry, ToBeChosen or

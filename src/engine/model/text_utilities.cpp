@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/model/cell_codes.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -198,29 +199,33 @@ int8_t SessionLengthAt(std::string_view sessions, int n) {
   return 0;
 }
 
+std::string_view EntityAbbrev(EntityTable table, int32_t index) {
+  const EntityRecord* entity = Model().GetEntity(table, index);
+  return entity ? FieldText(entity->ABREV) : std::string_view();
+}
+
+std::string_view SubjectAbbrev(int32_t subjectName) {
+  const SubjectNameRecord* name = Model().GetSubjectName(subjectName);
+  return name ? FieldText(name->ABREV) : std::string_view();
+}
+
 std::string DescribeSession(const SessionRecord& session) {
   if (session.Line == NoEntry) return {};
   constexpr int kColumns = 56;
   char buffer[kColumns];
   std::memset(buffer, ' ', sizeof buffer);
-  TimetableModel& model = Model();
   // Each field within its own columns.
   const auto put = [&](std::string_view text, int first, int width) {
     CopyTextAt(std::span<char>(buffer, first + width), text.substr(0, std::min<std::size_t>(text.size(), width)),
                first);
   };
-  const auto abbrev = [&](EntityTable table, int32_t index) -> std::string_view {
-    const EntityRecord* entity = model.GetEntity(table, index);
-    return entity ? FieldText(entity->ABREV) : std::string_view();
-  };
+  put(SubjectAbbrev(session.SubjectName), 0, 11);
+  put(EntityAbbrev(EntityTable::Groups, EffectiveGroup(session)), 11, 11);
+  put(EntityAbbrev(EntityTable::Teachers, EffectiveTeacher(session)), 22, 11);
+  put(EntityAbbrev(EntityTable::Rooms, EffectiveRoom(session)), 33, 11);
 
-  if (const SubjectNameRecord* name = model.GetSubjectName(session.SubjectName)) put(FieldText(name->ABREV), 0, 11);
-  put(abbrev(EntityTable::Groups, EffectiveGroup(session)), 11, 11);
-  put(abbrev(EntityTable::Teachers, EffectiveTeacher(session)), 22, 11);
-  put(abbrev(EntityTable::Rooms, EffectiveRoom(session)), 33, 11);
-
-  const int unit = 2 - model.Parameters.HalfHourMode;
-  const int length = session.Length > unit ? session.Length : (session.BlockCount - session.BlockPosition) * unit;
+  const int unit = TimeUnitCells();
+  const int length = RunLength(session);
   if (length > 0 && unit > 0) {
     char number[32];
     std::snprintf(number, sizeof number, "%1.1f", static_cast<double>(length) / unit);

@@ -113,6 +113,11 @@ int HoursTextToHalfHours(std::string_view text);
 // is 3), the structure marks "(", ")" and "." as themselves, 0 past the end.
 int8_t SessionLengthAt(std::string_view sessions, int n);
 
+// The abbreviation (ABREV) of the entity an index names, of the subject
+// name; empty for an index outside its table.
+std::string_view EntityAbbrev(EntityTable table, int32_t index);
+std::string_view SubjectAbbrev(int32_t subjectName);
+
 // The session in 56 fixed columns (subject, group, teacher, room, length in
 // time units, type, connection) as the generator and the placement diagnosis
 // print it; empty for an empty session.

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/model/cell_codes.h"
@@ -54,6 +55,17 @@ int UnplacedWithLine(std::span<const SessionRecord> sessions) {
   return static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const SessionRecord& s) {
     return IsRealSession(s) && !IsPlaced(s);
   }));
+}
+
+// Where each real session stands and with whom: the line, the cell and the
+// chosen teacher and room, in one order whatever the records' order.
+std::vector<std::array<int32_t, 4>> Placements(std::span<const SessionRecord> sessions) {
+  std::vector<std::array<int32_t, 4>> placements;
+  for (const SessionRecord& s : sessions) {
+    if (IsRealSession(s) && IsPlaced(s)) placements.push_back({s.Line, s.PlacedCell, s.ChosenTeacher, s.ChosenRoom});
+  }
+  std::sort(placements.begin(), placements.end());
+  return placements;
 }
 
 // The meter shows how far a walk is, on even percentages.
@@ -236,7 +248,7 @@ class Regeneration {
         // An old line number may name another line now: the line is found
         // again by its keys, and without one the session keeps its own.
         const int32_t line =
-            FindSubjectLine(SubjectText(taken.SubjectName), GroupText(taken.Group), TeacherText(taken.Teacher),
+            FindSubjectLine(SubjectAbbrev(taken.SubjectName), GroupText(taken.Group), TeacherText(taken.Teacher),
                             taken.Connection);
         if (line == NoEntry) continue;
         taken.Line = line;
@@ -246,20 +258,12 @@ class Regeneration {
     }
   }
 
-  static std::string_view SubjectText(int32_t subject) {
-    const SubjectNameRecord* name = Model().GetSubjectName(subject);
-    return name ? FieldText(name->ABREV) : std::string_view();
-  }
-  static std::string_view EntityText(EntityTable table, int32_t index) {
-    const EntityRecord* entity = Model().GetEntity(table, index);
-    return entity ? FieldText(entity->ABREV) : std::string_view();
-  }
   static std::string_view GroupText(int32_t group) {
-    return group >= ToBeChosen ? std::string_view() : EntityText(EntityTable::Groups, group);
+    return group >= ToBeChosen ? std::string_view() : EntityAbbrev(EntityTable::Groups, group);
   }
   static std::string_view TeacherText(int32_t teacher) {
     if (teacher == ToBeChosen) return "*";
-    return teacher == NoEntry ? std::string_view() : EntityText(EntityTable::Teachers, teacher);
+    return teacher == NoEntry ? std::string_view() : EntityAbbrev(EntityTable::Teachers, teacher);
   }
 
   // Every ring that has been handed a cell is placed there through the
@@ -523,7 +527,7 @@ int RegenerateSessions() {
     model.DataModified = modified;
     // With nothing placed there is no timetable to keep, and nothing to say
     // (a data set still being typed in).
-    const auto placed = [](const SessionRecord& session) { return session.PlacedCell != NotPlaced; };
+    const auto placed = [](const SessionRecord& session) { return IsRealSession(session) && IsPlaced(session); };
     if (std::any_of(before.Sessions().begin(), before.Sessions().end(), placed)) {
       ui.ShowMessage(AttentionTitle, MessageText(SSolucionConservada), platform::MessageIcon::Exclamation,
                      platform::MessageButtons::Ok);
@@ -549,8 +553,10 @@ int RegenerateSessions() {
   const int unplacedBefore = UnplacedWithLine(before.Sessions());
   const int unplacedNow = UnplacedWithLine(std::span<const SessionRecord>(model.Sessions.data(), std::max(last + 1, 0)));
   // Placing the carried rings again changes nothing the user made, unless
-  // placements were lost.
-  model.DataModified = modified || unplacedNow > unplacedBefore;
+  // a session now stands elsewhere, with another teacher or room, or not at
+  // all.
+  model.DataModified = modified || Placements(before.Sessions()) != Placements(std::span<const SessionRecord>(
+                                                                      model.Sessions.data(), std::max(last + 1, 0)));
   if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && unplacedNow > unplacedBefore) {
     std::string text = MessageText(SQuitadoSes) + "\n\n";
     if (AutoReorganise) text += MessageText(STengaEnCuenta);

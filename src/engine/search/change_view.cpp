@@ -66,11 +66,6 @@ bool InMemberSpan(const SessionRecord& m, int ringCell, int cell) {
   return first <= cell && cell <= first + m.BlockPosition * unit;
 }
 
-std::string_view EntityAbbrev(EntityTable table, int32_t index) {
-  const EntityRecord* record = EntityOf(table, index);
-  return record ? FieldText(record->ABREV) : std::string_view();
-}
-
 std::string Formatted(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
@@ -105,8 +100,7 @@ MiniTimetablePart PartAt(int slot, EntityTable table, int entity, int cell) {
       }
       return true;
     });
-    const SubjectNameRecord* name = Model().GetSubjectName(model.Sessions[shown].SubjectName);
-    if (name) part.Text = FieldText(name->ABREV);
+    part.Text = SubjectAbbrev(model.Sessions[shown].SubjectName);
   } else if (part.Session < 0) {
     const int perDay = CellsPerDay();
     const int text = perDay > 0 ? model.BuscarTextoLibre(cell / perDay, cell % perDay, table, entity) : -1;
@@ -305,7 +299,6 @@ ChangeGridRow ChangeGridHeaders() {
 std::vector<ChangeGridRow> CombinationChangeRows(int slot) {
   const TimetableModel& model = Model();
   std::vector<ChangeGridRow> rows;
-  const int unit = TimeUnitCells();
   ForEachMove(slot, [&](const MoveEntry& move) {
     WalkRing(move.Session, [&](int index) {
       const SessionRecord& m = model.Sessions[index];
@@ -314,11 +307,11 @@ std::vector<ChangeGridRow> CombinationChangeRows(int slot) {
       char number[16];
       std::snprintf(number, sizeof number, "%3d", static_cast<int>(rows.size()) + 1);
       row[0] = number;
-      if (const SubjectNameRecord* name = Model().GetSubjectName(m.SubjectName)) row[1] = FieldText(name->ABREV);
+      row[1] = SubjectAbbrev(m.SubjectName);
       row[2] = EntityAbbrev(EntityTable::Groups, EffectiveGroup(m));
       row[3] = EntityAbbrev(EntityTable::Teachers, EffectiveTeacher(m));
       row[4] = EntityAbbrev(EntityTable::Rooms, EffectiveRoom(m));
-      const int length = m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit;
+      const int length = RunLength(m);
       if (length > 0) row[5] = Formatted("%1.1f", length * 0.5);
       if (m.Type != '\0' && m.Type != ' ') row[6] = std::string(1, m.Type);
       if (const SubjectLineRecord* line = Model().GetSubjectLine(m.Line); line && line->NCON != NoEntry) {

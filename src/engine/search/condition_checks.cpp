@@ -32,7 +32,7 @@ MemberRun RunOf(const SessionRecord& s, int cell) {
   run.unit = TimeUnitCells();
   run.cellsPerDay = CellsPerDay();
   run.start = cell + s.ConnectionOffset * run.unit;
-  run.length = std::max(s.Length > run.unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * run.unit, 0);
+  run.length = std::max(RunLength(s), 0);
   if (run.cellsPerDay > 0 && run.start >= 0) {
     run.day = run.start / run.cellsPerDay;
     run.position = run.start % run.cellsPerDay;

@@ -483,7 +483,7 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   if ((days == 3 && weekly == 2) || (days == 5 && weekly == 3) || (days == 7 && weekly == 4)) startDay = 0;
 
   const int unit = TimeUnitCells();
-  const int length = s->Length > unit ? int{s->Length} : (s->BlockCount - s->BlockPosition) * unit;
+  const int length = RunLength(*s);
   const int step = !week.HalfHourMode ? 2 : week.AllowMidHourSessions ? 1 : length % 2 == 0 ? 2 : 1;
   const int needed = CellsNeededInDay(session);
 

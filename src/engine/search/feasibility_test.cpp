@@ -34,7 +34,7 @@ MemberRun RunOf(const SessionRecord& m, int cell) {
   const int unit = TimeUnitCells();
   run.cellsPerDay = CellsPerDay();
   run.start = cell + (m.ConnectionOffset + m.BlockPosition) * unit;
-  run.length = std::max(m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit, 0);
+  run.length = std::max(RunLength(m), 0);
   if (run.cellsPerDay > 0 && cell >= 0 && run.start >= 0) {
     run.ringDay = cell / run.cellsPerDay;
     run.memberDay = run.start / run.cellsPerDay;
@@ -722,7 +722,7 @@ LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel,
     member.index = index;
     member.record = &m;
     member.offset = (m.ConnectionOffset + m.BlockPosition) * unit;
-    member.length = std::max(m.Length > unit ? int{m.Length} : (m.BlockCount - m.BlockPosition) * unit, 0);
+    member.length = std::max(RunLength(m), 0);
     tracked_ = tracked_ && member.length > 0;
     const int32_t group = PlacementEntity(m, EntityTable::Groups);
     member.group = group;

@@ -44,8 +44,7 @@ MemberRun RunOf(const SessionRecord& s, int anchor) {
   run.unit = TimeUnitCells();
   run.cellsPerDay = CellsPerDay();
   run.start = anchor + s.ConnectionOffset * run.unit;
-  run.length = s.Length > run.unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * run.unit;
-  run.length = std::max(run.length, 0);
+  run.length = std::max(RunLength(s), 0);
   if (run.cellsPerDay > 0) {
     run.anchorDay = anchor / run.cellsPerDay;
     run.startDay = run.start / run.cellsPerDay;
@@ -120,14 +119,14 @@ bool RoomTaken(int32_t room, int start, int length) {
 void GiveRoomToRing(int session, int32_t room) {
   TimetableModel& model = Model();
   SessionRecord& s = model.Sessions[session];
-  s.ChosenRoom = room;
+  SetRecorded(s.ChosenRoom, room);
   int32_t teacher = s.Teacher;
   if (teacher == ToBeChosen) teacher = s.ChosenTeacher;
   if (teacher >= ToBeChosen) return;
   WalkRing(session, [&](int index) {
     SessionRecord& m = model.Sessions[index];
     if (IsRealSession(m) && m.LayoutColumn == s.LayoutColumn && (m.Teacher == teacher || m.ChosenTeacher == teacher)) {
-      m.ChosenRoom = room;
+      SetRecorded(m.ChosenRoom, room);
     }
     return true;
   });

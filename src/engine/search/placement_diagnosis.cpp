@@ -11,6 +11,8 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/change_view.h"
+#include "engine/search/pending_change.h"
+#include "engine/search/placement_transaction.h"
 #include "engine/search/timetable_cost.h"
 #include "platform/user_interface.h"
 
@@ -50,16 +52,6 @@ const MessageKey SNecDespl("SNecDespl", "Es necesario desplazar:");
 // More rings to displace than a manual placement may move.
 constexpr int kDisplacementLimit = 10;
 
-std::string_view EntityAbbrev(EntityTable table, int32_t index) {
-  const EntityRecord* record = EntityOf(table, index);
-  return record ? FieldText(record->ABREV) : std::string_view();
-}
-
-std::string_view SubjectAbbrev(int32_t subjectName) {
-  const SubjectNameRecord* name = Model().GetSubjectName(subjectName);
-  return name ? FieldText(name->ABREV) : std::string_view();
-}
-
 std::string Joined(const MessageKey& key, std::string_view tail) {
   std::string line = MessageText(key);
   line.append(" ").append(tail);
@@ -96,7 +88,7 @@ std::vector<int> ExaminedCells(const SessionRecord& s, int anchor) {
   const int perDay = CellsPerDay();
   if (perDay <= 0 || anchor < 0 || anchor >= WeekCellCount()) return cells;
   const int start = anchor + s.ConnectionOffset * unit;
-  const int length = s.Length > unit ? int{s.Length} : (s.BlockCount - s.BlockPosition) * unit;
+  const int length = RunLength(s);
   for (int c = start; c < start + length; ++c) {
     if (c >= 0 && c / perDay <= anchor / perDay && c < WeekCellCount()) cells.push_back(c);
   }
@@ -388,42 +380,20 @@ void ExplainPlacement(PlacementDiagnosis& d, int target, DisplacementList& list)
   if (possible && !d.Failure) ExplainDisplacement(d, list, false);
 }
 
+void ClearSearchMarks() {
+  TimetableModel& model = Model();
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    uint8_t& flags = model.Sessions[i].SessionFlags;
+    SetLogged(flags, static_cast<uint8_t>(flags & ~SessionSearchMark));
+  }
+}
+
 void BeginManualChange() {
   ComputeTimetableCost();
   ClearCombinations(1);
 }
 
 namespace {
-
-// The session records, the teachers'-subject rows and the modified flag as
-// a placement by hand found them: what the diagnosis and the placement may
-// change besides the occupancy.
-struct ManualChangeSnapshot {
-  std::vector<SessionRecord> Sessions;
-  std::vector<TeacherSubjectRecord> TeacherSubjects;
-  int32_t LastSessionIndex = 0;
-  bool DataModified = false;
-
-  static ManualChangeSnapshot Take() {
-    const TimetableModel& model = Model();
-    ManualChangeSnapshot snapshot;
-    snapshot.LastSessionIndex = model.LastSessionIndex;
-    const int sessions = LastReadableSession() + 1;
-    snapshot.Sessions.assign(model.Sessions.begin(), model.Sessions.begin() + std::max(sessions, 0));
-    const int rows = std::clamp<int>(model.TeacherSubjectCount, 0, static_cast<int>(model.TeacherSubjects.size()));
-    snapshot.TeacherSubjects.assign(model.TeacherSubjects.begin(), model.TeacherSubjects.begin() + rows);
-    snapshot.DataModified = model.DataModified;
-    return snapshot;
-  }
-
-  void PutBack() const {
-    TimetableModel& model = Model();
-    std::copy(Sessions.begin(), Sessions.end(), model.Sessions.begin());
-    std::copy(TeacherSubjects.begin(), TeacherSubjects.end(), model.TeacherSubjects.begin());
-    model.LastSessionIndex = LastSessionIndex;
-    model.DataModified = DataModified;
-  }
-};
 
 // Clears the status text the transaction showed, however it ends.
 struct WorkingStatus {
@@ -446,40 +416,32 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
   PlacementDiagnosis local;
   PlacementDiagnosis& d = diagnosisOut ? *diagnosisOut : local;
   d.Clear();
-  const ManualChangeSnapshot snapshot = ManualChangeSnapshot::Take();
-
+  // The diagnosis chooses teachers and rooms and the placement moves rings:
+  // a refusal takes all of it back, and so does memory running out while
+  // a change is logged.
+  PlacementTransaction placement;
   int answer = 0;
-  DisplacementList list;
-  {
-    WorkingStatus status;
-    if (session >= 0 && session <= LastReadableSession()) {
-      // The rooms are chosen again for the new cells.
-      WalkRing(session, [&](int index) {
-        model.Sessions[index].ChosenRoom = NoEntry;
-        return true;
-      });
-    }
-    PlacingSession = session;
-    ClearDisplacementList(list);
-    for (int i = 0; i <= LastReadableSession(); ++i) {
-      model.Sessions[i].SessionFlags &= static_cast<uint8_t>(~SessionSearchMark);
-    }
-    ExplainPlacement(d, cell, list);
-    if (d.Failure) AddReasonLine(d, ImpossiblePlacementText());
-  }
-  if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
-  if (d.Failure || answer == ChangeViewDoNotPlace) {
-    snapshot.PutBack();
-    return ChangeViewDoNotPlace;
-  }
-
-  // The moves go through the ring operations under a log of their own, so
-  // that a ring that does not land after all leaves nothing half done.
-  UndoLog log;
-  UndoLog* outer = ActiveUndoLog();
-  SetActiveUndoLog(&log);
   bool placed = false;
   try {
+    DisplacementList list;
+    {
+      WorkingStatus status;
+      if (session >= 0 && session <= LastReadableSession()) {
+        // The rooms are chosen again for the new cells.
+        WalkRing(session, [&](int index) {
+          SetLogged(model.Sessions[index].ChosenRoom, NoEntry);
+          return true;
+        });
+      }
+      PlacingSession = session;
+      ClearDisplacementList(list);
+      ClearSearchMarks();
+      ExplainPlacement(d, cell, list);
+      if (d.Failure) AddReasonLine(d, ImpossiblePlacementText());
+    }
+    if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
+    if (d.Failure || answer == ChangeViewDoNotPlace) return ChangeViewDoNotPlace;
+
     for (int k = 0; k < DisplacementListUsed; ++k) {
       if (list[k] >= 0) RemoveRing(list[k]);
     }
@@ -488,14 +450,139 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
   } catch (const std::bad_alloc&) {
     placed = false;
   }
-  if (!placed) log.RollBack(0);
-  SetActiveUndoLog(outer);
   if (!placed) {
-    snapshot.PutBack();
+    // Nothing half done: the rings moved away come back.
+    placement.RollBack();
     platform::UI().ShowMessage(AttentionTitle, ImpossiblePlacementText(), platform::MessageIcon::Exclamation,
                                platform::MessageButtons::Ok);
     return ChangeViewDoNotPlace;
   }
   model.DataModified = true;
+  placement.Commit();
+  return answer;
+}
+
+namespace {
+
+// Takes out every ring that is placed in the way of the ring of `session`
+// at the anchor, as its members' blockers name them.
+void TakeOutWhatIsInTheWay(int session, int anchor) {
+  AnyRoomAnswer = -1;
+  WalkRing(session, [&](int member) {
+    if (Model().Sessions[member].BlockPosition > 0) return true;
+    DisplacementList list;
+    ClearDisplacementList(list);
+    (void)CollectPlacementBlockers(member, anchor, list);
+    for (int k = 0; k < DisplacementListUsed; ++k) {
+      if (list[k] >= 0) RemoveRing(list[k]);
+    }
+    return true;
+  });
+}
+
+// Places the ring at the anchor with the fixed and marked state it had.
+void PlaceKeepingState(int session, int anchor, uint8_t state) {
+  PlaceRing(session, anchor);
+  WalkRing(session, [&](int member) {
+    uint8_t& flags = Model().Sessions[member].SessionFlags;
+    SetLogged(flags, static_cast<uint8_t>(flags | state));
+    return true;
+  });
+}
+
+}  // namespace
+
+int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> second, RingMoveOrder order,
+                     const std::function<void()>& prepare, const std::function<void()>& complete) {
+  TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  std::vector<RingMove> moves;
+  for (std::span<const RingMove> list : {first, second}) {
+    for (const RingMove& move : list) {
+      if (move.Session >= 0 && move.Session <= last) moves.push_back(move);
+    }
+  }
+  const std::size_t firstCount =
+      static_cast<std::size_t>(std::count_if(first.begin(), first.end(), [&](const RingMove& move) {
+        return move.Session >= 0 && move.Session <= last;
+      }));
+
+  // Until the user has answered, the timetable is the one before the
+  // change: the rings are out of their cells while the window asks.
+  const PendingChangeScope pending;
+  PlacementTransaction change;
+  PlacementDiagnosis d;
+  int answer = 0;
+  bool landed = false;
+  try {
+    std::vector<uint8_t> states(moves.size(), 0);
+    // Explains one ring at its new anchor (and in a rotation places it);
+    // true when the change has become impossible.
+    const auto explain = [&](std::size_t k) {
+      const RingMove& move = moves[k];
+      if (move.To == NotPlaced) return false;
+      PlacingSession = move.Session;
+      DisplacementList list;
+      ClearDisplacementList(list);
+      ExplainPlacement(d, move.To, list);
+      if (d.Failure) return true;
+      if (order == RingMoveOrder::PlaceAsExplained) {
+        for (int n = 0; n < DisplacementListUsed; ++n) {
+          if (list[n] >= 0) RemoveRing(list[n]);
+        }
+        PlaceKeepingState(move.Session, move.To, states[k]);
+      }
+      return false;
+    };
+    {
+      WorkingStatus status;
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        states[k] = model.Sessions[moves[k].Session].SessionFlags & (SessionFixed | SessionMarked);
+        if (moves[k].From == NotPlaced) continue;
+        // The change window shows the ring leaving its cell.
+        AppendMove(FindRingPredecessor(moves[k].Session), -1, moves[k].From);
+        RemoveRing(moves[k].Session);
+      }
+      ClearSearchMarks();
+      if (prepare) prepare();
+      // The second list is examined even after a first list that ended
+      // impossible, until its first pair: its reasons are shown too.
+      for (std::size_t k = 0; k < firstCount; ++k) {
+        if (explain(k)) break;
+      }
+      for (std::size_t k = firstCount; k < moves.size(); ++k) {
+        if (explain(k)) break;
+      }
+      if (d.Failure) AddReasonLine(d, ImpossibleChangesText());
+    }
+    if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
+    if (d.Failure || answer == ChangeViewDoNotPlace) return ChangeViewDoNotPlace;
+
+    if (order == RingMoveOrder::ExplainThenPlace) {
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        const RingMove& move = moves[k];
+        if (move.To == NotPlaced) continue;
+        PlacingSession = move.Session;
+        TakeOutWhatIsInTheWay(move.Session, move.To);
+        PlaceKeepingState(move.Session, move.To, states[k]);
+      }
+    }
+    // A ring placed early may stand in the way of one placed later.
+    landed = std::all_of(moves.begin(), moves.end(), [&](const RingMove& move) {
+      return move.To == NotPlaced || model.Sessions[move.Session].PlacedCell != NotPlaced;
+    });
+    if (landed && complete) complete();
+  } catch (const std::bad_alloc&) {
+    landed = false;
+  }
+  if (!landed) {
+    // Nothing half done: every ring comes back.
+    change.RollBack();
+    platform::UI().ShowMessage(AttentionTitle, ImpossibleChangesText(), platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+    return ChangeViewDoNotPlace;
+  }
+  model.DataModified = true;
+  change.Commit();
   return answer;
 }

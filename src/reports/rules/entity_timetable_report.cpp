@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
-#include "engine/model/ring_matching.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
@@ -18,6 +18,10 @@
 namespace report {
 
 namespace {
+
+const MessageKey STutor("STutor", "Tutor:");
+// The department label of the teachers' data names the head's department.
+const MessageKey LDeparProf("Datos", "LDeparProf", "Departamento:");
 
 // Page elements stand this far right of their place in the page-layout
 // editor: the logo takes the band's left edge.
@@ -40,35 +44,30 @@ std::string Cut(std::string text, std::size_t length) {
   return text;
 }
 
-// A float from the selection as a sane number of millimetres.
-double Millimetres(float value, double fallback, double low) {
-  return std::isfinite(value) && value >= low && value <= 10000 ? value : fallback;
-}
-
 const EntityRecord* Counted(EntityTable table, int32_t index) {
   TimetableModel& model = Model();
   return index >= 0 && index < model.Count(table) ? model.GetEntity(table, index) : nullptr;
 }
 
-ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
-  ReportItem item;
-  item.Kind = ItemKind::Text;
-  item.Box = box;
-  item.Text = std::move(text);
-  item.Font = font;
-  return item;
-}
+const MessageKey SDiasNoCaben("SDiasNoCaben", "Los d\xED" "as %s no caben en el ancho de la p\xE1gina.");
+const MessageKey SDiaNoCabe("SDiaNoCabe", "El d\xED" "a %s no cabe en el ancho de la p\xE1gina.");
+const MessageKey SCabenApaisado("SCabenApaisado", "Con la orientaci\xF3n horizontal caben todos los d\xED" "as.");
+const MessageKey SCabenUnaColumna("SCabenUnaColumna", "Con una sola columna por p\xE1gina caben todos los d\xED" "as.");
+const MessageKey SCabenColumnas("SCabenColumnas", "Con %d columnas por p\xE1gina caben todos los d\xED" "as.");
 
-bool FirstLineOnly(int tag) {
-  // "Pref", "Hora", "Dura" and "HorD".
-  return tag == 1 || tag == 17 || tag == 18 || tag == 21;
+// The page of the job's selection with `columns` page columns.
+void SetColumns(PageSetup& page, int columns) {
+  page.Columns = columns;
+  page.ColumnSpace = columns > 1 ? kColumnSpace : 0;
 }
 
 }  // namespace
 
+const MessageKey SPapelMasAncho("SPapelMasAncho", "Elija un papel m\xE1s ancho o m\xE1rgenes m\xE1s estrechos.");
+
 EntityTable TableOfPrintKind(int16_t printKind) {
-  if (printKind == PrintGroups) return EntityTable::Groups;
-  if (printKind == PrintRooms) return EntityTable::Rooms;
+  if (printKind == PrintGroups || printKind == PrintAllGroups) return EntityTable::Groups;
+  if (printKind == PrintRooms || printKind == PrintAllRooms) return EntityTable::Rooms;
   return EntityTable::Teachers;
 }
 
@@ -76,6 +75,30 @@ int SingleLayoutOfPrintKind(int16_t printKind) {
   if (printKind == PrintGroups) return SingleGroupLayout;
   if (printKind == PrintRooms) return SingleRoomLayout;
   return SingleTeacherLayout;
+}
+
+double DayColumnWidth(int usableWidth, double hourColumnWidth, int days, int cellWidth) {
+  const double own = cellWidth + 4.0;
+  const double room = usableWidth - hourColumnWidth - 2;
+  if (days < 1 || days * own <= room) return own;
+  return std::max(0.0, std::floor(room / days));
+}
+
+int DaysThatFit(int usableWidth, double hourColumnWidth, int days, int cellWidth) {
+  if (DayColumnWidth(usableWidth, hourColumnWidth, days, cellWidth) >= NarrowestDayColumn) return days;
+  const double room = usableWidth - hourColumnWidth - 2;
+  return std::clamp(static_cast<int>(std::floor(room / NarrowestDayColumn)), 0, days);
+}
+
+ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const FontSpec& font, TextMeasurer& measurer) {
+  ReportItem item = TextItem({}, mark, font);
+  if (mark.empty()) return item;
+  const double width = std::min(line.Width, std::ceil(measurer.TextWidth(font, " " + mark + " ")));
+  item.Box = {line.Right() - width, line.Top, width, line.Height};
+  item.Text = " " + mark;
+  item.Opaque = true;
+  item.BackColour = White;
+  return item;
 }
 
 std::string FindReportLogo() {
@@ -117,16 +140,9 @@ TFormHorario::TFormHorario(const EntityTimetableJob& job, TextMeasurer& measurer
   // The page from the selection; the orientation is already in the width
   // and height. Page columns are at least one, so the usable width is
   // always a share of the paper.
-  const PrintSelection& s = job.Selection;
-  const float columns = std::isfinite(s.PrintColumns) ? std::clamp(s.PrintColumns, 1.0f, 20.0f) : 1.0f;
-  page_.Columns = static_cast<int>(columns);
-  page_.ColumnSpace = page_.Columns > 1 ? kColumnSpace : 0;
-  page_.PaperWidth = Millimetres(s.PrintWidth, 210, 1);
-  page_.PaperHeight = Millimetres(s.PrintHeight, 297, 1);
-  page_.MarginTop = Millimetres(s.PrintMarginTop, 10, 0);
-  page_.MarginLeft = Millimetres(s.PrintMarginLeft, 10, 0);
-  page_.MarginBottom = Millimetres(s.PrintMarginBottom, 10, 0);
-  page_.MarginRight = Millimetres(s.PrintMarginRight, 10, 0);
+  const float columns = std::isfinite(job.Selection.PrintColumns) ? std::clamp(job.Selection.PrintColumns, 1.0f, 20.0f)
+                                                                   : 1.0f;
+  page_ = PageOfSelection(job.Selection, static_cast<int>(columns));
 }
 
 void TFormHorario::PrepareReport() {
@@ -151,7 +167,6 @@ void TFormHorario::PrepareReport() {
   listCharWidth_ = measurer_.TextWidth(baseFont_, "O");
   hourLineHeight_ = measurer_.TextHeight(hourFont) + 2;
   headerRowHeight_ = measurer_.TextHeight(headerRowFont) + 2;
-  columnWidth_ = layout_.CellWidth + 4;
   usableWidth_ = page_.UsableWidth();
 
   const int step = TimeUnitCells();
@@ -161,10 +176,14 @@ void TFormHorario::PrepareReport() {
   }
   hourColumnWidth_ = layout_.HideHourColumn ? 5 : widest + 10;
 
+  // Every day of the week, in columns that share the width when the
+  // layout's do not fit it; the days that would be narrower than a
+  // readable column are told by NarrowPaperMessage.
   const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7);
-  for (int d = 0; d < 7; ++d) {
-    dayShown_[d] = d < days && usableWidth_ >= d * columnWidth_ + hourColumnWidth_ + 2 + columnWidth_;
-  }
+  columnWidth_ = DayColumnWidth(usableWidth_, hourColumnWidth_, days, layout_.CellWidth);
+  daysThatFit_ = DaysThatFit(usableWidth_, hourColumnWidth_, days, layout_.CellWidth);
+  columnWidth_ = std::max(columnWidth_, NarrowestDayColumn);
+  for (int d = 0; d < 7; ++d) dayShown_[d] = d < daysThatFit_;
 
   // The head's controls: the product label and the centre stand at their
   // designed places until a slot moves them; the others print only where
@@ -203,6 +222,39 @@ void TFormHorario::PrepareReport() {
   }
 }
 
+std::string TFormHorario::NarrowPaperMessage() const {
+  if (DaysFit()) return {};
+  const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7);
+  std::string names;
+  for (int d = daysThatFit_; d < days; ++d) {
+    if (!names.empty()) names += ", ";
+    names += Trimmed(FieldText(DayNames[d]));
+  }
+  std::string message = FormatMessage(days - daysThatFit_ == 1 ? SDiaNoCabe : SDiasNoCaben, names);
+  const auto fits = [&](const PageSetup& page) {
+    return DaysThatFit(page.UsableWidth(), hourColumnWidth_, days, layout_.CellWidth) >= days;
+  };
+  bool remedy = false;
+  if (page_.PaperWidth < page_.PaperHeight) {
+    PageSetup landscape = page_;
+    std::swap(landscape.PaperWidth, landscape.PaperHeight);
+    if (fits(landscape)) {
+      message += " " + MessageText(SCabenApaisado);
+      remedy = true;
+    }
+  }
+  for (int columns = page_.Columns - 1; columns >= 1; --columns) {
+    PageSetup fewer = page_;
+    SetColumns(fewer, columns);
+    if (!fits(fewer)) continue;
+    message += " " + (columns == 1 ? MessageText(SCabenUnaColumna) : FormatMessage(SCabenColumnas, columns));
+    remedy = true;
+    break;
+  }
+  if (!remedy) message += " " + MessageText(SPapelMasAncho);
+  return message;
+}
+
 bool TFormHorario::DetailNeedData() { return timetableCounter_ < static_cast<int>(job_.Entities.size()); }
 
 bool TFormHorario::Skipped(const EntityRecord& record) const {
@@ -210,12 +262,7 @@ bool TFormHorario::Skipped(const EntityRecord& record) const {
   if (!abbrev.empty() && abbrev[0] == '*') return true;
   const PrintSelection& s = job_.Selection;
   if (s.OnlyCurrent) return abbrev != s.CurrentAbbrev;
-  if (s.FromNumber >= 1 && s.ToNumber >= 1) return timetableCounter_ < s.FromNumber || timetableCounter_ > s.ToNumber;
-  if (!s.AbbrevFilter.empty()) return s.AbbrevFilter.find("," + abbrev + ",") == std::string::npos;
-  if (job_.PrintKind == PrintTeachers && !s.DepartmentFilter.empty()) {
-    return !platform::EqualsNoCaseCp1252(FieldTrimmed(record.DEPART), Trimmed(s.DepartmentFilter));
-  }
-  return false;
+  return !SelectionKeeps(s, timetableCounter_, abbrev, FieldText(record.DEPART), job_.PrintKind == PrintTeachers);
 }
 
 bool TFormHorario::DetailBeforePrint(Band& band) {
@@ -248,7 +295,6 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
   }
 
   const ProgramSettings& settings = Settings();
-  char buffer[MessageBufferSize];
   std::array<std::string, ControlCount> texts;
   texts[LabZedavozi] = "ZedavOzi V14";
   texts[LabCentro] = job_.CentreName;
@@ -268,11 +314,10 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
     if (const EntityRecord* found = teacher < ToBeChosen ? Counted(EntityTable::Teachers, teacher) : nullptr) {
       tutor = FieldTrimmed(found->NOMBRE);
     }
-    texts[LabTutor] = LookupMessage("STutor", "Tutor:", buffer) + " " + tutor;
+    texts[LabTutor] = MessageText(STutor) + " " + tutor;
   }
   if (table_ == EntityTable::Teachers) {
-    texts[LabDepart] =
-        LookupMessageInSection("Datos", "LDeparProf", "Departamento:", buffer) + " " + FieldTrimmed(record.DEPART);
+    texts[LabDepart] = MessageText(LDeparProf) + " " + FieldTrimmed(record.DEPART);
   }
 
   for (int c = 0; c < ControlCount; ++c) {
@@ -309,6 +354,8 @@ bool TFormHorario::SubDetailBeforePrint(Band& band) {
     AddListRow(band);
     ++printRow_;
   } else {
+    // The hour rows stay with their head: a timetable is never cut.
+    band.KeepWithPrevious = true;
     AddHourRow(band);
     printRow_ += TimeUnitCells();
   }
@@ -352,8 +399,9 @@ void TFormHorario::AddListRow(Band& band) const {
   }
 }
 
-bool TFormHorario::CutToUsableWidth(Rect& box) const {
-  box.Width = std::min(box.Width, usableWidth_ - box.Left);
+bool TFormHorario::CutToColumn(Rect& box, double columnLeft) const {
+  const double right = std::min<double>(usableWidth_, columnLeft + columnWidth_ - 2);
+  box.Width = std::min(box.Width, right - box.Left);
   return box.Width > 0;
 }
 
@@ -366,45 +414,23 @@ int TFormHorario::EffectiveEntity(const SessionRecord& session) const {
   return EffectiveRoom(session);
 }
 
-int TFormHorario::OccupantAt(int day, int row) const {
-  if (row < 0 || row >= CellsPerDay()) return -1;
-  return Occupant(GridOf(table_, entityIndex_), day * CellsPerDay() + row);
-}
-
-std::vector<int> TFormHorario::CellSessions(int day, int row, int maxLines) const {
-  std::vector<int> taken;
-  const int cell = day * CellsPerDay() + row;
-  const int32_t* grid = GridOf(table_, entityIndex_);
-  if (!grid) return taken;
-  // Rooms hold parallel sessions in their layers, the others one.
-  std::vector<int> layers;
-  const int layerCount = table_ == EntityTable::Rooms ? RoomLayerCount : 1;
-  for (int layer = 0; layer < layerCount; ++layer) {
-    const int held = Occupant(grid + layer * GridCells, cell);
-    if (held >= 0) layers.push_back(held);
-  }
-  const TimetableModel& model = Model();
-  const bool oneLine = layout_.AccumulateGroups && table_ == EntityTable::Teachers;
-  for (int held : layers) {
-    // A ring takes one layer of a room; its members are walked from the
-    // lowest index on.
-    int lowest = held;
-    WalkRing(held, [&](int index) {
-      lowest = std::min(lowest, index);
-      return true;
-    });
-    WalkRing(lowest, [&](int index) {
-      if (static_cast<int>(taken.size()) >= maxLines) return false;
-      const SessionRecord& member = model.Sessions[index];
-      if (!IsRealSession(member) || member.Line >= model.SubjectLineCount || member.PlacedCell != cell) return true;
-      if (oneLine && !taken.empty()) return false;  // the cell takes no further line
-      if (EffectiveEntity(member) != entityIndex_) return true;
-      taken.push_back(index);
-      return true;
-    });
-    if (static_cast<int>(taken.size()) >= maxLines) break;
-  }
-  return taken;
+CellPartRequest TFormHorario::CellRequest(int day, int row, int lines) const {
+  // A row of the print is a part of the screen's cells: the hour's upper
+  // half, or in half-hour mode its lower half on odd rows.
+  CellPartRequest request;
+  request.Table = table_;
+  request.Entity = entityIndex_;
+  request.Day = day;
+  request.Slot = row - row % 2;
+  request.Half = row % 2;
+  request.Lines = lines;
+  request.HalfHourMode = TimeUnitCells() == 1;
+  request.FirstHourShown = request.Slot == (layout_.FirstHour - 1) * 2;
+  // Rooms are written in every row of a session.
+  request.EveryCell = layout_.RepeatInEveryCell || table_ == EntityTable::Rooms;
+  request.AccumulateGroups = layout_.AccumulateGroups;
+  request.BlankTextLinesKeepPlace = true;
+  return request;
 }
 
 int TFormHorario::FreeTextLines(int freeText) const {
@@ -456,26 +482,27 @@ void TFormHorario::AddCellLine(std::vector<ReportItem>& shapes, std::vector<Repo
     font.Colour = s && colour_ && subject ? subject->COLORFUENT : Black;
     const ElementBox& box = layout_.CellBoxes[slot];
     Rect where{x + 5 + box.Left, box.Top + line * lineHeight + 4, double(GetRectWidth(box)), double(box.Bottom - box.Top)};
-    if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::move(text), font));
+    if (CutToColumn(where, x)) texts.push_back(TextItem(where, std::move(text), font));
   }
 }
 
 void TFormHorario::AddHourRow(Band& band) {
   const int row = printRow_;
   const int step = TimeUnitCells();
-  const bool repeat = layout_.RepeatInEveryCell || table_ == EntityTable::Rooms;
-  const int firstRow = (layout_.FirstHour - 1) * 2;
   const int endRow = layout_.LastHour * 2;
 
-  // The cells' free texts and, with FitCellHeight, the lines the fullest
-  // day needs.
-  std::array<int, 7> freeTexts{};
+  // The sessions of each day and, with FitCellHeight, the lines the
+  // fullest day needs.
+  std::array<CellSessionLists, 7> lists;
   int linesInUse = linesPerCell_;
   int fullest = 1;
   for (int d = 0; d < 7; ++d) {
-    freeTexts[d] = dayShown_[d] ? Model().BuscarTextoLibre(d, row, table_, entityIndex_) : -1;
-    if (dayShown_[d] && layout_.FitCellHeight) {
-      const int entries = static_cast<int>(CellSessions(d, row, linesPerCell_).size()) + FreeTextLines(freeTexts[d]);
+    if (!dayShown_[d]) continue;
+    FillCellSessionLists(table_, entityIndex_, d, lists[d]);
+    if (layout_.FitCellHeight) {
+      const CellPartRequest request = CellRequest(d, row, linesPerCell_);
+      const int entries = static_cast<int>(CellLineSessions(request, lists[d]).size()) +
+                          FreeTextLines(Model().BuscarTextoLibre(d, row, table_, entityIndex_));
       fullest = std::max(fullest, entries);
     }
   }
@@ -496,45 +523,40 @@ void TFormHorario::AddHourRow(Band& band) {
   for (int d = 0; d < 7; ++d) {
     if (!dayShown_[d]) continue;
     const double x = d * columnWidth_ + hourColumnWidth_ + 2;
-    const int cell = d * CellsPerDay() + row;
     ReportItem frame = TextItem({x, 2, columnWidth_ - 2, cellHeight - 2}, "", baseFont_);
     frame.Frame = FrameAll;
-    bool continued = false;
-    if (!repeat) {
-      // A session over several rows: one frame without inner lines, its
-      // texts in its first printed row only.
-      const int here = OccupantAt(d, row);
-      const int below = row + step < endRow ? OccupantAt(d, row + step) : -1;
-      if (here >= 0 && below >= 0 && RingsMatchForEntity(here, below, cell, cell + step, table_, entityIndex_)) {
-        frame.Frame &= ~FrameBottom;
-        frame.Box.Height = cellHeight;
-      }
-      const int above = row - step >= firstRow ? OccupantAt(d, row - step) : -1;
-      if (here >= 0 && above >= 0 && RingsMatchForEntity(here, above, cell, cell - step, table_, entityIndex_)) {
-        frame.Frame &= ~FrameTop;
-        frame.Box.Top = -5;
-        frame.Box.Height = cellHeight + 5;
-        continued = true;
-      }
+    // A session over several rows: one frame without inner lines, its
+    // texts in its first printed row only, as the screen shows it.
+    const CellPartPlan plan = PlanCellPart(CellRequest(d, row, linesInUse), lists[d]);
+    if (row + step < endRow && PlanCellPart(CellRequest(d, row + step, linesInUse), lists[d]).Merged) {
+      frame.Frame &= ~FrameBottom;
+      frame.Box.Height = cellHeight;
+    }
+    if (plan.Merged) {
+      frame.Frame &= ~FrameTop;
+      frame.Box.Top = -5;
+      frame.Box.Height = cellHeight + 5;
     }
     if (frame.Box.Width > 0) frames.push_back(std::move(frame));
-    if (continued) continue;
+    if (plan.Merged) continue;
 
-    const std::vector<int> sessions = CellSessions(d, row, linesInUse);
+    const std::vector<int32_t>& sessions = plan.Lines;
     int line = 0;
     for (int session : sessions) AddCellLine(shapes, texts, session, d, line++, row);
-    const FreeTextRecord* freeText = freeTexts[d] >= 0 ? Model().GetFreeText(freeTexts[d]) : nullptr;
+    FontSpec textFont = baseFont_;
+    textFont.Colour = Black;
+    const FreeTextRecord* freeText = Model().GetFreeText(plan.FreeText);
     if (freeText) {
-      for (int i = 0; i < 5 && line + i < linesInUse; ++i) {
-        const std::string_view text = FieldText(freeText->TextLines[i]);
-        if (text.empty()) continue;
-        FontSpec font = baseFont_;
-        font.Colour = Black;
-        Rect where{x + 3, (line + i) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
-        if (CutToUsableWidth(where)) texts.push_back(TextItem(where, std::string(text), font));
+      for (const FreeTextLine& text : plan.TextLines) {
+        Rect where{x + 3, text.Line * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
+        if (CutToColumn(where, x)) texts.push_back(TextItem(where, std::string(FieldText(freeText->TextLines[text.Text])), textFont));
       }
     }
     if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);
+    const Rect lastLine{x + 3, (linesInUse - 1) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
+    if (ReportItem mark = OverflowMarkItem(OverflowMark(plan), lastLine, textFont, measurer_); mark.Box.Width > 0) {
+      texts.push_back(std::move(mark));
+    }
   }
   for (auto* part : {&frames, &shapes, &texts}) {
     band.Items.insert(band.Items.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
@@ -575,6 +597,13 @@ std::vector<TFormHorario::SubjectListEntry> TFormHorario::BuildSubjectList(int32
     sources.push_back(index);
   }
   return entries;
+}
+
+std::string NarrowPaperMessage(const EntityTimetableJob& job, TextMeasurer& measurer) {
+  if (!job.Layout) return {};
+  TFormHorario form(job, measurer);
+  form.PrepareReport();
+  return form.NarrowPaperMessage();
 }
 
 ReportDocument BuildEntityTimetables(const EntityTimetableJob& job, TextMeasurer& measurer,

@@ -2,11 +2,14 @@
 // Each timetable is a head (the page elements of the layout, the logo and
 // the day names) followed by one band per hour row of day columns whose
 // cells show the sessions with the layout's cell elements, then, on
-// request, the entity's note and the list of its subjects. The report reads
+// request, the entity's note and the list of its subjects. Head and hour
+// rows stay together in one column, and every day of the week is printed:
+// the day columns share the width where the layout's do not fit it. The report reads
 // the model, the print texts of the settings and the layout it is given;
 // the solution window hands it the view it shows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,13 +21,20 @@
 #include "reports/rules/print_selection.h"
 #include "reports/rules/report_paginator.h"
 #include "storage/cell_layout.h"
+#include "storage/timetable_cell_plan.h"
+
+class MessageKey;
 
 namespace report {
 
-// PrintKind: what the shown view prints.
+// PrintKind: what the shown view prints, its GridMode: one teacher, group
+// or room at a time, or all of them in one table.
 inline constexpr int16_t PrintTeachers = 1;
 inline constexpr int16_t PrintGroups = 2;
 inline constexpr int16_t PrintRooms = 3;
+inline constexpr int16_t PrintAllTeachers = 4;
+inline constexpr int16_t PrintAllGroups = 5;
+inline constexpr int16_t PrintAllRooms = 6;
 
 EntityTable TableOfPrintKind(int16_t printKind);
 // The CellLayouts index of the single view of the kind.
@@ -43,6 +53,26 @@ struct EntityTimetableJob {
   // The logo picture (FindReportLogo); empty for none.
   std::string LogoPath;
 };
+
+// The narrowest day column a timetable prints: below it a day's cells
+// cannot be read.
+inline constexpr double NarrowestDayColumn = 20;
+
+// The width of a day column beside the hour column on a usable width: the
+// layout's CellWidth + 4 while the week's days fit, else an equal share of
+// the width, whole pixels.
+double DayColumnWidth(int usableWidth, double hourColumnWidth, int days, int cellWidth);
+// How many of the week's days fit, each at least NarrowestDayColumn wide.
+int DaysThatFit(int usableWidth, double hourColumnWidth, int days, int cellWidth);
+
+// The item that ends a cell's last line with the mark of the entries its
+// lines could not take ("+2"), white under the text; a box of no width for
+// no mark.
+ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const FontSpec& font, TextMeasurer& measurer);
+
+// Why the paper cannot take the report: "Elija un papel más ancho o
+// márgenes más estrechos."
+extern const MessageKey SPapelMasAncho;
 
 // The report logo: "logotw.jpg" in StartFolder when it exists, else
 // "logotw.bmp"; empty when neither does.
@@ -70,6 +100,11 @@ class TFormHorario : public BandSource {
   // Clamps the layout's hours, measures the fonts and lays the head and the
   // day columns out.
   void PrepareReport();
+  // After PrepareReport: whether every day of the week fits the paper's
+  // width; when not, the message that names the days left out and what
+  // would fit them (landscape, fewer page columns), else empty.
+  bool DaysFit() const { return daysThatFit_ >= std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7); }
+  std::string NarrowPaperMessage() const;
 
   // The print run's values, for the driver and the tests.
   int TimetableCounter() const { return timetableCounter_; }
@@ -110,12 +145,13 @@ class TFormHorario : public BandSource {
   void AddHourRow(Band& band);
   void AddCommentRow(Band& band) const;
   void AddListRow(Band& band) const;
-  std::vector<int> CellSessions(int day, int row, int maxLines) const;
+  // What the planner of the cells is asked for a day's cell at a row.
+  CellPartRequest CellRequest(int day, int row, int lines) const;
   int FreeTextLines(int freeText) const;
   int EffectiveEntity(const SessionRecord& session) const;
-  // A created label ends at the usable width; false when it starts beyond.
-  bool CutToUsableWidth(Rect& box) const;
-  int OccupantAt(int day, int row) const;
+  // A cell's label ends at its day column and the usable width; false when
+  // it starts beyond.
+  bool CutToColumn(Rect& box, double columnLeft) const;
   void AddCellLine(std::vector<ReportItem>& shapes, std::vector<ReportItem>& texts, int session, int day, int line,
                    int row) const;
 
@@ -134,6 +170,7 @@ class TFormHorario : public BandSource {
   double columnWidth_ = 0;
   double hourColumnWidth_ = 0;
   int usableWidth_ = 0;
+  int daysThatFit_ = 7;
   int linesPerCell_ = 1;
   int lastUsedSlot_ = -1;
   std::array<bool, 7> dayShown_{};
@@ -151,6 +188,10 @@ class TFormHorario : public BandSource {
   std::array<char, GridCells> cellCodes_{};
   std::vector<SubjectListEntry> subjectList_;
 };
+
+// The message of a print whose paper is too narrow for the week's days
+// (TFormHorario::NarrowPaperMessage); empty when every day fits.
+std::string NarrowPaperMessage(const EntityTimetableJob& job, TextMeasurer& measurer);
 
 // Builds the whole report of the job: page set-up, preparation, print run.
 // `progress` sees (timetables walked, timetables in all) at every new page

@@ -83,6 +83,9 @@ enum class SystemData : uint8_t { None, PageNumber, DetailNumber };
 struct ReportItem {
   ItemKind Kind = ItemKind::Text;
   Rect Box;  // report pixels; relative to its band until placed on a page
+  // What the box holds is drawn at this scale (fonts, lines, pictures): a
+  // block of bands shrunk to fit its column.
+  double Scale = 1;
 
   // Text: drawn from the box's top left, cut at the box's edges.
   std::string Text;
@@ -127,6 +130,9 @@ struct ReportDocument {
   PageSetup Setup;
   std::vector<ReportPage> Pages;
 };
+
+// A label: the text in the font, from the box's top left.
+ReportItem TextItem(Rect box, std::string text, const FontSpec& font);
 
 // Texts of a report's items in drawing order, for tests and diagnostics.
 std::vector<std::string> PageTexts(const ReportPage& page);

@@ -1,6 +1,8 @@
 #include "reports/rules/report_paginator.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace report {
 
@@ -26,39 +28,73 @@ class Flow {
   bool Stopped() const { return stopped_; }
   ReportDocument Take() { return std::move(document_); }
 
-  // Places one band; false once the run was stopped.
+  // Takes one band: it joins the block being gathered or, when it starts a
+  // block of its own, the gathered one is placed first. False once the run
+  // was stopped.
   bool Place(Band& band) {
     if (stopped_) return false;
-    if (document_.Pages.empty()) {
-      if (!StartPage()) return false;
-    } else if (band.Break == BreakBefore::NewPage && pageUsed_) {
-      if (!StartPage()) return false;
-    } else if (band.Break == BreakBefore::NewColumn && columnUsed_) {
-      if (!NextColumn()) return false;
+    // The detail number is the record's now; the block may be placed while
+    // the next record is read.
+    for (ReportItem& item : band.Items) {
+      if (item.Data != SystemData::DetailNumber) continue;
+      item.Text += std::to_string(detailNumber_);
+      item.Data = SystemData::None;
     }
-    if (y_ + band.Height > bottom_ && columnUsed_) {
-      if (!NextColumn()) return false;
+    if (!band.KeepWithPrevious || block_.empty()) {
+      if (!PlaceBlock()) return false;
     }
-    Put(band, left_ + column_ * columnPitch_, y_);
-    y_ += band.Height;
-    columnUsed_ = pageUsed_ = true;
+    block_.push_back(std::move(band));
+    band.Items.clear();
     return true;
   }
+
+  // Places what is still gathered; false when the run was stopped.
+  bool Finish() { return !stopped_ && PlaceBlock(); }
 
   void CountDetail() { ++detailNumber_; }
 
  private:
-  bool NextColumn() {
+  bool PlaceBlock() {
+    if (block_.empty()) return true;
+    std::vector<Band> block = std::move(block_);
+    block_.clear();
+    double height = 0;
+    for (const Band& band : block) height += band.Height;
+    const BreakBefore breakBefore = block.front().Break;
+    const int section = block.front().Section;
+    if (document_.Pages.empty()) {
+      if (!StartPage(section)) return false;
+    } else if (breakBefore == BreakBefore::NewPage && pageUsed_) {
+      if (!StartPage(section)) return false;
+    } else if (breakBefore == BreakBefore::NewColumn && columnUsed_) {
+      if (!NextColumn(section)) return false;
+    }
+    if (y_ + height > bottom_ && columnUsed_) {
+      if (!NextColumn(section)) return false;
+    }
+    // A block taller than a whole column is drawn smaller, in one piece.
+    double scale = 1;
+    if (block.size() > 1 && y_ + height > bottom_ && height > 0) scale = std::max(bottom_ - y_, 1.0) / height;
+    const double x = left_ + column_ * columnPitch_;
+    for (Band& band : block) {
+      Put(band, x, y_, scale);
+      y_ += band.Height * scale;
+    }
+    columnUsed_ = pageUsed_ = true;
+    return true;
+  }
+
+  bool NextColumn(int section) {
     if (column_ + 1 < columns_) {
       ++column_;
       y_ = columnTop_;
       columnUsed_ = false;
       return true;
     }
-    return StartPage();
+    return StartPage(section);
   }
 
-  bool StartPage() {
+  bool StartPage(int section) {
     const int number = static_cast<int>(document_.Pages.size()) + 1;
     if (progress_.PageStarted && !progress_.PageStarted(number)) {
       stopped_ = true;
@@ -69,6 +105,7 @@ class Flow {
     columnUsed_ = pageUsed_ = false;
     columnTop_ = top_;
     Band header;
+    header.Section = section;
     if (source_.PageHeader(number, header)) {
       Put(header, left_, top_);
       columnTop_ += header.Height;
@@ -77,12 +114,13 @@ class Flow {
     return true;
   }
 
-  void Put(Band& band, double x, double y) {
+  void Put(Band& band, double x, double y, double scale = 1) {
     ReportPage& page = document_.Pages.back();
     const int pageNumber = static_cast<int>(document_.Pages.size());
     for (ReportItem& item : band.Items) {
-      item.Box.Left += x;
-      item.Box.Top += y;
+      item.Box = {x + item.Box.Left * scale, y + item.Box.Top * scale, item.Box.Width * scale,
+                  item.Box.Height * scale};
+      item.Scale *= scale;
       if (item.Data == SystemData::PageNumber) item.Text += std::to_string(pageNumber);
       if (item.Data == SystemData::DetailNumber) item.Text += std::to_string(detailNumber_);
       item.Data = SystemData::None;
@@ -101,6 +139,7 @@ class Flow {
   bool columnUsed_ = false, pageUsed_ = false;
   int detailNumber_ = 0;
   bool stopped_ = false;
+  std::vector<Band> block_;  // gathered, not yet placed
 };
 
 }  // namespace
@@ -124,6 +163,7 @@ ReportDocument Paginate(BandSource& source, const PageSetup& setup, const Pagina
     Band footer;
     if (running && anySubDetail && source.SubDetailFooter(footer)) running = flow.Place(footer);
   }
+  if (running) flow.Finish();
   if (stopped) *stopped = flow.Stopped();
   return flow.Take();
 }

@@ -33,11 +33,19 @@ enum class BreakBefore : uint8_t {
 
 // One printed band: its height, its items relative to its top left, and
 // whether it starts a new column or page (nothing is skipped when the
-// column or page holds nothing yet).
+// column or page holds nothing yet). A band kept with the previous one
+// joins its block: the bands of a block stand together in one column,
+// moving whole to the next column or page where they do not fit, and a
+// block taller than a column is shrunk to its height.
 struct Band {
   double Height = 0;
   std::vector<ReportItem> Items;
   BreakBefore Break = BreakBefore::None;
+  bool KeepWithPrevious = false;
+  // The part of the report the band belongs to (a report printed in
+  // several passes over its records numbers them); the page header is
+  // asked for the part of the band that opens the page.
+  int Section = 0;
 };
 
 class BandSource {
@@ -45,7 +53,9 @@ class BandSource {
   virtual ~BandSource() = default;
 
   // Fills the header of page `page` (from 1), printed across the top of
-  // every page; false when the report has none.
+  // every page; false when the report has none. `band.Section` comes in as
+  // the section of the band that opens the page: the paginator places a
+  // band once the next one is read, so the report may have moved on.
   virtual bool PageHeader(int page, Band& band);
 
   // True while there is another detail record; each true is one record,
@@ -68,8 +78,9 @@ struct PaginationProgress {
 };
 
 // Runs the report over the page set-up. A report without a printed band
-// has no pages. A band taller than a whole column is placed at the top of
-// a fresh one and cut at the page's bottom edge. `stopped` (when given)
+// has no pages. A band of its own taller than a whole column is placed at
+// the top of a fresh one and cut at the page's bottom edge; a block of
+// several bands is shrunk instead. `stopped` (when given)
 // tells whether the progress callback stopped the run.
 ReportDocument Paginate(BandSource& source, const PageSetup& setup, const PaginationProgress& progress = {},
                         bool* stopped = nullptr);

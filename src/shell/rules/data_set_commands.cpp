@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/cell_layout.h"
+#include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/data_set_versions.h"
 #include "storage/legacy_solution_file.h"
@@ -36,6 +37,7 @@ const MessageKey SArchiSoluc("SArchiSoluc", "Archivos de soluciones de Rozedu");
 const MessageKey SExtension("SExtension", "La extensi\xF3n debe ser ");
 const MessageKey SSolucEliminada("SSolucEliminada", "La soluci\xF3n actual ser\xE1 eliminada. \xBF"
                                                     "Continuar?");
+const MessageKey SImportando("SImportando", "Importando");
 const MessageKey SLimiteEstados("SLimiteEstados",
                                 "Se ha alcanzado el limite de estados\\nDeben ser borrados algunos de los existentes");
 
@@ -147,6 +149,8 @@ DataSetCommands::DataSetCommands(DataSetWorkspaces& workspaces, DataSetDialogs& 
 // --- Saving ---------------------------------------------------------------------
 
 DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target) {
+  // Whatever writes the data set writes what the windows show.
+  workspaces_.CommitPendingEdits();
   if (platform::SameNameNoCase(FileNameOf(target), kAnonymousFile) &&
       Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
     return WriteOutcome::Declined;
@@ -250,6 +254,12 @@ void DataSetCommands::NameAnonymous() {
 
 int DataSetCommands::LoadDataFile(const std::string& path) { return ReplaceDataSet(path, path); }
 
+int DataSetCommands::OpenDataFile(const std::string& path) {
+  if (LoadDataFile(path) != 1) return 0;
+  ShowLoadedDataSet();
+  return 1;
+}
+
 int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged) != 1) return 0;
@@ -262,6 +272,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   UnsavedEdits = false;
   DataErrorFlag = 0;
   SetDataFilePath(dataPath);
+  ReleaseAutomaticCopy(dataPath);
   // Without its own settings file the layouts still hold the hours of the
   // week they were made for: show this data set's whole day.
   if (!LoadSettings(SettingsMode::DataSet, dataPath)) ShowEveryHourInLayouts();
@@ -327,8 +338,7 @@ void DataSetCommands::FileOpen() {
 void DataSetCommands::MHistClick(const std::string& caption) {
   if (!SavePrompt()) return;
   const std::string path = caption.starts_with('&') ? caption.substr(1) : caption;
-  if (!AcceptDataSetPath(path) || LoadDataFile(path) != 1) return;
-  ShowLoadedDataSet();
+  if (AcceptDataSetPath(path)) (void)OpenDataFile(path);
 }
 
 void DataSetCommands::MAbrirSolClick() {
@@ -480,6 +490,30 @@ void DataSetCommands::RunMergeWizard() {
   workspaces_.UpdateReorganiseCheck();
 }
 
+bool DataSetCommands::RunImporter(ImporterKind kind) {
+  // The model was emptied and DataErrorFlag cleared before the wizard.
+  TimetableModel& model = Model();
+  model.Parameters.HalfHourMode = 0;
+  // Whatever the dialog ends with, the import goes on with the week it shows.
+  (void)ShowGeneralParametersUntilDone();
+  // DataLoaded waits for the imported tables, so that the automatic copy
+  // never writes a data set half imported.
+  model.SolutionPresent = false;
+  model.DataModified = false;
+  model.SessionsReorganised = false;
+  model.KeysPending = true;
+  UnsavedEdits = false;
+  workspaces_.UpdateMainCaption();
+  platform::UI().SetStatusText(MessageText(SImportando));
+  bool imported = false;
+  {
+    const platform::BusyCursor busy;
+    imported = dialogs_.RunImporter(kind);
+  }
+  platform::UI().SetStatusText("");
+  return imported;
+}
+
 void DataSetCommands::MImportardatosClick() {
   if (!SavePrompt() || !StartEmptyDataSet()) return;
   TimetableModel& model = Model();
@@ -511,7 +545,10 @@ void DataSetCommands::MImportardatosClick() {
       }
       break;
   }
-  dialogs_.RunImporter(kind);
+  if (!RunImporter(kind)) {
+    EndWithoutDataSet();
+    return;
+  }
 
   model.ClearSolution(1);
   SetLoadedFlags();

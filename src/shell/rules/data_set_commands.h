@@ -70,6 +70,9 @@ class DataSetWorkspaces {
   // The solution panel at the height the settings just read give it (a
   // height out of the window's bounds fitted to it).
   virtual void ApplyPanelSettings() = 0;
+  // The data workspace's rows being typed put into the model, before the
+  // model is written anywhere.
+  virtual void CommitPendingEdits() {}
 };
 
 // A file dialog as a command opens it.
@@ -112,8 +115,9 @@ class DataSetDialogs {
   // The import wizard (TFormAsistenteImportarDatos): its Tag, below 0 when
   // it was cancelled.
   virtual int RunImportWizard() = 0;
-  // Fills the working tables from what the import wizard left.
-  virtual void RunImporter(ImporterKind kind) = 0;
+  // Fills the working tables from what the import wizard left; false after
+  // the message of what stopped it, when nothing may be imported.
+  [[nodiscard]] virtual bool RunImporter(ImporterKind kind) = 0;
 
   // The saved-states dialog (TFormEstados); its restore button calls
   // `commands`.RestoreSavedState.
@@ -157,7 +161,12 @@ class DataSetCommands {
   // data set (which first offers to save and closes the workspaces).
   void MAsistenteCombinarHorarios1Click();
   void MAsistenteCombinarHorarios2Click();
-  // "Importar horarios".
+  // "Importar horarios": after the save prompt, the import wizard on an
+  // emptied data set; its result chooses the importer, which runs after the
+  // general parameters of the new data set have been shown. The imported
+  // working tables then become the data set, named anonimo.dat and unsaved.
+  // A cancelled wizard, a converter that did not finish and a failed
+  // importer leave no data set open.
   void MImportardatosClick();
   // A legacy solution file for a data set of a version older than "H",
   // chosen among the files named like the data set with an extension
@@ -189,6 +198,12 @@ class DataSetCommands {
   // its name and its windows untouched.
   [[nodiscard]] int LoadDataFile(const std::string& path);
 
+  // LoadDataFile, then the data set shown as every command that opens one
+  // shows it: the data workspace, a solution window (or the legacy solution
+  // file of an old data set), the caption and the focus. 1 on success; 0
+  // after the reader's message, the open data set untouched.
+  [[nodiscard]] int OpenDataFile(const std::string& path);
+
   // The restore button of the saved-states dialog: after the save prompt,
   // reads the state in `statePath` in place of the open data set. The data
   // set keeps its own file name, so that a save never overwrites the state,
@@ -214,6 +229,9 @@ class DataSetCommands {
   // The general-parameters dialog again after every retry; how it closed.
   ParametersResult ShowGeneralParametersUntilDone();
   void RunMergeWizard();
+  // The importer's own steps: the new data set's week and flags, then the
+  // importer with "Importando" in the status line and the busy cursor.
+  [[nodiscard]] bool RunImporter(ImporterKind kind);
   void ReopenKeptDataSet();
   void EndWithoutDataSet();
 

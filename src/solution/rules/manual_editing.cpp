@@ -1,6 +1,7 @@
 #include "solution/rules/manual_editing.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -9,9 +10,12 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/change_view.h"
+#include "engine/search/pending_change.h"
 #include "engine/search/placement_checks.h"
 #include "engine/search/placement_diagnosis.h"
+#include "engine/search/placement_transaction.h"
 #include "platform/user_interface.h"
+#include "solution/rules/session_reassignment.h"
 #include "solution/rules/session_texts.h"
 
 namespace {
@@ -45,6 +49,7 @@ void SetRingFlags(int32_t session, uint8_t keep, uint8_t set) {
 void ToggleRingState(EntityTable table, int32_t entity, int day, int slot, uint8_t bit, uint8_t other) {
   const int32_t session = SessionAtCell(table, entity, day, slot);
   if (session < 0) return;
+  PlacementTransaction edit;
   const bool setting = (Model().Sessions[session].SessionFlags & bit) == 0;
   if (setting) {
     SetRingFlags(session, static_cast<uint8_t>(~(bit | other)), bit);
@@ -52,6 +57,7 @@ void ToggleRingState(EntityTable table, int32_t entity, int day, int slot, uint8
     SetRingFlags(session, static_cast<uint8_t>(~bit), 0);
   }
   Model().DataModified = true;
+  edit.Commit();
 }
 
 // Every session of the entity's timetable: flags := (flags AND 4) OR
@@ -59,6 +65,7 @@ void ToggleRingState(EntityTable table, int32_t entity, int day, int slot, uint8
 void SetTimetableState(EntityTable table, int32_t entity, int day, int slot, uint8_t bit) {
   const int32_t session = SessionAtCell(table, entity, day, slot);
   if (session < 0) return;
+  PlacementTransaction edit;
   const uint8_t state = Model().Sessions[session].SessionFlags & bit;
   const int32_t* grid = GridOf(table, entity);
   const int cells = std::min(WeekCellCount(), GridCells);
@@ -67,6 +74,7 @@ void SetTimetableState(EntityTable table, int32_t entity, int day, int slot, uin
     if (occupant >= 0) SetRingFlags(occupant, SessionSearchMark, state);
   }
   Model().DataModified = true;
+  edit.Commit();
 }
 
 // The choice counters of the rows of the ring's "*" members, counted again.
@@ -111,10 +119,12 @@ int PutSession(int cell) {
     }
     PlacingSession = session;
   }
+  PlacementTransaction put;
   const int answer = PlaceSessionByHand(session, cell);
   if (answer == PutRefused) return answer;
   CountRingChoices(session);
   model.DataModified = true;
+  put.Commit();
   return answer;
 }
 
@@ -128,6 +138,7 @@ int PutFreeText(EntityTable table, int32_t entity, int cell) {
   placing.TeacherId = placing.GroupId = placing.RoomId = NoEntry;
   EntityIdOf(placing, table) = shown->ID;
 
+  PlacementTransaction put;
   PlacementDiagnosis diagnosis;
   DisplacementList list;
   ClearDisplacementList(list);
@@ -140,24 +151,33 @@ int PutFreeText(EntityTable table, int32_t entity, int cell) {
   }
   int answer = 0;
   if (diagnosis.Failure || diagnosis.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &diagnosis);
-  if (diagnosis.Failure || answer == ChangeViewDoNotPlace) return PutRefused;
+  if (diagnosis.Failure || answer == ChangeViewDoNotPlace) return PutRefused;  // nothing was written
 
   // The texts the window said would go, go.
   for (int32_t k : diagnosis.FreeTextsRemoved) {
-    if (FreeTextRecord* text = model.GetFreeText(k)) EmptyFreeText(*text);
+    if (FreeTextRecord* text = model.GetFreeText(k)) {
+      RecordBytes(*text);
+      EmptyFreeText(*text);
+    }
     model.DataModified = true;
   }
-  if (FreeTextLinesEmpty(placing)) return answer;
+  if (FreeTextLinesEmpty(placing)) {
+    put.Commit();
+    return answer;
+  }
   const int slot = NuevoTextoLibre();
   if (slot < 0) {
+    put.Commit();
     platform::UI().ShowMessage(AttentionTitle, FormatMessage(SLimTextLib, FreeTextCapacity),
                                platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
     return answer;
   }
   FreeTextRecord& stored = model.FreeTexts[slot];
+  RecordBytes(stored);
   stored = placing;
   stored.Cell = static_cast<int16_t>(cell);
   model.DataModified = true;
+  put.Commit();
   return answer;
 }
 
@@ -189,6 +209,7 @@ void FijarTodasSesiones(EntityTable table, int32_t entity, int day, int slot) {
   TimetableModel& model = Model();
   const int32_t session = SessionAtCell(table, entity, day, slot);
   if (session < 0) return;
+  PlacementTransaction edit;
   const uint8_t state = model.Sessions[session].SessionFlags & SessionFixed;
   for (int i = 0; i <= LastReadableSession(); ++i) {
     uint8_t& flags = model.Sessions[i].SessionFlags;
@@ -196,6 +217,7 @@ void FijarTodasSesiones(EntityTable table, int32_t entity, int day, int slot) {
     SetLogged(flags, static_cast<uint8_t>((flags & SessionSearchMark) | state));
   }
   model.DataModified = true;
+  edit.Commit();
 }
 
 int QuitarSesion(EntityTable table, int32_t entity, int day, int slot) {
@@ -204,10 +226,20 @@ int QuitarSesion(EntityTable table, int32_t entity, int day, int slot) {
   if (session < 0) {
     FreeTextRecord* text = model.GetFreeText(model.BuscarTextoLibre(day, slot, table, entity));
     if (!text) return -1;
+    PlacementTransaction cut;
+    RecordBytes(*text);
     EmptyFreeText(*text);
     model.DataModified = true;
+    cut.Commit();
     return 0;
   }
+  return TakeOutSession(session);
+}
+
+int TakeOutSession(int32_t session) {
+  TimetableModel& model = Model();
+  if (!ValidSession(session)) return -1;
+  PlacementTransaction cut;
   model.DataModified = true;
   const uint8_t flags = model.Sessions[session].SessionFlags;
   (void)RemoveRing(session);
@@ -216,20 +248,19 @@ int QuitarSesion(EntityTable table, int32_t entity, int day, int slot) {
     SetLogged(m.ChosenRoom, NoEntry);
     // A cut session keeps its fixed or marked state.
     SetLogged(m.SessionFlags, flags);
-    DescontarProfesorElegido(member);
+    ContarProfesorElegido(member);
     return true;
   });
+  cut.Commit();
   return 0;
 }
 
-void DescontarProfesorElegido(int32_t session) {
+void ContarProfesorElegido(int32_t session) {
   if (!ValidSession(session)) return;
   const SessionRecord& s = Model().Sessions[session];
   if (s.Teacher < ToBeChosen) return;
   CountWildcardChoices(s.TeacherSubject);
 }
-
-void ContarProfesorElegido(int32_t session) { DescontarProfesorElegido(session); }
 
 void HoldFreeText(int32_t freeText, bool cut) {
   const FreeTextRecord* text = Model().GetFreeText(freeText);
@@ -284,6 +315,8 @@ int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int da
   if (!withSession && !sourceText) return PutNothingHeld;
   if (day == source.Day && slot == source.Slot) return PutNothingHeld;
 
+  // Until the user has answered, the timetable is the one before the drag.
+  const PendingChangeScope pending;
   BeginManualChange();
   int sourceDay = source.Day;
   int sourceSlot = source.Slot;
@@ -302,34 +335,73 @@ int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int da
   }
   EditedFreeText = CurrentFreeText = source.FreeText;
   EditedSession = CurrentSession = PlacingSession = source.Session;
-  const FreeTextRecord keptText = sourceText ? *sourceText : FreeTextRecord{};
   if (sourceText) {
-    PlacingFreeText = keptText;
+    PlacingFreeText = *sourceText;
   } else {
     EmptyFreeText(PlacingFreeText);
   }
 
-  // Whatever the take-out changes is logged, so that a refused put leaves
-  // the timetable as it was, room layers included.
-  std::vector<TeacherSubjectRecord> rows(model.TeacherSubjects.begin(),
-                                         model.TeacherSubjects.begin() + std::min<std::size_t>(
-                                                                              TeacherSubjectCapacity,
-                                                                              model.TeacherSubjects.size()));
-  const bool modified = model.DataModified;
-  UndoLog log;
-  UndoLog* outer = ActiveUndoLog();
-  SetActiveUndoLog(&log);
+  // The take-out and the put are one edit: a refused put leaves the
+  // timetable as it was, room layers included.
+  PlacementTransaction move;
   const int taken = QuitarSesion(table, source.Entity, sourceDay, sourceSlot);
-  SetActiveUndoLog(outer);
   if (taken < 0) return PutNothingHeld;
 
   const int answer = PonerSesion(table, entity, day, withSession ? BlockStartSlot(source.Session, slot) : slot);
-  if (answer != PutRefused) return answer;
-
-  log.RollBack(0);
-  std::copy(rows.begin(), rows.end(), model.TeacherSubjects.begin());
-  if (!withSession && sourceText) model.FreeTexts[source.FreeText] = keptText;
-  model.DataModified = modified;
+  if (answer != PutRefused) {
+    move.Commit();
+    return answer;
+  }
+  move.RollBack();
   if (withSession) PlacingSession = EditedSession = -1;
+  return answer;
+}
+
+int PutReassignedSession(int32_t session, const ReassignmentTexts& boxes, const ReassignmentTexts& labels,
+                         EntityTable table, int32_t entity) {
+  TimetableModel& model = Model();
+  if (!ValidSession(session)) return PutNothingHeld;
+  int cell = NotPlaced;
+  WalkRing(session, [&](int member) {
+    const SessionRecord& m = model.Sessions[member];
+    if (IsRealSession(m) && m.PlacedCell != NotPlaced) cell = RingCell(m);
+    return cell == NotPlaced;
+  });
+  PlacementTransaction edit;
+  if (cell == NotPlaced) {
+    // Nowhere to put it back: the session takes its new overrides and stays
+    // where it is, out of the timetable.
+    const ReassignmentOutcome outcome = ReassignSession(session, boxes, labels, ReassignmentForm::Panel);
+    edit.Commit();
+    return outcome == ReassignmentOutcome::Written ? 0 : PutRefused;
+  }
+  // What the ring is taught by now: a "No" after a first kind was written
+  // still puts the ring back with that kind.
+  std::vector<std::array<int32_t, 3>> overrides;
+  const auto ringOverrides = [&] {
+    overrides.clear();
+    WalkRing(session, [&](int member) {
+      const SessionRecord& m = model.Sessions[member];
+      overrides.push_back({m.TeacherOverride, m.GroupOverride, m.RoomOverride});
+      return true;
+    });
+    return overrides;
+  };
+  const std::vector<std::array<int32_t, 3>> before = ringOverrides();
+  (void)TakeOutSession(session);
+  (void)ReassignSession(session, boxes, labels, ReassignmentForm::Panel);
+  if (ringOverrides() == before) {
+    edit.RollBack();
+    return PutRefused;
+  }
+  EditedSession = session;
+  PreparePut();
+  const int perDay = CellsPerDay();
+  const int answer = PonerSesion(table, entity, cell / perDay, cell % perDay);
+  if (answer == PutRefused) {
+    edit.RollBack();
+    return answer;
+  }
+  edit.Commit();
   return answer;
 }

@@ -11,13 +11,17 @@
 // A cell is (entity table shown, entity index, day, slot), the slot being
 // the half-hour cell of the day; its session is the entity's occupancy
 // there (the first layer for a room). Every change goes through PlaceRing
-// and RemoveRing and sets DataModified; the callers tell the windows.
+// and RemoveRing and sets DataModified; the callers tell the windows. Each
+// command is one PlacementTransaction, so that a caller that opens one
+// around it (a move made of several) may still take it back whole.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/model/model_records.h"
 #include "engine/model/timetable_model.h"
+
+struct ReassignmentTexts;
 
 // What PonerSesion answers besides 0 (placed, nothing to confirm) and the
 // change window's "&Poner" (200).
@@ -45,12 +49,17 @@ void FijarTodasSesiones(EntityTable table, int32_t entity, int day, int slot);
 // chosen rooms go, its fixed or marked state stays. A cell without a
 // session loses its free text instead. -1 when the cell holds neither.
 int QuitarSesion(EntityTable table, int32_t entity, int day, int slot);
+// The same for a session given by its index, placed or not: its ring out of
+// the timetable, its chosen rooms gone, its fixed or marked state kept, the
+// choice counters of its "*" teachers counted again. -1 for an index that
+// names no session.
+int TakeOutSession(int32_t session);
 
 // The choice counters of the session's teachers'-subject row, when its
 // teacher is the "*" one, counted again from the sessions that hold a
-// choice (each line once), after the session was taken out or placed: the
-// counters never drift and never wrap.
-void DescontarProfesorElegido(int32_t session);
+// choice (each line once), after the session was taken out (the choice
+// given back) or placed (the choice taken): one recount serves both, so
+// the counters never drift and never wrap.
 void ContarProfesorElegido(int32_t session);
 
 // A free text copied (cut) from a cell: its content is kept, so that a put
@@ -94,5 +103,20 @@ struct DragSource {
 // cell, the unit dragged landing where it is dropped. PutNothingHeld when
 // the drag held nothing or ends on its own cell. When the put is refused
 // (PutRefused) the timetable is put back exactly as it was: cells, room
-// layers, chosen rooms, flags, free text, counters and DataModified.
+// layers, chosen rooms, flags, free text, counters and DataModified. While
+// the change window asks, the drag is a pending change: a state saved then
+// holds the timetable before it (engine/search/pending_change.h).
 int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int day, int slot);
+
+// The session panel's put of a session whose reassignment boxes changed:
+// its ring taken out, reassigned from the boxes (ReassignSession, panel
+// form) and put back where it was, through the change window, all of it
+// one transaction. A refusal in the change window, or a reassignment that
+// changes no override (a "No" to its first question included), leaves the
+// timetable and the overrides byte for byte as they were (PutRefused). A
+// session that is not placed only takes its new overrides and stays out of
+// the timetable (0 when they changed, else PutRefused). Otherwise what
+// PonerSesion answers; PutAndGenerateDisplaced asks the caller to start
+// "PonerDesplazadas". `table` and `entity` are those of the timetable shown.
+int PutReassignedSession(int32_t session, const ReassignmentTexts& boxes, const ReassignmentTexts& labels,
+                         EntityTable table, int32_t entity);

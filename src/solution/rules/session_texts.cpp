@@ -44,16 +44,8 @@ std::string Cut(std::string text, std::size_t length) {
   return text;
 }
 
-// The abbreviation of a record in use; empty for none.
-std::string Abbrev(EntityTable table, int32_t index) {
-  const EntityRecord* record = EntityOf(table, index);
-  return record ? std::string(FieldText(record->ABREV)) : std::string();
-}
-
-std::string SubjectAbbrev(int32_t index) {
-  const SubjectNameRecord* name = Model().GetSubjectName(index);
-  return name ? std::string(FieldText(name->ABREV)) : std::string();
-}
+// The abbreviation of a record, as a text of its own; empty for none.
+std::string Abbrev(EntityTable table, int32_t index) { return std::string(EntityAbbrev(table, index)); }
 
 std::string Reassigned(EntityTable table, int32_t index) {
   if (index > LastOverrideValue) return {};
@@ -75,6 +67,14 @@ const TeacherSubjectRecord* TeacherSubjectOf(const SessionRecord& s) {
 }
 
 }  // namespace
+
+void ClearSessionNames() {
+  SessionTextSet& texts = SessionTexts;
+  for (std::string* text : {&texts.Subject, &texts.Teacher, &texts.Group, &texts.Room, &texts.TeacherHint,
+                            &texts.RoomHint}) {
+    text->clear();
+  }
+}
 
 std::string PositionText(int cell) {
   const int perDay = CellsPerDay();
@@ -111,7 +111,7 @@ SessionStatusTexts TextosSesionActual(int32_t session) {
     ShownPosition = -1;
   } else {
     PlacingSession = session;
-    texts.Subject = Cut(SubjectAbbrev(s->SubjectName), kTextLength);
+    texts.Subject = Cut(std::string(SubjectAbbrev(s->SubjectName)), kTextLength);
     texts.Teacher = Cut(Abbrev(EntityTable::Teachers, s->Teacher < ToBeChosen ? s->Teacher : s->ChosenTeacher),
                         kTextLength);
     texts.TeacherHint = s->Teacher == ToBeChosen ? "*" : "";
@@ -183,9 +183,10 @@ int NuevoTextoLibre() {
   for (int k = 0; k < slots; ++k) {
     FreeTextRecord& text = model.FreeTexts[k];
     if (text.Cell != FreeCell && !FreeTextLinesEmpty(text)) continue;
+    RecordBytes(text);
     EmptyFreeText(text);
     // The slots in use run from 0 to FreeTextCount - 1.
-    if (model.FreeTextCount <= k) model.FreeTextCount = k + 1;
+    if (model.FreeTextCount <= k) SetRecorded(model.FreeTextCount, k + 1);
     return k;
   }
   return -1;
@@ -295,6 +296,13 @@ int BuscarSesion(int start) {
     });
   }
   return found;
+}
+
+int SearchedSession(int shown) {
+  const int found = BuscarSesion(shown >= 0 ? shown : 0);
+  if (found >= 0) shown = found;
+  const SessionRecord* s = shown >= 0 && shown <= LastReadableSession() ? &Model().Sessions[shown] : nullptr;
+  return s ? s->NextInRing : -1;
 }
 
 int TextoPosicion(int session) {

@@ -373,7 +373,6 @@ TEST_F(EntityPagesTest, NewTeachersSubjectRowsEachHaveTheirOwnRecord) {
     table.Edit();
     table.SetText("ASIG", subject);
     table.SetText("NIVEL", "ESO");
-    window_->TeacherSubjectRowChanged();
     table.Post();
   }
   EXPECT_EQ(FieldText(Model().TeacherSubjects[1].ASIG), "MAT");

@@ -22,17 +22,7 @@
 
 namespace {
 
-// The window with the lines' grid as the current one: the lines typed are
-// stored as they are posted.
-class TypingWindow : public DataWindowCycle {
- public:
-  using DataWindowCycle::DataWindowCycle;
-
- protected:
-  bool LineGridActive(const dbase::Table&) const override { return true; }
-};
-
-class SubjectPagesTest : public WindowCycleFixture<TypingWindow> {
+class SubjectPagesTest : public WindowCycleFixture<DataWindowCycle> {
  protected:
   std::vector<std::string> Column(const dbase::Table& table, const char* field) const {
     std::vector<std::string> values;

@@ -273,10 +273,15 @@ TEST_F(RegenerationTest, AFailedRebuildWithNothingPlacedSaysNothing) {
 
   EXPECT_EQ(RegenerateSessions(), 0);
   EXPECT_TRUE(ui_.Messages().empty());
+  // Nor with a solution emptied, as a new data set starts.
+  model.ClearSolution(1);
+  EXPECT_EQ(RegenerateSessions(), 0);
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 // A connection of 60 lines taught together in a two-hour block is one ring
-// of 120 units, more than the 110 positions of the original match arrays.
+// of 120 units, more than the 110 positions (MatchPositions) the matchers'
+// outputs start with.
 // Large connection rings (120 members; 300, the most a connection of 100
 // lines of three units gives) come back whole and placed: the ring repair
 // follows links as far as a ring reaches.

@@ -24,6 +24,7 @@
 #include "engine/preparation/session_building.h"
 #include "engine/search/change_view.h"
 #include "engine/search/generation_run.h"
+#include "engine/search/placement_transaction.h"
 #include "engine/search/room_chooser.h"
 #include "engine/search/run_state.h"
 #include "platform/user_interface.h"
@@ -503,6 +504,59 @@ TEST_F(PlacementTransactionTest, PlacingAndGeneratingTheDisplacedPlacesThemAgain
     }
   }
   EXPECT_TRUE(ValidateTimetable().Valid) << ValidateTimetable().Report();
+}
+
+TEST_F(PlacementTransactionTest, NestedTransactionsTakeBackTheirOwnChangesOrEverything) {
+  TimetableModel& model = Model();
+  model.DataModified = false;
+  model.TeacherSubjectCount = std::max(model.TeacherSubjectCount, 1);  // its counters are compared
+  const EditSnapshot before = EditSnapshot::Take();
+  FreeTextRecord& text = model.FreeTexts[0];
+  uint8_t& counter = model.TeacherSubjects[0].ChoiceCounters[0];
+  {
+    PlacementTransaction outer;
+    RemoveRing(inTheWay_[0]);
+    const EditSnapshot afterFirst = EditSnapshot::Take();
+    {
+      PlacementTransaction inner;
+      RemoveRing(inTheWay_[1]);
+      RecordBytes(text);
+      text.Cell = Cell(3, 0);
+      SetField(text.TextLines[0], "Tutoria");
+      SetRecorded(counter, uint8_t{7});
+      inner.RollBack();
+    }
+    EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(afterFirst), "") << "the inner one takes back its own only";
+    {
+      PlacementTransaction inner;
+      ASSERT_EQ(PlaceSessionByHand(school_.matSession, Cell(2, 3)), 0);  // a transaction of its own, committed
+      RemoveRing(inTheWay_[1]);
+      inner.Commit();
+    }
+    EXPECT_EQ(model.Sessions[school_.matSession].PlacedCell, Cell(2, 3));
+    // Left open: rolled back as it ends.
+  }
+  EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(before), "");
+  EXPECT_EQ(ActiveUndoLog(), nullptr);
+  EXPECT_EQ(EditLog(), nullptr);
+
+  // Committed, the changes stay.
+  {
+    PlacementTransaction edit;
+    RemoveRing(inTheWay_[0]);
+    edit.Commit();
+  }
+  EXPECT_EQ(model.Sessions[inTheWay_[0]].PlacedCell, NotPlaced);
+  EXPECT_TRUE(model.DataModified);
+
+  // A search's own log does not take back a "*" choice or its counter:
+  // only an edit by hand records those.
+  UndoLog search;
+  SetActiveUndoLog(&search);
+  SetRecorded(counter, uint8_t{3});
+  search.RollBack(0);
+  SetActiveUndoLog(nullptr);
+  EXPECT_EQ(counter, 3);
 }
 
 TEST_F(PlacementTransactionTest, AFreeCellIsTakenWithoutAsking) {

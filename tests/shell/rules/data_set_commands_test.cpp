@@ -18,6 +18,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
+#include "engine/preparation/data_entry_services.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/automatic_copy.h"
@@ -90,7 +91,11 @@ class ScriptedDialogs : public DataSetDialogs {
   }
   int RunMergeWizard() override { return Merge ? Merge() : 0; }
   int RunImportWizard() override { return ImportTag; }
-  void RunImporter(ImporterKind kind) override { Importers.push_back(kind); }
+  bool RunImporter(ImporterKind kind) override {
+    Importers.push_back(kind);
+    if (DuringImport) DuringImport();
+    return ImportSucceeds;
+  }
   void ShowSavedStates(DataSetCommands& commands) override {
     if (StateToRestore) commands.RestoreSavedState(*StateToRestore);
   }
@@ -102,6 +107,8 @@ class ScriptedDialogs : public DataSetDialogs {
   std::function<int()> Merge;
   int ImportTag = -1;
   std::vector<ImporterKind> Importers;
+  bool ImportSucceeds = true;
+  std::function<void()> DuringImport;
   std::optional<std::string> StateToRestore;
 
  private:
@@ -671,6 +678,52 @@ TEST_F(DataSetCommandsTest, TheImportWizardsResultChoosesTheImporter) {
       EXPECT_TRUE(workspaces_.Called("ShowStartMenu"));
     }
   }
+}
+
+TEST_F(DataSetCommandsTest, TheImporterRunsOnTheNewDataSetsWeekAndAFailedOneLeavesNoDataSet) {
+  Open(escuela_);
+  Model().Parameters.HalfHourMode = 1;
+  DataErrorFlag = 1;
+  dialogs_.ImportTag = 0;
+  // The dialog asks to be shown again once, then is accepted.
+  dialogs_.ParametersResults = {ParametersResult::Retry, ParametersResult::Accepted};
+  struct Seen {
+    int halfHours = -1;
+    int errorFlag = -1;
+    std::size_t parametersShown = 0;
+    std::string status;
+    int busy = 0;
+    bool loaded = true;
+  } seen;
+  dialogs_.DuringImport = [&] {
+    seen = {Model().Parameters.HalfHourMode, DataErrorFlag, dialogs_.ParametersShownWithFields.size(),
+            ui_.StatusTexts().empty() ? "" : ui_.StatusTexts().back(), ui_.BusyDepth(), Model().DataLoaded};
+  };
+  commands_.MImportardatosClick();
+  EXPECT_EQ(seen.halfHours, 0);
+  EXPECT_EQ(seen.errorFlag, 0);
+  EXPECT_EQ(dialogs_.ParametersShownWithFields, (std::vector<bool>{false, true}));
+  EXPECT_EQ(seen.parametersShown, 2u);
+  EXPECT_EQ(seen.status, "Importando");
+  EXPECT_EQ(seen.busy, 1);
+  // Nothing counts as loaded while the tables are being imported.
+  EXPECT_FALSE(seen.loaded);
+  EXPECT_EQ(ui_.StatusTexts().back(), "");
+  EXPECT_EQ(ui_.BusyDepth(), 0);
+  EXPECT_TRUE(Model().DataLoaded);
+  EXPECT_TRUE(workspaces_.Called("ShowDataWorkspace 1"));
+
+  // The importer said why it stopped: no data set, none half made.
+  Open(escuela_);
+  dialogs_.ImportSucceeds = false;
+  dialogs_.DuringImport = nullptr;
+  commands_.MImportardatosClick();
+  EXPECT_TRUE(DataFilePath.empty());
+  EXPECT_FALSE(Model().DataLoaded);
+  EXPECT_EQ(Model().Parameters.LockEntityNames, 0);
+  EXPECT_TRUE(workspaces_.Called("ShowStartMenu"));
+  EXPECT_FALSE(workspaces_.Called("ShowDataWorkspace 1"));
+  EXPECT_EQ(ui_.BusyDepth(), 0);
 }
 
 TEST_F(DataSetCommandsTest, AnImportThatImportedNothingLeavesTheAutomaticCopyAlone) {

@@ -3,7 +3,8 @@
 // solution, a cut session keeping its state, the put of a copied session
 // that is still placed, a put refused for too many rings in the way, the
 // free texts that follow the timetable they are put in, and a thousand
-// random edits after which the timetable holds together, the "*" teacher
+// random edits, each first taken back (the model byte for byte as before)
+// and then kept, after which the timetable holds together, the "*" teacher
 // counters are what the sessions say, and every refused drag left the
 // timetable as it was.
 #include "solution/rules/manual_editing.h"
@@ -20,17 +21,22 @@
 #include <utility>
 #include <vector>
 
+#include "bench/headless_generation.h"
 #include "bench/timetable_validator.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/session_building.h"
+#include "engine/model/cell_codes.h"
 #include "engine/search/change_view.h"
+#include "engine/search/generation_run.h"
 #include "engine/search/placement_checks.h"
+#include "engine/search/placement_transaction.h"
 #include "engine/search/room_chooser.h"
 #include "platform/user_interface.h"
 #include "solution/rules/session_texts.h"
 #include "solution/timetable_school.h"
+#include "storage/data_set_file.h"
 #include "support/data_set_builder.h"
 #include "support/run_fixture.h"
 
@@ -391,8 +397,20 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
   }
   for (int row = 0; row < model.TeacherSubjectCount; ++row) CountWildcardChoices(row);
   const EntityTable tables[] = {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms};
+  // Free texts on free cells, to be cut, put and dragged too.
+  for (int n = 0; n < 30; ++n) {
+    const EntityTable table = tables[below(3)];
+    const int32_t entity = below(model.Count(table));
+    const int cell = below(week);
+    if (Occupant(GridOf(table, entity), cell) >= 0) continue;
+    FreeTextRecord& text = model.FreeTexts[NuevoTextoLibre()];
+    text.Cell = static_cast<int16_t>(cell);
+    (table == EntityTable::Teachers ? text.TeacherId : table == EntityTable::Groups ? text.GroupId : text.RoomId) =
+        entity;
+    SetField(text.TextLines[0], "Texto " + std::to_string(n));
+  }
 
-  int puts = 0, refusedDrags = 0;
+  int puts = 0, refusedDrags = 0, textsMoved = 0, choosing = 0;
   for (int edit = 0; edit < 1000; ++edit) {
     SCOPED_TRACE(edit);
     const EntityTable table = tables[below(3)];
@@ -400,42 +418,79 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
     const int day = below(model.Parameters.DaysPerWeek);
     const int slot = below(12) & ~1;
     const int answers[] = {ChangeViewPlace, ChangeViewDoNotPlace, ChangeViewPlaceDisplaced};
-    view_.QueueButton(answers[below(3)]);
-    switch (below(8)) {
-      case 0: FijarSesion(table, entity, day, slot); break;
-      case 1: MarcarSesion(table, entity, day, slot); break;
-      case 2: (below(2) ? FijarTodoElemento : MarcarTodoElemento)(table, entity, day, slot); break;
-      case 3: FijarTodasSesiones(table, entity, day, slot); break;
-      case 4:
-        EditedSession = SessionAtCell(table, entity, day, slot);
-        (void)QuitarSesion(table, entity, day, slot);
-        break;
-      case 5:
-        EditedSession = SessionAtCell(table, entity, day, slot);
-        break;
-      case 6:
-        PreparePut();
-        if (PonerSesion(table, entity, day, BlockStartSlot(PlacingSession, slot)) != PutRefused) ++puts;
-        break;
-      default: {
-        // From a placed session's cell, mostly, so that drags do happen.
-        DragSource source{day, slot, entity, SessionAtCell(table, entity, day, slot), -1};
-        const int pick = below(model.LastSessionIndex + 1);
-        const SessionRecord& picked = model.Sessions[pick];
-        const int32_t owner = picked.PlacedCell >= 0 ? PlacementEntity(picked, table) : -1;
-        const int fromDay = picked.PlacedCell / 12, fromSlot = picked.PlacedCell % 12;
-        if (owner >= 0 && SessionAtCell(table, owner, fromDay, fromSlot) >= 0) {
-          source = DragSource{fromDay, fromSlot, owner, SessionAtCell(table, owner, fromDay, fromSlot), -1};
-        }
-        const TimetableSnapshot before = TimetableSnapshot::Take();
-        const bool modified = model.DataModified;
-        if (DropDrag(source, table, entity, below(model.Parameters.DaysPerWeek), below(12) & ~1) == PutRefused) {
-          ++refusedDrags;
-          ASSERT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "") << "a refused drag restores everything";
-          ASSERT_EQ(model.DataModified, modified);
-        }
-        break;
+    const int answer = answers[below(3)];
+    const int kind = below(8);
+    const int fixOrMark = below(2);
+    // A drag from a placed session's cell, mostly, so that drags do happen.
+    DragSource source{day, slot, entity, SessionAtCell(table, entity, day, slot),
+                      model.BuscarTextoLibre(day, slot, table, entity)};
+    const SessionRecord& picked = model.Sessions[below(model.LastSessionIndex + 1)];
+    const int32_t owner = picked.PlacedCell >= 0 ? PlacementEntity(picked, table) : -1;
+    const int fromDay = picked.PlacedCell / 12, fromSlot = picked.PlacedCell % 12;
+    if (owner >= 0 && SessionAtCell(table, owner, fromDay, fromSlot) >= 0) {
+      source = DragSource{fromDay, fromSlot, owner, SessionAtCell(table, owner, fromDay, fromSlot), -1};
+    }
+    const int dropDay = below(model.Parameters.DaysPerWeek);
+    const int dropSlot = below(12) & ~1;
+
+    // A "*" line placed nowhere has its teacher still to choose, as after a
+    // regeneration: the put chooses it.
+    const auto linePlaced = [&](int32_t line) {
+      for (int i = 0; i <= model.LastSessionIndex; ++i) {
+        if (model.Sessions[i].Line == line && model.Sessions[i].PlacedCell != NotPlaced) return true;
       }
+      return false;
+    };
+    if (kind == 6 && EditedSession >= 0 && model.Sessions[EditedSession].Teacher == ToBeChosen &&
+        !linePlaced(model.Sessions[EditedSession].Line)) {
+      for (int i = 0; i <= model.LastSessionIndex; ++i) {
+        if (model.Sessions[i].Line == model.Sessions[EditedSession].Line) model.Sessions[i].ChosenTeacher = NoEntry;
+      }
+      CountWildcardChoices(model.Sessions[EditedSession].TeacherSubject);
+      ++choosing;
+    }
+
+    // The same edit twice: rolled back, then committed.
+    const int32_t edited = EditedSession, editedText = EditedFreeText;
+    const auto copy = [&] {
+      EditedSession = SessionAtCell(table, entity, day, slot);
+      EditedFreeText = model.BuscarTextoLibre(day, slot, table, entity);
+      HoldFreeText(EditedFreeText, kind == 4 && EditedSession < 0);
+    };
+    const auto run = [&]() {
+      EditedSession = edited;
+      EditedFreeText = editedText;
+      view_.Clear();
+      view_.QueueButton(answer);
+      switch (kind) {
+        case 0: FijarSesion(table, entity, day, slot); return 0;
+        case 1: MarcarSesion(table, entity, day, slot); return 0;
+        case 2: (fixOrMark ? FijarTodoElemento : MarcarTodoElemento)(table, entity, day, slot); return 0;
+        case 3: FijarTodasSesiones(table, entity, day, slot); return 0;
+        case 4: copy(); return QuitarSesion(table, entity, day, slot);
+        case 5: copy(); return 0;
+        case 6: PreparePut(); return PonerSesion(table, entity, day, BlockStartSlot(PlacingSession, slot));
+        default: return DropDrag(source, table, entity, dropDay, dropSlot);
+      }
+    };
+    const EditSnapshot before = EditSnapshot::Take();
+    {
+      PlacementTransaction trial;
+      run();
+      trial.RollBack();
+    }
+    ASSERT_EQ(EditSnapshot::Take().DifferenceFrom(before), "") << "edit " << kind << " taken back";
+
+    PlacementTransaction kept;
+    const int outcome = run();
+    kept.Commit();
+    if (kind == 6 && outcome != PutRefused) ++puts;
+    if ((kind == 6 && PlacingSession < 0 && outcome != PutNothingHeld) || (kind == 7 && source.Session < 0)) {
+      textsMoved += outcome != PutRefused && outcome != PutNothingHeld;
+    }
+    if (kind == 7 && outcome == PutRefused) {
+      ++refusedDrags;
+      ASSERT_EQ(EditSnapshot::Take().DifferenceFrom(before), "") << "a refused drag restores everything";
     }
     view_.Clear();
     const TimetableValidation validity = ValidateTimetable();
@@ -453,6 +508,79 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
   // The random walk did put and refuse.
   EXPECT_GT(puts, 20);
   EXPECT_GT(refusedDrags, 5);
+  EXPECT_GT(textsMoved, 5);
+  EXPECT_GT(choosing, 0);
+}
+
+// The change window of a drag: "Poner desplazadas (&Generar)" when it is
+// offered, else "&No poner" (the drag is then put back).
+class PlaceDisplacedWhenOffered : public ChangeView {
+ public:
+  ChangeViewAnswer Show(const ChangeViewContent& content) override {
+    return {content.OfferPlaceDisplaced ? ChangeViewPlaceDisplaced : ChangeViewDoNotPlace, content.FirstCombination};
+  }
+};
+
+// A real school generated; then a session of "Filosofia" dragged in its
+// teacher's timetable onto a cell the teacher has prohibited, accepted with
+// "Poner desplazadas": the advanced run at power 3 places the rings it
+// displaced elsewhere and leaves the one the user put where it was put.
+TEST(HandPlacedRing, StaysWhereItWasPutWhileTheDisplacedOnesArePlacedAgain) {
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  ui.SetDefaultAnswer(platform::MessageAnswer::No);
+  PlaceDisplacedWhenOffered view;
+  SetChangeView(&view);
+  HeadlessRunHost host;
+  SetRunHost(&host);
+  InjectRandomSeed(3);
+  ResetCurrentModel();
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/Brazil.DAT"), 1);
+  host.Settings = ConditionSettings(RunConditions::Usual, 2, false);
+  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  const TimetableModel& model = Model();
+
+  int dragged = -1;
+  int target = -1;
+  for (int i = 0; i <= model.LastSessionIndex && dragged < 0; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    const SubjectNameRecord* name = s.Line == NoEntry ? nullptr : Model().GetSubjectName(s.SubjectName);
+    if (!name || std::string(name->ABREV).rfind("Filosofia", 0) != 0 || s.PlacedCell == NotPlaced) continue;
+    const EntityRecord& teacher = model.Teachers[s.Teacher];
+    for (int cell = 0; cell < WeekCellCount() && dragged < 0; cell += 2) {
+      if (teacher.CUAD[cell] != 'x' && teacher.CUAD[cell] != 'z') continue;
+      const int perDay = CellsPerDay();
+      const DragSource source{s.PlacedCell / perDay, s.PlacedCell % perDay, s.Teacher, i, -1};
+      if (DropDrag(source, EntityTable::Teachers, s.Teacher, cell / perDay, cell % perDay) == PutAndGenerateDisplaced) {
+        dragged = i;
+        target = cell;
+      }
+    }
+  }
+  ASSERT_GE(dragged, 0) << "a drag onto a prohibited cell that displaces rings";
+  ASSERT_EQ(model.Sessions[dragged].PlacedCell, target);
+  std::vector<int> displaced;
+  for (int k = 0; k < DisplacedSessionCapacity && DisplacedSessions[k] != -1; ++k) displaced.push_back(DisplacedSessions[k]);
+  ASSERT_FALSE(displaced.empty());
+  const int32_t line = model.Sessions[dragged].Line;
+
+  host.Settings = ConditionSettings(RunConditions::Usual, 3, true);
+  EXPECT_EQ(RunHeadlessGeneration(PonerDesplazadas), RunOutcome::Finished);
+
+  bool stays = false;
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    stays |= model.Sessions[i].Line == line && model.Sessions[i].PlacedCell == target;
+  }
+  EXPECT_TRUE(stays) << "the hand-placed ring is where the user put it";
+  for (int session : DisplacedSessions) {
+    if (session == -1) break;
+    EXPECT_NE(model.Sessions[session].PlacedCell, NotPlaced) << session;
+  }
+
+  SetRunHost(nullptr);
+  SetChangeView(nullptr);
+  InjectRandomSeed(std::nullopt);
+  platform::SetUserInterface(nullptr);
 }
 
 }  // namespace

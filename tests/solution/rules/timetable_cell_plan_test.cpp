@@ -1,6 +1,6 @@
 // What a cell of a timetable grid shows: its sessions line by line, its
 // state colour, a session of several hours shown once.
-#include "solution/rules/timetable_cell_plan.h"
+#include "storage/timetable_cell_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +133,8 @@ TEST_F(TimetableCellPlanTest, StateColoursFreeTextAndPermutationMark) {
   Model().FreeTextCount = 1;
   EXPECT_EQ(Plan(EntityTable::Teachers, ana_, 3, 0).FreeText, 0);
   PermutationMarks[1] = {plain, CellOf(2, 0)};
-  EXPECT_EQ(Plan(EntityTable::Teachers, ana_, 2, 0).PermutationMark, 1);
-  EXPECT_EQ(Plan(EntityTable::Teachers, ana_, 1, 0).PermutationMark, 0);
+  EXPECT_EQ(PermutationMarkOf(Plan(EntityTable::Teachers, ana_, 2, 0).Session), 1);
+  EXPECT_EQ(PermutationMarkOf(Plan(EntityTable::Teachers, ana_, 1, 0).Session), 0);
 }
 
 // In half-hour mode the lower half of an hour continues a session of the

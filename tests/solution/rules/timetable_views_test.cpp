@@ -10,31 +10,13 @@
 
 namespace {
 
-TEST(TimetableViews, EachGridModeDrawsWithItsLayoutAndTable) {
-  struct Case {
-    int mode;
-    int layout;
-    EntityTable table;
-    bool all;
-  };
-  const Case cases[] = {
-      {SingleTeacherMode, SingleTeacherLayout, EntityTable::Teachers, false},
-      {SingleGroupMode, SingleGroupLayout, EntityTable::Groups, false},
-      {SingleRoomMode, SingleRoomLayout, EntityTable::Rooms, false},
-      {AllTeachersMode, AllTeachersLayout, EntityTable::Teachers, true},
-      {AllGroupsMode, AllGroupsLayout, EntityTable::Groups, true},
-      {AllRoomsMode, AllRoomsLayout, EntityTable::Rooms, true},
-  };
-  for (const Case& c : cases) {
-    const std::optional<GridModeView> view = ViewOfGridMode(c.mode);
-    ASSERT_TRUE(view) << c.mode;
-    EXPECT_EQ(view->Layout, c.layout) << c.mode;
-    EXPECT_EQ(view->Table, c.table) << c.mode;
-    EXPECT_EQ(view->AllEntities, c.all) << c.mode;
-    EXPECT_EQ(IsAllEntitiesMode(c.mode), c.all) << c.mode;
+// The six views, their layouts and tables are checked through the window
+// (solution_window_test.cpp); a mode outside them has no view.
+TEST(TimetableViews, AModeOutsideTheSixHasNoView) {
+  for (int mode : {-1, 0, 7}) {
+    EXPECT_FALSE(ViewOfGridMode(mode)) << mode;
+    EXPECT_FALSE(IsAllEntitiesMode(mode)) << mode;
   }
-  EXPECT_FALSE(ViewOfGridMode(0));
-  EXPECT_FALSE(ViewOfGridMode(7));
 }
 
 class EntityRowsTest : public TimetableSchool {

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QTest>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string_view>
 #include <gtest/gtest.h>
 
 // The child of `parent` named `name` of type T; fails the test (and answers
@@ -18,6 +20,20 @@ T* FindNamed(const QObject* parent, const QString& name) {
   const QList<T*> found = parent->findChildren<T*>(name);
   EXPECT_EQ(found.size(), 1) << "components named " << name.toStdString();
   return found.size() == 1 ? found.front() : nullptr;
+}
+
+// Types into whatever has the focus, as the user does, letting the events
+// each key posts run.
+inline void TypeKeys(std::string_view text) {
+  for (const char ch : text) {
+    QTest::keyClick(QApplication::focusWidget(), ch, Qt::NoModifier);
+    QApplication::processEvents();
+  }
+}
+// A key pressed in `to`, by default in whatever has the focus.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* to = nullptr) {
+  QTest::keyClick(to ? to : QApplication::focusWidget(), key, modifiers);
+  QApplication::processEvents();
 }
 
 // Acts on each window of type F once it shows: a modal dialog's exec()

@@ -1,15 +1,18 @@
-// What one cell of a timetable grid shows, decided from the model without
+// What one cell of a timetable shows, decided from the model without
 // drawing: which sessions stand in the cell (a room cell up to ten at once,
 // one per layer), the state colour of the cell, whether it only continues
-// the session of the hour above, which sessions take its lines, its free
-// text and its permutation mark. The grid paints what this decides.
+// the session of the unit before it, which sessions take its lines and its
+// free text. The solution grid paints what this decides and the printed
+// timetables print it, so that screen and paper show the same cell.
 //
 // A cell of an hour row is one part; in half-hour mode it has two, the
-// upper and the lower half hour, each planned on its own.
+// upper and the lower half hour, each planned on its own (a printed
+// timetable in half-hour mode has a row for each).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/model/timetable_model.h"
@@ -45,8 +48,20 @@ struct CellPartRequest {
   bool FirstHourShown = false;   // the row is the first hour the view shows
   bool EveryCell = false;        // texts in every cell of a multiple session
   bool AccumulateGroups = false; // a teacher's groups of one session on one line
+  // A blank line of the free text keeps its place (the prints); on screen
+  // it is left out and the next line moves up.
+  bool BlankTextLinesKeepPlace = false;
   int32_t SelectedSession = -1;  // the view's current session (the layout's)
   int32_t SelectedEntity = -1;   // the window's current entity
+};
+
+// A line of the free text drawn in a part: the part's line it takes and
+// the free text's line (0 to 4) written there.
+struct FreeTextLine {
+  int Line = 0;
+  int Text = 0;
+
+  bool operator==(const FreeTextLine&) const = default;
 };
 
 struct CellPartPlan {
@@ -58,12 +73,28 @@ struct CellPartPlan {
   bool Merged = false;
   std::vector<int32_t> Lines;  // the sessions drawn, one per line, in order
   int FreeText = -1;           // the free text standing in the cell
-  int PermutationMark = 0;     // 1..9, 0 none
+  std::vector<FreeTextLine> TextLines;  // its lines under the sessions
+  // The sessions and written free-text lines the part's lines could not
+  // take; the part says so on its last line (OverflowMark).
+  int Overflow = 0;
 };
+
+// "+n" for a part that left n entries out; empty when it left none.
+std::string OverflowMark(const CellPartPlan& plan);
 
 // One session on a line of the part: 1 drawn; -1 not the shown entity's
 // (another member of its ring); -2 nothing more goes into the cell (a
 // teacher's line after the first when the groups are accumulated).
 int SessionLineVerdict(EntityTable table, bool accumulateGroups, int line, int32_t session, int32_t entity);
 
+// The sessions that take the lines of the part's cell, at most its Lines:
+// for each list holding a session at the cell, its ring walked from its
+// lowest member; each member of a valid subject line that stands in the
+// cell (placed there, or earlier with a length that covers it) and passes
+// SessionLineVerdict takes the next line.
+std::vector<int32_t> CellLineSessions(const CellPartRequest& request, const CellSessionLists& lists);
+
+// The whole plan of a part: its sessions as CellLineSessions takes them,
+// then the lines of its free text, within the part's Lines; a part that
+// continues the one before it draws neither.
 CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists& lists);

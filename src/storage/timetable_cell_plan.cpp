@@ -1,11 +1,11 @@
-#include "solution/rules/timetable_cell_plan.h"
+#include "storage/timetable_cell_plan.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/ring_matching.h"
 #include "engine/model/session_rings.h"
-#include "solution/rules/permutation_marks.h"
 
 namespace {
 
@@ -62,7 +62,6 @@ CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists
   const int c = request.Slot + request.Half;
   if (c < 0 || c >= std::min(CellsPerDay(), CellsPerDayLimit) || request.Day < 0) return plan;
   TimetableModel& model = Model();
-  const std::vector<SessionRecord>& sessions = model.Sessions;
   plan.Cell = request.Day * CellsPerDay() + c;
   const int32_t first = lists[0][c];
   plan.Session = first;
@@ -90,14 +89,53 @@ CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists
                                                     request.Table, request.Entity);
     }
   }
-  plan.PermutationMark = PermutationMarkOf(first);
   if (plan.Merged) return plan;
 
+  // Every session that stands in the part, then the free text under them,
+  // as far as the part's lines go; what is left over is counted.
+  const int lines = std::max(request.Lines, 0);
+  CellPartRequest unbounded = request;
+  unbounded.Lines = std::numeric_limits<int>::max();
+  plan.Lines = CellLineSessions(unbounded, lists);
+  if (static_cast<int>(plan.Lines.size()) > lines) {
+    plan.Overflow = static_cast<int>(plan.Lines.size()) - lines;
+    plan.Lines.resize(static_cast<std::size_t>(lines));
+  }
+  if (const FreeTextRecord* text = model.GetFreeText(plan.FreeText)) {
+    int line = static_cast<int>(plan.Lines.size());
+    for (int t = 0; t < 5; ++t) {
+      if (text->TextLines[t][0] == 0) {
+        if (request.BlankTextLinesKeepPlace) ++line;
+        continue;
+      }
+      if (line < lines) {
+        plan.TextLines.push_back({line, t});
+      } else {
+        ++plan.Overflow;
+      }
+      ++line;
+    }
+  }
+  return plan;
+}
+
+std::string OverflowMark(const CellPartPlan& plan) {
+  return plan.Overflow > 0 ? "+" + std::to_string(plan.Overflow) : std::string();
+}
+
+std::vector<int32_t> CellLineSessions(const CellPartRequest& request, const CellSessionLists& lists) {
+  std::vector<int32_t> taken;
+  const int c = request.Slot + request.Half;
+  if (c < 0 || c >= std::min(CellsPerDay(), CellsPerDayLimit) || request.Day < 0) return taken;
+  const TimetableModel& model = Model();
+  const std::vector<SessionRecord>& sessions = model.Sessions;
+  const int cell = request.Day * CellsPerDay() + c;
   // Each ring once, walked from its lowest member: the members that stand
   // in this cell take the next lines.
   std::vector<int> ringsSeen;
-  bool full = false;
-  for (int list = 0; list < CellSessionListCount && !full && request.Lines > 0; ++list) {
+  const int lines = request.Lines;
+  bool full = lines <= 0;
+  for (int list = 0; list < CellSessionListCount && !full; ++list) {
     const int32_t session = lists[list][c];
     if (session < 0) break;
     const int lowest = LowestMember(session);
@@ -105,15 +143,14 @@ CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists
     ringsSeen.push_back(lowest);
     WalkRing(lowest, [&](int member) {
       const SessionRecord& m = sessions[member];
-      if (!IsRealSession(m) || m.PlacedCell < 0 || plan.Cell < m.PlacedCell || plan.Cell >= m.PlacedCell + m.Length) {
-        return true;
-      }
-      const int verdict = SessionLineVerdict(request.Table, request.AccumulateGroups,
-                                             static_cast<int>(plan.Lines.size()), member, request.Entity);
-      if (verdict == 1) plan.Lines.push_back(member);
-      full = verdict == -2 || static_cast<int>(plan.Lines.size()) >= request.Lines;
+      const bool validLine = IsRealSession(m) && m.Line < model.SubjectLineCount;
+      if (!validLine || m.PlacedCell < 0 || cell < m.PlacedCell || cell >= m.PlacedCell + m.Length) return true;
+      const int verdict = SessionLineVerdict(request.Table, request.AccumulateGroups, static_cast<int>(taken.size()),
+                                             member, request.Entity);
+      if (verdict == 1) taken.push_back(member);
+      full = verdict == -2 || static_cast<int>(taken.size()) >= lines;
       return !full;
     });
   }
-  return plan;
+  return taken;
 }

@@ -1,0 +1,217 @@
+// The rows typed into the data window's tables reach the model when they
+// are posted: a subject name, a teacher, group or room, a subject line
+// (through either of its views) or a teachers'-subject row is stored into
+// the record its ID names, and a new abbreviation reaches every field that
+// names the record. Until then the model holds the row as it was, so a
+// cancelled edit has nothing to undo, and a save first ends the edits
+// pending (CommitPendingEdits).
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataentry/rules/data_window_cycle.h"
+#include "dataentry/rules/entity_pages.h"
+#include "dataentry/rules/table_guards.h"
+#include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/preparation/connection_layout.h"
+#include "storage/data_module.h"
+#include "storage/open_data_set.h"
+
+namespace {
+
+// Every field of a row, as stored.
+std::string RowValues(const dbase::RecordView& row, const dbase::Table& table) {
+  std::string values;
+  for (int f = 0; f < static_cast<int>(table.Fields().size()); ++f) values += row.Raw(f);
+  return values;
+}
+
+// The record a row names; -1 for none (a blank ID, the "*" rows).
+int RowSlot(const dbase::RecordView& row, int capacity) {
+  if (row.IsBlank("ID")) return -1;
+  const long long slot = row.Integer("ID");
+  return slot >= 0 && slot < capacity ? static_cast<int>(slot) : -1;
+}
+
+int CapacityOf(DataWindowCycle::EditedTable kind) {
+  using Kind = DataWindowCycle::EditedTable;
+  switch (kind) {
+    case Kind::Names: return SubjectNameCapacity;
+    case Kind::Teachers: return TeacherCapacity;
+    case Kind::Groups: return GroupCapacity;
+    case Kind::Rooms: return RoomCapacity;
+    case Kind::Lines: return SubjectLineCapacity;
+    case Kind::TeacherSubjects: break;
+  }
+  return TeacherSubjectCapacity;
+}
+
+}  // namespace
+
+void DataWindowCycle::ListenToRows() {
+  TDataMod& d = data_;
+  const auto listen = [this](dbase::Table& table, EditedTable kind) {
+    listeners_.emplace_back(&table, table.AddListener([this, kind](dbase::Table& sender, const dbase::Notification& n) {
+      RowsHeard(kind, sender, n);
+    }));
+  };
+  listen(d.TablaNomAsg, EditedTable::Names);
+  listen(d.TablaProf, EditedTable::Teachers);
+  listen(d.TablaGrup, EditedTable::Groups);
+  listen(d.TablaAula, EditedTable::Rooms);
+  listen(d.TablaAsig, EditedTable::Lines);
+  listen(d.TablaAsigEstruct, EditedTable::Lines);
+  listen(d.TablaAsigProf, EditedTable::TeacherSubjects);
+}
+
+void DataWindowCycle::StopListeningToRows() {
+  for (const auto& [table, id] : listeners_) table->RemoveListener(id);
+  listeners_.clear();
+}
+
+void DataWindowCycle::RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification) {
+  const bool state = notification.change == dbase::Change::State;
+  // The row as it was when its edit began, to tell a changed row from one
+  // posted as it was; a new row has none.
+  std::optional<EditStart> began;
+  if (state) {
+    const auto at = std::find_if(editStarts_.begin(), editStarts_.end(),
+                                 [&](const EditStart& start) { return start.Table == &table; });
+    if (at != editStarts_.end()) {
+      began = std::move(*at);
+      editStarts_.erase(at);
+    }
+    if (table.State() == dbase::TableState::Edit) {
+      editStarts_.push_back({&table, table.RecNo(), RowValues(table.BookmarkData(table.RecNo()), table)});
+    }
+  }
+  if (!RowChangeAllowed()) return;
+  if (notification.change == dbase::Change::Field) {
+    // What is being typed is an edit of the data set before it is posted,
+    // once it differs from what the row holds.
+    if (table.State() == dbase::TableState::Insert ||
+        (table.State() == dbase::TableState::Edit &&
+         table.GetText(notification.field) != table.BookmarkData(table.RecNo()).Text(notification.field))) {
+      UnsavedEdits = true;
+    }
+    return;
+  }
+  if (!state || table.State() != dbase::TableState::Browse) return;
+  const dbase::Table::Bookmark posted = table.LastPosted();
+  if (posted == 0) return;
+  const bool changed = !began || began->Row != posted || RowValues(table.BookmarkData(posted), table) != began->Values;
+  RowPosted(kind, table, posted, changed);
+}
+
+void DataWindowCycle::RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted, bool changed) {
+  // A line being typed is stored before a rename loads the lines again.
+  if (kind != EditedTable::Lines && kind != EditedTable::TeacherSubjects) EndLineEdits();
+  const dataentry::FlagHeld storing(storingRow_);
+  const dbase::RecordView row = table.BookmarkData(posted);
+  const int id = RowSlot(row, CapacityOf(kind));
+  if (id < 0) return;
+  if (changed) {
+    UnsavedEdits = true;
+    DataChangedFlag = 1;
+  }
+  switch (kind) {
+    case EditedTable::Names: NamePosted(id, row); break;
+    case EditedTable::Teachers: EntityPosted(::EntityTable::Teachers, id, row); break;
+    case EditedTable::Groups: EntityPosted(::EntityTable::Groups, id, row); break;
+    case EditedTable::Rooms: EntityPosted(::EntityTable::Rooms, id, row); break;
+    case EditedTable::Lines: LinePosted(table, id, posted); break;
+    case EditedTable::TeacherSubjects:
+      LinesChangedFlag = 1;
+      GuardarFilaAsigProf(id, row);
+      break;
+  }
+}
+
+void DataWindowCycle::NamePosted(int id, const dbase::RecordView& row) {
+  TimetableModel& model = Model();
+  const SubjectNameRecord& name = model.SubjectNames[static_cast<std::size_t>(id)];
+  const std::string before(name.ID == NoEntry ? std::string_view() : FieldText(name.ABREV));
+  GuardarFilaNomAsg(id, row);
+  model.KeysPending = true;
+  const AbbrevCopies copies = RenameSubjectName(id, before);
+  if (copies.Lines) CargarAsig();
+  if (copies.TeacherSubjects) {
+    CargarAsigProf();
+    ResolveKeys();
+    CargarAsigDepart();
+  }
+}
+
+void DataWindowCycle::EntityPosted(::EntityTable kind, int id, const dbase::RecordView& row) {
+  TDataMod& d = data_;
+  const EntityRecord& record = Model().Table(kind)[static_cast<std::size_t>(id)];
+  const std::string before(record.ID == NoEntry ? std::string_view() : FieldText(record.ABREV));
+  AbbrevCopies copies;
+  {
+    dataentry::HooksOff quiet(d);
+    StoreEntityRow(kind, id, row);
+    Model().KeysPending = true;
+    copies = RenameEntity(kind, id, before);
+    if (copies.Lines) {
+      CargarAsig();
+      if (!d.TablaAsigEstruct.Active()) d.TablaAsigEstruct.Open();
+    }
+    if (copies.TeacherSubjects) {
+      CargarAsigProf();
+      CargarAsigDepart();
+    }
+    if (copies.Groups) CargarGrup();
+    ResolveKeys();
+  }
+  // The page shows the lines of the abbreviation as it is now.
+  if (EntityPageShown(kind)) FilterEntityLines(kind);
+}
+
+void DataWindowCycle::LinePosted(dbase::Table& table, int id, dbase::Table::Bookmark posted) {
+  LinesChangedFlag = 1;
+  if (table.RecNo() == posted) {
+    // Stored, and its normalised values written back into its row.
+    dbase::Table* const active = std::exchange(ActiveDataSet, &table);
+    GuardarFilaAsig(id);
+    ActiveDataSet = active;
+  } else {
+    // Posted out of the view's filter: stored as it is.
+    GuardarFilaAsig(id, table.BookmarkData(posted));
+  }
+  Model().KeysPending = true;
+  if (page_ == DataPage::TabConex) ResolveKeysLayingOutShownConnection();
+}
+
+void DataWindowCycle::ResolveKeysLayingOutShownConnection() {
+  dbase::Table& connections = data_.TablaConex;
+  double number = 0;
+  if (!connections.Active() || connections.IsEmpty() || !dbase::ParseNumber(connections.GetText("ABREV"), number) ||
+      number < 1 || number > 999) {
+    return;
+  }
+  // Only around this resolution.
+  class FreshLayout {
+   public:
+    explicit FreshLayout(int connection) { FreshLayoutConnection = connection; }
+    ~FreshLayout() { FreshLayoutConnection = NoEntry; }
+    FreshLayout(const FreshLayout&) = delete;
+    FreshLayout& operator=(const FreshLayout&) = delete;
+  } fresh(static_cast<int>(number));
+  ResolveKeys();
+}
+
+void DataWindowCycle::EndLineEdits() {
+  dataentry::EndPendingEdit(data_.TablaAsig);
+  dataentry::EndPendingEdit(data_.TablaAsigEstruct);
+}
+
+void DataWindowCycle::CommitPendingEdits() {
+  TDataMod& d = data_;
+  for (dbase::Table* table : {&d.TablaNomAsg, &d.TablaProf, &d.TablaGrup, &d.TablaAula, &d.TablaAsig,
+                              &d.TablaAsigEstruct, &d.TablaAsigProf}) {
+    dataentry::EndPendingEdit(*table);
+  }
+  StoreComment();
+}

@@ -1,0 +1,216 @@
+#include "exchange/cloud_form.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "exchange/network_wait.h"
+#include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
+#include "shell/rules/data_set_commands.h"
+#include "storage/language_files.h"
+#include "storage/open_data_set.h"
+#include "widgets/typed_text.h"
+
+namespace {
+
+const MessageKey SSalvarEnNube("SSalvarEnNube", "Salvar horario en la nube");
+const MessageKey SAbrirDesdeNube("SAbrirDesdeNube", "Abrir horario desde la nube");
+const MessageKey SFecha("SFecha", "Fecha");
+
+constexpr int kRowHeight = 20;
+
+QString Text(const MessageKey& key) { return platform::ToQString(MessageText(key)); }
+
+}  // namespace
+
+TFormNube::TFormNube(QWidget* owner, int tag, DataSetCommands* commands)
+    : Form(owner, "FormNube", "Nube"), tag_(tag), commands_(commands) {
+  content_ = new QWidget(this);
+  grid_ = Named<QTableWidget>(content_, "SG");
+  grid_->setColumnCount(3);
+  grid_->setRowCount(exchange::kCloudArchiveLimit);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->setColumnWidth(0, 44);
+  grid_->setColumnWidth(1, 330);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setFixedSize(552, 234);
+
+  nameLabel_ = Named<QLabel>(content_, "LNombre", "Nombre:");
+  name_ = Named<QLineEdit>(content_, "EdNombre");
+  name_->setFixedWidth(317);
+  name_->setReadOnly(tag_ != 1);
+  nameLabel_->setBuddy(name_);
+  delete_ = Named<QPushButton>(content_, "BBorrar", "Borrar archivo");
+  ok_ = Named<QPushButton>(content_, "BOK", "OK");
+  cancel_ = Named<QPushButton>(content_, "BCancel", "Cancelar");
+  // Enter deletes: OK is pressed by the mouse or its own key.
+  delete_->setDefault(true);
+  ok_->setAutoDefault(false);
+  cancel_->setAutoDefault(false);
+
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(nameLabel_);
+  nameRow->addWidget(name_);
+  nameRow->addStretch(1);
+  nameRow->addWidget(delete_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok_);
+  buttons->addSpacing(70);
+  buttons->addWidget(cancel_);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(content_);
+  layout->setContentsMargins(21, 16, 21, 12);
+  layout->addWidget(grid_);
+  layout->addSpacing(12);
+  layout->addLayout(nameRow);
+  layout->addSpacing(14);
+  layout->addLayout(buttons);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(content_);
+
+  connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { SGClick(row); });
+  connect(name_, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  connect(ok_, &QPushButton::clicked, this, &TFormNube::BOKClick);
+  connect(cancel_, &QPushButton::clicked, this, &TFormNube::reject);
+  connect(delete_, &QPushButton::clicked, this, &TFormNube::BBorrarClick);
+  ListarNube();
+}
+
+TFormNube::~TFormNube() = default;
+
+int TFormNube::Run(QWidget* owner, int tag, DataSetCommands& commands) {
+  std::optional<exchange::CloudSettings> settings = exchange::ReadCloudSettings();
+  if (!settings) return QDialog::Rejected;
+  const std::unique_ptr<TFormNube> form = CreateForm<TFormNube>(owner, tag, &commands);
+  form->setWindowTitle(Text(tag == 1 ? SSalvarEnNube : SAbrirDesdeNube));
+  form->FormCreate(std::move(*settings));
+  return ShowModal(*form);
+}
+
+void TFormNube::FormCreate(exchange::CloudSettings settings) {
+  name_->setText(platform::ToQString(DataFileName));
+  store_.emplace(std::move(settings));
+  {
+    const NetworkWait wait(*content_, waits_, true);
+    connected_ = store_->List();
+  }
+  ListarNube();
+  // A save asks for a name first (once the wait has left the components
+  // enabled again).
+  if (tag_ == 1) {
+    name_->setFocus();
+    name_->selectAll();
+  }
+}
+
+void TFormNube::ListarNube() {
+  const std::vector<exchange::CloudArchive> none;
+  const std::vector<exchange::CloudArchive>& archives = store_ ? store_->Archives() : none;
+  grid_->clearContents();
+  grid_->setRowCount(std::max<int>(exchange::kCloudArchiveLimit, static_cast<int>(archives.size())));
+  grid_->setHorizontalHeaderLabels(
+      {QStringLiteral("N\u00BA"), platform::ToQString(MessageText(TimetableHeaderWordKey(0))), Text(SFecha)});
+  for (int row = 0; row < static_cast<int>(archives.size()); ++row) {
+    const exchange::CloudArchive& archive = archives[static_cast<std::size_t>(row)];
+    grid_->setItem(row, 0, new QTableWidgetItem(QString::number(archive.Position)));
+    grid_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(archive.Name)));
+    grid_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(archive.Date)));
+  }
+  UpdateButtons();
+}
+
+void TFormNube::SGClick(int row) {
+  const QTableWidgetItem* item = grid_->item(row, 1);
+  name_->setText(item ? item->text() : QString());
+}
+
+void TFormNube::UpdateButtons() {
+  ok_->setVisible(connected_ && !tooMany_);
+  delete_->setVisible(connected_);
+  if (!store_) {
+    ok_->setEnabled(false);
+    delete_->setEnabled(false);
+    return;
+  }
+  const std::string typed = name_->text().toStdString();
+  const auto& archives = store_->Archives();
+  if (tag_ == 1) {
+    std::string cp1252;
+    ok_->setEnabled(platform::FromQString(name_->text(), cp1252) && !exchange::CloudName(cp1252).empty());
+  } else {
+    ok_->setEnabled(exchange::FindCloudArchive(archives, typed, true) != nullptr);
+  }
+  delete_->setEnabled(exchange::FindCloudArchive(archives, typed, false) != nullptr);
+}
+
+void TFormNube::BOKClick() {
+  if (!store_ || !commands_ || !ok_->isEnabled()) return;
+  if (tag_ == 1) {
+    std::string typed;
+    if (!TakeTypedText(name_->text(), typed)) return;
+    // The field shows what is stored, in the letter case typed.
+    name_->setText(platform::ToQString(StripAccents(typed)));
+    const std::string name = exchange::CloudName(typed);
+    if (name.empty()) return;
+    exchange::CloudSaveResult result;
+    {
+      const NetworkWait wait(*content_, waits_, true);
+      result = store_->Save(name, *commands_);
+    }
+    ListarNube();
+    if (result == exchange::CloudSaveResult::TooMany) {
+      tooMany_ = true;
+      setWindowTitle(platform::ToQString(MessageText(exchange::SMaxArchivosNube)));
+      UpdateButtons();
+      return;
+    }
+    if (result == exchange::CloudSaveResult::Saved) accept();
+    return;
+  }
+  // The open data set is offered for saving before anything replaces it.
+  if (!commands_->SavePrompt()) return;
+  bool opened = false;
+  {
+    const NetworkWait wait(*content_, waits_, true);
+    opened = store_->Open(name_->text().toStdString(), *commands_);
+  }
+  if (opened) {
+    accept();
+  } else {
+    ListarNube();
+  }
+}
+
+void TFormNube::BBorrarClick() {
+  if (!store_ || !delete_->isEnabled()) return;
+  if (platform::UI().ShowMessage(WarningTitle, MessageText(exchange::SEstaSeguro), platform::MessageIcon::Question,
+                                 platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+    return;
+  }
+  bool deleted = false;
+  {
+    const NetworkWait wait(*content_, waits_, true);
+    deleted = store_->Delete(name_->text().toStdString());
+  }
+  // The folder listed again makes room for a save refused before.
+  if (deleted) tooMany_ = false;
+  ListarNube();
+}
+
+// The window's close button and Esc come here too (QDialog::closeEvent).
+void TFormNube::reject() {
+  if (waits_ == 0) Form::reject();
+}

@@ -1,0 +1,81 @@
+// The cloud dialog: the archives of the school's cloud folder in a grid of
+// 20 rows (more when the folder holds more), the name field, and
+//   Tag 1  "Salvar horario en la nube": OK stores the open data set under
+//          the name typed (accents stripped, lower case, "_" for blanks);
+//   Tag 2  "Abrir horario desde la nube": the name comes from a click on
+//          the grid; OK opens that data set in place of the open one, after
+//          the save prompt.
+// "Borrar archivo", the default button, deletes the archive named exactly
+// as the field says, after a question, and lists the folder again; the
+// dialog stays open. A click on a row puts its name into the field.
+//
+// OK and "Borrar archivo" are enabled only while they can act on the name.
+// A folder that cannot be listed hides both; a save refused for the number
+// of archives hides OK (until a delete) and shows the reason as the caption. While a
+// transfer runs the dialog takes no input and cannot be closed.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+#include "exchange/rules/cloud_storage.h"
+#include "widgets/form_base.h"
+
+class DataSetCommands;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class TFormNube : public Form<QDialog> {
+  Q_OBJECT
+
+ public:
+  // Empty, for save (1) or open (2); nothing is read or listed yet.
+  explicit TFormNube(QWidget* owner = nullptr, int tag = 1, DataSetCommands* commands = nullptr);
+  ~TFormNube() override;
+
+  // The cloud's settings read (a message, and no dialog, when the
+  // installation lacks them), then the dialog made, translated, captioned,
+  // filled and shown modally; its result.
+  static int Run(QWidget* owner, int tag, DataSetCommands& commands);
+
+  // What the dialog does as it opens: the open data set's name in the
+  // field, the folder listed into the grid.
+  void FormCreate(exchange::CloudSettings settings);
+  // The grid from the archives last listed: rows emptied, then one row per
+  // archive (its position in the listing, its name, its date).
+  void ListarNube();
+  void SGClick(int row);
+  void BOKClick();
+  void BBorrarClick();
+
+  int Tag() const { return tag_; }
+  QTableWidget* SG() const { return grid_; }
+  QLineEdit* EdNombre() const { return name_; }
+  QPushButton* BOK() const { return ok_; }
+  QPushButton* BCancel() const { return cancel_; }
+  QPushButton* BBorrar() const { return delete_; }
+
+  // Not while a network wait is under way.
+  void reject() override;
+
+ private:
+  void UpdateButtons();
+
+  int tag_;
+  DataSetCommands* commands_;
+  std::optional<exchange::CloudStore> store_;
+  bool connected_ = false;
+  bool tooMany_ = false;
+  int waits_ = 0;  // network waits under way (network_wait.h)
+
+  QWidget* content_;
+  QTableWidget* grid_;
+  QLabel* nameLabel_;
+  QLineEdit* name_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
+  QPushButton* delete_;
+};

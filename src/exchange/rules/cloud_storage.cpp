@@ -1,0 +1,298 @@
+#include "exchange/rules/cloud_storage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "platform/zip_archive.h"
+#include "shell/rules/data_set_commands.h"
+#include "storage/file_messages.h"
+#include "storage/settings_file.h"
+
+namespace exchange {
+namespace {
+
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+const MessageKey SNoConectaNube("SNoConectaNube", "No se puede conectar con la nube");
+const MessageKey SNubeNoGuarda("SNubeNoGuarda", "No se ha podido guardar el horario en la nube: %s.");
+const MessageKey SNubeNoTrae("SNubeNoTrae", "No se ha podido traer el horario de la nube: %s.");
+const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
+const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
+const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
+const MessageKey SNubeNoEscribe("SNubeNoEscribe", "No se ha podido escribir el archivo %s.");
+
+// Archives and data sets are small; a larger answer is not one of them.
+constexpr std::uint64_t kArchiveLimit = std::uint64_t(256) << 20;
+
+constexpr std::string_view kZip = ".zip";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A text of the server or the user as the messages show it.
+std::string Shown(std::string_view utf8) {
+  std::string shown;
+  return platform::Utf8ToCp1252(utf8, shown) ? shown : std::string(utf8);
+}
+
+void ShowStop(const std::string& text) { storage::ShowStop(text); }
+
+// StartFolder/nube, made when missing; empty after the message when it
+// cannot be.
+std::string LocalFolder() {
+  const std::string folder = platform::ResolveFileName(platform::StartFolder(), "nube");
+  if (platform::EnsureFolder(folder)) return folder;
+  ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(folder)));
+  return {};
+}
+
+bool WriteLocal(const std::string& path, std::string_view bytes) {
+  if (platform::WriteFileAtomically(path, bytes)) return true;
+  ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(path)));
+  return false;
+}
+
+bool ReadLocal(const std::string& path, std::string& bytes) {
+  if (platform::ReadWholeFile(path, bytes)) return true;
+  ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(path)));
+  return false;
+}
+
+}  // namespace
+
+const MessageKey SMaxArchivosNube("SMaxArchivosNube", "El n\xFAmero m\xE1ximo de archivos es 20.");
+const MessageKey SEstaSeguro("SEstaSeguro", "\xBF" "Esta usted seguro?.");
+
+std::optional<ListingEntry> ParseListingLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  std::vector<std::string_view> columns;
+  std::size_t at = 0;
+  // Eight columns, then the name: the rest of the line after the blanks
+  // that end the eighth.
+  while (columns.size() < 8) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    if (start == at) return std::nullopt;
+    columns.push_back(line.substr(start, at - start));
+  }
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at == line.size()) return std::nullopt;
+  ListingEntry entry;
+  entry.Folder = line.front() == 'd';
+  entry.Name = std::string(line.substr(at));
+  entry.Date = std::string(columns[5]) + " " + std::string(columns[6]) + " " + std::string(columns[7]);
+  return entry;
+}
+
+std::vector<CloudArchive> CloudArchives(std::string_view listing) {
+  std::vector<CloudArchive> archives;
+  int position = 0;
+  while (!listing.empty()) {
+    const std::size_t end = listing.find('\n');
+    const std::string_view line = listing.substr(0, end);
+    listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+    ++position;
+    const std::optional<ListingEntry> entry = ParseListingLine(line);
+    if (!entry || entry->Folder || !entry->Name.ends_with(kZip)) continue;
+    std::string name = entry->Name.substr(0, entry->Name.size() - kZip.size());
+    // A name that would not stay in the nube folder is not one of ours.
+    if (!platform::IsPlainFileName(name) ||
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+      continue;
+    }
+    archives.push_back({position, std::move(name), entry->Date});
+  }
+  return archives;
+}
+
+bool CloudSaveAllowed(const std::vector<CloudArchive>& archives, std::string_view name) {
+  return archives.size() <= static_cast<std::size_t>(kCloudArchiveLimit) ||
+         FindCloudArchive(archives, name, false) != nullptr;
+}
+
+std::string CloudName(std::string_view typed) {
+  std::string name = platform::ToLowerCp1252(StripAccents(typed));
+  std::replace(name.begin(), name.end(), ' ', '_');
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    return {};
+  }
+  return name;
+}
+
+const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
+                                     bool ignoreCase) {
+  const auto find = [&](std::string_view wanted) -> const CloudArchive* {
+    for (const CloudArchive& archive : archives) {
+      if (ignoreCase ? platform::SameNameNoCase(archive.Name, wanted) : archive.Name == wanted) return &archive;
+    }
+    return nullptr;
+  };
+  if (const CloudArchive* archive = find(name)) return archive;
+  if (name.size() > kZip.size() && platform::SameNameNoCase(name.substr(name.size() - kZip.size()), kZip)) {
+    return find(name.substr(0, name.size() - kZip.size()));
+  }
+  return nullptr;
+}
+
+std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_view name) {
+  const std::size_t slash = entry.find_last_of("/\\");
+  const std::string_view file = slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+  const std::string base(name);
+  if (platform::SameNameNoCase(file, base + ".dat")) return CloudEntry::DataSet;
+  if (platform::SameNameNoCase(file, base + ".cfg")) return CloudEntry::Settings;
+  return std::nullopt;
+}
+
+// --- The store ------------------------------------------------------------------
+
+CloudStore::CloudStore(CloudSettings settings) : settings_(std::move(settings)) {}
+
+void CloudStore::ShowNoConnection(const platform::NetworkError& error) const {
+  ShowStop(MessageText(SNoConectaNube) + ": " + NetworkFailureText(error) + ".");
+}
+
+bool CloudStore::List() {
+  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+  std::string listing;
+  if (!session.List(settings_.Centre, listing)) {
+    archives_.clear();
+    ShowNoConnection(session.Error());
+    return false;
+  }
+  archives_ = CloudArchives(listing);
+  return true;
+}
+
+CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& commands) {
+  const std::string file = platform::Cp1252ToUtf8(name);
+  if (file.empty()) return CloudSaveResult::Failed;
+  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+  // The limit counts what the folder holds now, not what it held when the
+  // dialog opened.
+  std::string listing;
+  if (!session.List(settings_.Centre, listing)) {
+    ShowNoConnection(session.Error());
+    return CloudSaveResult::Failed;
+  }
+  archives_ = CloudArchives(listing);
+  if (!CloudSaveAllowed(archives_, file)) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SMaxArchivosNube), MessageIcon::Stop, MessageButtons::Ok);
+    return CloudSaveResult::TooMany;
+  }
+
+  const std::string folder = LocalFolder();
+  if (folder.empty()) return CloudSaveResult::Failed;
+  const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
+  // A copy, not a save: unless nube/N.dat is the data set's own file, its
+  // flags and path stay as they are. The writer says why it failed.
+  if (commands.WriteDataFile(dataPath) != 1) return CloudSaveResult::Failed;
+  const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
+  if (!SaveSettings(SettingsMode::DataSet, dataPath)) {
+    ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(settingsPath)));
+    return CloudSaveResult::Failed;
+  }
+  std::vector<platform::ZipEntry> entries(2);
+  entries[0].Name = file + ".dat";
+  entries[1].Name = file + ".cfg";
+  if (!ReadLocal(dataPath, entries[0].Bytes) || !ReadLocal(settingsPath, entries[1].Bytes)) {
+    return CloudSaveResult::Failed;
+  }
+  const std::string zipPath = platform::ResolveFileName(folder, file + std::string(kZip));
+  std::string archive;
+  if (!platform::BuildZipArchive(entries, archive)) {
+    ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(zipPath)));
+    return CloudSaveResult::Failed;
+  }
+  if (!WriteLocal(zipPath, archive)) return CloudSaveResult::Failed;
+  if (!session.Store(settings_.Centre, file + std::string(kZip), archive)) {
+    ShowStop(FormatMessage(SNubeNoGuarda, NetworkFailureText(session.Error())));
+    return CloudSaveResult::Failed;
+  }
+  return CloudSaveResult::Saved;
+}
+
+bool CloudStore::Open(std::string_view name, DataSetCommands& commands) {
+  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+  std::string listing;
+  if (!session.List(settings_.Centre, listing)) {
+    ShowNoConnection(session.Error());
+    return false;
+  }
+  archives_ = CloudArchives(listing);
+  const CloudArchive* found = FindCloudArchive(archives_, name, true);
+  if (!found) {
+    ShowStop(FormatMessage(SNubeNoEsta, Shown(name)));
+    return false;
+  }
+  // The file the server lists under that name, whatever case was typed.
+  const std::string file = found->Name;
+  std::string archive;
+  if (!session.Retrieve(settings_.Centre, file + std::string(kZip), kArchiveLimit, archive)) {
+    ShowStop(FormatMessage(SNubeNoTrae, NetworkFailureText(session.Error())));
+    return false;
+  }
+  std::vector<platform::ZipEntry> entries;
+  const bool read = platform::ReadZipArchive(
+      archive, [&](std::string_view entry) { return CloudEntryKind(entry, file).has_value(); }, kArchiveLimit,
+      entries);
+  const auto first = [&](CloudEntry kind) -> const platform::ZipEntry* {
+    for (const platform::ZipEntry& entry : entries) {
+      if (CloudEntryKind(entry.Name, file) == kind) return &entry;
+    }
+    return nullptr;
+  };
+  const platform::ZipEntry* dataSet = read ? first(CloudEntry::DataSet) : nullptr;
+  if (!dataSet) {
+    ShowStop(FormatMessage(SNubeNoHorario, Shown(file)));
+    return false;
+  }
+  const std::string folder = LocalFolder();
+  if (folder.empty()) return false;
+  const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
+  const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
+  if (!WriteLocal(platform::ResolveFileName(folder, file + std::string(kZip)), archive) ||
+      !WriteLocal(dataPath, dataSet->Bytes)) {
+    return false;
+  }
+  if (const platform::ZipEntry* settings = first(CloudEntry::Settings)) {
+    if (!WriteLocal(settingsPath, settings->Bytes)) return false;
+  } else {
+    // Settings left from an earlier copy are not this data set's.
+    std::error_code ignored;
+    std::filesystem::remove(settingsPath, ignored);
+  }
+  return commands.OpenDataFile(dataPath) == 1;
+}
+
+bool CloudStore::Delete(std::string_view name) {
+  const CloudArchive* found = FindCloudArchive(archives_, name, false);
+  if (!found) {
+    ShowStop(FormatMessage(SNubeNoEsta, Shown(name)));
+    return false;
+  }
+  const std::string file = found->Name + std::string(kZip);
+  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+  const bool deleted = session.Delete(settings_.Centre, file);
+  if (!deleted) ShowStop(FormatMessage(SNubeNoBorra, NetworkFailureText(session.Error())));
+  // The grid shows what the folder holds now, whether or not it went.
+  std::string listing;
+  if (session.List(settings_.Centre, listing)) {
+    archives_ = CloudArchives(listing);
+  } else if (deleted) {
+    archives_.clear();
+    ShowNoConnection(session.Error());
+  }
+  return deleted;
+}
+
+}  // namespace exchange

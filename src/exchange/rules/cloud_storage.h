@@ -1,0 +1,123 @@
+// Copies of the data set in the school's own cloud folder: the FTP folder
+// named by IdCentro holds one archive N.zip per stored data set, with the
+// data-set file N.dat and its settings file N.cfg. The cloud dialog lists
+// the archives, saves the open data set under a name, opens a stored one
+// in its place and deletes one; each action is one connection.
+//
+// Locally the files pass through StartFolder/nube: a data set opened from
+// the cloud keeps nube/N.dat as its file (so that a plain save writes
+// there), and paths in that folder never enter the recent files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model/message_lookup.h"
+#include "exchange/rules/service_accounts.h"
+
+class DataSetCommands;
+
+namespace exchange {
+
+// One line of a detailed listing (LIST) as a Unix-style server writes it:
+// the permissions (a leading "d" for a folder), links, owner, group, size,
+// three columns of date, then the name, which may hold blanks. The columns
+// are found by the blanks between them, not at fixed positions: where they
+// stand depends on the server and on the length of the owner's name.
+struct ListingEntry {
+  bool Folder = false;
+  std::string Name;  // the rest of the line after the eighth column
+  std::string Date;  // the sixth to eighth columns, one blank between them
+};
+
+// None for a line without all nine parts ("total 12", a short line).
+std::optional<ListingEntry> ParseListingLine(std::string_view line);
+
+// An archive the folder holds.
+struct CloudArchive {
+  int Position = 0;  // its line in the listing, from 1
+  std::string Name;  // without ".zip"; UTF-8 as the server sends it
+  std::string Date;
+};
+
+// The archives of a listing in its order: the files (not folders) whose
+// name ends in ".zip", in that case, and that are plain file names.
+std::vector<CloudArchive> CloudArchives(std::string_view listing);
+
+// How many archives a folder may hold before a new one is refused, and
+// what the refusal says: "El número máximo de archivos es 20."
+inline constexpr int kCloudArchiveLimit = 20;
+extern const MessageKey SMaxArchivosNube;
+
+// The question before a delete: "¿Esta usted seguro?."
+extern const MessageKey SEstaSeguro;
+
+// A save under `name` goes ahead while the folder holds no more than 20
+// archives (folders and other files are not counted), and always when it
+// replaces one of them.
+bool CloudSaveAllowed(const std::vector<CloudArchive>& archives, std::string_view name);
+
+// The name a typed text is stored under (Windows-1252 both): accents
+// stripped, lower case, blanks as "_", without folder and extension. Empty
+// when nothing usable is left.
+std::string CloudName(std::string_view typed);
+
+// The archive a name names: the first whose name equals it, without regard
+// to case or exactly. A name typed with the extension ".zip" names the
+// archive without it.
+const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
+                                     bool ignoreCase);
+
+// What an entry of the archive of `name` holds: the data set when its own
+// name (after its last "/" or a backslash) is `name` + ".dat" in any case, its
+// settings for `name` + ".cfg"; none for every other entry, which is never
+// extracted. Whatever the entry's path, what it holds lands in
+// StartFolder/nube under the name the program gives it.
+enum class CloudEntry { DataSet, Settings };
+std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_view name);
+
+// The cloud's outcome of a save.
+enum class CloudSaveResult {
+  Saved,
+  TooMany,  // "El número máximo de archivos es 20." was shown
+  Failed,   // after the message of what failed, or declined by the user
+};
+
+// The cloud folder as the dialog works on it: the archives of its last
+// listing, and the three actions. Each action connects once and says what
+// failed in a message.
+class CloudStore {
+ public:
+  explicit CloudStore(CloudSettings settings);
+
+  // Lists the folder. False after "No se puede conectar con la nube" and
+  // the reason; the archives are then none.
+  bool List();
+  const std::vector<CloudArchive>& Archives() const { return archives_; }
+
+  // Stores the open data set as the archive `name` (a CloudName, in
+  // Windows-1252), after listing the folder afresh for the limit. The data
+  // set's own file, its path and its unsaved-changes flags stay as they
+  // were, unless nube/N.dat is its own file.
+  CloudSaveResult Save(std::string_view name, DataSetCommands& commands);
+
+  // Fetches the archive that `name` (UTF-8) names without regard to case
+  // in a fresh listing, and opens its data set in place of the open one
+  // (the caller has asked to save that one). True when it was opened.
+  bool Open(std::string_view name, DataSetCommands& commands);
+
+  // Deletes the archive that `name` (UTF-8) names exactly (the caller has
+  // asked "¿Esta usted seguro?."), then lists the folder again. True when
+  // it was deleted.
+  bool Delete(std::string_view name);
+
+ private:
+  void ShowNoConnection(const platform::NetworkError& error) const;
+
+  CloudSettings settings_;
+  std::vector<CloudArchive> archives_;
+};
+
+}  // namespace exchange

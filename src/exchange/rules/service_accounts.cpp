@@ -1,0 +1,130 @@
+#include "exchange/rules/service_accounts.h"
+
+#include <algorithm>
+
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/user_interface.h"
+
+namespace exchange {
+namespace {
+
+const MessageKey SNubeSinConfigurar(
+    "SNubeSinConfigurar",
+    "La nube no est\xE1 configurada. En el archivo Zedavozi.ini, la secci\xF3n [Nube] debe indicar la direcci\xF3n "
+    "del servidor (URL=ftps://... o ftp://...), el usuario (Usuario) y la contrase\xF1" "a (Clave), y la secci\xF3n "
+    "[Centro] el identificador del centro (IdCentro).");
+const MessageKey SAsistenciaSinConfigurar(
+    "SAsistenciaSinConfigurar",
+    "La exportaci\xF3n a TemvoControl no est\xE1 configurada. En el archivo Zedavozi.ini, la secci\xF3n "
+    "[Asistencia] debe indicar las direcciones del servidor web (URLWeb=https://...) y del servidor FTP "
+    "(URLFTP=ftps://...) con sus usuarios y contrase\xF1" "as (UsuarioWeb, ClaveWeb, UsuarioFTP, ClaveFTP) y la "
+    "contrase\xF1" "a inicial de los profesores (ClaveProfesores), y la secci\xF3n [Centro] el identificador del "
+    "centro (IdCentro).");
+
+const MessageKey SRedSinServidor("SRedSinServidor", "no se encuentra el servidor");
+const MessageKey SRedSinConexion("SRedSinConexion", "el servidor no responde");
+const MessageKey SRedTiempo("SRedTiempo", "el servidor no ha respondido a tiempo");
+const MessageKey SRedUsuario("SRedUsuario", "el servidor no acepta el usuario o la contrase\xF1" "a");
+const MessageKey SRedSegura("SRedSegura", "no se ha podido establecer una conexi\xF3n segura (%s)");
+const MessageKey SRedNoEsta("SRedNoEsta", "la carpeta o el archivo no est\xE1 en el servidor");
+const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci\xF3n (%s)");
+const MessageKey SRedCortada("SRedCortada", "la conexi\xF3n con el servidor se ha cortado");
+const MessageKey SRedGrande("SRedGrande", "la respuesta del servidor es demasiado grande");
+const MessageKey SRedOtro("SRedOtro", "error de red (%s)");
+
+// A value of the section; the INI file holds Windows-1252.
+std::string Value(const platform::IniFile& ini, std::string_view section, std::string_view key) {
+  std::string value = ini.ReadString(section, key, "");
+  value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
+  return value;
+}
+
+platform::NetworkAccount Account(const platform::IniFile& ini, std::string_view section, std::string_view url,
+                                 std::string_view user, std::string_view password) {
+  return {platform::Cp1252ToUtf8(Value(ini, section, url)), Value(ini, section, user),
+          Value(ini, section, password)};
+}
+
+// IdCentro as a folder name: it must name one folder below the account's.
+std::optional<std::string> Centre(const platform::IniFile& ini) {
+  const std::string centre = platform::Cp1252ToUtf8(Value(ini, "Centro", "IdCentro"));
+  const bool plain = platform::IsPlainFileName(centre) &&
+                     std::none_of(centre.begin(), centre.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == ' '; });
+  if (!plain) return std::nullopt;
+  return centre;
+}
+
+void ShowMissing(const MessageKey& key) {
+  platform::UI().ShowMessage(AttentionTitle, MessageText(key), platform::MessageIcon::Stop,
+                             platform::MessageButtons::Ok);
+}
+
+// The INI file as these sections read it: its passwords for its owner only.
+platform::IniFile PrivateIni() {
+  const std::string path = platform::IniFilePath();
+  (void)platform::KeepToOwner(path);
+  return platform::IniFile(path);
+}
+
+// The library's words, in the code page of the messages.
+std::string Detail(const platform::NetworkError& error) {
+  std::string detail;
+  return platform::Utf8ToCp1252(error.Detail, detail) ? detail : std::string(1, '?');
+}
+
+}  // namespace
+
+std::optional<CloudSettings> ReadCloudSettings() {
+  const platform::IniFile ini = PrivateIni();
+  CloudSettings settings{Account(ini, "Nube", "URL", "Usuario", "Clave"), {}};
+  const std::optional<std::string> centre = Centre(ini);
+  if (!centre || !platform::ValidNetworkUrl(settings.Ftp.Url, platform::NetworkProtocol::Ftp)) {
+    ShowMissing(SNubeSinConfigurar);
+    return std::nullopt;
+  }
+  settings.Centre = *centre;
+  return settings;
+}
+
+std::optional<AttendanceSettings> ReadAttendanceSettings() {
+  const platform::IniFile ini = PrivateIni();
+  AttendanceSettings settings{Account(ini, "Asistencia", "URLWeb", "UsuarioWeb", "ClaveWeb"),
+                              Account(ini, "Asistencia", "URLFTP", "UsuarioFTP", "ClaveFTP"),
+                              {},
+                              Value(ini, "Asistencia", "ClaveProfesores")};
+  const std::optional<std::string> centre = Centre(ini);
+  if (!centre || !platform::ValidNetworkUrl(settings.Web.Url, platform::NetworkProtocol::Http) ||
+      !platform::ValidNetworkUrl(settings.Ftp.Url, platform::NetworkProtocol::Ftp)) {
+    ShowMissing(SAsistenciaSinConfigurar);
+    return std::nullopt;
+  }
+  settings.Centre = *centre;
+  return settings;
+}
+
+std::string NetworkFailureText(const platform::NetworkError& error) {
+  using platform::NetworkFailure;
+  switch (error.Failure) {
+    case NetworkFailure::UnknownHost: return MessageText(SRedSinServidor);
+    case NetworkFailure::NoConnection: return MessageText(SRedSinConexion);
+    case NetworkFailure::TimedOut: return MessageText(SRedTiempo);
+    case NetworkFailure::Login: return MessageText(SRedUsuario);
+    case NetworkFailure::Secure: return FormatMessage(SRedSegura, Detail(error));
+    case NetworkFailure::NotFound: return MessageText(SRedNoEsta);
+    case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
+    case NetworkFailure::ConnectionLost: return MessageText(SRedCortada);
+    case NetworkFailure::TooLarge: return MessageText(SRedGrande);
+    case NetworkFailure::None:
+    case NetworkFailure::Other: break;
+  }
+  return FormatMessage(SRedOtro, Detail(error));
+}
+
+void PumpWhileWaiting() { platform::UI().PumpMessages(); }
+
+}  // namespace exchange

@@ -1,0 +1,355 @@
+#include "platform/network.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace platform {
+namespace {
+
+NetworkTimeouts& Timeouts() {
+  static NetworkTimeouts timeouts;
+  return timeouts;
+}
+
+void StartLibrary() {
+  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)started;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+std::string WithoutTrailingSlashes(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+struct UrlHandle {
+  UrlHandle() : url(curl_url()) {}
+  ~UrlHandle() { curl_url_cleanup(url); }
+  UrlHandle(const UrlHandle&) = delete;
+  UrlHandle& operator=(const UrlHandle&) = delete;
+
+  // A part of the URL, decoded; empty when it has none.
+  std::string Part(CURLUPart part) const {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, CURLU_URLDECODE) != CURLUE_OK || !text) return {};
+    std::string value(text);
+    curl_free(text);
+    return value;
+  }
+  CURLU* url;
+};
+
+// A URL piece escaped as one path segment.
+std::string Escaped(CURL* curl, std::string_view segment) {
+  char* escaped = curl_easy_escape(curl, segment.data(), static_cast<int>(segment.size()));
+  if (!escaped) return {};
+  std::string text(escaped);
+  curl_free(escaped);
+  return text;
+}
+
+// Each segment of a folder path escaped; "" for none.
+std::string EscapedPath(CURL* curl, std::string_view path) {
+  std::string escaped;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    if (!segment.empty()) escaped += Escaped(curl, segment) + "/";
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return escaped;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// What a call collects while it runs.
+struct Transfer {
+  std::string* Received = nullptr;
+  std::uint64_t Limit = 0;
+  bool OverLimit = false;
+  std::string_view ToSend;
+  const NetworkWaiting* Waiting = nullptr;
+};
+
+std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (!transfer->Received) return bytes;
+  if (transfer->Received->size() + bytes > transfer->Limit) {
+    transfer->OverLimit = true;
+    return 0;  // ends the transfer with a write error
+  }
+  transfer->Received->append(data, bytes);
+  return bytes;
+}
+
+std::size_t Send(char* buffer, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = std::min(size * count, transfer->ToSend.size());
+  std::copy_n(transfer->ToSend.data(), bytes, buffer);
+  transfer->ToSend.remove_prefix(bytes);
+  return bytes;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* transfer = static_cast<const Transfer*>(user);
+  if (transfer->Waiting && *transfer->Waiting) (*transfer->Waiting)();
+  return 0;
+}
+
+// The options every call sets: time-outs, the waiting function, no signals.
+void SetCommonOptions(CURL* curl, Transfer& transfer, char* errorText) {
+  const NetworkTimeouts& timeouts = Timeouts();
+  const long stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receive);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Send);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+}
+
+NetworkFailure FailureOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OK: return NetworkFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST: return NetworkFailure::UnknownHost;
+    case CURLE_COULDNT_CONNECT: return NetworkFailure::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT: return NetworkFailure::TimedOut;
+    case CURLE_LOGIN_DENIED: return NetworkFailure::Login;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM: return NetworkFailure::Secure;
+    // A folder the server cannot change to is one it does not have.
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE: return NetworkFailure::NotFound;
+    case CURLE_QUOTE_ERROR:
+    case CURLE_UPLOAD_FAILED: return NetworkFailure::Refused;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: return NetworkFailure::ConnectionLost;
+    default: return NetworkFailure::Other;
+  }
+}
+
+NetworkError ErrorOf(CURLcode code, const Transfer& transfer, const char* errorText) {
+  NetworkError error;
+  if (code == CURLE_OK) return error;
+  error.Failure = transfer.OverLimit ? NetworkFailure::TooLarge : FailureOf(code);
+  error.Detail = errorText && *errorText ? errorText : curl_easy_strerror(code);
+  return error;
+}
+
+}  // namespace
+
+void SetNetworkTimeouts(NetworkTimeouts timeouts) { Timeouts() = timeouts; }
+
+bool ValidNetworkUrl(std::string_view url, NetworkProtocol protocol) {
+  StartLibrary();
+  UrlHandle handle;
+  const std::string text(url);
+  if (HoldsControlCharacter(text) || curl_url_set(handle.url, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    return false;
+  }
+  std::string scheme = handle.Part(CURLUPART_SCHEME);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  const bool schemeFits = protocol == NetworkProtocol::Ftp ? scheme == "ftp" || scheme == "ftps"
+                                                           : scheme == "http" || scheme == "https";
+  // Credentials belong in their own settings, never in the URL.
+  return schemeFits && !handle.Part(CURLUPART_HOST).empty() && handle.Part(CURLUPART_USER).empty();
+}
+
+// --- FTP ------------------------------------------------------------------------
+
+FtpSession::FtpSession(NetworkAccount account, NetworkWaiting waiting)
+    : account_(std::move(account)), waiting_(std::move(waiting)) {
+  StartLibrary();
+  curl_ = curl_easy_init();
+}
+
+FtpSession::~FtpSession() {
+  if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+std::string FtpSession::FolderUrl(std::string_view folder) const {
+  auto* curl = static_cast<CURL*>(curl_);
+  std::string base = account_.Url;
+  // TLS is asked for through the option below: the URL itself is plain FTP.
+  if (StartsWithNoCase(base, "ftps://")) base = "ftp://" + base.substr(7);
+  return WithoutTrailingSlashes(base) + "/" + EscapedPath(curl, folder);
+}
+
+bool FtpSession::Prepare(const std::string& url) {
+  auto* curl = static_cast<CURL*>(curl_);
+  if (!curl) {
+    error_ = {NetworkFailure::Other, 0, "no network library"};
+    return false;
+  }
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                   StartsWithNoCase(account_.Url, "ftps://") ? static_cast<long>(CURLUSESSL_ALL)
+                                                             : static_cast<long>(CURLUSESSL_NONE));
+  // Without a user the server is asked for its anonymous login.
+  if (!account_.User.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, account_.User.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, account_.Password.c_str());
+  }
+  return true;
+}
+
+namespace {
+
+// Runs the transfer the options describe and records how it ended.
+bool Run(CURL* curl, Transfer& transfer, NetworkError& error) {
+  char errorText[CURL_ERROR_SIZE] = {};
+  SetCommonOptions(curl, transfer, errorText);
+  const CURLcode code = curl_easy_perform(curl);
+  error = ErrorOf(code, transfer, errorText);
+  // The handle outlives this call: it must not keep pointers into it.
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+  return code == CURLE_OK;
+}
+
+// The options of one kind of FTP transfer, every one set so that the
+// previous call on the handle leaves nothing behind.
+void SetTransferKind(CURL* curl, bool upload, bool noBody, std::uint64_t uploadSize) {
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, upload ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_NOBODY, noBody ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, upload ? static_cast<curl_off_t>(uploadSize) : curl_off_t(-1));
+  curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+}
+
+}  // namespace
+
+bool FtpSession::List(std::string_view folder, std::string& listing) {
+  const std::string url = FolderUrl(folder);
+  if (!Prepare(url)) return false;
+  auto* curl = static_cast<CURL*>(curl_);
+  std::string received;
+  Transfer transfer{&received, UINT64_C(16) << 20, false, {}, &waiting_};
+  SetTransferKind(curl, false, false, 0);
+  if (!Run(curl, transfer, error_)) return false;
+  listing = std::move(received);
+  return true;
+}
+
+bool FtpSession::Store(std::string_view folder, std::string_view name, std::string_view bytes) {
+  const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), name);
+  if (!Prepare(url)) return false;
+  auto* curl = static_cast<CURL*>(curl_);
+  Transfer transfer{nullptr, 0, false, bytes, &waiting_};
+  SetTransferKind(curl, true, false, bytes.size());
+  return Run(curl, transfer, error_);
+}
+
+bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit, std::string& bytes) {
+  const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), name);
+  if (!Prepare(url)) return false;
+  auto* curl = static_cast<CURL*>(curl_);
+  std::string received;
+  Transfer transfer{&received, limit, false, {}, &waiting_};
+  SetTransferKind(curl, false, false, 0);
+  if (!Run(curl, transfer, error_)) return false;
+  bytes = std::move(received);
+  return true;
+}
+
+bool FtpSession::Delete(std::string_view folder, std::string_view name) {
+  // DELE is sent before the session changes folder, so it names the file
+  // by its whole path below the account's folder.
+  std::string path;
+  {
+    UrlHandle handle;
+    if (curl_url_set(handle.url, CURLUPART_URL, WithoutTrailingSlashes(account_.Url).c_str(), 0) == CURLUE_OK) {
+      path = handle.Part(CURLUPART_PATH);
+    }
+  }
+  while (!path.empty() && path.front() == '/') path.erase(path.begin());
+  for (const std::string_view part : {folder, name}) {
+    if (part.empty()) continue;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += part;
+  }
+  if (HoldsControlCharacter(path) || name.empty()) {
+    error_ = {NetworkFailure::Refused, 0, "not a file name"};
+    return false;
+  }
+  if (!Prepare(FolderUrl(""))) return false;
+  auto* curl = static_cast<CURL*>(curl_);
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> commands(
+      curl_slist_append(nullptr, ("DELE " + path).c_str()), &curl_slist_free_all);
+  curl_easy_setopt(curl, CURLOPT_QUOTE, commands.get());
+  Transfer transfer{nullptr, 0, false, {}, &waiting_};
+  SetTransferKind(curl, false, true, 0);
+  return Run(curl, transfer, error_);
+}
+
+// --- HTTP -----------------------------------------------------------------------
+
+bool HttpPost(const NetworkAccount& account, std::string_view pathAndQuery, std::string_view agent,
+              std::string_view contentType, std::uint64_t limit, std::string& reply, NetworkError& error,
+              const NetworkWaiting& waiting) {
+  StartLibrary();
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) {
+    error = {NetworkFailure::Other, 0, "no network library"};
+    return false;
+  }
+  const std::string url = WithoutTrailingSlashes(account.Url) + std::string(pathAndQuery);
+  const std::string agentText(agent);
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
+      curl_slist_append(nullptr, ("Content-Type: " + std::string(contentType)).c_str()), &curl_slist_free_all);
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_POST, 1L);
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, agentText.c_str());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  if (!account.User.empty()) {
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(handle, CURLOPT_USERNAME, account.User.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, account.Password.c_str());
+  }
+  std::string received;
+  Transfer transfer{&received, limit, false, {}, &waiting};
+  if (!Run(handle, transfer, error)) return false;
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299) {
+    error.Status = static_cast<int>(status);
+    error.Failure = status == 401 ? NetworkFailure::Login : status == 404 ? NetworkFailure::NotFound
+                                                                          : NetworkFailure::Refused;
+    error.Detail = "HTTP " + std::to_string(status);
+    return false;
+  }
+  reply = std::move(received);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// The few network calls the program makes: an FTP session that lists,
+// stores, fetches and deletes files in folders of an account, and an HTTP
+// POST without a body. Both wait for the answer (the program's cloud and
+// attendance service are reached from the user-interface thread), bounded by
+// a connect and a stall time-out, and call a waiting function meanwhile so
+// that the windows keep painting.
+//
+// An account is a URL with its credentials. The scheme is part of the URL:
+// "ftp://" and "http://" go in the clear; "ftps://" is FTP with TLS required
+// on the control and data connections (explicit, AUTH TLS, as most servers
+// offer it), "https://" is HTTP over TLS; the server's certificate is
+// checked. The credentials travel as the protocol's login, never in the
+// URL, and nothing here writes them anywhere.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct NetworkAccount {
+  std::string Url;  // "ftp://host[:port][/folder]", "https://host[:port][/base]"
+  std::string User;
+  std::string Password;
+};
+
+enum class NetworkProtocol { Ftp, Http };
+
+// True when the URL has a host and a scheme of the protocol ("ftp"/"ftps",
+// "http"/"https").
+bool ValidNetworkUrl(std::string_view url, NetworkProtocol protocol);
+
+// What went wrong with a call, for the caller's message.
+enum class NetworkFailure {
+  None,
+  UnknownHost,   // the host name does not resolve
+  NoConnection,  // nothing answers at the address
+  TimedOut,      // no connection, or no answer, within the time-out
+  Login,         // the user or password was refused (FTP login, HTTP 401)
+  Secure,        // TLS asked for but refused, or the certificate not trusted
+  NotFound,      // the folder or file is not there
+  Refused,       // the server refused the command or answered with an error
+  ConnectionLost,
+  TooLarge,      // the answer is larger than the caller accepts
+  Other,
+};
+
+struct NetworkError {
+  NetworkFailure Failure = NetworkFailure::None;
+  int Status = 0;      // the HTTP status of a refused request, else 0
+  std::string Detail;  // the library's own words, in English
+};
+
+// How long a call waits for its connection, and for the next byte of an
+// answer, before it gives up: 15 and 30 seconds unless a test shortens
+// them.
+struct NetworkTimeouts {
+  std::chrono::milliseconds Connect{15000};
+  std::chrono::milliseconds Stall{30000};
+};
+void SetNetworkTimeouts(NetworkTimeouts timeouts);
+
+// Called while a call waits, about every second and whenever bytes move.
+using NetworkWaiting = std::function<void()>;
+
+// One connection to an FTP account, opened with the first call and closed
+// with the object: what one action of the user does runs on it. Passive
+// mode. Folders are paths below the account's folder ("" for it), names are
+// plain file names; both are escaped into the URL. Each call is false after
+// a failure, which Error() then describes.
+class FtpSession {
+ public:
+  explicit FtpSession(NetworkAccount account, NetworkWaiting waiting = {});
+  ~FtpSession();
+  FtpSession(const FtpSession&) = delete;
+  FtpSession& operator=(const FtpSession&) = delete;
+
+  // The detailed listing (LIST) of the folder, as the server sends it.
+  [[nodiscard]] bool List(std::string_view folder, std::string& listing);
+  // Stores the bytes as the file, replacing one of that name.
+  [[nodiscard]] bool Store(std::string_view folder, std::string_view name, std::string_view bytes);
+  // Fetches the file; a file of more than `limit` bytes fails as TooLarge.
+  [[nodiscard]] bool Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit,
+                              std::string& bytes);
+  // Deletes the file (DELE with its whole path below the account's folder).
+  [[nodiscard]] bool Delete(std::string_view folder, std::string_view name);
+
+  const NetworkError& Error() const { return error_; }
+
+ private:
+  bool Prepare(const std::string& url);
+  std::string FolderUrl(std::string_view folder) const;
+
+  NetworkAccount account_;
+  NetworkWaiting waiting_;
+  void* curl_;
+  NetworkError error_;
+};
+
+// A POST of `pathAndQuery` (which the caller has escaped) to the account's
+// URL with an empty body, the given agent and content type, and the
+// account's user and password sent as Basic authentication. The reply's
+// body, at most `limit` bytes, in `reply`. False after a failure, a status
+// other than 2xx included, described in `error`.
+[[nodiscard]] bool HttpPost(const NetworkAccount& account, std::string_view pathAndQuery, std::string_view agent,
+                            std::string_view contentType, std::uint64_t limit, std::string& reply,
+                            NetworkError& error, const NetworkWaiting& waiting = {});
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#include "platform/zip_archive.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace platform {
+namespace {
+
+using ArchiveSource = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
+
+// Discards an archive that was not closed on purpose.
+struct OpenArchive {
+  explicit OpenArchive(zip_t* zip) : zip(zip) {}
+  ~OpenArchive() {
+    if (zip) zip_discard(zip);
+  }
+  OpenArchive(const OpenArchive&) = delete;
+  OpenArchive& operator=(const OpenArchive&) = delete;
+  zip_t* zip;
+};
+
+}  // namespace
+
+bool BuildZipArchive(const std::vector<ZipEntry>& entries, std::string& archive) {
+  zip_error_t error;
+  zip_error_init(&error);
+  // The archive is written into a buffer source that outlives the archive.
+  const ArchiveSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error), &zip_source_free);
+  zip_error_fini(&error);
+  if (!buffer) return false;
+  zip_source_keep(buffer.get());
+  OpenArchive open(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr));
+  if (!open.zip) {
+    zip_source_free(buffer.get());  // the reference the archive did not take
+    return false;
+  }
+  for (const ZipEntry& entry : entries) {
+    zip_source_t* source = zip_source_buffer(open.zip, entry.Bytes.data(), entry.Bytes.size(), 0);
+    if (!source) return false;
+    if (zip_file_add(open.zip, entry.Name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(source);
+      return false;
+    }
+  }
+  const int closed = zip_close(open.zip);
+  if (closed != 0) return false;
+  open.zip = nullptr;
+
+  if (zip_source_open(buffer.get()) != 0) return false;
+  std::string bytes;
+  bool read = zip_source_seek(buffer.get(), 0, SEEK_END) == 0;
+  const zip_int64_t size = read ? zip_source_tell(buffer.get()) : -1;
+  read = size >= 0 && zip_source_seek(buffer.get(), 0, SEEK_SET) == 0;
+  if (read) {
+    bytes.resize(static_cast<std::size_t>(size));
+    read = zip_source_read(buffer.get(), bytes.data(), bytes.size()) == size;
+  }
+  zip_source_close(buffer.get());
+  if (!read) return false;
+  archive = std::move(bytes);
+  return true;
+}
+
+bool ReadZipArchive(std::string_view archive, const std::function<bool(std::string_view name)>& wanted,
+                    std::uint64_t limit, std::vector<ZipEntry>& entries) {
+  entries.clear();
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+  if (!source) {
+    zip_error_fini(&error);
+    return false;
+  }
+  OpenArchive open(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  zip_error_fini(&error);
+  if (!open.zip) {
+    zip_source_free(source);
+    return false;
+  }
+  std::vector<ZipEntry> found;
+  const zip_int64_t count = zip_get_num_entries(open.zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(open.zip, index, ZIP_FL_ENC_GUESS);
+    if (!name || !wanted(name)) continue;
+    zip_stat_t stat;
+    if (zip_stat_index(open.zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > limit) {
+      return false;
+    }
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(open.zip, index, 0), &zip_fclose);
+    if (!file) return false;
+    // One byte more than it says it holds shows an entry that lies.
+    std::string bytes(static_cast<std::size_t>(stat.size) + 1, '\0');
+    const zip_int64_t read = zip_fread(file.get(), bytes.data(), bytes.size());
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) return false;
+    bytes.resize(static_cast<std::size_t>(read));
+    found.push_back({name, std::move(bytes)});
+  }
+  entries = std::move(found);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,564 @@
+// A school typed into the data window with the keyboard, as a new user
+// types one through the data-entry guide, in the main window offscreen:
+// every row lands where it was typed, a cancel leaves the model as it was,
+// a save writes what the pages show, a page change is one step.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dataentry/data_window_fixture.h"
+#include "dataentry/rules/entity_pages.h"
+#include "engine/model/text_utilities.h"
+#include "platform/qt/qt_text.h"
+#include "shell/data_entry_guide.h"
+#include "shell/general_parameters_dialog.h"
+#include "shell/scripted_file_choices.h"
+#include "storage/automatic_copy.h"
+#include "storage/saved_states.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_controls.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+class TypedSchoolTest : public DataWindowFixture<> {
+ protected:
+  void SetUp() override {
+    DataWindowFixture::SetUp();
+    files_ = std::make_unique<ScriptedFileChoices>(main_->ScreenDataSetDialogs());
+    main_->SetDataSetDialogs(files_.get());
+  }
+  void TearDown() override {
+    delete FormAsistenteEntrarDatos;
+    main_->SetDataSetDialogs(nullptr);
+    DataWindowFixture::TearDown();
+  }
+
+  // "Entrada de datos" on a new data set, with the teachers'-subjects page
+  // in use.
+  void NewSchoolThroughTheGuide() {
+    main_->show();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    {
+      WhenShown<TFormParaGen> accept([](TFormParaGen& form) {
+        form.CBProfIndet()->setChecked(true);
+        QTest::mouseClick(form.BOK(), Qt::LeftButton);
+      });
+      main_->MAsistenteEntrarDatos1Click();
+    }
+    data_ = dynamic_cast<TMarcoDatos*>(main_->MarcoDatos());
+    ASSERT_NE(data_, nullptr);
+    ASSERT_NE(FormAsistenteEntrarDatos, nullptr);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  }
+
+  // Keys as the user presses them: text is typed character by character
+  // into whatever has the focus; "{Tab}", "{BackTab}", "{Down}", "{Up}",
+  // "{Home}", "{End}", "{CtrlHome}", "{CtrlEnd}", "{Enter}" and "{Esc}" are
+  // keys.
+  static void Press(const std::string& script) {
+    static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"BackTab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Down", {Qt::Key_Down, Qt::NoModifier}},     {"Up", {Qt::Key_Up, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},     {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"CtrlHome", {Qt::Key_Home, Qt::ControlModifier}}, {"CtrlEnd", {Qt::Key_End, Qt::ControlModifier}},
+        {"Enter", {Qt::Key_Enter, Qt::NoModifier}},   {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+    };
+    const QString text = QString::fromUtf8(script.c_str());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr) << script;
+      if (text[i] == QLatin1Char('{')) {
+        const qsizetype end = text.indexOf(QLatin1Char('}'), i);
+        const auto key = keys.find(text.mid(i + 1, end - i - 1).toStdString());
+        ASSERT_NE(key, keys.end()) << script;
+        PressKey(key->second.first, key->second.second);
+        i = end;
+      } else if (text[i].unicode() < 0x80) {
+        TypeKeys(std::string(1, text[i].toLatin1()));
+      } else {
+        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(text[i]), Qt::NoModifier);
+        QApplication::processEvents();
+      }
+    }
+  }
+
+  void Next() {
+    QTest::mouseClick(FormAsistenteEntrarDatos->BSiguiente(), Qt::LeftButton);
+    QApplication::processEvents();
+  }
+
+  void FocusGrid(const char* name) {
+    DataGrid* grid = FindNamed<DataGrid>(data_, name);
+    grid->setFocus();
+    QApplication::processEvents();
+  }
+
+  void ClickButton(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<ScriptedFileChoices> files_;
+};
+
+// The records of a table of the model as texts, sorted: what a reopened
+// file must hold.
+template <typename Record, typename Describe>
+std::vector<std::string> Records(const std::vector<Record>& table, int count, Describe describe) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < count; ++i) {
+    if (table[static_cast<std::size_t>(i)].ID != NoEntry) rows.push_back(describe(table[static_cast<std::size_t>(i)]));
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(TypedSchoolTest, ASmallSchoolTypedWithKeysIsSavedAndReadBackAsTyped) {
+  NewSchoolThroughTheGuide();
+  using B = DataNavigator::Button;
+  struct Step {
+    const char* what;
+    std::function<void()> arrange;  // the page, the control with the focus
+    std::string keys;
+  };
+  const auto grid = [this](const char* name) { return [this, name] { FocusGrid(name); }; };
+  const auto insert = [this](const char* navigator) {
+    return [this, navigator] { ClickButton(FindNamed<DataNavigator>(data_, navigator)->ButtonOf(B::Insert)); };
+  };
+  const auto firstTeacher = [this](const char* navigator, const char* edit) {
+    return [this, navigator, edit] {
+      // The "*" row stands first: the first teacher is the next.
+      auto* buttons = FindNamed<DataNavigator>(data_, navigator);
+      ClickButton(buttons->ButtonOf(B::First));
+      ClickButton(buttons->ButtonOf(B::Next));
+      FindNamed<QWidget>(data_, edit)->setFocus();
+    };
+  };
+  // The guide's next step, then `then`.
+  const auto next = [this](std::function<void()> then) {
+    return [this, then] {
+      Next();
+      then();
+    };
+  };
+  const Step steps[] = {
+      // Step 1 of the guide: the subject names. The new data set's empty
+      // row takes the first; Down on the last row posts it and begins the
+      // next, Home goes back to its first column.
+      {"first name", grid("DBGridNomAsg"), "MAT{Tab}MAT{Tab}Matematicas{Down}{Home}"},
+      // Tab through the whole row, on to a new one; the post puts LEN
+      // before MAT, and the typing goes on in the new row.
+      {"tabbed name", {}, "LEN{Tab}LEN{Tab}Lengua{Tab}{Tab}{Tab}{Tab}{Tab}"},
+      {"weighted name", {}, "ING{Tab}ING{Tab}Inglés{Tab}4{Down}{Home}"},
+      // A new row dropped by Escape (the first closes the cell's editor,
+      // the second drops the row); the one typed after it stays.
+      {"new row escaped", {}, "XX{Tab}YY{Esc}{Esc}"},
+      {"after the escape", {}, "{CtrlEnd}{Down}{Home}EF{Tab}EF{Tab}Educación Física{Down}"},
+      // An edited row cancelled after a Tab.
+      {"edit escaped", {}, "{Up}{CtrlHome}{Home}ZZZ{Tab}{Esc}"},
+      // Step 2: the teachers, through their panel.
+      {"first teacher", next(insert("wwDBNavigator1")), "{BackTab}P1{Tab}{Tab}Pilar{Tab}6{Tab}2"},
+      {"second teacher", insert("wwDBNavigator1"), "{BackTab}P2{Tab}{Tab}Pedro"},
+      // An edit of the first teacher cancelled after a Tab.
+      {"teacher escaped", firstTeacher("wwDBNavigator1", "wwDBEditNomProf"), "Otra{Tab}{Esc}"},
+      // Step 3: the groups.
+      {"first group", next(insert("wwDBNavigator2")), "{BackTab}1A{Tab}{Tab}{Tab}ESO{Tab}1"},
+      {"second group", insert("wwDBNavigator2"), "{BackTab}1B{Tab}{Tab}{Tab}ESO{Tab}1"},
+      // Step 4: the rooms.
+      {"first room", next(insert("wwDBNavigator3")), "{BackTab}A1"},
+      {"second room", insert("wwDBNavigator3"), "{BackTab}LAB{Tab}{Tab}Laboratorio"},
+      // Step 6: the subject lines (the departments of step 5 stay as they
+      // are). Down on the last row posts it and begins the next.
+      {"first line", [this] { Next(); Next(); FocusGrid("DBGridAsig"); },
+       "{Home}MAT{Tab}1A{Tab}P1{Tab}A1{Tab}{Tab}{Tab}{Tab}4{Tab}1111{Down}{Home}"},
+      {"second line", {}, "LEN{Tab}1A{Tab}P2{Tab}A1{Tab}{Tab}{Tab}{Tab}3{Tab}111{Down}{Home}"},
+      // Enter closes the cell's editor; outside it, on the last row, it
+      // begins the next row as Down does.
+      {"third line", {}, "ING{Tab}1B{Tab}P2{Tab}LAB{Tab}{Tab}{Tab}25{Tab}2{Tab}11{Enter}{Enter}{Home}"},
+      {"new line escaped", {}, "EF{Tab}1B{Esc}{Esc}"},
+      // Tabbed through to a new row after the last.
+      {"tabbed line", {}, "{CtrlEnd}{Down}{Home}EF{Tab}1B{Tab}P1{Tab}LAB{Tab}{Tab}{Tab}{Tab}2{Tab}11{Tab}{Tab}{Tab}{Tab}"},
+      {"edited line escaped", {}, "{Up}{Home}XXX{Tab}{Esc}"},
+      // The teachers' subjects, on their own page once the guide is closed.
+      {"teachers' subject",
+       [this] {
+         ClickButton(FormAsistenteEntrarDatos->BCerrar());
+         ClickTab(DataPage::TabAsigProf);
+         FocusGrid("DBGridAsigDeProf");
+       },
+       "MAT{Tab}ESO{Tab}1{Tab}P1{Tab}2{Down}"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.arrange) step.arrange();
+    Press(step.keys);
+  }
+  // The levels offered there are whole levels and courses.
+  dbase::Table& levels = DataMod->TablaNivCur;
+  for (int r = 1; r < levels.RowCount(); ++r) EXPECT_NE(levels.RowData(r).Text("CURSO"), "") << r;
+
+  // Saved under a name of its own, and read back.
+  const std::string saved = folder_.Path() + "/escuela.DAT";
+  files_->Files = {saved};
+  main_->Command("MSalvarDatosComo")->trigger();
+  ASSERT_EQ(DataFilePath, saved);
+  ASSERT_EQ(ReadDataSetFile(saved), 1);
+  const TimetableModel& m = Model();
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(Records(m.SubjectNames, m.SubjectNameCount,
+                    [](const SubjectNameRecord& r) {
+                      return std::string(FieldText(r.ABREV)) + "|" + std::string(FieldText(r.NOMBRE)) + "|" +
+                             std::to_string(r.POND);
+                    }),
+            (Rows{"EF|Educaci\xF3n F\xEDsica|1", "ING|Ingl\xE9s|4", "LEN|Lengua|1", "MAT|Matematicas|1"}));
+  const auto entity = [](const EntityRecord& r, std::string_view second, std::string_view third) {
+    return std::string(FieldText(r.ABREV)) + "|" + std::string(second) + "|" + std::string(third);
+  };
+  EXPECT_EQ(Records(m.Teachers, m.TeacherCount,
+                    [&](const EntityRecord& r) {
+                      return entity(r, FieldText(r.NOMBRE), std::to_string(r.MAXHDIA) + "-" + std::to_string(r.MINHDIA));
+                    }),
+            (Rows{"P1|Pilar|6-2", "P2|Pedro|5-2"}));
+  EXPECT_EQ(Records(m.Groups, m.GroupCount, [&](const EntityRecord& r) { return entity(r, FieldText(r.NIVEL), FieldText(r.CURSO)); }),
+            (Rows{"1A|ESO|1", "1B|ESO|1"}));
+  EXPECT_EQ(Records(m.Rooms, m.RoomCount, [&](const EntityRecord& r) { return entity(r, FieldText(r.NOMBRE), ""); }),
+            (Rows{"A1||", "LAB|Laboratorio|"}));
+  EXPECT_EQ(Records(m.SubjectLines, m.SubjectLineCount,
+                    [](const SubjectLineRecord& r) {
+                      std::string row;
+                      for (std::string_view field : {FieldText(r.ASIG), FieldText(r.GRUP), FieldText(r.PROF),
+                                                     FieldText(r.AULA[0]), FieldText(r.NHORAS), FieldText(r.SESI)}) {
+                        row += std::string(field) + "|";
+                      }
+                      return row + std::to_string(r.NALUM);
+                    }),
+            (Rows{"EF|1B|P1|LAB|2|11|0", "ING|1B|P2|LAB|2|11|25", "LEN|1A|P2|A1|3|111|0", "MAT|1A|P1|A1|4|1111|0"}));
+  EXPECT_EQ(Records(m.TeacherSubjects, m.TeacherSubjectCount,
+                    [](const TeacherSubjectRecord& r) {
+                      return std::string(FieldText(r.ASIG)) + "|" + std::string(FieldText(r.NIVEL)) + "|" +
+                             std::string(FieldText(r.CURSO)) + "|" + std::string(FieldText(r.PR[0])) + "|" +
+                             std::to_string(r.NGR[0]);
+                    }),
+            (Rows{"MAT|ESO|1|P1|2"}));
+  // Nothing was said but that the data set was made: no reorganisation of
+  // a timetable that does not exist.
+  EXPECT_EQ(ui_.Messages().size(), 1u) << ui_.Messages().back().text;
+}
+
+namespace {
+
+// A real school with four rooms, the first named by two lines (as the first
+// room of one, the fourth of the other), a teachers'-subject row and a
+// tutor: every page of the data window has rows to type into.
+void WithRoomsAndTeacherSubjects(TimetableModel& m) {
+  m.Parameters.UseAlternativeRooms = 1;
+  m.Parameters.UseUndeterminedTeacher = 1;
+  const char* const rooms[] = {"A1", "A2", "A3", "A4"};
+  for (int r = 0; r < 4; ++r) {
+    EntityRecord& room = m.Rooms[static_cast<std::size_t>(r)];
+    room.ID = r;
+    room.N = 10 * (r + 1);
+    SetField(room.ABREV, rooms[r]);
+    SetField(room.NOMBRE, std::string("Aula ") + rooms[r]);
+    room.MAXALUM = 30;
+  }
+  m.RoomCount = 4;
+  SetField(m.SubjectLines[0].AULA[0], "A1");
+  for (int k = 0; k < 4; ++k) SetField(m.SubjectLines[1].AULA[k], rooms[(k + 1) % 4]);
+  TeacherSubjectRecord& row = m.TeacherSubjects[0];
+  row.ID = 0;
+  SetField(row.ASIG, FieldText(m.SubjectNames[0].ABREV));
+  row.SubjectNameIndex = 0;
+  SetField(row.NIVEL, FieldText(m.Groups[0].NIVEL));
+  SetField(row.CURSO, FieldText(m.Groups[0].CURSO));
+  SetField(row.PR[0], FieldText(m.Teachers[0].ABREV));
+  std::fill(std::begin(row.TeacherIndexes), std::end(row.TeacherIndexes), NoEntry);
+  row.TeacherIndexes[0] = 0;
+  row.NGR[0] = 1;
+  m.TeacherSubjectCount = 1;
+  SetField(m.Groups[0].TUTOR, FieldText(m.Teachers[0].ABREV));
+}
+
+struct Place {
+  const char* what;
+  DataPage page;
+  const char* control;  // a grid, or an edit of a panel
+  const char* navigator = nullptr;
+};
+// Every page of the data window that rows are typed into.
+constexpr Place kPlaces[] = {
+    {"names", DataPage::TabNomAsg, "DBGridNomAsg"},
+    {"teachers' panel", DataPage::TabProfes, "wwDBEditNomProf", "wwDBNavigator1"},
+    {"teachers' lines", DataPage::TabProfes, "DBGridAsigProf"},
+    {"groups' panel", DataPage::TabGrupos, "wwDBEditDescripGrup"},
+    {"rooms' panel", DataPage::TabAulas, "wwDBEditNomAula", "wwDBNavigator3"},
+    {"lines", DataPage::TabAsig, "DBGridAsig"},
+    {"teachers' subjects", DataPage::TabAsigProf, "DBGridAsigDeProf"},
+    {"connections' lines", DataPage::TabConex, "DBGridConex"},
+};
+
+class RealSchoolTypingTest : public TypedSchoolTest {
+ protected:
+  void Open() {
+    OpenSchool("primaria.DAT", WithRoomsAndTeacherSubjects);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  }
+
+  // The page shown by a click on its tab, past the "*" row of its panel
+  // when it has one, and the focus in `control`.
+  void Arrange(DataPage page, const char* control, const char* navigator = nullptr) {
+    ClickTab(page);
+    if (navigator) {
+      auto* buttons = FindNamed<DataNavigator>(data_, navigator);
+      ClickButton(buttons->ButtonOf(DataNavigator::Button::First));
+      ClickButton(buttons->ButtonOf(DataNavigator::Button::Next));
+    }
+    QWidget* target = FindNamed<QWidget>(data_, control);
+    ASSERT_NE(target, nullptr);
+    target->setFocus();
+    QApplication::processEvents();
+  }
+
+};
+
+}  // namespace
+
+TEST_F(RealSchoolTypingTest, ACancelOnEveryPageLeavesTheModelAsItWas) {
+  Open();
+  const std::string second(FieldText(Model().SubjectNames[1].ABREV));
+  for (const Place& place : kPlaces) {
+    SCOPED_TRACE(place.what);
+    Arrange(place.page, place.control, place.navigator);
+    const std::string before = EncodeDataSet(Model());
+    // Typed, Tab to the next cell or edit (the row is being edited), then
+    // Escape. On the names, the first abbreviation becomes the second's.
+    auto* grid = qobject_cast<DataGrid*>(QApplication::focusWidget());
+    dbase::Table* table = grid ? grid->Table() : FindNamed<DataEdit>(data_, place.control)->Link().Table();
+    Press(grid ? "{Home}" + second + "{Tab}" : "Otro{Tab}");
+    ASSERT_EQ(table->State(), dbase::TableState::Edit);
+    Press("{Esc}");
+    EXPECT_EQ(table->State(), dbase::TableState::Browse);
+    EXPECT_TRUE(EncodeDataSet(Model()) == before);
+    // A cell's editor left with Escape, then the row.
+    if (grid) Press("{Home}X9{Esc}{Esc}");
+    EXPECT_TRUE(EncodeDataSet(Model()) == before);
+  }
+  // The tables hold what the model holds: committed whole, nothing moves.
+  const std::string before = EncodeDataSet(Model());
+  main_->MarcoDatos()->GuardarTodo();
+  EXPECT_TRUE(EncodeDataSet(Model()) == before);
+}
+
+TEST_F(RealSchoolTypingTest, ASaveMidEditWritesWhatEachPageShows) {
+  Open();
+  struct Case {
+    Place place;
+    const char* field;  // of a grid: the cell typed into
+    const char* typed;
+    std::function<std::string(const TimetableModel&, int id)> stored;
+  };
+  const auto text = [](auto member) {
+    return [member](const TimetableModel& m, int id) -> std::string { return std::string(FieldText(member(m, id))); };
+  };
+  const Case cases[] = {
+      {kPlaces[0], "NOMBRE", "Visto", text([](const TimetableModel& m, int id) -> const auto& { return m.SubjectNames[id].NOMBRE; })},
+      {kPlaces[1], nullptr, "Visto", text([](const TimetableModel& m, int id) -> const auto& { return m.Teachers[id].NOMBRE; })},
+      {kPlaces[2], "NALUM", "77", [](const TimetableModel& m, int id) { return std::to_string(m.SubjectLines[id].NALUM); }},
+      {kPlaces[3], nullptr, "Visto", text([](const TimetableModel& m, int id) -> const auto& { return m.Groups[id].DESCRIP; })},
+      {kPlaces[4], nullptr, "Visto", text([](const TimetableModel& m, int id) -> const auto& { return m.Rooms[id].NOMBRE; })},
+      {kPlaces[5], "SESI", "21", text([](const TimetableModel& m, int id) -> const auto& { return m.SubjectLines[id].SESI; })},
+      {kPlaces[6], "NIVEL", "Visto", text([](const TimetableModel& m, int id) -> const auto& { return m.TeacherSubjects[id].NIVEL; })},
+      {kPlaces[7], "NALUM", "88", [](const TimetableModel& m, int id) { return std::to_string(m.SubjectLines[id].NALUM); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place.what);
+    Arrange(c.place.page, c.place.control, c.place.navigator);
+    auto* grid = qobject_cast<DataGrid*>(QApplication::focusWidget());
+    if (grid) {
+      ASSERT_TRUE(grid->SetCurrentField(c.field));
+    } else {
+      static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    }
+    const dbase::Table* table = grid ? grid->Table() : FindNamed<DataEdit>(data_, c.place.control)->Link().Table();
+    const int id = static_cast<int>(table->GetInteger("ID"));
+    // Typed, and left where it is: a cell's editor, or the panel's edit.
+    Press(c.typed);
+    main_->Command("MSalvarDatos")->trigger();
+    ASSERT_EQ(ReadDataSetFile(path_), 1);
+    EXPECT_EQ(c.stored(Model(), id), c.typed);
+  }
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+}
+
+TEST_F(RealSchoolTypingTest, APageChangeWithLineErrorsAndTheSolutionPanelIsOneStep) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) { SetField(m.SubjectLines[2].PROF, "NOSUCH"); });
+  main_->OpenSolutionWorkspace();
+  main_->SetSolutionPanelHeight(300);
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  ASSERT_NE(main_->MarcoDatos()->ComprobarDatos(), 0);
+  dbase::Table& errors = DataMod->TablaErrores;
+  for (const DataPage page : {DataPage::TabAulas, DataPage::TabProfes, DataPage::TabNomAsg, DataPage::TabGrupos}) {
+    SCOPED_TRACE(DataPageName(page));
+    // The user is in a grid of the page left, as when typing.
+    FocusGrid(data_->Page() == DataPage::TabNomAsg ? "DBGridNomAsg" : "DBGridAsigProf");
+    ClickTab(page);
+    // One page, under its own tab.
+    int shown = 0;
+    for (int i = 0; i < DataPageCount; ++i) shown += data_->TabOf(static_cast<DataPage>(i))->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(page));
+    EXPECT_EQ(data_->Page(), page);
+    // Each section of the error list once.
+    std::map<std::string, int> sections;
+    for (int r = 0; r < errors.RowCount(); ++r) {
+      if (errors.RowData(r).Integer("LINEA") < 0) ++sections[errors.RowData(r).Text("TEXTO")];
+    }
+    for (const auto& [title, count] : sections) EXPECT_EQ(count, 1) << title;
+  }
+}
+
+TEST_F(RealSchoolTypingTest, ANumberOutsideItsFieldIsRefusedAndNothingIsStored) {
+  Open();
+  Arrange(DataPage::TabNomAsg, "DBGridNomAsg");
+  const std::string before = EncodeDataSet(Model());
+  // A weight past the byte that holds it: refused, saying what it may be.
+  auto* names = FindNamed<DataGrid>(data_, "DBGridNomAsg");
+  ASSERT_TRUE(names->SetCurrentField("POND"));
+  Press("257{Tab}");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("entre 1 y 5"), std::string::npos) << ui_.Messages()[0].text;
+  Press("{Esc}");
+  main_->Command("MSalvarDatos")->trigger();
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(path_, written));
+  EXPECT_TRUE(written == before);
+
+  // The same on a panel: a negative least of hours a day.
+  Arrange(DataPage::TabProfes, "wwDBEditMinHProf", "wwDBNavigator1");
+  const int teacher = static_cast<int>(DataMod->TablaProf.GetInteger("ID"));
+  const int32_t least = Model().Teachers[static_cast<std::size_t>(teacher)].MINHDIA;
+  static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+  Press("-3{Tab}");
+  ASSERT_EQ(ui_.Messages().size(), 2u);
+  EXPECT_NE(ui_.Messages()[1].text.find("entre 0 y 20"), std::string::npos) << ui_.Messages()[1].text;
+  main_->Command("MSalvarDatos")->trigger();
+  EXPECT_EQ(Model().Teachers[static_cast<std::size_t>(teacher)].MINHDIA, least);
+  EXPECT_EQ(DataMod->TablaProf.GetInteger("MINHDIA"), least);
+}
+
+TEST_F(RealSchoolTypingTest, ARenameReachesEveryFieldThatNamesTheRecord) {
+  Open();
+  TimetableModel& m = Model();
+  struct Case {
+    DataPage page;
+    const char* navigator;
+    const char* edit;
+    const char* renamed;
+    std::function<std::vector<std::string>()> naming;
+  };
+  const Case cases[] = {
+      // The room is the first of one line and the fourth of another.
+      {DataPage::TabAulas, "wwDBNavigator3", "wwDBEditAbrevAula", "B1",
+       [&] {
+         return std::vector<std::string>{std::string(FieldText(m.SubjectLines[0].AULA[0])),
+                                         std::string(FieldText(m.SubjectLines[1].AULA[3]))};
+       }},
+      // The teacher of lines, of a teachers'-subject row, and a tutor.
+      {DataPage::TabProfes, "wwDBNavigator1", "wwDBEditAbrevProf", "NUEVO",
+       [&] {
+         std::vector<std::string> names = {std::string(FieldText(m.TeacherSubjects[0].PR[0])),
+                                           std::string(FieldText(m.Groups[0].TUTOR))};
+         for (int i = 0; i < m.SubjectLineCount; ++i) {
+           if (m.SubjectLines[i].TeacherIndex == 0) names.emplace_back(FieldText(m.SubjectLines[i].PROF));
+         }
+         return names;
+       }},
+  };
+  ASSERT_EQ(FieldText(m.Rooms[0].ABREV), "A1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renamed);
+    // The first record, past the "*" row.
+    Arrange(c.page, c.edit, c.navigator);
+    ASSERT_EQ(EntityTableOf(*DataMod, c.page == DataPage::TabAulas ? EntityTable::Rooms : EntityTable::Teachers)
+                  .GetInteger("ID"),
+              0);
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    Press(c.renamed);
+    ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Next));
+    for (const std::string& name : c.naming()) EXPECT_EQ(name, c.renamed);
+    EXPECT_GE(c.naming().size(), 2u);
+  }
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+}
+
+TEST_F(RealSchoolTypingTest, TheCommentRefusesACharacterItCannotStoreAsItIsTyped) {
+  Open();
+  ClickTab(DataPage::TabComent);
+  QPlainTextEdit* memo = data_->MemoComent();
+  memo->setFocus();
+  memo->selectAll();
+  Press("ab\xCE\xA9" "cd");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("U+03A9"), std::string::npos);
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("abcd"));
+  EXPECT_EQ(std::string(Model().DataComment.data()), "abcd");
+}
+
+TEST_F(RealSchoolTypingTest, EveryWriterOfTheDataSetTakesTheRowBeingTyped) {
+  Open();
+  const struct {
+    const char* what;
+    std::function<std::string()> write;  // the file written
+  } writers[] = {
+      {"saved state",
+       [this] {
+         main_->Command("MSalvarestadoactual")->trigger();
+         return SavedStatePath(path_, 1);
+       }},
+      {"automatic copy",
+       [this] {
+         AutosaveClock& clock = *main_->Autosave();
+         clock.LastTickSecond = clock.LastCopyTime = 0;
+         EXPECT_EQ(clock.Tick(false), AutosaveClock::TickResult::Copied);
+         return AutomaticCopyPath();
+       }},
+      {"exit, saving",
+       [this] {
+         ui_.QueueAnswer(platform::MessageAnswer::Yes);
+         main_->close();
+         return path_;
+       }},
+  };
+  int row = 0;
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.what);
+    Arrange(DataPage::TabNomAsg, "DBGridNomAsg");
+    Press("{CtrlHome}");
+    for (int down = 0; down < row; ++down) Press("{Down}");
+    ++row;
+    auto* grid = FindNamed<DataGrid>(data_, "DBGridNomAsg");
+    ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+    const int id = static_cast<int>(DataMod->TablaNomAsg.GetInteger("ID"));
+    Press(writer.what);
+    const std::string file = writer.write();
+    ASSERT_EQ(ReadDataSetFile(file), 1);
+    EXPECT_EQ(FieldText(Model().SubjectNames[static_cast<std::size_t>(id)].NOMBRE), writer.what);
+  }
+}

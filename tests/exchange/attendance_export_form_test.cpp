@@ -1,0 +1,234 @@
+// The export to the attendance service against a stub of its web server and
+// an FTP server on this machine: the teachers marked in the grid (marks kept
+// by teacher behind 200 deleted rows of Prof.dbf), the two requests as the
+// stub logs them, the file the FTP server receives as xmllint reads it, the
+// message of the answer; each failing step says what failed and stops the
+// steps after it.
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bench/model_building.h"
+#include "exchange/attendance_export_form.h"
+#include "exchange/exchange_fixture.h"
+#include "platform/ini_file.h"
+#include "support/loopback_server.h"
+#include "support/ui/ui_harness.h"
+#include "support/xmllint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using exchange_test::WriteTable;
+
+constexpr const char* kCentre = "28001234";
+
+QJsonObject Json(const std::string& line) { return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object(); }
+
+std::string Field(const QJsonObject& object, const char* name) { return object.value(name).toString().toStdString(); }
+
+// Teachers P1 and P2 behind 200 deleted rows of Prof.dbf, each with a line
+// and a placed session, and the service configured on the two servers.
+class AttendanceFormTest : public exchange_test::ExchangeFixture {
+ protected:
+  void SetUp() override {
+    ExchangeFixture::SetUp();
+    const int subject = AddSubjectName("MAT");
+    const int group = AddGroup("1A");
+    const int line = AddLine({.subject = "MAT", .group = "1A", .teacher = "P1"});
+    int index = 0;
+    for (const char* teacher : {"P1", "P2"}) {
+      SessionRecord& unit = Model().Sessions[static_cast<std::size_t>(index)];
+      unit.Line = line;
+      unit.SubjectName = subject;
+      unit.Group = group;
+      unit.Teacher = AddEntity(EntityTable::Teachers, teacher);
+      unit.PlacedCell = index * 2;
+      unit.Length = 2;
+      Model().LastSessionIndex = index++;
+    }
+    std::vector<std::vector<std::string>> teachers(200, {"0", "0", "Dado de baja", "X"});
+    teachers.push_back({"1", "0", "Ana & Eva", "P1", "", "", "Ciencias"});
+    teachers.push_back({"2", "1", "Pedro", "P2"});
+    teachers.push_back({"3", "29998", "Indeterminado", "*"});
+    WriteTable(Work("Prof"), FindWorkTable("Prof")->Fields, teachers);
+    dbase::Table prof;
+    prof.SetTableName(Work("Prof"));
+    prof.Open();
+    for (int r = 0; r < 200; ++r) {
+      ASSERT_TRUE(prof.GoToRow(0));
+      prof.Delete();
+    }
+    prof.Close();
+    WriteTable(Work("Asig"), FindWorkTable("Asig")->Fields,
+               {{"1", "", "0", "MAT", "1A", "P1"}, {"2", "", "1", "MAT", "1A", "P2"}});
+  }
+
+  // The service's web server on the stub (asked for TLS with `secure`),
+  // its FTP server on `ftp_` (with another password when one is given).
+  void Configure(const LoopbackHttp& web, bool secure = false, const std::string& ftpPassword = {}) {
+    platform::IniFile ini(platform::IniFilePath());
+    for (const auto& [section, key, value] : std::vector<std::tuple<const char*, const char*, std::string>>{
+             {"Centro", "IdCentro", kCentre},
+             {"Asistencia", "URLWeb", secure ? "https" + web.Url().substr(4) : web.Url()},
+             {"Asistencia", "UsuarioWeb", "temvo"},
+             {"Asistencia", "ClaveWeb", "s3creto"},
+             {"Asistencia", "URLFTP", ftp_.Url()},
+             {"Asistencia", "UsuarioFTP", ftp_.User()},
+             {"Asistencia", "ClaveFTP", ftpPassword.empty() ? ftp_.Password() : ftpPassword},
+             {"Asistencia", "ClaveProfesores", "54321"}}) {
+      ASSERT_TRUE(ini.WriteString(section, key, value));
+    }
+  }
+
+  // Flips a teacher's mark with the space bar on his row's box.
+  static void ToggleMark(TFormExportarTemvoControl& form, int row) {
+    QTableView* grid = form.gridProfes();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+    QTest::keyClick(grid, Qt::Key_Space);
+  }
+
+  static std::vector<bool> Marks(const TFormExportarTemvoControl& form) {
+    std::vector<bool> marks;
+    const QAbstractItemModel* model = form.gridProfes()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      marks.push_back(model->index(row, 1).data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    }
+    return marks;
+  }
+
+  std::string Uploaded() const { return ftp_.Home("html/fiexport1234.xml"); }
+
+  LoopbackFtp ftp_{{"html"}};
+};
+
+TEST_F(AttendanceFormTest, TheMarkedTeachersAreSentAndTheServicesAnswerIsShown) {
+  LoopbackHttp web({"--credentials", "temvo:s3creto"});
+  Configure(web);
+  auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+  form->show();
+  const QAbstractItemModel* grid = form->gridProfes()->model();
+  ASSERT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(grid->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Departamento"));
+  EXPECT_EQ(grid->index(1, 0).data().toString(), QStringLiteral("202"));
+  EXPECT_EQ(grid->index(0, 4).data().toString(), QStringLiteral("Ciencias"));
+  EXPECT_EQ(Marks(*form), (std::vector<bool>{true, true, true}));
+  QTest::mouseClick(form->BDesmarcarTodos(), Qt::LeftButton);
+  EXPECT_EQ(Marks(*form), (std::vector<bool>{false, false, false}));
+  QTest::mouseClick(form->BMarcarTodos(), Qt::LeftButton);
+  ToggleMark(*form, 1);
+  EXPECT_EQ(Marks(*form), (std::vector<bool>{true, false, true}));
+  form->EdCurso()->setText(QStringLiteral("2014&borrar=si"));
+
+  QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Se han enviado 1 profesores.\nSe han modificado 7"});
+  const std::vector<std::string> requests = web.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const QJsonObject lookup = Json(requests[0]);
+  const QJsonObject exported = Json(requests[1]);
+  EXPECT_EQ(Field(lookup, "path"), "/clv14/tcactiv.php");
+  EXPECT_EQ(Field(lookup, "query"), "idcentrotw=28001234");
+  EXPECT_EQ(Field(exported, "path"), "/clv14/tcexporta.php");
+  // The school year is one value: it cannot ask for a delete.
+  EXPECT_EQ(Field(exported, "query"), "idcentrotc=1234&curso=2014%26borrar%3Dsi&borrar=no");
+  for (const QJsonObject& request : {lookup, exported}) {
+    EXPECT_EQ(Field(request, "method"), "POST");
+    EXPECT_EQ(Field(request, "body"), "");
+    const QJsonObject headers = request.value("headers").toObject();
+    EXPECT_EQ(Field(headers, "content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(Field(headers, "user-agent"), "Agente");
+    EXPECT_EQ(Field(request, "authorization"), "Basic " + QByteArray("temvo:s3creto").toBase64().toStdString());
+  }
+  // The file reached the service, and does not stay behind here.
+  std::string complaints;
+  ASSERT_TRUE(XmlWellFormed(Uploaded(), complaints)) << complaints;
+  EXPECT_EQ(XmlQuery(Uploaded(), "count(//profe)"), "1");
+  EXPECT_EQ(XmlQuery(Uploaded(), "concat(//profe/idprof, '|', //profe/nombre, '|', //profe/clave)"),
+            "P1|Ana & Eva|54321");
+  EXPECT_EQ(XmlQuery(Uploaded(), "count(//sesion)"), "2");
+  EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
+}
+
+TEST_F(AttendanceFormTest, DeletingWhatTheServiceHeldIsAskedByTheBoxAlone) {
+  LoopbackHttp web;
+  Configure(web);
+  auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+  form->show();
+  form->CBBorrarAntiguo()->setChecked(true);
+  QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+  ASSERT_EQ(web.Requests().size(), 2u);
+  EXPECT_EQ(Field(Json(web.Requests()[1]), "query"), "idcentrotc=1234&curso=2014&borrar=si");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Se han enviado 2 profesores.\nSe han modificado 7"});
+}
+
+TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+    std::size_t requests;
+    bool uploaded;
+    bool secure = false;
+    std::string ftpPassword = {};
+  };
+  const Case cases[] = {
+      {{"--lookup", "<html>error</html>"},
+       "TemvoControl no ha dado un identificador v\xE1lido para el centro 28001234; no se ha enviado nada.", 1,
+       false},
+      {{"--credentials", "otro:clave"},
+       "No se ha podido consultar el centro en TemvoControl: el servidor no acepta el usuario o la contrase\xF1"
+       "a.",
+       1, false},
+      {{"--close", "tcactiv.php"},
+       "No se ha podido consultar el centro en TemvoControl: la conexi\xF3n con el servidor se ha cortado.", 1,
+       false},
+      // TLS asked for, which the stub does not speak: nothing goes in the clear.
+      {{}, "No se ha podido consultar el centro en TemvoControl: no se ha podido establecer una conexi\xF3n segura",
+       0, false, true},
+      {{},
+       "No se ha podido enviar el archivo a TemvoControl: el servidor no acepta el usuario o la contrase\xF1"
+       "a.",
+       1, false, false, "no-es-la-clave"},
+      {{"--export-status", "500"},
+       "El archivo se ha enviado, pero TemvoControl no lo ha importado: el servidor ha rechazado la operaci\xF3n "
+       "(HTTP 500).",
+       2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    LoopbackHttp web(c.options);
+    Configure(web, c.secure, c.ftpPassword);
+    std::error_code ignored;
+    fs::remove(Uploaded(), ignored);
+    ui_.Clear();
+    auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+    form->show();
+    QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(MessageTexts()[0].starts_with(c.message)) << MessageTexts()[0];
+    EXPECT_EQ(web.Requests().size(), c.requests);
+    EXPECT_EQ(fs::exists(Uploaded()), c.uploaded);
+    EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
+    // Open still, for another try.
+    EXPECT_TRUE(form->isVisible());
+  }
+}
+
+TEST_F(AttendanceFormTest, WithoutTheServersTheDialogDoesNotOpen) {
+  WhenShown<TFormExportarTemvoControl> shown([](TFormExportarTemvoControl& form) { form.reject(); });
+  EXPECT_EQ(TFormExportarTemvoControl::Run(nullptr), QDialog::Rejected);
+  EXPECT_EQ(shown.Count(), 0);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_TRUE(MessageTexts()[0].starts_with("La exportaci\xF3n a TemvoControl no est\xE1 configurada."));
+}
+
+}  // namespace

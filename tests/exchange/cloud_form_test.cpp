@@ -1,0 +1,348 @@
+// The cloud dialog against an FTP server on this machine: a save stores the
+// archive with the data set and its settings and leaves the data set as it
+// was; the limit of 20 counts archives only and lets a replacement through;
+// an open from the menu asks to save first and then holds exactly the stored
+// data set, named in the nube folder; the archive fetched is the one listed
+// under the name whatever its case, and a hostile one writes nothing outside
+// that folder; a delete asks, removes and lists again; a server
+// that does not answer is said within the time-out, the dialog staying
+// open meanwhile; without the centre's
+// folder nothing is listed.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "engine/model/engine_state.h"
+#include "exchange/cloud_form.h"
+#include "exchange/exchange_fixture.h"
+#include "platform/ini_file.h"
+#include "platform/network.h"
+#include "platform/zip_archive.h"
+#include "shell/hosted_windows.h"
+#include "shell/main_form.h"
+#include "storage/data_module.h"
+#include "storage/data_set_file.h"
+#include "storage/open_data_set.h"
+#include "support/loopback_server.h"
+#include "support/ui/ui_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MessageAnswer;
+
+constexpr const char* kCentre = "28001234";
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) bytes = "<none>";
+  return bytes;
+}
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A user who acts while the window waits: each time window messages run.
+class PumpingUserInterface : public platform::ScriptedUserInterface {
+ public:
+  void PumpMessages() override {
+    ScriptedUserInterface::PumpMessages();
+    if (OnPump) OnPump();
+  }
+  std::function<void()> OnPump;
+};
+
+// The main window with a real school open from a folder of its own, and the
+// cloud configured on an FTP server that holds the centre's folder.
+class CloudFormTest : public exchange_test::ExchangeFixture {
+ protected:
+  void SetUp() override {
+    ExchangeFixture::SetUp();
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(5)});
+    dataModule_ = std::make_unique<TDataMod>();
+    main_ = TMainForm::Start();
+    ASSERT_TRUE(main_->ModelAllocated());
+    ASSERT_TRUE(ftp_.Server().Started());
+    Configure(kCentre, ftp_.Url());
+    school_ = schools_.Write("ESCUELA.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"));
+    Commands().MHistClick(school_);
+    ASSERT_EQ(DataFilePath, school_);
+    ui_.Clear();
+  }
+  void TearDown() override {
+    SetWindowLauncher("TFormNube", {});
+    main_.reset();
+    dataModule_.reset();
+    UnsavedEdits = false;
+    DataFilePath.clear();
+    SplitDataFilePath();
+    platform::SetNetworkTimeouts({});
+    ExchangeFixture::TearDown();
+  }
+
+  void Configure(const std::string& centre, const std::string& url) {
+    platform::IniFile ini(platform::IniFilePath());
+    ASSERT_TRUE(ini.WriteString("Centro", "IdCentro", centre));
+    ASSERT_TRUE(ini.WriteString("Nube", "URL", url));
+    ASSERT_TRUE(ini.WriteString("Nube", "Usuario", ftp_.User()));
+    ASSERT_TRUE(ini.WriteString("Nube", "Clave", ftp_.Password()));
+  }
+
+  DataSetCommands& Commands() { return main_->FileCommands(); }
+
+  // The dialog as the command makes it, shown and listed.
+  std::unique_ptr<TFormNube> Dialog(int tag) {
+    auto form = CreateForm<TFormNube>(nullptr, tag, &Commands());
+    form->show();
+    form->FormCreate(*exchange::ReadCloudSettings());
+    return form;
+  }
+
+  // Types a name, accented letters too, and presses OK.
+  static void SaveAs(TFormNube& form, const QString& name) {
+    form.EdNombre()->clear();
+    for (const QChar c : name) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form.EdNombre(), &press);
+    }
+    QTest::mouseClick(form.BOK(), Qt::LeftButton);
+  }
+
+  // A file of the centre's folder on the server.
+  std::string Stored(const std::string& name) const { return ftp_.Home(std::string(kCentre) + "/" + name); }
+  void Store(const std::string& name, const std::string& bytes = "x") const {
+    ASSERT_TRUE(platform::WriteFileAtomically(Stored(name), bytes));
+  }
+
+  // The names of the grid's rows, down to the first empty one.
+  static std::vector<std::string> GridNames(const TFormNube& form) {
+    std::vector<std::string> names;
+    for (int row = 0; row < form.SG()->rowCount(); ++row) {
+      const QTableWidgetItem* item = form.SG()->item(row, 1);
+      if (!item) break;
+      names.push_back(item->text().toStdString());
+    }
+    return names;
+  }
+
+  LoopbackFtp ftp_{{kCentre}};
+  TempFolder schools_;
+  std::string school_;
+  std::unique_ptr<TDataMod> dataModule_;
+  std::unique_ptr<TMainForm> main_;
+};
+
+TEST_F(CloudFormTest, ASaveStoresTheDataSetAndItsSettingsAndLeavesTheDataSetAsItWas) {
+  // The INI file holds the account's password: reading it makes it the
+  // owner's alone.
+  fs::permissions(platform::IniFilePath(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+  UnsavedEdits = true;
+  const std::string ownFile = FileBytes(school_);
+  const std::string image = EncodeDataSet(Model());
+  const auto form = Dialog(1);
+  EXPECT_EQ(form->EdNombre()->text(), QStringLiteral("ESCUELA"));
+
+  EXPECT_EQ(fs::status(platform::IniFilePath()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+
+  SaveAs(*form, QStringLiteral("Mi Horário Final"));
+
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(form->EdNombre()->text(), QStringLiteral("Mi Horario Final"));
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(Stored("mi_horario_final.zip")), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "mi_horario_final.dat");
+  EXPECT_EQ(entries[0].Bytes, image);
+  EXPECT_EQ(entries[1].Name, "mi_horario_final.cfg");
+  EXPECT_EQ(entries[1].Bytes, EncodeSettings(SettingsMode::DataSet));
+  // A copy, not a save of the data set.
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_EQ(DataFilePath, school_);
+  EXPECT_EQ(FileBytes(school_), ownFile);
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(CloudFormTest, TheLimitCountsArchivesOnlyAndAlwaysLetsAReplacementThrough) {
+  for (int i = 1; i <= 20; ++i) Store("h" + std::to_string(i) + ".zip");
+  fs::create_directory(Stored("carpeta.zip"));
+  Store("notas.txt");
+
+  const auto twenty = Dialog(1);
+  EXPECT_EQ(GridNames(*twenty).size(), 20u);
+  SaveAs(*twenty, QStringLiteral("nuevo"));
+  EXPECT_EQ(twenty->result(), QDialog::Accepted);
+  EXPECT_TRUE(fs::exists(Stored("nuevo.zip")));
+
+  const auto full = Dialog(1);
+  // Every archive is shown, the 21st too.
+  EXPECT_EQ(GridNames(*full).size(), 21u);
+  SaveAs(*full, QStringLiteral("otro"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"El n\xFAmero m\xE1ximo de archivos es 20."});
+  EXPECT_EQ(full->windowTitle(), QStringLiteral("El número máximo de archivos es 20."));
+  EXPECT_TRUE(full->BOK()->isHidden());
+  EXPECT_NE(full->result(), QDialog::Accepted);
+  EXPECT_FALSE(fs::exists(Stored("otro.zip")));
+
+  const auto replace = Dialog(1);
+  SaveAs(*replace, QStringLiteral("h7"));
+  EXPECT_EQ(replace->result(), QDialog::Accepted);
+  EXPECT_GT(fs::file_size(Stored("h7.zip")), 1u);
+}
+
+TEST_F(CloudFormTest, AnOpenFromTheMenuAsksToSaveFirstAndThenHoldsTheStoredDataSet) {
+  const auto save = Dialog(1);
+  SaveAs(*save, QStringLiteral("Guardado"));
+  ASSERT_EQ(save->result(), QDialog::Accepted);
+  const std::string stored = EncodeDataSet(Model());
+  // Another data set with edits of its own is open when the copy is opened.
+  const std::string other =
+      schools_.Write("OTRA.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT"));
+  Commands().MHistClick(other);
+  ASSERT_EQ(DataFilePath, other);
+  UnsavedEdits = true;
+  ui_.Clear();
+  ui_.QueueAnswer(MessageAnswer::No);
+  SetWindowLauncher("TFormNube", [this](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, Commands()); });
+  main_->UpdateActions();
+
+  WhenShown<TFormNube> open([](TFormNube& form) {
+    const QTableWidget* grid = form.SG();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    QTest::mouseClick(form.BOK(), Qt::LeftButton);
+  });
+  QAction* command = main_->Command("MAbrirhorariodesdelanube");
+  ASSERT_TRUE(command->isEnabled());
+  command->trigger();
+
+  EXPECT_EQ(open.Count(), 1);
+  ASSERT_FALSE(ui_.Messages().empty());
+  EXPECT_EQ(ui_.Messages()[0].text, "Archivo actual (OTRA) ha sido modificado. \xBFSalvar?");
+  EXPECT_EQ(EncodeDataSet(Model()), stored);
+  EXPECT_EQ(DataFilePath, platform::ResolveFileName(start_.File("nube"), "guardado.dat"));
+  EXPECT_FALSE(UnsavedEdits);
+  for (const std::string& recent : Settings().RecentFiles) EXPECT_EQ(recent.find("nube"), std::string::npos);
+}
+
+TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
+  TempFolder elsewhere;
+  const std::string absolute = elsewhere.File("absoluta.dat");
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"../fuera.dat", "x"},
+                                         {absolute, "x"},
+                                         {"sub/../../escapa.cfg", "x"},
+                                         {"../escuela.cfg", EncodeSettings(SettingsMode::DataSet)},
+                                         {"dentro/ESCUELA.DAT", FileBytes(school_)}},
+                                        archive));
+  Store("Escuela.zip", archive);
+
+  // The field holds the open data set's name, ESCUELA: it names the
+  // archive listed as Escuela, which is the one fetched.
+  const auto form = Dialog(2);
+  ASSERT_TRUE(form->BOK()->isEnabled());
+  QTest::mouseClick(form->BOK(), Qt::LeftButton);
+
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  const std::string nube = start_.File("nube");
+  EXPECT_EQ(DataFilePath, platform::ResolveFileName(nube, "Escuela.dat"));
+  EXPECT_EQ(Entries(nube), (std::vector<std::string>{"Escuela.CFG", "Escuela.dat", "Escuela.zip"}));
+  EXPECT_FALSE(fs::exists(start_.File("fuera.dat")));
+  EXPECT_FALSE(fs::exists(start_.File("escapa.cfg")));
+  EXPECT_FALSE(fs::exists(absolute));
+}
+
+TEST_F(CloudFormTest, ADeleteAsksRemovesTheArchiveAndListsTheFolderAgain) {
+  for (const char* name : {"a.zip", "b.zip", "c.zip"}) Store(name);
+  const auto form = Dialog(2);
+  EXPECT_EQ(GridNames(*form), (std::vector<std::string>{"a", "b", "c"}));
+  form->SGClick(1);
+  ASSERT_TRUE(form->BBorrar()->isEnabled());
+
+  ui_.QueueAnswer(MessageAnswer::No);
+  QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+  EXPECT_TRUE(fs::exists(Stored("b.zip")));
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"\xBF" "Esta usted seguro?.", "\xBF" "Esta usted seguro?."}));
+  EXPECT_FALSE(fs::exists(Stored("b.zip")));
+  EXPECT_EQ(GridNames(*form), (std::vector<std::string>{"a", "c"}));
+  for (int column = 0; column < 3; ++column) EXPECT_EQ(form->SG()->item(2, column), nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->BBorrar()->isEnabled());
+}
+
+TEST_F(CloudFormTest, AServerThatDoesNotAnswerIsSaidWithinTheTimeout) {
+  platform::SetNetworkTimeouts({std::chrono::seconds(1), std::chrono::seconds(1)});
+  ftp_.Server().Pause();
+  const auto start = std::chrono::steady_clock::now();
+  // The window keeps painting while it waits (window messages run), but
+  // does not close.
+  auto paused = CreateForm<TFormNube>(nullptr, 1, &Commands());
+  paused->show();
+  PumpingUserInterface pumping;
+  int closes = 0;
+  pumping.OnPump = [&] {
+    if (closes++ > 0) return;
+    paused->close();
+    QTest::keyClick(paused.get(), Qt::Key_Escape);
+  };
+  platform::SetUserInterface(&pumping);
+  paused->FormCreate(*exchange::ReadCloudSettings());
+  platform::SetUserInterface(&ui_);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_GT(closes, 0);
+  EXPECT_TRUE(paused->isVisible());
+  ASSERT_EQ(pumping.Messages().size(), 1u);
+  EXPECT_EQ(pumping.Messages()[0].text, "No se puede conectar con la nube: el servidor no ha respondido a tiempo.");
+  EXPECT_TRUE(paused->BOK()->isHidden());
+  EXPECT_TRUE(paused->BBorrar()->isHidden());
+
+  ui_.Clear();
+  ftp_.Server().Stop();
+  const auto stopped = Dialog(1);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se puede conectar con la nube: el servidor no responde."});
+  EXPECT_TRUE(stopped->BOK()->isHidden());
+}
+
+TEST_F(CloudFormTest, TlsAskedForIsRequired) {
+  // The server offers no TLS: the session does not go on in the clear.
+  Configure(kCentre, "ftps" + ftp_.Url().substr(3));
+  Store("a.zip");
+  const auto form = Dialog(2);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_TRUE(MessageTexts()[0].starts_with(
+      "No se puede conectar con la nube: no se ha podido establecer una conexi\xF3n segura ("));
+  EXPECT_TRUE(GridNames(*form).empty());
+}
+
+TEST_F(CloudFormTest, WithoutTheCentreOrTheServerTheDialogDoesNotOpen) {
+  for (const auto& [centre, url] : std::vector<std::pair<std::string, std::string>>{
+           {"", ftp_.Url()}, {"..", ftp_.Url()}, {kCentre, ""}, {kCentre, "http://127.0.0.1"}}) {
+    SCOPED_TRACE(centre + " " + url);
+    Configure(centre, url);
+    ui_.Clear();
+    WhenShown<TFormNube> shown([](TFormNube& form) { form.reject(); });
+    EXPECT_EQ(TFormNube::Run(nullptr, 2, Commands()), QDialog::Rejected);
+    EXPECT_EQ(shown.Count(), 0);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_TRUE(ui_.Messages()[0].text.starts_with("La nube no est\xE1 configurada."));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The cloud's rules without a server: listing lines of two servers read by
+// their columns, the archives a listing holds, the limit of 20, the names a
+// typed text is stored under, the search of a name, and which entries of a
+// fetched archive may become files.
+#include "exchange/rules/cloud_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using exchange::CloudArchive;
+using exchange::CloudEntry;
+
+TEST(CloudListingTest, EachLineIsReadByItsColumns) {
+  struct Case {
+    const char* line;
+    std::optional<exchange::ListingEntry> expected;
+  };
+  const Case cases[] = {
+      // pyftpdlib: the owner is the file's, not the login, padded to 8.
+      {"-rw-r--r--   1 root     root            3 Dec 12 23:52 horario.zip\r",
+       exchange::ListingEntry{false, "horario.zip", "Dec 12 23:52"}},
+      // vsftpd 3.0.3, recorded: numeric owner and group, a year for an old file.
+      {"-rw-r--r--    1 1001     0               0 Mar 04  2023 old.zip",
+       exchange::ListingEntry{false, "old.zip", "Mar 04 2023"}},
+      {"-rw-r--r--    1 1001     0               5 Dec 12 23:52 horario 1.zip",
+       exchange::ListingEntry{false, "horario 1.zip", "Dec 12 23:52"}},
+      {"drwxr-xr-x    2 1001     0            4096 Dec 12 23:52 sub",
+       exchange::ListingEntry{true, "sub", "Dec 12 23:52"}},
+      {"total 12", std::nullopt},
+      {"-rw-r--r-- 1 u g 3 Dec 12 23:52", std::nullopt},
+      {"-rw-r--r-- 1 u", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::optional<exchange::ListingEntry> entry = exchange::ParseListingLine(c.line);
+    ASSERT_EQ(entry.has_value(), c.expected.has_value());
+    if (!entry) continue;
+    EXPECT_EQ(entry->Folder, c.expected->Folder);
+    EXPECT_EQ(entry->Name, c.expected->Name);
+    EXPECT_EQ(entry->Date, c.expected->Date);
+  }
+}
+
+TEST(CloudListingTest, TheArchivesAreTheZipFilesWithTheirLineInTheListing) {
+  const std::string listing =
+      "total 4\r\n"
+      "-rw-r--r--   1 zed      zed           10 Dec 12 23:52 b.zip\r\n"
+      "drwxr-xr-x   2 zed      zed         4096 Dec 12 23:52 folder.zip\r\n"
+      "-rw-r--r--   1 zed      zed           10 Dec 12 23:52 notes.txt\r\n"
+      "-rw-r--r--   1 zed      zed           10 Dec 12 23:52 upper.ZIP\r\n"
+      "-rw-r--r--   1 zed      zed           10 Jan 02  2024 mi horario.zip\r\n"
+      "-rw-r--r--   1 zed      zed           10 Jan 02  2024 ...zip\r\n";
+  const std::vector<CloudArchive> archives = exchange::CloudArchives(listing);
+  ASSERT_EQ(archives.size(), 2u);
+  EXPECT_EQ(archives[0].Position, 2);
+  EXPECT_EQ(archives[0].Name, "b");
+  EXPECT_EQ(archives[1].Position, 6);
+  EXPECT_EQ(archives[1].Name, "mi horario");
+  EXPECT_EQ(archives[1].Date, "Jan 02 2024");
+}
+
+std::vector<CloudArchive> Archives(int count) {
+  std::vector<CloudArchive> archives;
+  for (int i = 1; i <= count; ++i) archives.push_back({i, "h" + std::to_string(i), ""});
+  return archives;
+}
+
+TEST(CloudListingTest, ANewArchiveIsRefusedPastTwentyAndAReplacementNever) {
+  EXPECT_TRUE(exchange::CloudSaveAllowed(Archives(19), "new"));
+  EXPECT_TRUE(exchange::CloudSaveAllowed(Archives(20), "new"));
+  EXPECT_FALSE(exchange::CloudSaveAllowed(Archives(21), "new"));
+  EXPECT_TRUE(exchange::CloudSaveAllowed(Archives(21), "h7"));
+  // A replacement is of the same file: the server tells letter cases apart.
+  EXPECT_FALSE(exchange::CloudSaveAllowed(Archives(21), "H7"));
+}
+
+TEST(CloudNameTest, ATypedNameIsStoredAccentStrippedInLowerCaseWithoutFolderOrExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Horario Final", "horario_final"},
+      {"Mat\xE9m\xE1ticas \xD1" "and\xFA", "matematicas_nandu"},
+      {"Curso 24.25.DAT", "curso_24.25"},
+      {"c:\\datos\\Mi Horario.dat", "mi_horario"},
+      // StripAccents turns "/" into "-": it never separates folders.
+      {"1\xBA A/B", "1-_a-b"},
+      {".dat", ""},
+      {"", ""},
+  };
+  for (const auto& [typed, stored] : cases) EXPECT_EQ(exchange::CloudName(typed), stored) << typed;
+}
+
+TEST(CloudNameTest, OpenFindsANameWithoutRegardToCaseAndDeleteOnlyAsListed) {
+  const std::vector<CloudArchive> archives = {{1, "Horario", ""}, {2, "horario", ""}, {3, "otro", ""}};
+  EXPECT_EQ(exchange::FindCloudArchive(archives, "HORARIO", true), &archives[0]);
+  EXPECT_EQ(exchange::FindCloudArchive(archives, "horario", false), &archives[1]);
+  EXPECT_EQ(exchange::FindCloudArchive(archives, "HORARIO", false), nullptr);
+  EXPECT_EQ(exchange::FindCloudArchive(archives, "Otro.ZIP", true), &archives[2]);
+  EXPECT_EQ(exchange::FindCloudArchive(archives, "otro.dat", true), nullptr);
+}
+
+TEST(CloudEntryTest, OnlyTheDataSetAndItsSettingsLeaveTheArchiveWhateverTheirPath) {
+  const std::pair<const char*, std::optional<CloudEntry>> cases[] = {
+      {"horario.dat", CloudEntry::DataSet},
+      {"HORARIO.DAT", CloudEntry::DataSet},
+      {"sub/horario.cfg", CloudEntry::Settings},
+      {"../horario.dat", CloudEntry::DataSet},
+      {"..\\..\\horario.cfg", CloudEntry::Settings},
+      {"/etc/horario.dat", CloudEntry::DataSet},
+      {"../x.dat", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {"horario.dat.txt", std::nullopt},
+      {"otrohorario.dat", std::nullopt},
+      {"horario/", std::nullopt},
+  };
+  for (const auto& [entry, kind] : cases) EXPECT_EQ(exchange::CloudEntryKind(entry, "horario"), kind) << entry;
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The planning windows as a user reaches them: the data window's "Añadir
+// ..." buttons and the main menu's "Configurar plantillas", over a copy of
+// a real school in the main window, offscreen.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "dataentry/data_window_fixture.h"
+#include "engine/model/text_utilities.h"
+#include "planning/add_group_form.h"
+#include "planning/add_rooms_form.h"
+#include "planning/add_teachers_form.h"
+#include "planning/planning_launchers.h"
+#include "planning/rules/templates.h"
+#include "planning/template_editor_form.h"
+#include "storage/settings_file.h"
+#include "storage/template_tables.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_lookup.h"
+
+namespace {
+
+class PlanningWindows : public DataWindowFixture<> {
+ protected:
+  void SetUp() override {
+    DataWindowFixture::SetUp();
+    InstallPlanningLaunchers();
+    ASSERT_TRUE(EnsureTemplateTables());
+    Settings().CurrentTemplateName[0] = '\0';
+  }
+  void TearDown() override {
+    for (const char* window : {"TFormAnadirProfes", "TFormAnadirAulas", "TFormAnadirGrupo", "TMarcoPlanti"}) {
+      SetWindowLauncher(window, {});
+    }
+    DataWindowFixture::TearDown();
+  }
+
+  // The focus into a widget of the dialog shown.
+  static void Focus(QWidget* widget) {
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus();
+    QApplication::processEvents();
+  }
+  static void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // The abbreviations of the model's records in use of a table.
+  static std::vector<std::string> Abbrevs(const std::vector<EntityRecord>& records) {
+    std::vector<std::string> abbrevs;
+    for (const EntityRecord& record : records) {
+      if (record.ID != NoEntry) abbrevs.emplace_back(FieldText(record.ABREV));
+    }
+    return abbrevs;
+  }
+  static const EntityRecord* Find(const std::vector<EntityRecord>& records, const std::string& abbrev) {
+    for (const EntityRecord& record : records) {
+      if (record.ID != NoEntry && FieldText(record.ABREV) == abbrev) return &record;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PlanningWindows, ABlockOfTeachersOfADepartmentReachesTheModelOnlyWithOk) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  auto* add = FindNamed<QPushButton>(data_, "BAnadirProfes");
+  ASSERT_TRUE(add->isEnabled());
+  const std::size_t before = Abbrevs(Model().Teachers).size();
+
+  // A block, then Cancel: nothing changes.
+  {
+    WhenShown<TFormAnadirProfes> cancel([](TFormAnadirProfes& form) {
+      Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+      EXPECT_EQ(form.Grid()->Table()->GetText("ABREV").substr(0, 2), "Pr");
+      Click(FindNamed<QPushButton>(&form, "BCancelar"));
+    });
+    Click(add);
+    ASSERT_EQ(cancel.Count(), 1);
+  }
+  EXPECT_EQ(Abbrevs(Model().Teachers).size(), before);
+
+  // A department chosen sets both prefixes; three teachers of it.
+  WhenShown<TFormAnadirProfes> ok([](TFormAnadirProfes& form) {
+    Focus(form.wwDBLookupDepartProf());
+    TypeKeys("Ciencias");
+    EXPECT_EQ(form.EdAbrevEmpieza()->text(), "Ci");
+    EXPECT_EQ(form.EdNombreEmpieza()->text(), "Profesor Ciencias");
+    form.EdNumProf()->setValue(3);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  Click(add);
+  ASSERT_EQ(ok.Count(), 1);
+  const EntityRecord* teacher = Find(Model().Teachers, "Ci02");
+  ASSERT_NE(teacher, nullptr);
+  EXPECT_EQ(FieldText(teacher->NOMBRE), "Profesor Ciencias 2");
+  EXPECT_EQ(FieldText(teacher->DEPART), "Ciencias");
+  EXPECT_EQ(Abbrevs(Model().Teachers).size(), before + 3);
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_TRUE(dataModule_->TablaDepart.FindKey("Ciencias"));
+}
+
+TEST_F(PlanningWindows, RoomsTakeTheBuildingAndStudentsOfTheScheme) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabAulas);
+  WhenShown<TFormAnadirAulas> act([](TFormAnadirAulas& form) {
+    EXPECT_EQ(form.Grid()->ColumnTitle("MAXALUM"), QString::fromUtf8("Nº~Alum"));
+    form.EdNumProf()->setValue(2);
+    form.EdEdificio()->setText("B");
+    form.EdMaxAlumAula()->setValue(28);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirAulas"));
+  ASSERT_EQ(act.Count(), 1);
+  const EntityRecord* room = Find(Model().Rooms, "Au02");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(FieldText(room->NOMBRE), "Aula 2");
+  EXPECT_EQ(room->MAXALUM, 28);
+  EXPECT_EQ(room->EDIFICIO[0], 'B');
+}
+
+TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCourses) {
+  OpenSchool("primaria.DAT");
+  WhenShown<QInputDialog> name([](QInputDialog& dialog) {
+    dialog.setTextValue("eso");
+    dialog.accept();
+  });
+  WhenShown<TMarcoPlanti> act([this](TMarcoPlanti& editor) {
+    Click(FindNamed<QPushButton>(&editor, "BCrearPlantilla"));
+    EXPECT_EQ(editor.cbPlantillas()->currentText(), "eso");
+    EXPECT_EQ(std::string(Settings().CurrentTemplateName), "eso");
+
+    // Two names typed; a title click orders them by name for good.
+    DataGrid* names = editor.DBGridNomAsgPl();
+    Focus(names);
+    for (const char* abbrev : {"MAT", "LEN"}) {
+      TypeKeys(abbrev);
+      PressKey(Qt::Key_Tab);
+      PressKey(Qt::Key_Tab);
+      TypeKeys(abbrev == std::string("MAT") ? "Matematicas" : "Lengua");
+      PressKey(Qt::Key_Return);
+      PressKey(Qt::Key_Down);  // a new row, in the same column
+      PressKey(Qt::Key_Left);
+      PressKey(Qt::Key_Left);
+    }
+    PressKey(Qt::Key_Escape);
+    const dbase::Table& typed = *names->Table();
+    ASSERT_EQ(typed.RowCount(), 2);
+    EXPECT_EQ(typed.RowData(1).Text("ABREV"), "LEN") << "a row typed at the end stays there";
+    names->OnTitleButtonClick("NOMBRE");
+    EXPECT_EQ(names->GridModel()->headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // A level and course, then its subjects; '"' types the half hour.
+    editor.PageControl1()->setCurrentIndex(1);
+    const auto typeLevel = [&] {
+      Click(FindNamed<QToolButton>(&editor, "wwDBNavigator1Insert"));
+      Focus(FindNamed<QLineEdit>(&editor, "EditNivel"));
+      TypeKeys("ESO");
+      Focus(FindNamed<QLineEdit>(&editor, "EditCurso"));
+      TypeKeys("1");
+      Focus(editor.DBGridAsigCurPl());  // entering the grid posts the level and course
+    };
+    typeLevel();
+    EXPECT_EQ(dataModule_->TablaNivCurPl.GetText("NIVCUR"), "ESO1");
+    TypeKeys("MAT");
+    PressKey(Qt::Key_Tab);  // past the name looked up, which is not typed
+    TypeKeys("C");
+    PressKey(Qt::Key_Tab);
+    TypeKeys("3\"");
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Down);  // posted, and a new row begun
+    PressKey(Qt::Key_Escape);
+
+    // The same level and course again is refused, and stays to be mended.
+    typeLevel();
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text, "Este curso ya existe.");
+    EXPECT_EQ(dataModule_->TablaNivCurPl.State(), dbase::TableState::Insert);
+    dataModule_->TablaNivCurPl.Cancel();
+    Click(FindNamed<QPushButton>(&editor, "BSalir"));
+  });
+  main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
+  ASSERT_EQ(act.Count(), 1);
+  ASSERT_EQ(name.Count(), 1);
+
+  // What the editor wrote is in the template's tables.
+  planning::SwitchTemplate(*dataModule_, "eso");
+  dbase::Table& names = dataModule_->TablaNomAsgPl;
+  ASSERT_EQ(names.RowCount(), 2);
+  EXPECT_EQ(names.RowData(0).Text("ABREV"), "LEN");
+  EXPECT_EQ(names.RowData(1).Text("NOMBRE"), "Matematicas");
+  dbase::Table& subjects = dataModule_->TablaAsigCurPl;
+  ASSERT_EQ(subjects.RowCount(), 1);
+  EXPECT_EQ(subjects.RowData(0).Text("NIVCUR"), "ESO1");
+  EXPECT_EQ(subjects.RowData(0).Text("BLOQUE"), "C");
+  EXPECT_EQ(subjects.RowData(0).Text("NHORAS"), "3\xBD");
+}
+
+TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
+  OpenSchool("primaria.DAT");
+  planning::SwitchTemplate(*dataModule_, "general");
+  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    table.Append();
+    for (const auto& [field, value] : fields) table.SetText(field, value);
+    table.Post();
+  };
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnolog\xED" "a"}});
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "M\xFAsica"}});
+  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
+  ClickTab(DataPage::TabGrupos);
+  WhenShown<TFormAnadirGrupo> act([](TFormAnadirGrupo& form) {
+    EXPECT_EQ(form.wwDBLookupComboNivCur()->currentText(), "ESO3");
+    Focus(form.EdGrupo());
+    TypeKeys("Z");
+    EXPECT_EQ(form.EdAbrev()->text(), "E3Z");
+    EXPECT_EQ(form.SGOptativas()->item(0, 0)->text(), "MUS");
+    form.SGOptativas()->setCurrentCell(0, 0);
+    Click(FindNamed<QToolButton>(&form, "SBDer"));
+    EXPECT_EQ(form.DBGridAsigGrup()->Table()->RowCount(), 2);
+    Click(FindNamed<QPushButton>(&form, "BCrearGrupo"));
+    EXPECT_EQ(form.wwDBGridGrupos()->Table()->RowCount(), 1);
+    Click(FindNamed<QPushButton>(&form, "BSalir"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
+  ASSERT_EQ(act.Count(), 1);
+  const EntityRecord* group = Find(Model().Groups, "E3Z");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(FieldText(group->NIVEL), "ESO");
+  std::vector<std::string> lines;
+  for (const SubjectLineRecord& line : Model().SubjectLines) {
+    if (line.ID != NoEntry && FieldText(line.GRUP) == "E3Z") lines.emplace_back(FieldText(line.ASIG));
+  }
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"MUS", "TEC"}));
+  bool named = false;
+  for (const SubjectNameRecord& subject : Model().SubjectNames) {
+    named = named || (subject.ID != NoEntry && FieldText(subject.ABREV) == "TEC" &&
+                      FieldText(subject.NOMBRE) == "Tecnolog\xED" "a");
+  }
+  EXPECT_TRUE(named) << "the template's name comes along";
+}
+
+}  // namespace
