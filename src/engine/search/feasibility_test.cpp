@@ -333,6 +333,28 @@ void ClaimRingRooms(const std::vector<int32_t>& members) {
   }
 }
 
+// A teacher changes building only at a break: visits each ring of the
+// teacher's grid in the break band around the position, from the day's
+// first cell, that stands in a building other than `building` (a ring over
+// consecutive cells once). Stops at the first visit that answers false,
+// and answers false then.
+template <typename Visit>
+bool VisitOtherBuildingsInBand(const int32_t* grid, int32_t teacher, char building, int dayStart, int position,
+                               Visit&& visit) {
+  int first = 0;
+  int end = 0;
+  BreakBandAround(position, first, end);
+  int previous = -1;
+  for (int c = dayStart + first; c < dayStart + end; ++c) {
+    const int held = Occupant(grid, c);
+    if (held < 0 || held == previous) continue;
+    previous = held;
+    const char other = RingBuildingOfTeacher(held, teacher);
+    if (IsBuilding(other) && other != building && !visit(held)) return false;
+  }
+  return true;
+}
+
 // What stands in one member's way (FindCellConflicts). With `firstOnly`
 // it answers NotFreeCell at the first thing that stands there, listing
 // nothing: enough for a caller that asks only whether the member fits
@@ -384,19 +406,13 @@ int MemberConflicts(int member, int cell, DisplacementList& list, int preference
   if (CurrentRun().Parameters.BuildingChangeAtCutsOnly && line && IsBuilding(line->EDIFICIO) &&
       m.Teacher < ToBeChosen && m.TeacherOverride > LastOverrideValue) {
     const int32_t* grid = model.Occupancy(EntityTable::Teachers, m.Teacher);
-    int first = 0;
-    int end = 0;
-    BreakBandAround(run.position, first, end);
-    const int dayStart = run.memberDay * cellsPerDay;
-    int previous = -1;
-    for (int c = dayStart + first; c < dayStart + end; ++c) {
-      const int held = Occupant(grid, c);
-      if (held < 0 || held == previous) continue;
-      previous = held;
-      const char building = RingBuildingOfTeacher(held, m.Teacher);
-      if (!IsBuilding(building) || building == line->EDIFICIO) continue;
-      if (firstOnly) return NotFreeCell;
-      if (!ListBlocker(list, held)) return BlockedByFixedRing;
+    int refusal = 0;
+    const auto blocks = [&](int held) {
+      refusal = firstOnly ? NotFreeCell : !ListBlocker(list, held) ? BlockedByFixedRing : 0;
+      return refusal == 0;
+    };
+    if (!VisitOtherBuildingsInBand(grid, m.Teacher, line->EDIFICIO, run.memberDay * cellsPerDay, run.position, blocks)) {
+      return refusal;
     }
   }
 
@@ -795,17 +811,9 @@ bool LastLevelTest::MemberFree(Member& member, int cell) const {
 
   if (member.building) {
     const int32_t* grid = Model().Occupancy(EntityTable::Teachers, m.Teacher);
-    int first = 0;
-    int end = 0;
-    BreakBandAround(position, first, end);
-    const int dayStart = memberDay * cellsPerDay_;
-    int previous = -1;
-    for (int c = dayStart + first; c < dayStart + end; ++c) {
-      const int held = Occupant(grid, c);
-      if (held < 0 || held == previous) continue;
-      previous = held;
-      const char building = RingBuildingOfTeacher(held, m.Teacher);
-      if (IsBuilding(building) && building != member.building) return false;
+    if (!VisitOtherBuildingsInBand(grid, m.Teacher, member.building, memberDay * cellsPerDay_, position,
+                                   [](int) { return false; })) {
+      return false;
     }
   }
 
