@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
@@ -45,6 +46,15 @@ ReportPreview::ReportPreview(ReportDocument document, QPrinter* printer, QWidget
   if (QToolBar* bar = findChild<QToolBar*>()) {
     bar->addSeparator();
     bar->addAction(export_);
+    // What the pages leave out (the columns the paper cuts) is said beside
+    // the commands.
+    if (!document_.Notice.empty()) {
+      notice_ = new QLabel(platform::ToQString(document_.Notice), bar);
+      notice_->setObjectName(QStringLiteral("LAviso"));
+      notice_->setStyleSheet(QStringLiteral("color: #a00000; padding-left: 8px;"));
+      bar->addSeparator();
+      bar->addWidget(notice_);
+    }
   }
 }
 
