@@ -111,6 +111,11 @@ void TMainForm::ShowDataWorkspace(int tag) {
       if (entered_ == Workspace::Data) entered_ = Workspace::None;
       UpdateActions();
     });
+    // What the print command prints follows the page shown, which a click
+    // on its tab changes without moving the focus.
+    if (auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
+      connect(pages, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
+    }
   }
   DataErrorFlag = errors;
   LayoutErrorsPanel();
