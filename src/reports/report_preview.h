@@ -28,7 +28,7 @@ class ReportPreview : public QPrintPreviewDialog {
   const ReportDocument& Document() const { return document_; }
   // The tool-bar command "Exportar a PDF" (objectName "ExportarPDF").
   QAction* ExportAction() const { return export_; }
-  // The document's notice in the tool bar ("LAviso"); none without one.
+  // The line of the document's notice ("LAviso"); none without one.
   QLabel* Notice() const { return notice_; }
   // Writes the pages to the file; tells the user when it cannot.
   bool ExportPdf(const QString& path);

@@ -314,7 +314,7 @@ TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColum
   EXPECT_FALSE(headerOnly.HasRows());
   EXPECT_TRUE(Run(headerOnly).Pages.empty()) << "only the titles: no row, no page";
 
-  grid.Rows[1] = {"1\xAA", "3", "", "1"};
+  grid.Rows[1] = {"1\xAA", "3", "9", "1"};
   TFormListasb summary(grid, setting_, measurer_);
   const ReportDocument document = Run(summary);
   ASSERT_EQ(document.Pages.size(), 1u);
@@ -327,6 +327,7 @@ TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColum
   // 5 + 40, then 30, then the hidden column 3 pixels wide.
   EXPECT_DOUBLE_EQ(tuesday->Box.Left - monday->Box.Left, 30 + 3);
   EXPECT_NE(ItemOf(page, "1\xAA"), nullptr);
+  EXPECT_EQ(ItemOf(page, "9"), nullptr) << "what the screen hides is not printed";
 }
 
 TEST_F(ListReportsTest, TheCrossTableShowsTheThirdKindOfTheLineInEachCell) {

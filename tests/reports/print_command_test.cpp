@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QTest>
+#include <QLabel>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "engine/search/incident_list.h"
 #include "generation/incidents_dialog.h"
 #include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
 #include "reports/cell_layout_dialog.h"
@@ -378,6 +381,8 @@ class PrintContextsTest : public DataWindowFixture<> {
     std::string Title;
     int Pages = 0;
     std::vector<std::string> Texts;  // of the first page
+    std::string Notice;              // said in the preview
+    bool NoticeShown = false;        // in a line of its own, below the tool bar
     std::string Message;
   };
   Shown Press(QAction* command, bool paperOk = true) {
@@ -391,6 +396,11 @@ class PrintContextsTest : public DataWindowFixture<> {
         shown.Title = report->Document().Title;
         shown.Pages = static_cast<int>(report->Document().Pages.size());
         if (shown.Pages > 0) shown.Texts = PageTexts(report->Document().Pages[0]);
+        shown.Notice = report->Document().Notice;
+        const QToolBar* bar = report->findChild<QToolBar*>();
+        shown.NoticeShown = report->Notice() && report->Notice()->isVisible() && bar &&
+                            report->Notice()->geometry().top() >= bar->geometry().bottom() &&
+                            report->Notice()->text() == platform::ToQString(shown.Notice);
       }
       dialog.reject();
     });
@@ -525,6 +535,9 @@ TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
   for (const char* text : {"Lista de asignaturas", "25/03/2024 09:05", "ZedavOzi V14", "Aula1", "Alum"}) {
     EXPECT_NE(std::find(shown.Texts.begin(), shown.Texts.end(), text), shown.Texts.end()) << text;
   }
+  // The lines' columns do not fit A4 portrait: the preview says so.
+  EXPECT_TRUE(shown.Notice.starts_with("No caben en el ancho de la p\xE1gina las columnas: ")) << shown.Notice;
+  EXPECT_TRUE(shown.NoticeShown);
   EXPECT_EQ(lines.GetBookmark(), before);
   EXPECT_FALSE(lines.ControlsDisabled());
 }

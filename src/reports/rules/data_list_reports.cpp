@@ -224,10 +224,12 @@ void TFormListasb::Build() {
   widths_.clear();
   double x = 5;
   for (std::size_t c = 0; c < grid_.ColumnWidths.size(); ++c) {
-    // A hidden column (the second half-hour of a day) prints narrow.
+    // A hidden column (the second half-hour of a day) prints narrow and
+    // empty.
+    const bool hidden = grid_.ColumnWidths[c] <= 0;
     const double width = std::max(grid_.ColumnWidths[c], 3);
-    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, Cell(static_cast<int>(c), 0), setting_.MainFont,
-                   std::to_string(c + 1));
+    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, hidden ? std::string() : Cell(static_cast<int>(c), 0),
+                   setting_.MainFont, std::to_string(c + 1));
     lefts_.push_back(x);
     widths_.push_back(width);
     x += width;
@@ -243,6 +245,9 @@ bool TFormListasb::DetailNeedData() {
 bool TFormListasb::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
   for (std::size_t c = 0; c < lefts_.size(); ++c) {
+    // A column the screen hides keeps its narrow place and shows nothing,
+    // as on the screen.
+    if (grid_.ColumnWidths[c] <= 0) continue;
     AddText(band.Items, {lefts_[c], 2, widths_[c], LetterHeight()}, Cell(static_cast<int>(c), row_),
             setting_.MainFont);
   }

@@ -112,8 +112,9 @@ void TFormListasd::Build() {
   for (std::size_t c = 0; c < count; ++c) {
     const SessionColumn& column = kSessionColumns[c];
     fields_.push_back(HasRows() ? list_.Table->FieldIndex(column.Field) : -1);
-    // A heading reaches to the next column, whose own it would overlap.
-    const double right = c + 1 < count ? kSessionColumns[c + 1].Left : column.Left + column.Width;
+    // A heading reaches to the next column, whose own it would overlap,
+    // and stops short of it.
+    const double right = c + 1 < count ? kSessionColumns[c + 1].Left - 3 : column.Left + column.Width;
     AddColumnTitle({column.Left, TitleRowTop(), right - column.Left, LetterHeight()}, headings[c],
                    setting_.MainFont);
   }
