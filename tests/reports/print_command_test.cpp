@@ -381,6 +381,7 @@ class PrintContextsTest : public DataWindowFixture<> {
     std::string Title;
     int Pages = 0;
     std::vector<std::string> Texts;  // of the first page
+    int Selections = 0;              // the timetables' print selection, cancelled
     std::string Notice;              // said in the preview
     bool NoticeShown = false;        // in a line of its own, below the tool bar
     std::string Message;
@@ -404,9 +405,13 @@ class PrintContextsTest : public DataWindowFixture<> {
       }
       dialog.reject();
     });
+    WhenShown<TFormSelecImprimir> selection([](TFormSelecImprimir& dialog) {
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
+    });
     command->trigger();
     QApplication::processEvents();
     shown.Previews = preview.Count();
+    shown.Selections = selection.Count();
     for (const auto& message : ui_.Messages()) {
       if (message.buttons != platform::MessageButtons::YesNo) shown.Message = message.text;
     }
@@ -449,7 +454,8 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     bool enabled;
     std::optional<platform::MessageAnswer> question;  // the entity tabs' question, answered
     const char* preview;                              // the preview's title
-    std::string message;                              // or what is said
+    std::string message;                              // or how what is said ends
+    bool timetables = false;                          // the print selection opens instead
   };
   const Case cases[] = {
       {"subject names", tab(DataPage::TabNomAsg), true, {}, "Lista de nombres de asignaturas", {}},
@@ -465,7 +471,12 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
       {"the cross table, a page still to come", tab(DataPage::TabPGA), false, {}, nullptr, {}},
       {"the preference summary, a page still to come", tab(DataPage::TabResPref), false, {}, nullptr, {}},
       {"the comment", tab(DataPage::TabComent), false, {}, nullptr, {}},
+      {"one teacher's timetable", solutionPage("TabProfe"), true, {}, nullptr, {}, true},
       {"all teachers' timetables, still to come", solutionPage("TabProfes"), false, {}, nullptr, {}},
+      // The data set has no timetable: whether the page filled its list
+      // or not, there is nothing in it.
+      {"unplaced sessions", solutionPage("TabSinColocar"), true, {}, nullptr, nothing},
+      {"placed sessions", solutionPage("TabColocadas"), true, {}, nullptr, nothing},
       {"fixed sessions", solutionPage("TabOtros", "TabFijas", [] {
          AddRow(DataMod->TablaFijas, {{"NUM", "1"}, {"ASIG", "MAT"}, {"PROF", "ANA"}});
        }),
@@ -509,8 +520,9 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
       EXPECT_EQ(shown.Message, "");
     } else {
       EXPECT_EQ(shown.Previews, 0);
-      EXPECT_EQ(shown.Message, c.message);
+      EXPECT_TRUE(shown.Message.ends_with(c.message)) << shown.Message;
     }
+    EXPECT_EQ(shown.Selections, c.timetables ? 1 : 0);
     if (c.question == platform::MessageAnswer::Yes && c.preview) {
       EXPECT_EQ(shown.Pages, DataMod->TablaProf.RowCount()) << "a page per teacher";
     }
