@@ -564,6 +564,9 @@ TEST_F(PrintContextsTest, TheIncidentsWindowPrintsItsList) {
   WhenShown<TFormIncidencias> incidents([&](TFormIncidencias& window) {
     QPushButton* button = FindNamed<QPushButton>(&window, "BImprimir");
     EXPECT_TRUE(button->isEnabled());
+    // As the user's click finds it: the active window.
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     WhenShown<TFormConfImp> paper(
         [](TFormConfImp& dialog) { QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton); });
     WhenShown<QPrintPreviewDialog> preview([&shown](QPrintPreviewDialog& dialog) {

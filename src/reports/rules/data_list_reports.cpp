@@ -147,7 +147,7 @@ std::string ListColumnTitle(std::string_view field, std::string_view displayName
 TFormListas::TFormListas(const TableListJob& job, const ListReportSetting& setting, TextMeasurer& measurer)
     : ListReport(setting, measurer), job_(job) {}
 
-bool TFormListas::HasRows() const { return job_.Table && job_.Table->Active() && !job_.Table->IsEmpty(); }
+bool TFormListas::HasRows() const { return TableHasRows(job_.Table); }
 
 void TFormListas::Build() {
   title_ = ListTitleOf(job_.Source);
@@ -181,11 +181,7 @@ void TFormListas::Build() {
   }
 }
 
-bool TFormListas::DetailNeedData() {
-  if (!job_.Table || !job_.Table->Active() || row_ + 1 >= job_.Table->RowCount()) return false;
-  ++row_;
-  return true;
-}
+bool TFormListas::DetailNeedData() { return NextTableRow(job_.Table, row_); }
 
 bool TFormListas::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());

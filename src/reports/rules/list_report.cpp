@@ -89,6 +89,14 @@ std::string WithoutTilde(std::string_view text) {
   return result;
 }
 
+bool TableHasRows(const dbase::Table* table) { return table && table->Active() && !table->IsEmpty(); }
+
+bool NextTableRow(const dbase::Table* table, int& row) {
+  if (!TableHasRows(table) || row + 1 >= table->RowCount()) return false;
+  ++row;
+  return true;
+}
+
 ListReport::ListReport(const ListReportSetting& setting, TextMeasurer& measurer)
     : measurer_(measurer), setting_(setting) {}
 

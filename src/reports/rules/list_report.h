@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbase_table.h"
 #include "reports/rules/list_report_paper.h"
 #include "reports/rules/report_paginator.h"
 
@@ -70,6 +71,12 @@ std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListRep
 std::string ReportWord(const char* key, const char* spanish);
 // A display name without its first "~", the two parts run together.
 std::string WithoutTilde(std::string_view text);
+
+// Walking a table's rows as a report's detail records, in the table's
+// order, without moving its cursor: whether it is open with rows, and the
+// next row after `row` (from -1), false past the last.
+bool TableHasRows(const dbase::Table* table);
+bool NextTableRow(const dbase::Table* table, int& row);
 
 // A list report: made over its source, asked whether there is anything to
 // print, laid out on the paper, then run by the paginator.

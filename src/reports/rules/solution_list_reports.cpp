@@ -100,7 +100,7 @@ std::optional<SessionList> SessionListOfKind(std::string_view kind) {
 TFormListasd::TFormListasd(const SessionList& list, const ListReportSetting& setting, TextMeasurer& measurer)
     : ListReport(setting, measurer), list_(list) {}
 
-bool TFormListasd::HasRows() const { return list_.Table && list_.Table->Active() && !list_.Table->IsEmpty(); }
+bool TFormListasd::HasRows() const { return TableHasRows(list_.Table); }
 
 void TFormListasd::Build() {
   title_ = list_.Title;
@@ -120,11 +120,7 @@ void TFormListasd::Build() {
   }
 }
 
-bool TFormListasd::DetailNeedData() {
-  if (!HasRows() || row_ + 1 >= list_.Table->RowCount()) return false;
-  ++row_;
-  return true;
-}
+bool TFormListasd::DetailNeedData() { return NextTableRow(list_.Table, row_); }
 
 bool TFormListasd::DetailBeforePrint(Band& band) {
   const FontSpec font{"Arial", 7, 0, Black};
@@ -176,7 +172,7 @@ bool DayHourOfLabel(std::string_view label, int& day, int& hour, std::string& ho
 TFormListasE::TFormListasE(const SolutionInfoJob& job, const ListReportSetting& setting, TextMeasurer& measurer)
     : ListReport(setting, measurer), job_(job) {}
 
-bool TFormListasE::HasRows() const { return job_.Table && job_.Table->Active() && !job_.Table->IsEmpty(); }
+bool TFormListasE::HasRows() const { return TableHasRows(job_.Table); }
 
 void TFormListasE::Build() {
   static const MessageKey* const kTitles[] = {&SInfoProf, &SProfDisp, &SAulasDisp};
@@ -228,11 +224,7 @@ void TFormListasE::Build() {
   }
 }
 
-bool TFormListasE::DetailNeedData() {
-  if (!HasRows() || row_ + 1 >= job_.Table->RowCount()) return false;
-  ++row_;
-  return true;
-}
+bool TFormListasE::DetailNeedData() { return NextTableRow(job_.Table, row_); }
 
 bool TFormListasE::DetailBeforePrint(Band& band) {
   const FontSpec hourFont{"Arial", 6, 0, Black};

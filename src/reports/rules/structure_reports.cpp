@@ -89,11 +89,7 @@ void TFormConexPrint::Build() {
                        [this](const DetailColumn& column, double width) { NoteColumn(column.Heading, column.Left, width); });
 }
 
-bool TFormConexPrint::DetailNeedData() {
-  if (connection_ + 1 >= connections_.RowCount()) return false;
-  ++connection_;
-  return true;
-}
+bool TFormConexPrint::DetailNeedData() { return NextTableRow(&connections_, connection_); }
 
 bool TFormConexPrint::DetailBeforePrint(Band& band) {
   const dbase::RecordView record = connections_.RowData(connection_);
@@ -120,11 +116,7 @@ bool TFormConexPrint::DetailBeforePrint(Band& band) {
   return true;
 }
 
-bool TFormConexPrint::SubDetailNeedData() {
-  if (!shownLines_ || line_ + 1 >= shownLines_->RowCount()) return false;
-  ++line_;
-  return true;
-}
+bool TFormConexPrint::SubDetailNeedData() { return NextTableRow(shownLines_, line_); }
 
 bool TFormConexPrint::SubDetailBeforePrint(Band& band) {
   band.Height = 25;
@@ -210,11 +202,7 @@ void TFormEstructPr::Build() {
       100, [this](const DetailColumn& column, double width) { NoteColumn(column.Heading, column.Left, width); });
 }
 
-bool TFormEstructPr::DetailNeedData() {
-  if (entity_ + 1 >= entities_.RowCount()) return false;
-  ++entity_;
-  return true;
-}
+bool TFormEstructPr::DetailNeedData() { return NextTableRow(&entities_, entity_); }
 
 bool TFormEstructPr::DetailBeforePrint(Band& band) {
   const dbase::RecordView record = entities_.RowData(entity_);
@@ -239,11 +227,7 @@ bool TFormEstructPr::DetailBeforePrint(Band& band) {
   return true;
 }
 
-bool TFormEstructPr::SubDetailNeedData() {
-  if (line_ + 1 >= lines_.RowCount()) return false;
-  ++line_;
-  return true;
-}
+bool TFormEstructPr::SubDetailNeedData() { return NextTableRow(&lines_, line_); }
 
 bool TFormEstructPr::SubDetailBeforePrint(Band& band) {
   band.Height = 24;

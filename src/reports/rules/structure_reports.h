@@ -34,7 +34,7 @@ class TFormConexPrint : public ListReport {
   // flexible nº:", by the connection's kind in the model.
   static std::string KindText(bool flexible);
 
-  bool HasRows() const override { return !connections_.IsEmpty(); }
+  bool HasRows() const override { return TableHasRows(&connections_); }
   bool DetailNeedData() override;
   bool DetailBeforePrint(Band& band) override;
   bool SubDetailNeedData() override;
@@ -63,7 +63,7 @@ class TFormEstructPr : public ListReport {
                  TextMeasurer& measurer);
   ~TFormEstructPr() override;
 
-  bool HasRows() const override { return !entities_.IsEmpty(); }
+  bool HasRows() const override { return TableHasRows(&entities_); }
   bool DetailNeedData() override;
   bool DetailBeforePrint(Band& band) override;
   bool SubDetailNeedData() override;
