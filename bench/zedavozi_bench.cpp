@@ -109,7 +109,7 @@ int Load(const std::vector<std::string>& arguments) {
   // The data set as read; the preparation then builds a new session table.
   int placed = 0;
   for (int i = 0; i <= m.LastSessionIndex; ++i) {
-    placed += m.Sessions[i].Line < SubjectLineCapacity && m.Sessions[i].PlacedCell >= 0;
+    placed += IsRealSession(m.Sessions[i]) && m.Sessions[i].PlacedCell >= 0;
   }
   std::printf("subject names %d\n", m.SubjectNameCount);
   std::printf("groups %d\n", m.GroupCount);
@@ -117,7 +117,7 @@ int Load(const std::vector<std::string>& arguments) {
   std::printf("rooms %d\n", m.RoomCount);
   std::printf("subject lines %d\n", m.SubjectLineCount);
   std::printf("connections %d\n", ConnectionsInUse(m));
-  std::printf("sessions %d\n", m.LastSessionIndex + 1);
+  std::printf("sessions %d\n", CountRealSessions());
   std::printf("placed sessions %d\n", placed);
   std::printf("load ms %lld\n", loadMs);
   std::fflush(stdout);
@@ -251,13 +251,12 @@ int Generate(const std::vector<std::string>& arguments) {
     return 1;
   }
 
-  int sessions = 0;
+  const int sessions = CountRealSessions();
   int placed = 0;
   int unplacedCells = 0;
   for (int i = 0; i <= m.LastSessionIndex; ++i) {
     const SessionRecord& s = m.Sessions[i];
     if (!IsRealSession(s)) continue;
-    ++sessions;
     if (s.PlacedCell != NotPlaced) {
       ++placed;
     } else {

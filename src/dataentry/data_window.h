@@ -116,6 +116,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.
   void gridErroresDblClick();
+  void ShowFirstFinding() override;
   // --- The subject-names page (subject_names_tab.cpp).
   void TabNomAsgShow();
   void TabNomAsgExit();

@@ -21,3 +21,13 @@ void TMarcoDatos::gridErroresDblClick() {
   if (!place.Field.empty()) static_cast<void>(ActiveGrid->SetCurrentField(place.Field));
   ActiveGrid->setFocus();
 }
+
+void TMarcoDatos::ShowFirstFinding() {
+  dbase::Table& errors = Data().TablaErrores;
+  if (!errors.Active() || errors.FieldIndex("LINEA") < 0) return;
+  for (int row = 0; row < errors.RowCount(); ++row) {
+    if (errors.RowData(row).Integer("LINEA") < 0) continue;
+    static_cast<void>(RunTableWork([&] { static_cast<void>(errors.GotoBookmark(errors.RowRecNo(row))); }));
+    return;
+  }
+}

@@ -22,6 +22,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
+#include "generation/run_sounds.h"
 #include "platform/qt/qt_text.h"
 #include "storage/settings_file.h"
 
@@ -379,7 +380,8 @@ ChangeViewAnswer TFormVerCambios::Run(QWidget* owner, const ChangeViewContent& c
   const std::unique_ptr<TFormVerCambios> form = CreateForm<TFormVerCambios>(owner);
   form->Load(content);
   form->setWindowState(form->windowState() | Qt::WindowMaximized);
-  // The proposals are announced with the "eureka" sound, twice, here, once the run's windows play sounds.
+  // Proposals to choose from are announced as a finished run is.
+  if (content.Mode == ChangeViewMode::Proposals) PlayRunSound(RunSound::Finished);
   // The user has to choose: an arrow, whatever the caller was showing.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -98,11 +98,17 @@ void TFormGenerar::BuildComponents() {
     level->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f8b;"));
   }
   left->addWidget(TreeCondiciones);
+  left->addStretch();
+  top->addLayout(left);
 
+  // Right: power, time limits, the advanced box, the counters and, in
+  // advanced generation, the weight profile, so that the tree keeps its
+  // whole height in both modes.
+  auto* right = new QGridLayout;
   BConfGenAv = Named<QPushButton>(this, "BConfGenAv", "Modificar &configuraciones");
   wwDBEditConfGen = Named<QPlainTextEdit>(this, "wwDBEditConfGen");
   wwDBEditConfGen->setReadOnly(true);
-  wwDBEditConfGen->setFixedSize(300, 40);
+  wwDBEditConfGen->setFixedHeight(40);
   wwDBEditConfGen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   wwDBNavigatorConfGen = new TableNavigator(
       this, TableNavigator::First | TableNavigator::Prior | TableNavigator::Next | TableNavigator::Last);
@@ -111,20 +117,13 @@ void TFormGenerar::BuildComponents() {
   profileRow->addWidget(BConfGenAv);
   profileRow->addStretch();
   profileRow->addWidget(wwDBNavigatorConfGen);
-  left->addLayout(profileRow);
-  left->addWidget(wwDBEditConfGen);
   LCombEncontradas = Named<QLabel>(this, "LCombEncontradas", "Combinaciones encontradas:");
   labCombEncontradas = DataLabel(this, "labCombEncontradas");
   auto* combinations = new QHBoxLayout;
   combinations->addWidget(LCombEncontradas);
+  combinations->addSpacing(6);
   combinations->addWidget(labCombEncontradas);
   combinations->addStretch();
-  left->addLayout(combinations);
-  left->addStretch();
-  top->addLayout(left);
-
-  // Right: power, time limits, the advanced box and the counters.
-  auto* right = new QGridLayout;
   right->setVerticalSpacing(4);
   int row = 0;
   LPotencia = Named<QLabel>(this, "LPotencia", "Potencia:");
@@ -190,6 +189,10 @@ void TFormGenerar::BuildComponents() {
   counter("LSinColSes", "Sin colocar:", labSinColSes, "labSinColSes");
   counter("LMemoriaOcupada", "Memoria ocupada:", labMemDisp, "labMemDisp");
   LMemoriaOcupada = findChild<QLabel*>(QStringLiteral("LMemoriaOcupada"));
+  right->setRowMinimumHeight(row++, 12);
+  right->addLayout(profileRow, row++, 0, 1, 3);
+  right->addWidget(wwDBEditConfGen, row++, 0, 1, 3);
+  right->addLayout(combinations, row++, 0, 1, 3);
   right->setRowStretch(row, 1);
   top->addLayout(right);
 
@@ -314,8 +317,9 @@ void TFormGenerar::FormCreate() {
   FormGenerar = this;
   created_ = true;
   totalClock_.start();
+  totalStopped_.reset();
   pumpClock_.start();
-  sessionSeconds_ = 0;
+  CurrentRun().RingClockSeconds = 0;
   Timer1->start();
   ShowClocks();
 }
@@ -360,7 +364,6 @@ void TFormGenerar::BGenerarClick() {
 
 void TFormGenerar::BPararClick() {
   StopRun();
-  sessionSeconds_ = NowSeconds() - CurrentRun().RingClockStart;
   ShowClocks();
 }
 
@@ -384,11 +387,16 @@ void TFormGenerar::Timer1Timer() {
   if (GenerationTimerTick(NowSeconds()) == TimerAction::Resume && !running_ && !closed_) BGenerarClick();
 }
 
+double TFormGenerar::TotalClockSeconds() const {
+  if (totalStopped_) return *totalStopped_;
+  return totalClock_.isValid() ? totalClock_.elapsed() / 1000.0 : 0;
+}
+
+double TFormGenerar::SessionClockSeconds() { return RingClockTime(NowSeconds()); }
+
 void TFormGenerar::ShowClocks() {
-  const RunWorkingState& run = CurrentRun();
-  if (run.RingClockRunning) sessionSeconds_ = NowSeconds() - run.RingClockStart;
-  totalDisplay_->display(ClockText(totalClock_.isValid() ? totalClock_.elapsed() / 1000.0 : 0));
-  sessionDisplay_->display(ClockText(sessionSeconds_));
+  totalDisplay_->display(ClockText(TotalClockSeconds()));
+  sessionDisplay_->display(ClockText(SessionClockSeconds()));
 }
 
 void TFormGenerar::BConfGenAvClick() {

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,10 @@ class TFormGenerar : public Form<QDialog>, public HubRunHost {
 
   // Whether a press of "&Generar" is on the stack.
   bool Running() const { return running_; }
+  // What the clocks show, in seconds: "Tiempo total", stopped once the run
+  // has finished, and "Tiempo sesión actual" (RingClockTime).
+  double TotalClockSeconds() const;
+  double SessionClockSeconds();
   ProgressGrid* Cuadritos() const { return grid_; }
   // The weight profiles the window works on (the data module's
   // TablaConfGen when there is a data module).
@@ -188,7 +193,9 @@ class TFormGenerar : public Form<QDialog>, public HubRunHost {
   bool treeUpdating_ = false;
   QElapsedTimer totalClock_;
   QElapsedTimer pumpClock_;
-  double sessionSeconds_ = 0;  // the session clock's time while it is stopped
+  // The total clock's time once the run has finished: it shows the run's
+  // time from then on.
+  std::optional<double> totalStopped_;
 };
 
 // The generation window while it exists.

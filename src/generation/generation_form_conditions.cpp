@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -183,10 +184,21 @@ void TFormGenerar::LoadConditionTree() {
     node->setIcon(0, NodeIcon(condition, checked));
   }
   treeUpdating_ = false;
-  // Every condition in sight, or all but two beside the advanced controls.
-  const int rows = advanced ? ConditionCount - 2 : ConditionCount;
+  // The whole tree open, every condition and option in sight: it scrolls
+  // only on a screen too low for it.
+  TreeCondiciones->expandAll();
+  int rows = 0;
+  for (int i = 0; i < TreeCondiciones->topLevelItemCount(); ++i) {
+    rows += 1 + TreeCondiciones->topLevelItem(i)->childCount();
+  }
   const int row = std::max(TreeCondiciones->sizeHintForRow(0), 16);
-  TreeCondiciones->setFixedHeight(rows * row + 2 * TreeCondiciones->frameWidth() + 2);
+  int height = rows * row + 2 * TreeCondiciones->frameWidth() + 2;
+  if (const QScreen* screen = this->screen()) {
+    // What the window needs below the tree: the banner, the clocks, the
+    // buttons and the title.
+    height = std::min(height, std::max(10 * row, screen->availableGeometry().height() - 330));
+  }
+  TreeCondiciones->setFixedHeight(height);
   PlaceLevelLabels();
 }
 

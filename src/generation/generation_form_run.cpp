@@ -63,7 +63,9 @@ void TFormGenerar::ShowRunProgress(int session) {
 }
 
 void TFormGenerar::ShowSearchTry(const SearchTry& levels) {
-  labPot->setText(QString::number(levels.Depth + 1));
+  // The depth searched out of the power the run has (1 in the review passes,
+  // whatever the slider says).
+  labPot->setText(QStringLiteral("%1 / %2").arg(levels.Depth + 1).arg(CurrentRun().Parameters.Power));
   const auto yesNo = [&](bool on) { return levels.Advanced ? QString() : QString::fromLatin1(on ? "S" : "N"); };
   labPond->setText(yesNo(levels.Weighting));
   labAlter->setText(yesNo(levels.Alternation));
@@ -79,6 +81,10 @@ void TFormGenerar::RingFailed(int /*session*/, std::string_view banner) {
 
 void TFormGenerar::RunFinished(int unplacedSessions) {
   PlayRunSound(RunSound::Finished);
+  // Nothing is searched any more, and the run's time is what it took.
+  labPot->clear();
+  totalStopped_ = TotalClockSeconds();
+  ShowClocks();
   labActSes->setText(QStringLiteral("0"));
   labMemDisp->setText(QStringLiteral("1048576"));
   labSinColSes->setText(QString::number(unplacedSessions));

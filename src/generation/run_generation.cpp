@@ -36,7 +36,11 @@ void RunGeneration(std::string_view mode) {
                                platform::MessageButtons::Ok);
     return;
   }
-  if (hooks.CheckData() != 0) return;  // the error list shows why
+  if (hooks.CheckData() != 0) {
+    // The error list shows the errors; the user is told that they stop it.
+    ReportDataCheckStop(false);
+    return;
+  }
   hooks.ReloadSubjectLines();
   if (!OpenGenerationRun(mode)) return;
 

@@ -60,7 +60,8 @@ void SetGenerationHooks(GenerationHooks* hooks);
 // Starts a run in the mode ("PonerTodas", "PonerNoColocadas", ...; the
 // words of engine/search/run_state.h): commits the data window, stops with
 // "No hay asignaturas para colocar." when there are no subject lines and
-// silently when the data checks list errors, then opens the run in the
+// with a message that the data have errors when the data checks list them
+// (ReportDataCheckStop), then opens the run in the
 // generation window (modal; the run happens inside, and the generation
 // wizard's choices apply when it started the run). When the window has
 // closed, the incidents the run noted are written to Inciden.dbf, a

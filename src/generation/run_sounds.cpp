@@ -84,7 +84,10 @@ std::string RunSoundWave(RunSound sound) {
   return Wave({{392.0, 0.14}, {0, 0.04}, {261.63, 0.24}});
 }
 
-void PlayRunSound(RunSound sound) {
+namespace {
+
+// The program's own player: a separate process, not waited for.
+void PlayWithProgram(RunSound sound) {
   // Nobody listens to the offscreen platform (tests, the language-file
   // generator, benchmarks).
   if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
@@ -96,13 +99,8 @@ void PlayRunSound(RunSound sound) {
     return QString();
   }();
   if (player.isEmpty()) return;
-  // A sound still playing is not piled upon: a run that fails ring after
-  // ring would start a player for each.
-  static QElapsedTimer lastStart;
-  if (lastStart.isValid() && lastStart.elapsed() < 1000) return;
   const std::string file = SoundFile(sound);
   if (file.empty()) return;
-  lastStart.start();
   QProcess process;
   process.setProgram(player);
   QStringList arguments;
@@ -114,3 +112,25 @@ void PlayRunSound(RunSound sound) {
   process.setStandardErrorFile(QProcess::nullDevice());
   process.startDetached();
 }
+
+RunSoundPlayer& Player() {
+  static RunSoundPlayer player;
+  return player;
+}
+
+}  // namespace
+
+void PlayRunSound(RunSound sound) {
+  static QElapsedTimer lastFailure;
+  if (sound == RunSound::Failed) {
+    if (lastFailure.isValid() && lastFailure.elapsed() < 1000) return;
+    lastFailure.start();
+  }
+  if (Player()) {
+    Player()(sound);
+  } else {
+    PlayWithProgram(sound);
+  }
+}
+
+void SetRunSoundPlayer(RunSoundPlayer player) { Player() = std::move(player); }

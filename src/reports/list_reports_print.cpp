@@ -178,8 +178,8 @@ void PrintSessionList(TMainForm& window) {
 void PrintSolutionInfo(TMainForm& window) {
   SolutionWorkspaceWindow* solution = window.MarcoSoluc();
   QWidget* widget = solution ? solution->Widget() : nullptr;
-  const std::optional<SolutionInfoTab> tab = SolutionInfoTabOfPage(ShownPageName(widget, "PageControlOtros"));
-  dbase::Table* table = tab ? SolutionInfoTable(*tab) : nullptr;
+  const std::optional<ReportTab> tab = SolutionInfoTabOfPage(ShownPageName(widget, "PageControlOtros"));
+  dbase::Table* table = tab ? ReportTable(*tab) : nullptr;
   if (!table) return;
   SolutionInfoJob job;
   job.Tab = *tab;

@@ -87,8 +87,9 @@ void PrepareEnvironment() {
 }
 
 bool InitialiseApplication(QApplication& app) {
+  // No display name: Qt would append it to every window's title, which is
+  // the window's own caption alone.
   app.setApplicationName("zedavozi");
-  app.setApplicationDisplayName(kApplicationTitle);
   LoadQtSpanish(app);
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   platform::SetStartFolder(folder.isEmpty() ? platform::DefaultStartFolder() : folder.toStdString());

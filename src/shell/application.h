@@ -14,15 +14,12 @@ namespace platform {
 class LockFile;
 }
 
-// The title of the application object.
-inline constexpr const char* kApplicationTitle = "Zedavozi. Generador de horarios ";
-
 // Settles what Qt needs from the environment before the application object
 // exists: a private runtime folder when the session has none, and a message
 // handler that drops the offscreen platform's note on size hints.
 void PrepareEnvironment();
 
-// Names and titles the application, settles StartFolder (creating it on the
+// Names the application, settles StartFolder (creating it on the
 // first start) and installs the Qt user interface. False, after a message,
 // when StartFolder cannot be created.
 [[nodiscard]] bool InitialiseApplication(QApplication& app);

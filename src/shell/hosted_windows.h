@@ -76,6 +76,9 @@ class DataWorkspaceWindow {
   // The pages and columns that the general parameters leave out hidden
   // again (after the data-entry guide showed every page).
   virtual void PonerTextos() {}
+  // The error list's current row on its first finding (the first row that
+  // names a record), after a run the checks stopped.
+  virtual void ShowFirstFinding() {}
   // What the preference summary ("Resumen de pref.", SGResPref) and the
   // cross table ("Pr/Gr/As") show, for their reports; none while the
   // window does not build that page, which then has nothing to print.
@@ -112,14 +115,19 @@ class SolutionWorkspaceWindow {
   virtual void MFijarhorarioClick() = 0;
   virtual void MMarcarClick() = 0;
   virtual void MMarcartodoClick() = 0;
-  // Copy on the report pages.
+  // Copy and edit on the report pages.
   virtual void MCopiar1Click() = 0;
+  virtual void MEditar2Click() = 0;
   // Place or move the session of the current report row through the
   // generator.
   virtual void MPonerGenerarClick() = 0;
   virtual void MMoverGenerarClick() = 0;
   // The cell layout dialog of the current view.
   virtual void AbrirConfCelda() = 0;
+
+  // The titles of the report pages' columns translated again (after the
+  // language texts changed).
+  virtual void TraducirInformes() {}
 
   // The window's own cursors on the teachers, groups and rooms, which the
   // data workspace's selection positions ("Sincro").

@@ -49,6 +49,7 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent, "MainForm", kCaption) {
   splitVert_->addWidget(panel1_);
   panelInfo_ = MakePanel(splitVert_, "PanelInfo");
   panelInfo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  panelInfo_->installEventFilter(this);
   splitVert_->setStretchFactor(0, 1);
   splitVert_->setStretchFactor(1, 0);
   auto* panel1Layout = new QVBoxLayout(panel1_);

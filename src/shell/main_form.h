@@ -301,7 +301,15 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
 
   // Heights and widths of the panels, in pixels.
   void SetSolutionPanelHeight(int height);
-  void SetInfoPanelWidth(int width);
+  // The side panel's one rule, for every panel it hosts (preferences,
+  // session information, colours, connections): open at InfoPanelWidth
+  // while a panel is hosted in PanelInfo (a child widget not hidden on
+  // purpose), collapsed while none is. It is applied by itself whenever a
+  // panel is put into PanelInfo, shown, hidden or taken out, and after
+  // every command that sizes the panels.
+  void LayoutInfoPanel();
+  // Whether PanelInfo hosts a panel.
+  bool InfoPanelHosts() const;
 
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }
@@ -375,6 +383,10 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   bool CommandEnabled(const CommandRoute& route) const;
   // The workspace the focus moved into, and the solution panel's entry.
   void FocusMoved(QWidget* old, QWidget* now);
+  // Whether the event puts a panel into PanelInfo, takes one out, shows or
+  // hides one; the side panel's rule then applies once the event is over.
+  bool SidePanelEvent(QObject* watched, QEvent* event);
+  void QueueInfoPanelLayout();
   void WorkspaceActivated(Workspace workspace, int slot);
   void SolutionWindowGone(int slot);
   int ActiveSlotOf(const QWidget* widget) const;
@@ -428,6 +440,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   QTimer* idleTimer_ = nullptr;
   bool started_ = false;
   bool modelAllocated_ = false;
+  bool infoLayoutPending_ = false;
 };
 
 // The main window while it exists.

@@ -185,9 +185,13 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
-      // The solution window's commands still to come: the session editor,
-      // the swaps and the timetables on the clipboard.
-      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow},
+      // Edit: the session of the report row shown; the window keeps it
+      // disabled on the timetable pages, whose editor is still to come.
+      {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MEditar2Click},
+
+      // The solution window's commands still to come: the swaps and the
+      // timetables on the clipboard.
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow},
       {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow},

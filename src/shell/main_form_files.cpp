@@ -133,11 +133,10 @@ void TMainForm::ShowStartMenu() {
 void TMainForm::SizePanelsForNewDataSet() {
   ProgramSettings& settings = Settings();
   settings.InfoPanelWidth = std::max(0, width() - 500);
-  SetInfoPanelWidth(settings.InfoPanelWidth);
+  LayoutInfoPanel();
   settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
       static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
-  panelInfo_->update();
   panelSol_->update();
 }
 
@@ -155,7 +154,6 @@ void TMainForm::ApplyPanelSettings() {
     settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight =
         static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   }
-  // The side panel is left as it is: nothing is hosted in it yet, and its
-  // stored width would only narrow the data window.
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
+  LayoutInfoPanel();
 }

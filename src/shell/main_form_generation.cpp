@@ -5,6 +5,9 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "engine/preparation/data_checks.h"
+#include "engine/preparation/data_entry_services.h"
+#include "engine/search/pending_change.h"
 #include "generation/change_window.h"
 #include "generation/run_generation.h"
 #include "shell/hosted_windows.h"
@@ -37,7 +40,16 @@ class ShellGenerationHooks : public GenerationHooks {
   }
 
   void SaveDataSet() override { window_.MSalvarDatosClick(); }
-  void ShowDataWindow() override { window_.ShowDataWorkspace(0); }
+  void ShowDataWindow() override {
+    window_.ShowDataWorkspace(0);
+    DataWorkspaceWindow* data = window_.MarcoDatos();
+    if (!data) return;
+    data->ShowFirstFinding();
+    // Warnings stop only the run the user asked them for: the data hold no
+    // error, and generating goes on being offered.
+    if (LastDataCheckStop == DataCheckStop::Warnings) DataErrorFlag = 0;
+    window_.UpdateActions();
+  }
   void UpdateMainCaption() override { window_.UpdateMainCaption(); }
 
   bool SolutionWindowOpen() override {
@@ -66,9 +78,10 @@ void TMainForm::InstallGenerationHooks() {
   generationHooks_ = std::make_unique<ShellGenerationHooks>(*this);
   SetGenerationHooks(generationHooks_.get());
   // The change window's button is the menu's command of the main window
-  // that exists when it is pressed.
+  // that exists when it is pressed; the state is the timetable without the
+  // change the window asks about.
   SetSaveStateCommand([] {
-    if (MainForm) MainForm->MSalvarestadoactualClick();
+    if (MainForm) WithTimetableBeforePendingChange([] { MainForm->MSalvarestadoactualClick(); });
   });
 }
 

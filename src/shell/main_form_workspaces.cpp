@@ -4,9 +4,11 @@
 // layouts of the panels, the errors pane and "Sincro".
 #include <QApplication>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/preparation/data_entry_services.h"
@@ -82,7 +84,18 @@ void TMainForm::SetSolutionPanelHeight(int height) {
   }
 }
 
-void TMainForm::SetInfoPanelWidth(int width) { SetPaneSize(splitVert_, 1, width); }
+bool TMainForm::InfoPanelHosts() const {
+  for (const QWidget* panel : panelInfo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool hiddenOnPurpose = panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!panel->isWindow() && !hiddenOnPurpose) return true;
+  }
+  return false;
+}
+
+void TMainForm::LayoutInfoPanel() {
+  infoLayoutPending_ = false;
+  SetPaneSize(splitVert_, 1, InfoPanelHosts() ? std::max(Settings().InfoPanelWidth, kCollapsedPanel) : kCollapsedPanel);
+}
 
 void TMainForm::ShowDataWorkspace(int tag) {
   if (dataForm_) {
@@ -208,6 +221,7 @@ int TMainForm::ActiveSlotOf(const QWidget* widget) const {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (SidePanelEvent(watched, event)) QueueInfoPanelLayout();
   auto* form = qobject_cast<QWidget*>(watched);
   const int slot = form ? ActiveSlotOf(form) : -1;
   if (slot >= 0 && event->type() == QEvent::Close) {
@@ -221,6 +235,29 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     WorkspaceActivated(Workspace::Solution, slot);
   }
   return Form::eventFilter(watched, event);
+}
+
+bool TMainForm::SidePanelEvent(QObject* watched, QEvent* event) {
+  if (watched == panelInfo_ && event->type() == QEvent::ChildAdded) {
+    // A panel put in: its showing and hiding count too.
+    if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+      child->installEventFilter(this);
+    }
+    return true;
+  }
+  if (watched == panelInfo_) return event->type() == QEvent::ChildRemoved;
+  return watched->parent() == panelInfo_ &&
+         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent);
+}
+
+void TMainForm::QueueInfoPanelLayout() {
+  // A panel is still being made (or taken apart) when it is announced: the
+  // rule is applied once it stands.
+  if (infoLayoutPending_) return;
+  infoLayoutPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (infoLayoutPending_) LayoutInfoPanel();
+  });
 }
 
 void TMainForm::FocusMoved(QWidget* old, QWidget* now) {
@@ -346,12 +383,15 @@ void TMainForm::SplitHorMoved() {
   if (DataWorkspaceWindow* data = MarcoDatos()) data->Renumerar();
 }
 
-void TMainForm::SplitVertMoved() { Settings().InfoPanelWidth = splitVert_->sizes().value(1); }
+void TMainForm::SplitVertMoved() {
+  // The width to come back to is that of a panel the user looks at.
+  if (InfoPanelHosts()) Settings().InfoPanelWidth = splitVert_->sizes().value(1);
+}
 
 void TMainForm::MMarcoDatosClick(QObject*) {
   ProgramSettings& settings = Settings();
   settings.InfoPanelWidth = std::max(0, width() - 500);
-  SetInfoPanelWidth(settings.InfoPanelWidth);
+  LayoutInfoPanel();
   settings.SolutionPanelHeight = settings.SavedSolutionPanelHeight = 0;
   SetSolutionPanelHeight(0);
 }

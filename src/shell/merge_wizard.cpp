@@ -149,6 +149,13 @@ TFormAsistenteFundirHorarios::TFormAsistenteFundirHorarios(QWidget* owner)
   auto* page3 = Named<QWidget>(pages_, "Pagina3");
   auto* layout3 = new QVBoxLayout(page3);
   layout3->addWidget(Named<QLabel>(page3, "LCombinando", "Combinando horarios"));
+  auto* unplaced = new QHBoxLayout;
+  lSinColocar_ = Named<QLabel>(page3, "LSinColocar", "Sesiones sin colocar:");
+  labSinColocar_ = Named<QLabel>(page3, "labSinColocar");
+  unplaced->addWidget(lSinColocar_);
+  unplaced->addWidget(labSinColocar_);
+  unplaced->addStretch();
+  layout3->addLayout(unplaced);
   layout3->addStretch();
   pages_->addWidget(page3);
 
@@ -216,6 +223,8 @@ void TFormAsistenteFundirHorarios::BCerrarClick() { Close(); }
 void TFormAsistenteFundirHorarios::ShowMergePage() {
   pages_->setCurrentIndex(page_ - 1);
   bAnterior_->setEnabled(page_ > 1);
+  lSinColocar_->hide();
+  labSinColocar_->hide();
   if (page_ == 2) {
     ShowFiles();
   } else if (page_ == 3) {
@@ -275,7 +284,14 @@ void TFormAsistenteFundirHorarios::Merge() {
                ? 1
                : 0;
   }
-  Close();
+  if (tag_ != 1) return Close();
+  // The merged data set is in place: the page says what the merge could not
+  // place, and "&Cerrar" ends the wizard.
+  labSinColocar_->setText(QString::number(outcome_.SessionsLeftUnplaced));
+  lSinColocar_->show();
+  labSinColocar_->show();
+  bAnterior_->setEnabled(false);
+  bCerrar_->setEnabled(true);
 }
 
 void TFormAsistenteFundirHorarios::Close() { done(tag_ == 1 ? QDialog::Accepted : QDialog::Rejected); }

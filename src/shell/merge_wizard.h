@@ -5,7 +5,8 @@
 //   page 1  the two files ("&Horario &1", "&Horario &2")
 //   page 2  each file's hours and start hour, the combined day's first and
 //           last hour; a file that cannot be offered closes the wizard
-//   page 3  the merge; the wizard then closes
+//   page 3  the merge, and then how many sessions it left unplaced; a
+//           merge that fails closes the wizard at once
 //
 // The shell's merge command closes the workspaces and re-creates the working
 // tables, calls Run, and on true opens the merged data set (the current
@@ -98,6 +99,8 @@ class TFormAsistenteFundirHorarios : public Form<QDialog> {
   std::array<QLineEdit*, 2> edCom_{};
   QLabel* lComHor_;
   QLabel* lFinHor_;
+  QLabel* lSinColocar_;
+  QLabel* labSinColocar_;
   QPushButton* bAnterior_;
   QPushButton* bSiguiente_;
   QPushButton* bAyuda_;

@@ -52,6 +52,7 @@ TFormEstados::TFormEstados(QWidget* owner, RestoreAction restore)
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(deleteButton_, &QPushButton::clicked, this, &TFormEstados::BBorrarClick);
   connect(deleteAllButton_, &QPushButton::clicked, this, &TFormEstados::BBorrartodosClick);
+  connect(list_, &QListWidget::itemSelectionChanged, this, &TFormEstados::ShowSelection);
 
   resize(460, 300);
   FormCreate();
@@ -66,12 +67,22 @@ void TFormEstados::FormCreate() {
   list_->clear();
   // A folder that cannot be listed leaves the list empty.
   const std::optional<std::vector<SavedState>> states = ListSavedStates(DataFilePath);
-  if (!states) return;
-  for (const SavedState& state : *states) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(SavedStateLine(state)), list_);
-    item->setData(kPathRole, QByteArray::fromStdString(state.Path));
-    item->setData(kNumberRole, state.Number);
+  if (states) {
+    for (const SavedState& state : *states) {
+      auto* item = new QListWidgetItem(QString::fromLatin1(SavedStateLine(state)), list_);
+      item->setData(kPathRole, QByteArray::fromStdString(state.Path));
+      item->setData(kNumberRole, state.Number);
+    }
   }
+  // The line that looks chosen is the one the buttons act on.
+  if (list_->count() > 0) list_->setCurrentRow(0);
+  ShowSelection();
+}
+
+void TFormEstados::ShowSelection() {
+  const bool chosen = !list_->selectedItems().isEmpty();
+  restoreButton_->setEnabled(chosen);
+  deleteButton_->setEnabled(chosen);
 }
 
 void TFormEstados::BRecuperarClick() {

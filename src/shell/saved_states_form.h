@@ -28,10 +28,10 @@ class TFormEstados : public Form<QDialog> {
   static int Run(QWidget* owner, RestoreAction restore);
 
   // Lists the states of the open data set (DataFilePath) in the order the
-  // folder gives them: "NN   YYYY-MM-DD  HH:MM:SS".
+  // folder gives them: "NN   YYYY-MM-DD  HH:MM:SS", the first one selected.
   void FormCreate();
-  // Restores the selected state (nothing without a selection) and closes
-  // with OK in every case.
+  // Restores the selected state and closes with OK; disabled, as "Borrar"
+  // is, while no line is selected.
   void BRecuperarClick();
   // Deletes the selected state's file and its line.
   void BBorrarClick();
@@ -48,6 +48,9 @@ class TFormEstados : public Form<QDialog> {
   QPushButton* BBorrartodos() const { return deleteAllButton_; }
 
  private:
+  // "Recuperar" and "Borrar" enabled while a line is selected.
+  void ShowSelection();
+
   RestoreAction restore_;
   QLabel* label_;
   QListWidget* list_;

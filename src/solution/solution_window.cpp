@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@
 #include "solution/timetable_grid.h"
 #include "storage/data_module.h"
 #include "widgets/data_controls.h"
+#include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
 #include "widgets/model_change_hub.h"
 #include "widgets/table_work.h"
@@ -60,6 +62,11 @@ class FlagScope {
   bool& flag_;
   bool was_;
 };
+
+QString NameOf(const QTabWidget* pages) {
+  const QWidget* page = pages ? pages->currentWidget() : nullptr;
+  return page ? page->objectName() : QString();
+}
 
 void OpenQuietly(dbase::Table& table) {
   if (table.Active()) return;
@@ -127,6 +134,8 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   };
   for (const auto& [name, caption] : otherReports) NamedTab(otherPages_, name, caption);
   NamedTab(pages_, "TabComent", "Comentarios");
+  BuildReportPages();
+  BuildCommentPage();
 
   OpenTables();
   for (EntityTable kind : {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms}) {
@@ -159,8 +168,18 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   const SessionStatusTexts none = TextosSesionActual(-1);
   ShowSessionTexts(none.StatusLine, none.PanelLine);
 
-  connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-  connect(otherPages_, &QTabWidget::currentChanged, this, [this] { PageControlOtrosChange(); });
+  // A page shown: first the frame follows it, then a report page fills its
+  // table and the comments page its memos.
+  connect(pages_, &QTabWidget::currentChanged, this, [this] {
+    PageControlChange();
+    if (commentShown_) TabComentExit();
+    if (NameOf(pages_) == QLatin1String("TabComent")) TabComentShow();
+    ReportPageShown();
+  });
+  connect(otherPages_, &QTabWidget::currentChanged, this, [this] {
+    PageControlOtrosChange();
+    ReportPageShown();
+  });
   connect(qApp, &QApplication::focusChanged, this, &TMarcoSoluc::FocusChanged);
   connect(&ChangeHub(), &ModelChangeHub::DataSetReplaced, this, [this] { ReconfigureShownPage(); });
   // Whether the timetable can be edited changes with the solution and the
@@ -173,6 +192,7 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
     });
   }
 
+  TraducirInformes();
   UpdateEditingCommands();
   built_ = true;
 }
@@ -184,6 +204,7 @@ TMarcoSoluc::~TMarcoSoluc() {
   // The components that follow the tables let go of them before the
   // tables go.
   for (DataLabel* label : findChildren<DataLabel*>()) label->Bind(nullptr, {});
+  ReleaseReportTables();
   for (EntityTable kind : {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms}) {
     const int k = KindSlot(kind);
     navigators_[k]->SetTable(nullptr);
@@ -446,6 +467,10 @@ void TMarcoSoluc::PageControlEnter() {
   ForgetDragUnlessHeld();
   PageControlChange();
   if (ShownGridMode() != 0 && currentGrid_->isEnabled()) currentGrid_->setFocus(Qt::OtherFocusReason);
+  // The list of sessions last shown draws its rows again.
+  if (const std::optional<ReportTab> tab = ReportTabOfKind(reportKind_); tab && ListsSessions(*tab)) {
+    ReportGrid(*tab)->viewport()->update();
+  }
 }
 
 bool TMarcoSoluc::IsOwnFocus(QWidget* widget) const { return widget && (widget == pages_ || pages_->isAncestorOf(widget)); }
@@ -461,6 +486,11 @@ void TMarcoSoluc::FocusChanged(QWidget* old, QWidget* now) {
   }
   const auto inOthers = [this](QWidget* w) { return w && (w == otherPages_ || otherPages_->isAncestorOf(w)); };
   if (inOthers(now) && !inOthers(old)) PageControlOtrosEnter();
+  // The comments page left for another control of the program.
+  const QWidget* comments = memoComent_ ? memoComent_->parentWidget() : nullptr;
+  if (commentShown_ && comments && old && now && comments->isAncestorOf(old) && !comments->isAncestorOf(now)) {
+    TabComentExit();
+  }
 }
 
 void TMarcoSoluc::closeEvent(QCloseEvent* event) {

@@ -14,7 +14,12 @@
 //   TabGrupos "Grupos"   DrawGridGrupos  5 all groups      TablaGrup
 //   TabAulas  "Aulas"    DrawGridAulas   6 all rooms       TablaAula
 // then the session reports "Sin colocar", "Colocadas", "Otros informes"
-// (with its own page control PageControlOtros) and "Comentarios".
+// (with its own page control PageControlOtros: six more lists of sessions
+// and the teachers' statistics, the teachers' and the rooms' free hours)
+// and "Comentarios", the comments of the solution and of each timetable.
+// A report page fills its table from the model each time it is shown
+// (solution/rules/report_tables.h); a row of a list of sessions can be
+// copied, edited, and placed or moved by the generator.
 //
 // Each window has its own cursors on the teachers', groups' and rooms'
 // working tables (prof.dbf, grup.DBF, aula.DBF), with navigators and a
@@ -27,6 +32,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,13 +43,17 @@
 #include "platform/dbase_table.h"
 #include "shell/hosted_windows.h"
 #include "solution/rules/manual_editing.h"
+#include "solution/rules/report_tables.h"
 #include "storage/cell_layout.h"
 #include "widgets/form_base.h"
 
+class DataGrid;
 class DataLookup;
 class DataNavigator;
 class QAction;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QTabWidget;
 class TimetableGrid;
 
@@ -88,21 +99,81 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void MFijarhorarioClick() override;
   void MMarcarClick() override;
   void MMarcartodoClick() override;
-  // The copy of a report row comes with the report rows' commands; until
-  // then the report pages keep "Copiar" disabled and this does nothing.
-  void MCopiar1Click() override {}
-  // "&Poner (Generar)": the session of the current row of "Sin colocar"
-  // placed by the generator ("PonerEditada"); nothing on another page or
-  // without a row.
   // The cell layout editor (the launcher "TFormConfCelda") on the layout of
   // the view shown, then the page laid out again from it, whatever the
   // editor's answer: what it wrote at once stands after Cancel too.
   void AbrirConfCelda() override;
+  // "&Poner (Generar)": the session of the current row of "Sin colocar"
+  // placed by the generator ("PonerEditada"); nothing on another page or
+  // without a row.
   void MPonerGenerarClick() override;
   // "Mover (&Generar)": the session of the current report row, or without
   // one the session of the current timetable cell, moved by the generator
   // ("MoverEditada"); nothing on an empty cell.
   void MMoverGenerarClick() override;
+
+  // --- The report pages (solution_window_reports.cpp) ----------------------
+  // "&Copiar" of a list of sessions (also the main window's "&Copiar" on
+  // its page): the session of the current row becomes the held one and is
+  // described in the status bar. Nothing without a row.
+  void MCopiar1Click() override;
+  // "&Editar" (also the double click on a row): the session editor on the
+  // current row's session, on day 0 and slot 0, then the copy of the row.
+  // Nothing without a row or without the editor.
+  void MEditar2Click() override;
+  // The titles of every report column in the current language, the
+  // captions of the three searches, and the columns the week and options
+  // leave out hidden (never shown again by it: a week that changes closes
+  // the windows).
+  void TraducirInformes() override;
+
+  // The session editor (TFormEditarSesion1), which its room plugs in at
+  // start-up: shown modally, owned by the window, on the held session
+  // (EditedSession) over the window's Entities() and CurrentEntity(), with
+  // `day` and `slot` as its cell. Until it is plugged in, the report rows'
+  // "&Editar" stays disabled.
+  using SessionEditor = std::function<void(TMarcoSoluc& window, int day, int slot)>;
+  static void SetSessionEditor(SessionEditor editor);
+  static bool HasSessionEditor();
+
+  // The OnShow of the eleven report pages (TabSinColocarShow ...
+  // TabAulasDispShow): the page's table emptied and filled from the model
+  // under ReportFilling, ReportKind set, the titles translated; a list of
+  // sessions then shows its current row's session in the session panel.
+  void ReportTabShow(ReportTab tab);
+  // The session of the selected row of the list of sessions shown goes to
+  // the session panel, whose hours label is emptied first.
+  void SesionDeInforme();
+  void DBGridInformesEnter() { SesionDeInforme(); }
+  // The current row of a list of sessions changed; nothing while a report
+  // fills its table.
+  void DataSourceInformesDataChange();
+  // A click on a report column's title: the table ordered by the field's
+  // index (descending for the figures and the hour columns), the title red
+  // in every solution window; nothing for a column without an index.
+  void DBGridSinColocarTitleButtonClick(DataGrid* grid, const std::string& field);
+  // Each time a row menu opens: without a solution, or while the data have
+  // errors, only "&Copiar" and the wizard stay enabled.
+  void PopupMenuSinColocarPopup();
+  void PopupMenuOtrosInformesPopup();
+  DataGrid* ReportGrid(ReportTab tab) const { return reportGrids_[static_cast<std::size_t>(tab)]; }
+  QMenu* PopupMenuSinColocar() const { return popupMenuSinColocar_; }
+  QMenu* PopupMenuOtrosInformes() const { return popupMenuOtrosInformes_; }
+  // The report page shown (on "Otros informes", its sub-page); none on a
+  // timetable page or the comments.
+  std::optional<ReportTab> ShownReportTab() const;
+  // The table of the list of sessions shown; none on any other page.
+  dbase::Table* ShownSessionReport() const;
+
+  // --- The comments page (solution_window_comments.cpp) ---------------------
+  // Shown: the solution's comment and the note of the timetable shown last,
+  // the pattern of the timetables the note goes to preset to its
+  // abbreviation. What is typed reaches the model at once (the note to the
+  // timetables the pattern matches, a cleared note deleted), so that saving,
+  // printing or closing on the page loses nothing.
+  void TabComentShow();
+  // Left: the note given again to every timetable the pattern matches now.
+  void TabComentExit();
 
   dbase::Table& TablaProf() override { return tablaProf_; }
   dbase::Table& TablaGrup() override { return tablaGrup_; }
@@ -133,11 +204,14 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // are the same, and the window's own "Mover (&Generar)" and "&Asistente
   // (Generar)". Its shortcuts act while a grid has the focus.
   QMenu* PopupMenuSol() const { return popupMenuSol_; }
-  // An item of the menu by its name (MCopiar, ...): the main window's shared
-  // action for a shared command; null for none.
+  // An item of the menu, or of the report rows' menus, by its name
+  // (MCopiar, MCopiar1, ...): the main window's shared action for a shared
+  // command; null for none.
   QAction* PopupMenuItem(std::string_view name) const {
-    for (const auto& [itemName, action] : popupItems_) {
-      if (itemName == name) return action;
+    for (const auto* items : {&popupItems_, &reportItems_}) {
+      for (const auto& [itemName, action] : *items) {
+        if (itemName == name) return action;
+      }
     }
     return nullptr;
   }
@@ -190,6 +264,20 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
 
  private:
   void BuildSinglePage(QWidget* page, EntityTable kind);
+  void BuildReportPages();
+  void BuildReportMenus();
+  void BuildCommentPage();
+  void ReleaseReportTables();
+  // A report page or sub-page became the one shown.
+  void ReportPageShown();
+  void ReportRowMoved(ReportTab tab);
+  // The report row commands enabled as the solution and the data allow.
+  void UpdateReportCommands();
+  // The connection distribution, subject colour, session and preference
+  // panels hidden.
+  void HideSidePanels();
+  void CommentTyped();
+  void NoteTyped();
   void ConnectGrid(TimetableGrid* grid);
   void OpenTables();
   dbase::Table& TableOf(EntityTable kind);
@@ -209,6 +297,9 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ShowSolutionButtons();
   // The pop-up menu, its items and their shortcuts on the grids.
   void BuildPopupMenu();
+  // An item of the window's own that runs the handler or the generation
+  // wizard (without either it does nothing and is kept disabled).
+  QAction* OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)(), bool wizard);
   // Which editing commands can act: a solution without data errors.
   void UpdateEditingCommands();
   // After a change of the timetable: every window repaints, the summary.
@@ -227,6 +318,16 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   std::array<DataNavigator*, 3> navigators_{};
   std::array<DataLookup*, 3> searches_{};
   QMenu* popupMenuSol_ = nullptr;
+  std::array<DataGrid*, ReportTabCount> reportGrids_{};
+  QMenu* popupMenuSinColocar_ = nullptr;
+  QMenu* popupMenuOtrosInformes_ = nullptr;
+  // The row menus' items by their names (MCopiar1, ...).
+  std::vector<std::pair<std::string, QAction*>> reportItems_;
+  // The listeners on the lists of sessions (table, id).
+  std::vector<std::pair<dbase::Table*, int>> reportListeners_;
+  QPlainTextEdit* memoComent_ = nullptr;
+  QPlainTextEdit* memoComentIndiv_ = nullptr;
+  QLineEdit* edAplicar_ = nullptr;
   // The menu's items by their names (MCopiar, ...), shared or own.
   std::vector<std::pair<std::string, QAction*>> popupItems_;
   DragSource dragSource_;
@@ -248,4 +349,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   int editableShown_ = -1;  // what the editing commands last followed
   bool quiet_ = false;      // the window moves its own tables: not heard
   int changingPage_ = 0;
+  bool showingComment_ = false;  // the page fills its memos: nothing typed
+  bool commentShown_ = false;    // the comments page is shown and not yet left
+  bool commentEdited_ = false;   // a memo or the pattern was changed since
 };

@@ -24,7 +24,7 @@ namespace {
 
 // What an item of the pop-up menu does besides being there.
 enum class ItemUse {
-  Always,     // copy: on every timetable cell
+  Always,     // copy and edit: their state follows the page shown
   Editing,    // changes the timetable: only with a solution and no data errors
   Wizard,     // the generation wizard, when it can be opened
   CellLayout, // the cell layout editor, when it can be opened: as Editing
@@ -53,7 +53,7 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPoner", "&Pegar (Poner)", Qt::CTRL | Qt::Key_V, "SpeedButtonPoner", &TMarcoSoluc::MPonerClick,
      ItemUse::Editing},
-    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", nullptr, ItemUse::Editing},
+    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", nullptr, ItemUse::Always},
     {"MFijar", "&Fijar", Qt::CTRL | Qt::Key_F, "SpeedButtonFijar", &TMarcoSoluc::MFijarClick, ItemUse::Editing},
     {"MFijarTodo", "Fijar &todo", Qt::CTRL | Qt::Key_T, "SpeedButtonfijartodo", &TMarcoSoluc::MFijartodoClick,
      ItemUse::Editing},
@@ -105,18 +105,7 @@ void TMarcoSoluc::BuildPopupMenu() {
   popupMenuSol_ = Named<QMenu>(this, "PopupMenuSol");
   for (const PopupItem& item : kPopupItems) {
     QAction* action = MainForm && item.Command ? MainForm->Command(item.Command) : nullptr;
-    if (!action) {
-      action = Named<QAction>(this, item.Name, item.Caption);
-      if (item.Use == ItemUse::Wizard) {
-        connect(action, &QAction::triggered, this, [action] {
-          if (MainForm) MainForm->MAsistenteGenerarClick(action);
-        });
-      } else if (const auto handler = item.Handler) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-      } else {
-        action->setEnabled(false);
-      }
-    }
+    if (!action) action = OwnMenuItem(item.Name, item.Caption, item.Handler, item.Use == ItemUse::Wizard);
     // The keys act while a grid of a solution window has the focus, on its
     // selected cell.
     action->setShortcut(QKeySequence(item.Key));
@@ -128,6 +117,19 @@ void TMarcoSoluc::BuildPopupMenu() {
     popupItems_.emplace_back(item.Name, action);
   }
   connect(popupMenuSol_, &QMenu::aboutToShow, this, &TMarcoSoluc::PopupMenuSolPopup);
+}
+
+QAction* TMarcoSoluc::OwnMenuItem(const char* name, const char* caption, void (TMarcoSoluc::*handler)(), bool wizard) {
+  auto* action = Named<QAction>(this, name, caption);
+  if (wizard) {
+    // The main window knows the wizard's kind by the item's name.
+    connect(action, &QAction::triggered, this, [action] {
+      if (MainForm) MainForm->MAsistenteGenerarClick(action);
+    });
+  } else if (handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
+  return action;
 }
 
 void TMarcoSoluc::PopupMenuSolPopup() {
@@ -159,6 +161,9 @@ void TMarcoSoluc::UpdateEditingCommands() {
       MainForm->SetCommandAvailable(item.Command, available);
     }
   }
+  UpdateReportCommands();
+  // Edit and copy of the main window follow the page as well.
+  ShowSolutionButtons();
 }
 
 // --- The cell commands ---------------------------------------------------------

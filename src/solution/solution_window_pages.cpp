@@ -9,6 +9,7 @@
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
+#include "engine/preparation/data_entry_services.h"
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "solution/rules/entity_rows.h"
@@ -34,30 +35,6 @@ constexpr const char* kTimetablePages[] = {"", "TabProfe", "TabGrupo", "TabAula"
 QString NameOf(const QTabWidget* pages) {
   const QWidget* page = pages ? pages->currentWidget() : nullptr;
   return page ? page->objectName() : QString();
-}
-
-// The report table behind a page or sub-page whose rows are sessions.
-dbase::Table* SessionReportOf(const QString& page, const QString& subPage, bool placeable) {
-  if (!DataMod) return nullptr;
-  if (placeable) return page == QLatin1String("TabSinColocar") ? &DataMod->TablaSinColocar : nullptr;
-  if (page == QLatin1String("TabColocadas")) return &DataMod->TablaColocadas;
-  if (page != QLatin1String("TabOtros")) return nullptr;
-  const std::pair<const char*, dbase::Table*> tables[] = {
-      {"TabFijas", &DataMod->TablaFijas},       {"TabLibres", &DataMod->TablaReasig},
-      {"TabMarcadas", &DataMod->TablaMarcadas}, {"TabNoProhib", &DataMod->TablaNoProhib},
-      {"TabNoPrefer", &DataMod->TablaNoPref},   {"TabNoAlter", &DataMod->TablaNoAlter},
-  };
-  for (const auto& [name, table] : tables) {
-    if (subPage == QLatin1String(name)) return table;
-  }
-  return nullptr;
-}
-
-// The session of the report's current row; -1 without a row: an empty
-// report has no session to act on.
-int32_t RowSession(dbase::Table* report) {
-  if (!report || !report->Active() || report->IsEmpty() || report->FieldIndex("POSICION") < 0) return -1;
-  return static_cast<int32_t>(report->GetInteger("POSICION"));
 }
 
 // The open solution window of a slot.
@@ -132,27 +109,22 @@ void TMarcoSoluc::ShowSolutionButtons() {
                                                                   subPage == QLatin1String("TabProfDisp")));
   MainForm->SetCommandShown("SpeedButtonEditar", !withoutRows);
   MainForm->SetCommandShown("SpeedButtonCopiar", !withoutRows);
-  // The copy of a report row comes with the report rows' commands.
-  MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable);
+  // On a report page they act on the current row of a list of sessions;
+  // the editor of a timetable cell is still to come.
+  const bool sessionRows = ShownSessionReport() != nullptr;
+  MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable || sessionRows);
+  MainForm->SetCommandAvailable("SpeedButtonEditar",
+                                sessionRows && HasSessionEditor() && Model().SolutionPresent && DataErrorFlag == 0);
 }
 
 void TMarcoSoluc::PageControlOtrosChange() {
-  for (const char* panel : {"FormDistriConex", "FormColorNomAsg", "FormInfoSesion", "FormPref"}) {
-    if (QWidget* form = LiveForm(QString::fromLatin1(panel))) form->hide();
-  }
+  HideSidePanels();
   ShowSolutionButtons();
 }
 
 void TMarcoSoluc::PageControlOtrosEnter() {
   const QString subPage = NameOf(otherPages_);
-  const std::pair<const char*, const char*> kinds[] = {
-      {"TabLibres", "libres"},     {"TabFijas", "fijas"},         {"TabMarcadas", "marcadas"},
-      {"TabNoPrefer", "nopref"},   {"TabNoProhib", "noprohib"},   {"TabNoAlter", "noalter"},
-      {"TabProfDisp", "profdisp"}, {"TabInfHorProf", "infoprof"},
-  };
-  for (const auto& [name, kind] : kinds) {
-    if (subPage == QLatin1String(name)) reportKind_ = kind;
-  }
+  if (const std::optional<ReportTab> tab = ReportTabOfPage(subPage.toStdString())) reportKind_ = InfoOf(*tab).Kind;
 }
 
 void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
@@ -212,24 +184,4 @@ void TMarcoSoluc::CellTouched() {
   int day = 0, slot = 0, entity = 0;
   if (!CeldaActual(day, slot, entity)) return;
   MostrarInfoSesion(currentLayout_->Layout.CellSession, Model().BuscarTextoLibre(day, slot, entities_, entity));
-}
-
-void TMarcoSoluc::MPonerGenerarClick() {
-  const int32_t session = RowSession(SessionReportOf(NameOf(pages_), NameOf(otherPages_), true));
-  if (session < 0) return;
-  EditedSession = session;
-  StartGenerationRun("PonerEditada");
-}
-
-void TMarcoSoluc::MMoverGenerarClick() {
-  int32_t session = RowSession(SessionReportOf(NameOf(pages_), NameOf(otherPages_), false));
-  if (session < 0) {
-    // No report row: the session of the timetable cell last selected, even
-    // from a report page.
-    int day = 0, slot = 0, entity = 0;
-    if (!currentGrid_ || !currentGrid_->CeldaActual(day, slot, entity)) return;
-    session = Occupant(GridOf(entities_, entity), day * CellsPerDay() + slot);
-  }
-  EditedSession = session;
-  if (session >= 0) StartGenerationRun("MoverEditada");
 }

@@ -171,7 +171,7 @@ class TimetableMerger {
 
     MergeOutcome outcome;
     outcome.HoursPerDay = m.Parameters.HoursPerDay;
-    outcome.RingsLeftUnplaced = CountLostRings();
+    CountLostSessions(outcome);
     return outcome;
   }
 
@@ -673,14 +673,16 @@ class TimetableMerger {
     }
   }
 
-  int CountLostRings() const {
+  void CountLostSessions(MergeOutcome& outcome) const {
     const TimetableModel& m = Model();
     std::set<int> heads;
     for (int i : placedInFile_) {
       const SessionRecord& s = m.Sessions[i];
-      if (IsRealSession(s) && s.PlacedCell == NotPlaced) heads.insert(FindRingHead(i));
+      if (!IsRealSession(s) || s.PlacedCell != NotPlaced) continue;
+      heads.insert(FindRingHead(i));
+      ++outcome.SessionsLeftUnplaced;
     }
-    return static_cast<int>(heads.size());
+    outcome.RingsLeftUnplaced = static_cast<int>(heads.size());
   }
 
   std::array<const TimetableModel*, 2> files_;

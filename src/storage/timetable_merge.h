@@ -39,6 +39,8 @@ struct MergeOutcome {
   // one: their hours fell outside the combined day, or they clash with the
   // other timetable where the start hours overlap.
   int RingsLeftUnplaced = 0;
+  // The sessions of those rings.
+  int SessionsLeftUnplaced = 0;
 };
 
 // Merges the data sets at `paths` (version "M" or later, each read and

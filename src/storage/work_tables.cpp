@@ -65,9 +65,6 @@ std::vector<FieldDef> Concat(std::vector<FieldDef> first, const std::vector<Fiel
   return first;
 }
 
-// The day letters of the availability reports, Monday to Sunday.
-constexpr const char* kDayLetters[] = {"L", "M", "X", "J", "V", "S", "D"};
-
 // The availability reports: a number, the entity's abbreviation and name,
 // then one character per day and hour ("L1" to "D20") whatever the data
 // set's week is; descending indexes on the first eight hours of the first
@@ -75,11 +72,11 @@ constexpr const char* kDayLetters[] = {"L", "M", "X", "J", "V", "S", "D"};
 WorkTableDef AvailabilityTable(const char* file, const char* abbrevField, const char* nameField) {
   WorkTableDef table{
       file, {S("NUM"), C(abbrevField, 10), C(nameField, 80)}, Ascending({"NUM", abbrevField, nameField})};
-  for (const char* day : kDayLetters) {
-    for (int hour = 1; hour <= 20; ++hour) table.Fields.push_back(FieldDef::Text(day + std::to_string(hour), 1));
+  for (int day = 0; day < 7; ++day) {
+    for (int hour = 0; hour < 20; ++hour) table.Fields.push_back(FieldDef::Text(AvailabilityColumn(day, hour), 1));
   }
   for (int day = 0; day < 5; ++day) {
-    for (int hour = 1; hour <= 8; ++hour) table.Indexes.emplace_back(kDayLetters[day] + std::to_string(hour), "", true);
+    for (int hour = 0; hour < 8; ++hour) table.Indexes.emplace_back(AvailabilityColumn(day, hour), "", true);
   }
   return table;
 }
@@ -269,6 +266,11 @@ class ResetTransaction {
 };
 
 }  // namespace
+
+std::string AvailabilityColumn(int day, int hour) {
+  static constexpr const char* kDayLetters[] = {"L", "M", "X", "J", "V", "S", "D"};
+  return kDayLetters[day] + std::to_string(hour + 1);
+}
 
 const std::vector<WorkTableDef>& WorkTableDefs() {
   static const std::vector<WorkTableDef> tables = BuildDefinitions();

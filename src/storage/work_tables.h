@@ -20,6 +20,11 @@ struct WorkTableDef {
   std::vector<dbase::IndexDef> Indexes;
 };
 
+// The hour columns of the availability reports (profdisp, aulasdisp): the
+// day letter and the hour number, "L1" for Monday's first hour (day and
+// hour 0-based) to "D20"; day letters L M X J V S D for Monday to Sunday.
+std::string AvailabilityColumn(int day, int hour);
+
 // Every working table, in the order of creation (29 tables): NomAsg, Asig,
 // AsigTemp, Prof, profTemp, Grup, grupTemp, Aula, aulaTemp, stocup, Conex,
 // Errores, Asigprof, Soluc, the eight session report tables, infoprof,

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -145,13 +146,21 @@ LookupDialog::LookupDialog(DataLookup& lookup, QWidget* parent) : QDialog(parent
   Rebind();
   connect(&lookup, &DataLookup::LookupTableChanged, this, &LookupDialog::Rebind);
 
-  // Wide enough for the list's columns, ten rows high at least.
+  // Wide enough for the list's columns (a drop-down as wide as its edit),
+  // ten rows high at least, and never wider than the screen.
+  const bool dropDown = lookup.ListStyle() == DataLookup::Style::DropDown;
   int width = grid_->verticalHeader()->width() + 4;
   for (int c = 0; c < grid_->GridModel()->columnCount(); ++c) width += grid_->columnWidth(c);
-  const int rows = lookup.ListStyle() == DataLookup::Style::DropDown ? 10 : 15;
+  if (dropDown && parent) width = std::max(width, parent->width());
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    width = std::min(width, screen->availableGeometry().width() - 40);
+  }
+  const int rows = dropDown ? 10 : 15;
   const int height = grid_->horizontalHeader()->sizeHint().height() + rows * grid_->verticalHeader()->defaultSectionSize() + 4;
-  grid_->setMinimumSize(std::max(width, parent ? parent->width() : 0), height);
-  if (lookup.ListStyle() == DataLookup::Style::DropDown && parent) {
+  grid_->setMinimumSize(width, height);
+  // What the user types goes to the search box at once.
+  if (search_) search_->setFocus(Qt::OtherFocusReason);
+  if (dropDown && parent) {
     adjustSize();
     QPoint at = parent->mapToGlobal(QPoint(0, parent->height()));
     if (const QScreen* screen = parent->screen()) {

@@ -1,6 +1,9 @@
 #include "widgets/typed_text.h"
 
 #include <QList>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <cmath>
 
 #include "engine/model/engine_state.h"
@@ -56,4 +59,50 @@ std::string ShownFileName(std::string_view name) {
     shown += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return shown;
+}
+
+QString StoredMemoText(const QPlainTextEdit& memo) {
+  QString text = memo.toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return text;
+}
+
+QString ShownMemoText(std::string_view stored) {
+  QString shown = platform::ToQString(stored);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+  return shown;
+}
+
+void LimitMemoLength(QPlainTextEdit& memo, int stored) {
+  QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo, stored] {
+    const QString text = memo.toPlainText();
+    int excess = static_cast<int>(text.size() + text.count(QLatin1Char('\n'))) - stored;
+    if (excess <= 0) return;
+    // Back from the cursor over what was just typed, then from the end.
+    QTextCursor cursor = memo.textCursor();
+    const int end = cursor.position();
+    int from = end;
+    while (excess > 0 && from > 0) {
+      --from;
+      excess -= text[from] == QLatin1Char('\n') ? 2 : 1;
+    }
+    int tail = static_cast<int>(text.size());
+    while (excess > 0 && tail > end) {
+      --tail;
+      excess -= text[tail] == QLatin1Char('\n') ? 2 : 1;
+    }
+    const QSignalBlocker quiet(&memo);
+    if (tail < text.size()) {
+      QTextCursor last(memo.document());
+      last.setPosition(tail);
+      last.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      last.removeSelectedText();
+    }
+    cursor.setPosition(from);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    memo.setTextCursor(cursor);
+  });
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QPlainTextEdit;
+
 // The Windows-1252 text of `typed`; false after the message, `out` unchanged.
 [[nodiscard]] bool TakeTypedText(const QString& typed, std::string& out);
 
@@ -26,3 +28,14 @@ struct NumberRange {
 // show it: Windows-1252, with "?" for a character the code page lacks. For
 // showing only, never for storing.
 std::string ShownFileName(std::string_view name);
+
+// A memo's text as the model and the data sets keep it: lines ended by
+// CR LF.
+QString StoredMemoText(const QPlainTextEdit& memo);
+// A stored text (Windows-1252, CR LF) as a memo shows it: without the empty
+// line a trailing line break would leave.
+QString ShownMemoText(std::string_view stored);
+// Keeps a memo within `stored` characters of its stored form (a line break
+// counts two): what is typed or pasted beyond that is taken back at the
+// cursor, so that the memo never shows more than is kept.
+void LimitMemoLength(QPlainTextEdit& memo, int stored);

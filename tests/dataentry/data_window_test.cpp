@@ -96,7 +96,7 @@ TEST_F(DataWindowTest, TheUsersPageChangeFinishesThePageItLeaves) {
   EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabAsig));
   EXPECT_EQ(data_->ActiveGrid, FindNamed<DataGrid>(data_, "DBGridAsig"));
   EXPECT_EQ(data_->ActiveDataSet, &DataMod->TablaAsig);
-  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_FALSE(UnsavedEdits) << "nothing was changed on the page left";
   // The title of the column the lines are ordered by says so.
   GridSortFields[2] = "PROF";
   ClickTab(DataPage::TabNomAsg);

@@ -5,6 +5,7 @@
 // shown; the colours of the cells a combination leaves and fills, probed on
 // the grabbed mini timetables.
 #include "generation/change_window.h"
+#include "generation/run_sounds.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -306,7 +307,11 @@ TEST_F(ProposalsTest, TheProposalsArePagedCheapestFirstAndTheOneShownIsPlaced) {
     Click(form, "BSiguiente");
     Click(form, "BPoner");
   });
+  std::vector<RunSound> heard;
+  SetRunSoundPlayer([&](RunSound sound) { heard.push_back(sound); });
   EXPECT_EQ(ScheduleRing(ring, -1), 1);
+  SetRunSoundPlayer(nullptr);
+  EXPECT_EQ(heard, std::vector<RunSound>{RunSound::Finished}) << "the proposals are announced";
 
   const int proposals = model.CombinationCount;
   ASSERT_GE(proposals, 3);

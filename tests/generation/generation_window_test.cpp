@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@
 #include "generation/generation_form.h"
 #include "generation/incidents_dialog.h"
 #include "generation/progress_grid.h"
+#include "generation/run_sounds.h"
 #include "generation/run_generation.h"
 #include "generation/weight_profile_dialog.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "storage/automatic_copy.h"
@@ -39,6 +42,7 @@
 #include "storage/start_folder_fixture.h"
 #include "storage/weight_profiles.h"
 #include "support/model_fixture.h"
+#include "support/program_run.h"
 #include "support/run_fixture.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/table_navigator.h"
@@ -185,6 +189,81 @@ TEST_F(GenerationWindows, ASmallRealSchoolIsGeneratedFromTheMenuAndTheCopyLeaves
   EXPECT_TRUE(Model().DataModified);
 }
 
+// The sessions of a line's weekly hours, read from its hours text ("3",
+// "2½") as a person reads it: one session a time unit.
+int SessionsOfHours(const char* hours, bool halfHours) {
+  int whole = 0;
+  int half = 0;
+  for (const char* c = hours; *c; ++c) {
+    if (*c >= '0' && *c <= '9') whole = whole * 10 + (*c - '0');
+    if (static_cast<unsigned char>(*c) == 0xBD) half = 1;
+  }
+  return halfHours ? 2 * whole + half : whole;
+}
+
+// "Total" of the run window, zedavozi-bench and a count of the lines' hours
+// give the same sessions on each shared school.
+TEST_F(GenerationWindows, TheWindowAndTheBenchCountTheSameSessions) {
+  for (const char* school : {"Brazil.DAT", "primaria.DAT", "small-school.DAT"}) {
+    SCOPED_TRACE(school);
+    LoadSchool(school);
+    const TimetableModel& model = Model();
+    int hours = 0;
+    for (int line = 0; line < model.SubjectLineCount; ++line) {
+      const SubjectLineRecord& record = model.SubjectLines[line];
+      if (record.ID != NoEntry) hours += SessionsOfHours(record.NHORAS, model.Parameters.HalfHourMode != 0);
+    }
+    auto window = OpenWindow();
+    RunToTheEnd(*window);
+    const int shown = FindNamed<QLabel>(window.get(), "labTotSes")->text().toInt();
+    window->close();
+    const std::string generated = folder_.File("generado.DAT");
+    ASSERT_EQ(WriteDataSetFile(generated), 1);
+
+    const std::string bench = std::string(ZEDAVOZI_BENCH) + " --load '" + generated + "'";
+    const ProgramRun load = RunProgram(bench, folder_.Path());
+    ASSERT_EQ(load.exit, 0) << load.err;
+    const std::size_t at = load.out.find("\nsessions ");
+    ASSERT_NE(at, std::string::npos) << load.out;
+    const int counted = std::stoi(load.out.substr(at + 10));
+    EXPECT_EQ(shown, hours);
+    EXPECT_EQ(counted, hours);
+    EXPECT_EQ(CountRealSessions(), hours);
+  }
+}
+
+// The window shows the run as it is: the conditions open whatever the mode,
+// with their whole height in both; once the run is over no depth is shown,
+// the total time stands still, and the finish is heard even right after a
+// failed ring.
+TEST_F(GenerationWindows, TheWindowShowsTheRunAsItIs) {
+  std::vector<RunSound> heard;
+  SetRunSoundPlayer([&](RunSound sound) { heard.push_back(sound); });
+  LoadSchool("small-school.DAT");
+  auto window = OpenWindow();
+  auto* tree = FindNamed<QTreeWidget>(window.get(), "TreeCondiciones");
+  auto* advanced = FindNamed<QCheckBox>(window.get(), "CBGenAvanzada");
+  std::vector<int> heights;
+  for (bool on : {true, false}) {
+    advanced->setChecked(on);
+    ASSERT_EQ(tree->topLevelItemCount(), ConditionCount);
+    for (int i = 0; i < ConditionCount; ++i) EXPECT_TRUE(tree->topLevelItem(i)->isExpanded()) << i;
+    heights.push_back(tree->height());
+  }
+  EXPECT_EQ(heights[0], heights[1]);
+
+  RunToTheEnd(*window);
+  ASSERT_EQ(Offered(*window), "BSalir");
+  ASSERT_FALSE(heard.empty());
+  // The school leaves rings unplaced: the finish follows a failure at once.
+  EXPECT_EQ(heard.back(), RunSound::Finished);
+  EXPECT_EQ(FindNamed<QLabel>(window.get(), "labPot")->text(), "");
+  const double total = window->TotalClockSeconds();
+  QTest::qWait(1100);
+  EXPECT_EQ(window->TotalClockSeconds(), total);
+  SetRunSoundPlayer(nullptr);
+}
+
 TEST_F(GenerationWindows, TheRunsIncidentsAreWrittenAndListed) {
   // Four groups take EF with a "*" teacher whom ANA may give one group and
   // LUIS two: one line is left without a teacher. The data window's checks
@@ -230,7 +309,7 @@ TEST_F(GenerationWindows, NoWindowOpensWithoutLinesOrWithDataErrors) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
-    const char* message;  // the message shown, "" for none
+    const char* message;  // the last message shown
     int errorFlag;
   };
   const Case cases[] = {
@@ -241,7 +320,7 @@ TEST_F(GenerationWindows, NoWindowOpensWithoutLinesOrWithDataErrors) {
          SetField(Model().SubjectLines[0].PROF, "NADIE");
          Model().KeysPending = true;
        },
-       "", 1},
+       "No se ha empezado a generar: los datos tienen errores.\nLa lista de errores muestra cu\xE1les son.", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,10 +334,8 @@ TEST_F(GenerationWindows, NoWindowOpensWithoutLinesOrWithDataErrors) {
     EXPECT_EQ(user.Count(), 0);
     EXPECT_EQ(hooks_.solutionOpened, 0);
     EXPECT_EQ(DataErrorFlag, c.errorFlag);
-    if (*c.message) {
-      ASSERT_EQ(ui_.Messages().size(), 1u);
-      EXPECT_EQ(ui_.Messages()[0].text, c.message);
-    }
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text, c.message);
   }
   // The errors are listed where the user reads them.
   bool listed = false;
@@ -293,6 +370,49 @@ TEST_F(GenerationWindows, AFailedPreparationKeepsTheTimetableAndShowsTheDataWind
   EXPECT_EQ(hooks_.dataWindowShown, 1);
   EXPECT_EQ(hooks_.solutionOpened, 0) << "the data checks left errors";
   EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+}
+
+// Data with warnings only, and "Sí" to checking them: the run does not
+// start, the user is told why in one message, the data window shows the
+// list; zedavozi-bench --check finds the same warnings, and says so in its
+// exit code.
+TEST_F(GenerationWindows, ARunStoppedByWarningsSaysWhyAndTheBenchFindsTheSameWarnings) {
+  LoadSchool("small-school.DAT");
+  const int teacher = Model().SubjectLines[0].TeacherIndex;
+  ASSERT_GE(teacher, 0);
+  std::fill(std::begin(Model().Teachers[teacher].CUAD), std::end(Model().Teachers[teacher].CUAD), 'z');
+  const std::string file = folder_.File("advertencias.DAT");
+  ASSERT_EQ(WriteDataSetFile(file), 1);
+  ui_.Clear();
+  ui_.SetDefaultAnswer(platform::MessageAnswer::Yes);
+
+  WhenShown<TFormGenerar> user([](TFormGenerar& window) {
+    QTest::mouseClick(Button(window, "BGenerar"), Qt::LeftButton);
+    if (window.isVisible()) window.reject();
+  });
+  RunGeneration(PonerTodas);
+
+  std::vector<std::string> shown;
+  for (const auto& message : ui_.Messages()) shown.push_back(message.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{" \xBF HACER COMPROBACIONES ? ",
+                                             "No se ha empezado a generar: las comprobaciones han encontrado "
+                                             "advertencias.\nLa lista de errores muestra cu\xE1les son."}));
+  EXPECT_EQ(hooks_.dataWindowShown, 1);
+  std::string warnings;
+  int count = 0;
+  bool inWarnings = false;
+  for (const DataErrorRow& row : checks_.Rows()) {
+    inWarnings = inWarnings || row.Text == "ADVERTENCIAS";
+    if (!inWarnings || row.Linea < 0) continue;
+    warnings += row.TableWord + "\t" + std::to_string(row.Linea + 1) + "\t" + std::to_string(row.Item) + "\t" +
+                platform::Cp1252ToUtf8(row.Text) + "\n";
+    ++count;
+  }
+  ASSERT_GT(count, 0);
+
+  const ProgramRun check = RunProgram(std::string(ZEDAVOZI_BENCH) + " --check '" + file + "'", folder_.Path());
+  EXPECT_EQ(check.exit, 4) << check.err;
+  EXPECT_EQ(check.out, warnings + "errors 0\nwarnings " + std::to_string(count) + "\n");
 }
 
 // --- Stopping, resuming, closing ------------------------------------------------------

@@ -465,14 +465,14 @@ TEST_F(ListReportsTest, AnHourColumnsTitleGivesItsDayAndHour) {
 
 // The teachers' free hours of a week of 5 days of 6 hours, as a PDF.
 TEST_F(ListReportsTest, TheFreeHoursListTheWeeksDaysAndHoursEightPixelsApart) {
-  dbase::Table& hours = *SolutionInfoTable(SolutionInfoTab::ProfDisp);
+  dbase::Table& hours = *ReportTable(ReportTab::ProfDisp);
   hours.SetDatabaseName(DatabaseRozedu);
   hours.Open();
   Values row = {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", std::string(40, 'a')}};
   for (const char* field : {"L1", "L6", "V6", "S1", "L7"}) row.emplace_back(field, "X");
   Append(hours, row);
   SolutionInfoJob job;
-  job.Tab = SolutionInfoTab::ProfDisp;
+  job.Tab = ReportTab::ProfDisp;
   job.Table = &hours;
   // The grid's titles of the hour columns ("L~1"); the name's own.
   for (const char* day : {"L", "M", "X", "J", "V", "S", "D"}) {
@@ -528,12 +528,12 @@ TEST_F(ListReportsTest, TheFreeHoursListTheWeeksDaysAndHoursEightPixelsApart) {
 }
 
 TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
-  dbase::Table& info = *SolutionInfoTable(SolutionInfoTab::InfoProf);
+  dbase::Table& info = *ReportTable(ReportTab::InfoProf);
   info.SetDatabaseName(DatabaseRozedu);
   info.Open();
   Append(info, {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", "Ana Ruiz"}, {"HUECOS", "2"}});
   SolutionInfoJob job;
-  job.Tab = SolutionInfoTab::InfoProf;
+  job.Tab = ReportTab::InfoProf;
   job.Table = &info;
   job.Displays = {{"HUECOS", "Horas~Huecas", 8}, {"PERMANEN", "Permanencia", 13}, {"NOMPROF", "Nom", 50}};
   TFormListasE form(job, setting_, measurer_);

@@ -365,15 +365,6 @@ class PrintContextsTest : public DataWindowFixture<> {
     return dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
   }
 
-  // A row of our own in a table of the data module, opened when the window
-  // has not.
-  static void AddRow(dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> values) {
-    if (!table.Active()) table.Open();
-    table.Append();
-    for (const auto& [field, value] : values) table.SetText(field, value);
-    table.Post();
-  }
-
   // What pressing "&Imprimir" showed: the preview's title and pages, or
   // the message said (the entity tabs' question left out).
   struct Shown {
@@ -430,8 +421,7 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
 
   const auto tab = [this](DataPage page) { return [this, page] { ClickTab(page); }; };
   TMarcoSoluc* solution = nullptr;
-  const auto solutionPage = [&](const char* page, const char* other = nullptr,
-                                std::function<void()> rows = {}) {
+  const auto solutionPage = [&](const char* page, const char* other = nullptr) {
     return [=, this, &solution] {
       if (!solution) solution = OpenSolution();
       ASSERT_NE(solution, nullptr);
@@ -443,8 +433,6 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
       }
       focus->setFocusPolicy(Qt::StrongFocus);
       focus->setFocus();
-      // The page's rows, as it filled them when shown.
-      if (rows) rows();
     };
   };
   const std::string nothing = ": no hay nada que imprimir.";
@@ -473,22 +461,16 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
       {"the comment", tab(DataPage::TabComent), false, {}, nullptr, {}},
       {"one teacher's timetable", solutionPage("TabProfe"), true, {}, nullptr, {}, true},
       {"all teachers' timetables, still to come", solutionPage("TabProfes"), false, {}, nullptr, {}},
-      // The data set has no timetable: whether the page filled its list
-      // or not, there is nothing in it.
-      {"unplaced sessions", solutionPage("TabSinColocar"), true, {}, nullptr, nothing},
-      {"placed sessions", solutionPage("TabColocadas"), true, {}, nullptr, nothing},
-      {"fixed sessions", solutionPage("TabOtros", "TabFijas", [] {
-         AddRow(DataMod->TablaFijas, {{"NUM", "1"}, {"ASIG", "MAT"}, {"PROF", "ANA"}});
-       }),
-       true, {}, "Sesiones fijadas", {}},
-      {"teachers' statistics", solutionPage("TabOtros", "TabInfHorProf", [] {
-         AddRow(DataMod->TablaInfoProf, {{"NUM", "1"}, {"PROF", "ANA"}, {"HUECOS", "2"}});
-       }),
-       true, {}, "Informe de horarios de profesores", {}},
-      {"rooms' free hours", solutionPage("TabOtros", "TabAulasDisp", [] {
-         AddRow(DataMod->TablaAulasDisp, {{"NUM", "1"}, {"AULA", "R1"}, {"L1", "X"}});
-       }),
-       true, {}, "Disponibilidad de horas de aulas", {}},
+      // The data set has no timetable yet: each page fills its list from it.
+      {"unplaced sessions", solutionPage("TabSinColocar"), true, {}, "Sesiones sin colocar", {}},
+      {"placed sessions", solutionPage("TabColocadas"), true, {}, nullptr, "Sesiones colocadas" + nothing},
+      {"fixed sessions", solutionPage("TabOtros", "TabFijas"), true, {}, nullptr, "Sesiones fijadas" + nothing},
+      {"teachers' statistics", solutionPage("TabOtros", "TabInfHorProf"), true, {}, "Informe de horarios de profesores",
+       {}},
+      {"teachers' free hours", solutionPage("TabOtros", "TabProfDisp"), true, {},
+       "Disponibilidad de horas de profesores", {}},
+      {"rooms' free hours: the school has none", solutionPage("TabOtros", "TabAulasDisp"), true, {}, nullptr,
+       "Disponibilidad de horas de aulas" + nothing},
       {"the solution's comments", solutionPage("TabComent"), false, {}, nullptr, {}},
       {"the error list", [this] {
          // A line of a group the school does not have, found by the check.

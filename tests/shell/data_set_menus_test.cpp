@@ -6,6 +6,7 @@
 // fails; a saved state from the change window; and a generation from the
 // menu that asks for a solution window.
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -234,6 +235,40 @@ TEST_F(DataSetMenusTest, ANewDataSetTakesTheGeneralParametersAfterARetry) {
   EXPECT_NE(window_->MarcoSoluc(), nullptr);
 }
 
+// New, open and import size the panels alike: the side panel is collapsed
+// while it hosts nothing, opens at its width for a panel put into it, and
+// collapses again when the panel is hidden or goes.
+TEST_F(DataSetMenusTest, TheSidePanelOpensOnlyWhileItHostsAPanel) {
+  window_->resize(1000, 647);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  const auto collapsed = [&] {
+    QCoreApplication::processEvents();
+    return window_->PanelInfo()->width() <= 5;
+  };
+  WhenShown<TFormParaGen> user([](TFormParaGen& dialog) {
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+  });
+  Trigger("MNuevosdatos0");
+  ASSERT_NE(window_->MarcoDatos(), nullptr);
+  EXPECT_TRUE(collapsed()) << "after a new data set";
+  EXPECT_EQ(Settings().InfoPanelWidth, 500);
+
+  OpenSchool(SchoolFile("small-school.DAT"));
+  EXPECT_TRUE(collapsed()) << "after an open";
+
+  auto* panel = new QFrame(window_->PanelInfo());
+  panel->show();
+  EXPECT_FALSE(collapsed());
+  EXPECT_EQ(window_->PanelInfo()->width(), 500);
+  panel->hide();
+  EXPECT_TRUE(collapsed()) << "a hidden panel";
+  panel->show();
+  EXPECT_FALSE(collapsed());
+  delete panel;
+  EXPECT_TRUE(collapsed()) << "the panel gone";
+}
+
 TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
   // The wizard takes data sets of this program's own format with a session
   // table: the school with a new solution, saved once.
@@ -278,6 +313,7 @@ TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
     WhenShown<TFormAsistenteFundirHorarios> user([&](TFormAsistenteFundirHorarios& wizard) {
       chooseBoth(wizard);
       QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
+      QTest::mouseClick(wizard.BCerrar(), Qt::LeftButton);
     });
     Trigger("MAsistenteCombinarHorarios2");
     EXPECT_EQ(user.Count(), 1);

@@ -93,7 +93,7 @@ const Expected kCommands[] = {
     // The active solution window, from wherever the command comes.
     {"MPonerActual", "MarcoSoluc.MPonerGenerarClick", "MarcoSoluc.MPonerGenerarClick"},
     {"MMoverActual", "MarcoSoluc.MMoverGenerarClick", "MarcoSoluc.MMoverGenerarClick"},
-    {"SpeedButtonEditar", kOff, kOff},
+    {"SpeedButtonEditar", "MarcoSoluc.MEditar2Click", "MarcoSoluc.MEditar2Click"},
     {"SpeedButtonCopiar", "MarcoSoluc.MCopiarClick", "MarcoSoluc.MCopiarClick"},
     {"SpeedButtonQuitar", "MarcoSoluc.MQuitarClick", "MarcoSoluc.MQuitarClick"},
     {"SpeedButtonPoner", "MarcoSoluc.MPonerClick", "MarcoSoluc.MPonerClick"},

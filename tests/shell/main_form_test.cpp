@@ -83,7 +83,8 @@ class MainFormTest : public ::testing::Test {
 
 TEST(MainForm, StartsWithItsTitleAndStatusBar) {
   ASSERT_TRUE(InitialiseApplication(*qApp));
-  EXPECT_EQ(qApp->applicationDisplayName(), QString("Zedavozi. Generador de horarios "));
+  // Nothing is appended to the windows' captions.
+  EXPECT_EQ(qApp->applicationDisplayName(), qApp->applicationName());
   EXPECT_TRUE(platform::FolderExists(platform::StartFolder()));
   EXPECT_EQ(platform::StartFolder().rfind(std::getenv("XDG_DATA_HOME"), 0), 0u);
 

@@ -119,10 +119,16 @@ TEST_F(MergeWizardTest, ThePagesLeadFromTwoFilesToTheMergedDataSet) {
   QTest::mouseClick(wizard->BSiguiente(), Qt::LeftButton);
   EXPECT_EQ(shown(), (std::vector<QString>{"uno.dat", "6", "1", "dos.dat", "4", "7", "1", "10"}));
 
-  // The merge: timetable 2's session at hour 2 is at hour 8.
+  // The merge: timetable 2's session at hour 2 is at hour 8. The last page
+  // says that every session found its place; "&Cerrar" ends the wizard.
   QTest::mouseClick(wizard->BSiguiente(), Qt::LeftButton);
   EXPECT_EQ(wizard->Tag(), 1);
+  ASSERT_TRUE(wizard->isVisible());
+  EXPECT_TRUE(FindNamed<QLabel>(wizard.get(), "LSinColocar")->isVisible());
+  EXPECT_EQ(Text(wizard.get(), "labSinColocar"), "0");
+  QTest::mouseClick(wizard->BCerrar(), Qt::LeftButton);
   EXPECT_FALSE(wizard->isVisible());
+  EXPECT_EQ(wizard->result(), QDialog::Accepted);
   EXPECT_TRUE(ui_.Messages().empty());
   EXPECT_EQ(wizard->Outcome().HoursPerDay, 10);
   EXPECT_EQ(wizard->Outcome().RingsLeftUnplaced, 0);
@@ -178,6 +184,7 @@ TEST_F(MergeWizardTest, ARefusalClosesTheWizardWithTheOpenDataSetAsItWas) {
     auto* shown = static_cast<TFormAsistenteFundirHorarios*>(dialog);
     ChooseFiles(*shown, one, two);
     QTest::mouseClick(shown->BSiguiente(), Qt::LeftButton);
+    QTest::mouseClick(shown->BCerrar(), Qt::LeftButton);
   });
   MergeOutcome outcome;
   EXPECT_TRUE(TFormAsistenteFundirHorarios::Run(nullptr, &outcome));

@@ -75,11 +75,10 @@ TEST_F(SavedStatesForm, ListsTheStatesAndRestoresTheChosenOne) {
   for (const QString& text : lines) EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
   EXPECT_TRUE(lines[0].startsWith("03") && lines[1].startsWith("05") && lines[2].startsWith("12"));
 
-  // Without a line chosen the button restores nothing, and closes.
+  // Without a line chosen there is nothing to restore or delete.
   list->clearSelection();
-  QTest::mouseClick(FindNamed<QPushButton>(&form, "BRecuperar"), Qt::LeftButton);
-  EXPECT_TRUE(restored_.empty());
-  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_FALSE(FindNamed<QPushButton>(&form, "BRecuperar")->isEnabled());
+  EXPECT_FALSE(form.BBorrar()->isEnabled());
 
   // The line of ".K5" restores that very file.
   Select(*list, "05");
@@ -91,6 +90,16 @@ TEST_F(SavedStatesForm, ListsTheStatesAndRestoresTheChosenOne) {
   QTest::mouseClick(FindNamed<QPushButton>(&other, "BCancelar"), Qt::LeftButton);
   EXPECT_EQ(other.result(), QDialog::Rejected);
   EXPECT_EQ(restored_.size(), 1u);
+
+  // The first line is chosen as the list shows: "Recuperar" restores it at
+  // once.
+  TFormEstados third(nullptr, restore_);
+  ASSERT_TRUE(third.ListBoxEstados()->item(0)->isSelected());
+  QTest::mouseClick(third.BRecuperar(), Qt::LeftButton);
+  ASSERT_EQ(restored_.size(), 2u);
+  const QString first = third.ListBoxEstados()->item(0)->text().left(2);
+  EXPECT_EQ(QString::fromStdString(restored_[1]).right(2), first == "05" ? "K5" : first);
+  EXPECT_EQ(third.result(), QDialog::Accepted);
 }
 
 TEST_F(SavedStatesForm, DeletesOneOrAllWithoutTouchingTheNotes) {

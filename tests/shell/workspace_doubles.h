@@ -111,6 +111,7 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void MMarcarClick() override { Log("MMarcarClick"); }
   void MMarcartodoClick() override { Log("MMarcartodoClick"); }
   void MCopiar1Click() override { Log("MCopiar1Click"); }
+  void MEditar2Click() override { Log("MEditar2Click"); }
   void MPonerGenerarClick() override { Log("MPonerGenerarClick"); }
   void MMoverGenerarClick() override { Log("MMoverGenerarClick"); }
   void AbrirConfCelda() override { Log("AbrirConfCelda"); }

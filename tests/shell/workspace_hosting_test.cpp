@@ -55,10 +55,15 @@ TEST_F(WorkspaceHostingTest, TheLayoutsGiveTheSolutionPanelItsShare) {
     EXPECT_EQ(Logged(), "MarcoDatos.Renumerar");
   }
 
-  // "&Datos": the side panel wide, no solution panel.
+  // "&Datos": no solution panel, and the side panel wide once it hosts a
+  // panel (it hosts none yet).
   window_->Command("MMarcoDatos")->trigger();
   EXPECT_EQ(window_->PanelSol()->height(), 0);
   EXPECT_EQ(Settings().InfoPanelWidth, 500);
+  EXPECT_LE(window_->PanelInfo()->width(), 5);
+  auto* panel = new QWidget(window_->PanelInfo());
+  panel->show();
+  QCoreApplication::processEvents();
   EXPECT_EQ(window_->PanelInfo()->width(), 500);
 }
 

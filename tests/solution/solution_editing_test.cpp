@@ -23,6 +23,9 @@
 #include "solution/rules/grid_modes.h"
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
+#include "platform/file_system.h"
+#include "storage/data_set_file.h"
+#include "storage/open_data_set.h"
 #include "storage/settings_file.h"
 #include "support/model_fixture.h"
 #include "support/run_fixture.h"
@@ -218,6 +221,34 @@ TEST_F(SolutionEditingTest, ADropThatDisplacesAsksAndNoPonerLeavesTheTimetableAs
   EXPECT_EQ(std::memcmp(Model().FreeTexts.data(), texts.data(), texts.size() * sizeof(FreeTextRecord)), 0);
   EXPECT_FALSE(Model().DataModified);
   EXPECT_TRUE(CursorRestored());
+}
+
+// "Salvar &estado actual" while the drop waits for the answer: the state
+// holds the timetable as it was before the drag, the dragged session in
+// its old cell; the drop then goes on as the user answers.
+TEST_F(SolutionEditingTest, AStateSavedWhileADropWaitsHoldsTheTimetableBeforeTheDrag) {
+  InstallChangeWindow();
+  Model().DataLoaded = true;
+  DataFilePath = folder_.File("escuela.DAT");
+  SplitDataFilePath();
+  const std::string before = EncodeDataSet(Model());
+  WhenShown<TFormVerCambios> user([](TFormVerCambios& window) {
+    QTest::mouseClick(FindNamed<QPushButton>(&window, "BSalvarEstado"), Qt::LeftButton);
+    QTest::mouseClick(FindNamed<QPushButton>(&window, "BPoner"), Qt::LeftButton);
+  });
+  Drag(At(0, 0), At(1, 0));
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(1, 0)) << "placed, as the user then chose";
+  EXPECT_EQ(Model().Sessions[language_].PlacedCell, NotPlaced) << "displaced";
+
+  std::string state;
+  ASSERT_TRUE(platform::ReadWholeFile(folder_.File("escuela.K01"), state));
+  EXPECT_TRUE(state == before) << "the state is the timetable before the drag";
+  ASSERT_EQ(LoadDataSet(state), DataSetReadResult::Loaded);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(0, 0));
+  EXPECT_EQ(Model().Sessions[language_].PlacedCell, Cell(1, 0));
+  DataFilePath.clear();
+  SplitDataFilePath();
 }
 
 // The same move on a group's week and on the pages of every teacher and

@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include "engine/model/text_utilities.h"
 #include "shell/workspace_doubles.h"
 #include "solution/rules/grid_modes.h"
+#include "solution/solution_window_fixture.h"
 #include "solution/timetable_grid.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
@@ -38,124 +41,7 @@
 
 namespace {
 
-// The session panel as far as the summary needs it: its hours label.
-class InfoPanelDouble : public Form<QWidget> {
- public:
-  InfoPanelDouble() : Form(nullptr, "FormInfoSesion", "Sesión") {
-    hours_ = Named<QLabel>(this, "labHoras");
-    hours_->setText("-");
-  }
-  QString Hours() const { return hours_->text(); }
-
- private:
-  QLabel* hours_;
-};
-
-// One row of a working table: its ID and abbreviation (ToBeChosen and "*"
-// for the undetermined teacher or room).
-struct TableRow {
-  int32_t id;
-  const char* abbrev;
-};
-
-class SolutionWindowTest : public ShellFixture {
- protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    ResetCurrentModel();
-    SetDefaultSettings();
-    ui_.SetDefaultAnswer(platform::MessageAnswer::No);
-    autoReorganise_ = AutoReorganise;
-    AutoReorganise = false;
-    SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
-  }
-  void TearDown() override {
-    SetRunHost(nullptr);
-    InjectRandomSeed(std::nullopt);
-    AutoReorganise = autoReorganise_;
-    ShellFixture::TearDown();
-  }
-
-  // Teachers ANA, LUIS and EVA, groups 1A, 1B and a group called "*",
-  // rooms R1 and R2, in the model; the tables list them in another order,
-  // the "*" teacher first and the "*" room last.
-  void SmallSchool() {
-    for (const char* name : {"ANA", "LUIS", "EVA"}) AddEntity(EntityTable::Teachers, name);
-    SetField(Model().Teachers[0].NOMBRE, "Ana Ruiz");
-    SetField(Model().Teachers[1].NOMBRE, "Luis Gil");
-    for (const char* name : {"1A", "1B", "*"}) AddEntity(EntityTable::Groups, name);
-    for (const char* name : {"R1", "R2"}) AddEntity(EntityTable::Rooms, name);
-    WriteTable("prof.dbf", {{ToBeChosen, "*"}, {2, "EVA"}, {0, "ANA"}, {1, "LUIS"}});
-    WriteTable("grup.DBF", {{0, "1A"}, {1, "1B"}, {2, "*"}});
-    WriteTable("aula.DBF", {{0, "R1"}, {1, "R2"}, {ToBeChosen, "*"}});
-  }
-
-  // The rows appended to the working table as the data window fills it,
-  // numbered in this order from `firstN`.
-  void WriteTable(const char* file, const std::vector<TableRow>& rows, int firstN = 1) {
-    dbase::Table table;
-    table.SetDatabaseName(DatabaseRozedu);
-    table.SetTableName(file);
-    table.Open();
-    int n = firstN;
-    for (const TableRow& row : rows) {
-      table.Append();
-      table.SetNumber("N", n++);
-      table.SetNumber("ID", row.id);
-      table.SetText("ABREV", row.abbrev);
-      table.Post();
-    }
-    table.Close();
-  }
-
-  // Every record of the model in its working table, in model order, with
-  // the texts the window shows above a one-entity grid.
-  void WriteModelTables() {
-    const std::pair<EntityTable, const char*> files[] = {
-        {EntityTable::Teachers, "prof.dbf"}, {EntityTable::Groups, "grup.DBF"}, {EntityTable::Rooms, "aula.DBF"}};
-    for (const auto& [kind, file] : files) {
-      dbase::Table table;
-      table.SetDatabaseName(DatabaseRozedu);
-      table.SetTableName(file);
-      table.Open();
-      for (int i = 0; i < Model().Count(kind); ++i) {
-        const EntityRecord& record = *Model().GetEntity(kind, i);
-        if (record.ID == NoEntry) continue;
-        table.Append();
-        table.SetNumber("N", i + 1);
-        table.SetNumber("ID", i);
-        table.SetText("ABREV", FieldText(record.ABREV));
-        if (kind == EntityTable::Groups) {
-          table.SetText("TURNO", FieldText(record.TURNO));
-          table.SetText("NIVEL", FieldText(record.NIVEL));
-          table.SetText("GRUPO", FieldText(record.GRUPO));
-          table.SetText("CURSO", FieldText(record.CURSO));
-        } else {
-          table.SetText("NOMBRE", FieldText(record.NOMBRE));
-        }
-        table.Post();
-      }
-      table.Close();
-    }
-  }
-
-  TMarcoSoluc* Window(int slot) const { return dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(slot)); }
-  void ShowPage(TMarcoSoluc* window, const char* page) {
-    window->PageControl()->setCurrentWidget(FindNamed<QWidget>(window, page));
-  }
-  // The main window on screen and active, the solution panel half its
-  // height.
-  void ShowMainWindow() {
-    window_->resize(1280, 900);
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    window_->LayoutClick(window_->Command("SBLayout1"));
-  }
-  bool ButtonShown(const char* name) const { return window_->Command(name)->isVisible(); }
-
-  bool autoReorganise_ = true;
-};
+class SolutionWindowTest : public SolutionWindowFixture {};
 
 }  // namespace
 
@@ -282,15 +168,20 @@ TEST_F(SolutionWindowTest, TheUndeterminedTeacherAndRoomAreNeverShown) {
   EXPECT_EQ(window->GridRows(), 5);
 }
 
-// The search lists the teachers by abbreviation; the table keeps its
-// order afterwards.
+// The search ("Lista de profesores") lists the teachers by abbreviation;
+// the table keeps its order afterwards. It fits the screen beside a main
+// window as wide as it, and what is typed as it opens goes to its search box.
 TEST_F(SolutionWindowTest, TheSearchShowsTheTeacherFound) {
   SmallSchool();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window_->resize(screen.width(), 700);
   window_->OpenSolutionWorkspace();
   TMarcoSoluc* window = Window(0);
   ASSERT_NE(window, nullptr);
-  WhenShown<LookupDialog> search([](LookupDialog& dialog) {
-    EXPECT_EQ(dialog.windowTitle(), "Buscar profesor");
+  WhenShown<LookupDialog> search([&](LookupDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Lista de profesores");
+    EXPECT_LT(dialog.width(), screen.width());
+    EXPECT_EQ(dialog.focusWidget(), dialog.SearchEdit());
     QTest::keyClicks(dialog.SearchEdit(), "LU");
     dialog.accept();
   });

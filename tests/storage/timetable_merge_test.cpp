@@ -271,6 +271,7 @@ TEST_F(TimetableMergeTest, WhereTheHoursOverlapALineOfBothIsOneLine) {
   // timetable 1 keeps its place, timetable 2's ring is left unplaced.
   ASSERT_EQ(MergeTimetableFiles({one, two}, {1, 1}, &outcome), 1);
   EXPECT_EQ(outcome.RingsLeftUnplaced, 1);
+  EXPECT_EQ(outcome.SessionsLeftUnplaced, 1);
   EXPECT_EQ(Model().Sessions[3].PlacedCell, NotPlaced);
   EXPECT_EQ(Model().Sessions[0].PlacedCell, 0);
 }

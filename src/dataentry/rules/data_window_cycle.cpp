@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "dataentry/rules/data_check_services.h"
 #include "dataentry/rules/table_guards.h"
@@ -349,6 +350,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
   TDataMod& d = data_;
   DataEntryServices& checks = DataEntry();
   const int errorsAtEntry = DataErrorFlag;
+  const std::string before = DataTablesImage(Model());
   switch (leaving) {
     case DataPage::TabNomAsg:
       ActiveDataSet = &d.TablaNomAsg;
@@ -401,10 +403,9 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
     case DataPage::TabComent: StoreComment(); break;
     case DataPage::TabResPref: break;
   }
-  if (DataErrorFlag == 0) {
-    DataChangedFlag = 0;
-    UnsavedEdits = true;
-  }
+  if (DataErrorFlag == 0) DataChangedFlag = 0;
+  // Leaving a page is no edit: only data the commit changed are unsaved.
+  if (DataTablesImage(Model()) != before) UnsavedEdits = true;
   if (LinesChangedFlag != 0 || DataChangedFlag != 0) Model().SessionsReorganised = false;
   LinesChangedFlag = 0;
   RepaintErrors();
@@ -440,14 +441,14 @@ void DataWindowCycle::GuardarTodo() {
 
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
+  const std::string before = DataTablesImage(Model());
   const int errors = CheckAllData();
   // The pane is laid out by the window's own main window, whatever
   // services the checks ran through.
   if (errors != 0) LayoutErrorsPanel();
-  if (DataErrorFlag == 0) {
-    DataChangedFlag = 0;
-    UnsavedEdits = true;
-  }
+  if (DataErrorFlag == 0) DataChangedFlag = 0;
+  // A check is no edit, unless it completed the data on the way.
+  if (DataTablesImage(Model()) != before) UnsavedEdits = true;
   RepaintErrors();
   return errors;
 }

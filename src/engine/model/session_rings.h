@@ -159,6 +159,15 @@ inline int LastReadableSession() {
   return model.LastSessionIndex < last ? model.LastSessionIndex : last;
 }
 
+// The sessions of the timetable: the real ones of 0..LastSessionIndex. The
+// one count every window, report and the benchmark give.
+inline int CountRealSessions() {
+  const TimetableModel& model = Model();
+  int count = 0;
+  for (int i = 0; i <= LastReadableSession(); ++i) count += IsRealSession(model.Sessions[i]) ? 1 : 0;
+  return count;
+}
+
 // The record of an entity an index names; none for NoEntry, ToBeChosen or
 // an index outside the table.
 inline const EntityRecord* EntityOf(EntityTable table, int32_t index) {

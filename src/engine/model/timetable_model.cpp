@@ -48,6 +48,25 @@ char NoteKindOf(EntityTable table) {
 
 }  // namespace
 
+std::string DataTablesImage(const TimetableModel& model) {
+  std::string image;
+  const auto add = [&image](const auto& records, int count) {
+    count = std::clamp(count, 0, static_cast<int>(records.size()));
+    image.append(reinterpret_cast<const char*>(records.data()), sizeof records[0] * static_cast<std::size_t>(count));
+  };
+  add(model.SubjectNames, model.SubjectNameCount);
+  add(model.Groups, model.GroupCount);
+  add(model.Teachers, model.TeacherCount);
+  add(model.Rooms, model.RoomCount);
+  add(model.SubjectLines, model.SubjectLineCount);
+  add(model.TeacherSubjects, model.TeacherSubjectCount);
+  add(model.DepartmentLines, model.DepartmentLineCount);
+  add(model.EntityNotes, static_cast<int>(model.EntityNotes.size()));
+  image.append(model.DataComment.data(), model.DataComment.size());
+  image.append(reinterpret_cast<const char*>(&model.Parameters), sizeof model.Parameters);
+  return image;
+}
+
 void EmptyFreeText(FreeTextRecord& text) {
   Zero(text);
   text.Cell = FreeCell;
@@ -361,6 +380,15 @@ void TimetableModel::PutEntityNote(EntityTable table, int index) {
   note.NoteKind = kind;
   std::memcpy(note.Text, NoteBuffer.data(), sizeof note.Text);
   note.Text[sizeof note.Text - 1] = 0;
+}
+
+void TimetableModel::DeleteEntityNote(EntityTable table, int index) {
+  const EntityRecord* entity = GetEntity(table, index);
+  if (!entity || entity->ID == NoEntry) return;
+  const char kind = NoteKindOf(table);
+  for (EntityNoteRecord& note : EntityNotes) {
+    if (note.EntityId == entity->ID && note.NoteKind == kind) EmptyNote(note);
+  }
 }
 
 int32_t TimetableModel::GetConnectionColour(int connection) const {

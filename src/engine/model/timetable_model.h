@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/model/model_records.h"
@@ -114,6 +115,8 @@ class TimetableModel {
   // Stores NoteBuffer as the entity's note; nothing when NoteBuffer is empty
   // or no slot is free.
   void PutEntityNote(EntityTable table, int index);
+  // Frees every note of the entity.
+  void DeleteEntityNote(EntityTable table, int index);
 
   // ColourPalette[n mod 23].
   int32_t GetConnectionColour(int connection) const;
@@ -258,6 +261,11 @@ inline int TimetableModel::Capacity(EntityTable table) {
 // Empties a free-text record: every byte zero, the teacher, group and room
 // NoEntry, the cell free.
 void EmptyFreeText(FreeTextRecord& text);
+
+// The data of a model besides its timetable, as bytes: every record in use
+// of the data tables (by their counts), the entity notes, the data comment
+// and the week. Two models with equal images hold the same data.
+std::string DataTablesImage(const TimetableModel& model);
 
 // The current model.
 extern TimetableModel CurrentModel;

@@ -21,13 +21,13 @@
 #include "platform/user_interface.h"
 
 const MessageKey SNoHayAsig("SNoHayAsig", "No hay asignaturas para colocar.");
+const MessageKey SADVERTENCIAS("SADVERTENCIAS", "ADVERTENCIAS");
 
 namespace {
 
 const MessageKey SErrores("SErrores", "ERRORES:");
 const MessageKey SNoHayNomAsig("SNoHayNomAsig", "No hay nombres de asignaturas.");
 const MessageKey SHacerComprob("SHacerComprob", " \xBF HACER COMPROBACIONES ? ");
-const MessageKey SADVERTENCIAS("SADVERTENCIAS", "ADVERTENCIAS");
 const MessageKey SHueHorGrup("SHueHorGrup", "N\xBA de huecos menor que n\xBA de horas de clase en grupo: ");
 const MessageKey SHueHorProf("SHueHorProf", "N\xBA de huecos menor que n\xBA de horas de clase en prof: ");
 const MessageKey SHueHorAula("SHueHorAula", "N\xBA de huecos menor que n\xBA de horas de clase en aula: ");
@@ -373,9 +373,13 @@ int RunWarningChecks(DifficultyArrays& difficulty, LineMasks& masks) {
 
 }  // namespace
 
+DataCheckStop LastDataCheckStop = DataCheckStop::None;
+
 int CheckDataBeforeGeneration(DifficultyArrays& difficulty) {
   TimetableModel& model = Model();
   DataEntryServices& services = DataEntry();
+  // Anything that ends the checks early is an error of the data.
+  LastDataCheckStop = DataCheckStop::Errors;
   services.ResetErrorsTable();
   services.LayoutErrorsPanel();
 
@@ -425,5 +429,6 @@ int CheckDataBeforeGeneration(DifficultyArrays& difficulty) {
     DataErrorFlag = 1;
     return 0;
   }
+  LastDataCheckStop = DataErrorFlag ? DataCheckStop::Warnings : DataCheckStop::None;
   return DataErrorFlag ? 0 : 1;
 }

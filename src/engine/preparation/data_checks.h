@@ -15,6 +15,8 @@
 
 // "No hay asignaturas para colocar.": also why a run does not start.
 extern const MessageKey SNoHayAsig;
+// "ADVERTENCIAS": the header of the warnings' section of the error list.
+extern const MessageKey SADVERTENCIAS;
 
 // Called by OrderLinesByDifficulty once it has allocated and zeroed LineOrder,
 // the run arrays and `difficulty`. 1 when generation may proceed; 0 with no
@@ -23,3 +25,8 @@ extern const MessageKey SNoHayAsig;
 // leave DataErrorFlag set. KeysPending is set on return once the keys have
 // been resolved afresh.
 [[nodiscard]] int CheckDataBeforeGeneration(DifficultyArrays& difficulty);
+
+// What stopped the last CheckDataBeforeGeneration: nothing, errors (with or
+// without warnings), or warnings alone, which the user asked for.
+enum class DataCheckStop { None, Errors, Warnings };
+extern DataCheckStop LastDataCheckStop;

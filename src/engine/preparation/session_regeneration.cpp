@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/model/cell_codes.h"
@@ -54,6 +55,17 @@ int UnplacedWithLine(std::span<const SessionRecord> sessions) {
   return static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const SessionRecord& s) {
     return IsRealSession(s) && !IsPlaced(s);
   }));
+}
+
+// Where each real session stands and with whom: the line, the cell and the
+// chosen teacher and room, in one order whatever the records' order.
+std::vector<std::array<int32_t, 4>> Placements(std::span<const SessionRecord> sessions) {
+  std::vector<std::array<int32_t, 4>> placements;
+  for (const SessionRecord& s : sessions) {
+    if (IsRealSession(s) && IsPlaced(s)) placements.push_back({s.Line, s.PlacedCell, s.ChosenTeacher, s.ChosenRoom});
+  }
+  std::sort(placements.begin(), placements.end());
+  return placements;
 }
 
 // The meter shows how far a walk is, on even percentages.
@@ -541,8 +553,10 @@ int RegenerateSessions() {
   const int unplacedBefore = UnplacedWithLine(before.Sessions());
   const int unplacedNow = UnplacedWithLine(std::span<const SessionRecord>(model.Sessions.data(), std::max(last + 1, 0)));
   // Placing the carried rings again changes nothing the user made, unless
-  // placements were lost.
-  model.DataModified = modified || unplacedNow > unplacedBefore;
+  // a session now stands elsewhere, with another teacher or room, or not at
+  // all.
+  model.DataModified = modified || Placements(before.Sessions()) != Placements(std::span<const SessionRecord>(
+                                                                      model.Sessions.data(), std::max(last + 1, 0)));
   if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && unplacedNow > unplacedBefore) {
     std::string text = MessageText(SQuitadoSes) + "\n\n";
     if (AutoReorganise) text += MessageText(STengaEnCuenta);

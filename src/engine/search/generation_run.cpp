@@ -8,6 +8,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_checks.h"
+#include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/session_building.h"
 #include "engine/preparation/session_regeneration.h"
 #include "engine/search/condition_checks.h"
@@ -29,6 +30,12 @@ const MessageKey SRepasando1("SRepasando1", "*\n * *   R E P A S A N D O   1  * 
 const MessageKey SRepasando2("SRepasando2", "*\n * *   R E P A S A N D O   2  * *\n");
 const MessageKey SRegenerando("SRegenerando", "*\n * *   R E G E N E R A N D O   * *\n");
 const MessageKey Sgenerando("Sgenerando", "*\n * *     G E N E R A N D O     * *\n");
+const MessageKey SNoGeneraErrores("SNoGeneraErrores",
+                                  "No se ha empezado a generar: los datos tienen errores.\n"
+                                  "La lista de errores muestra cu\xE1les son.");
+const MessageKey SNoGeneraAdvertencias("SNoGeneraAdvertencias",
+                                       "No se ha empezado a generar: las comprobaciones han encontrado "
+                                       "advertencias.\nLa lista de errores muestra cu\xE1les son.");
 
 // How the press of "&Generar" under way is ending.
 
@@ -79,6 +86,20 @@ void FollowDisplacedRings() {
       }
     }
   }
+}
+
+// The ring placed by hand before a "PonerDesplazadas" run, once the
+// regeneration has rebuilt the table: the one of its line standing where it
+// stood (-1 when none does).
+int FollowHandPlacedRing(int32_t line, int cell) {
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    if (IsRealSession(sessions[i]) && sessions[i].Line == line && sessions[i].PlacedCell != NotPlaced &&
+        RingCell(sessions[i]) == cell) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 // What a loop does after a ring, by the state the ring left.
@@ -243,6 +264,10 @@ bool HasEditedSession(int session) {
 
 // --- Opening, pressing and timing a run --------------------------------------------
 
+void ReportDataCheckStop(bool warningsOnly) {
+  Tell(AttentionTitle, warningsOnly ? SNoGeneraAdvertencias : SNoGeneraErrores, platform::MessageIcon::Exclamation);
+}
+
 int OpenGenerationRun(std::string_view mode) {
   TimetableModel& model = Model();
   if (model.SubjectLineCount <= 0) {
@@ -262,6 +287,12 @@ int OpenGenerationRun(std::string_view mode) {
   run.ReviewPass = 0;
   run.RunWalkIndex = run.RunResumeIndex = model.LastSessionIndex;
   run.RunEditedSession = EditedSession;
+  // The displaced rings go elsewhere; the one the user put by hand stays.
+  const SessionRecord* placed = model.GetSession(PlacingSession);
+  run.HandPlacedRing = mode == PonerDesplazadas && placed && PlacingSession <= LastReadableSession() &&
+                               IsRealSession(*placed) && placed->PlacedCell != NotPlaced
+                           ? PlacingSession
+                           : -1;
   // A failure moment left by an earlier window would start this run by
   // itself at the first tick of the timer.
   run.StopMoment = 0;
@@ -293,13 +324,19 @@ RunOutcome StartGeneration() {
     return CurrentRun().PressOutcome;
   }
   if (fresh) {
+    const SessionRecord* held = model.GetSession(run.HandPlacedRing);
+    const int32_t heldLine = held ? held->Line : NoEntry;
+    const int heldCell = held ? RingCell(*held) : NotPlaced;
     if (!ReorganizeSolution()) {
       CloseRunWindow(false);
       return CurrentRun().PressOutcome;
     }
     // The rebuilt table may have another length.
     run.RunWalkIndex = model.LastSessionIndex;
-    if (mode == PonerDesplazadas) FollowDisplacedRings();
+    if (mode == PonerDesplazadas) {
+      FollowDisplacedRings();
+      if (held) run.HandPlacedRing = FollowHandPlacedRing(heldLine, heldCell);
+    }
   }
   if (mode == PonerNoColocadas) {
     RunPlaceUnplaced();
@@ -373,9 +410,14 @@ void PrepareFullRun() {
     model.KeysPending = true;
     if (failed == PreparationStep::ResolveKeys) {
       host.ShowRunControls(RunControls::Start);
-    } else {
-      CloseRunWindow(failed == PreparationStep::OrderLines);
+      return;
     }
+    // The window closes: the user is told why, and the data window shows
+    // what the checks found.
+    if (failed == PreparationStep::OrderLines && DataErrorFlag != 0) {
+      ReportDataCheckStop(LastDataCheckStop == DataCheckStop::Warnings);
+    }
+    CloseRunWindow(failed == PreparationStep::OrderLines);
     return;
   }
   model.SessionsReorganised = true;
@@ -546,7 +588,7 @@ RunProgress ComputeRunProgress(int session) {
   const RunWorkingState& run = CurrentRun();
   const int shown = session == SearchAbortIndex ? 0 : session;
   RunProgress progress;
-  progress.Total = model.LastSessionIndex;
+  progress.Total = CountRealSessions();
   progress.Current = shown + 1;
   if (run.RunMode == PonerTodas) {
     // Below the walk nothing counts as placed yet.

@@ -21,6 +21,11 @@
 #include "engine/search/run_host.h"
 #include "engine/search/run_state.h"
 
+// A run that did not start because the data checks stopped it says so in
+// one message: errors in the data, or the warnings the user asked for; the
+// error list shows what they found.
+void ReportDataCheckStop(bool warningsOnly);
+
 // The engine's part of starting a run in a mode: with no subject lines,
 // "No hay asignaturas para colocar." and 0. Otherwise seeds the random
 // source, sets the mode, forgets the last tried ring and the teachers'
@@ -71,8 +76,9 @@ void FinishRun();
 int CountUnplacedSessions();
 
 // What the run window shows of the ring at a session: the counters (the
-// last session index, the current one + 1, the unplaced sessions) and the
-// banner of the pass with the session's description.
+// sessions of the timetable, CountRealSessions; the current index + 1; the
+// unplaced sessions) and the banner of the pass with the session's
+// description.
 struct RunProgress {
   int Total = 0;
   int Current = 0;

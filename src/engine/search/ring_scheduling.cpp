@@ -38,8 +38,17 @@ void ForEachRealMember(int session, Visit&& visit) {
   });
 }
 
-// The start of one search try: no session carries the search mark, room
-// cells that a removal left below FreeCell read free, and a root node holds
+// The ring the user placed by hand stands as a ring the search has placed:
+// no try displaces it (RunWorkingState::HandPlacedRing).
+void HoldHandPlacedRing() {
+  const int held = CurrentRun().HandPlacedRing;
+  const SessionRecord* s = Model().GetSession(held);
+  if (!s || held > LastReadableSession() || s->PlacedCell == NotPlaced) return;
+  ForEachRealMember(held, [](SessionRecord& m) { m.SessionFlags |= SessionSearchMark; });
+}
+
+// The start of one search try: no session carries the search mark but the
+// ring held where the user placed it, room cells that a removal left below FreeCell read free, and a root node holds
 // the ring. None after the low-memory report, with the run stopped. A try
 // that does not place its ring takes back every change it made, marks
 // included, so only the first try of a ring has anything to clear: the
@@ -50,6 +59,7 @@ SearchNode* StartSearchTry(int session, int avoid, bool cleared) {
     OccupancyChanged();
     const int last = LastReadableSession();
     for (int i = 0; i <= last; ++i) model.Sessions[i].SessionFlags &= ~SessionSearchMark;
+    HoldHandPlacedRing();
     const int cells = std::min(model.Parameters.DaysPerWeek * CellsPerDay(), GridCells);
     // Below FreeCell reads free: with FreeCell the highest value below 0,
     // that is the larger of the two, which a run of cells takes at once.
@@ -297,7 +307,7 @@ class RingClock {
     run.RingClockStart = CurrentRunHost().NowSeconds();
     run.RingClockRunning = true;
   }
-  ~RingClock() { CurrentRun().RingClockRunning = false; }
+  ~RingClock() { StopRingClock(CurrentRunHost().NowSeconds()); }
   RingClock(const RingClock&) = delete;
   RingClock& operator=(const RingClock&) = delete;
 };

@@ -186,13 +186,25 @@ void ReadGenerationParameters(RunWindowSettings& settings) {
   run.Weights = settings.Weights;
 }
 
+double RingClockTime(double now) {
+  const RunWorkingState& run = CurrentRun();
+  return run.RingClockRunning ? now - run.RingClockStart : run.RingClockSeconds;
+}
+
+void StopRingClock(double now) {
+  RunWorkingState& run = CurrentRun();
+  if (!run.RingClockRunning) return;
+  run.RingClockSeconds = now - run.RingClockStart;
+  run.RingClockRunning = false;
+}
+
 void StopRun() {
   RunWorkingState& run = CurrentRun();
   run.StopMoment = 0;
   run.UserStopped = 1;
   CurrentRunHost().ShowRunControls(RunControls::Start);
   run.State = RunState::RunStopped;
-  run.RingClockRunning = false;
+  StopRingClock(CurrentRunHost().NowSeconds());
 }
 
 void SkipSession() {

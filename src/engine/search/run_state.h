@@ -101,10 +101,16 @@ struct RunWorkingState {
   int64_t SearchMemoryUsed = 0;   // bytes held by the search's nodes and candidate lists
   int8_t TeacherMinimumLevel = 0; // teacher-minimum level of the current search try
   int32_t RunEditedSession = -1;  // EditedSession when the window opened
+  // In "PonerDesplazadas": a session of the ring the user has just placed by
+  // hand, which the search holds where it stands, as it holds a ring it has
+  // marked; -1 in every other mode.
+  int32_t HandPlacedRing = -1;
   // The clock of the ring being scheduled: started with every ring, stopped
-  // when its scheduling returns and by "&Parar".
+  // when its scheduling returns and by "&Parar" (StopRingClock), when it
+  // keeps the ring's time.
   double RingClockStart = 0;
   bool RingClockRunning = false;
+  double RingClockSeconds = 0;
   RunOutcome PressOutcome = RunOutcome::Stopped;  // how the current press of "&Generar" ends
   GenerationParameters Parameters;
   GenerationWeights Weights;
@@ -112,6 +118,12 @@ struct RunWorkingState {
 
 extern RunWorkingState CurrentRunState;
 inline RunWorkingState& CurrentRun() { return CurrentRunState; }
+
+// The ring clock at `now` (RunHost::NowSeconds): the time of the ring
+// being scheduled, else that of the last ring when its clock stopped.
+double RingClockTime(double now);
+// Stops the ring clock at `now`, keeping the ring's time.
+void StopRingClock(double now);
 
 // The requests of the run window's buttons, which the loops read before
 // every candidate. Any level of the run may make them too.

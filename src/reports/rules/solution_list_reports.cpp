@@ -9,7 +9,6 @@
 #include "engine/model/timetable_model.h"
 #include "platform/code_page.h"
 #include "reports/rules/report_words.h"
-#include "storage/data_module.h"
 
 namespace report {
 
@@ -27,22 +26,9 @@ const MessageKey SInfoProf("SInfoProf", "Informe de horarios de profesores");
 const MessageKey SProfDisp("SProfDisp", "Disponibilidad de horas de profesores");
 const MessageKey SAulasDisp("SAulasDisp", "Disponibilidad de horas de aulas");
 
-struct SessionListEntry {
-  const char* Kind;
-  const MessageKey& Title;
-  dbase::Table TDataMod::*Table;
-};
-
-const SessionListEntry kSessionLists[] = {
-    {"sincolocar", SSesSinColoc, &TDataMod::TablaSinColocar},
-    {"colocadas", SSesColocadas, &TDataMod::TablaColocadas},
-    {"libres", SSesReasig, &TDataMod::TablaReasig},
-    {"marcadas", SSesMarcadas, &TDataMod::TablaMarcadas},
-    {"fijas", SSesFijadas, &TDataMod::TablaFijas},
-    {"nopref", SSesNoPref, &TDataMod::TablaNoPref},
-    {"noprohib", SSesNoProhib, &TDataMod::TablaNoProhib},
-    {"noalter", SSesNoAlter, &TDataMod::TablaNoAlter},
-};
+// The titles of the eight lists of sessions, in the order of their tabs.
+const MessageKey* const kSessionListTitles[] = {&SSesSinColoc, &SSesColocadas, &SSesFijadas, &SSesMarcadas,
+                                                &SSesReasig,   &SSesNoProhib,  &SSesNoPref,  &SSesNoAlter};
 
 // The fourteen columns of a list of sessions: the field and the place of
 // its text in the detail band.
@@ -89,10 +75,9 @@ double DetailHeight(double letterHeight) { return std::max(20.0, letterHeight + 
 }  // namespace
 
 std::optional<SessionList> SessionListOfKind(std::string_view kind) {
-  for (const SessionListEntry& entry : kSessionLists) {
-    if (kind == entry.Kind) return SessionList{MessageText(entry.Title), DataMod ? &(DataMod->*entry.Table) : nullptr};
-  }
-  return std::nullopt;
+  const std::optional<ReportTab> tab = ReportTabOfKind(kind);
+  if (!tab || !ListsSessions(*tab)) return std::nullopt;
+  return SessionList{MessageText(*kSessionListTitles[static_cast<int>(*tab)]), ReportTable(*tab)};
 }
 
 // --- TFormListasd --------------------------------------------------------
@@ -136,21 +121,10 @@ bool TFormListasd::DetailBeforePrint(Band& band) {
 
 // --- TFormListasE --------------------------------------------------------
 
-std::optional<SolutionInfoTab> SolutionInfoTabOfPage(std::string_view page) {
-  if (page == "TabInfHorProf") return SolutionInfoTab::InfoProf;
-  if (page == "TabProfDisp") return SolutionInfoTab::ProfDisp;
-  if (page == "TabAulasDisp") return SolutionInfoTab::AulasDisp;
-  return std::nullopt;
-}
-
-dbase::Table* SolutionInfoTable(SolutionInfoTab tab) {
-  if (!DataMod) return nullptr;
-  switch (tab) {
-    case SolutionInfoTab::InfoProf: return &DataMod->TablaInfoProf;
-    case SolutionInfoTab::ProfDisp: return &DataMod->TablaProfDisp;
-    case SolutionInfoTab::AulasDisp: return &DataMod->TablaAulasDisp;
-  }
-  return nullptr;
+std::optional<ReportTab> SolutionInfoTabOfPage(std::string_view page) {
+  const std::optional<ReportTab> tab = ReportTabOfPage(page);
+  if (!tab || ListsSessions(*tab)) return std::nullopt;
+  return tab;
 }
 
 bool DayHourOfLabel(std::string_view label, int& day, int& hour, std::string& hourText) {
@@ -175,8 +149,9 @@ TFormListasE::TFormListasE(const SolutionInfoJob& job, const ListReportSetting& 
 bool TFormListasE::HasRows() const { return TableHasRows(job_.Table); }
 
 void TFormListasE::Build() {
-  static const MessageKey* const kTitles[] = {&SInfoProf, &SProfDisp, &SAulasDisp};
-  title_ = MessageText(*kTitles[static_cast<int>(job_.Tab)]);
+  title_ = MessageText(job_.Tab == ReportTab::InfoProf   ? SInfoProf
+                       : job_.Tab == ReportTab::ProfDisp ? SProfDisp
+                                                         : SAulasDisp);
   SetHeader(100, {0, 0, 63, 72});
   row_ = -1;
   columns_.clear();

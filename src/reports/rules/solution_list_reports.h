@@ -11,6 +11,7 @@
 
 #include "platform/dbase_table.h"
 #include "reports/rules/list_report.h"
+#include "solution/rules/report_tables.h"
 
 namespace report {
 
@@ -40,20 +41,18 @@ class TFormListasd : public ListReport {
   int row_ = -1;
 };
 
-// The three lists of teachers and rooms, by the page of "Otros informes".
-enum class SolutionInfoTab { InfoProf, ProfDisp, AulasDisp };
-std::optional<SolutionInfoTab> SolutionInfoTabOfPage(std::string_view page);
+// The three lists of teachers and rooms: the report tab of a page of
+// "Otros informes" that shows one (InfoProf, ProfDisp, AulasDisp).
+std::optional<ReportTab> SolutionInfoTabOfPage(std::string_view page);
 
 struct SolutionInfoJob {
-  SolutionInfoTab Tab = SolutionInfoTab::InfoProf;
-  // The data module's table, open; read without moving it.
+  ReportTab Tab = ReportTab::InfoProf;
+  // The data module's table (ReportTable), open; read without moving it.
   const dbase::Table* Table = nullptr;
   // The titles and widths the page's grid shows; a field no grid
   // describes is titled by its name and as wide as the field.
   std::vector<ColumnDisplay> Displays;
 };
-// The data module's table of the page.
-dbase::Table* SolutionInfoTable(SolutionInfoTab tab);
 
 // The day (0 Monday to 6 Sunday) and the hour of an hour column's title:
 // its first letter is the day's (L M X J V S D), the hour follows, after a
@@ -82,7 +81,7 @@ class TFormListasE : public ListReport {
   void Build() override;
 
  private:
-  bool Availability() const { return job_.Tab != SolutionInfoTab::InfoProf; }
+  bool Availability() const { return job_.Tab != ReportTab::InfoProf; }
 
   const SolutionInfoJob& job_;
   std::vector<Column> columns_;

@@ -9,6 +9,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/change_view.h"
+#include "engine/search/pending_change.h"
 #include "engine/search/placement_checks.h"
 #include "engine/search/placement_diagnosis.h"
 #include "engine/search/placement_transaction.h"
@@ -306,6 +307,8 @@ int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int da
   if (!withSession && !sourceText) return PutNothingHeld;
   if (day == source.Day && slot == source.Slot) return PutNothingHeld;
 
+  // Until the user has answered, the timetable is the one before the drag.
+  const PendingChangeScope pending;
   BeginManualChange();
   int sourceDay = source.Day;
   int sourceSlot = source.Slot;

@@ -96,5 +96,7 @@ struct DragSource {
 // cell, the unit dragged landing where it is dropped. PutNothingHeld when
 // the drag held nothing or ends on its own cell. When the put is refused
 // (PutRefused) the timetable is put back exactly as it was: cells, room
-// layers, chosen rooms, flags, free text, counters and DataModified.
+// layers, chosen rooms, flags, free text, counters and DataModified. While
+// the change window asks, the drag is a pending change: a state saved then
+// holds the timetable before it (engine/search/pending_change.h).
 int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int day, int slot);

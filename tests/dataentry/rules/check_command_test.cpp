@@ -2,37 +2,19 @@
 // screen, as a user runs it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "checks_fixture.h"
 #include "platform/file_system.h"
 #include "storage/data_set_file.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct Outcome {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCheck(const TempFolder& folder, const std::string& file) {
-  const std::string errors = folder.File("stderr.txt");
-  const std::string command = std::string(ZEDAVOZI_BENCH) + " --check '" + file + "' 2>'" + errors + "'";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  static_cast<void>(platform::ReadWholeFile(errors, outcome.err));
-  return outcome;
+ProgramRun RunCheck(const TempFolder& folder, const std::string& file) {
+  return RunProgram(std::string(ZEDAVOZI_BENCH) + " --check '" + file + "'", folder.Path());
 }
 
 using CheckCommand = ChecksFixture;
@@ -43,9 +25,14 @@ TEST_F(CheckCommand, PrintsTheFindingsOfADataSetFile) {
   BreakEveryTable();
   ASSERT_EQ(WriteDataSetFile(folder.File("faulty.DAT")), 1);
 
-  const Outcome clean = RunCheck(folder, folder.File("clean.DAT"));
-  EXPECT_EQ(clean.exit, 0) << clean.err;
-  EXPECT_EQ(clean.out, "findings 0\n");
+  // The school has no error; a run's check warns of one connection.
+  const std::string warning =
+      "ASIG\t5\t-1\tRevise la conexi\u00f3n n\u00ba 5. Asigs.en conexi\u00f3n tienen igual aula y distinto "
+      "profesor. L\u00ednea n\u00ba 5.\n";
+  const ProgramRun clean = RunCheck(folder, folder.File("clean.DAT"));
+  EXPECT_EQ(clean.exit, 4) << clean.err;
+  EXPECT_EQ(clean.out, warning + "errors 0\nwarnings 1\n");
+  EXPECT_EQ(clean.err, "");
 
   // The findings of the golden error list of that school, one a line with
   // the row as its messages give it; but the reader of the file already
@@ -65,20 +52,20 @@ TEST_F(CheckCommand, PrintsTheFindingsOfADataSetFile) {
     expected += table + "\t" + std::to_string(std::stoi(linea) + 1) + "\t" + item + "\t" + text + "\n";
     ++findings;
   }
-  expected += "findings " + std::to_string(findings) + "\n";
-  const Outcome faulty = RunCheck(folder, folder.File("faulty.DAT"));
+  expected += warning + "errors " + std::to_string(findings) + "\nwarnings 1\n";
+  const ProgramRun faulty = RunCheck(folder, folder.File("faulty.DAT"));
   EXPECT_EQ(faulty.exit, 1) << faulty.err;
   EXPECT_EQ(faulty.out, expected);
 }
 
 TEST_F(CheckCommand, AnUnreadableFileGivesTheReadersMessage) {
   TempFolder folder;
-  const Outcome damaged = RunCheck(folder, folder.Write("damaged.DAT", "ROZEDU-VQ.00D but nothing after it"));
+  const ProgramRun damaged = RunCheck(folder, folder.Write("damaged.DAT", "ROZEDU-VQ.00D but nothing after it"));
   EXPECT_EQ(damaged.exit, 3);
   EXPECT_EQ(damaged.out, "");
   EXPECT_NE(damaged.err.find("Archivo incompatible."), std::string::npos) << damaged.err;
 
-  const Outcome missing = RunCheck(folder, folder.File("missing.DAT"));
+  const ProgramRun missing = RunCheck(folder, folder.File("missing.DAT"));
   EXPECT_EQ(missing.exit, 3);
   EXPECT_NE(missing.err.find("Imposible abrir archivo."), std::string::npos) << missing.err;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ class RecordingWindow : public DataWindowCycle {
   void GuardarAsigDepart() override { log_.push_back("GuardarAsigDepart"); }
   using DataWindowCycle::SetPage;
 
+  // What the comment memo holds, when the test typed one.
+  std::optional<std::string> comment;
+
  protected:
   void ResolveKeys() override {
     log_.push_back("ResolveKeys");
@@ -80,6 +84,10 @@ class RecordingWindow : public DataWindowCycle {
     DataWindowCycle::CompletarAsigProf();
   }
   bool FloatingSolutionWindowOpen() const override { return floatingWindow; }
+  bool TakeCommentText(std::string& text) override {
+    if (comment) text = *comment;
+    return comment.has_value();
+  }
 
  private:
   Log& log_;
@@ -326,12 +334,20 @@ TEST_F(DataWindowCycleTest, EachPageIsFinishedInItsOwnSteps) {
     std::string steps;
     for (const std::string& step : log_) steps += (steps.empty() ? "" : " ") + step;
     EXPECT_EQ(steps, c.steps);
-    // A pass without errors: the data count as checked and edited.
+    // A pass without errors: the data count as checked, and as edited only
+    // when the page changed them.
     EXPECT_EQ(DataErrorFlag, 0);
     EXPECT_EQ(window_->LinesChangedFlag, 0);
     EXPECT_EQ(window_->DataChangedFlag, 0);
-    EXPECT_TRUE(UnsavedEdits);
+    EXPECT_FALSE(UnsavedEdits);
     EXPECT_FALSE(Model().SessionsReorganised);
+  }
+  // A comment typed is stored as the page is left: an edit, once.
+  for (bool changed : {true, false}) {
+    window_->comment = "Horario del segundo trimestre";
+    window_->GuardarPagina(DataPage::TabComent);
+    EXPECT_EQ(UnsavedEdits, changed);
+    UnsavedEdits = false;
   }
 }
 
@@ -365,10 +381,11 @@ TEST_F(DataWindowCycleTest, TheWholeCheckAddsTheFindingsOfEveryCheck) {
   EXPECT_EQ(window_->DataChangedFlag, 1);
   EXPECT_FALSE(UnsavedEdits);
 
+  // Passing the check is no edit.
   Model().SubjectNames[3].POND = 2;
   EXPECT_EQ(window_->ComprobarDatos(), 0);
   EXPECT_EQ(window_->DataChangedFlag, 0);
-  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_FALSE(UnsavedEdits);
 }
 
 TEST_F(DataWindowCycleTest, PagesTheWindowLeavesOrMovesTo) {

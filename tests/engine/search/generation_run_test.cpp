@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,8 +40,12 @@ namespace {
 class ScriptedRunHost : public HeadlessRunHost {
  public:
   void Poll() override {
+    if (clock) *clock += 1;
     HeadlessRunHost::Poll();
-    if (FeasibilityTests == stopAtPoll) StopRun();
+    if (FeasibilityTests == stopAtPoll) {
+      StopRun();
+      if (clock) stoppedAt = *clock;
+    }
     if (FeasibilityTests == skipAtPoll) SkipSession();
   }
   void OutOfMemory(std::string_view tag) override { memoryTags.emplace_back(tag); }
@@ -59,6 +64,8 @@ class ScriptedRunHost : public HeadlessRunHost {
     return proposalChoice;
   }
   void CloseRunWindow(bool showDataWindow) override { closes.push_back(showDataWindow); }
+  // A clock of the test's own, when set: every poll takes a second.
+  double NowSeconds() override { return clock ? *clock : HeadlessRunHost::NowSeconds(); }
 
   struct Shown {
     int session, reviewPass, power;
@@ -72,6 +79,8 @@ class ScriptedRunHost : public HeadlessRunHost {
   std::vector<int> finishedWith;
   std::vector<CombinationRecord> proposals;
   std::vector<bool> closes;
+  std::optional<double> clock;
+  double stoppedAt = 0;
 };
 
 class GenerationRunTest : public PreparedRunFixture {
@@ -373,6 +382,27 @@ TEST_F(GenerationRunTest, TheTimerResumesAFailedRunAfterItsStopTimeAndGivesUpSlo
   EXPECT_EQ(run.State, RunState::RunGoing);
   EXPECT_EQ(GenerationTimerTick(161), TimerAction::None);
   EXPECT_EQ(run.State, RunState::RunSkipSession);
+}
+
+// "Tiempo sesión actual" reads the ring clock: the time of the ring being
+// scheduled, then that ring's whole time until the next one starts; "&Parar"
+// keeps the time it had when pressed.
+TEST_F(GenerationRunTest, TheRingClockKeepsTheTimeOfTheLastRing) {
+  BuildFixtureSchool();
+  Prepare();
+  const TimetableModel& model = Model();
+  run_.clock = 100;
+  EXPECT_EQ(ScheduleRing(model.LastSessionIndex, -1), 1);
+  const double ring = *run_.clock - 100;
+  ASSERT_GT(ring, 0);
+  *run_.clock += 50;
+  EXPECT_EQ(RingClockTime(*run_.clock), ring);
+
+  run_.stopAtPoll = run_.FeasibilityTests + 1;
+  (void)ScheduleRing(PrevRingIndex(model.LastSessionIndex), -1);
+  ASSERT_GT(run_.stoppedAt, 0) << "stopped during the ring";
+  const double stopped = run_.stoppedAt - CurrentRun().RingClockStart;
+  EXPECT_EQ(RingClockTime(*run_.clock + 50), stopped) << "the time when \"&Parar\" was pressed";
 }
 
 TEST_F(GenerationRunTest, TheWindowSettingsAreReadAsEveryRingReadsThem) {
@@ -765,12 +795,15 @@ TEST_F(GenerationRunTest, TheProgressCountsSessionsBelowAFullRunsWalkAsUnplaced)
   PlaceRing(model.LastSessionIndex, 0);
   const int at = 5;
   int unplacedAbove = 0;
-  for (int i = at + 1; i <= model.LastSessionIndex; ++i) {
-    unplacedAbove += IsRealSession(model.Sessions[i]) && model.Sessions[i].PlacedCell == NotPlaced ? 1 : 0;
+  int sessions = 0;
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    sessions += IsRealSession(model.Sessions[i]) ? 1 : 0;
+    if (i > at) unplacedAbove += IsRealSession(model.Sessions[i]) && model.Sessions[i].PlacedCell == NotPlaced ? 1 : 0;
   }
+  ASSERT_LT(sessions, model.LastSessionIndex + 1) << "the table holds a record that is no session";
   CurrentRun().RunMode = std::string(PonerTodas);
   const RunProgress progress = ComputeRunProgress(at);
-  EXPECT_EQ(progress.Total, model.LastSessionIndex);
+  EXPECT_EQ(progress.Total, sessions);
   EXPECT_EQ(progress.Current, at + 1);
   EXPECT_EQ(progress.Unplaced, at + unplacedAbove);
   EXPECT_NE(progress.Banner.find("G E N E R A N D O"), std::string::npos);

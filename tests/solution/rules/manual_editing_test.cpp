@@ -21,18 +21,22 @@
 #include <utility>
 #include <vector>
 
+#include "bench/headless_generation.h"
 #include "bench/timetable_validator.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/session_building.h"
+#include "engine/model/cell_codes.h"
 #include "engine/search/change_view.h"
+#include "engine/search/generation_run.h"
 #include "engine/search/placement_checks.h"
 #include "engine/search/placement_transaction.h"
 #include "engine/search/room_chooser.h"
 #include "platform/user_interface.h"
 #include "solution/rules/session_texts.h"
 #include "solution/timetable_school.h"
+#include "storage/data_set_file.h"
 #include "support/data_set_builder.h"
 #include "support/run_fixture.h"
 
@@ -506,6 +510,77 @@ TEST_F(RandomEditsTest, AThousandRandomEditsKeepTheTimetableAndTheCountersRight)
   EXPECT_GT(refusedDrags, 5);
   EXPECT_GT(textsMoved, 5);
   EXPECT_GT(choosing, 0);
+}
+
+// The change window of a drag: "Poner desplazadas (&Generar)" when it is
+// offered, else "&No poner" (the drag is then put back).
+class PlaceDisplacedWhenOffered : public ChangeView {
+ public:
+  ChangeViewAnswer Show(const ChangeViewContent& content) override {
+    return {content.OfferPlaceDisplaced ? ChangeViewPlaceDisplaced : ChangeViewDoNotPlace, content.FirstCombination};
+  }
+};
+
+// A real school generated; then a session of "Filosofia" dragged in its
+// teacher's timetable onto a cell the teacher has prohibited, accepted with
+// "Poner desplazadas": the advanced run at power 3 places the rings it
+// displaced elsewhere and leaves the one the user put where it was put.
+TEST(HandPlacedRing, StaysWhereItWasPutWhileTheDisplacedOnesArePlacedAgain) {
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  ui.SetDefaultAnswer(platform::MessageAnswer::No);
+  PlaceDisplacedWhenOffered view;
+  SetChangeView(&view);
+  HeadlessRunHost host;
+  SetRunHost(&host);
+  InjectRandomSeed(3);
+  ResetCurrentModel();
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/Brazil.DAT"), 1);
+  host.Settings = ConditionSettings(RunConditions::Usual, 2, false);
+  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  const TimetableModel& model = Model();
+
+  int dragged = -1;
+  int target = -1;
+  for (int i = 0; i <= model.LastSessionIndex && dragged < 0; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    const SubjectNameRecord* name = s.Line == NoEntry ? nullptr : Model().GetSubjectName(s.SubjectName);
+    if (!name || std::string(name->ABREV).rfind("Filosofia", 0) != 0 || s.PlacedCell == NotPlaced) continue;
+    const EntityRecord& teacher = model.Teachers[s.Teacher];
+    for (int cell = 0; cell < WeekCellCount() && dragged < 0; cell += 2) {
+      if (teacher.CUAD[cell] != 'x' && teacher.CUAD[cell] != 'z') continue;
+      const int perDay = CellsPerDay();
+      const DragSource source{s.PlacedCell / perDay, s.PlacedCell % perDay, s.Teacher, i, -1};
+      if (DropDrag(source, EntityTable::Teachers, s.Teacher, cell / perDay, cell % perDay) == PutAndGenerateDisplaced) {
+        dragged = i;
+        target = cell;
+      }
+    }
+  }
+  ASSERT_GE(dragged, 0) << "a drag onto a prohibited cell that displaces rings";
+  ASSERT_EQ(model.Sessions[dragged].PlacedCell, target);
+  std::vector<int> displaced;
+  for (int k = 0; k < DisplacedSessionCapacity && DisplacedSessions[k] != -1; ++k) displaced.push_back(DisplacedSessions[k]);
+  ASSERT_FALSE(displaced.empty());
+  const int32_t line = model.Sessions[dragged].Line;
+
+  host.Settings = ConditionSettings(RunConditions::Usual, 3, true);
+  EXPECT_EQ(RunHeadlessGeneration(PonerDesplazadas), RunOutcome::Finished);
+
+  bool stays = false;
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    stays |= model.Sessions[i].Line == line && model.Sessions[i].PlacedCell == target;
+  }
+  EXPECT_TRUE(stays) << "the hand-placed ring is where the user put it";
+  for (int session : DisplacedSessions) {
+    if (session == -1) break;
+    EXPECT_NE(model.Sessions[session].PlacedCell, NotPlaced) << session;
+  }
+
+  SetRunHost(nullptr);
+  SetChangeView(nullptr);
+  InjectRandomSeed(std::nullopt);
+  platform::SetUserInterface(nullptr);
 }
 
 }  // namespace

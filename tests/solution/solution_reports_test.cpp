@@ -1,0 +1,335 @@
+// The report pages and the comments page of the solution window, driven as
+// the user drives them: the lists after a generation from the menu, the
+// order chosen by a title click in every window, the columns a week leaves
+// out, the row commands and the session panel, the comments kept as typed.
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/model/session_rings.h"
+#include "engine/search/generation_run.h"
+#include "generation/generation_form.h"
+#include "generation/incidents_dialog.h"
+#include "solution/rules/solution_comments.h"
+#include "solution/solution_window_fixture.h"
+#include "solution/timetable_grid.h"
+#include "storage/data_module.h"
+#include "storage/data_set_file.h"
+#include "support/timetable_builder.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+class SolutionReportsTest : public SolutionWindowFixture {
+ protected:
+  void TearDown() override {
+    TMarcoSoluc::SetSessionEditor({});
+    ReportSortKey.clear();
+    SolutionWindowFixture::TearDown();
+  }
+
+  // The small school with a timetable: MAT of 1A with ANA twice (Monday
+  // and Tuesday, first hour), FIS of 1B with LUIS left unplaced, and LEN
+  // of 1B with EVA unplaced, in the tables and a solution window.
+  TMarcoSoluc* SchoolWithATimetable() {
+    SmallSchool();
+    // The rings name their line's number as their subject name.
+    for (const char* subject : {"MAT", "FIS", "LEN"}) AddSubjectName(subject);
+    const int maths = AddSubjectLine("MAT", 0, 0, 0);
+    const int physics = AddSubjectLine("FIS", 1, 1, 1);
+    const int language = AddSubjectLine("LEN", 1, 2, 1);
+    for (int day : {0, 1}) PlaceRing(rings_.AddBlock(1, TestMember{.line = maths, .group = 0, .teacher = 0, .room = 0}), day * 12);
+    unplaced_ = {rings_.AddBlock(1, TestMember{.line = physics, .group = 1, .teacher = 1, .room = 1}),
+                 rings_.AddBlock(1, TestMember{.line = language, .group = 1, .teacher = 2, .room = 1})};
+    Model().SolutionPresent = true;
+    window_->OpenSolutionWorkspace();
+    ShowMainWindow();
+    return Window(0);
+  }
+
+  static std::vector<int> Positions(dbase::Table& table) {
+    std::vector<int> sessions;
+    for (int row = 0; row < table.RowCount(); ++row) {
+      sessions.push_back(static_cast<int>(table.RowData(row).Integer("POSICION")));
+    }
+    return sessions;
+  }
+
+  static QColor TitleColour(DataGrid* grid, const char* field) {
+    return grid->GridModel()->headerData(grid->GridModel()->ColumnOfField(field), Qt::Horizontal, Qt::ForegroundRole)
+        .value<QColor>();
+  }
+
+  static void ClickTitle(DataGrid* grid, const char* field) {
+    QHeaderView* header = grid->horizontalHeader();
+    const int section = grid->GridModel()->ColumnOfField(field);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
+  }
+
+  RingBuilder rings_;
+  std::vector<int> unplaced_;
+};
+
+QPushButton* Button(QWidget& window, const char* name) { return FindNamed<QPushButton>(&window, name); }
+
+}  // namespace
+
+// A real school generated from the menu: "Sin colocar" lists exactly the
+// sessions the run left unplaced, "Colocadas" the others, each by its
+// length.
+TEST_F(SolutionReportsTest, AfterARunFromTheMenuTheListsHoldWhatItLeft) {
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+  WriteModelTables();
+  Model().SolutionPresent = true;
+  window_->ShowDataWorkspace(0);
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  ASSERT_NE(window, nullptr);
+  window->CurrentGrid()->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+
+  SetGenerationStarter({});
+  InjectRandomSeed(1);
+  WhenShown<TFormGenerar> user([](TFormGenerar& run) {
+    for (int presses = 0; presses < 500 && run.isVisible() && !Button(run, "BGenerar")->isHidden(); ++presses) {
+      QTest::mouseClick(Button(run, "BGenerar"), Qt::LeftButton);
+    }
+    QTest::mouseClick(Button(run, "BSalir"), Qt::LeftButton);
+  });
+  WhenShown<TFormIncidencias> incidents([](TFormIncidencias& list) { list.reject(); });
+  QAction* everything = window_->Command("MPonerTodas");
+  ASSERT_TRUE(everything->isEnabled());
+  everything->trigger();
+  ASSERT_EQ(user.Count(), 1);
+  const int unplacedUnits = CountUnplacedSessions();
+  ASSERT_GT(unplacedUnits, 0) << "the run leaves something to list";
+
+  const auto listed = [&](const char* page, dbase::Table& table, bool placed) {
+    SCOPED_TRACE(page);
+    ShowPage(window, page);
+    EXPECT_EQ(window->ReportKind(), page == std::string("TabSinColocar") ? "sincolocar" : "colocadas");
+    double hours = 0;
+    for (int row = 0; row < table.RowCount(); ++row) {
+      const dbase::RecordView values = table.RowData(row);
+      EXPECT_EQ(values.Integer("NUM"), row + 1);
+      const SessionRecord& s = Model().Sessions[values.Integer("POSICION")];
+      EXPECT_EQ(s.PlacedCell != NotPlaced, placed) << "row " << row + 1;
+      EXPECT_EQ(s.BlockPosition, 0);
+      hours += values.Number("SESION");
+    }
+    return hours;
+  };
+  // Every unit is an hour here.
+  EXPECT_EQ(listed("TabSinColocar", DataMod->TablaSinColocar, false), unplacedUnits);
+  int placedUnits = 0;
+  for (int s = 0; s <= Model().LastSessionIndex; ++s) {
+    placedUnits += IsRealSession(Model().Sessions[s]) && Model().Sessions[s].PlacedCell != NotPlaced;
+  }
+  EXPECT_EQ(listed("TabColocadas", DataMod->TablaColocadas, true), placedUnits);
+}
+
+// "Prof. disp" of a 5 x 6 week: the hours of the week shown; a title click
+// orders by the hour, free teachers first, with the title red in every
+// window, also after the page is filled again; a column without an index
+// changes nothing.
+TEST_F(SolutionReportsTest, TheFreeHoursSortByATitleInEveryWindow) {
+  TMarcoSoluc* first = SchoolWithATimetable();
+  window_->OpenSolutionWorkspace();
+  TMarcoSoluc* second = Window(1);
+  ASSERT_TRUE(first && second);
+  first->PageControlOtros()->setCurrentWidget(FindNamed<QWidget>(first, "TabProfDisp"));
+  ShowPage(first, "TabOtros");
+  EXPECT_EQ(first->ReportKind(), "profdisp");
+  DataGrid* grid = first->ReportGrid(ReportTab::ProfDisp);
+  for (const char* field : {"L1", "V6", "NOMPROF"}) EXPECT_TRUE(grid->ColumnVisible(field)) << field;
+  for (const char* field : {"L7", "V20", "S1", "D6"}) EXPECT_FALSE(grid->ColumnVisible(field)) << field;
+  EXPECT_FALSE(first->ReportGrid(ReportTab::Colocadas)->ColumnVisible("CONFLEX"));
+  EXPECT_FALSE(first->ReportGrid(ReportTab::Colocadas)->ColumnVisible("NIVELCON"));
+
+  dbase::Table& table = DataMod->TablaProfDisp;
+  ASSERT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.RowData(0).Text("PROF"), "ANA") << "in NUM order";
+  EXPECT_EQ(table.RowData(0).Text("L1"), "");
+  ClickTitle(grid, "L1");
+  EXPECT_EQ(table.IndexName(), "L1");
+  EXPECT_EQ(ReportSortKey, "TablaProfDispL1");
+  EXPECT_EQ(table.RowData(0).Text("L1"), "D") << "the free ones first";
+  EXPECT_EQ(table.RowData(2).Text("PROF"), "ANA");
+  const DataGrid* other = second->ReportGrid(ReportTab::ProfDisp);
+  EXPECT_EQ(TitleColour(grid, "L1"), QColor(255, 0, 0));
+  EXPECT_EQ(TitleColour(const_cast<DataGrid*>(other), "L1"), QColor(255, 0, 0));
+  EXPECT_EQ(TitleColour(grid, "L2"), QColor(Qt::black));
+
+  // Without an index: nothing.
+  for (const char* field : {"S3", "L12"}) first->DBGridSinColocarTitleButtonClick(grid, field);
+  EXPECT_EQ(ReportSortKey, "TablaProfDispL1");
+  EXPECT_EQ(table.IndexName(), "L1");
+
+  // Filled again, the rows keep the order their red title names.
+  ShowPage(first, "TabProfe");
+  ShowPage(first, "TabOtros");
+  EXPECT_EQ(table.IndexName(), "L1");
+  EXPECT_EQ(table.RowData(2).Text("PROF"), "ANA");
+}
+
+// With nothing listed, no command acts on a session; without a solution
+// the row menus offer only "&Copiar" and the wizard.
+TEST_F(SolutionReportsTest, RowCommandsNeedARowAndASolution) {
+  SmallSchool();
+  int edited = 0;
+  TMarcoSoluc::SetSessionEditor([&](TMarcoSoluc&, int, int) { ++edited; });
+  window_->OpenSolutionWorkspace();
+  TMarcoSoluc* window = Window(0);
+  ShowPage(window, "TabSinColocar");
+  ASSERT_TRUE(DataMod->TablaSinColocar.IsEmpty());
+
+  const auto enabled = [&](QMenu* menu) {
+    emit menu->aboutToShow();
+    std::string items;
+    for (QAction* action : menu->actions()) items += action->isEnabled() ? action->objectName().toStdString() + " " : "";
+    return items;
+  };
+  EXPECT_EQ(enabled(window->PopupMenuSinColocar()), "MCopiar1 MAsistentePonerGenerar ");
+  EXPECT_EQ(enabled(window->PopupMenuOtrosInformes()), "MCopiar2 MAsistenteMoverGenerar ");
+  Model().SolutionPresent = true;
+  EXPECT_EQ(enabled(window->PopupMenuSinColocar()), "MCopiar1 MEditar2 MPonerGenerar MAsistentePonerGenerar ");
+
+  log_.clear();
+  EditedSession = -1;
+  window->MCopiar1Click();
+  window->MEditar2Click();
+  window->MPonerGenerarClick();
+  EXPECT_EQ(EditedSession, -1);
+  EXPECT_EQ(edited, 0);
+  EXPECT_EQ(Logged(), "");
+}
+
+// A row selected shows its session in the session panel; copy, edit and
+// "&Poner (Generar)" take the row's session, from the menu, its keys and
+// the main window's buttons.
+TEST_F(SolutionReportsTest, TheSelectedRowIsTheSessionOfTheCommands) {
+  InfoPanelDouble panel;
+  std::vector<std::string> edits;
+  TMarcoSoluc::SetSessionEditor([&](TMarcoSoluc& window, int day, int slot) {
+    edits.push_back(std::to_string(EditedSession) + " " + std::to_string(window.Tag) + " " + std::to_string(day) + " " +
+                    std::to_string(slot));
+  });
+  TMarcoSoluc* window = SchoolWithATimetable();
+  // Docked as the session panel is.
+  panel.setParent(window_->PanelInfo());
+  ShowPage(window, "TabSinColocar");
+  dbase::Table& table = DataMod->TablaSinColocar;
+  EXPECT_EQ(Positions(table), unplaced_);
+  EXPECT_EQ(CurrentSession, unplaced_[0]);
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_EQ(panel.Hours(), "") << "the summary is no row's";
+
+  DataGrid* grid = window->ReportGrid(ReportTab::SinColocar);
+  grid->setFocus();
+  PressKey(Qt::Key_Down, Qt::NoModifier, grid);
+  EXPECT_EQ(CurrentSession, unplaced_[1]);
+
+  PressKey(Qt::Key_C, Qt::ControlModifier, grid);
+  EXPECT_EQ(EditedSession, unplaced_[1]);
+  EXPECT_NE(window_->StatusSession()->text().indexOf("LEN"), -1) << window_->StatusSession()->text().toStdString();
+
+  table.First();
+  QAction* edit = window_->Command("SpeedButtonEditar");
+  ASSERT_TRUE(edit->isEnabled());
+  edit->trigger();
+  const QRect second = grid->visualRect(grid->model()->index(1, 1));
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+  EXPECT_EQ(edits, (std::vector<std::string>{std::to_string(unplaced_[0]) + " 0 0 0",
+                                             std::to_string(unplaced_[1]) + " 0 0 0"}));
+  EXPECT_EQ(EditedSession, unplaced_[1]) << "then copied";
+
+  log_.clear();
+  window->PopupMenuItem("MPonerGenerar")->trigger();
+  EXPECT_EQ(Logged(), "run PonerEditada");
+  EXPECT_EQ(EditedSession, unplaced_[1]);
+  // The same from "Colocadas" is no place command.
+  ShowPage(window, "TabColocadas");
+  log_.clear();
+  window->MPonerGenerarClick();
+  EXPECT_EQ(Logged(), "");
+}
+
+// The comments page: what is typed is in the model at once, a pattern
+// gives the note to the timetables it matches when the page is left, a
+// cleared note stays cleared after saving and opening again, and the
+// texts come back as they were kept.
+TEST_F(SolutionReportsTest, CommentsAreKeptAsTyped) {
+  SmallSchool();
+  StoreSolutionComment("primera l\xEDnea\r\n");
+  ASSERT_EQ(ApplyEntityNote(EntityTable::Teachers, "vieja", "*"), 3);
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  window->TablaProf().Next();  // ANA
+  ShowPage(window, "TabComent");
+  auto* memo = FindNamed<QPlainTextEdit>(window, "MemoComent");
+  auto* note = FindNamed<QPlainTextEdit>(window, "MemoComentIndiv");
+  auto* pattern = FindNamed<QLineEdit>(window, "EdAplicar");
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("primera línea")) << "no empty line after it";
+  EXPECT_EQ(note->toPlainText(), "vieja");
+  EXPECT_EQ(pattern->text(), "ANA");
+
+  // Typed and saved without leaving the page.
+  memo->setFocus();
+  memo->moveCursor(QTextCursor::End);
+  TypeKeys("!");
+  note->setFocus();
+  note->selectAll();
+  PressKey(Qt::Key_Delete);
+  EXPECT_EQ(SolutionCommentText(), "primera l\xEDnea!");
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "") << "cleared, not kept";
+  const std::string file = folder_.File("comentarios.DAT");
+  ASSERT_EQ(WriteDataSetFile(file), 1);
+  ResetCurrentModel();
+  ASSERT_EQ(ReadDataSetFile(file), 1);
+  EXPECT_EQ(SolutionCommentText(), "primera l\xEDnea!");
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "");
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 1), "vieja");
+
+  // A pattern applies the note when the page is left; one that matches no
+  // timetable gives it to none.
+  ShowPage(window, "TabProfe");
+  ShowPage(window, "TabComent");
+  note->setFocus();
+  TypeKeys("nueva");
+  pattern->setFocus();
+  pattern->selectAll();
+  TypeKeys("ZZ*");
+  ShowPage(window, "TabProfe");
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "nueva") << "typed while the pattern was its own";
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 1), "vieja");
+  ShowPage(window, "TabComent");
+  pattern->setFocus();
+  pattern->selectAll();
+  TypeKeys("*");
+  window->CurrentGrid()->setFocus();  // the page left for another control
+  QApplication::processEvents();
+  for (int teacher = 0; teacher < 3; ++teacher) EXPECT_EQ(EntityNoteText(EntityTable::Teachers, teacher), "nueva");
+
+  // The memos keep what the model keeps: 1190 characters of the comment.
+  ShowPage(window, "TabComent");
+  memo->setFocus();
+  memo->selectAll();
+  memo->insertPlainText(QString(1200, QLatin1Char('x')));
+  EXPECT_EQ(memo->toPlainText().size(), 1190);
+  EXPECT_EQ(SolutionCommentText(), std::string(1190, 'x'));
+  ShowPage(window, "TabProfe");
+  ShowPage(window, "TabComent");
+  EXPECT_EQ(memo->toPlainText(), QString(1190, QLatin1Char('x')));
+}
