@@ -7,6 +7,7 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +39,10 @@ void Dock(QWidget* form, QWidget* panel) {
     layout->setSizeConstraint(QLayout::SetNoConstraint);
   }
   panel->layout()->addWidget(form);
+  // A click on a tab takes the focus, as the workspaces' page controls do:
+  // the workspace the user clicks into is the one the user is in, with its
+  // menus, tool bar and print command.
+  for (QTabWidget* pages : form->findChildren<QTabWidget*>()) pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
 }
 
 // Gives pane `index` of a two-pane splitter `size` pixels, the other the

@@ -357,12 +357,17 @@ class PrintContextsTest : public DataWindowFixture<> {
     DataWindowFixture::TearDown();
   }
 
-  // The solution window of slot 0, open beside the data window.
+  // The solution window of slot 0, open below the data window.
   TMarcoSoluc* OpenSolution() {
     main_->OpenSolutionWorkspace();
     main_->SetSolutionPanelHeight(400);
-    main_->EnterSolutionWorkspace(0);
     return dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+  }
+
+  // A click on the tab of `page`, as the user makes it.
+  static void ClickPageTab(QTabWidget* pages, QWidget* page) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
   }
 
   // What pressing "&Imprimir" showed: the preview's title and pages, or
@@ -421,18 +426,14 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
 
   const auto tab = [this](DataPage page) { return [this, page] { ClickTab(page); }; };
   TMarcoSoluc* solution = nullptr;
+  // The user clicks the page's tab (and the tab of "Otros informes"), which
+  // takes them into the solution window from wherever they were.
   const auto solutionPage = [&](const char* page, const char* other = nullptr) {
     return [=, this, &solution] {
       if (!solution) solution = OpenSolution();
       ASSERT_NE(solution, nullptr);
-      solution->PageControl()->setCurrentWidget(FindNamed<QWidget>(solution, page));
-      QWidget* focus = solution->PageControl()->currentWidget();
-      if (other) {
-        solution->PageControlOtros()->setCurrentWidget(FindNamed<QWidget>(solution, other));
-        focus = solution->PageControlOtros()->tabBar();
-      }
-      focus->setFocusPolicy(Qt::StrongFocus);
-      focus->setFocus();
+      ClickPageTab(solution->PageControl(), FindNamed<QWidget>(solution, page));
+      if (other) ClickPageTab(solution->PageControlOtros(), FindNamed<QWidget>(solution, other));
     };
   };
   const std::string nothing = ": no hay nada que imprimir.";
