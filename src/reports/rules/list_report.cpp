@@ -154,11 +154,7 @@ bool ListReport::AddText(std::vector<ReportItem>& items, Rect box, std::string t
   if (box.Left >= usableWidth_) return false;
   box.Width = std::min(box.Width, usableWidth_ - box.Left);
   if (box.Width <= 0) return false;
-  ReportItem item;
-  item.Box = box;
-  item.Text = std::move(text);
-  item.Font = font;
-  items.push_back(std::move(item));
+  items.push_back(TextItem(box, std::move(text), font));
   return true;
 }
 
