@@ -22,6 +22,7 @@
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
 #include "shell/data_entry_guide.h"
+#include "shell/find_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
@@ -31,6 +32,8 @@
 #include "solution/clipboard_selection_dialog.h"
 #include "solution/permutation_dialog.h"
 #include "solution/room_choice_dialog.h"
+#include "solution/session_editor_dialog.h"
+#include "solution/session_panel_form.h"
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
@@ -56,16 +59,19 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormAsistenteImportarDatos>(),
+      FormOf<TFormBuscar>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
+      FormOf<TFormEditarSesion1>(),
       FormOf<TFormEstados>(),
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
+      FormOf<TFormInfoSesion>(),
       FormOf<TFormIntercambiar>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormNube>(),

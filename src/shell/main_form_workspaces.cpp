@@ -28,20 +28,10 @@ constexpr int kSlots = 10;
 // How far each floating solution window opens from the one before it.
 constexpr int kFloatingStep = 24;
 
-// Puts `form` into `panel`, filling it.
-void Dock(QWidget* form, QWidget* panel) {
-  form->setParent(panel);
-  if (!panel->layout()) {
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The panel takes the size the splitter gives it, whatever the form
-    // would like.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-  }
-  panel->layout()->addWidget(form);
-  // A click on a tab takes the focus, as the workspaces' page controls do:
-  // the workspace the user clicks into is the one the user is in, with its
-  // menus, tool bar and print command.
+// A click on a tab of a workspace takes the focus, as the workspaces' page
+// controls do: the workspace the user clicks into is the one the user is
+// in, with its menus, tool bar and print command.
+void TabsTakeFocus(QWidget* form) {
   for (QTabWidget* pages : form->findChildren<QTabWidget*>()) pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -63,6 +53,20 @@ class SyncScope {
   SyncScope& operator=(const SyncScope&) = delete;
 };
 
+// The data page of each entity, and the solution page that shows it.
+struct SyncPair {
+  const char* dataTab;
+  const char* solutionPage;
+  EntityTable kind;
+  dbase::Table TDataMod::*selected;
+  dbase::Table& (SolutionWorkspaceWindow::*shown)();
+};
+const SyncPair kSyncPairs[] = {
+    {"TabProfes", "TabProfe", EntityTable::Teachers, &TDataMod::TablaProf, &SolutionWorkspaceWindow::TablaProf},
+    {"TabGrupos", "TabGrupo", EntityTable::Groups, &TDataMod::TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
+    {"TabAulas", "TabAula", EntityTable::Rooms, &TDataMod::TablaAula, &SolutionWorkspaceWindow::TablaAula},
+};
+
 QString CurrentPage(QWidget* form) {
   const auto* pages = form ? form->findChild<QTabWidget*>(QStringLiteral("PageControl")) : nullptr;
   const QWidget* page = pages ? pages->currentWidget() : nullptr;
@@ -70,6 +74,19 @@ QString CurrentPage(QWidget* form) {
 }
 
 }  // namespace
+
+void TMainForm::Dock(QWidget* form, QWidget* panel) {
+  if (form->parentWidget() == panel) return;
+  form->setParent(panel);
+  if (!panel->layout()) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The panel takes the size the splitter gives it, whatever the form
+    // would like.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+  }
+  panel->layout()->addWidget(form);
+}
 
 DataWorkspaceWindow* TMainForm::MarcoDatos() const { return dataForm_ ? dataWindow_ : nullptr; }
 
@@ -121,6 +138,7 @@ void TMainForm::ShowDataWorkspace(int tag) {
     QWidget* form = window->Widget();
     TranslateForm(*form);
     Dock(form, panelDat_);
+    TabsTakeFocus(form);
     dataForm_ = form;
     dataWindow_ = window;
     connect(form, &QObject::destroyed, this, [this, form] {
@@ -161,6 +179,7 @@ void TMainForm::OpenSolutionWorkspace() {
   QWidget* form = window->Widget();
   if (slot == 0) {
     Dock(form, panelSol_);
+    TabsTakeFocus(form);
   } else {
     form->setObjectName(QStringLiteral("MarcoSoluc_%1").arg(slot));
     form->setParent(this, Qt::Window | Qt::WindowStaysOnTopHint);
@@ -413,29 +432,21 @@ void TMainForm::CBSincroClick() {
 }
 
 void TMainForm::SyncSolutionToData() {
-  SolutionWorkspaceWindow* solution = MarcoSoluc();
-  if (!cbSincro_->isChecked() || !MarcoDatos() || !solution || DataErrorFlag || !DataMod) return;
-  if (!dataForm_->findChild<QTabWidget*>(QStringLiteral("PageControl")) ||
-      !solution->Widget()->findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
+  if (!MarcoDatos() || DataErrorFlag || !DataMod) return;
+  const QString dataTab = CurrentPage(dataForm_);
+  for (const SyncPair& pair : kSyncPairs) {
+    if (dataTab != QLatin1String(pair.dataTab)) continue;
+    const dbase::Table& selected = DataMod->*pair.selected;
+    if (selected.Active() && !selected.IsEmpty()) FollowInSolutionWindow(pair.kind, selected.GetText("ABREV"));
     return;
   }
-  struct Pair {
-    const char* dataTab;
-    const char* solutionPage;
-    dbase::Table& selected;
-    dbase::Table& (SolutionWorkspaceWindow::*shown)();
-  };
-  const Pair pairs[] = {
-      {"TabProfes", "TabProfe", DataMod->TablaProf, &SolutionWorkspaceWindow::TablaProf},
-      {"TabGrupos", "TabGrupo", DataMod->TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
-      {"TabAulas", "TabAula", DataMod->TablaAula, &SolutionWorkspaceWindow::TablaAula},
-  };
-  const QString dataTab = CurrentPage(dataForm_);
-  const QString solutionPage = CurrentPage(solution->Widget());
-  for (const Pair& pair : pairs) {
-    if (dataTab != QLatin1String(pair.dataTab) || solutionPage != QLatin1String(pair.solutionPage)) continue;
-    if (!pair.selected.Active() || pair.selected.IsEmpty()) return;
-    const std::string abbrev = pair.selected.GetText("ABREV");
+}
+
+void TMainForm::FollowInSolutionWindow(EntityTable kind, const std::string& abbrev) {
+  SolutionWorkspaceWindow* solution = MarcoSoluc();
+  if (!cbSincro_->isChecked() || !solution || !DataMod) return;
+  for (const SyncPair& pair : kSyncPairs) {
+    if (pair.kind != kind || CurrentPage(solution->Widget()) != QLatin1String(pair.solutionPage)) continue;
     const SyncScope sync;
     dbase::Table& table = (solution->*pair.shown)();
     // A key that is not there leaves the window where it was; nothing is
