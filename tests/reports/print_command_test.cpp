@@ -569,7 +569,7 @@ TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
   EXPECT_EQ(cancelled.Message, "") << "Cancel says nothing";
   const Shown shown = Press(print);
   ASSERT_EQ(shown.Previews, 1);
-  // The header, and the lines' columns titled as the Part's words.
+  // The header, and the lines' columns titled with the looked-up words.
   for (const char* text : {"Lista de asignaturas", "25/03/2024 09:05", "ZedavOzi V14", "Aula1", "Alum"}) {
     EXPECT_NE(std::find(shown.Texts.begin(), shown.Texts.end(), text), shown.Texts.end()) << text;
   }
