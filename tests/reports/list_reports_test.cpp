@@ -435,6 +435,7 @@ TEST_F(ListReportsTest, ASessionListPrintsItsFourteenColumnsAtTheirPlaces) {
     EXPECT_DOUBLE_EQ(item->Box.Left - margin, c.left);
     EXPECT_EQ(item->Font.Points, c.points);
   }
+  EXPECT_EQ(document.Notice, "") << "the fourteen columns fit A4 upright";
   // Without rows, nothing.
   TFormListasd empty(SessionList{"Sesiones colocadas", &data_->TablaColocadas}, setting_, measurer_);
   EXPECT_FALSE(empty.HasRows()) << "a table the page has not opened";

@@ -31,7 +31,8 @@ const MessageKey* const kSessionListTitles[] = {&SSesSinColoc, &SSesColocadas, &
                                                 &SSesReasig,   &SSesNoProhib,  &SSesNoPref,  &SSesNoAlter};
 
 // The fourteen columns of a list of sessions: the field and the place of
-// its text in the detail band.
+// its text in the detail band. The band is 718 pixels wide, A4 upright:
+// the day and hour end at its edge, so that the upright page cuts nothing.
 struct SessionColumn {
   const char* Field;
   double Left;
@@ -40,7 +41,7 @@ struct SessionColumn {
 const SessionColumn kSessionColumns[] = {
     {"NUM", 2, 41},     {"ASIG", 43, 55},    {"PROF", 97, 55},      {"PROFR", 152, 55},  {"GRUP", 207, 55},
     {"GRUPR", 262, 55}, {"AULA", 317, 55},   {"AULAR", 372, 55},    {"SESION", 426, 41}, {"TIPO", 474, 41},
-    {"CON", 522, 41},   {"CONFLEX", 573, 41}, {"NIVELCON", 618, 28}, {"DIAHORA", 654, 71},
+    {"CON", 522, 41},   {"CONFLEX", 573, 41}, {"NIVELCON", 618, 28}, {"DIAHORA", 654, 64},
 };
 
 // The headings over them, built from their words as the design joins
