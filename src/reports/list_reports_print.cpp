@@ -191,6 +191,17 @@ void PrintSolutionInfo(TMainForm& window) {
   ShowListReport(&window, form);
 }
 
+// The list of a data page that shows no table (the preference summary, the
+// cross table), over what the page shows; nothing without the page.
+template <typename Form, typename View>
+void PrintPageView(TMainForm& window, const std::optional<View>& view) {
+  if (!view) return;
+  const ListReportSetting setting = CurrentListSetting();
+  QtTextMeasurer measurer;
+  Form form(*view, setting, measurer);
+  ShowListReport(&window, form);
+}
+
 }  // namespace
 
 std::string ShownPageName(const QWidget* form, const char* pageControl) {
@@ -231,23 +242,11 @@ void PrintListReport(TMainForm& window, ReportKind report) {
     case ReportKind::ConnectionReport: PrintConnections(window); break;
     case ReportKind::PreferenceSummary:
       if (DataWorkspaceWindow* data = window.MarcoDatos()) {
-        if (const std::optional<StringGridView> grid = data->PreferenceSummary()) {
-          const ListReportSetting setting = CurrentListSetting();
-          QtTextMeasurer measurer;
-          TFormListasb form(*grid, setting, measurer);
-          ShowListReport(&window, form);
-        }
+        PrintPageView<TFormListasb>(window, data->PreferenceSummary());
       }
       break;
     case ReportKind::CrossTable:
-      if (DataWorkspaceWindow* data = window.MarcoDatos()) {
-        if (const std::optional<CrossTableView> table = data->CrossTable()) {
-          const ListReportSetting setting = CurrentListSetting();
-          QtTextMeasurer measurer;
-          TFormListasc form(*table, setting, measurer);
-          ShowListReport(&window, form);
-        }
-      }
+      if (DataWorkspaceWindow* data = window.MarcoDatos()) PrintPageView<TFormListasc>(window, data->CrossTable());
       break;
     case ReportKind::SessionList: PrintSessionList(window); break;
     case ReportKind::SolutionInfoList: PrintSolutionInfo(window); break;
