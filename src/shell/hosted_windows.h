@@ -77,6 +77,9 @@ class DataWorkspaceWindow {
   // The error list's current row on its first finding (the first row that
   // names a record), after a run the checks stopped.
   virtual void ShowFirstFinding() {}
+  // "&Enviar selección a Departamentos": the selected subject lines sent
+  // to a department the user chooses.
+  virtual void MEnviaraDepartClick() = 0;
 };
 
 // What the main window asks of a solution window.

@@ -142,7 +142,10 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace},
       {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace},
       {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace},
-      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace},
+
+      // The subject lines selected in a line grid, to a department.
+      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MEnviaraDepartClick},
 
       // The generator.
       {.Handler = "MPonerTodasClick", .Actions = {"MPonerTodas"}, .Target = T::Generator, .Argument = "PonerTodas",

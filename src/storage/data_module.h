@@ -10,9 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/message_lookup.h"
 #include "platform/dbase_table.h"
 
 class DataEntryWorkspace;
+
+// "No caben más líneas de departamento: el máximo es %d.": the department
+// lines are full (a new row, a rebuild).
+extern const MessageKey SMaxAsigDepart;
 
 // The database names (aliases) of the module.
 inline constexpr const char* DatabaseRozedu = "Rozedu";              // StartFolder: the working tables
