@@ -1,5 +1,6 @@
 // Subject lines made from the active department lines of one department.
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "dataentry/rules/department_lines.h"
@@ -89,10 +90,6 @@ bool Creation::ListFault(const DepartmentGroups& list, int item) {
     case DepartmentGroups::Fault::None: return false;
     case DepartmentGroups::Fault::LongItem: Fault(SErrLetraGrupoDepart, item); break;
     case DepartmentGroups::Fault::Repeated: Fault(SErrGrupoRepetidoDepart, item); break;
-    case DepartmentGroups::Fault::TooMany:
-      DataEntry().AddDataError(FormatMessage(SErrDemasGruposDepart, DepartmentGroupLimit, linea_ + 1), "DEPART",
-                               linea_, item, line_);
-      break;
   }
   return true;
 }
@@ -168,7 +165,7 @@ void Creation::CheckAndBuild(int index) {
   }
   if (dataentry::PatternTotal(sessions) != hours) Fault(SErrTotSes, kItemSessions);
   if (dataentry::SessionCount(sessions) > 14) Fault(SErrDemaSes, kItemSessions);
-  if (line.TIPO != '\0' && line.TIPO != 'G' && line.TIPO != 'B') Fault(SErrTipoIncorr, kItemGroupCount);
+  if (line.TIPO != '\0' && line.TIPO != ' ' && line.TIPO != 'G' && line.TIPO != 'B') Fault(SErrTipoIncorr, kItemGroupCount);
 
   if (DataErrorFlag != 0) return;
   std::vector<int32_t> available = k > 0 ? named.Groups : courseGroups;
@@ -222,6 +219,8 @@ void Creation::Commit() {
       SubjectLineRecord& line = model_.SubjectLines[static_cast<std::size_t>(i)];
       if (line.ID != NoEntry) continue;
       storage::FreeSubjectLine(line);
+      // Every cell free, as a new line of the data window.
+      std::memset(line.CUAD, '.', sizeof line.CUAD);
       line.ID = i;
       SetField(line.ASIG, FieldText(source.ASIG));
       line.SubjectNameIndex = source.SubjectNameIndex;

@@ -32,10 +32,6 @@ DepartmentGroups ReadDepartmentGroups(std::string_view level, std::string_view c
     }
     seen.push_back(item.front());
   }
-  if (static_cast<int>(items.size()) > DepartmentGroupLimit) {
-    result.Problem = DepartmentGroups::Fault::TooMany;
-    return result;
-  }
   const TimetableModel& model = Model();
   const int groups = std::clamp<int>(model.GroupCount, 0, GroupCapacity);
   for (const char letter : seen) {

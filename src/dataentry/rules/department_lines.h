@@ -19,8 +19,8 @@
 
 #include "engine/model/timetable_model.h"
 
-// The most groups one group list, and one course, may hold, and the most
-// subject lines one creation may make.
+// The most groups a course may have, and the most subject lines one
+// creation may make.
 inline constexpr int DepartmentGroupLimit = 20;
 inline constexpr int DepartmentCreationLimit = 500;
 
@@ -76,10 +76,8 @@ struct DepartmentGroups {
     LongItem,
     // A letter listed twice.
     Repeated,
-    // More than DepartmentGroupLimit groups.
-    TooMany,
   };
-  // The groups named, in list order (at most DepartmentGroupLimit).
+  // The groups named, in list order (a list field holds at most 20).
   std::vector<int32_t> Groups;
   Fault Problem = Fault::None;
 };
