@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -44,7 +45,7 @@ std::vector<DataGridColumn> DepartmentColumns() {
       {"N", Utf8("Nº"), 4},
       {"MARCA", Utf8("Ac~tiva"), 5},
       {"ASIG", Utf8("Asig.")},
-      {"NIVEL", Utf8("Nivel")},
+      {"NIVEL", Utf8("Nivel"), 7},
       {"CURSO", Utf8("Cur")},
       {"NHORAS", Utf8("Num~Horas"), 5},
       {"SESI", Utf8("Sesiones"), 10},
@@ -56,7 +57,7 @@ std::vector<DataGridColumn> DepartmentColumns() {
   };
   for (int k = 1; k <= 10; ++k) {
     const std::string n = std::to_string(k);
-    columns.emplace_back("PR" + n, Utf8("Prof."));
+    columns.emplace_back("PR" + n, Utf8("Prof."), 12);
     columns.emplace_back("NGR" + n, Utf8("NGr"), 3);
     columns.emplace_back("GR" + n, Utf8("Grupos"), 10);
   }
@@ -172,13 +173,14 @@ void TMarcoDatos::BuildDepartmentTab() {
   row->addLayout(left, 1);
 
   gridProfesDepart_ = Named<DataGrid>(panel, "DBGridProfesDepart");
-  gridProfesDepart_->SetColumns({{"NOMBRE", Utf8("Profesor"), 28}});
+  gridProfesDepart_->SetColumns({{"NOMBRE", Utf8("Profesor")}});
   gridProfesDepart_->SetReadOnly(true);
   gridProfesDepart_->SetRowSelect(true);
   gridProfesDepart_->SetTable(&d.TablaProfList);
   gridProfesDepart_->setFocusPolicy(Qt::NoFocus);
   gridProfesDepart_->setFixedHeight(gridProfesDepart_->fontMetrics().height() * 7);
-  gridProfesDepart_->setMinimumWidth(gridProfesDepart_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 22);
+  gridProfesDepart_->setFixedWidth(gridProfesDepart_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 22);
+  gridProfesDepart_->horizontalHeader()->setStretchLastSection(true);
   row->addWidget(gridProfesDepart_, 0);
 
   auto* layout = static_cast<QVBoxLayout*>(page->layout());
