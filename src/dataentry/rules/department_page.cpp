@@ -25,10 +25,6 @@ const MessageKey SGruposDepartLargo(
     "SGruposDepartLargo",
     "Los grupos de %s (%s - %s) no caben en la l\xEDnea de departamento: no se ha cambiado ninguna l\xEDnea.");
 
-bool Editing(const dbase::Table& table) {
-  return table.State() == dbase::TableState::Edit || table.State() == dbase::TableState::Insert;
-}
-
 // The record a row names; -1 for none.
 int LineSlot(const dbase::RecordView& row) {
   if (row.IsBlank("ID")) return -1;
@@ -154,7 +150,7 @@ void DataWindowCycle::DepartmentCellChanged() {
   TDataMod& d = data_;
   dbase::Table& lines = d.TablaAsigDepart;
   if (d.SuppressHooks != 0 || ActiveDataSet != &lines || !lines.Active() || lines.IsEmpty()) return;
-  const bool typed = Editing(lines) && lines.Modified();
+  const bool typed = dataentry::Editing(lines) && lines.Modified();
   const dataentry::HooksOff quiet(d);
   if (typed || departmentPosted_) static_cast<void>(TotalesDepart());
   if (lines.GetText("ASIG") == ".") {
@@ -175,7 +171,7 @@ void DataWindowCycle::DepartmentCellChanged() {
 
 void DataWindowCycle::EndDepartmentEdit() {
   dbase::Table& lines = data_.TablaAsigDepart;
-  if (!lines.Active() || !Editing(lines)) return;
+  if (!lines.Active() || !dataentry::Editing(lines)) return;
   lines.CheckBrowseMode();
   // Heard as a typed row when the window hears it; stored here whatever
   // the guards held meanwhile.

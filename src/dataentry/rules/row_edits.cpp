@@ -17,10 +17,6 @@
 
 namespace {
 
-bool Editing(const dbase::Table& table) {
-  return table.State() == dbase::TableState::Edit || table.State() == dbase::TableState::Insert;
-}
-
 // The record a row names; -1 for none (a blank ID, the "*" rows).
 int RowSlot(const dbase::RecordView& row, int capacity) {
   if (row.IsBlank("ID")) return -1;
@@ -70,7 +66,7 @@ void DataWindowCycle::RowsHeard(EditedTable kind, dbase::Table& table, const dba
   if (!RowChangeAllowed()) return;
   if (notification.change == dbase::Change::Field) {
     // What is being typed is an edit of the data set before it is posted.
-    if (Editing(table)) UnsavedEdits = true;
+    if (dataentry::Editing(table)) UnsavedEdits = true;
     return;
   }
   if (notification.change != dbase::Change::State || table.State() != dbase::TableState::Browse) return;
