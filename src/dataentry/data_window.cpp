@@ -72,6 +72,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildSubjectLinesTab();
   BuildDepartmentTab();
   LimitTypedNumbers();
+  ConnectGridHandlers();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();
@@ -81,7 +82,8 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
 TMarcoDatos::~TMarcoDatos() {
   StopListening();
   // FormDestroy: the side panels go with the main window's own list of
-  // them; the catalogue goes here.
+  // them; the find dialog and the catalogue go here.
+  delete formBuscar_;
   if (MatIBTable) MatIBTable->Close();
 }
 

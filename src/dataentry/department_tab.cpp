@@ -106,9 +106,6 @@ void TMarcoDatos::BuildDepartmentTab() {
     gridAsigDepart_->UpdateColumn(field, [mask](DataGridColumn& c) { c.Picture = std::string(mask); });
   }
   gridAsigDepart_->OnKeyPress = [this](char& key) { DBGridAsigKeyPress(*gridAsigDepart_, key); };
-  gridAsigDepart_->OnCellChanged = [this] {
-    if (ActiveGrid == gridAsigDepart_) static_cast<void>(RunTableWork([this] { DepartmentCellChanged(); }));
-  };
   gridAsigDepart_->OnEnter = [this] { DBGridAsigDepartEnter(); };
   gridAsigDepart_->OnExit = [this] { DBGridAsigDepartExit(); };
 
@@ -207,6 +204,10 @@ void TMarcoDatos::ShowDepartmentTotals(const DepartmentTotals& totals) {
   departName_->setText(platform::ToQString(totals.Department));
   departTeachers_->setText(QString::number(totals.Teachers));
   departHours_->setText(QString::number(totals.Hours, 'g', 15));
+}
+
+void TMarcoDatos::DBGridAsigDepartCellChanged() {
+  if (ActiveGrid == gridAsigDepart_) static_cast<void>(RunTableWork([this] { DepartmentCellChanged(); }));
 }
 
 void TMarcoDatos::DBGridAsigDepartEnter() {

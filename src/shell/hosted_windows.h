@@ -68,6 +68,8 @@ class DataWorkspaceWindow {
   // asig.dbf filled again from the model's subject lines, as a generation
   // run does once the checks have passed.
   virtual void CargarAsig() {}
+  // "B&uscar": the find-and-replace dialog over the current grid.
+  virtual void MBuscarClick() = 0;
   // The side panel of the current row shown again (after a print of the
   // incidents or of the error list).
   virtual void MostrarPref() {}
@@ -120,6 +122,14 @@ class SolutionWorkspaceWindow {
   virtual void MMoverGenerarClick() = 0;
   // The cell layout dialog of the current view.
   virtual void AbrirConfCelda() = 0;
+  // The rotation of marked sessions, and the exchanges of time slots and
+  // of teachers, on the selected cell's timetable.
+  virtual void MPermutarClick() = 0;
+  virtual void MIntercambiarClick() = 0;
+  // The timetables of the window's kind on the clipboard: one after
+  // another (a one-entity page), or as one table (an all-entities page).
+  virtual void CopiarHorariosPortapapeles() = 0;
+  virtual void CopiarTablaHorariosPortapapeles() = 0;
 
   // The titles of the report pages' columns translated again (after the
   // language texts changed).

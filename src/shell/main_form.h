@@ -60,6 +60,7 @@ class QToolButton;
 class GenerationHooks;
 class QtDataSetDialogs;
 class TMainForm;
+enum class EntityTable;
 
 // Where a command goes.
 enum class CommandTarget {
@@ -174,6 +175,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // command made unavailable stays disabled, a hidden one is hidden, until
   // the workspace says otherwise. By action name.
   void SetCommandAvailable(std::string_view name, bool available);
+  // What the workspaces last said of the command (available unless made
+  // unavailable).
+  bool CommandAvailable(std::string_view name) const;
   void SetCommandShown(std::string_view name, bool shown);
 
   // Handlers of the shell's own commands; each takes the component that
@@ -199,6 +203,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // The cell layout editor on the shown view, then the main font and the
   // data set's settings file.
   void ConfigurarceldaClick(QObject* sender = nullptr);
+  // The active solution window's timetables on the clipboard: one after
+  // another from a one-entity page, as one table from an all-entities page.
+  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
 
   // --- The main font (main_form_font.cpp) ---------------------------------
   // The font dialog, starting from MainFont.
@@ -277,6 +284,10 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // Positions the active solution window on the teacher, group or room
   // selected in the data workspace ("Sincro").
   void SyncSolutionToData();
+  // Sincro: while it is checked and the active solution window's page shows
+  // that kind of entity, the window's table of it goes to `abbrev` (a key
+  // it lacks leaves it where it was).
+  void FollowInSolutionWindow(EntityTable kind, const std::string& abbrev);
   // The main window's menus and tool bars for the workspace the focus came
   // into: the data tool bar and edit menu for the data workspace; the
   // solution tool bar for a solution window, which becomes MarcoSoluc.

@@ -130,8 +130,8 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "LayoutClick", .Actions = {"SBLayout1", "SBLayout2", "SBLayout3"}, .Target = T::MainWindow,
        .OnMain = &TMainForm::LayoutClick},
 
-      // The data workspace's edit commands, still to come: the grids edit
-      // their rows themselves until these have handlers.
+      // The data workspace's edit commands: the grids edit their rows
+      // themselves until the rest have handlers.
       {.Handler = "EditCut", .Actions = {"MCortar"}, .Target = T::DataWorkspace},
       {.Handler = "EditCopy", .Actions = {"MCopiar"}, .Target = T::DataWorkspace},
       {.Handler = "EditPaste", .Actions = {"MPegar"}, .Target = T::DataWorkspace},
@@ -141,7 +141,8 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "MRecuperarLineaClick", .Actions = {"MRecuperarLinea"}, .Target = T::DataWorkspace},
       {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace},
       {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace},
-      {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace},
+      {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MBuscarClick},
 
       // The subject lines selected in a line grid, to a department.
       {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace,
@@ -193,11 +194,13 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MEditar2Click},
 
-      // The solution window's commands still to come: the swaps and the
-      // timetables on the clipboard.
-      {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow},
+      {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MPermutarClick},
+      {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MIntercambiarClick},
+      // The timetables of the view shown on the clipboard, by its kind.
+      {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::SpeedButtonCopiaClipClick},
   };
   return routes;
 }
@@ -281,6 +284,8 @@ void TMainForm::SetCommandAvailable(std::string_view name, bool available) {
   }
   UpdateActions();
 }
+
+bool TMainForm::CommandAvailable(std::string_view name) const { return !unavailable_.contains(name); }
 
 void TMainForm::SetCommandShown(std::string_view name, bool shown) {
   hidden_[std::string(name)] = !shown;
@@ -367,6 +372,17 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+
+void TMainForm::SpeedButtonCopiaClipClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  const int mode = window->GridMode();
+  if (mode >= 1 && mode <= 3) {
+    window->CopiarHorariosPortapapeles();
+  } else if (mode >= 4 && mode <= 6) {
+    window->CopiarTablaHorariosPortapapeles();
+  }
+}
 
 void TMainForm::ConfigurarceldaClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();
