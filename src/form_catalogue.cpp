@@ -32,6 +32,8 @@
 #include "solution/clipboard_selection_dialog.h"
 #include "solution/permutation_dialog.h"
 #include "solution/room_choice_dialog.h"
+#include "solution/session_editor_dialog.h"
+#include "solution/session_panel_form.h"
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
@@ -64,10 +66,12 @@ std::vector<FormFactory> AllForms() {
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
+      FormOf<TFormEditarSesion1>(),
       FormOf<TFormEstados>(),
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
+      FormOf<TFormInfoSesion>(),
       FormOf<TFormIntercambiar>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormNube>(),

@@ -113,6 +113,8 @@ class SolutionWorkspaceWindow {
   virtual void MFijarhorarioClick() = 0;
   virtual void MMarcarClick() = 0;
   virtual void MMarcartodoClick() = 0;
+  // The session editor on the cell's session.
+  virtual void MEditarClick() = 0;
   // Copy and edit on the report pages.
   virtual void MCopiar1Click() = 0;
   virtual void MEditar2Click() = 0;

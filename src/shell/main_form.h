@@ -200,6 +200,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // Copy in the active solution window goes to the timetable pages'
   // handler or to the report pages' one.
   void SpeedButtonCopiarClick(QObject* sender = nullptr);
+  // Edit in the active solution window: the session editor on a
+  // timetable page's cell, or on the session of the report row shown.
+  void SpeedButtonEditarClick(QObject* sender = nullptr);
   // The cell layout editor on the shown view, then the main font and the
   // data set's settings file.
   void ConfigurarceldaClick(QObject* sender = nullptr);
@@ -303,6 +306,12 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // The focus came into the solution panel: the data are checked.
   void PanelSolEnter();
   void CBSincroClick();
+
+  // Puts a form into one of the panels (PanelDat, PanelSol, PanelInfo),
+  // borderless, filling it: the workspaces and the side panels (the
+  // session panel, the data window's panels). A form docked there already
+  // stays as it is.
+  void Dock(QWidget* form, QWidget* panel);
 
   // The data workspace, the active solution window and the window of a
   // slot (nullptr for a closed slot), while they exist.

@@ -189,10 +189,10 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
-      // Edit: the session of the report row shown; the window keeps it
-      // disabled on the timetable pages, whose editor is still to come.
+      // Edit: the session editor on a timetable page's cell, or on the
+      // session of the report row shown.
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
-       .OnSolution = &S::MEditar2Click},
+       .OnMain = &TMainForm::SpeedButtonEditarClick},
 
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MPermutarClick},
@@ -372,6 +372,15 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+void TMainForm::SpeedButtonEditarClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  if (IsTimetablePage(CurrentPageName(*window))) {
+    window->MEditarClick();
+  } else {
+    window->MEditar2Click();
+  }
+}
 
 void TMainForm::SpeedButtonCopiaClipClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();

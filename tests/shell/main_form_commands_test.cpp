@@ -95,7 +95,7 @@ const Expected kCommands[] = {
     // The active solution window, from wherever the command comes.
     {"MPonerActual", "MarcoSoluc.MPonerGenerarClick", "MarcoSoluc.MPonerGenerarClick"},
     {"MMoverActual", "MarcoSoluc.MMoverGenerarClick", "MarcoSoluc.MMoverGenerarClick"},
-    {"SpeedButtonEditar", "MarcoSoluc.MEditar2Click", "MarcoSoluc.MEditar2Click"},
+    {"SpeedButtonEditar", "MarcoSoluc.MEditarClick", "MarcoSoluc.MEditarClick"},
     {"SpeedButtonCopiar", "MarcoSoluc.MCopiarClick", "MarcoSoluc.MCopiarClick"},
     {"SpeedButtonQuitar", "MarcoSoluc.MQuitarClick", "MarcoSoluc.MQuitarClick"},
     {"SpeedButtonPoner", "MarcoSoluc.MPonerClick", "MarcoSoluc.MPonerClick"},

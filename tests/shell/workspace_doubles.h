@@ -112,6 +112,7 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void MFijarhorarioClick() override { Log("MFijarhorarioClick"); }
   void MMarcarClick() override { Log("MMarcarClick"); }
   void MMarcartodoClick() override { Log("MMarcartodoClick"); }
+  void MEditarClick() override { Log("MEditarClick"); }
   void MCopiar1Click() override { Log("MCopiar1Click"); }
   void MEditar2Click() override { Log("MEditar2Click"); }
   void MPonerGenerarClick() override { Log("MPonerGenerarClick"); }
