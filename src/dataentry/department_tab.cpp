@@ -170,7 +170,8 @@ void TMarcoDatos::BuildDepartmentTab() {
   row->addLayout(left, 1);
 
   gridProfesDepart_ = Named<DataGrid>(panel, "DBGridProfesDepart");
-  gridProfesDepart_->SetColumns({{"NOMBRE", Utf8("Profesor")}});
+  // Narrower than the name field, so the list keeps its title in view.
+  gridProfesDepart_->SetColumns({{"NOMBRE", Utf8("Profesor"), 20}});
   gridProfesDepart_->SetReadOnly(true);
   gridProfesDepart_->SetRowSelect(true);
   gridProfesDepart_->SetTable(&d.TablaProfList);
