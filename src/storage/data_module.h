@@ -15,8 +15,11 @@
 
 class DataEntryWorkspace;
 
-// "No caben más líneas de departamento: el máximo es %d.": the department
-// lines are full (a new row, a rebuild).
+// "No caben más ... : el máximo es %d.": the subject lines, the teachers'
+// subjects or the department lines are full (a new row, a rebuild, the
+// subject lines made from department lines).
+extern const MessageKey SMaxAsig;
+extern const MessageKey SMaxAsigProf;
 extern const MessageKey SMaxAsigDepart;
 
 // The database names (aliases) of the module.

@@ -25,6 +25,8 @@
 #include "storage/data_module.h"
 #include "storage/record_states.h"
 
+const MessageKey SMaxAsig("SMaxAsig", "No caben m\xE1s l\xEDneas de asignaturas: el m\xE1ximo es %d.");
+const MessageKey SMaxAsigProf("SMaxAsigProf", "No caben m\xE1s asignaturas de profesores: el m\xE1ximo es %d.");
 const MessageKey SMaxAsigDepart("SMaxAsigDepart", "No caben m\xE1s l\xEDneas de departamento: el m\xE1ximo es %d.");
 
 namespace {
@@ -40,8 +42,6 @@ const MessageKey SMaxNomAsig("SMaxNomAsig", "No caben m\xE1s nombres de asignatu
 const MessageKey SMaxProfes("SMaxProfes", "No caben m\xE1s profesores: el m\xE1ximo es %d.");
 const MessageKey SMaxGrupos("SMaxGrupos", "No caben m\xE1s grupos: el m\xE1ximo es %d.");
 const MessageKey SMaxAulas("SMaxAulas", "No caben m\xE1s aulas: el m\xE1ximo es %d.");
-const MessageKey SMaxAsig("SMaxAsig", "No caben m\xE1s l\xEDneas de asignaturas: el m\xE1ximo es %d.");
-const MessageKey SMaxAsigProf("SMaxAsigProf", "No caben m\xE1s asignaturas de profesores: el m\xE1ximo es %d.");
 
 // The question about a name in use has a title of its own, never translated.
 constexpr const char* kUsedNameTitle = "Atenci\xF3n";

@@ -1,6 +1,9 @@
 // Subject lines made from the active department lines of one department.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
+#include <tuple>
 #include <unordered_set>
 
 #include "dataentry/rules/department_lines.h"
@@ -10,6 +13,7 @@
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/data_entry_services.h"
+#include "storage/data_module.h"
 #include "storage/record_states.h"
 
 namespace {
@@ -74,6 +78,10 @@ class Creation {
   }
   // A fault of a group list; false for a sound list.
   bool ListFault(const DepartmentGroups& list, int item);
+  // Whether the subject lines and the teachers' subjects have a free
+  // record for everything the batch adds; a fault row at the line that
+  // finds none.
+  bool RoomForBatch();
   void Commit();
   void CommitTeacherSubjects();
 
@@ -192,6 +200,59 @@ void Creation::CheckAndBuild(int index) {
   }
 }
 
+bool Creation::RoomForBatch() {
+  const auto full = [this](int index, const MessageKey& key, int capacity) {
+    line_ = index;
+    const int row = RowPositions.At(RowTable::DepartmentLines, index);
+    linea_ = (row > 0 ? row : index + 1) - 1;
+    DataEntry().AddDataError(FormatMessage(key, capacity), "DEPART", linea_, -1, line_);
+    return false;
+  };
+
+  // A new subject line for each subject and group no line in use has (the
+  // batch's earlier lines count as in use).
+  std::set<std::pair<int32_t, int32_t>> pairs;
+  int free = 0;
+  for (int i = 0; i < SubjectLineCapacity; ++i) {
+    const SubjectLineRecord& line = model_.SubjectLines[static_cast<std::size_t>(i)];
+    if (line.ID == NoEntry) {
+      ++free;
+    } else if (i < model_.SubjectLineCount) {
+      pairs.emplace(line.SubjectNameIndex, line.GroupIndex);
+    }
+  }
+  for (const NewLine& planned : batch_) {
+    const DepartmentLineRecord& source = model_.DepartmentLines[static_cast<std::size_t>(planned.Line)];
+    if (pairs.emplace(source.SubjectNameIndex, model_.Groups[static_cast<std::size_t>(planned.Group)].ID).second &&
+        --free < 0) {
+      return full(planned.Line, SMaxAsig, SubjectLineCapacity);
+    }
+  }
+
+  // A teachers'-subject row for each subject, level and course of an
+  // undetermined teacher without one.
+  std::set<std::tuple<int32_t, std::string, std::string>> rows;
+  free = 0;
+  for (int r = 0; r < TeacherSubjectCapacity; ++r) {
+    const TeacherSubjectRecord& row = model_.TeacherSubjects[static_cast<std::size_t>(r)];
+    if (row.ID == NoEntry) {
+      ++free;
+    } else if (r < model_.TeacherSubjectCount) {
+      rows.emplace(row.SubjectNameIndex, FieldText(row.NIVEL), FieldText(row.CURSO));
+    }
+  }
+  for (int index = 0; index < DepartmentLineCapacity; ++index) {
+    const DepartmentLineRecord& line = model_.DepartmentLines[static_cast<std::size_t>(index)];
+    if (line.ID == NoEntry || line.MARCA == 0 || FieldText(line.DEPART) != department_ || line.PROFINDET == 0) {
+      continue;
+    }
+    if (rows.emplace(line.SubjectNameIndex, FieldText(line.NIVEL), FieldText(line.CURSO)).second && --free < 0) {
+      return full(index, SMaxAsigProf, TeacherSubjectCapacity);
+    }
+  }
+  return true;
+}
+
 void Creation::Commit() {
   const int capacity = SubjectLineCapacity;
   for (const NewLine& planned : batch_) {
@@ -289,6 +350,11 @@ DepartmentCreation Creation::Run() {
     return DepartmentCreation::Faults;
   }
   if (batch_.empty()) return DepartmentCreation::NothingBuilt;
+  // All or nothing: a model too full for the batch makes nothing either.
+  if (!RoomForBatch()) {
+    DataEntry().AddDataError(MessageText(SHayErrorDepart), "DEPART", -1, -1);
+    return DepartmentCreation::Faults;
+  }
   Commit();
   CommitTeacherSubjects();
   return DepartmentCreation::Created;

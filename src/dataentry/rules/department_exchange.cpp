@@ -53,6 +53,13 @@ using dbase::FieldDef;
 
 std::string StagingTable(const char* name) { return dbase::TablePath(DatabaseDudezeZazivo, name); }
 
+// Opens a staged table through the staging folder's database.
+void OpenStaged(dbase::Table& table, const char* name) {
+  table.SetDatabaseName(DatabaseDudezeZazivo);
+  table.SetTableName(name);
+  table.Open();
+}
+
 // A path as messages show it (file names are UTF-8, messages Windows-1252).
 std::string Shown(std::string_view path) {
   std::string text;
@@ -152,15 +159,10 @@ void WriteStagingTables(std::string_view department, const std::vector<ExchangeL
                       FieldDef::Float("THORASPROF"), FieldDef::SmallInt("NGRUPOSSIN")},
                      {dbase::IndexDef("PROF"), dbase::IndexDef("ASIGTEXT")});
 
-  const auto open = [](dbase::Table& table, const char* name) {
-    table.SetDatabaseName(DatabaseDudezeZazivo);
-    table.SetTableName(name);
-    table.Open();
-  };
 
   const GeneralParameters& p = Model().Parameters;
   dbase::Table depart("DepartTable");
-  open(depart, kDepart);
+  OpenStaged(depart, kDepart);
   depart.Append();
   depart.SetText("DEPART", department);
   depart.SetNumber("NDIAS", p.DaysPerWeek);
@@ -173,7 +175,7 @@ void WriteStagingTables(std::string_view department, const std::vector<ExchangeL
   depart.Close();
 
   dbase::Table subjects("AsigDepartTable");
-  open(subjects, kAsigDepart);
+  OpenStaged(subjects, kAsigDepart);
   for (const ExchangeLine& line : lines) {
     subjects.Append();
     subjects.SetText("ASIG", line.Subject);
@@ -190,8 +192,8 @@ void WriteStagingTables(std::string_view department, const std::vector<ExchangeL
 
   dbase::Table profe("ProfeTable");
   dbase::Table pairs("AsigDeProfTable");
-  open(profe, kProfe);
-  open(pairs, kAsigDeProf);
+  OpenStaged(profe, kProfe);
+  OpenStaged(pairs, kAsigDeProf);
   const std::string freeCells(200, '.');
   for (const ExchangeTeacher& teacher : teachers) {
     profe.Append();
@@ -225,9 +227,7 @@ void WriteStagingTables(std::string_view department, const std::vector<ExchangeL
 // rows that met a line.
 int TakeGroupCounts(TDataMod& data, std::string_view department) {
   dbase::Table pairs("AsigDeProfTable");
-  pairs.SetDatabaseName(DatabaseDudezeZazivo);
-  pairs.SetTableName(kAsigDeProf);
-  pairs.Open();
+  OpenStaged(pairs, kAsigDeProf);
   dbase::Table& lines = data.TablaAsigDepart;
   std::vector<dbase::Table::Bookmark> order;
   for (int r = 0; r < lines.RowCount(); ++r) order.push_back(lines.RowRecNo(r));
@@ -283,9 +283,7 @@ bool FitsTheWeek(std::string_view first, std::string_view second, int cells) {
 // whose availability was refused.
 int TakeAvailability(TDataMod& data, std::string_view department, std::string& refused) {
   dbase::Table profe("ProfeTable");
-  profe.SetDatabaseName(DatabaseDudezeZazivo);
-  profe.SetTableName(kProfe);
-  profe.Open();
+  OpenStaged(profe, kProfe);
   const int32_t before = data.SuppressHooks;
   data.SuppressHooks = 1;
   dbase::Table& teachers = data.TablaProf;

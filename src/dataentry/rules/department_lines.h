@@ -108,4 +108,6 @@ enum class DepartmentCreation {
 // groups in course order; merged into SubjectLines by subject and group (an
 // existing line takes the new teacher only), lines of an undetermined
 // teacher as "*" with the slots in the subject's teachers'-subject row.
+// Subject lines or teachers' subjects without a free record for all that
+// is built are a fault too.
 DepartmentCreation CreateSubjectLinesFromDepartment(std::string_view department);

@@ -232,6 +232,50 @@ TEST_F(DepartmentCreationTest, OneFaultAnywhereCreatesNothingAndSoDoesTooLargeAR
   EXPECT_EQ(Findings().front(), (Row{"DEPART", 0, 2, "M\xE1s de 20 grupos en l\xEDnea n\xBA 1"}));
 }
 
+TEST_F(DepartmentCreationTest, AModelWithoutRoomForTheNewLinesCreatesNothingAndSaysWhy) {
+  TimetableModel& model = Model();
+  // Every free subject line taken but one; MAT of 1B and 1C needs two (1A
+  // has its line already).
+  std::vector<int> filled;
+  for (int i = 0; i < SubjectLineCapacity; ++i) {
+    if (model.SubjectLines[static_cast<std::size_t>(i)].ID != NoEntry) continue;
+    model.SubjectLines[static_cast<std::size_t>(i)].ID = i;
+    filled.push_back(i);
+  }
+  const auto release = [&](std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+      storage::FreeSubjectLine(model.SubjectLines[static_cast<std::size_t>(filled.back())]);
+      filled.pop_back();
+    }
+  };
+  release(1);
+  model.SubjectLineCount = SubjectLineCapacity;
+  AddDepartmentLine(Sound());
+  const std::string before = PlanningImage();
+  EXPECT_EQ(CreateSubjectLinesFromDepartment("Ciencias"), DepartmentCreation::Faults);
+  EXPECT_TRUE(PlanningImage() == before);
+  EXPECT_EQ(Findings(),
+            (std::vector<Row>{{"DEPART", 0, -1, "No caben m\xE1s l\xEDneas de asignaturas: el m\xE1ximo es 10000."}}));
+  EXPECT_EQ(Rows().back().text, "Hay errores. No se han creado las asignaturas.");
+
+  release(1);
+  DataEntry().ResetErrorsTable();
+  EXPECT_EQ(CreateSubjectLinesFromDepartment("Ciencias"), DepartmentCreation::Created) << "exactly room enough";
+
+  // An undetermined teacher's line with every teachers'-subject row taken.
+  release(filled.size());
+  ClearDepartmentLines();
+  AddDepartmentLine({.subject = "FIS", .groups = 3, .undetermined = true, .slots = {{"P1", 3}}});
+  for (int r = 0; r < TeacherSubjectCapacity; ++r) model.TeacherSubjects[static_cast<std::size_t>(r)].ID = r;
+  model.TeacherSubjectCount = TeacherSubjectCapacity;
+  DataEntry().ResetErrorsTable();
+  const std::string full = PlanningImage();
+  EXPECT_EQ(CreateSubjectLinesFromDepartment("Ciencias"), DepartmentCreation::Faults);
+  EXPECT_TRUE(PlanningImage() == full);
+  EXPECT_EQ(Findings(), (std::vector<Row>{{"DEPART", 0, -1,
+                                           "No caben m\xE1s asignaturas de profesores: el m\xE1ximo es 1000."}}));
+}
+
 TEST_F(DepartmentCreationTest, NoActiveLineBuildsNothingAndSaysNothing) {
   AddDepartmentLine({.active = false});
   EXPECT_EQ(CreateSubjectLinesFromDepartment("Ciencias"), DepartmentCreation::NothingBuilt);
