@@ -114,6 +114,7 @@ class DepartmentExchangeTest : public WindowCycleFixture<ExchangeWindow> {
 };
 
 TEST_F(DepartmentExchangeTest, TheExportWritesTheFourTablesTheToolReads) {
+  SetField(Model().SubjectNames[static_cast<std::size_t>(FindSubjectNameByAbbrev("MAT", -1))].NOMBRE, "Matem\xE1ticas");
   ShowPage();
   const std::string destination = Export();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Proceso terminado"});
@@ -160,7 +161,8 @@ TEST_F(DepartmentExchangeTest, TheExportWritesTheFourTablesTheToolReads) {
   for (int r = 0; r < 4; ++r) order.push_back(subjects.RowData(r).Text("ASIG"));
   EXPECT_EQ(order, (std::vector<std::string>{"EF", "LEN", "MAT", "NAT"}));
   const dbase::RecordView mat = subjects.RowData(2);
-  EXPECT_EQ(mat.Text("ASIGTEXT"), " (ESO - 1 )") << "the school's names have no long names";
+  EXPECT_EQ(mat.Text("ASIGTEXT"), "Matem\xE1ticas (ESO - 1 )");
+  EXPECT_EQ(subjects.RowData(3).Text("ASIGTEXT"), "NAT (ESO - 2 )") << "no subject of that name";
   EXPECT_EQ(mat.Number("NHORAS"), 1.5);
   EXPECT_EQ(mat.Number("THORAS"), 4.5);
   EXPECT_EQ(mat.Integer("NGRUPOSUSADOS"), 0);
