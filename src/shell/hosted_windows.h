@@ -34,10 +34,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/rules/data_set_commands.h"
+#include "shell/rules/shown_grids.h"
 
 class QWidget;
 
@@ -82,6 +84,11 @@ class DataWorkspaceWindow {
   // "&Enviar selección a Departamentos": the selected subject lines sent
   // to a department the user chooses.
   virtual void MEnviaraDepartClick() = 0;
+  // What the preference summary ("Resumen de pref.", SGResPref) and the
+  // cross table ("Pr/Gr/As") show, for their reports; none while the
+  // window does not build that page, which then has nothing to print.
+  virtual std::optional<StringGridView> PreferenceSummary() { return std::nullopt; }
+  virtual std::optional<CrossTableView> CrossTable() { return std::nullopt; }
 };
 
 // What the main window asks of a solution window.
