@@ -266,16 +266,16 @@ int TakeGroupCounts(TDataMod& data, std::string_view department) {
   return matched;
 }
 
-// An availability the week can take: no longer than its cells, and cell
-// codes only.
+// An availability the week can take: cell codes in the cells of the week,
+// and only free cells past them (the export writes 200 free cells whatever
+// the week, and the tool may keep them).
 bool FitsTheWeek(std::string_view first, std::string_view second, int cells) {
-  const int firstCells = std::min(cells, 200);
-  const int secondCells = std::max(cells - 200, 0);
-  const auto codes = [](std::string_view text) {
-    return text.find_first_not_of(kTeacherCellCodes) == std::string_view::npos;
+  const auto fits = [](std::string_view text, int used) {
+    const std::size_t inWeek = std::min(text.size(), static_cast<std::size_t>(std::max(used, 0)));
+    return text.substr(0, inWeek).find_first_not_of(kTeacherCellCodes) == std::string_view::npos &&
+           text.substr(inWeek).find_first_not_of('.') == std::string_view::npos;
   };
-  return static_cast<int>(first.size()) <= firstCells && static_cast<int>(second.size()) <= secondCells &&
-         codes(first) && codes(second);
+  return fits(first, std::min(cells, 200)) && fits(second, cells - 200);
 }
 
 // The availability of Profe.dbf written into prof.dbf and the model; the
@@ -321,8 +321,8 @@ int TakeAvailability(TDataMod& data, std::string_view department, std::string& r
       if (index < 0 || index >= std::min(model.TeacherCount, TeacherCapacity)) continue;
       char (&grid)[GridCells] = model.Teachers[static_cast<std::size_t>(index)].CUAD;
       std::fill(grid, grid + cells, '.');
-      std::copy(first.begin(), first.end(), grid);
-      std::copy(second.begin(), second.end(), grid + 200);
+      std::copy_n(first.begin(), std::min<std::size_t>(first.size(), std::min(cells, 200)), grid);
+      if (cells > 200) std::copy_n(second.begin(), std::min<std::size_t>(second.size(), cells - 200), grid + 200);
       UnsavedEdits = true;
     }
     if (shown != 0) static_cast<void>(teachers.GotoBookmark(shown));

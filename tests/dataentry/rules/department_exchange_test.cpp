@@ -228,6 +228,32 @@ TEST_F(DepartmentExchangeTest, TheImportTakesTheToolsGroupCountsAndAvailability)
   }
 }
 
+TEST_F(DepartmentExchangeTest, AWeekOfFewerCellsTakesItsOwnCellsOfTheToolsTexts) {
+  ShowPage();
+  const GeneralParameters& week = Model().Parameters;
+  const int cells = week.DaysPerWeek * week.HoursPerDay * 2;
+  ASSERT_LT(cells, 199);
+  const std::string destination = Export();
+  // P1 has its first cell prohibited and the rest free as exported; P2 a
+  // cell prohibited past the end of the week; P3's texts stay as exported.
+  EditRows(destination + "/profe.dbf", [](dbase::Table& row) {
+    if (row.GetText("ABREV") == "P1") row.SetText("CUAD1", "x" + std::string(199, '.'));
+    if (row.GetText("ABREV") == "P2") row.SetText("CUAD1", std::string(199, '.') + "x");
+  });
+  TimetableModel& model = Model();
+  model.Teachers[2].CUAD[0] = 'p';
+  const std::string p2(model.Teachers[1].CUAD, GridCells);
+  ui_.Clear();
+  EXPECT_TRUE(window_->ImportarDepart(Answer(destination)));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"La disponibilidad de estos profesores no cabe en la semana o tiene c\xF3"
+                                               "digos desconocidos, y no se ha tomado: P2",
+                                               "Proceso terminado"}));
+  EXPECT_EQ(std::string(model.Teachers[0].CUAD, static_cast<std::size_t>(cells)),
+            "x" + std::string(static_cast<std::size_t>(cells - 1), '.'));
+  EXPECT_EQ(std::string(model.Teachers[1].CUAD, GridCells), p2);
+  EXPECT_EQ(model.Teachers[2].CUAD[0], '.') << "the exported texts free every cell";
+}
+
 TEST_F(DepartmentExchangeTest, AnImportWithNothingOfTheDepartmentSaysSoAndChangesNothing) {
   ShowPage();
   // Cancelled before any export: the staging folder has no tables.

@@ -94,6 +94,19 @@ TEST_F(DepartmentPageTest, EveryFieldGoesToTheTableAndBackUnchanged) {
   EXPECT_FALSE(UnsavedEdits);
 }
 
+TEST_F(DepartmentPageTest, AnEmptyDepartmentListGetsTheDepartmentDash) {
+  FillDataSetWorkTables();
+  MakeWindow();
+  dbase::Table& departments = data_->TablaDepart;
+  departments.Close();
+  data_->VaciarTabla(departments);
+  window_->SetPage(DataPage::TabDepart);
+  window_->TabDepartShow();
+  EXPECT_EQ(Column(departments, "DEP"), std::vector<std::string>{"-"});
+  ASSERT_FALSE(window_->shown.empty());
+  EXPECT_EQ(window_->shown.back().Department, "-");
+}
+
 TEST_F(DepartmentPageTest, TheTotalsCountHalfHoursAndLinesThatAreNoLinesYet) {
   AddDepartmentLine({.hours = "1\xBD", .sessions = "1\xBD", .groups = 3});
   AddDepartmentLine({.department = "O'Neil", .subject = "LEN", .groups = 5});
