@@ -9,7 +9,10 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "dataentry/connection_panel_form.h"
+#include "dataentry/preference_editor.h"
 #include "dataentry/rules/typed_numbers.h"
+#include "dataentry/subject_colour_panel_form.h"
 #include "engine/model/timetable_model.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
@@ -70,6 +73,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   gridErrores_->OnDblClick = [this] { gridErroresDblClick(); };
   BuildSubjectNamesTab();
   BuildSubjectLinesTab();
+  BuildPreferenceSummaryTab();
   LimitTypedNumbers();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
@@ -79,8 +83,10 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
 
 TMarcoDatos::~TMarcoDatos() {
   StopListening();
-  // FormDestroy: the side panels go with the main window's own list of
-  // them; the catalogue goes here.
+  // FormDestroy: the side panels go with the window that feeds them.
+  delete prefWidget_.data();
+  delete colourPanel_.data();
+  delete connectionPanel_.data();
   if (MatIBTable) MatIBTable->Close();
 }
 
@@ -170,8 +176,6 @@ void TMarcoDatos::BuildGrids() {
   PageLayout(teacherSubjects)->addWidget(gridAsigDeProf_);
 
   gridConex_ = AddLineGrid(TabOf(DataPage::TabConex), "DBGridConex", true);
-
-  PageLayout(TabOf(DataPage::TabResPref));
 
   QWidget* comment = TabOf(DataPage::TabComent);
   QVBoxLayout* commentLayout = PageLayout(comment);

@@ -11,10 +11,12 @@
 // the main window asks of it), subject_names_tab.cpp and
 // subject_lines_tab.cpp (those two pages' own components and events),
 // entity_tabs.cpp (the teachers, groups and rooms),
-// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp and
-// error_list.cpp.
+// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp,
+// error_list.cpp, side_panels.cpp (the panels beside the pages) and
+// preference_summary_tab.cpp.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -29,6 +31,11 @@
 
 class DataEdit;
 class DataGrid;
+class LookupEdit;
+class PreferenceEditor;
+class QTableWidget;
+class TFormColorNomAsg;
+class TFormDistriConex;
 class DataLookup;
 class DataLookupEdit;
 class DataNavigator;
@@ -113,6 +120,39 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void TabConexShow();
   void TabComentShow();
 
+  // --- The side panels (side_panels.cpp): one at a time in the main
+  // window's PanelInfo, each made once.
+  // The preference editor for the page shown (teachers, groups, rooms,
+  // subject lines, cross table), hidden on the others.
+  void MostrarPref() override;
+  // The subject colour panel on the subject-names page, with the current
+  // name's colours; hidden on the others.
+  void MostrarColorNomAsg();
+  // The connection distribution panel on the connections page, with the
+  // current connection; hidden on the others.
+  void MostrarDistriConex();
+  // The editor fed and drawn again, while it is shown and neither the hooks
+  // nor the refresh are held.
+  void RefreshPrefPanel() override;
+  // The editor's slots for the page shown, and its visibility as the row
+  // asks.
+  void CargarPref();
+  // The connection distribution panel built its connection afresh: the
+  // line columns, the label "Flexible" and the connection's lines again.
+  void ConnectionRedistributed();
+  void RepaintConnectionLines();
+  // The panels while they exist.
+  PreferenceEditor* FormPref() const;
+  TFormColorNomAsg* FormColorNomAsg() const;
+  TFormDistriConex* FormDistriConex() const;
+
+  // --- The preference summary (preference_summary_tab.cpp).
+  void TabResPrefShow();
+  // A button of "Preferencias de:" (Tag 1 lines, 2 groups, 3 teachers, 4
+  // rooms): the counts over what the four patterns match.
+  void BResPrefClick(int tag);
+  QTableWidget* SGResPref() const { return sgResPref_; }
+
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.
   void gridErroresDblClick();
@@ -153,6 +193,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   bool FloatingSolutionWindowOpen() const override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
+  std::string SelectedField() const override;
 
  private:
   void BuildComponents();
@@ -211,6 +252,22 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ApplyEntityParameters();
   void ShowConnectionKind();
   void CommentTyped();
+  // The side panel of the page docked, the others hidden.
+  void ShowSidePanel(DataPage page);
+  // Every side panel hidden (this window's and the session panel), but
+  // `keep`.
+  static void HideSidePanels(const QWidget* keep = nullptr);
+  // Made and docked into PanelInfo the first time; nullptr without a main
+  // window to dock into (or an editor to make).
+  PreferenceEditor* EnsurePrefEditor();
+  // The editor follows the teacher or room row: hidden for the undetermined
+  // one.
+  void PrefEditorFollowsRow(::EntityTable kind);
+  // A line grid of an entity page or the connections page takes or loses
+  // the focus.
+  void LineGridEnter();
+  void LineGridExit();
+  void BuildPreferenceSummaryTab();
 
   QSplitter* splitErrores_ = nullptr;
   PageControl* pageControl_ = nullptr;
@@ -240,6 +297,14 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   DataLookup* searchConex_ = nullptr;
   DataNavigator* conexNavigator_ = nullptr;
   QLabel* lFlex_ = nullptr;
+  // The side panels, freed with the window or by the main window.
+  PreferenceEditor* prefEditor_ = nullptr;
+  QPointer<QWidget> prefWidget_;
+  QPointer<TFormColorNomAsg> colourPanel_;
+  QPointer<TFormDistriConex> connectionPanel_;
+  // The summary's pattern boxes (subject, group, teacher, room) and grid.
+  std::array<LookupEdit*, 4> summaryPatterns_{};
+  QTableWidget* sgResPref_ = nullptr;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;

@@ -354,6 +354,8 @@ void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification
   if (!EntityPageShown(kind)) return;
   static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
   RefreshEntityPanel(kind);
+  PrefEditorFollowsRow(kind);
+  RefreshPrefPanel();
 }
 
 void TMarcoDatos::RegisterDepartment() {
@@ -473,6 +475,11 @@ void TMarcoDatos::ListenToTables() {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     static_cast<void>(RunTableWork([this] { ConnectionRowChanged(); }));
     if (ActiveGrid == gridConex_) ShowConnectionKind();
+    if (Page() == DataPage::TabConex) MostrarDistriConex();
+  });
+  listen(d.TablaNomAsg, [this](const dbase::Notification& n) {
+    if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
+    if (Page() == DataPage::TabNomAsg) MostrarColorNomAsg();
   });
 }
 

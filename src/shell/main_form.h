@@ -310,6 +310,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   void LayoutInfoPanel();
   // Whether PanelInfo hosts a panel.
   bool InfoPanelHosts() const;
+  // Puts `form` into `panel` (PanelDat, PanelSol or PanelInfo), borderless
+  // and filling it, as the workspaces and the side panels are docked.
+  static void Dock(QWidget* form, QWidget* panel);
 
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }

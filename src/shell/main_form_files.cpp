@@ -155,5 +155,7 @@ void TMainForm::ApplyPanelSettings() {
         static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   }
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
+  // Likewise the side panel: the first panel it hosts is seen.
+  if (settings.InfoPanelWidth <= kCollapsedPanel) settings.InfoPanelWidth = std::max(0, width() - 500);
   LayoutInfoPanel();
 }

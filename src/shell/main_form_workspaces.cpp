@@ -27,19 +27,6 @@ constexpr int kSlots = 10;
 // How far each floating solution window opens from the one before it.
 constexpr int kFloatingStep = 24;
 
-// Puts `form` into `panel`, filling it.
-void Dock(QWidget* form, QWidget* panel) {
-  form->setParent(panel);
-  if (!panel->layout()) {
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The panel takes the size the splitter gives it, whatever the form
-    // would like.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-  }
-  panel->layout()->addWidget(form);
-}
-
 // Gives pane `index` of a two-pane splitter `size` pixels, the other the
 // rest.
 void SetPaneSize(QSplitter* splitter, int index, int size) {
@@ -65,6 +52,18 @@ QString CurrentPage(QWidget* form) {
 }
 
 }  // namespace
+
+void TMainForm::Dock(QWidget* form, QWidget* panel) {
+  form->setParent(panel);
+  if (!panel->layout()) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The panel takes the size the splitter gives it, whatever the form
+    // would like.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+  }
+  panel->layout()->addWidget(form);
+}
 
 DataWorkspaceWindow* TMainForm::MarcoDatos() const { return dataForm_ ? dataWindow_ : nullptr; }
 

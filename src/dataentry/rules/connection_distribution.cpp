@@ -429,16 +429,14 @@ void ConnectionDistribution::SetFixed(bool fixed) {
   record->ConnectionKind = fixed ? 2 : 1;
 }
 
-bool ConnectionDistribution::AnyPlaced() const { return !PlacedSessions().empty(); }
-
 std::vector<int32_t> ConnectionDistribution::PlacedSessions() const {
   std::vector<int32_t> sessions;
-  const int columns = LayoutColumns();
-  for (int r = 0; r < levelRows_; ++r) {
-    for (int k = 0; k < columns; ++k) {
-      const ConnectionCell* cell = Cell(r, k);
-      if (Placed(cell)) sessions.push_back(cell->Session);
-    }
+  if (!Shown()) return sessions;
+  TimetableModel& model = Model();
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    const SessionRecord& session = model.Sessions[static_cast<std::size_t>(i)];
+    if (!IsRealSession(session) || session.PlacedCell == NotPlaced) continue;
+    if (session.FlexibleConnection == connection_ || session.Connection == connection_) sessions.push_back(i);
   }
   return sessions;
 }

@@ -115,9 +115,8 @@ class ConnectionDistribution {
   bool NextArrangement();
   // "Fijar": a flexible connection's kind 2 (fixed) or 1.
   void SetFixed(bool fixed);
-  // Whether a cell of the layout is placed, and the sessions of the placed
-  // cells.
-  bool AnyPlaced() const;
+  // The placed sessions of the connection, as the session table holds them
+  // (whatever the cells were last marked with).
   std::vector<int32_t> PlacedSessions() const;
   // Used columns and the block numbers again after the layout changed.
   void LayoutChanged();

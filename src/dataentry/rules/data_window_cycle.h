@@ -180,6 +180,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // Both show the lines of the connection; false when there is none.
   bool ShowConnectionLines();
   void ConnectionRowChanged();
+  // The line view filtered to the current connection (by its number's
+  // value), in the page's order and renumbered, on its first row.
+  void FilterConnectionLines();
   // Whether the connection shown is flexible (the label "Flex" says so).
   bool ShownConnectionFlexible() const { return shownFlexible_; }
   // The teachers'-subjects page is shown: the levels and courses rebuilt
@@ -323,7 +326,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   bool Loaded(const dbase::Table& table) const;
 
   void FilterEntityLines(::EntityTable kind);
-  void FilterConnectionLines();
   [[nodiscard]] bool RowChangeAllowed() const;
 
   TDataMod& data_;
