@@ -133,12 +133,13 @@ TFormDistriConex::TFormDistriConex(QWidget* owner) : Form(owner, "FormDistriCone
   auto* colours = new QHBoxLayout;
   colours->addWidget(fixed_);
   colours->addWidget(colour_);
-  colours->addWidget(samples_->Frame(), 1);
+  colours->addStretch(1);
   auto* inBar = new QVBoxLayout(bar_);
   inBar->setContentsMargins(6, 4, 6, 4);
   inBar->addLayout(heading);
   for (QPushButton* command : {redistribute_, other_, otherLevel_}) inBar->addWidget(command, 0, Qt::AlignLeft);
   inBar->addLayout(colours);
+  inBar->addWidget(samples_->Frame());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
