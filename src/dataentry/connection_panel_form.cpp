@@ -178,7 +178,9 @@ void TFormDistriConex::ShowConnection(int connection) {
   distribution_.ShowConnection(connection);
   dayHour_->clear();
   if (!distribution_.Shown()) {
+    // No connection: nothing to show or to act on.
     grid_->hide();
+    bar_->hide();
     return;
   }
   bar_->setVisible(!distribution_.LayoutEmpty());
@@ -242,6 +244,7 @@ void TFormDistriConex::BActDistribSesClick() {
 void TFormDistriConex::BOtraClick() {
   if (!distribution_.Shown()) return;
   if (distribution_.NextArrangement()) LayoutEdited();
+  grid_->viewport()->update();
 }
 
 void TFormDistriConex::BOtra2Click() {
