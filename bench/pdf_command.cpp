@@ -11,10 +11,12 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
+#include "reports/combined_timetables_print.h"
 #include "reports/entity_timetables_print.h"
 #include "reports/report_fonts.h"
 #include "reports/report_renderer.h"
 #include "storage/data_set_file.h"
+#include "solution/rules/entity_rows.h"
 #include "storage/settings_file.h"
 
 namespace {
@@ -45,12 +47,21 @@ int WriteTimetablesPdf(const std::vector<std::string>& arguments) {
       break;
     }
   }
-  const int16_t kind = view == "teachers" ? report::PrintTeachers
-                       : view == "groups" ? report::PrintGroups
-                       : view == "rooms"  ? report::PrintRooms
-                                          : 0;
+  struct View {
+    const char* name;
+    int16_t kind;
+  };
+  static constexpr View kViews[] = {
+      {"teachers", report::PrintTeachers},        {"groups", report::PrintGroups},
+      {"rooms", report::PrintRooms},              {"all-teachers", report::PrintAllTeachers},
+      {"all-groups", report::PrintAllGroups},     {"all-rooms", report::PrintAllRooms},
+  };
+  int16_t kind = 0;
+  for (const View& v : kViews) {
+    if (view == v.name) kind = v.kind;
+  }
   if (input.empty() || output.empty() || kind == 0) {
-    std::fprintf(stderr, "--pdf takes FILE.DAT OUT.pdf [--view teachers|groups|rooms]\n");
+    std::fprintf(stderr, "--pdf takes FILE.DAT OUT.pdf [--view teachers|groups|rooms|all-teachers|all-groups|all-rooms]\n");
     return 2;
   }
 
@@ -79,14 +90,31 @@ int WriteTimetablesPdf(const std::vector<std::string>& arguments) {
     SmallCellModel(i);
   }
 
-  report::EntityTimetablePrint print;
-  print.PrintKind = kind;
-  print.Layout = &CellLayouts[report::SingleLayoutOfPrintKind(kind)];
-  print.Entities = report::EntitiesInTableOrder(report::TableOfPrintKind(kind));
-  const report::PrintSelection selection = report::SelectionFromLayout(print.Layout->Layout);
-
+  // One timetable per entity, or every entity in one table, in the order
+  // of the table as a new solution window lists them.
+  const report::PrintSelection selection = report::SelectionFromLayout(
+      CellLayouts[kind >= report::PrintAllTeachers ? report::CombinedLayoutOfPrintKind(kind)
+                                                   : report::SingleLayoutOfPrintKind(kind)]
+          .Layout);
+  const EntityTable table = report::TableOfPrintKind(kind);
+  std::size_t entities = 0;
   const auto building = std::chrono::steady_clock::now();
-  const report::ReportDocument document = report::MakeEntityTimetables(print, selection);
+  report::ReportDocument document;
+  if (kind >= report::PrintAllTeachers) {
+    report::CombinedTimetablesPrint print;
+    print.PrintKind = kind;
+    print.Layout = &CellLayouts[report::CombinedLayoutOfPrintKind(kind)];
+    print.Rows = EntityRowsInModelOrder(table);
+    entities = print.Rows.size();
+    document = report::MakeCombinedTimetables(print, selection);
+  } else {
+    report::EntityTimetablePrint print;
+    print.PrintKind = kind;
+    print.Layout = &CellLayouts[report::SingleLayoutOfPrintKind(kind)];
+    print.Entities = report::EntitiesInTableOrder(table);
+    entities = print.Entities.size();
+    document = report::MakeEntityTimetables(print, selection);
+  }
   const long long buildMs = MillisecondsSince(building);
   const auto writing = std::chrono::steady_clock::now();
   const QByteArray bytes = report::PdfBytes(document);
@@ -99,7 +127,7 @@ int WriteTimetablesPdf(const std::vector<std::string>& arguments) {
 
   std::size_t items = 0;
   for (const report::ReportPage& page : document.Pages) items += page.Items.size();
-  std::printf("timetables %zu\n", print.Entities.size());
+  std::printf("timetables %zu\n", entities);
   std::printf("pages %zu\n", document.Pages.size());
   std::printf("items %zu\n", items);
   std::printf("pdf bytes %lld\n", static_cast<long long>(bytes.size()));

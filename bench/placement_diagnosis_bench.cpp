@@ -12,9 +12,17 @@
 //   PlaceSessionByHand with the change window answering "&No poner";
 // - of it, PlaceSessionByHand alone: the diagnosis, the window and the
 //   taking back of what the diagnosis chose.
-// After every placement the ring is put back where it was; at the end the
-// independent checker must find the timetable as sound as before.
-// Fixed seeds: the same school, timetable and cells on every run.
+// After every placement the ring is put back where it was.
+//
+// Then, on the same timetable:
+// - the refused exchange of two hours on every day, for every teacher,
+//   group and room (Intercambia with the change window answering "&No
+//   poner"), for each pair of hours of the day;
+// - the copy of every teacher's timetable in table form as clipboard text
+//   (CopiarTablaHorariosPortapapeles with the default layout): its time
+//   and its size.
+// At the end the independent checker must find the timetable as sound as
+// before. Fixed seeds: the same school, timetable and cells on every run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +44,11 @@
 #include "engine/search/run_host.h"
 #include "engine/search/run_state.h"
 #include "platform/user_interface.h"
+#include "solution/rules/entity_rows.h"
+#include "solution/rules/timetable_clipboard.h"
+#include "solution/rules/timetable_swaps.h"
+#include "storage/cell_layout.h"
+#include "storage/settings_file.h"
 
 namespace {
 
@@ -85,6 +98,9 @@ int main() {
   SetChangeView(&refusing);
 
   TimetableModel& model = Model();
+  // The program's print texts and layouts (day names, hour labels): before
+  // the school, whose week they would otherwise reset.
+  SetDefaultSettings();
   const SyntheticSchoolSummary school = GenerateSyntheticSchool(*SyntheticPreset("large"));
   if (!school.Error.empty()) {
     std::printf("the school could not be built: %s\n", school.Error.c_str());
@@ -159,6 +175,60 @@ int main() {
               transaction.median, transaction.p90);
   std::printf("of it, the placement by hand (diagnosis, window, put back): median %.1f us, 90th percentile %.1f us\n",
               placement.median, placement.p90);
+  // The refused exchanges of two hours on every day. An exchange with
+  // nothing to show is made at once: the timetable is then put back.
+  const std::vector<SessionRecord> sessions(model.Sessions.begin(), model.Sessions.begin() + model.LastSessionIndex + 1);
+  const std::vector<int32_t> groups = model.GroupOccupancy;
+  const std::vector<int32_t> teachers = model.TeacherOccupancy;
+  const std::vector<int32_t> rooms = model.RoomOccupancy;
+  std::vector<double> swaps;
+  int made = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int hour1 = 0; hour1 < model.Parameters.HoursPerDay; ++hour1) {
+      for (int hour2 = hour1 + 1; hour2 < model.Parameters.HoursPerDay; ++hour2) {
+        refusing.Clear();
+        refusing.QueueButton(ChangeViewDoNotPlace);
+        SwapOutcome outcome;
+        const double ms = Milliseconds([&] { outcome = Intercambia(SlotSwapRequest{-1, hour1, -1, hour2}); });
+        if (!outcome.Changed) {
+          swaps.push_back(ms);
+          continue;
+        }
+        ++made;
+        std::copy(sessions.begin(), sessions.end(), model.Sessions.begin());
+        model.GroupOccupancy = groups;
+        model.TeacherOccupancy = teachers;
+        model.RoomOccupancy = rooms;
+      }
+    }
+  }
+  refusing.Clear();
+  if (!swaps.empty()) {
+    const Figures swap = Summarise(swaps);
+    std::printf("refused exchange of two hours on every day (%zu exchanges, %d made at once and put back): "
+                "median %.1f ms, 90th percentile %.1f ms\n",
+                swaps.size(), made, swap.median, swap.p90);
+  }
+
+  // Every teacher's timetable as clipboard text, in table form, with the
+  // default layout of the school's week.
+  DefaultCellConfig(AllTeachersLayout, WholeLayout);
+  SmallCellModel(AllTeachersLayout);
+  ClipboardSource source;
+  source.Kind = EntityTable::Teachers;
+  source.CurrentEntity = 0;
+  source.Layout = &CellLayouts[AllTeachersLayout].Layout;
+  source.Order = EntityRowsInModelOrder(EntityTable::Teachers);
+  std::vector<double> copies;
+  std::size_t bytes = 0;
+  for (int n = 0; n < 20; ++n) {
+    copies.push_back(Milliseconds([&] { bytes = CopiarTablaHorariosPortapapeles(source, ClipboardSelection{}).size(); }));
+  }
+  const Figures copy = Summarise(copies);
+  std::printf("every teacher's timetable (%zu teachers) as clipboard text in table form: %zu bytes, median %.2f ms, "
+              "90th percentile %.2f ms\n",
+              source.Order.size(), bytes, copy.median, copy.p90);
+
   const TimetableValidation after = ValidateTimetable();
   std::printf("timetable afterwards: %d sessions unplaced, %s\n", CountUnplacedSessions(),
               after.Valid == before.Valid ? "as sound as before" : "NOT as before");

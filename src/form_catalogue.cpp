@@ -18,6 +18,7 @@
 #include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
 #include "reports/print_selection_dialog.h"
+#include "reports/subject_timetable_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
@@ -28,9 +29,12 @@
 #include "shell/merge_wizard.h"
 #include "shell/saved_states_form.h"
 #include "shell/week_structure_dialog.h"
+#include "solution/clipboard_selection_dialog.h"
+#include "solution/permutation_dialog.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
+#include "solution/swap_dialog.h"
 
 namespace {
 
@@ -64,11 +68,15 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
+      FormOf<TFormIntercambiar>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
+      FormOf<TFormPermutar>(),
       FormOf<TFormRespaldo>(),
+      FormOf<TFormSelecAsig>(),
       FormOf<TFormSelecAula>(),
+      FormOf<TFormSelecClip>(),
       FormOf<TFormSelecImprimir>(),
       FormOf<TFormVerCambios>(),
       FormOf<TMainForm>(),

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/print_command.h"
+#include "reports/subject_timetable_dialog.h"
 #include "shell/application.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   // cell layout editor.
   report::InstallPrintCommand();
   InstallCellLayoutCommand();
+  InstallSubjectTimetableCommand();
   // The add dialogs of the data window and the template editor.
   InstallPlanningLaunchers();
   // "Importar horarios" and "&Exportar".

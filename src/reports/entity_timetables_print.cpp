@@ -1,6 +1,7 @@
 #include "reports/entity_timetables_print.h"
 
 #include <QProgressDialog>
+#include <algorithm>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -32,6 +33,27 @@ EntityTimetableJob JobOf(const EntityTimetablePrint& print, const PrintSelection
 
 }  // namespace
 
+void PreviewTimetables(QWidget* owner, const TimetablesBuilder& build) {
+  QProgressDialog meter(platform::ToQString(MessageText(SPreparandoHorarios)), platform::ToQString(MessageText(SCancelar)),
+                        0, 1, owner);
+  meter.setWindowModality(Qt::WindowModal);
+  meter.setMinimumDuration(500);
+  bool stopped = false;
+  ReportDocument document;
+  {
+    platform::BusyCursor busy;
+    document = build(
+        [&](int done, int total) {
+          meter.setMaximum(std::max(1, total));
+          meter.setValue(std::clamp(done, 0, meter.maximum()));
+          return !meter.wasCanceled();
+        },
+        &stopped);
+  }
+  meter.reset();
+  if (!stopped) PreviewModal(std::move(document), owner);
+}
+
 ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const PrintSelection& selection,
                                     const std::function<bool(int, int)>& progress, bool* stopped) {
   QtTextMeasurer measurer;
@@ -53,25 +75,9 @@ void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, co
                                platform::MessageButtons::Ok);
   } else if (confirmed) {
     platform::UI().PumpMessages();
-    QProgressDialog meter(platform::ToQString(MessageText(SPreparandoHorarios)),
-                          platform::ToQString(MessageText(SCancelar)), 0,
-                          std::max<int>(1, static_cast<int>(print.Entities.size())), owner);
-    meter.setWindowModality(Qt::WindowModal);
-    meter.setMinimumDuration(500);
-    bool stopped = false;
-    ReportDocument document;
-    {
-      platform::BusyCursor busy;
-      document = MakeEntityTimetables(
-          print, selection,
-          [&](int done, int) {
-            meter.setValue(done);
-            return !meter.wasCanceled();
-          },
-          &stopped);
-    }
-    meter.reset();
-    if (!stopped) PreviewModal(std::move(document), owner);
+    PreviewTimetables(owner, [&](const std::function<bool(int, int)>& progress, bool* stopped) {
+      return MakeEntityTimetables(print, selection, progress, stopped);
+    });
   }
   layout.InColour = inColour;
 }

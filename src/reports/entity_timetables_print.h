@@ -33,6 +33,13 @@ struct EntityTimetablePrint {
 // selection, writes what the user confirms into both; false for Cancel.
 using PrintSelectionDialog = std::function<bool(CellLayoutEntry& layout, PrintSelection& selection)>;
 
+// Builds a timetable print under the busy cursor and a progress window
+// (shown when the work takes a while) whose button stops it, then shows
+// the preview of what was built unless it was stopped.
+using TimetablesBuilder =
+    std::function<ReportDocument(const std::function<bool(int done, int total)>& progress, bool* stopped)>;
+void PreviewTimetables(QWidget* owner, const TimetablesBuilder& build);
+
 // The report of the print for a selection, measured with the report fonts.
 // `progress` sees (timetables walked, timetables in all) and may stop the
 // run, which then has the pages made so far; `stopped` tells.

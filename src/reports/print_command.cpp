@@ -39,6 +39,13 @@ dbase::Table& TableOfKind(TMarcoSoluc& window, int16_t kind) {
   return window.TablaProf();
 }
 
+// The print selection dialog of the view: its PrintKind is its GridMode.
+PrintSelectionDialog SelectionDialog(QWidget* owner, int view) {
+  return [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
+    return TFormSelecImprimir::Run(owner, view, layout, selection);
+  };
+}
+
 }  // namespace
 
 PrintChoice ChooseShownReport(const TMainForm& window) {
@@ -73,6 +80,9 @@ void FilePrint(TMainForm& window) {
   switch (report) {
     case ReportKind::EntityTimetables:
       if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownTimetables(*solution, &window);
+      break;
+    case ReportKind::CombinedTimetables:
+      if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownCombined(*solution, &window);
       break;
     default:
       break;
@@ -114,10 +124,27 @@ EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window) {
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
   const EntityTimetablePrint print = ShownTimetablesPrint(window);
   if (print.PrintKind == 0) return;
-  const int view = print.PrintKind;  // TabProfe, TabGrupo, TabAula: GridMode 1 to 3
-  PrintEntityTimetables(owner, print, [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
-    return TFormSelecImprimir::Run(owner, view, layout, selection);
-  });
+  PrintEntityTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
+}
+
+CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
+  CombinedTimetablesPrint print;
+  const int mode = window.ShownGridMode();
+  if (mode < PrintAllTeachers || mode > PrintAllRooms || !window.CurrentLayout()) {
+    print.PrintKind = 0;
+    return print;
+  }
+  print.PrintKind = static_cast<int16_t>(mode);
+  print.Layout = window.CurrentLayout();
+  print.Rows = window.EntityRowList();
+  print.CentreName = CentreName();
+  return print;
+}
+
+void PrintShownCombined(TMarcoSoluc& window, QWidget* owner) {
+  const CombinedTimetablesPrint print = ShownCombinedPrint(window);
+  if (print.PrintKind == 0) return;
+  PrintCombinedTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
 }
 
 std::string CentreName() { return ReadIniCentre("Nombre"); }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "reports/combined_timetables_print.h"
 #include "reports/entity_timetables_print.h"
 #include "reports/rules/print_dispatch.h"
 
@@ -29,6 +30,12 @@ void FilePrint(TMainForm& window);
 // PrintKind 0 on another page.
 EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window);
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner);
+
+// The table of every teacher, group or room the solution window shows on
+// an all-entities page: the view's layout, its rows and the school's name.
+// PrintKind 0 on another page.
+CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window);
+void PrintShownCombined(TMarcoSoluc& window, QWidget* owner);
 
 // The school's name printed on the reports: key "Nombre" of section
 // "Centro" of Zedavozi.ini.

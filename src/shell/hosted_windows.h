@@ -117,6 +117,14 @@ class SolutionWorkspaceWindow {
   virtual void MMoverGenerarClick() = 0;
   // The cell layout dialog of the current view.
   virtual void AbrirConfCelda() = 0;
+  // The rotation of marked sessions, and the exchanges of time slots and
+  // of teachers, on the selected cell's timetable.
+  virtual void MPermutarClick() = 0;
+  virtual void MIntercambiarClick() = 0;
+  // The timetables of the window's kind on the clipboard: one after
+  // another (a one-entity page), or as one table (an all-entities page).
+  virtual void CopiarHorariosPortapapeles() = 0;
+  virtual void CopiarTablaHorariosPortapapeles() = 0;
 
   // The titles of the report pages' columns translated again (after the
   // language texts changed).

@@ -199,6 +199,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // The cell layout editor on the shown view, then the main font and the
   // data set's settings file.
   void ConfigurarceldaClick(QObject* sender = nullptr);
+  // The active solution window's timetables on the clipboard: one after
+  // another from a one-entity page, as one table from an all-entities page.
+  void SpeedButtonCopiaClipClick(QObject* sender = nullptr);
 
   // --- The main font (main_form_font.cpp) ---------------------------------
   // The font dialog, starting from MainFont.

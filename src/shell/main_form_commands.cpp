@@ -190,11 +190,13 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MEditar2Click},
 
-      // The solution window's commands still to come: the swaps and the
-      // timetables on the clipboard.
-      {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow},
-      {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow},
+      {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MPermutarClick},
+      {.Handler = "SpeedButtonIntercambiarClick", .Actions = {"SpeedButtonIntercambiar"}, .Target = T::SolutionWindow,
+       .OnSolution = &S::MIntercambiarClick},
+      // The timetables of the view shown on the clipboard, by its kind.
+      {.Handler = "SpeedButtonCopiaClipClick", .Actions = {"SpeedButtonCopiaClip"}, .Target = T::SolutionWindow,
+       .OnMain = &TMainForm::SpeedButtonCopiaClipClick},
   };
   return routes;
 }
@@ -364,6 +366,17 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+
+void TMainForm::SpeedButtonCopiaClipClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  const int mode = window->GridMode();
+  if (mode >= 1 && mode <= 3) {
+    window->CopiarHorariosPortapapeles();
+  } else if (mode >= 4 && mode <= 6) {
+    window->CopiarTablaHorariosPortapapeles();
+  }
+}
 
 void TMainForm::ConfigurarceldaClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();

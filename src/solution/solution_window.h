@@ -44,6 +44,7 @@
 #include "shell/hosted_windows.h"
 #include "solution/rules/manual_editing.h"
 #include "solution/rules/report_tables.h"
+#include "solution/rules/timetable_swaps.h"
 #include "storage/cell_layout.h"
 #include "widgets/form_base.h"
 
@@ -103,6 +104,20 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // the view shown, then the page laid out again from it, whatever the
   // editor's answer: what it wrote at once stands after Cancel too.
   void AbrirConfCelda() override;
+  // "Perm&utar": the dialog of the marks on the selected cell's session
+  // (or, on an empty cell, the session the search texts name): mark or
+  // unmark it, rotate the marked sessions through the change window, or
+  // clear the marks.
+  void MPermutarClick() override;
+  // "&Intercambiar": the exchange dialog preset to the timetable shown,
+  // then the exchange of its time slots or teachers through the change
+  // window; a teacher exchange fills the data window's lines again.
+  void MIntercambiarClick() override;
+  // The selection dialog, then the chosen timetables of the window's kind
+  // as text on the clipboard, which keeps what it held unless the text is
+  // made.
+  void CopiarHorariosPortapapeles() override;
+  void CopiarTablaHorariosPortapapeles() override;
   // "&Poner (Generar)": the session of the current row of "Sin colocar"
   // placed by the generator ("PonerEditada"); nothing on another page or
   // without a row.
@@ -304,6 +319,10 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void UpdateEditingCommands();
   // After a change of the timetable: every window repaints, the summary.
   void TimetableEdited();
+  // After an exchange or a rotation: the generator for the sessions it
+  // displaced when asked, the free texts tidied, the windows repainted.
+  void AfterExchange(const SwapOutcome& outcome);
+  void CopyTimetables(bool table);
   // A fix or mark command: `rule` acts on the selected cell, then
   // TimetableEdited; nothing off a timetable cell.
   void EditSelectedCell(void (*rule)(EntityTable table, int32_t entity, int day, int slot));

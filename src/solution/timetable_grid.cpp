@@ -222,15 +222,23 @@ void TimetableGrid::DibujarCelda(QPainter& painter, int column, int row, const Q
       if (const FreeTextRecord* freeText = model.GetFreeText(plan.FreeText)) {
         painter.setFont(textFont_);
         painter.setPen(textColour);
-        for (int t = 0; t < 5 && line < request.Lines; ++t) {
-          const std::string_view text = FieldText(freeText->TextLines[t]);
-          if (text.empty()) continue;
-          const QRect lineRect = geometry_.LineRect(part, line).adjusted(half == 0 ? 20 : 10, 0, 0, 0);
-          DrawTextAt(painter, lineRect, platform::ToQString(text));
-          ++line;
+        for (const FreeTextLine& text : plan.TextLines) {
+          const QRect lineRect = geometry_.LineRect(part, text.Line).adjusted(half == 0 ? 20 : 10, 0, 0, 0);
+          DrawTextAt(painter, lineRect, platform::ToQString(FieldText(freeText->TextLines[text.Text])));
         }
       }
       if (plan.Lines.empty()) DibujarSesion(painter, geometry_.LineRect(part, 0), row, 0, slot, cell.Day, -1);
+      // What the lines could not take is said at the end of the last one.
+      if (const std::string mark = OverflowMark(plan); !mark.empty()) {
+        painter.setFont(textFont_);
+        const QString text = platform::ToQString(mark);
+        const QRect last = geometry_.LineRect(part, request.Lines - 1);
+        const int width = painter.fontMetrics().horizontalAdvance(text) + 4;
+        const QRect box = QRect(last.right() + 1 - width, last.top(), width, last.height()).intersected(part);
+        painter.fillRect(box, background);
+        painter.setPen(textColour);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+      }
     }
 
     if (const int mark = PermutationMarkOf(plan.Session); mark > 0) {

@@ -113,6 +113,33 @@ int SessionMinutes(int session, const CellLineContext& where) {
   return minutes;
 }
 
+bool CellElementRecordPresent(std::string_view code, int session) {
+  const SessionRecord* s = session >= 0 && session <= LastReadableSession() ? Model().GetSession(session) : nullptr;
+  if (!s) return false;
+  switch (CellElementTag(code)) {
+    case As4:
+    case As8:
+    case As40: return CountedSubjectName(s->SubjectName) != nullptr;
+    case Pr4:
+    case Pr40:
+    case Dep: return Counted(EntityTable::Teachers, EffectiveTeacher(*s)) != nullptr;
+    case Gr:
+    case Tur:
+    case Niv:
+    case Cur:
+    case Gru:
+    case DG: return Counted(EntityTable::Groups, EffectiveGroup(*s)) != nullptr;
+    case Au4:
+    case Au40: return Counted(EntityTable::Rooms, EffectiveRoom(*s)) != nullptr;
+    case Edif: {
+      const SubjectLineRecord* line = CountedLine(s->Line);
+      const bool building = line && line->EDIFICIO != 0 && line->EDIFICIO != ' ';
+      return building || Counted(EntityTable::Rooms, EffectiveRoom(*s)) != nullptr;
+    }
+    default: return true;
+  }
+}
+
 std::string CellElementText(std::string_view code, int session, const CellLineContext& where) {
   const SessionRecord* s = session >= 0 && session <= LastReadableSession() ? Model().GetSession(session) : nullptr;
   const int tag = CellElementTag(code);

@@ -31,6 +31,14 @@ struct CellLineContext {
 // "Dura" and "HorD" belong on a cell's first line only; the caller decides.
 std::string CellElementText(std::string_view code, int session, const CellLineContext& where);
 
+// Whether the record the element reads for the session is there: its
+// subject name ("As4", "As8", "As40"), its teacher ("Pr4", "Pr40", "Dep"),
+// its group ("Gr", "Tur", "Niv", "Cur", "Gru", "DG") or its room ("Au4",
+// "Au40"); "Edif" needs the line's building or the room. True for the
+// elements that read none of them, false for a session outside the table.
+// An element whose record is missing writes nothing, not even its blanks.
+bool CellElementRecordPresent(std::string_view code, int session);
+
 // Whether the element of the tag (CellElementTag) is written on a cell's
 // first line only: "Pref", "Hora", "Dura" and "HorD".
 bool FirstLineOnly(int tag);

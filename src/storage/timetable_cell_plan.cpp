@@ -1,6 +1,7 @@
 #include "storage/timetable_cell_plan.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/ring_matching.h"
@@ -88,8 +89,38 @@ CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists
                                                     request.Table, request.Entity);
     }
   }
-  if (!plan.Merged) plan.Lines = CellLineSessions(request, lists);
+  if (plan.Merged) return plan;
+
+  // Every session that stands in the part, then the free text under them,
+  // as far as the part's lines go; what is left over is counted.
+  const int lines = std::max(request.Lines, 0);
+  CellPartRequest unbounded = request;
+  unbounded.Lines = std::numeric_limits<int>::max();
+  plan.Lines = CellLineSessions(unbounded, lists);
+  if (static_cast<int>(plan.Lines.size()) > lines) {
+    plan.Overflow = static_cast<int>(plan.Lines.size()) - lines;
+    plan.Lines.resize(static_cast<std::size_t>(lines));
+  }
+  if (const FreeTextRecord* text = model.GetFreeText(plan.FreeText)) {
+    int line = static_cast<int>(plan.Lines.size());
+    for (int t = 0; t < 5; ++t) {
+      if (text->TextLines[t][0] == 0) {
+        if (request.BlankTextLinesKeepPlace) ++line;
+        continue;
+      }
+      if (line < lines) {
+        plan.TextLines.push_back({line, t});
+      } else {
+        ++plan.Overflow;
+      }
+      ++line;
+    }
+  }
   return plan;
+}
+
+std::string OverflowMark(const CellPartPlan& plan) {
+  return plan.Overflow > 0 ? "+" + std::to_string(plan.Overflow) : std::string();
 }
 
 std::vector<int32_t> CellLineSessions(const CellPartRequest& request, const CellSessionLists& lists) {

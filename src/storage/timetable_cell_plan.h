@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/model/timetable_model.h"
@@ -47,8 +48,20 @@ struct CellPartRequest {
   bool FirstHourShown = false;   // the row is the first hour the view shows
   bool EveryCell = false;        // texts in every cell of a multiple session
   bool AccumulateGroups = false; // a teacher's groups of one session on one line
+  // A blank line of the free text keeps its place (the prints); on screen
+  // it is left out and the next line moves up.
+  bool BlankTextLinesKeepPlace = false;
   int32_t SelectedSession = -1;  // the view's current session (the layout's)
   int32_t SelectedEntity = -1;   // the window's current entity
+};
+
+// A line of the free text drawn in a part: the part's line it takes and
+// the free text's line (0 to 4) written there.
+struct FreeTextLine {
+  int Line = 0;
+  int Text = 0;
+
+  bool operator==(const FreeTextLine&) const = default;
 };
 
 struct CellPartPlan {
@@ -60,7 +73,14 @@ struct CellPartPlan {
   bool Merged = false;
   std::vector<int32_t> Lines;  // the sessions drawn, one per line, in order
   int FreeText = -1;           // the free text standing in the cell
+  std::vector<FreeTextLine> TextLines;  // its lines under the sessions
+  // The sessions and written free-text lines the part's lines could not
+  // take; the part says so on its last line (OverflowMark).
+  int Overflow = 0;
 };
+
+// "+n" for a part that left n entries out; empty when it left none.
+std::string OverflowMark(const CellPartPlan& plan);
 
 // One session on a line of the part: 1 drawn; -1 not the shown entity's
 // (another member of its ring); -2 nothing more goes into the cell (a
@@ -74,4 +94,7 @@ int SessionLineVerdict(EntityTable table, bool accumulateGroups, int line, int32
 // SessionLineVerdict takes the next line.
 std::vector<int32_t> CellLineSessions(const CellPartRequest& request, const CellSessionLists& lists);
 
+// The whole plan of a part: its sessions as CellLineSessions takes them,
+// then the lines of its free text, within the part's Lines; a part that
+// continues the one before it draws neither.
 CellPartPlan PlanCellPart(const CellPartRequest& request, const CellSessionLists& lists);

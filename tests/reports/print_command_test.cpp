@@ -105,7 +105,7 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
     };
   };
   // "&Imprimir" is enabled only where the report exists in the program:
-  // the single timetables so far.
+  // the timetables so far.
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -120,7 +120,7 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
       {"the error list focused", dataOn("TabAsig", "gridErrores"), ReportKind::ErrorList, false, false, true},
       {"one room", solutionOn("TabAula"), ReportKind::EntityTimetables, true},
       {"one group", solutionOn("TabGrupo"), ReportKind::EntityTimetables, true},
-      {"all teachers", solutionOn("TabProfes"), ReportKind::CombinedTimetables, false},
+      {"all teachers", solutionOn("TabProfes"), ReportKind::CombinedTimetables, true},
       {"unplaced sessions", solutionOn("TabSinColocar"), ReportKind::SessionList, false},
       {"comments", solutionOn("TabComent"), ReportKind::None, false},
   };
@@ -168,7 +168,7 @@ TEST_F(PrintCommandTest, ReportsStillToComeAskNothingAndShowNothing) {
   Data()->Pages()->setCurrentWidget(FindNamed<QWidget>(Data(), "TabProfes"));
   printAnyway();
   window_->EnterSolutionWorkspace(0);
-  Solution(0)->ShowPage("TabGrupos");
+  Solution(0)->ShowPage("TabSinColocar");
   printAnyway();
   // A solution window of another kind than the program's prints nothing,
   // though its page would have a report.
@@ -300,6 +300,50 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
   ASSERT_NO_FATAL_FAILURE(pdf_words::ExpectInCell(words, *len, *monday, *wednesday, *thursday, "2", "3"));
   const QString second = RunTool("pdftotext", {"-layout", "-f", "2", "-l", "2", QString::fromStdString(pdf), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Nº 2")) && second.contains("P.: 2")) << second.toStdString();
+}
+
+// On the all-groups page "&Imprimir" asks for the selection and previews
+// every group as a row of one table, in the window's order; Cancel prints
+// nothing, and a draft's colour choice holds for that print only.
+TEST_F(SolutionPrintTest, AllGroupsPrintAsOneTableInTheWindowsOrder) {
+  ShowPage("TabGrupos");
+  CombinedTimetablesPrint shown = ShownCombinedPrint(*solution_);
+  EXPECT_EQ(shown.PrintKind, PrintAllGroups);
+  EXPECT_EQ(shown.Layout, &CellLayouts[AllGroupsLayout]);
+  EXPECT_EQ(shown.Rows, (std::vector<int32_t>{school_.g1C, school_.g1A, school_.g1B}));
+  {
+    WhenShown<TFormSelecImprimir> selection(Answer(false));
+    PreviewCloser previews;
+    Print();
+    QApplication::processEvents();
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(previews.Count(), 0);
+  }
+  const std::string pdf = platform::JoinPath(folder_.Path(), "todos.pdf");
+  QString caption;
+  WhenShown<TFormSelecImprimir> selection(Answer(true, [&](TFormSelecImprimir& dialog) {
+    caption = dialog.windowTitle();
+    FindNamed<QCheckBox>(&dialog, "CBBorrador")->setChecked(true);
+  }));
+  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf))); });
+  Print();
+  ASSERT_EQ(selection.Count(), 1);
+  ASSERT_EQ(previews.Count(), 1);
+  EXPECT_EQ(caption.toStdString(), "Selección de horarios de grupos");
+  const CellLayout& layout = CellLayouts[AllGroupsLayout].Layout;
+  EXPECT_EQ(layout.Draft, 1);
+  EXPECT_EQ(layout.InColour, 1) << "put back after the preview";
+
+  const std::vector<std::vector<Word>> pages = Words(pdf);
+  ASSERT_FALSE(pages.empty());
+  const std::vector<Word>& words = pages[0];
+  const std::optional<Word> first = pdf_words::First(words, "1C");
+  const std::optional<Word> second = pdf_words::First(words, "1A");
+  const std::optional<Word> third = pdf_words::First(words, "1B");
+  ASSERT_TRUE(first && second && third);
+  EXPECT_LT(first->yMin, second->yMin);
+  EXPECT_LT(second->yMin, third->yMin);
+  EXPECT_TRUE(pdf_words::First(words, "LUNES") && pdf_words::First(words, "IES")) << "the day row and the centre";
 }
 
 TEST_F(SolutionPrintTest, TheSelectionPrintsLandscapePagesOneTimetableEach) {

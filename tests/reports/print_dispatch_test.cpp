@@ -84,7 +84,7 @@ TEST(PrintDispatch, WhatTheUserLooksAtChoosesTheReport) {
     EXPECT_EQ(choice.RefreshPreferences, cases[i].refresh) << "case " << i;
   }
   EXPECT_TRUE(ReportAvailable(ReportKind::EntityTimetables));
-  EXPECT_FALSE(ReportAvailable(ReportKind::CombinedTimetables));
+  EXPECT_TRUE(ReportAvailable(ReportKind::CombinedTimetables));
 }
 
 TEST(PrintDispatch, TheEntityTabsAskWhetherToListTheSubjects) {

@@ -103,9 +103,10 @@ const Expected kCommands[] = {
     {"SpeedButtonMarcar", "MarcoSoluc.MMarcarClick", "MarcoSoluc.MMarcarClick"},
     {"SpeedButtonMarcartodo", "MarcoSoluc.MMarcartodoClick", "MarcoSoluc.MMarcartodoClick"},
     {"SpeedButtonConfCelda", "MarcoSoluc.AbrirConfCelda", "MarcoSoluc.AbrirConfCelda"},
-    // Still to come: the swaps, the clipboard copy.
-    {"SpeedButtonPermutar", kOff, kOff}, {"SpeedButtonIntercambiar", kOff, kOff},
-    {"SpeedButtonCopiaClip", kOff, kOff},
+    {"SpeedButtonPermutar", "MarcoSoluc.MPermutarClick", "MarcoSoluc.MPermutarClick"},
+    {"SpeedButtonIntercambiar", "MarcoSoluc.MIntercambiarClick", "MarcoSoluc.MIntercambiarClick"},
+    // A one-entity page (the window's first): its timetables one after another.
+    {"SpeedButtonCopiaClip", "MarcoSoluc.CopiarHorariosPortapapeles", "MarcoSoluc.CopiarHorariosPortapapeles"},
     // Last: it opens a second solution window.
     {"MMarcoSoluciones", "MarcoSoluc_1.MostrarResumen MarcoDatos.FormDeactivate MarcoSoluc_1.FormActivate",
      "MarcoSoluc_1.MostrarResumen MarcoSoluc.FormDeactivate MarcoSoluc_1.FormActivate"},
@@ -158,6 +159,20 @@ TEST_F(MainFormCommandsTest, EveryCommandReachesItsTargetOrIsDisabled) {
         }
       }
     }
+  }
+}
+
+TEST_F(MainFormCommandsTest, TheClipboardCopyTakesTheFormOfTheViewShown) {
+  OpenWorkspaces();
+  const char* const copies[] = {"", "CopiarHorariosPortapapeles", "CopiarHorariosPortapapeles",
+                                "CopiarHorariosPortapapeles", "CopiarTablaHorariosPortapapeles",
+                                "CopiarTablaHorariosPortapapeles", "CopiarTablaHorariosPortapapeles", ""};
+  for (int mode = 0; mode <= 7; ++mode) {
+    SCOPED_TRACE(mode);
+    Solution(0)->Mode = mode;
+    log_.clear();
+    window_->Command("SpeedButtonCopiaClip")->trigger();
+    EXPECT_EQ(Logged(), *copies[mode] ? "MarcoSoluc." + std::string(copies[mode]) : std::string());
   }
 }
 

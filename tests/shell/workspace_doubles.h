@@ -115,6 +115,10 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void MPonerGenerarClick() override { Log("MPonerGenerarClick"); }
   void MMoverGenerarClick() override { Log("MMoverGenerarClick"); }
   void AbrirConfCelda() override { Log("AbrirConfCelda"); }
+  void MPermutarClick() override { Log("MPermutarClick"); }
+  void MIntercambiarClick() override { Log("MIntercambiarClick"); }
+  void CopiarHorariosPortapapeles() override { Log("CopiarHorariosPortapapeles"); }
+  void CopiarTablaHorariosPortapapeles() override { Log("CopiarTablaHorariosPortapapeles"); }
   dbase::Table& TablaProf() override { return prof_; }
   dbase::Table& TablaGrup() override { return grup_; }
   dbase::Table& TablaAula() override { return aula_; }

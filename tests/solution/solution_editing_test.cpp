@@ -1,11 +1,19 @@
 // Editing the timetable in the solution window as the user does it: a
 // session dragged to a free cell, a drop that cannot be made and one the
 // user refuses in the change window (both leave the timetable as it was),
-// the pop-up menu's items without a solution, and its keys on the grid.
+// the pop-up menu's items without a solution, and its keys on the grid;
+// the permutation, the exchanges and the clipboard copy driven through
+// their dialogs.
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,11 +27,15 @@
 #include "engine/search/change_view.h"
 #include "engine/search/room_chooser.h"
 #include "generation/change_window.h"
-#include "shell/workspace_doubles.h"
-#include "solution/rules/grid_modes.h"
-#include "solution/solution_window.h"
-#include "solution/timetable_grid.h"
 #include "platform/file_system.h"
+#include "shell/workspace_doubles.h"
+#include "solution/clipboard_selection_dialog.h"
+#include "solution/permutation_dialog.h"
+#include "solution/rules/grid_modes.h"
+#include "solution/rules/permutation_marks.h"
+#include "solution/solution_window.h"
+#include "solution/swap_dialog.h"
+#include "solution/timetable_grid.h"
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
@@ -124,6 +136,15 @@ class SolutionEditingTest : public ShellFixture {
   }
 
   bool CursorRestored() const { return !grid_->viewport()->testAttribute(Qt::WA_SetCursor); }
+
+  // A command key on the grid's cell, as after a dialog: the main window
+  // active again, the focus on the grid.
+  void KeyOnCell(QPoint cell, Qt::Key key) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClick(grid_, key, Qt::ControlModifier);
+  }
 
   QAction* Item(const char* name) const {
     QAction* action = solution_->PopupMenuItem(name);
@@ -295,7 +316,7 @@ TEST_F(SolutionEditingTest, WithoutASolutionOrWithDataErrorsThePopupOffersOnlyCo
   } cases[] = {
       {"a solution", true, 0,
        {"MCopiar", "MQuitar", "MPoner", "MFijar", "MFijarTodo", "MFijarHorario", "MMarcar", "MMarcarTodo",
-        "MMoverGenerar", "MAsistenteMoverGenerar2"}},
+        "MPermutar", "MIntercambiar", "MMoverGenerar", "MAsistenteMoverGenerar2"}},
       {"no solution", false, 0, {"MCopiar", "MAsistenteMoverGenerar2"}},
       {"data errors", true, 1, {"MCopiar", "MAsistenteMoverGenerar2"}},
   };
@@ -399,6 +420,155 @@ TEST_F(SolutionEditingTest, ThePopupsKeysActBesideTheDataWindow) {
   EXPECT_EQ(EditedSession, maths_);
   QTest::keyClick(grid_, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(Model().Sessions[maths_].PlacedCell, NotPlaced);
+}
+
+// Two sessions marked cell by cell through the dialog, then rotated; the
+// marks go with the rotation. "&Limpiar" empties them, "&Cerrar" leaves
+// them.
+TEST_F(SolutionEditingTest, PermutarMarksAndRotatesThroughItsDialog) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  ClearPermutationMarks();
+  const auto command = [&](QPoint cell, const char* button, int shown = 1) {
+    WhenShown<TFormPermutar> press([&](TFormPermutar& dialog) {
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, button), Qt::LeftButton);
+    });
+    KeyOnCell(cell, Qt::Key_U);
+    EXPECT_EQ(press.Count(), shown) << button;
+  };
+  command(At(0, 0), "BMarcar");
+  command(At(1, 0), "BMarcar");
+  command(At(1, 0), "BCerrar");
+  EXPECT_EQ(PermutationMarks[1].Session, maths_);
+  EXPECT_EQ(PermutationMarks[2].Session, language_);
+  command(At(1, 0), "BPermutar");
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(1, 0));
+  EXPECT_EQ(Model().Sessions[language_].PlacedCell, Cell(0, 0));
+  EXPECT_EQ(PermutationMarks[1].Session, -1);
+  command(At(0, 0), "BMarcar");
+  command(At(3, 3), "BLimpiar", 0);  // an empty cell: nothing to mark, no dialog
+  EXPECT_EQ(PermutationMarks[1].Session, language_);
+  command(At(0, 0), "BLimpiar");
+  EXPECT_EQ(PermutationMarks[1].Session, -1);
+}
+
+// The dialog preset to ANA's week: her sessions of Monday 1 go to Wednesday
+// 4; the teachers of two sets exchanged, the data window's lines filled
+// again; Cancel changes nothing.
+TEST_F(SolutionEditingTest, IntercambiarExchangesSlotsAndTeachersThroughItsDialog) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  window_->LayoutClick(window_->Command("SBLayout1"));
+  QApplication::processEvents();
+  solution_ = dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(0));
+  grid_ = solution_->CurrentGrid();
+  ASSERT_NE(window_->MarcoDatos(), nullptr);
+  const TimetableSnapshot before = TimetableSnapshot::Take();
+  {
+    std::vector<std::string> filters;
+    WhenShown<TFormIntercambiar> cancel([&](TFormIntercambiar& dialog) {
+      for (const char* name : {"wwDBLookupComboDlgProfes", "wwDBLookupComboDlgGrupos", "wwDBLookupComboDlgAulas"}) {
+        filters.push_back(FindNamed<QLineEdit>(&dialog, name)->text().toStdString());
+      }
+      EXPECT_EQ(FindNamed<QSpinBox>(&dialog, "EdDia1")->maximum(), 5);
+      EXPECT_EQ(FindNamed<QSpinBox>(&dialog, "EdHora2")->maximum(), 20);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelardh"), Qt::LeftButton);
+    });
+    KeyOnCell(At(0, 0), Qt::Key_I);
+    EXPECT_EQ(cancel.Count(), 1);
+    EXPECT_EQ(filters, (std::vector<std::string>{"ANA", "*", "*"}));
+    EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
+  }
+  {
+    WhenShown<TFormIntercambiar> slotSwap([&](TFormIntercambiar& dialog) {
+      FindNamed<QSpinBox>(&dialog, "EdDia1")->setValue(1);
+      FindNamed<QSpinBox>(&dialog, "EdHora1")->setValue(1);
+      FindNamed<QSpinBox>(&dialog, "EdDia2")->setValue(3);
+      FindNamed<QSpinBox>(&dialog, "EdHora2")->setValue(4);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOKdh"), Qt::LeftButton);
+    });
+    KeyOnCell(At(0, 0), Qt::Key_I);
+    EXPECT_EQ(slotSwap.Count(), 1);
+    EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(2, 3));
+    EXPECT_EQ(Model().Sessions[language_].PlacedCell, Cell(1, 0));
+  }
+  // LEN 1B ANA with HIS 1B LUIS.
+  UnsavedEdits = false;
+  log_.clear();
+  WhenShown<TFormIntercambiar> teachers([&](TFormIntercambiar& dialog) {
+    auto* pages = FindNamed<QTabWidget>(&dialog, "PageControl");
+    pages->setCurrentWidget(FindNamed<QWidget>(&dialog, "TabTextoLibre"));
+    const std::pair<const char*, const char*> texts[] = {
+        {"wwDBLookupComboDlgNomAsg1", "LEN"}, {"wwDBLookupComboDlgGrupos1", "1B"}, {"wwDBLookupComboDlgProfes1", "ANA"},
+        {"wwDBLookupComboDlgNomAsg2", "HIS"}, {"wwDBLookupComboDlgGrupos2", "1B"}, {"wwDBLookupComboDlgProfes2", "LUIS"}};
+    for (const auto& [name, text] : texts) FindNamed<QLineEdit>(&dialog, name)->setText(text);
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOKProfes"), Qt::LeftButton);
+  });
+  KeyOnCell(At(1, 0), Qt::Key_I);
+  EXPECT_EQ(teachers.Count(), 1);
+  EXPECT_EQ(Model().Sessions[language_].Teacher, 1);
+  EXPECT_EQ(Model().Sessions[history_].Teacher, 0);
+  EXPECT_EQ(FieldText(Model().SubjectLines[Model().Sessions[language_].Line].PROF), "LUIS");
+  EXPECT_TRUE(UnsavedEdits);
+  EXPECT_NE(Logged().find("MarcoDatos.CargarAsig"), std::string::npos) << Logged();
+  UnsavedEdits = false;
+}
+
+// The selection dialog of ANA's page: Cancel leaves the clipboard as it
+// was; OK puts her timetable there. From the page of every teacher the
+// table form, without markers, names each teacher in Unicode.
+TEST_F(SolutionEditingTest, TheClipboardTakesTheTimetablesOnlyAfterOK) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("antes"));
+  QString caption;
+  {
+    bool departmentShown = false;
+    WhenShown<TFormSelecClip> cancel([&](TFormSelecClip& dialog) {
+      caption = dialog.windowTitle();
+      departmentShown = FindNamed<QWidget>(&dialog, "EdDepart")->isVisible();
+      // The markers, checked again, clear the identifier and the headers.
+      auto* markers = FindNamed<QCheckBox>(&dialog, "CBMarcas");
+      auto* days = FindNamed<QCheckBox>(&dialog, "CBDias");
+      EXPECT_TRUE(markers->isChecked());
+      markers->click();
+      days->click();
+      markers->click();
+      EXPECT_FALSE(days->isChecked());
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
+    });
+    window_->Command("SpeedButtonCopiaClip")->trigger();
+    EXPECT_EQ(cancel.Count(), 1);
+    EXPECT_EQ(caption, QString::fromUtf8("Selección de profesores"));
+    EXPECT_TRUE(departmentShown);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("antes"));
+  }
+  {
+    WhenShown<TFormSelecClip> current([&](TFormSelecClip& dialog) {
+      FindNamed<QCheckBox>(&dialog, "CBHorActual")->click();
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+    });
+    window_->Command("SpeedButtonCopiaClip")->trigger();
+    EXPECT_EQ(current.Count(), 1);
+  }
+  const QString text = clipboard->text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("KINICIO\t\t\t\t\nMAT  1A  \tLEN  1B  \t\t\t\n"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("KFIN\t\t\t\t\n\t\t\t\t\n"))) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("KINICIO")), 1);
+
+  SetField(Model().Teachers[0].NOMBRE, "Ana N\xFA\xF1" "ez");
+  solution_->PageControl()->setCurrentWidget(solution_->PageControl()->findChild<QWidget*>("TabProfes"));
+  QApplication::processEvents();
+  bool markersShown = true;
+  WhenShown<TFormSelecClip> table([&](TFormSelecClip& dialog) {
+    caption = dialog.windowTitle();
+    markersShown = FindNamed<QWidget>(&dialog, "CBMarcas")->isVisible();
+    QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+  });
+  window_->Command("SpeedButtonCopiaClip")->trigger();
+  EXPECT_EQ(table.Count(), 1);
+  EXPECT_EQ(caption, QString::fromUtf8("Selección de horarios de profesores"));
+  EXPECT_FALSE(markersShown);
+  EXPECT_TRUE(clipboard->text().startsWith(QString::fromUtf8("Ana Núñez\tMAT  1A  \t"))) << clipboard->text().toStdString();
 }
 
 }  // namespace

@@ -83,18 +83,18 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
     EXPECT_TRUE(window_->Command("MImprimir")->isEnabled());
   }
   // The cell commands act on a timetable: without one they are disabled,
-  // with one they are enabled, and the commands still to come stay
-  // disabled all the same.
+  // with one they are enabled; the copy to the clipboard is there either
+  // way, and the command still to come stays disabled all the same.
   const char* const cellCommands[] = {"SpeedButtonQuitar", "SpeedButtonPoner", "SpeedButtonFijar",
-                                      "SpeedButtonMarcar"};
-  const char* const toCome[] = {"SpeedButtonEditar", "SpeedButtonPermutar", "SpeedButtonIntercambiar",
-                                "SpeedButtonCopiaClip"};
+                                      "SpeedButtonMarcar", "SpeedButtonPermutar", "SpeedButtonIntercambiar"};
   ASSERT_FALSE(Model().SolutionPresent);
   for (const char* command : cellCommands) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
+  EXPECT_TRUE(window_->Command("SpeedButtonCopiaClip")->isEnabled());
   Model().SolutionPresent = true;
   window->FormActivate();
   for (const char* command : cellCommands) EXPECT_TRUE(window_->Command(command)->isEnabled()) << command;
-  for (const char* command : toCome) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
+  EXPECT_TRUE(window_->Command("SpeedButtonCopiaClip")->isEnabled());
+  EXPECT_FALSE(window_->Command("SpeedButtonEditar")->isEnabled());
   Model().SolutionPresent = false;
   window->FormActivate();
 

@@ -11,6 +11,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/change_view.h"
+#include "engine/search/pending_change.h"
 #include "engine/search/placement_transaction.h"
 #include "engine/search/timetable_cost.h"
 #include "platform/user_interface.h"
@@ -379,6 +380,14 @@ void ExplainPlacement(PlacementDiagnosis& d, int target, DisplacementList& list)
   if (possible && !d.Failure) ExplainDisplacement(d, list, false);
 }
 
+void ClearSearchMarks() {
+  TimetableModel& model = Model();
+  for (int i = 0; i <= LastReadableSession(); ++i) {
+    uint8_t& flags = model.Sessions[i].SessionFlags;
+    SetLogged(flags, static_cast<uint8_t>(flags & ~SessionSearchMark));
+  }
+}
+
 void BeginManualChange() {
   ComputeTimetableCost();
   ClearCombinations(1);
@@ -426,10 +435,7 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
       }
       PlacingSession = session;
       ClearDisplacementList(list);
-      for (int i = 0; i <= LastReadableSession(); ++i) {
-        uint8_t& flags = model.Sessions[i].SessionFlags;
-        SetLogged(flags, static_cast<uint8_t>(flags & ~SessionSearchMark));
-      }
+      ClearSearchMarks();
       ExplainPlacement(d, cell, list);
       if (d.Failure) AddReasonLine(d, ImpossiblePlacementText());
     }
@@ -453,5 +459,130 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
   }
   model.DataModified = true;
   placement.Commit();
+  return answer;
+}
+
+namespace {
+
+// Takes out every ring that is placed in the way of the ring of `session`
+// at the anchor, as its members' blockers name them.
+void TakeOutWhatIsInTheWay(int session, int anchor) {
+  AnyRoomAnswer = -1;
+  WalkRing(session, [&](int member) {
+    if (Model().Sessions[member].BlockPosition > 0) return true;
+    DisplacementList list;
+    ClearDisplacementList(list);
+    (void)CollectPlacementBlockers(member, anchor, list);
+    for (int k = 0; k < DisplacementListUsed; ++k) {
+      if (list[k] >= 0) RemoveRing(list[k]);
+    }
+    return true;
+  });
+}
+
+// Places the ring at the anchor with the fixed and marked state it had.
+void PlaceKeepingState(int session, int anchor, uint8_t state) {
+  PlaceRing(session, anchor);
+  WalkRing(session, [&](int member) {
+    uint8_t& flags = Model().Sessions[member].SessionFlags;
+    SetLogged(flags, static_cast<uint8_t>(flags | state));
+    return true;
+  });
+}
+
+}  // namespace
+
+int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> second, RingMoveOrder order,
+                     const std::function<void()>& prepare, const std::function<void()>& complete) {
+  TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  std::vector<RingMove> moves;
+  for (std::span<const RingMove> list : {first, second}) {
+    for (const RingMove& move : list) {
+      if (move.Session >= 0 && move.Session <= last) moves.push_back(move);
+    }
+  }
+  const std::size_t firstCount =
+      static_cast<std::size_t>(std::count_if(first.begin(), first.end(), [&](const RingMove& move) {
+        return move.Session >= 0 && move.Session <= last;
+      }));
+
+  // Until the user has answered, the timetable is the one before the
+  // change: the rings are out of their cells while the window asks.
+  const PendingChangeScope pending;
+  PlacementTransaction change;
+  PlacementDiagnosis d;
+  int answer = 0;
+  bool landed = false;
+  try {
+    std::vector<uint8_t> states(moves.size(), 0);
+    // Explains one ring at its new anchor (and in a rotation places it);
+    // true when the change has become impossible.
+    const auto explain = [&](std::size_t k) {
+      const RingMove& move = moves[k];
+      if (move.To == NotPlaced) return false;
+      PlacingSession = move.Session;
+      DisplacementList list;
+      ClearDisplacementList(list);
+      ExplainPlacement(d, move.To, list);
+      if (d.Failure) return true;
+      if (order == RingMoveOrder::PlaceAsExplained) {
+        for (int n = 0; n < DisplacementListUsed; ++n) {
+          if (list[n] >= 0) RemoveRing(list[n]);
+        }
+        PlaceKeepingState(move.Session, move.To, states[k]);
+      }
+      return false;
+    };
+    {
+      WorkingStatus status;
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        states[k] = model.Sessions[moves[k].Session].SessionFlags & (SessionFixed | SessionMarked);
+        if (moves[k].From == NotPlaced) continue;
+        // The change window shows the ring leaving its cell.
+        AppendMove(FindRingPredecessor(moves[k].Session), -1, moves[k].From);
+        RemoveRing(moves[k].Session);
+      }
+      ClearSearchMarks();
+      if (prepare) prepare();
+      // The second list is examined even after a first list that ended
+      // impossible, until its first pair: its reasons are shown too.
+      for (std::size_t k = 0; k < firstCount; ++k) {
+        if (explain(k)) break;
+      }
+      for (std::size_t k = firstCount; k < moves.size(); ++k) {
+        if (explain(k)) break;
+      }
+      if (d.Failure) AddReasonLine(d, ImpossibleChangesText());
+    }
+    if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
+    if (d.Failure || answer == ChangeViewDoNotPlace) return ChangeViewDoNotPlace;
+
+    if (order == RingMoveOrder::ExplainThenPlace) {
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        const RingMove& move = moves[k];
+        if (move.To == NotPlaced) continue;
+        PlacingSession = move.Session;
+        TakeOutWhatIsInTheWay(move.Session, move.To);
+        PlaceKeepingState(move.Session, move.To, states[k]);
+      }
+    }
+    // A ring placed early may stand in the way of one placed later.
+    landed = std::all_of(moves.begin(), moves.end(), [&](const RingMove& move) {
+      return move.To == NotPlaced || model.Sessions[move.Session].PlacedCell != NotPlaced;
+    });
+    if (landed && complete) complete();
+  } catch (const std::bad_alloc&) {
+    landed = false;
+  }
+  if (!landed) {
+    // Nothing half done: every ring comes back.
+    change.RollBack();
+    platform::UI().ShowMessage(AttentionTitle, ImpossibleChangesText(), platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+    return ChangeViewDoNotPlace;
+  }
+  model.DataModified = true;
+  change.Commit();
   return answer;
 }

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,3 +139,51 @@ void BeginManualChange();
 // slot after it) and takes a ring that is moved out of the timetable first.
 // The diagnosis, when given, receives what was found.
 [[nodiscard]] int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosis = nullptr);
+
+// Clears the transient search mark of every session, logged: the
+// diagnosis reads it as "cannot be moved".
+void ClearSearchMarks();
+
+// One ring that an edit of several rings moves: the session that stands
+// for it (any member), the anchor cell its ring stands at (NotPlaced when
+// it is not placed: then it is not taken out) and the anchor it goes to
+// (NotPlaced: it stays out, neither explained nor placed).
+struct RingMove {
+  int32_t Session = -1;
+  int32_t From = NotPlaced;
+  int32_t To = NotPlaced;
+};
+
+// How PlaceRingsByHand places.
+enum class RingMoveOrder {
+  // Every ring explained first, then each placed in turn with whatever is
+  // in its way at that moment taken out (the swaps).
+  ExplainThenPlace,
+  // Each ring placed as soon as it is explained, the rings its diagnosis
+  // listed taken out (the rotation of marked sessions: each lands where
+  // the one before it was).
+  PlaceAsExplained,
+};
+
+// The several-ring counterpart of PlaceSessionByHand, for the swaps and
+// the rotation of marked sessions: one PlacementTransaction in which every
+// placed ring of both lists is taken out (keeping its fixed or marked
+// state; its move out of its cell is logged in the working slot for the
+// change window; a state saved from the window is the timetable before the
+// change: PendingChangeScope), the search marks are cleared and `prepare` runs (a teacher swap
+// gives the rings their new teachers there); then each ring is explained
+// at its new anchor in list order, the first list until a pair makes the
+// change impossible, the second until the first pair examined while it is,
+// so that the change window lists the reasons of every pair examined, and
+// "¡¡¡Imposible efectuar cambios!!!." ends them when it is impossible. The
+// window is asked (mode 1) when anything is to be shown. Impossible,
+// refused, or with a ring that did not land after all (the user is told),
+// everything is put back byte for byte and the answer is 2; otherwise the
+// rings are placed (in the order asked), `complete` runs inside the
+// transaction, DataModified is set and the answer is 0 (nothing to
+// confirm), 200 ("&Poner") or 6 ("Poner desplazadas (&Generar)", after
+// which the caller starts a "PonerDesplazadas" run). The caller runs
+// BeginManualChange before.
+[[nodiscard]] int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> second,
+                                   RingMoveOrder order, const std::function<void()>& prepare = {},
+                                   const std::function<void()>& complete = {});

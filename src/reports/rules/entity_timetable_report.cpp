@@ -44,23 +44,9 @@ std::string Cut(std::string text, std::size_t length) {
   return text;
 }
 
-// A float from the selection as a sane number of millimetres.
-double Millimetres(float value, double fallback, double low) {
-  return std::isfinite(value) && value >= low && value <= 10000 ? value : fallback;
-}
-
 const EntityRecord* Counted(EntityTable table, int32_t index) {
   TimetableModel& model = Model();
   return index >= 0 && index < model.Count(table) ? model.GetEntity(table, index) : nullptr;
-}
-
-ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
-  ReportItem item;
-  item.Kind = ItemKind::Text;
-  item.Box = box;
-  item.Text = std::move(text);
-  item.Font = font;
-  return item;
 }
 
 const MessageKey SDiasNoCaben("SDiasNoCaben", "Los d\xED" "as %s no caben en el ancho de la p\xE1gina.");
@@ -68,7 +54,6 @@ const MessageKey SDiaNoCabe("SDiaNoCabe", "El d\xED" "a %s no cabe en el ancho d
 const MessageKey SCabenApaisado("SCabenApaisado", "Con la orientaci\xF3n horizontal caben todos los d\xED" "as.");
 const MessageKey SCabenUnaColumna("SCabenUnaColumna", "Con una sola columna por p\xE1gina caben todos los d\xED" "as.");
 const MessageKey SCabenColumnas("SCabenColumnas", "Con %d columnas por p\xE1gina caben todos los d\xED" "as.");
-const MessageKey SPapelMasAncho("SPapelMasAncho", "Elija un papel m\xE1s ancho o m\xE1rgenes m\xE1s estrechos.");
 
 // The page of the job's selection with `columns` page columns.
 void SetColumns(PageSetup& page, int columns) {
@@ -78,9 +63,11 @@ void SetColumns(PageSetup& page, int columns) {
 
 }  // namespace
 
+const MessageKey SPapelMasAncho("SPapelMasAncho", "Elija un papel m\xE1s ancho o m\xE1rgenes m\xE1s estrechos.");
+
 EntityTable TableOfPrintKind(int16_t printKind) {
-  if (printKind == PrintGroups) return EntityTable::Groups;
-  if (printKind == PrintRooms) return EntityTable::Rooms;
+  if (printKind == PrintGroups || printKind == PrintAllGroups) return EntityTable::Groups;
+  if (printKind == PrintRooms || printKind == PrintAllRooms) return EntityTable::Rooms;
   return EntityTable::Teachers;
 }
 
@@ -101,6 +88,17 @@ int DaysThatFit(int usableWidth, double hourColumnWidth, int days, int cellWidth
   if (DayColumnWidth(usableWidth, hourColumnWidth, days, cellWidth) >= NarrowestDayColumn) return days;
   const double room = usableWidth - hourColumnWidth - 2;
   return std::clamp(static_cast<int>(std::floor(room / NarrowestDayColumn)), 0, days);
+}
+
+ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const FontSpec& font, TextMeasurer& measurer) {
+  ReportItem item = TextItem({}, mark, font);
+  if (mark.empty()) return item;
+  const double width = std::min(line.Width, std::ceil(measurer.TextWidth(font, " " + mark + " ")));
+  item.Box = {line.Right() - width, line.Top, width, line.Height};
+  item.Text = " " + mark;
+  item.Opaque = true;
+  item.BackColour = White;
+  return item;
 }
 
 std::string FindReportLogo() {
@@ -142,15 +140,9 @@ TFormHorario::TFormHorario(const EntityTimetableJob& job, TextMeasurer& measurer
   // The page from the selection; the orientation is already in the width
   // and height. Page columns are at least one, so the usable width is
   // always a share of the paper.
-  const PrintSelection& s = job.Selection;
-  const float columns = std::isfinite(s.PrintColumns) ? std::clamp(s.PrintColumns, 1.0f, 20.0f) : 1.0f;
-  SetColumns(page_, static_cast<int>(columns));
-  page_.PaperWidth = Millimetres(s.PrintWidth, 210, 1);
-  page_.PaperHeight = Millimetres(s.PrintHeight, 297, 1);
-  page_.MarginTop = Millimetres(s.PrintMarginTop, 10, 0);
-  page_.MarginLeft = Millimetres(s.PrintMarginLeft, 10, 0);
-  page_.MarginBottom = Millimetres(s.PrintMarginBottom, 10, 0);
-  page_.MarginRight = Millimetres(s.PrintMarginRight, 10, 0);
+  const float columns = std::isfinite(job.Selection.PrintColumns) ? std::clamp(job.Selection.PrintColumns, 1.0f, 20.0f)
+                                                                   : 1.0f;
+  page_ = PageOfSelection(job.Selection, static_cast<int>(columns));
 }
 
 void TFormHorario::PrepareReport() {
@@ -270,12 +262,7 @@ bool TFormHorario::Skipped(const EntityRecord& record) const {
   if (!abbrev.empty() && abbrev[0] == '*') return true;
   const PrintSelection& s = job_.Selection;
   if (s.OnlyCurrent) return abbrev != s.CurrentAbbrev;
-  if (s.FromNumber >= 1 && s.ToNumber >= 1) return timetableCounter_ < s.FromNumber || timetableCounter_ > s.ToNumber;
-  if (!s.AbbrevFilter.empty()) return s.AbbrevFilter.find("," + abbrev + ",") == std::string::npos;
-  if (job_.PrintKind == PrintTeachers && !s.DepartmentFilter.empty()) {
-    return !platform::EqualsNoCaseCp1252(FieldTrimmed(record.DEPART), Trimmed(s.DepartmentFilter));
-  }
-  return false;
+  return !SelectionKeeps(s, timetableCounter_, abbrev, FieldText(record.DEPART), job_.PrintKind == PrintTeachers);
 }
 
 bool TFormHorario::DetailBeforePrint(Band& band) {
@@ -442,6 +429,7 @@ CellPartRequest TFormHorario::CellRequest(int day, int row, int lines) const {
   // Rooms are written in every row of a session.
   request.EveryCell = layout_.RepeatInEveryCell || table_ == EntityTable::Rooms;
   request.AccumulateGroups = layout_.AccumulateGroups;
+  request.BlankTextLinesKeepPlace = true;
   return request;
 }
 
@@ -555,18 +543,20 @@ void TFormHorario::AddHourRow(Band& band) {
     const std::vector<int32_t>& sessions = plan.Lines;
     int line = 0;
     for (int session : sessions) AddCellLine(shapes, texts, session, d, line++, row);
+    FontSpec textFont = baseFont_;
+    textFont.Colour = Black;
     const FreeTextRecord* freeText = Model().GetFreeText(plan.FreeText);
     if (freeText) {
-      for (int i = 0; i < 5 && line + i < linesInUse; ++i) {
-        const std::string_view text = FieldText(freeText->TextLines[i]);
-        if (text.empty()) continue;
-        FontSpec font = baseFont_;
-        font.Colour = Black;
-        Rect where{x + 3, (line + i) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
-        if (CutToColumn(where, x)) texts.push_back(TextItem(where, std::string(text), font));
+      for (const FreeTextLine& text : plan.TextLines) {
+        Rect where{x + 3, text.Line * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
+        if (CutToColumn(where, x)) texts.push_back(TextItem(where, std::string(FieldText(freeText->TextLines[text.Text])), textFont));
       }
     }
     if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);
+    const Rect lastLine{x + 3, (linesInUse - 1) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
+    if (ReportItem mark = OverflowMarkItem(OverflowMark(plan), lastLine, textFont, measurer_); mark.Box.Width > 0) {
+      texts.push_back(std::move(mark));
+    }
   }
   for (auto* part : {&frames, &shapes, &texts}) {
     band.Items.insert(band.Items.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));

@@ -23,12 +23,18 @@
 #include "storage/cell_layout.h"
 #include "storage/timetable_cell_plan.h"
 
+class MessageKey;
+
 namespace report {
 
-// PrintKind: what the shown view prints.
+// PrintKind: what the shown view prints, its GridMode: one teacher, group
+// or room at a time, or all of them in one table.
 inline constexpr int16_t PrintTeachers = 1;
 inline constexpr int16_t PrintGroups = 2;
 inline constexpr int16_t PrintRooms = 3;
+inline constexpr int16_t PrintAllTeachers = 4;
+inline constexpr int16_t PrintAllGroups = 5;
+inline constexpr int16_t PrintAllRooms = 6;
 
 EntityTable TableOfPrintKind(int16_t printKind);
 // The CellLayouts index of the single view of the kind.
@@ -58,6 +64,15 @@ inline constexpr double NarrowestDayColumn = 20;
 double DayColumnWidth(int usableWidth, double hourColumnWidth, int days, int cellWidth);
 // How many of the week's days fit, each at least NarrowestDayColumn wide.
 int DaysThatFit(int usableWidth, double hourColumnWidth, int days, int cellWidth);
+
+// The item that ends a cell's last line with the mark of the entries its
+// lines could not take ("+2"), white under the text; a box of no width for
+// no mark.
+ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const FontSpec& font, TextMeasurer& measurer);
+
+// Why the paper cannot take the report: "Elija un papel más ancho o
+// márgenes más estrechos."
+extern const MessageKey SPapelMasAncho;
 
 // The report logo: "logotw.jpg" in StartFolder when it exists, else
 // "logotw.bmp"; empty when neither does.

@@ -74,7 +74,9 @@ ReportKind ChooseStructureOrList() {
   return answer == platform::MessageAnswer::Yes ? ReportKind::StructureReport : ReportKind::TableList;
 }
 
-bool ReportAvailable(ReportKind report) { return report == ReportKind::EntityTimetables; }
+bool ReportAvailable(ReportKind report) {
+  return report == ReportKind::EntityTimetables || report == ReportKind::CombinedTimetables;
+}
 
 bool ChoicePrintable(const PrintChoice& choice) {
   if (ReportAvailable(choice.Report)) return true;

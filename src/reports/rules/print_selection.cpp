@@ -1,6 +1,25 @@
 #include "reports/rules/print_selection.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/code_page.h"
+
 namespace report {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A float from the selection as a sane number of millimetres.
+double Millimetres(float value, double fallback, double low) {
+  return std::isfinite(value) && value >= low && value <= LargestPaperSide ? value : fallback;
+}
+
+}  // namespace
 
 PrintSelection SelectionFromLayout(const CellLayout& layout) {
   PrintSelection selection;
@@ -19,6 +38,33 @@ std::string WrapAbbrevFilter(std::string_view typed) {
   while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
   if (typed.empty()) return {};
   return "," + std::string(typed) + ",";
+}
+
+bool SelectionKeeps(const PrintSelection& selection, int counter, std::string_view abbrev,
+                    std::string_view department, bool teachers) {
+  if (selection.FromNumber >= 1 && selection.ToNumber >= 1) {
+    return counter >= selection.FromNumber && counter <= selection.ToNumber;
+  }
+  if (!selection.AbbrevFilter.empty()) {
+    return selection.AbbrevFilter.find("," + std::string(Trimmed(abbrev)) + ",") != std::string::npos;
+  }
+  if (teachers && !selection.DepartmentFilter.empty()) {
+    return platform::EqualsNoCaseCp1252(Trimmed(department), Trimmed(selection.DepartmentFilter));
+  }
+  return true;
+}
+
+PageSetup PageOfSelection(const PrintSelection& selection, int columns) {
+  PageSetup page;
+  page.Columns = std::clamp(columns, 1, MostPageColumns);
+  page.ColumnSpace = page.Columns > 1 ? 5 : 0;
+  page.PaperWidth = Millimetres(selection.PrintWidth, 210, SmallestPaperSide);
+  page.PaperHeight = Millimetres(selection.PrintHeight, 297, SmallestPaperSide);
+  page.MarginTop = Millimetres(selection.PrintMarginTop, 10, 0);
+  page.MarginLeft = Millimetres(selection.PrintMarginLeft, 10, 0);
+  page.MarginBottom = Millimetres(selection.PrintMarginBottom, 10, 0);
+  page.MarginRight = Millimetres(selection.PrintMarginRight, 10, 0);
+  return page;
 }
 
 }  // namespace report

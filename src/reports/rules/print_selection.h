@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "reports/rules/report_document.h"
 #include "storage/cell_layout.h"
 
 namespace report {
@@ -32,6 +33,19 @@ struct PrintSelection {
 // A selection of every timetable with the page values of the layout, as
 // the dialog shows them when it opens.
 PrintSelection SelectionFromLayout(const CellLayout& layout);
+
+// Whether the selection's filters keep the record numbered `counter`
+// (from 1): the number range when both bounds are at least 1, else the
+// abbreviation list (each abbreviation between commas, so "A,B" never
+// keeps "AB"), else in a teachers' print the department without regard to
+// case. Blanks at the ends of the fields are not compared.
+bool SelectionKeeps(const PrintSelection& selection, int counter, std::string_view abbrev,
+                    std::string_view department, bool teachers);
+
+// The paper of the selection with `columns` page columns (5 mm apart); a
+// size or margin that is not a sane number of millimetres takes the A4
+// portrait default.
+PageSetup PageOfSelection(const PrintSelection& selection, int columns);
 
 // The abbreviation list as typed ("A1,B2"): trailing blanks removed, and
 // wrapped in commas (",A1,B2,") so that each abbreviation stands between

@@ -1,6 +1,7 @@
 #include "reports/rules/report_document.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/model/text_utilities.h"
 
@@ -21,6 +22,15 @@ int PageSetup::UsableWidth() const {
   const double width =
       MillimetresToPixels(PaperWidth - MarginRight - MarginLeft - ColumnSpace * (columns - 1)) / columns;
   return width > 0 ? static_cast<int>(std::trunc(width)) : 0;
+}
+
+ReportItem TextItem(Rect box, std::string text, const FontSpec& font) {
+  ReportItem item;
+  item.Kind = ItemKind::Text;
+  item.Box = box;
+  item.Text = std::move(text);
+  item.Font = font;
+  return item;
 }
 
 std::vector<std::string> PageTexts(const ReportPage& page) {

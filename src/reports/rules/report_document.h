@@ -131,6 +131,9 @@ struct ReportDocument {
   std::vector<ReportPage> Pages;
 };
 
+// A label: the text in the font, from the box's top left.
+ReportItem TextItem(Rect box, std::string text, const FontSpec& font);
+
 // Texts of a report's items in drawing order, for tests and diagnostics.
 std::vector<std::string> PageTexts(const ReportPage& page);
 

@@ -61,15 +61,16 @@ class Flow {
     double height = 0;
     for (const Band& band : block) height += band.Height;
     const BreakBefore breakBefore = block.front().Break;
+    const int section = block.front().Section;
     if (document_.Pages.empty()) {
-      if (!StartPage()) return false;
+      if (!StartPage(section)) return false;
     } else if (breakBefore == BreakBefore::NewPage && pageUsed_) {
-      if (!StartPage()) return false;
+      if (!StartPage(section)) return false;
     } else if (breakBefore == BreakBefore::NewColumn && columnUsed_) {
-      if (!NextColumn()) return false;
+      if (!NextColumn(section)) return false;
     }
     if (y_ + height > bottom_ && columnUsed_) {
-      if (!NextColumn()) return false;
+      if (!NextColumn(section)) return false;
     }
     // A block taller than a whole column is drawn smaller, in one piece.
     double scale = 1;
@@ -83,17 +84,17 @@ class Flow {
     return true;
   }
 
-  bool NextColumn() {
+  bool NextColumn(int section) {
     if (column_ + 1 < columns_) {
       ++column_;
       y_ = columnTop_;
       columnUsed_ = false;
       return true;
     }
-    return StartPage();
+    return StartPage(section);
   }
 
-  bool StartPage() {
+  bool StartPage(int section) {
     const int number = static_cast<int>(document_.Pages.size()) + 1;
     if (progress_.PageStarted && !progress_.PageStarted(number)) {
       stopped_ = true;
@@ -104,6 +105,7 @@ class Flow {
     columnUsed_ = pageUsed_ = false;
     columnTop_ = top_;
     Band header;
+    header.Section = section;
     if (source_.PageHeader(number, header)) {
       Put(header, left_, top_);
       columnTop_ += header.Height;

@@ -42,6 +42,10 @@ struct Band {
   std::vector<ReportItem> Items;
   BreakBefore Break = BreakBefore::None;
   bool KeepWithPrevious = false;
+  // The part of the report the band belongs to (a report printed in
+  // several passes over its records numbers them); the page header is
+  // asked for the part of the band that opens the page.
+  int Section = 0;
 };
 
 class BandSource {
@@ -49,7 +53,9 @@ class BandSource {
   virtual ~BandSource() = default;
 
   // Fills the header of page `page` (from 1), printed across the top of
-  // every page; false when the report has none.
+  // every page; false when the report has none. `band.Section` comes in as
+  // the section of the band that opens the page: the paginator places a
+  // band once the next one is read, so the report may have moved on.
   virtual bool PageHeader(int page, Band& band);
 
   // True while there is another detail record; each true is one record,
