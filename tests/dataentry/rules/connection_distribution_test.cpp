@@ -128,6 +128,31 @@ TEST_F(ConnectionDistributionTest, APairThatMayNotBeSwappedIsPassedOver) {
   }
 }
 
+// With a block of two beside lessons of one, no swap leaves the block split
+// or overlapping the other: every pair is tried, and each arrangement keeps
+// the block's two units side by side in order.
+TEST_F(ConnectionDistributionTest, ASwapNeverSplitsABlock) {
+  Lesson(1, 0);
+  const int block = Lesson(1, 1, "2");
+  Lesson(1, 2);
+  Resolve();
+  panel_.ShowConnection(kFlexible);
+  ASSERT_EQ(panel_.UsedColumns(), 4);
+  int presses = 0;
+  int changes = 0;
+  while (presses++ < 7) {
+    changes += panel_.NextLevelPair(2) ? 1 : 0;
+    const std::string row = Row(0);
+    const std::size_t at = row.find(static_cast<char>('A' + block));
+    ASSERT_NE(at, std::string::npos) << row;
+    ASSERT_LT(at + 1, row.size()) << row;
+    EXPECT_EQ(row[at + 1], row[at]) << row;
+    EXPECT_EQ(Cell(0, static_cast<int>(at)).BlockPosition, 0) << row;
+    EXPECT_EQ(Cell(0, static_cast<int>(at) + 1).BlockPosition, 1) << row;
+  }
+  EXPECT_GT(changes, 0);
+}
+
 // A block dropped past the last used column lands right after it; dropped on
 // its own column it stays; one that would run past the week moves nothing.
 TEST_F(ConnectionDistributionTest, ADropLandsWithinTheLayout) {
