@@ -2,13 +2,16 @@
 // teachers, 300 rooms, 200 subject names, six lines in ten connected), in
 // the main window, offscreen: the window made (every table loaded from the
 // model), the subject-lines page shown as the user clicks its tab, the
-// lines ordered by a column and renumbered, and the lines committed into
-// the model, alone, as the page is left, and with every other table; the
-// preference summary over every line and over every teacher.
+// lines ordered by a column and renumbered, ordered by a click on a column's
+// title (which stores them again in the new order and checks them), and the
+// lines committed into the model, alone, as the page is left, and with
+// every other table; the preference summary over every line and over every
+// teacher.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -130,6 +133,17 @@ int main(int argc, char** argv) {
       window->Renumerar();
       static_cast<void>(window->grab());
     });
+    // A click on the group title: ordered, renumbered, every line stored
+    // again in the new order and the lines checked, then painted.
+    const double titleClicked = Milliseconds([&] {
+      QHeaderView* titles = lines->horizontalHeader();
+      const int section = lines->GridModel()->ColumnOfField("GRUP");
+      QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(section) + 4, 4));
+      static_cast<void>(window->grab());
+    });
+    const bool titleOrdered = GridSortFields[2] == "GRUP";
+    // The same work without the screen: by subject.
+    const double titleOrderedAlone = Milliseconds([&] { static_cast<void>(window->OrderByTitle("ASIG")); });
     const double committed = Milliseconds([&] { window->GuardarAsig(); });
     const double left = Milliseconds([&] {
       click(DataPage::TabNomAsg);
@@ -164,6 +178,9 @@ int main(int argc, char** argv) {
     std::printf("  subject-lines page shown by its tab:    %8.1f ms\n", shown);
     std::printf("  ordered by PROF and shown:              %8.1f ms\n", ordered);
     std::printf("  renumbered in that order and shown:     %8.1f ms\n", renumbered);
+    std::printf("  title click (GRUP): ordered, renumbered,\n"
+                "    re-stored, checked and shown:         %8.1f ms\n", titleClicked);
+    std::printf("  the same by ASIG, without the screen:   %8.1f ms\n", titleOrderedAlone);
     std::printf("  lines committed into the model:         %8.1f ms\n", committed);
     std::printf("  page left (renumbered, keys, checks):   %8.1f ms\n", left);
     std::printf("  every table committed:                  %8.1f ms\n", everything);
@@ -171,6 +188,10 @@ int main(int argc, char** argv) {
     std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
     std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
     std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
+    if (!titleOrdered) {
+      std::printf("the title click did not order the lines\n");
+      result = 1;
+    }
     if (Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
       std::printf("lines lost: %d in the model, %d in the grid\n", Model().SubjectLineCount,
                   lines->GridModel()->rowCount());

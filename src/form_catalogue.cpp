@@ -23,6 +23,7 @@
 #include "shell/backup_settings_dialog.h"
 #include "shell/colour_dialog.h"
 #include "shell/data_entry_guide.h"
+#include "shell/find_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
 #include "shell/main_form.h"
@@ -32,6 +33,8 @@
 #include "solution/clipboard_selection_dialog.h"
 #include "solution/permutation_dialog.h"
 #include "solution/room_choice_dialog.h"
+#include "solution/session_editor_dialog.h"
+#include "solution/session_panel_form.h"
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
@@ -57,6 +60,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAsistenteFundirHorarios>(),
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormAsistenteImportarDatos>(),
+      FormOf<TFormBuscar>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),
@@ -64,10 +68,12 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
       FormOf<TFormDistriConex>(),
+      FormOf<TFormEditarSesion1>(),
       FormOf<TFormEstados>(),
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),
       FormOf<TFormIncidencias>(),
+      FormOf<TFormInfoSesion>(),
       FormOf<TFormIntercambiar>(),
       FormOf<TFormModifEstructHorario>(),
       FormOf<TFormNube>(),

@@ -24,6 +24,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
+#include "solution/connection_grid.h"
 #include "storage/data_module.h"
 #include "storage/open_data_set.h"
 #include "widgets/colour_values.h"
@@ -46,25 +47,12 @@ int ConnectionOfRow(const dbase::Table& conex) {
 
 // --- The grid ---------------------------------------------------------------------------
 
-void PaintDistributionCell(QPainter& painter, const QRect& rect, const DistributionCellLook& look) {
-  QRect area = rect;
-  if (look.JoinedRight) area.adjust(0, 0, ConnectionDistributionGrid::LineWidth, 0);
-  painter.fillRect(area, ColourOf(look.Background));
-  if (!look.Text.empty()) {
-    painter.setPen(ColourOf(look.TextColour));
-    painter.drawText(area.adjusted(1, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, platform::ToQString(look.Text));
-  }
-  if (look.PlacedMark) {
-    painter.fillRect(QRect(area.left(), area.top(), area.width(), 3), Qt::white);
-    painter.setPen(QPen(QColor(Qt::red), 1));
-    painter.drawLine(area.left(), area.top() + 1, area.right(), area.top() + 1);
-  }
-}
-
 ConnectionDistributionGrid::ConnectionDistributionGrid(QWidget* parent, const ConnectionDistribution& distribution)
     : DrawGrid(parent), distribution_(distribution) {
-  Geometry().SetGridLineWidth(LineWidth);
-  Geometry().SetDefaultSizes(CellSize, CellSize);
+  // The session panel's sizes: cells of 14 pixels, lines of 2.
+  const int cell = ConnectionGridPlan::CellSizeOf(ConnectionGridForm::Panel);
+  Geometry().SetGridLineWidth(ConnectionGridPlan::GridLine);
+  Geometry().SetDefaultSizes(cell, cell);
   QFont small = font();
   small.setPixelSize(9);
   setFont(small);
@@ -78,7 +66,7 @@ int ConnectionDistributionGrid::LayoutColumnAt(int x) const {
 void ConnectionDistributionGrid::DrawCell(QPainter& painter, int column, int row, const QRect& rect) {
   if (!distribution_.Shown()) return;
   const bool selected = column == Col() && row == Row();
-  PaintDistributionCell(painter, rect, distribution_.CellLook(column, row, selected));
+  PaintConnectionGridCell(painter, rect, distribution_.CellLook(column, row, selected));
 }
 
 void ConnectionDistributionGrid::mousePressEvent(QMouseEvent* event) {
@@ -194,8 +182,9 @@ void TFormDistriConex::ShowConnection(int connection) {
 void TFormDistriConex::SizeGrid() {
   DrawGridGeometry& geometry = grid_->Geometry();
   geometry.SetCounts(distribution_.GridColumns(), distribution_.GridRows());
-  geometry.SetDefaultSizes(ConnectionDistributionGrid::CellSize, ConnectionDistributionGrid::CellSize);
-  if (geometry.RowCount() > 1) geometry.SetRowHeight(1, ConnectionDistributionGrid::StripeHeight);
+  const int cell = ConnectionGridPlan::CellSizeOf(ConnectionGridForm::Panel);
+  geometry.SetDefaultSizes(cell, cell);
+  if (geometry.RowCount() > 1) geometry.SetRowHeight(1, ConnectionGridPlan::SummaryHeight);
   grid_->GeometryChanged();
   grid_->setVisible(!distribution_.LayoutEmpty());
   grid_->viewport()->update();

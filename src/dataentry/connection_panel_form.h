@@ -25,21 +25,10 @@ class QLabel;
 class QPushButton;
 class TMarcoDatos;
 
-// Paints one cell of a connection's grid as its look says (the rectangle
-// leaves the grid lines out): the fill, up to two characters 1 pixel from
-// the left and 3 from the top, the join over the line on its right and the
-// placed mark.
-void PaintDistributionCell(QPainter& painter, const QRect& rect, const DistributionCellLook& look);
-
 // DGConex: the level labels in column 0, the column numbers in row 0 and
 // the block stripe in row 1 above the layout's cells.
 class ConnectionDistributionGrid : public DrawGrid {
  public:
-  // Cells of 14 pixels, the block stripe 3 high, lines of 2.
-  static constexpr int CellSize = 14;
-  static constexpr int StripeHeight = 3;
-  static constexpr int LineWidth = 2;
-
   ConnectionDistributionGrid(QWidget* parent, const ConnectionDistribution& distribution);
 
   // The layout column under x: -1 left of the layout's first column, a

@@ -75,6 +75,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildSubjectLinesTab();
   BuildPreferenceSummaryTab();
   LimitTypedNumbers();
+  ConnectGridHandlers();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();
@@ -83,10 +84,12 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
 
 TMarcoDatos::~TMarcoDatos() {
   StopListening();
-  // FormDestroy: the side panels go with the window that feeds them.
+  // FormDestroy: the side panels it feeds and the find dialog go with the
+  // window (unless the main window has freed them already).
   delete prefWidget_.data();
   delete colourPanel_.data();
   delete connectionPanel_.data();
+  delete formBuscar_;
   if (MatIBTable) MatIBTable->Close();
 }
 

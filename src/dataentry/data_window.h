@@ -24,7 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include "dataentry/preference_editor.h"
 #include "dataentry/rules/data_window_cycle.h"
+#include "shell/find_dialog.h"
 #include "shell/hosted_windows.h"
 #include "widgets/form_base.h"
 #include "widgets/typed_text.h"
@@ -69,6 +71,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // asig.dbf filled again from the model (a generation run's, the record
   // hooks').
   void CargarAsig() override;
+  // "B&uscar": the find dialog shown (made the first time, with the main
+  // window as its owner), captioned after the current column.
+  void MBuscarClick() override;
 
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
@@ -98,6 +103,31 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
 
   // What the record hooks ask.
   std::string LFlexText() const override;
+
+  // --- What every grid of the pages shares (data_window_grids.cpp).
+  // The title of the column the page's grid is ordered by is red.
+  void DBGridCalcTitleAttributes(const std::string& field, QColor& color) const;
+  // A click on a title orders the page's table by the column
+  // (OrderByTitle), its line titles rebuilt.
+  void DBGridTitleButtonClick(const std::string& field);
+  // Rows selected with the mouse by the program's own rules: Ctrl adds or
+  // takes the row, Shift selects the range by N, a plain left click clears;
+  // never in the line views of the entity and connection pages. The
+  // selection commands follow.
+  void DBGridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // After a key the selection commands follow the selection.
+  void DBGridKeyUp();
+  // Selected rows blue with white text; ASIG in its subject's colours,
+  // NCON and NCONFLEX in their connection's.
+  void DBGridCalcCellColors(const std::string& field, const dbase::RecordView& row, bool highlight, bool focused,
+                            QColor& background, QColor& text) const;
+  // The find dialog's caption names the current column of the page's grid.
+  void UpdateSearchCaption();
+  // The current cell moved: the find dialog's caption, and the preference
+  // editor follows the current line (its room the AULA column chosen).
+  void DBGridCellChanged(const DataGrid& grid);
+  // The find dialog, once made.
+  TFormBuscar* FormBuscar() const { return formBuscar_; }
 
   // --- The teachers, groups and rooms pages (entity_tabs.cpp).
   // The page of the entity was shown (TabProfesShow, TabGruposShow,
@@ -191,6 +221,10 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowComment(const std::string& text) override;
   std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
   bool FloatingSolutionWindowOpen() const override;
+  void FollowInSolutionWindow(::EntityTable kind, const std::string& abbrev) override;
+  // The panel of the entity's row: a pseudo-row ("*") edits nothing and has
+  // no preferences; the teacher's subjects listed.
+  void EntityRowShown(::EntityTable kind) override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
   std::string SelectedField() const override;
@@ -198,6 +232,11 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
  private:
   void BuildComponents();
   void BuildGrids();
+  // The handlers every page's grid shares hung on its events.
+  void ConnectGridHandlers();
+  // Cut, copy, delete and "send to the departments" follow whether rows
+  // are selected.
+  void SelectionCommands(bool rowsSelected);
   // The number columns of every data grid take only the numbers their
   // records keep.
   void LimitTypedNumbers();
@@ -240,7 +279,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ListenToTables();
   void StopListening();
   void EntityTableHeard(::EntityTable kind, const dbase::Notification& notification);
-  // The panel after its row: a pseudo-row ("*") edits nothing.
+  // The panel's edits after its row and the general parameters.
   void RefreshEntityPanel(::EntityTable kind);
   // A department typed for a teacher joins the departments.
   void RegisterDepartment();
@@ -260,9 +299,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // Made and docked into PanelInfo the first time; nullptr without a main
   // window to dock into (or an editor to make).
   PreferenceEditor* EnsurePrefEditor();
-  // The editor follows the teacher or room row: hidden for the undetermined
-  // one.
-  void PrefEditorFollowsRow(::EntityTable kind);
   // A line grid of an entity page or the connections page takes or loses
   // the focus.
   void LineGridEnter();
@@ -306,6 +342,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   std::array<LookupEdit*, 4> summaryPatterns_{};
   QTableWidget* sgResPref_ = nullptr;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
+  QPointer<TFormBuscar> formBuscar_;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;
   // A page change of the user's is under way: pages the program would show

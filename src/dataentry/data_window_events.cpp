@@ -30,19 +30,6 @@ std::string LineTitle(std::string_view key, std::string_view spanish) {
   return LookupMessage(key, spanish, MessageBuffer);
 }
 
-// The entry of GridSortFields that orders the lines of a page's line grid;
-// -1 for a page without one.
-int LineSortEntry(DataPage page) {
-  switch (page) {
-    case DataPage::TabAsig: return 2;
-    case DataPage::TabProfes: return 3;
-    case DataPage::TabGrupos: return 4;
-    case DataPage::TabAulas: return 5;
-    case DataPage::TabConex: return 6;
-    default: return -1;
-  }
-}
-
 }  // namespace
 
 // --- The form's events ---------------------------------------------------------------
@@ -187,6 +174,8 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabResPref: TabResPrefShow(); break;
     case DataPage::TabComent: TabComentShow(); break;
   }
+  // Find works on the page's grid.
+  if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
   ShowSidePanel(page);
 }
 
@@ -206,7 +195,7 @@ void TMarcoDatos::ShowPage(DataPage page) {
 
 void TMarcoDatos::SortTitles(DataPage page) {
   if (!ActiveGrid || (ActiveDataSet != &Data().TablaAsig && ActiveDataSet != &Data().TablaAsigEstruct)) return;
-  const int entry = LineSortEntry(page);
+  const int entry = SortEntryOf(page);
   const std::string sortField = entry < 0 ? std::string() : GridSortFields[static_cast<std::size_t>(entry)];
   const auto title = [&](const char* field, std::string text) {
     text += SortTitleSuffix(field, sortField);

@@ -312,6 +312,18 @@ void TMarcoDatos::RefreshEntityPanel(::EntityTable kind) {
   if (kind == ::EntityTable::Teachers) ListarAsigProf();
 }
 
+void TMarcoDatos::EntityRowShown(::EntityTable kind) {
+  RefreshEntityPanel(kind);
+  // Nor has it preferences.
+  if (prefWidget_ && kind != ::EntityTable::Groups) prefWidget_->setVisible(!PseudoRow(EntityTableOf(Data(), kind)));
+  RefreshPrefPanel();
+  PanelOf(kind).Navigator->update();
+}
+
+void TMarcoDatos::FollowInSolutionWindow(::EntityTable kind, const std::string& abbrev) {
+  if (MainForm) MainForm->FollowInSolutionWindow(kind, abbrev);
+}
+
 void TMarcoDatos::ListarAsigProf() {
   lbAsigProf_->clear();
   const dbase::Table& teachers = Data().TablaProf;
@@ -337,7 +349,6 @@ void TMarcoDatos::TabEntityShow(::EntityTable kind) {
   static_cast<void>(RunTableWork([&] { ShowEntityLines(kind); }));
   ActiveGrid = grid;
   if (kind != ::EntityTable::Rooms) grid->SetCurrentField("EDIFICIO");
-  RefreshEntityPanel(kind);
 }
 
 void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification& notification) {
@@ -353,9 +364,6 @@ void TMarcoDatos::EntityTableHeard(::EntityTable kind, const dbase::Notification
   }
   if (!EntityPageShown(kind)) return;
   static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
-  RefreshEntityPanel(kind);
-  PrefEditorFollowsRow(kind);
-  RefreshPrefPanel();
 }
 
 void TMarcoDatos::RegisterDepartment() {
@@ -390,7 +398,6 @@ void TMarcoDatos::NavigatorClicked(::EntityTable kind, int button) {
       // The new row's hook filled and posted it: its lines (none yet) are
       // the ones shown.
       static_cast<void>(RunTableWork([&] { EntityRowChanged(kind); }));
-      RefreshEntityPanel(kind);
       if (kind == ::EntityTable::Groups || panel.Abbrev->text() != QLatin1String("*")) panel.Number->setFocus();
       return;
     case B::Delete:
@@ -422,9 +429,11 @@ void TMarcoDatos::SearchTeacher() {
 
 void TMarcoDatos::BOrdenarClick(::EntityTable kind, int tag) {
   static_cast<void>(RunTableWork([&] { OrderEntities(kind, tag); }));
+  MostrarPref();
   EntityPanel& panel = PanelOf(kind);
   if (QAbstractButton* button = panel.Order->button(tag)) button->setChecked(true);
-  if (kind == ::EntityTable::Groups || !PseudoRow(EntityTableOf(Data(), kind))) panel.Number->setFocus();
+  if (!EntityTable) return;
+  if (kind == ::EntityTable::Groups || !PseudoRow(*EntityTable)) panel.Number->setFocus();
 }
 
 void TMarcoDatos::BAnadirClick(::EntityTable kind) {

@@ -8,8 +8,9 @@
 //   SetPreferenceEditorFactory([](QWidget* owner) { return new TFormPref(owner); });
 //
 // The editor is a form named "FormPref" that also derives from this
-// interface. Until a factory is set no editor is docked, and the pages that
-// would show it show none.
+// interface. The window hides it for the "*" teacher or room, which has no
+// preferences of its own. Until a factory is set no editor is docked, and
+// the pages that would show it show none.
 #pragma once
 
 #include <functional>

@@ -20,9 +20,7 @@
 namespace {
 
 // Docks a panel made for the main window into its side panel.
-void DockSidePanel(QWidget* panel) {
-  TMainForm::Dock(panel, MainForm->PanelInfo());
-}
+void DockSidePanel(QWidget* panel) { MainForm->Dock(panel, MainForm->PanelInfo()); }
 
 }  // namespace
 
@@ -31,10 +29,7 @@ TFormColorNomAsg* TMarcoDatos::FormColorNomAsg() const { return colourPanel_; }
 TFormDistriConex* TMarcoDatos::FormDistriConex() const { return connectionPanel_; }
 
 void TMarcoDatos::HideSidePanels(const QWidget* keep) {
-  for (const char* name : {"FormPref", "FormColorNomAsg", "FormDistriConex", "FormInfoSesion"}) {
-    QWidget* panel = LiveForm(QString::fromLatin1(name));
-    if (panel && panel != keep) panel->hide();
-  }
+  if (MainForm) MainForm->HideInfoPanels(keep);
 }
 
 void TMarcoDatos::ShowSidePanel(DataPage page) {
@@ -134,13 +129,6 @@ void TMarcoDatos::CargarPref() {
       MainForm->SetCommandAvailable(command, true);
     }
   }
-}
-
-void TMarcoDatos::PrefEditorFollowsRow(::EntityTable kind) {
-  if (kind == ::EntityTable::Groups || !prefWidget_) return;
-  const dbase::Table& table = kind == ::EntityTable::Teachers ? Data().TablaProf : Data().TablaAula;
-  const bool undetermined = table.Active() && !table.IsEmpty() && table.GetText("ABREV") == "*";
-  prefWidget_->setVisible(!undetermined);
 }
 
 void TMarcoDatos::LineGridEnter() { LineGridFocused = 1; }

@@ -131,15 +131,10 @@ void TMarcoDatos::BuildSubjectLinesTab() {
   }
   gridAsig_->OnEnter = [this] { DBGridAsigEnter(); };
   gridAsig_->OnExit = [this] { DBGridAsigExit(); };
-  // The preference editor follows the current line (its room follows the
-  // AULA column chosen).
-  gridAsig_->OnCellChanged = [this] { RefreshPrefPanel(); };
+  // The preference editor adds the line while a line view has the focus.
   for (DataGrid* grid : {gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridConex_}) {
     grid->OnEnter = [this] { LineGridEnter(); };
     grid->OnExit = [this] { LineGridExit(); };
-    grid->OnCellChanged = [this] {
-      if (Data().SuppressHooks == 0 && ActiveDataSet == &Data().TablaAsigEstruct) RefreshPrefPanel();
-    };
   }
 }
 

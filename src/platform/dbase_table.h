@@ -386,4 +386,17 @@ class Table {
   TableState disableState_ = TableState::Inactive;
 };
 
+// A table's controls disabled for the life of the object, as a whole table
+// is walked: its listeners hear of the walk once, at the end.
+class ControlsOff {
+ public:
+  explicit ControlsOff(Table& table) : table_(table) { table_.DisableControls(); }
+  ~ControlsOff() { table_.EnableControls(); }
+  ControlsOff(const ControlsOff&) = delete;
+  ControlsOff& operator=(const ControlsOff&) = delete;
+
+ private:
+  Table& table_;
+};
+
 }  // namespace dbase

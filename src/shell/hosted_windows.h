@@ -68,6 +68,8 @@ class DataWorkspaceWindow {
   // asig.dbf filled again from the model's subject lines, as a generation
   // run does once the checks have passed.
   virtual void CargarAsig() {}
+  // "B&uscar": the find-and-replace dialog over the current grid.
+  virtual void MBuscarClick() = 0;
   // The side panel of the current row shown again (after a print of the
   // incidents or of the error list).
   virtual void MostrarPref() {}
@@ -108,6 +110,8 @@ class SolutionWorkspaceWindow {
   virtual void MFijarhorarioClick() = 0;
   virtual void MMarcarClick() = 0;
   virtual void MMarcartodoClick() = 0;
+  // The session editor on the cell's session.
+  virtual void MEditarClick() = 0;
   // Copy and edit on the report pages.
   virtual void MCopiar1Click() = 0;
   virtual void MEditar2Click() = 0;

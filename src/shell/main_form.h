@@ -60,6 +60,7 @@ class QToolButton;
 class GenerationHooks;
 class QtDataSetDialogs;
 class TMainForm;
+enum class EntityTable;
 
 // Where a command goes.
 enum class CommandTarget {
@@ -174,6 +175,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // command made unavailable stays disabled, a hidden one is hidden, until
   // the workspace says otherwise. By action name.
   void SetCommandAvailable(std::string_view name, bool available);
+  // What the workspaces last said of the command (available unless made
+  // unavailable).
+  bool CommandAvailable(std::string_view name) const;
   void SetCommandShown(std::string_view name, bool shown);
 
   // Handlers of the shell's own commands; each takes the component that
@@ -196,6 +200,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // Copy in the active solution window goes to the timetable pages'
   // handler or to the report pages' one.
   void SpeedButtonCopiarClick(QObject* sender = nullptr);
+  // Edit in the active solution window: the session editor on a
+  // timetable page's cell, or on the session of the report row shown.
+  void SpeedButtonEditarClick(QObject* sender = nullptr);
   // The cell layout editor on the shown view, then the main font and the
   // data set's settings file.
   void ConfigurarceldaClick(QObject* sender = nullptr);
@@ -280,6 +287,10 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // Positions the active solution window on the teacher, group or room
   // selected in the data workspace ("Sincro").
   void SyncSolutionToData();
+  // Sincro: while it is checked and the active solution window's page shows
+  // that kind of entity, the window's table of it goes to `abbrev` (a key
+  // it lacks leaves it where it was).
+  void FollowInSolutionWindow(EntityTable kind, const std::string& abbrev);
   // The main window's menus and tool bars for the workspace the focus came
   // into: the data tool bar and edit menu for the data workspace; the
   // solution tool bar for a solution window, which becomes MarcoSoluc.
@@ -295,6 +306,12 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // The focus came into the solution panel: the data are checked.
   void PanelSolEnter();
   void CBSincroClick();
+
+  // Puts a form into one of the panels (PanelDat, PanelSol, PanelInfo),
+  // borderless, filling it: the workspaces and the side panels (the
+  // session panel, the data window's panels). A form docked there already
+  // stays as it is.
+  void Dock(QWidget* form, QWidget* panel);
 
   // The data workspace, the active solution window and the window of a
   // slot (nullptr for a closed slot), while they exist.
@@ -313,9 +330,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   void LayoutInfoPanel();
   // Whether PanelInfo hosts a panel.
   bool InfoPanelHosts() const;
-  // Puts `form` into `panel` (PanelDat, PanelSol or PanelInfo), borderless
-  // and filling it, as the workspaces and the side panels are docked.
-  static void Dock(QWidget* form, QWidget* panel);
+  // PanelInfo shows one panel at a time: every panel docked there but
+  // `keep` is hidden, whichever window docked it.
+  void HideInfoPanels(const QWidget* keep = nullptr);
 
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }

@@ -130,8 +130,8 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "LayoutClick", .Actions = {"SBLayout1", "SBLayout2", "SBLayout3"}, .Target = T::MainWindow,
        .OnMain = &TMainForm::LayoutClick},
 
-      // The data workspace's edit commands, still to come: the grids edit
-      // their rows themselves until these have handlers.
+      // The data workspace's edit commands: the grids edit their rows
+      // themselves until the rest have handlers.
       {.Handler = "EditCut", .Actions = {"MCortar"}, .Target = T::DataWorkspace},
       {.Handler = "EditCopy", .Actions = {"MCopiar"}, .Target = T::DataWorkspace},
       {.Handler = "EditPaste", .Actions = {"MPegar"}, .Target = T::DataWorkspace},
@@ -141,7 +141,8 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "MRecuperarLineaClick", .Actions = {"MRecuperarLinea"}, .Target = T::DataWorkspace},
       {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace},
       {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace},
-      {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace},
+      {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MBuscarClick},
       {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace},
 
       // The generator.
@@ -185,10 +186,10 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "ConfigurarceldaClick", .Actions = {"SpeedButtonConfCelda"}, .Target = T::SolutionWindow,
        .OnMain = &TMainForm::ConfigurarceldaClick},
 
-      // Edit: the session of the report row shown; the window keeps it
-      // disabled on the timetable pages, whose editor is still to come.
+      // Edit: the session editor on a timetable page's cell, or on the
+      // session of the report row shown.
       {.Handler = "SpeedButtonEditarClick", .Actions = {"SpeedButtonEditar"}, .Target = T::SolutionWindow,
-       .OnSolution = &S::MEditar2Click},
+       .OnMain = &TMainForm::SpeedButtonEditarClick},
 
       {.Handler = "SpeedButtonPermutarClick", .Actions = {"SpeedButtonPermutar"}, .Target = T::SolutionWindow,
        .OnSolution = &S::MPermutarClick},
@@ -281,6 +282,8 @@ void TMainForm::SetCommandAvailable(std::string_view name, bool available) {
   UpdateActions();
 }
 
+bool TMainForm::CommandAvailable(std::string_view name) const { return !unavailable_.contains(name); }
+
 void TMainForm::SetCommandShown(std::string_view name, bool shown) {
   hidden_[std::string(name)] = !shown;
   UpdateActions();
@@ -366,6 +369,15 @@ void TMainForm::SpeedButtonCopiarClick(QObject*) {
   }
 }
 
+void TMainForm::SpeedButtonEditarClick(QObject*) {
+  SolutionWorkspaceWindow* window = MarcoSoluc();
+  if (!window) return;
+  if (IsTimetablePage(CurrentPageName(*window))) {
+    window->MEditarClick();
+  } else {
+    window->MEditar2Click();
+  }
+}
 
 void TMainForm::SpeedButtonCopiaClipClick(QObject*) {
   SolutionWorkspaceWindow* window = MarcoSoluc();

@@ -45,6 +45,20 @@ class SyncScope {
   SyncScope& operator=(const SyncScope&) = delete;
 };
 
+// The data page of each entity, and the solution page that shows it.
+struct SyncPair {
+  const char* dataTab;
+  const char* solutionPage;
+  EntityTable kind;
+  dbase::Table TDataMod::*selected;
+  dbase::Table& (SolutionWorkspaceWindow::*shown)();
+};
+const SyncPair kSyncPairs[] = {
+    {"TabProfes", "TabProfe", EntityTable::Teachers, &TDataMod::TablaProf, &SolutionWorkspaceWindow::TablaProf},
+    {"TabGrupos", "TabGrupo", EntityTable::Groups, &TDataMod::TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
+    {"TabAulas", "TabAula", EntityTable::Rooms, &TDataMod::TablaAula, &SolutionWorkspaceWindow::TablaAula},
+};
+
 QString CurrentPage(QWidget* form) {
   const auto* pages = form ? form->findChild<QTabWidget*>(QStringLiteral("PageControl")) : nullptr;
   const QWidget* page = pages ? pages->currentWidget() : nullptr;
@@ -54,6 +68,7 @@ QString CurrentPage(QWidget* form) {
 }  // namespace
 
 void TMainForm::Dock(QWidget* form, QWidget* panel) {
+  if (form->parentWidget() == panel) return;
   form->setParent(panel);
   if (!panel->layout()) {
     auto* layout = new QVBoxLayout(panel);
@@ -89,6 +104,12 @@ bool TMainForm::InfoPanelHosts() const {
     if (!panel->isWindow() && !hiddenOnPurpose) return true;
   }
   return false;
+}
+
+void TMainForm::HideInfoPanels(const QWidget* keep) {
+  for (QWidget* panel : panelInfo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (panel != keep && !panel->isWindow()) panel->hide();
+  }
 }
 
 void TMainForm::LayoutInfoPanel() {
@@ -402,29 +423,21 @@ void TMainForm::CBSincroClick() {
 }
 
 void TMainForm::SyncSolutionToData() {
-  SolutionWorkspaceWindow* solution = MarcoSoluc();
-  if (!cbSincro_->isChecked() || !MarcoDatos() || !solution || DataErrorFlag || !DataMod) return;
-  if (!dataForm_->findChild<QTabWidget*>(QStringLiteral("PageControl")) ||
-      !solution->Widget()->findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
+  if (!MarcoDatos() || DataErrorFlag || !DataMod) return;
+  const QString dataTab = CurrentPage(dataForm_);
+  for (const SyncPair& pair : kSyncPairs) {
+    if (dataTab != QLatin1String(pair.dataTab)) continue;
+    const dbase::Table& selected = DataMod->*pair.selected;
+    if (selected.Active() && !selected.IsEmpty()) FollowInSolutionWindow(pair.kind, selected.GetText("ABREV"));
     return;
   }
-  struct Pair {
-    const char* dataTab;
-    const char* solutionPage;
-    dbase::Table& selected;
-    dbase::Table& (SolutionWorkspaceWindow::*shown)();
-  };
-  const Pair pairs[] = {
-      {"TabProfes", "TabProfe", DataMod->TablaProf, &SolutionWorkspaceWindow::TablaProf},
-      {"TabGrupos", "TabGrupo", DataMod->TablaGrup, &SolutionWorkspaceWindow::TablaGrup},
-      {"TabAulas", "TabAula", DataMod->TablaAula, &SolutionWorkspaceWindow::TablaAula},
-  };
-  const QString dataTab = CurrentPage(dataForm_);
-  const QString solutionPage = CurrentPage(solution->Widget());
-  for (const Pair& pair : pairs) {
-    if (dataTab != QLatin1String(pair.dataTab) || solutionPage != QLatin1String(pair.solutionPage)) continue;
-    if (!pair.selected.Active() || pair.selected.IsEmpty()) return;
-    const std::string abbrev = pair.selected.GetText("ABREV");
+}
+
+void TMainForm::FollowInSolutionWindow(EntityTable kind, const std::string& abbrev) {
+  SolutionWorkspaceWindow* solution = MarcoSoluc();
+  if (!cbSincro_->isChecked() || !solution || !DataMod) return;
+  for (const SyncPair& pair : kSyncPairs) {
+    if (pair.kind != kind || CurrentPage(solution->Widget()) != QLatin1String(pair.solutionPage)) continue;
     const SyncScope sync;
     dbase::Table& table = (solution->*pair.shown)();
     // A key that is not there leaves the window where it was; nothing is

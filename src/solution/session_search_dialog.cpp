@@ -19,6 +19,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "platform/qt/qt_text.h"
+#include "solution/rules/session_texts.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -181,4 +182,16 @@ std::optional<SessionSearch> TFormBuscarSesion::Run(QWidget* owner) {
   auto dialog = CreateForm<TFormBuscarSesion>(owner);
   if (ShowModal(*dialog) != QDialog::Accepted) return std::nullopt;
   return dialog->Search();
+}
+
+std::optional<SessionSearch> TFormBuscarSesion::RunIntoSessionTexts(QWidget* owner) {
+  std::optional<SessionSearch> search = Run(owner);
+  if (search) {
+    SessionTexts.Subject = search->Subject;
+    SessionTexts.Teacher = search->Teacher;
+    SessionTexts.Group = search->Group;
+    SessionTexts.Room = search->Room;
+    SessionTexts.Length = search->Length;
+  }
+  return search;
 }

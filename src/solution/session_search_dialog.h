@@ -25,6 +25,8 @@ struct SessionSearch {
   std::string Group;
   std::string Room;
   std::string Length;
+
+  bool NamesEmpty() const { return Subject.empty() && Teacher.empty() && Group.empty() && Room.empty(); }
 };
 
 class TFormBuscarSesion : public Form<QDialog> {
@@ -40,6 +42,10 @@ class TFormBuscarSesion : public Form<QDialog> {
   // Made, translated, shown modally: what to look for after OK, nothing
   // after Cancel.
   static std::optional<SessionSearch> Run(QWidget* owner);
+  // The search the session panel and the session editor offer: as Run, and
+  // what is asked for also becomes the subject, teacher, group, room and
+  // length of SessionTexts.
+  static std::optional<SessionSearch> RunIntoSessionTexts(QWidget* owner);
 
  private:
   QLabel* LBuscar;

@@ -195,6 +195,8 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
   TraducirInformes();
   UpdateEditingCommands();
   built_ = true;
+  // The teacher page is shown: the session panel with it.
+  MostrarInfoSesion(-1, -1);
 }
 
 TMarcoSoluc::~TMarcoSoluc() {
@@ -284,8 +286,12 @@ void TMarcoSoluc::ConnectGrid(TimetableGrid* grid) {
   connect(grid, &TimetableGrid::PopupWanted, this, [this](QPoint at) {
     if (popupMenuSol_) popupMenuSol_->popup(at);
   });
-  // The press that follows a double click starts no drag.
-  connect(grid, &TimetableGrid::CellDoubleClicked, this, [this] { DragState = -1; });
+  // The press that follows a double click starts no drag; the double click
+  // edits the cell where the timetable can be edited.
+  connect(grid, &TimetableGrid::CellDoubleClicked, this, [this, grid] {
+    DragState = -1;
+    if (grid == currentGrid_ && Model().SolutionPresent && DataErrorFlag == 0) MEditarClick();
+  });
 }
 
 void TMarcoSoluc::OpenTables() {

@@ -93,6 +93,11 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // through the change window; "Poner desplazadas (&Generar)" starts the
   // generator for the sessions it displaced.
   void MPonerClick() override;
+  // Edit (also the grids' double click): the session editor on the cell's
+  // session, or on an empty cell on the held session when it is not
+  // placed, with the cell's free text, the window's entity table and the
+  // cell; then the summary. Nothing off a timetable cell.
+  void MEditarClick() override;
   // Fix or mark the cell's session (its ring), every session of the
   // timetable shown, or every placed session of the solution.
   void MFijarClick() override;
@@ -134,7 +139,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void MCopiar1Click() override;
   // "&Editar" (also the double click on a row): the session editor on the
   // current row's session, on day 0 and slot 0, then the copy of the row.
-  // Nothing without a row or without the editor.
+  // Nothing without a row.
   void MEditar2Click() override;
   // The titles of every report column in the current language, the
   // captions of the three searches, and the columns the week and options
@@ -142,14 +147,14 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // the windows).
   void TraducirInformes() override;
 
-  // The session editor (TFormEditarSesion1), which its room plugs in at
-  // start-up: shown modally, owned by the window, on the held session
+  // The session editor (TFormEditarSesion1) on the held session
   // (EditedSession) over the window's Entities() and CurrentEntity(), with
-  // `day` and `slot` as its cell. Until it is plugged in, the report rows'
-  // "&Editar" stays disabled.
+  // `day` and `slot` as its cell, shown modally and owned by the window.
+  // A test may put another in its place; an empty one brings the editor
+  // back.
   using SessionEditor = std::function<void(TMarcoSoluc& window, int day, int slot)>;
   static void SetSessionEditor(SessionEditor editor);
-  static bool HasSessionEditor();
+  void OpenSessionEditor(int day, int slot);
 
   // The OnShow of the eleven report pages (TabSinColocarShow ...
   // TabAulasDispShow): the page's table emptied and filled from the model
@@ -253,8 +258,12 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void DataSourceProfDataChange() { FollowTable(EntityTable::Teachers, true); }
   void DataSourceGrupDataChange() { FollowTable(EntityTable::Groups, true); }
   void DataSourceAulaDataChange() { FollowTable(EntityTable::Rooms, true); }
-  // The session panel for a session or free text (-1 none), when the panel
-  // exists; the other side panels hidden.
+  // The session panel (made and docked in the main window's PanelInfo the
+  // first time) for a session or free text (-1 none), with this window's
+  // entity table and current cell; the other side panels hidden. On the
+  // comments page and the pages of teachers' figures, and with no session
+  // on a page of all teachers, groups or rooms or a report, the panel is
+  // hidden instead.
   void MostrarInfoSesion(int32_t session, int32_t freeText);
   // The selected cell of the timetable page shown; false on another page
   // or on no timetable cell.
@@ -270,7 +279,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ForgetDragUnlessHeld();
   // The held session's or free text's description in the main window's
   // status bar and the session panel.
-  void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);
+  static void ShowSessionTexts(const std::string& statusLine, const std::string& panelLine);
   // The texts of the held session, else of the held free text.
   void ShowHeldTexts();
 
@@ -288,8 +297,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ReportRowMoved(ReportTab tab);
   // The report row commands enabled as the solution and the data allow.
   void UpdateReportCommands();
-  // The connection distribution, subject colour, session and preference
-  // panels hidden.
+  // Every side panel hidden: the session panel and the data window's.
   void HideSidePanels();
   void CommentTyped();
   void NoteTyped();

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_entry_services.h"
@@ -53,7 +54,7 @@ const PopupItem kPopupItems[] = {
      ItemUse::Editing},
     {"MPoner", "&Pegar (Poner)", Qt::CTRL | Qt::Key_V, "SpeedButtonPoner", &TMarcoSoluc::MPonerClick,
      ItemUse::Editing},
-    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", nullptr, ItemUse::Always},
+    {"MEditar", "&Editar", Qt::CTRL | Qt::Key_E, "SpeedButtonEditar", &TMarcoSoluc::MEditarClick, ItemUse::Always},
     {"MFijar", "&Fijar", Qt::CTRL | Qt::Key_F, "SpeedButtonFijar", &TMarcoSoluc::MFijarClick, ItemUse::Editing},
     {"MFijarTodo", "Fijar &todo", Qt::CTRL | Qt::Key_T, "SpeedButtonfijartodo", &TMarcoSoluc::MFijartodoClick,
      ItemUse::Editing},
@@ -245,6 +246,27 @@ void TMarcoSoluc::MPonerClick() {
   if (outcome == PutAndGenerateDisplaced) StartGenerationRun("PonerDesplazadas");
   // The held session's position is no longer the one the status bar shows.
   ShowHeldTexts();
+  TimetableEdited();
+}
+
+void TMarcoSoluc::MEditarClick() {
+  int day = 0, slot = 0, entity = 0;
+  if (!currentGrid_ || !CeldaActual(day, slot, entity)) return;
+  // The grid waits while the editor is open.
+  currentGrid_->setEnabled(false);
+  int32_t session = SessionAtCell(entities_, entity, day, slot);
+  if (session < 0 && EditedSession >= 0 && EditedSession <= LastReadableSession() &&
+      Model().Sessions[EditedSession].PlacedCell == NotPlaced) {
+    session = EditedSession;
+  }
+  EditedSession = session;
+  EditedFreeText = Model().BuscarTextoLibre(day, slot, entities_, entity);
+  currentEntity_ = entity;
+  OpenSessionEditor(day, slot);
+  currentGrid_->setEnabled(true);
+  currentGrid_->setFocus(Qt::OtherFocusReason);
+  // The editor may have split sessions, reassigned them or written the
+  // cell's text.
   TimetableEdited();
 }
 

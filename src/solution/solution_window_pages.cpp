@@ -15,6 +15,7 @@
 #include "solution/rules/entity_rows.h"
 #include "solution/rules/grid_modes.h"
 #include "solution/rules/timetable_summary.h"
+#include "solution/session_panel_form.h"
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
 #include "storage/data_module.h"
@@ -109,12 +110,11 @@ void TMarcoSoluc::ShowSolutionButtons() {
                                                                   subPage == QLatin1String("TabProfDisp")));
   MainForm->SetCommandShown("SpeedButtonEditar", !withoutRows);
   MainForm->SetCommandShown("SpeedButtonCopiar", !withoutRows);
-  // On a report page they act on the current row of a list of sessions;
-  // the editor of a timetable cell is still to come.
+  // On a report page they act on the current row of a list of sessions.
   const bool sessionRows = ShownSessionReport() != nullptr;
   MainForm->SetCommandAvailable("SpeedButtonCopiar", timetable || sessionRows);
   MainForm->SetCommandAvailable("SpeedButtonEditar",
-                                sessionRows && HasSessionEditor() && Model().SolutionPresent && DataErrorFlag == 0);
+                                (timetable || sessionRows) && Model().SolutionPresent && DataErrorFlag == 0);
 }
 
 void TMarcoSoluc::PageControlOtrosChange() {
@@ -128,9 +128,6 @@ void TMarcoSoluc::PageControlOtrosEnter() {
 }
 
 void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
-  for (const char* panel : {"FormDistriConex", "FormColorNomAsg", "FormPref"}) {
-    if (QWidget* form = LiveForm(QString::fromLatin1(panel))) form->hide();
-  }
   const QString page = NameOf(pages_);
   const QString subPage = NameOf(otherPages_);
   bool wanted = page != QLatin1String("TabComent") &&
@@ -140,14 +137,28 @@ void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
     wanted = wanted && (page == QLatin1String("TabProfe") || page == QLatin1String("TabGrupo") ||
                         page == QLatin1String("TabAula"));
   }
-  QWidget* panel = LiveForm(QStringLiteral("FormInfoSesion"));
+  auto* panel = dynamic_cast<TFormInfoSesion*>(LiveForm(QStringLiteral("FormInfoSesion")));
   if (!wanted) {
-    if (panel) panel->hide();
+    HideSidePanels();
     return;
   }
+  if (!panel && MainForm) {
+    // One panel for every window, the main window's, in its side panel.
+    panel = new TFormInfoSesion(MainForm);
+    MainForm->Dock(panel, MainForm->PanelInfo());
+  }
+  if (MainForm) MainForm->HideInfoPanels(panel);
   CurrentFreeText = freeText;
   CurrentSession = session;
-  if (panel) panel->show();
+  if (panel) {
+    TranslateForm(*panel);
+    panel->TranslateCaptions();
+    panel->show();
+    panel->SetWindow(this);
+    int day = 0, slot = 0, entity = 0;
+    if (CeldaActual(day, slot, entity)) panel->SetClickedCell(entity, day, slot);
+    panel->ShowCurrentSession();
+  }
   MostrarResumen();
 }
 

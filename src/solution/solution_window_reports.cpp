@@ -21,6 +21,7 @@
 #include "solution/rules/entity_reports.h"
 #include "solution/rules/session_reports.h"
 #include "solution/rules/session_texts.h"
+#include "solution/session_editor_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
 #include "storage/settings_file.h"
@@ -45,7 +46,6 @@ constexpr int32_t kAlternateColour = 12972798;
 enum class RowItemUse {
   Always,   // copy
   Editing,  // edits or hands the row to the generator: a solution without data errors
-  Editor,   // as Editing, and only with the session editor
   Wizard,   // the generation wizard, when it can be opened
 };
 
@@ -62,7 +62,7 @@ const RowItem kRowItems[] = {
     {"PopupMenuSinColocar", "MCopiar1", "&Copiar", Qt::CTRL | Qt::Key_C, &TMarcoSoluc::MCopiar1Click,
      RowItemUse::Always},
     {"PopupMenuSinColocar", "MEditar2", "&Editar", Qt::CTRL | Qt::Key_E, &TMarcoSoluc::MEditar2Click,
-     RowItemUse::Editor},
+     RowItemUse::Editing},
     {"PopupMenuSinColocar", "MPonerGenerar", "&Poner (Generar)", Qt::CTRL | Qt::Key_G,
      &TMarcoSoluc::MPonerGenerarClick, RowItemUse::Editing},
     {"PopupMenuSinColocar", "MAsistentePonerGenerar", "&Asistente (Generar)", Qt::CTRL | Qt::Key_A, nullptr,
@@ -70,7 +70,7 @@ const RowItem kRowItems[] = {
     {"PopupMenuOtrosInformes", "MCopiar2", "&Copiar", Qt::CTRL | Qt::Key_C, &TMarcoSoluc::MCopiar1Click,
      RowItemUse::Always},
     {"PopupMenuOtrosInformes", "MEditar1", "&Editar", Qt::CTRL | Qt::Key_E, &TMarcoSoluc::MEditar2Click,
-     RowItemUse::Editor},
+     RowItemUse::Editing},
     {"PopupMenuOtrosInformes", "MMoverGenerar1", "&Mover (Generar)", Qt::CTRL | Qt::Key_G,
      &TMarcoSoluc::MMoverGenerarClick, RowItemUse::Editing},
     {"PopupMenuOtrosInformes", "MAsistenteMoverGenerar", "&Asistente (Generar)", Qt::CTRL | Qt::Key_A, nullptr,
@@ -109,7 +109,13 @@ TMarcoSoluc::SessionEditor& Editor() {
 
 void TMarcoSoluc::SetSessionEditor(SessionEditor editor) { Editor() = std::move(editor); }
 
-bool TMarcoSoluc::HasSessionEditor() { return static_cast<bool>(Editor()); }
+void TMarcoSoluc::OpenSessionEditor(int day, int slot) {
+  if (const SessionEditor& editor = Editor()) {
+    editor(*this, day, slot);
+  } else {
+    TFormEditarSesion1::Run(this, entities_, currentEntity_, day, slot);
+  }
+}
 
 // --- The pages and their grids ------------------------------------------------
 
@@ -198,7 +204,6 @@ void TMarcoSoluc::UpdateReportCommands() {
     switch (item.Use) {
       case RowItemUse::Always: break;
       case RowItemUse::Editing: available = editable; break;
-      case RowItemUse::Editor: available = editable && Editor(); break;
       case RowItemUse::Wizard: available = FindWindowLauncher("TFormAsistenteGenerar") != nullptr; break;
     }
     for (const auto& [name, action] : reportItems_) {
@@ -223,9 +228,7 @@ dbase::Table* TMarcoSoluc::ShownSessionReport() const {
 }
 
 void TMarcoSoluc::HideSidePanels() {
-  for (const char* panel : {"FormDistriConex", "FormColorNomAsg", "FormInfoSesion", "FormPref"}) {
-    if (QWidget* form = LiveForm(QString::fromLatin1(panel))) form->hide();
-  }
+  if (MainForm) MainForm->HideInfoPanels();
 }
 
 // --- Filling a page ------------------------------------------------------------
@@ -344,10 +347,10 @@ void TMarcoSoluc::MCopiar1Click() {
 
 void TMarcoSoluc::MEditar2Click() {
   const int32_t session = RowSession(ShownSessionReport());
-  if (session < 0 || !Editor()) return;
+  if (session < 0) return;
   EditedSession = session;
   EditedFreeText = -1;
-  Editor()(*this, 0, 0);
+  OpenSessionEditor(0, 0);
   // The row as it is now: the editor may have moved its session.
   MCopiar1Click();
 }

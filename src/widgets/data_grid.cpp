@@ -15,21 +15,13 @@
 #include "platform/user_interface.h"
 #include "widgets/data_grid_delegate.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/table_work.h"
+#include "widgets/typed_text.h"
 
 namespace {
 
-// Disables a table's controls for the life of the object.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsDisabled() { table_.EnableControls(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
- private:
-  dbase::Table& table_;
-};
+const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
 
 }  // namespace
 
@@ -372,6 +364,32 @@ bool DataGrid::OrderByField(std::string_view field) {
     name = found->name;
   }
   return RunTableWork([&] { table->SetIndexName(name); });
+}
+
+bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
+  if (!model_ || model_->CursorRow() < 0 || !SetCurrentField(field)) return false;
+  const int column = currentIndex().column();
+  const DataGridColumn& spec = columns_[static_cast<std::size_t>(column)];
+  const dbase::FieldDef* def = model_->FieldOf(column);
+  std::string bytes;
+  if (!TakeTypedText(text, bytes)) return false;
+  const std::optional<std::string> typed =
+      Editable() && def && (model_->flags(currentIndex()) & Qt::ItemIsEditable)
+          ? TypedFieldText(bytes, [this](char& key) { return FilterKey(key); }, spec.Picture,
+                           dbase::IsNumericType(def->type))
+          : std::nullopt;
+  const bool listed = !spec.ItemsOnly || (typed && std::find(spec.Items.begin(), spec.Items.end(), *typed) != spec.Items.end());
+  if (!typed || static_cast<int>(typed->size()) > def->width || !listed) {
+    // The title as one line; a column without one goes by its field.
+    std::string title = spec.Field;
+    if (!spec.Title.isEmpty()) {
+      static_cast<void>(platform::FromQString(QString(spec.Title).replace(QLatin1Char('~'), QLatin1Char(' ')), title));
+    }
+    platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, title, bytes),
+                               platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    return false;
+  }
+  return model_->WriteText(model_->CursorRow(), column, platform::ToQString(*typed));
 }
 
 // The current cell goes to the cursor's row, keeping its column.
@@ -802,7 +820,7 @@ void DataGrid::SelectRangeByNumber(std::string_view numberField) {
     const double n0 = table.GetNumber(numberField);
     const Bookmark first = selected_.front();
     const Bookmark last = selected_.back();
-    ControlsDisabled disabled(table);
+    const dbase::ControlsOff disabled(table);
     if (table.BookmarkData(first).Number(numberField) <= n0) {
       if (!table.GotoBookmark(first)) return;
       for (;;) {

@@ -112,6 +112,14 @@ class DataGrid : public QTableView {
   // Orders the table by the index of `field` (a click on a title usually
   // does); false, and the order unchanged, when the table has no such index.
   bool OrderByField(std::string_view field);
+  // Writes `text` into the current row's cell of `field` as typing it into
+  // the cell would (the column becomes the current one): every character
+  // through the key handler, a number column only numbers, the column's
+  // picture and fixed list, the field's width, then the cell written as the
+  // user's edit is (the code page, the column's range, OnFieldChanged); the
+  // row is posted when the cursor leaves it. False, after a message, when
+  // the cell does not take the text; the row stays as it was.
+  bool TypeIntoCell(std::string_view field, const QString& text);
 
   // --- The selection.
   const std::vector<Bookmark>& SelectedList() const { return selected_; }

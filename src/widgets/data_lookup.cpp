@@ -220,6 +220,8 @@ LookupEdit::LookupEdit(DataLookup* lookup, QWidget* parent) : QLineEdit(parent),
 
 bool LookupEdit::OpenList() {
   if (!lookup_) return false;
+  if (lookup_->OnDropDown) (void)RunTableWork([&] { lookup_->OnDropDown(*lookup_); });
+  if (!lookup_) return false;
   std::string current;
   if (!platform::FromQString(text(), current)) current.clear();
   const std::optional<std::string> chosen = lookup_->Choose(this, current);

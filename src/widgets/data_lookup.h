@@ -59,6 +59,8 @@ class DataLookup : public QObject {
   // The edit of the look-up took the focus: the window may switch the
   // look-up table or filter it before the list is shown.
   std::function<void(DataLookup& lookup)> OnEnter;
+  // The list of an edit is about to drop down.
+  std::function<void(DataLookup& lookup)> OnDropDown;
   // The list closed. `chosen`: the user chose a row; the look-up table's
   // cursor is on it and the edited field already holds its value.
   // `fillTable` is the table being edited (none for a free edit).

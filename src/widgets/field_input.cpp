@@ -7,6 +7,25 @@
 #include "platform/qt/qt_text.h"
 #include "widgets/table_work.h"
 
+namespace {
+
+// What a number field takes from the keyboard.
+bool NumberKey(char byte) { return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.'; }
+
+}  // namespace
+
+std::optional<std::string> TypedFieldText(std::string_view text, const std::function<bool(char&)>& keyHandler,
+                                          const std::string& picture, bool numeric) {
+  std::string taken;
+  for (char byte : text) {
+    if (keyHandler && !keyHandler(byte)) return std::nullopt;
+    if (byte == 0 || (numeric && !NumberKey(byte))) return std::nullopt;
+    taken += byte;
+  }
+  if (!platform::EditPicture(picture).AcceptsPrefix(taken)) return std::nullopt;
+  return taken;
+}
+
 FieldKeyFilter::FieldKeyFilter(QLineEdit* edit, std::function<bool(char&)> keyHandler, const std::string& picture,
                                bool numeric)
     : QObject(edit), edit_(edit), keyHandler_(std::move(keyHandler)), picture_(picture), numeric_(numeric) {
@@ -28,7 +47,7 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   }
   if (keyHandler_ && !keyHandler_(byte)) return true;
   if (byte == 0) return true;
-  if (numeric_ && !((byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.')) {
+  if (numeric_ && !NumberKey(byte)) {
     QApplication::beep();
     return true;
   }

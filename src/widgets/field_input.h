@@ -8,11 +8,21 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/edit_picture.h"
 
 class QLineEdit;
+
+// A whole text (Windows-1252) put into a field as if it were typed into its
+// empty edit character by character: each byte through `keyHandler` (which
+// may change it; dropping one refuses the whole text), a number field only
+// digits, a sign and a decimal point, every character still fitting the
+// picture. The text as the field takes it, or nothing when refused.
+std::optional<std::string> TypedFieldText(std::string_view text, const std::function<bool(char&)>& keyHandler,
+                                          const std::string& picture, bool numeric);
 
 class FieldKeyFilter : public QObject {
  public:

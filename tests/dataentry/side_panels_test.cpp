@@ -22,6 +22,7 @@
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
 #include "dataentry/preference_editor.h"
+#include "dataentry/recording_preference_editor.h"
 #include "dataentry/subject_colour_panel_form.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/session_rings.h"
@@ -37,30 +38,12 @@
 
 namespace {
 
-// The editor of the planning room stands in as a recording one.
-class RecordingEditor : public Form<QWidget>, public PreferenceEditor {
- public:
-  explicit RecordingEditor(QWidget* owner) : Form(owner, "FormPref", "Preferencias") {}
-  QWidget* Widget() override { return this; }
-  void LoadGrids() override { Loads.push_back(Slots); }
-  std::vector<PreferenceSlots> Loads;
-};
-
 // The flexible connection the tests add to the school: two lessons on level
 // 1, one on level 2, each of its own group and teacher.
 constexpr int kFlexible = 600;
 
-class SidePanelsTest : public DataWindowFixture<> {
+class SidePanelsTest : public RecordingEditorFixture {
  protected:
-  void SetUp() override {
-    DataWindowFixture::SetUp();
-    SetPreferenceEditorFactory([](QWidget* owner) { return new RecordingEditor(owner); });
-  }
-  void TearDown() override {
-    DataWindowFixture::TearDown();
-    SetPreferenceEditorFactory({});
-  }
-
   // small-school with three rooms, a line in two of them (its AULA2 the
   // laboratory) and the flexible connection.
   void OpenSmallSchool(std::function<void(TimetableModel&)> more = {}) {
@@ -82,7 +65,7 @@ class SidePanelsTest : public DataWindowFixture<> {
     });
   }
 
-  RecordingEditor* Editor() const { return dynamic_cast<RecordingEditor*>(data_->FormPref()); }
+  RecordingPreferenceEditor* Editor() const { return dynamic_cast<RecordingPreferenceEditor*>(data_->FormPref()); }
 
   static bool Shown(QWidget* panel) { return panel && panel->isVisible(); }
 
@@ -177,7 +160,7 @@ TEST_F(SidePanelsTest, TheEditorIsFedTheRowShown) {
     m.Parameters.LockEntityNames = 1;
   });
   ClickTab(DataPage::TabProfes);
-  RecordingEditor* editor = Editor();
+  RecordingPreferenceEditor* editor = Editor();
   ASSERT_NE(editor, nullptr);
   dbase::Table& teachers = DataMod->TablaProf;
   GoTo(teachers, "ABREV", "*");

@@ -78,10 +78,11 @@ const Expected kCommands[] = {
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
-    // The data workspace's edit commands, still to come: disabled in both.
+    // The data workspace's edit commands: find in the data workspace only,
+    // the others still to come and disabled in both.
     {"MCortar", kOff, kOff}, {"MCopiar", kOff, kOff}, {"MPegar", kOff, kOff}, {"MBorrar", kOff, kOff},
     {"MInsertar", kOff, kOff}, {"MSuprimirLinea", kOff, kOff}, {"MRecuperarLinea", kOff, kOff},
-    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", kOff, kOff},
+    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
     {"MEnviaraDepart", kOff, kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
@@ -93,7 +94,7 @@ const Expected kCommands[] = {
     // The active solution window, from wherever the command comes.
     {"MPonerActual", "MarcoSoluc.MPonerGenerarClick", "MarcoSoluc.MPonerGenerarClick"},
     {"MMoverActual", "MarcoSoluc.MMoverGenerarClick", "MarcoSoluc.MMoverGenerarClick"},
-    {"SpeedButtonEditar", "MarcoSoluc.MEditar2Click", "MarcoSoluc.MEditar2Click"},
+    {"SpeedButtonEditar", "MarcoSoluc.MEditarClick", "MarcoSoluc.MEditarClick"},
     {"SpeedButtonCopiar", "MarcoSoluc.MCopiarClick", "MarcoSoluc.MCopiarClick"},
     {"SpeedButtonQuitar", "MarcoSoluc.MQuitarClick", "MarcoSoluc.MQuitarClick"},
     {"SpeedButtonPoner", "MarcoSoluc.MPonerClick", "MarcoSoluc.MPonerClick"},

@@ -64,6 +64,7 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
   }
   void Renumerar() override { Log("Renumerar"); }
   void CargarAsig() override { Log("CargarAsig"); }
+  void MBuscarClick() override { Log("MBuscarClick"); }
 
  private:
   void Log(const char* call) { log_.push_back("MarcoDatos." + std::string(call)); }
@@ -110,6 +111,7 @@ class SolutionWindowDouble : public Form<QWidget>, public SolutionWorkspaceWindo
   void MFijarhorarioClick() override { Log("MFijarhorarioClick"); }
   void MMarcarClick() override { Log("MMarcarClick"); }
   void MMarcartodoClick() override { Log("MMarcartodoClick"); }
+  void MEditarClick() override { Log("MEditarClick"); }
   void MCopiar1Click() override { Log("MCopiar1Click"); }
   void MEditar2Click() override { Log("MEditar2Click"); }
   void MPonerGenerarClick() override { Log("MPonerGenerarClick"); }

@@ -315,7 +315,7 @@ TEST_F(SolutionEditingTest, WithoutASolutionOrWithDataErrorsThePopupOffersOnlyCo
     std::vector<std::string> enabled;
   } cases[] = {
       {"a solution", true, 0,
-       {"MCopiar", "MQuitar", "MPoner", "MFijar", "MFijarTodo", "MFijarHorario", "MMarcar", "MMarcarTodo",
+       {"MCopiar", "MQuitar", "MPoner", "MEditar", "MFijar", "MFijarTodo", "MFijarHorario", "MMarcar", "MMarcarTodo",
         "MPermutar", "MIntercambiar", "MMoverGenerar", "MAsistenteMoverGenerar2"}},
       {"no solution", false, 0, {"MCopiar", "MAsistenteMoverGenerar2"}},
       {"data errors", true, 1, {"MCopiar", "MAsistenteMoverGenerar2"}},
@@ -389,7 +389,7 @@ TEST_F(SolutionEditingTest, ACopiedFreeTextIsPutAloneAtAnotherCell) {
   QTest::keyClick(grid_, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(EditedSession, -1);
   EXPECT_EQ(EditedFreeText, 0);
-  EXPECT_TRUE(window_->StatusSession()->text().contains("Texto: Tutor"));
+  EXPECT_TRUE(window_->StatusSession()->text().contains("Texto: Tutor")) << window_->StatusSession()->text().toStdString();
   QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, At(4, 5));
   QTest::keyClick(grid_, Qt::Key_V, Qt::ControlModifier);
   const int copy = Model().BuscarTextoLibre(4, 10, EntityTable::Teachers, 0);

@@ -219,21 +219,20 @@ TEST_F(SolutionReportsTest, RowCommandsNeedARowAndASolution) {
 // "&Poner (Generar)" take the row's session, from the menu, its keys and
 // the main window's buttons.
 TEST_F(SolutionReportsTest, TheSelectedRowIsTheSessionOfTheCommands) {
-  InfoPanelDouble panel;
   std::vector<std::string> edits;
   TMarcoSoluc::SetSessionEditor([&](TMarcoSoluc& window, int day, int slot) {
     edits.push_back(std::to_string(EditedSession) + " " + std::to_string(window.Tag) + " " + std::to_string(day) + " " +
                     std::to_string(slot));
   });
   TMarcoSoluc* window = SchoolWithATimetable();
-  // Docked as the session panel is.
-  panel.setParent(window_->PanelInfo());
   ShowPage(window, "TabSinColocar");
   dbase::Table& table = DataMod->TablaSinColocar;
   EXPECT_EQ(Positions(table), unplaced_);
   EXPECT_EQ(CurrentSession, unplaced_[0]);
-  EXPECT_TRUE(panel.isVisible());
-  EXPECT_EQ(panel.Hours(), "") << "the summary is no row's";
+  ASSERT_NE(Panel(), nullptr);
+  EXPECT_EQ(Panel()->parentWidget(), window_->PanelInfo());
+  EXPECT_TRUE(Panel()->isVisibleTo(window_.get()));
+  EXPECT_EQ(Hours(), "") << "the summary is no row's";
 
   DataGrid* grid = window->ReportGrid(ReportTab::SinColocar);
   grid->setFocus();

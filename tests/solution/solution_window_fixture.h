@@ -1,6 +1,6 @@
 // The solution windows in the main window that hosts them, over a fresh
 // StartFolder: the teachers', groups' and rooms' tables written as the data
-// window writes them, and the session panel as far as the windows fill it.
+// window writes them, and the session panel the windows fill.
 #pragma once
 
 #include <QLabel>
@@ -16,23 +16,12 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "shell/workspace_doubles.h"
+#include "solution/session_panel_form.h"
 #include "solution/solution_window.h"
+#include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "support/model_fixture.h"
 #include "support/ui/ui_harness.h"
-
-// The session panel as far as the summary needs it: its hours label.
-class InfoPanelDouble : public Form<QWidget> {
- public:
-  InfoPanelDouble() : Form(nullptr, "FormInfoSesion", "Sesión") {
-    hours_ = Named<QLabel>(this, "labHoras");
-    hours_->setText("-");
-  }
-  QString Hours() const { return hours_->text(); }
-
- private:
-  QLabel* hours_;
-};
 
 // One row of a working table: its ID and abbreviation (ToBeChosen and "*"
 // for the undetermined teacher or room).
@@ -122,6 +111,19 @@ class SolutionWindowFixture : public ShellFixture {
     }
   }
 
+  // The small real school, placed by the generator (seed 1), with its
+  // tables written.
+  void SolvedSmallSchool() {
+    ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+    HeadlessRunHost host;
+    host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
+    SetRunHost(&host);
+    InjectRandomSeed(1);
+    ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+    SetRunHost(nullptr);
+    WriteModelTables();
+  }
+
   TMarcoSoluc* Window(int slot) const { return dynamic_cast<TMarcoSoluc*>(window_->ListaMarcoSoluc(slot)); }
   void ShowPage(TMarcoSoluc* window, const char* page) {
     window->PageControl()->setCurrentWidget(FindNamed<QWidget>(window, page));
@@ -136,6 +138,10 @@ class SolutionWindowFixture : public ShellFixture {
     window_->LayoutClick(window_->Command("SBLayout1"));
   }
   bool ButtonShown(const char* name) const { return window_->Command(name)->isVisible(); }
+  // The session panel the solution windows dock in the main window, and
+  // the summary it shows.
+  static TFormInfoSesion* Panel() { return dynamic_cast<TFormInfoSesion*>(LiveForm(QStringLiteral("FormInfoSesion"))); }
+  static QString Hours() { return Panel() ? Panel()->LabHoras()->text() : QString(); }
 
   bool autoReorganise_ = true;
 };

@@ -84,9 +84,10 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   }
   // The cell commands act on a timetable: without one they are disabled,
   // with one they are enabled; the copy to the clipboard is there either
-  // way, and the command still to come stays disabled all the same.
+  // way.
   const char* const cellCommands[] = {"SpeedButtonQuitar", "SpeedButtonPoner", "SpeedButtonFijar",
-                                      "SpeedButtonMarcar", "SpeedButtonPermutar", "SpeedButtonIntercambiar"};
+                                      "SpeedButtonMarcar", "SpeedButtonPermutar", "SpeedButtonIntercambiar",
+                                      "SpeedButtonEditar"};
   ASSERT_FALSE(Model().SolutionPresent);
   for (const char* command : cellCommands) EXPECT_FALSE(window_->Command(command)->isEnabled()) << command;
   EXPECT_TRUE(window_->Command("SpeedButtonCopiaClip")->isEnabled());
@@ -94,7 +95,6 @@ TEST_F(SolutionWindowTest, EachPageShowsItsViewAndTheButtonsThatActOnIt) {
   window->FormActivate();
   for (const char* command : cellCommands) EXPECT_TRUE(window_->Command(command)->isEnabled()) << command;
   EXPECT_TRUE(window_->Command("SpeedButtonCopiaClip")->isEnabled());
-  EXPECT_FALSE(window_->Command("SpeedButtonEditar")->isEnabled());
   Model().SolutionPresent = false;
   window->FormActivate();
 
@@ -230,7 +230,6 @@ TEST_F(SolutionWindowTest, EnteringWithDataErrorsSendsTheFocusBack) {
 // closed window 0 is never read.
 TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   SmallSchool();
-  InfoPanelDouble panel;
   ShowMainWindow();
   window_->OpenSolutionWorkspace();
   window_->OpenSolutionWorkspace();
@@ -256,7 +255,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
 
   const auto summaryOf = [&](TMarcoSoluc* asking) {
     asking->MostrarResumen();
-    return panel.Hours().section('\n', 0, 0).toStdString();
+    return Hours().section('\n', 0, 0).toStdString();
   };
   EXPECT_EQ(summaryOf(floating), "Profesor: Ana Ruiz") << "window 0 while no floating window is active";
   // The offscreen platform activates a window of the program's own only
@@ -270,7 +269,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   TimetableGrid* groups = floating->CurrentGrid();
   QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->Geometry().CellRect(1, 2).center());
   EXPECT_EQ(floating->CurrentEntity(), 1);
-  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Grupo: 1B");
+  EXPECT_EQ(Hours().section('\n', 0, 0).toStdString(), "Grupo: 1B");
   ShowPage(floating, "TabProfe");
 
   // Window 0 closed: only an active floating window has a summary.
@@ -281,7 +280,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   floating->MostrarResumen();
-  EXPECT_EQ(panel.Hours().section('\n', 0, 0).toStdString(), "Profesor: Luis Gil") << "left as it was";
+  EXPECT_EQ(Hours().section('\n', 0, 0).toStdString(), "Profesor: Luis Gil") << "left as it was";
 }
 
 // "Mover (Generar)" hands the session of the current cell to the generator;
@@ -325,15 +324,8 @@ TEST_F(SolutionWindowTest, TheGeneratorCommandsTakeTheSessionShown) {
 
 // A real school placed by the generator, as the user then sees it.
 TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
-  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
-  HeadlessRunHost host;
-  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
-  SetRunHost(&host);
-  InjectRandomSeed(1);
-  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  SetRunHost(nullptr);
-  WriteModelTables();
-  InfoPanelDouble panel;
+  SolvedSmallSchool();
+  if (HasFatalFailure()) return;
   window_->OpenSolutionWorkspace();
   ShowMainWindow();
   window_->LayoutClick(window_->Command("SBLayout3"));
@@ -374,7 +366,7 @@ TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
   window->MostrarResumen();
   char figure[32];
   std::snprintf(figure, sizeof figure, "Puestas: %.1f ", placed * 0.5);
-  EXPECT_TRUE(panel.Hours().contains(QString::fromLatin1(figure))) << panel.Hours().toStdString();
+  EXPECT_TRUE(Hours().contains(QString::fromLatin1(figure))) << Hours().toStdString();
 
   // Every teacher but the undetermined one has a row.
   ShowPage(window, "TabProfes");

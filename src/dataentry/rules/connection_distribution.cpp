@@ -451,41 +451,41 @@ bool ConnectionDistribution::ShownForFlexible(const ConnectionCell& cell) const 
   return session && session->Connection == connection_ && session->FlexibleConnection != NoEntry;
 }
 
-DistributionCellLook ConnectionDistribution::CellLook(int column, int row, bool selected) const {
-  DistributionCellLook look;
+ConnectionGridCell ConnectionDistribution::CellLook(int column, int row, bool selected) const {
+  ConnectionGridCell look;
   if (!Shown() || column < 0 || row < 0) return look;
   if (row == 0) {
     if (column == 0) return look;
     const std::string number = (column < 10 ? " " : "") + std::to_string(column);
-    look.Text = number.substr(0, 2);
+    look.Letters = number.substr(0, 2);
     const bool even = column % 2 == 0;
-    look.Background = even ? DistributionWhite : DistributionGrey;
-    look.TextColour = even ? DistributionGrey : DistributionWhite;
+    look.Background = even ? GridWhite : SummaryGrey;
+    look.LetterColour = even ? SummaryGrey : GridWhite;
     return look;
   }
   const ConnectionRecord* record = Record();
   if (row == 1) {
-    look.Background = DistributionGrey;
+    look.Background = SummaryGrey;
     if (column == 0 || !record) return look;
     const ConnectionCell* summary = Model().GetConnectionCell(connection_, record->Rows, column - 1);
     if (!summary || summary->Length == NoByte) return look;
-    look.Background = summary->Length % 2 != 0 ? DistributionWhite : DistributionBlack;
+    look.Background = summary->Length % 2 != 0 ? GridWhite : GridBlack;
     const ConnectionCell* next = Model().GetConnectionCell(connection_, record->Rows, column);
-    look.JoinedRight = next && next->Length == summary->Length;
+    look.Joined = next && next->Length == summary->Length;
     return look;
   }
   const int layoutRow = row - HeaderRows;
   if (column == 0) {
     const bool even = row % 2 == 0;
-    look.Background = even ? DistributionWhite : DistributionGrey;
-    look.TextColour = even ? DistributionGrey : DistributionWhite;
-    if (Flexible() && layoutRow == currentLevelRow_) look.TextColour = DistributionRed;
+    look.Background = even ? GridWhite : SummaryGrey;
+    look.LetterColour = even ? SummaryGrey : GridWhite;
+    if (Flexible() && layoutRow == currentLevelRow_) look.LetterColour = CurrentLevelRed;
     for (int k = 0; k < LayoutColumns(); ++k) {
       const ConnectionCell* cell = Cell(layoutRow, k);
       if (!HoldsLine(cell)) continue;
       const SubjectLineRecord* line = LineOf(cell->Line);
       const int level = line && line->NIVELCON != NoEntry ? line->NIVELCON : row - 1;
-      look.Text = std::to_string(level).substr(0, 2);
+      look.Letters = std::to_string(level).substr(0, 2);
       break;
     }
     return look;
@@ -495,13 +495,13 @@ DistributionCellLook ConnectionDistribution::CellLook(int column, int row, bool 
   if (const SubjectLineRecord* line = HoldsLine(cell) ? LineOf(cell->Line) : nullptr) {
     if (const SubjectNameRecord* subject = Model().GetSubjectName(line->SubjectNameIndex)) {
       look.Background = subject->COLORFONDO;
-      look.TextColour = subject->COLORFUENT;
-      look.Text = std::string(FieldText(subject->ABREV).substr(0, 2));
+      look.LetterColour = subject->COLORFUENT;
+      look.Letters = std::string(FieldText(subject->ABREV).substr(0, 2));
     }
-    look.JoinedRight = cell->BlockPosition < cell->BlockCount - 1;
+    look.Joined = cell->BlockPosition < cell->BlockCount - 1;
   }
-  if (Flexible() && selected) std::swap(look.Background, look.TextColour);
-  look.PlacedMark = Placed(cell) && !ShownForFlexible(*cell);
+  if (Flexible() && selected) std::swap(look.Background, look.LetterColour);
+  look.Placed = Placed(cell) && !ShownForFlexible(*cell);
   return look;
 }
 

@@ -19,24 +19,11 @@
 #include <vector>
 
 #include "engine/model/model_records.h"
+#include "solution/rules/connection_grid_plan.h"
 
-// Colour values as the records keep them (0x00BBGGRR).
-inline constexpr int32_t DistributionWhite = 0xFFFFFF;
-inline constexpr int32_t DistributionBlack = 0x000000;
-inline constexpr int32_t DistributionGrey = 8421504;
-inline constexpr int32_t DistributionRed = 0x0000FF;
-
-// What one cell of the panel's grid shows.
-struct DistributionCellLook {
-  int32_t Background = DistributionWhite;
-  int32_t TextColour = DistributionBlack;
-  // At most two characters, Windows-1252.
-  std::string Text;
-  // Drawn over the grid line on its right, so that a block reads as one bar.
-  bool JoinedRight = false;
-  // The cell's session is placed: a white top with a red line under it.
-  bool PlacedMark = false;
-};
+// The current level row's label (a colour value, 0x00BBGGRR); the other
+// colours are the connection grid's.
+inline constexpr int32_t CurrentLevelRed = 0x0000FF;
 
 class ConnectionDistribution {
  public:
@@ -124,7 +111,7 @@ class ConnectionDistribution {
   // --- What the grid shows.
   // The look of grid cell (column, row); `selected` tells whether it is the
   // grid's current cell.
-  DistributionCellLook CellLook(int column, int row, bool selected) const;
+  ConnectionGridCell CellLook(int column, int row, bool selected) const;
   // "Día: d, Hora: h" of the grid cell's placed session; empty when it is
   // not placed, or when it is shown as the normal connection of a session of
   // a flexible one.

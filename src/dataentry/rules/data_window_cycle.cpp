@@ -102,20 +102,6 @@ void TakeImportedPreferences(const dbase::Table& table, Record record) {
 
 const char* DataPageName(DataPage page) { return kPageNames[static_cast<int>(page)]; }
 
-std::string SortTitleSuffix(std::string_view column, std::string_view sortField) {
-  struct Fields {
-    const char* column;
-    const char* number;
-  };
-  static constexpr Fields kColumns[] = {{"PROF", "PROFN"}, {"GRUP", "GRUPN"}, {"AULA0", "AULAN"}};
-  for (const Fields& fields : kColumns) {
-    if (!platform::EqualsNoCaseCp1252(column, fields.column)) continue;
-    if (platform::EqualsNoCaseCp1252(sortField, fields.column)) return "~(abr)";
-    if (platform::EqualsNoCaseCp1252(sortField, fields.number)) return "~(num)";
-  }
-  return {};
-}
-
 void OrderTableBy(dbase::Table& table, std::string_view field) {
   if (field.empty() || !table.Active() || table.FieldIndex(field) < 0) return;
   std::string name(field);

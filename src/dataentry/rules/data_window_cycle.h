@@ -64,6 +64,12 @@ extern std::array<std::string, 8> GridSortFields;
 // nothing otherwise.
 std::string SortTitleSuffix(std::string_view column, std::string_view sortField);
 
+// Whether the title of `column` shows that its grid is ordered by
+// `sortField`: the column of that field, or, in a grid of subject lines, the
+// teacher, group or first room column while the lines are ordered by its
+// abbreviation or its number.
+bool SortColumnTitle(std::string_view column, std::string_view sortField, bool lineGrid);
+
 // Orders a table by the index of a field; nothing when the table has no
 // such index (or the field is empty).
 void OrderTableBy(dbase::Table& table, std::string_view field);
@@ -123,6 +129,22 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // N of ActiveDataSet numbered 1, 2, 3 ... in its present order; nothing
   // without one or on an empty table.
   virtual void Renumerar();
+
+  // --- The grids' orders (grid_orders.cpp).
+  // The GridSortFields entry of the page's grid; -1 for a page without one.
+  static int SortEntryOf(DataPage page);
+  // The field the grid of the page shown is ordered by; empty on a page
+  // without a grid.
+  std::string ShownSortField() const;
+  // A click on the title of `field` in the page's grid: ActiveDataSet
+  // ordered by the field's index (kept as it is when there is none), the
+  // field kept as the page's sort field, the table numbered 1, 2, 3 ... in
+  // its new order and stored again into the model in that order, then
+  // checked; the error list starts afresh. On a grid of subject lines the
+  // teacher, group and first room columns order by their abbreviation and,
+  // clicked again, by their number. Nothing on "N" or without a table. The
+  // field the table is ordered by now; empty when nothing happened.
+  std::string OrderByTitle(std::string_view field);
   // The line view (TablaAsigEstruct) unfiltered and open, and the entity
   // table of `kind` as EntityTable, before an entity table is committed.
   void PrepareLineView(::EntityTable kind);
@@ -156,7 +178,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void GuardarFilaAsigProf(int index, const dbase::RecordView& row);
   virtual void CargarConex();
   // The department lines are the department tab's own; until it exists
-  // their table is only opened, and nothing is committed from it.
+  // their table is only opened, and nothing is committed from it (neither
+  // by a commit nor after a new order of its grid).
   virtual void CargarAsigDepart();
   virtual void GuardarAsigDepart() {}
 
@@ -168,9 +191,13 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // page's.
   void ShowEntityLines(::EntityTable kind);
   // The current row of the entity's table moved: the line view follows it
-  // (a line being typed there posted first). Nothing unless the page of the
-  // entity is the one shown, nor while the hooks or the refresh are held,
-  // nor while a row is being inserted by its hook.
+  // (a line being typed there posted first), the solution window follows
+  // it ("Sincro"), the keys are resolved, and, when the row is another than
+  // the one shown last, what depends on the row is shown for it
+  // (EntityRowShown) once. Nothing unless the page of the entity is the one
+  // shown, nor while the hooks or the refresh are held, nor while a row is
+  // being inserted by its hook; only the line view while the entity tables
+  // are being reordered (SyncInProgress).
   void EntityRowChanged(::EntityTable kind);
   // "Ordenar por:": the entity table, its list view, its scratch copy and
   // the solution windows' cursors ordered by the index of the button's
@@ -294,6 +321,14 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual std::vector<dbase::Table*> SolutionTables(::EntityTable /*kind*/) { return {}; }
   // Whether a solution window floats beside the main window (slots 1 to 9).
   virtual bool FloatingSolutionWindowOpen() const { return false; }
+  // The solution window beside the data follows the entity's row
+  // ("Sincro"): its own table of the entity goes to `abbrev`, while Sincro
+  // is checked and its page shows that entity. Asked only while no solution
+  // window floats, and never for the "*" teacher or room.
+  virtual void FollowInSolutionWindow(::EntityTable /*kind*/, const std::string& /*abbrev*/) {}
+  // The entity's page shows another row than before (or the page was
+  // shown): what depends on the row is shown for it.
+  virtual void EntityRowShown(::EntityTable /*kind*/) {}
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
   // The field of the selected column of the grid shown; empty without one.
@@ -305,6 +340,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void StoreComment();
   void StoreComment(const std::string& text);
   std::string CommentText() const;
+  // An edit is being carried into the model, or a line view refiltered for
+  // the row shown: the tables move by the window's own hand.
+  bool StoringRow() const { return storingRow_; }
 
  private:
   void LoadEntities(::EntityTable kind);
@@ -327,10 +365,17 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
 
   void FilterEntityLines(::EntityTable kind);
   [[nodiscard]] bool RowChangeAllowed() const;
+  // The row of the entity's table the page last showed what depends on it
+  // for (its record number; -1 for none yet).
+  long long& LastShownRow(::EntityTable kind) { return lastShownRow_[static_cast<std::size_t>(kind)]; }
+  // The keys resolved with the connection the connections page shows laid
+  // out afresh: after a line edited there.
+  void ResolveKeysLayingOutShownConnection();
 
   TDataMod& data_;
   DataPage page_ = DataPage::TabNomAsg;
   bool shownFlexible_ = false;
+  std::array<long long, 3> lastShownRow_{-1, -1, -1};
   // An edit being carried into the model: what it moves is not heard.
   bool storingRow_ = false;
   // Tables whose last load failed: committing them would empty the model.
@@ -342,7 +387,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void ListenToRows();
   void StopListeningToRows();
   void RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification);
-  void RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted);
+  // `changed`: the row holds other values than before its edit (a new row
+  // always does); only then is the data set edited.
+  void RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted, bool changed);
   void NamePosted(int id, const dbase::RecordView& row);
   void EntityPosted(::EntityTable kind, int id, const dbase::RecordView& row);
   void LinePosted(dbase::Table& table, int id, dbase::Table::Bookmark posted);
@@ -350,4 +397,12 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // filtered or loaded again.
   void EndLineEdits();
   std::vector<std::pair<dbase::Table*, int>> listeners_;
+  // The row each heard table is editing, as it was stored when the edit
+  // began.
+  struct EditStart {
+    const dbase::Table* Table = nullptr;
+    dbase::Table::Bookmark Row = 0;
+    std::string Values;
+  };
+  std::vector<EditStart> editStarts_;
 };

@@ -514,6 +514,8 @@ void DataWindowCycle::LoadEntities(::EntityTable kind) {
   }
   d.VaciarTabla(table);
   table.Open();
+  // Record numbers start again: no row of the new table has been shown.
+  LastShownRow(kind) = -1;
   {
     ControlsOff off(table);
     HooksOff quiet(d);

@@ -87,6 +87,11 @@ void OpenIfClosed(dbase::Table& table) {
   if (!table.Active()) table.Open();
 }
 
+// The row an entity page shows: its record number, 0 on an empty table.
+long long ShownRow(const dbase::Table& entities) {
+  return entities.Active() && !entities.IsEmpty() ? static_cast<long long>(entities.RecNo()) : 0;
+}
+
 // The entity tables change order: the windows that follow them do not
 // move meanwhile.
 class SyncGuard {
@@ -294,6 +299,8 @@ void DataWindowCycle::ShowEntityLines(::EntityTable kind) {
   EntityTable = &EntityTableOf(d, kind);
   EntityRecords = &Model().Table(kind);
   FilterEntityLines(kind);
+  LastShownRow(kind) = ShownRow(*EntityTable);
+  EntityRowShown(kind);
 }
 
 // The line view on the lines of the entity's current row, in the page's
@@ -321,10 +328,21 @@ void DataWindowCycle::EntityRowChanged(::EntityTable kind) {
   const long long id = entities.IsEmpty() || entities.IsBlank("ID") ? -1 : entities.GetInteger("ID");
   if (entities.State() == dbase::TableState::Insert && id != d.InsertingSlot) return;
   EndLineEdits();
-  const dataentry::FlagHeld storing(storingRow_);
-  FilterEntityLines(kind);
-  if (d.SyncInProgress != 0) return;
-  ResolveKeys();
+  {
+    const dataentry::FlagHeld storing(storingRow_);
+    FilterEntityLines(kind);
+    if (d.SyncInProgress != 0) return;
+    const std::string abbrev = entities.IsEmpty() ? std::string() : entities.GetText("ABREV");
+    // The "*" teacher or room has no timetable to show.
+    const bool pseudo = kind != ::EntityTable::Groups && abbrev == "*";
+    if (!entities.IsEmpty() && !pseudo && !FloatingSolutionWindowOpen()) FollowInSolutionWindow(kind, abbrev);
+    ResolveKeys();
+  }
+  // An edit of the row shown changes nothing that depends on the row.
+  const long long row = ShownRow(entities);
+  if (LastShownRow(kind) == row) return;
+  LastShownRow(kind) = row;
+  EntityRowShown(kind);
 }
 
 void DataWindowCycle::OrderEntities(::EntityTable kind, int tag) {

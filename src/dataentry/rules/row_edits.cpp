@@ -5,20 +5,27 @@
 // names the record. Until then the model holds the row as it was, so a
 // cancelled edit has nothing to undo, and a save first ends the edits
 // pending (CommitPendingEdits).
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dataentry/rules/data_window_cycle.h"
 #include "dataentry/rules/entity_pages.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "engine/preparation/connection_layout.h"
 #include "storage/data_module.h"
 #include "storage/open_data_set.h"
 
 namespace {
 
-bool Editing(const dbase::Table& table) {
-  return table.State() == dbase::TableState::Edit || table.State() == dbase::TableState::Insert;
+// Every field of a row, as stored.
+std::string RowValues(const dbase::RecordView& row, const dbase::Table& table) {
+  std::string values;
+  for (int f = 0; f < static_cast<int>(table.Fields().size()); ++f) values += row.Raw(f);
+  return values;
 }
 
 // The record a row names; -1 for none (a blank ID, the "*" rows).
@@ -65,25 +72,50 @@ void DataWindowCycle::StopListeningToRows() {
 }
 
 void DataWindowCycle::RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification) {
+  const bool state = notification.change == dbase::Change::State;
+  // The row as it was when its edit began, to tell a changed row from one
+  // posted as it was; a new row has none.
+  std::optional<EditStart> began;
+  if (state) {
+    const auto at = std::find_if(editStarts_.begin(), editStarts_.end(),
+                                 [&](const EditStart& start) { return start.Table == &table; });
+    if (at != editStarts_.end()) {
+      began = std::move(*at);
+      editStarts_.erase(at);
+    }
+    if (table.State() == dbase::TableState::Edit) {
+      editStarts_.push_back({&table, table.RecNo(), RowValues(table.BookmarkData(table.RecNo()), table)});
+    }
+  }
   if (!RowChangeAllowed()) return;
   if (notification.change == dbase::Change::Field) {
-    // What is being typed is an edit of the data set before it is posted.
-    if (Editing(table)) UnsavedEdits = true;
+    // What is being typed is an edit of the data set before it is posted,
+    // once it differs from what the row holds.
+    if (table.State() == dbase::TableState::Insert ||
+        (table.State() == dbase::TableState::Edit &&
+         table.GetText(notification.field) != table.BookmarkData(table.RecNo()).Text(notification.field))) {
+      UnsavedEdits = true;
+    }
     return;
   }
-  if (notification.change != dbase::Change::State || table.State() != dbase::TableState::Browse) return;
-  if (const dbase::Table::Bookmark posted = table.LastPosted(); posted != 0) RowPosted(kind, table, posted);
+  if (!state || table.State() != dbase::TableState::Browse) return;
+  const dbase::Table::Bookmark posted = table.LastPosted();
+  if (posted == 0) return;
+  const bool changed = !began || began->Row != posted || RowValues(table.BookmarkData(posted), table) != began->Values;
+  RowPosted(kind, table, posted, changed);
 }
 
-void DataWindowCycle::RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted) {
+void DataWindowCycle::RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted, bool changed) {
   // A line being typed is stored before a rename loads the lines again.
   if (kind != EditedTable::Lines && kind != EditedTable::TeacherSubjects) EndLineEdits();
   const dataentry::FlagHeld storing(storingRow_);
   const dbase::RecordView row = table.BookmarkData(posted);
   const int id = RowSlot(row, CapacityOf(kind));
   if (id < 0) return;
-  UnsavedEdits = true;
-  DataChangedFlag = 1;
+  if (changed) {
+    UnsavedEdits = true;
+    DataChangedFlag = 1;
+  }
   switch (kind) {
     case EditedTable::Names: NamePosted(id, row); break;
     case EditedTable::Teachers: EntityPosted(::EntityTable::Teachers, id, row); break;
@@ -149,6 +181,25 @@ void DataWindowCycle::LinePosted(dbase::Table& table, int id, dbase::Table::Book
     GuardarFilaAsig(id, table.BookmarkData(posted));
   }
   Model().KeysPending = true;
+  if (page_ == DataPage::TabConex) ResolveKeysLayingOutShownConnection();
+}
+
+void DataWindowCycle::ResolveKeysLayingOutShownConnection() {
+  dbase::Table& connections = data_.TablaConex;
+  double number = 0;
+  if (!connections.Active() || connections.IsEmpty() || !dbase::ParseNumber(connections.GetText("ABREV"), number) ||
+      number < 1 || number > 999) {
+    return;
+  }
+  // Only around this resolution.
+  class FreshLayout {
+   public:
+    explicit FreshLayout(int connection) { FreshLayoutConnection = connection; }
+    ~FreshLayout() { FreshLayoutConnection = NoEntry; }
+    FreshLayout(const FreshLayout&) = delete;
+    FreshLayout& operator=(const FreshLayout&) = delete;
+  } fresh(static_cast<int>(number));
+  ResolveKeys();
 }
 
 void DataWindowCycle::EndLineEdits() {

@@ -9,18 +9,8 @@
 
 namespace dataentry {
 
-// A table's controls off while a whole table is walked: its grids hear of
-// it once, at the end.
-class ControlsOff {
- public:
-  explicit ControlsOff(dbase::Table& table) : table_(table) { table_.DisableControls(); }
-  ~ControlsOff() { table_.EnableControls(); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  dbase::Table& table_;
-};
+// A table's controls off while a whole table is walked.
+using ControlsOff = dbase::ControlsOff;
 
 // The data module's new-record hooks quiet while rows that already have
 // their model record are written; as they were afterwards.

@@ -29,19 +29,28 @@ void LinkRing(const std::vector<int>& members) {
   }
 }
 
-int SplitConnection(int16_t connection) {
-  TimetableModel& model = Model();
+// The members of a connection by layout column: the units of one column
+// are taught together. Empty when a member is also in a flexible
+// connection (its units are laid out with other lines) or has no column.
+std::map<uint8_t, std::vector<int>> ConnectionColumns(int16_t connection) {
+  const TimetableModel& model = Model();
   const int last = LastReadableSession();
-  // The units of one column are taught together: one ring per column. The
-  // members are gathered by column rather than assumed to stand at
-  // consecutive indices, so every ring closes whatever order the table has.
   std::map<uint8_t, std::vector<int>> columns;
   for (int i = 0; i <= last; ++i) {
     const SessionRecord& s = model.Sessions[i];
     if (s.Connection != connection) continue;
-    if (IsConnectionNumber(s.FlexibleConnection) || s.LayoutColumn == NoByte) return 0;
+    if (IsConnectionNumber(s.FlexibleConnection) || s.LayoutColumn == NoByte) return {};
     columns[s.LayoutColumn].push_back(i);
   }
+  return columns;
+}
+
+int SplitConnection(int16_t connection) {
+  TimetableModel& model = Model();
+  // One ring per column. The members are gathered by column rather than
+  // assumed to stand at consecutive indices, so every ring closes whatever
+  // order the table has.
+  const std::map<uint8_t, std::vector<int>> columns = ConnectionColumns(connection);
   if (columns.empty()) return 0;
   for (const auto& [column, members] : columns) {
     LinkRing(members);
@@ -61,11 +70,17 @@ int SplitConnection(int16_t connection) {
 
 }  // namespace
 
+bool CanDisaggregate(int session) {
+  if (session < 0 || session > LastReadableSession()) return false;
+  const SessionRecord& s = Model().Sessions[session];
+  if (!IsRealSession(s) || IsConnectionNumber(s.FlexibleConnection)) return false;
+  return !IsConnectionNumber(s.Connection) || !ConnectionColumns(s.Connection).empty();
+}
+
 int DisaggregateSession(int session) {
   TimetableModel& model = Model();
-  if (session < 0 || session > LastReadableSession()) return 0;
+  if (!CanDisaggregate(session)) return 0;
   const SessionRecord& s = model.Sessions[session];
-  if (!IsRealSession(s) || IsConnectionNumber(s.FlexibleConnection)) return 0;
   if (IsConnectionNumber(s.Connection)) {
     if (!SplitConnection(s.Connection)) return 0;
   } else {

@@ -19,3 +19,9 @@
 // has one in it: its units are laid out with other lines) or a connection
 // member without a layout column.
 [[nodiscard]] int DisaggregateSession(int session);
+
+// Whether DisaggregateSession would split the session: a real session of no
+// flexible connection whose normal connection, when it has one, has no
+// member in a flexible connection and a layout column for every member.
+// The windows offer the split only then.
+[[nodiscard]] bool CanDisaggregate(int session);

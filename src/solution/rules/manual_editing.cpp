@@ -1,6 +1,7 @@
 #include "solution/rules/manual_editing.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -14,6 +15,7 @@
 #include "engine/search/placement_diagnosis.h"
 #include "engine/search/placement_transaction.h"
 #include "platform/user_interface.h"
+#include "solution/rules/session_reassignment.h"
 #include "solution/rules/session_texts.h"
 
 namespace {
@@ -231,6 +233,12 @@ int QuitarSesion(EntityTable table, int32_t entity, int day, int slot) {
     cut.Commit();
     return 0;
   }
+  return TakeOutSession(session);
+}
+
+int TakeOutSession(int32_t session) {
+  TimetableModel& model = Model();
+  if (!ValidSession(session)) return -1;
   PlacementTransaction cut;
   model.DataModified = true;
   const uint8_t flags = model.Sessions[session].SessionFlags;
@@ -346,5 +354,54 @@ int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int da
   }
   move.RollBack();
   if (withSession) PlacingSession = EditedSession = -1;
+  return answer;
+}
+
+int PutReassignedSession(int32_t session, const ReassignmentTexts& boxes, const ReassignmentTexts& labels,
+                         EntityTable table, int32_t entity) {
+  TimetableModel& model = Model();
+  if (!ValidSession(session)) return PutNothingHeld;
+  int cell = NotPlaced;
+  WalkRing(session, [&](int member) {
+    const SessionRecord& m = model.Sessions[member];
+    if (IsRealSession(m) && m.PlacedCell != NotPlaced) cell = RingCell(m);
+    return cell == NotPlaced;
+  });
+  PlacementTransaction edit;
+  if (cell == NotPlaced) {
+    // Nowhere to put it back: the session takes its new overrides and stays
+    // where it is, out of the timetable.
+    const ReassignmentOutcome outcome = ReassignSession(session, boxes, labels, ReassignmentForm::Panel);
+    edit.Commit();
+    return outcome == ReassignmentOutcome::Written ? 0 : PutRefused;
+  }
+  // What the ring is taught by now: a "No" after a first kind was written
+  // still puts the ring back with that kind.
+  std::vector<std::array<int32_t, 3>> overrides;
+  const auto ringOverrides = [&] {
+    overrides.clear();
+    WalkRing(session, [&](int member) {
+      const SessionRecord& m = model.Sessions[member];
+      overrides.push_back({m.TeacherOverride, m.GroupOverride, m.RoomOverride});
+      return true;
+    });
+    return overrides;
+  };
+  const std::vector<std::array<int32_t, 3>> before = ringOverrides();
+  (void)TakeOutSession(session);
+  (void)ReassignSession(session, boxes, labels, ReassignmentForm::Panel);
+  if (ringOverrides() == before) {
+    edit.RollBack();
+    return PutRefused;
+  }
+  EditedSession = session;
+  PreparePut();
+  const int perDay = CellsPerDay();
+  const int answer = PonerSesion(table, entity, cell / perDay, cell % perDay);
+  if (answer == PutRefused) {
+    edit.RollBack();
+    return answer;
+  }
+  edit.Commit();
   return answer;
 }

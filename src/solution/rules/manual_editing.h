@@ -21,6 +21,8 @@
 #include "engine/model/model_records.h"
 #include "engine/model/timetable_model.h"
 
+struct ReassignmentTexts;
+
 // What PonerSesion answers besides 0 (placed, nothing to confirm) and the
 // change window's "&Poner" (200).
 inline constexpr int PutNothingHeld = 1;
@@ -47,6 +49,11 @@ void FijarTodasSesiones(EntityTable table, int32_t entity, int day, int slot);
 // chosen rooms go, its fixed or marked state stays. A cell without a
 // session loses its free text instead. -1 when the cell holds neither.
 int QuitarSesion(EntityTable table, int32_t entity, int day, int slot);
+// The same for a session given by its index, placed or not: its ring out of
+// the timetable, its chosen rooms gone, its fixed or marked state kept, the
+// choice counters of its "*" teachers counted again. -1 for an index that
+// names no session.
+int TakeOutSession(int32_t session);
 
 // The choice counters of the session's teachers'-subject row, when its
 // teacher is the "*" one, counted again from the sessions that hold a
@@ -100,3 +107,16 @@ struct DragSource {
 // the change window asks, the drag is a pending change: a state saved then
 // holds the timetable before it (engine/search/pending_change.h).
 int DropDrag(const DragSource& source, EntityTable table, int32_t entity, int day, int slot);
+
+// The session panel's put of a session whose reassignment boxes changed:
+// its ring taken out, reassigned from the boxes (ReassignSession, panel
+// form) and put back where it was, through the change window, all of it
+// one transaction. A refusal in the change window, or a reassignment that
+// changes no override (a "No" to its first question included), leaves the
+// timetable and the overrides byte for byte as they were (PutRefused). A
+// session that is not placed only takes its new overrides and stays out of
+// the timetable (0 when they changed, else PutRefused). Otherwise what
+// PonerSesion answers; PutAndGenerateDisplaced asks the caller to start
+// "PonerDesplazadas". `table` and `entity` are those of the timetable shown.
+int PutReassignedSession(int32_t session, const ReassignmentTexts& boxes, const ReassignmentTexts& labels,
+                         EntityTable table, int32_t entity);

@@ -68,6 +68,14 @@ const TeacherSubjectRecord* TeacherSubjectOf(const SessionRecord& s) {
 
 }  // namespace
 
+void ClearSessionNames() {
+  SessionTextSet& texts = SessionTexts;
+  for (std::string* text : {&texts.Subject, &texts.Teacher, &texts.Group, &texts.Room, &texts.TeacherHint,
+                            &texts.RoomHint}) {
+    text->clear();
+  }
+}
+
 std::string PositionText(int cell) {
   const int perDay = CellsPerDay();
   if (cell < 0 || perDay <= 0) return Cut(MessageText(SSinColocar), kPositionLength);
@@ -288,6 +296,13 @@ int BuscarSesion(int start) {
     });
   }
   return found;
+}
+
+int SearchedSession(int shown) {
+  const int found = BuscarSesion(shown >= 0 ? shown : 0);
+  if (found >= 0) shown = found;
+  const SessionRecord* s = shown >= 0 && shown <= LastReadableSession() ? &Model().Sessions[shown] : nullptr;
+  return s ? s->NextInRing : -1;
 }
 
 int TextoPosicion(int session) {

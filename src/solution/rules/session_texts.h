@@ -31,6 +31,9 @@ struct SessionTextSet {
   std::string RoomHint;
 };
 extern SessionTextSet SessionTexts;
+// "Limpiar" of the session panel and editor: the subject, teacher, group,
+// room and both hints of SessionTexts emptied.
+void ClearSessionNames();
 // The CellIndex last described; -1 none.
 extern int32_t ShownPosition;
 
@@ -79,6 +82,12 @@ int NuevoTextoLibre();
 // after the message that refuses the names or says there is no such
 // session.
 int BuscarSesion(int start);
+
+// What a search from the session panel or the session editor shows: from
+// the session shown (the first when none) the session BuscarSesion finds,
+// or the one shown when it finds none, then the next member of its ring;
+// -1 with nothing shown and nothing found.
+int SearchedSession(int shown);
 
 // The next block head after the session (wrapping round once) with its
 // subject, group and teacher; it becomes PlacingSession and its position

@@ -232,8 +232,8 @@ TEST_F(ConnectionDistributionTest, TwentyLevelsAllWork) {
   EXPECT_TRUE(panel_.NextLevelPair(21));
   EXPECT_EQ(panel_.CurrentLevelRow(), 19);
   EXPECT_EQ(Row(19, 2), std::string(last.rbegin(), last.rend()));
-  EXPECT_EQ(panel_.CellLook(0, 21, false).Text, "20");
-  EXPECT_EQ(panel_.CellLook(0, 21, false).TextColour, DistributionRed);
+  EXPECT_EQ(panel_.CellLook(0, 21, false).Letters, "20");
+  EXPECT_EQ(panel_.CellLook(0, 21, false).LetterColour, CurrentLevelRed);
 
   // A row past the last clamps to it.
   panel_.SetCurrentLevelRow(40);
@@ -271,17 +271,17 @@ TEST_F(ConnectionDistributionTest, TheCellsShowTheLayout) {
   EXPECT_EQ(normal.GridRows(), 4);
   EXPECT_FALSE(normal.StartDrag(0));
 
-  EXPECT_EQ(normal.CellLook(1, 0, false).Text, " 1");
-  EXPECT_EQ(normal.CellLook(1, 0, false).Background, DistributionGrey);
-  EXPECT_EQ(normal.CellLook(0, 2, false).Text, "1");
-  EXPECT_EQ(normal.CellLook(0, 3, false).Text, "2");
-  EXPECT_EQ(normal.CellLook(0, 3, false).Background, DistributionGrey);
-  const DistributionCellLook first = normal.CellLook(1, 2, true);
-  EXPECT_EQ(first.Text, "MA");
+  EXPECT_EQ(normal.CellLook(1, 0, false).Letters, " 1");
+  EXPECT_EQ(normal.CellLook(1, 0, false).Background, SummaryGrey);
+  EXPECT_EQ(normal.CellLook(0, 2, false).Letters, "1");
+  EXPECT_EQ(normal.CellLook(0, 3, false).Letters, "2");
+  EXPECT_EQ(normal.CellLook(0, 3, false).Background, SummaryGrey);
+  const ConnectionGridCell first = normal.CellLook(1, 2, true);
+  EXPECT_EQ(first.Letters, "MA");
   EXPECT_EQ(first.Background, 0x00FF00);  // a normal connection's current cell is not swapped
-  EXPECT_TRUE(first.PlacedMark);
+  EXPECT_TRUE(first.Placed);
   EXPECT_EQ(normal.CellDayHour(1, 2), "D\xED" "a: 2, Hora: 3.5");
-  EXPECT_FALSE(normal.CellLook(1, 3, false).PlacedMark);
+  EXPECT_FALSE(normal.CellLook(1, 3, false).Placed);
   EXPECT_EQ(normal.CellDayHour(1, 3), "");
 
   // Without a layout nothing is shown.
@@ -290,5 +290,5 @@ TEST_F(ConnectionDistributionTest, TheCellsShowTheLayout) {
   EXPECT_TRUE(none.LayoutEmpty());
   none.ShowConnection(NoEntry);
   EXPECT_FALSE(none.Shown());
-  EXPECT_EQ(none.CellLook(1, 0, false).Text, "");
+  EXPECT_EQ(none.CellLook(1, 0, false).Letters, "");
 }

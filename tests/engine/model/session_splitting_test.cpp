@@ -149,15 +149,26 @@ TEST_F(SessionSplitting, AConnectionSplitsIntoOneRingPerColumn) {
   }
 }
 
+// What the windows offer to split is what is split.
 TEST_F(SessionSplitting, RefusesWhatItCannotSplit) {
   const int block = rings_.AddBlock(2, {.line = 0, .group = 0, .teacher = 0, .room = 0});
+  // A normal connection one of whose members is also in a flexible one.
+  const int connected = rings_.Add({{.line = 1, .group = 1, .teacher = 1, .room = 1, .connection = kConnection},
+                                    {.line = 2, .group = 2, .teacher = 2, .room = 2, .connection = kConnection}});
   TimetableModel& model = Model();
+  model.Sessions[connected].LayoutColumn = model.Sessions[connected + 1].LayoutColumn = 0;
+  EXPECT_TRUE(CanDisaggregate(block));
+  EXPECT_TRUE(CanDisaggregate(connected));
   model.Sessions[block].FlexibleConnection = model.Sessions[block + 1].FlexibleConnection = 3;
-  const std::vector<SessionRecord> before(model.Sessions.begin(), model.Sessions.begin() + 2);
-  EXPECT_EQ(DisaggregateSession(block), 0);
-  EXPECT_EQ(DisaggregateSession(-1), 0);
-  EXPECT_EQ(DisaggregateSession(5), 0);  // past the last session
-  EXPECT_EQ(std::memcmp(before.data(), model.Sessions.data(), 2 * sizeof(SessionRecord)), 0);
+  model.Sessions[connected + 1].FlexibleConnection = 4;
+  const int count = model.LastSessionIndex + 1;
+  const std::vector<SessionRecord> before(model.Sessions.begin(), model.Sessions.begin() + count);
+  for (const int session : {block, connected, -1, count}) {
+    SCOPED_TRACE(session);
+    EXPECT_FALSE(CanDisaggregate(session));
+    EXPECT_EQ(DisaggregateSession(session), 0);
+  }
+  EXPECT_EQ(std::memcmp(before.data(), model.Sessions.data(), count * sizeof(SessionRecord)), 0);
 }
 
 }  // namespace
