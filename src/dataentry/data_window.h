@@ -182,6 +182,8 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // rooms): the counts over what the four patterns match.
   void BResPrefClick(int tag);
   QTableWidget* SGResPref() const { return sgResPref_; }
+  // What SGResPref shows, for its report: its hidden columns of no width.
+  std::optional<StringGridView> PreferenceSummary() override;
 
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.

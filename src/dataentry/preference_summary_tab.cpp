@@ -110,7 +110,7 @@ void TMarcoDatos::BResPrefClick(int tag) {
     patterns[i] = SummaryPattern(typed);
   }
   // Tag 1 lines, 2 groups, 3 teachers, 4 rooms: the kinds in that order.
-  const PreferenceSummary summary =
+  const ::PreferenceSummary summary =
       SummariseAvailability(static_cast<AvailabilityKind>(tag - 1), patterns[0], patterns[1], patterns[2], patterns[3]);
 
   QTableWidget* grid = sgResPref_;
@@ -130,4 +130,19 @@ void TMarcoDatos::BResPrefClick(int tag) {
       grid->setItem(r, c, item);
     }
   }
+}
+
+std::optional<StringGridView> TMarcoDatos::PreferenceSummary() {
+  const QTableWidget* grid = sgResPref_;
+  StringGridView view;
+  for (int c = 0; c < grid->columnCount(); ++c) view.ColumnWidths.push_back(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    std::vector<std::string>& cells = view.Rows.emplace_back();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      const QTableWidgetItem* item = grid->item(r, c);
+      // The summary's texts came from Windows-1252 and go back whole.
+      static_cast<void>(platform::FromQString(item ? item->text() : QString(), cells.emplace_back()));
+    }
+  }
+  return view;
 }
