@@ -42,10 +42,7 @@ void TMarcoDatos::ConnectGridHandlers() {
       DBGridCalcTitleAttributes(field, color);
     };
     grid->OnTitleButtonClick = [this](const std::string& field) { DBGridTitleButtonClick(field); };
-    grid->OnCellChanged = [this, grid] {
-      UpdateSearchCaption();
-      if (grid == gridAsigDepart_) DBGridAsigDepartCellChanged();
-    };
+    grid->OnCellChanged = [this, grid] { DBGridCellChanged(*grid); };
     // The subject names select no rows with the mouse.
     if (grid == gridNomAsg_) continue;
     grid->SetMultiSelect(true);
@@ -161,6 +158,19 @@ void TMarcoDatos::MBuscarClick() {
   formBuscar_->raise();
   formBuscar_->activateWindow();
   UpdateSearchCaption();
+}
+
+void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
+  UpdateSearchCaption();
+  if (&grid == gridAsigDepart_) DBGridAsigDepartCellChanged();
+  const TDataMod& d = Data();
+  const bool lineView = &grid == gridAsigProf_ || &grid == gridAsigGrup_ || &grid == gridAsigAula_ || &grid == gridConex_;
+  // A line view refiltered for another row moves under the row's own
+  // refresh, which loads the editor once.
+  if (&grid == gridAsig_ ||
+      (lineView && !StoringRow() && d.SuppressHooks == 0 && ActiveDataSet == &d.TablaAsigEstruct)) {
+    RefreshPrefPanel();
+  }
 }
 
 void TMarcoDatos::UpdateSearchCaption() {
