@@ -73,6 +73,12 @@ class Creation {
 
  private:
   void CheckAndBuild(int index);
+  // The rows that follow are of department line `index`, at its row.
+  void AtLine(int index) {
+    line_ = index;
+    const int row = RowPositions.At(RowTable::DepartmentLines, index);
+    linea_ = (row > 0 ? row : index + 1) - 1;
+  }
   void Fault(const MessageKey& key, int item) {
     DataEntry().AddDataError(FormatMessage(key, linea_ + 1), "DEPART", linea_, item, line_);
   }
@@ -104,9 +110,7 @@ bool Creation::ListFault(const DepartmentGroups& list, int item) {
 
 void Creation::CheckAndBuild(int index) {
   const DepartmentLineRecord& line = model_.DepartmentLines[static_cast<std::size_t>(index)];
-  line_ = index;
-  const int row = RowPositions.At(RowTable::DepartmentLines, index);
-  linea_ = (row > 0 ? row : index + 1) - 1;
+  AtLine(index);
   const std::string_view level = FieldText(line.NIVEL);
   const std::string_view course = FieldText(line.CURSO);
 
@@ -202,9 +206,7 @@ void Creation::CheckAndBuild(int index) {
 
 bool Creation::RoomForBatch() {
   const auto full = [this](int index, const MessageKey& key, int capacity) {
-    line_ = index;
-    const int row = RowPositions.At(RowTable::DepartmentLines, index);
-    linea_ = (row > 0 ? row : index + 1) - 1;
+    AtLine(index);
     DataEntry().AddDataError(FormatMessage(key, capacity), "DEPART", linea_, -1, line_);
     return false;
   };
