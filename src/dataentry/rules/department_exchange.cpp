@@ -135,7 +135,26 @@ struct ExchangeLine {
 
 struct ExchangeTeacher {
   std::string Name, Abbrev;
+  // CUAD1 and CUAD2 as the tool gets them.
+  std::string FirstCells, SecondCells;
 };
+
+// A teacher's availability as the model holds it, the week's cells in CUAD1
+// (every other cell free) and, past 200 cells, in CUAD2: the tool shows the
+// prohibitions already set, and a file taken back untouched keeps them.
+// An all-free text would have cleared them on the way back.
+void SetAvailability(ExchangeTeacher& teacher) {
+  teacher.FirstCells.assign(200, '.');
+  teacher.SecondCells.clear();
+  const TimetableModel& model = Model();
+  const int32_t index = FindEntityByAbbrev(EntityTable::Teachers, teacher.Abbrev, -1);
+  if (index < 0 || index >= std::min(model.TeacherCount, TeacherCapacity)) return;
+  const char* grid = model.Teachers[static_cast<std::size_t>(index)].CUAD;
+  const GeneralParameters& p = model.Parameters;
+  const int cells = std::clamp(p.DaysPerWeek * p.HoursPerDay * 2, 0, GridCells);
+  std::copy_n(grid, std::min(cells, 200), teacher.FirstCells.begin());
+  if (cells > 200) teacher.SecondCells.assign(grid + 200, grid + cells);
+}
 
 // The tables written afresh into the staging folder. Throws dbase::DbError.
 void WriteStagingTables(std::string_view department, const std::vector<ExchangeLine>& lines,
@@ -194,14 +213,14 @@ void WriteStagingTables(std::string_view department, const std::vector<ExchangeL
   dbase::Table pairs("AsigDeProfTable");
   OpenStaged(profe, kProfe);
   OpenStaged(pairs, kAsigDeProf);
-  const std::string freeCells(200, '.');
   for (const ExchangeTeacher& teacher : teachers) {
     profe.Append();
     profe.SetText("NOMBRE", teacher.Name);
     profe.SetText("ABREV", teacher.Abbrev);
     profe.SetNumber("THORAS", 0);
     profe.SetText("DEPART", department);
-    profe.SetText("CUAD1", freeCells);
+    profe.SetText("CUAD1", teacher.FirstCells);
+    profe.SetText("CUAD2", teacher.SecondCells);
     profe.Post();
     for (const ExchangeLine& line : lines) {
       pairs.Append();
@@ -368,7 +387,9 @@ bool ExportDepartment(TDataMod& data, std::string_view department, const FolderC
   const dbase::Table& list = data.TablaProfList;
   for (int r = 0; list.Active() && r < list.RowCount(); ++r) {
     const dbase::RecordView row = list.RowData(r);
-    if (row.Text("DEPART") == department) teachers.push_back({row.Text("NOMBRE"), row.Text("ABREV")});
+    if (row.Text("DEPART") != department) continue;
+    teachers.push_back({row.Text("NOMBRE"), row.Text("ABREV"), {}, {}});
+    SetAvailability(teachers.back());
   }
   try {
     WriteStagingTables(department, lines, teachers);

@@ -5,7 +5,7 @@
 // chooses, under lower-case names:
 //   - Depart.dbf: the week (DEPART, NDIAS, NHORAS, USARMH, HORA1-HORA20);
 //   - Profe.dbf: the department's teachers (NOMBRE, ABREV, THORAS, DEPART,
-//     CUAD1, CUAD2: their availability, every cell free);
+//     CUAD1, CUAD2: their availability as the model holds it);
 //   - asigdepart.dbf: the department's active lines (ASIG, ASIGTEXT, NIVEL,
 //     CURSO, NGRUPOS, NHORAS, NGRUPOSUSADOS, THORAS);
 //   - asigdeprof.dbf: every teacher with every active line (PROF, ASIG,

@@ -254,6 +254,36 @@ TEST_F(DepartmentExchangeTest, AWeekOfFewerCellsTakesItsOwnCellsOfTheToolsTexts)
   EXPECT_EQ(model.Teachers[2].CUAD[0], '.') << "the exported texts free every cell";
 }
 
+// The tool sees the prohibitions already set, and files taken back as the
+// tool got them change no teacher's week: an all-free export would clear
+// every prohibition of the department on the way back.
+TEST_F(DepartmentExchangeTest, AvailabilityTakenBackUntouchedKeepsEveryProhibition) {
+  TimetableModel& model = Model();
+  model.Parameters.DaysPerWeek = 6;
+  model.Parameters.HoursPerDay = 20;
+  model.Teachers[0].CUAD[0] = 'x';
+  model.Teachers[0].CUAD[230] = 'p';
+  model.Teachers[1].CUAD[199] = 'z';
+  const std::string p1(model.Teachers[0].CUAD, GridCells), p2(model.Teachers[1].CUAD, GridCells);
+  ShowPage();
+  const std::string destination = Export();
+
+  dbase::Table teachers("Teachers");
+  teachers.SetTableName(destination + "/profe.dbf");
+  teachers.Open();
+  ASSERT_EQ(teachers.RowCount(), 3);
+  const dbase::RecordView first = teachers.RowData(0);
+  EXPECT_EQ(first.Text("CUAD1"), std::string(p1, 0, 200));
+  EXPECT_EQ(first.Text("CUAD2"), std::string(p1, 200, 40));
+  teachers.Close();
+
+  ui_.Clear();
+  EXPECT_TRUE(window_->ImportarDepart(Answer(destination)));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Proceso terminado"});
+  EXPECT_EQ(std::string(model.Teachers[0].CUAD, GridCells), p1);
+  EXPECT_EQ(std::string(model.Teachers[1].CUAD, GridCells), p2);
+}
+
 TEST_F(DepartmentExchangeTest, AnImportWithNothingOfTheDepartmentSaysSoAndChangesNothing) {
   ShowPage();
   // Cancelled before any export: the staging folder has no tables.
