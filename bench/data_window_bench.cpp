@@ -5,12 +5,14 @@
 // lines ordered by a column and renumbered, ordered by a click on a column's
 // title (which stores them again in the new order and checks them), and the
 // lines committed into the model, alone, as the page is left, and with
-// every other table.
+// every other table; the preference summary over every line and over every
+// teacher.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
 #include <QApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
@@ -111,6 +113,18 @@ int main(int argc, char** argv) {
       static_cast<void>(window->grab());
     });
 
+    // The preference summary over every subject line and every teacher, as
+    // its buttons count them.
+    click(DataPage::TabResPref);
+    const auto summary = [&](const char* button) {
+      return Milliseconds([&] {
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        static_cast<void>(window->grab());
+      });
+    };
+    const double summaryLines = summary("BPrefAsig");
+    const double summaryTeachers = summary("BPrefProf");
+
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
     std::printf("  made, every table loaded and shown:     %8.1f ms\n", made);
@@ -125,6 +139,8 @@ int main(int argc, char** argv) {
     std::printf("  every table committed:                  %8.1f ms\n", everything);
     std::printf("  teachers page shown with its lines:     %8.1f ms\n", teachersShown);
     std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
+    std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
+    std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
     if (!titleOrdered) {
       std::printf("the title click did not order the lines\n");
       result = 1;

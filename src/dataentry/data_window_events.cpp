@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "dataentry/data_window.h"
+#include "dataentry/preference_editor.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/preparation/data_entry_services.h"
@@ -68,7 +69,9 @@ void TMarcoDatos::FormActivate() {
     case DataPage::TabGrupos:
     case DataPage::TabAulas:
     case DataPage::TabAsig: TabShow(Page()); break;
-    default: break;
+    // The side panel of the page comes back (a solution window had the
+    // side panel).
+    default: ShowSidePanel(Page()); break;
   }
   LayoutErrorsPanel();
   if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
@@ -153,26 +156,23 @@ DataPage TMarcoDatos::PageControlChange(DataPage entered) {
 }
 
 void TMarcoDatos::TabShow(DataPage page) {
-  TDataMod& d = Data();
   switch (page) {
     case DataPage::TabNomAsg: TabNomAsgShow(); break;
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
-    case DataPage::TabDepart:
-      ActiveDataSet = &d.TablaAsigDepart;
-      EntityTable = &d.TablaDepart;
-      ActiveGrid = gridAsigDepart_;
-      break;
+    case DataPage::TabDepart: TabDepartShow(); break;
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
-    case DataPage::TabPGA:
-    case DataPage::TabResPref: ActiveGrid = nullptr; break;
+    case DataPage::TabPGA: ActiveGrid = nullptr; break;
+    case DataPage::TabResPref: TabResPrefShow(); break;
     case DataPage::TabComent: TabComentShow(); break;
   }
+  UpdateSendCommand();
   // Find works on the page's grid.
   if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
+  ShowSidePanel(page);
 }
 
 void TMarcoDatos::ShowPage(DataPage page) {

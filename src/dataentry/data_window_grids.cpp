@@ -21,8 +21,9 @@ namespace {
 
 const MessageKey SBuscar("SBuscar", "Buscar");
 
-// The commands that act on the selected rows.
-constexpr const char* kSelectionCommands[] = {"MCortar", "MCopiar", "MBorrar", "MEnviaraDepart"};
+// The commands that act on the selected rows of any grid; the sending to a
+// department acts on those of the line grids only.
+constexpr const char* kSelectionCommands[] = {"MCortar", "MCopiar", "MBorrar"};
 
 // A connection number of a line's NCON or NCONFLEX cell: 1 to 999, else 0.
 int ConnectionNumber(const std::string& text) {
@@ -41,7 +42,7 @@ void TMarcoDatos::ConnectGridHandlers() {
       DBGridCalcTitleAttributes(field, color);
     };
     grid->OnTitleButtonClick = [this](const std::string& field) { DBGridTitleButtonClick(field); };
-    grid->OnCellChanged = [this] { UpdateSearchCaption(); };
+    grid->OnCellChanged = [this, grid] { DBGridCellChanged(*grid); };
     // The subject names select no rows with the mouse.
     if (grid == gridNomAsg_) continue;
     grid->SetMultiSelect(true);
@@ -111,6 +112,7 @@ void TMarcoDatos::SelectionCommands(bool rowsSelected) {
   if (!MainForm) return;
   // The tool buttons of cut and copy carry the same commands.
   for (const char* command : kSelectionCommands) MainForm->SetCommandAvailable(command, rowsSelected);
+  UpdateSendCommand();
 }
 
 // --- Cell colours -----------------------------------------------------------------------
@@ -156,6 +158,19 @@ void TMarcoDatos::MBuscarClick() {
   formBuscar_->raise();
   formBuscar_->activateWindow();
   UpdateSearchCaption();
+}
+
+void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
+  UpdateSearchCaption();
+  if (&grid == gridAsigDepart_) DBGridAsigDepartCellChanged();
+  const TDataMod& d = Data();
+  const bool lineView = &grid == gridAsigProf_ || &grid == gridAsigGrup_ || &grid == gridAsigAula_ || &grid == gridConex_;
+  // A line view refiltered for another row moves under the row's own
+  // refresh, which loads the editor once.
+  if (&grid == gridAsig_ ||
+      (lineView && !StoringRow() && d.SuppressHooks == 0 && ActiveDataSet == &d.TablaAsigEstruct)) {
+    RefreshPrefPanel();
+  }
 }
 
 void TMarcoDatos::UpdateSearchCaption() {

@@ -114,6 +114,12 @@ bool TMainForm::InfoPanelHosts() const {
   return false;
 }
 
+void TMainForm::HideInfoPanels(const QWidget* keep) {
+  for (QWidget* panel : panelInfo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (panel != keep && !panel->isWindow()) panel->hide();
+  }
+}
+
 void TMainForm::LayoutInfoPanel() {
   infoLayoutPending_ = false;
   SetPaneSize(splitVert_, 1, InfoPanelHosts() ? std::max(Settings().InfoPanelWidth, kCollapsedPanel) : kCollapsedPanel);
