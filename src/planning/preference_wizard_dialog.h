@@ -20,6 +20,8 @@ class QPushButton;
 class QRadioButton;
 
 class TFormPrefAsist : public Form<QDialog> {
+  Q_OBJECT
+
  public:
   explicit TFormPrefAsist(QWidget* owner);
 
