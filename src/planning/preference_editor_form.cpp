@@ -215,11 +215,9 @@ TFormPref::TFormPref(QWidget* owner) : Form(owner, "FormPref", "Preferencias"), 
   paste_ = button("BPegar", "Pegar", &TFormPref::BPegarClick);
   pasteOnto_ = button("BPegarEn", "Pegar en", &TFormPref::BPegarEnClick);
   wizard_ = button("BAsistente", "Asistente", &TFormPref::BAsistenteClick);
+  bar->addStretch(1);
   legend_ = new planning::PreferenceLegend(this);
   legend_->setObjectName("ImagePref");
-  bar->addSpacing(6);
-  bar->addWidget(legend_);
-  bar->addStretch(1);
 
   auto* scroll = Named<QScrollArea>(this, "ScrollBox1");
   scroll->setWidgetResizable(true);
@@ -242,6 +240,7 @@ TFormPref::TFormPref(QWidget* owner) : Form(owner, "FormPref", "Preferencias"), 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addLayout(bar);
+  layout->addWidget(legend_);
   layout->addWidget(scroll, 1);
 
   SizeGrids();
@@ -253,6 +252,14 @@ TFormPref::TFormPref(QWidget* owner) : Form(owner, "FormPref", "Preferencias"), 
   Slots.Mode = 0;
   TranslateForm(*this);
   baseCaption_ = windowTitle();
+}
+
+void TFormPref::showEvent(QShowEvent* event) {
+  // As wide as their texts, translated, so that the five fit the panel.
+  for (QPushButton* button : {cut_, copy_, paste_, pasteOnto_, wizard_}) {
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+  }
+  Form::showEvent(event);
 }
 
 TFormPref::~TFormPref() { disconnect(focusWatch_); }
@@ -273,6 +280,7 @@ void TFormPref::MakePanel(PrefPanel which, QWidget* parent, const char* frame, c
   panel.Count = Named<QLabel>(panel.Frame, count);
   QFont bold = panel.Name->font();
   bold.setBold(true);
+  bold.setPixelSize(11);
   panel.Name->setFont(bold);
   panel.Count->setFont(bold);
   SetTextColour(panel.Name, ColourOf(128));       // maroon

@@ -101,6 +101,7 @@ class TFormPref : public Form<QWidget>, public PreferenceEditor {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Panel {

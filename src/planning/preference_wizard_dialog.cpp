@@ -66,7 +66,7 @@ TFormPrefAsist::TFormPrefAsist(QWidget* owner) : Form(owner, "FormPrefAsist", "A
                                                                         {"CBDomingo", "Domingo"}}};
   for (std::size_t d = 0; d < days_.size(); ++d) {
     days_[d] = Named<QCheckBox>(dayGroup, dayBoxes[d].first, dayBoxes[d].second);
-    dayLayout->addWidget(days_[d], 1 + static_cast<int>(d % 4), static_cast<int>(d / 4));
+    dayLayout->addWidget(days_[d], 1 + static_cast<int>(d / 2), static_cast<int>(d % 2));
     connect(days_[d], &QCheckBox::clicked, this, [this, d] { CBLunesClick(static_cast<int>(d)); });
   }
   byCount_ = Named<QCheckBox>(dayGroup, "CBNumDias", "N\xC3\xBAmero de d\xC3\xAD" "as");
