@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bench/model_building.h"
@@ -36,6 +37,7 @@ class PrefEditorStateTest : public ModelFixture {
     Model().KeysPending = true;
     ASSERT_EQ(ResolveKeys(), 1);
     UnsavedEdits = false;
+    state_ = std::make_unique<PrefEditorState>(slots_);
   }
   void TearDown() override { UnsavedEdits = false; }
 
@@ -47,8 +49,8 @@ class PrefEditorStateTest : public ModelFixture {
     FillEntitySlot(EntityTable::Rooms, "R1", slots_.Room);
   }
   PrefEditorState& Loaded() {
-    state_.LoadGrids();
-    return state_;
+    state_->LoadGrids();
+    return *state_;
   }
   static EntityRecord& Teacher(int i) { return Model().Teachers[static_cast<std::size_t>(i)]; }
   SubjectLineRecord& Line() { return Model().SubjectLines[static_cast<std::size_t>(line_)]; }
@@ -59,7 +61,8 @@ class PrefEditorStateTest : public ModelFixture {
   int maths_ = 0;
   int line_ = 0;
   PreferenceSlots slots_;
-  PrefEditorState state_{slots_};
+  // Made once the model has its week.
+  std::unique_ptr<PrefEditorState> state_;
 };
 
 TEST_F(PrefEditorStateTest, AKeyStoresTheCodeOfItsPanelInBothHalvesOfTheHour) {
@@ -90,10 +93,10 @@ TEST_F(PrefEditorStateTest, AKeyStoresTheCodeOfItsPanelInBothHalvesOfTheHour) {
                                                          : slots_.Group;
     slot.Grid[0] = c.before;
     Loaded();
-    const PrefEditorState::Typed typed = state_.TypeKey(c.panel, 0, 0, c.key);
+    const PrefEditorState::Typed typed = state_->TypeKey(c.panel, 0, 0, c.key);
     EXPECT_TRUE(typed.Stored);
     EXPECT_EQ(typed.MoveOn, c.moveOn);
-    EXPECT_EQ(state_.Cell(c.panel, 0, 0), c.stored);
+    EXPECT_EQ(state_->Cell(c.panel, 0, 0), c.stored);
     const EntityRecord& record = c.panel == PrefPanel::Teacher ? Teacher(0)
                                  : c.panel == PrefPanel::Room  ? Model().Rooms[0]
                                                                : Model().Groups[0];
@@ -107,25 +110,25 @@ TEST_F(PrefEditorStateTest, TheLinePanelCyclesFromWhatWasTypedNotFromWhatItShows
   Line().CUAD[0] = Line().CUAD[1] = 'x';
   FeedLine();
   Loaded();
-  EXPECT_EQ(state_.Cell(PrefPanel::Line, 0, 0), 'x');
-  state_.TypeKey(PrefPanel::Line, 0, 0, ' ');
+  EXPECT_EQ(state_->Cell(PrefPanel::Line, 0, 0), 'x');
+  state_->TypeKey(PrefPanel::Line, 0, 0, ' ');
   EXPECT_EQ(Line().CUAD[0], 'p');
   EXPECT_EQ(Line().CUAD[1], 'p');
-  state_.TypeKey(PrefPanel::Line, 0, 0, ' ');
+  state_->TypeKey(PrefPanel::Line, 0, 0, ' ');
   EXPECT_EQ(Line().CUAD[0], 'x');
   // The line shows its teacher's grid merged in; the teacher's prohibition
   // on Tuesday reaches the line panel as soon as it is stored.
-  state_.TypeKey(PrefPanel::Teacher, 0, 2, 'z');
-  EXPECT_EQ(state_.Cell(PrefPanel::Line, 0, 2), 'z');
+  state_->TypeKey(PrefPanel::Teacher, 0, 2, 'z');
+  EXPECT_EQ(state_->Cell(PrefPanel::Line, 0, 2), 'z');
   EXPECT_EQ(Line().CUAD[12], '.');
 }
 
 TEST_F(PrefEditorStateTest, TheCursorMovesOnThroughTheShownColumnsAndWraps) {
   Loaded();
-  EXPECT_EQ(state_.NextCell(0, 0), (std::pair{0, 2}));
-  EXPECT_EQ(state_.NextCell(0, 8), (std::pair{1, 0}));
-  EXPECT_EQ(state_.NextCell(5, 8), std::nullopt);
-  EXPECT_FALSE(state_.ColumnShown(1));
+  EXPECT_EQ(state_->NextCell(0, 0), (std::pair{0, 2}));
+  EXPECT_EQ(state_->NextCell(0, 8), (std::pair{1, 0}));
+  EXPECT_EQ(state_->NextCell(5, 8), std::nullopt);
+  EXPECT_FALSE(state_->ColumnShown(1));
 
   Model().Parameters.HalfHourMode = 1;
   PrefEditorState halves(slots_);
@@ -143,24 +146,24 @@ TEST_F(PrefEditorStateTest, ACellTheTextFixesKeepsItsCode) {
   ParsePreferenceText(PreferenceCodeRef(Teacher(0).PREF), "Lx(1,3)");
   FillEntitySlot(EntityTable::Teachers, "T1", slots_.Teacher);
   Loaded();
-  EXPECT_EQ(state_.Cell(PrefPanel::Teacher, 1, 0), 'x');
-  state_.TypeKey(PrefPanel::Teacher, 1, 0, 'p');
-  EXPECT_EQ(state_.Cell(PrefPanel::Teacher, 1, 0), 'x');
+  EXPECT_EQ(state_->Cell(PrefPanel::Teacher, 1, 0), 'x');
+  state_->TypeKey(PrefPanel::Teacher, 1, 0, 'p');
+  EXPECT_EQ(state_->Cell(PrefPanel::Teacher, 1, 0), 'x');
   EXPECT_EQ(Teacher(0).CUAD[2], '.');
   EXPECT_FALSE(UnsavedEdits);
   // The own grid shows where the text sets nothing.
-  state_.TypeKey(PrefPanel::Teacher, 0, 0, 'p');
+  state_->TypeKey(PrefPanel::Teacher, 0, 0, 'p');
   EXPECT_EQ(Teacher(0).CUAD[0], 'p');
 }
 
 TEST_F(PrefEditorStateTest, AWildcardTeacherIsShownAndEditedButNothingIsStored) {
   slots_.Teacher.Abbrev = "T*";
   Loaded();
-  EXPECT_TRUE(state_.Shown(PrefPanel::Teacher));
-  state_.TypeKey(PrefPanel::Teacher, 0, 0, 'x');
-  EXPECT_EQ(state_.Cell(PrefPanel::Teacher, 0, 0), 'x');
-  state_.Activate(PrefPanel::Teacher);
-  state_.CommitText("x(0,2)");
+  EXPECT_TRUE(state_->Shown(PrefPanel::Teacher));
+  state_->TypeKey(PrefPanel::Teacher, 0, 0, 'x');
+  EXPECT_EQ(state_->Cell(PrefPanel::Teacher, 0, 0), 'x');
+  state_->Activate(PrefPanel::Teacher);
+  state_->CommitText("x(0,2)");
   for (int t = 0; t < 3; ++t) {
     EXPECT_EQ(Teacher(t).CUAD[0], '.');
     EXPECT_EQ(TextOf(Teacher(t).PREF), "");
@@ -170,11 +173,11 @@ TEST_F(PrefEditorStateTest, AWildcardTeacherIsShownAndEditedButNothingIsStored) 
   // The undetermined teacher is never shown, nor is a panel with nothing fed.
   slots_.Teacher.Abbrev = "*";
   Loaded();
-  EXPECT_FALSE(state_.Shown(PrefPanel::Teacher));
-  EXPECT_EQ(state_.GridsLoaded(), 0);
-  EXPECT_EQ(state_.Recuento().LegendWidth, 82);
+  EXPECT_FALSE(state_->Shown(PrefPanel::Teacher));
+  EXPECT_EQ(state_->GridsLoaded(), 0);
+  EXPECT_EQ(state_->Recuento().LegendWidth, 82);
   slots_.Teacher.Abbrev.clear();
-  EXPECT_EQ(state_.Recuento().LegendWidth, 0);
+  EXPECT_EQ(state_->Recuento().LegendWidth, 0);
 }
 
 TEST_F(PrefEditorStateTest, ACommittedTextIsNormalisedAndStored) {
@@ -196,9 +199,9 @@ TEST_F(PrefEditorStateTest, ACommittedTextIsNormalisedAndStored) {
     FeedLine();
     ParsePreferenceText(PreferenceCodeRef(Model().Groups[0].PREF), "z(0,1)");
     Loaded();
-    state_.Activate(c.panel);
-    state_.CommitText(c.typed);
-    EXPECT_EQ(state_.Text(c.panel), c.shown);
+    state_->Activate(c.panel);
+    state_->CommitText(c.typed);
+    EXPECT_EQ(state_->Text(c.panel), c.shown);
     const char(&pref)[PreferenceCodeSize] = c.panel == PrefPanel::Line      ? Line().PREF
                                            : c.panel == PrefPanel::Teacher ? Teacher(0).PREF
                                            : c.panel == PrefPanel::Room    ? Model().Rooms[0].PREF
@@ -221,7 +224,7 @@ TEST_F(PrefEditorStateTest, TheCountsOfEachPanelAndTheLinesOwn) {
   ASSERT_EQ(ResolveKeys(), 1);
   FeedLine();
   Loaded();
-  const PrefCounts counts = state_.Recuento();
+  const PrefCounts counts = state_->Recuento();
   EXPECT_EQ(counts.Names[0], "Asignatura:\nMAT >> Matematicas");
   EXPECT_EQ(counts.Names[1], "Profesor:\nT1 >> Ana");
   EXPECT_EQ(counts.Names[2], "Grupo:\nG1 >>  ESO 1 ");
@@ -241,28 +244,28 @@ TEST_F(PrefEditorStateTest, PastingOntoManyWritesTheClipboardIntoEachFoundExactl
   Teacher(0).CUAD[4] = 'z';
   FillEntitySlot(EntityTable::Teachers, "T1", slots_.Teacher);
   Loaded();
-  EXPECT_FALSE(state_.PasteOntoOffered());
-  state_.Activate(PrefPanel::Teacher);
-  state_.Copy();
-  EXPECT_TRUE(state_.PasteOntoOffered());
+  EXPECT_FALSE(state_->PasteOntoOffered());
+  state_->Activate(PrefPanel::Teacher);
+  state_->Copy();
+  EXPECT_TRUE(state_->PasteOntoOffered());
 
   slots_.Teacher = {};
   FillEntitySlot(EntityTable::Teachers, "T3", slots_.Teacher);
   Loaded();
-  state_.Activate(PrefPanel::Teacher);
-  EXPECT_EQ(state_.PasteOnto({"T2", "T*", "T3", "T9"}), 2);
+  state_->Activate(PrefPanel::Teacher);
+  EXPECT_EQ(state_->PasteOnto({"T2", "T*", "T3", "T9"}), 2);
   for (int t : {1, 2}) {
     EXPECT_EQ(TextOf(Teacher(t).PREF), "Lx(0,2)");
     EXPECT_EQ(Teacher(t).CUAD[4], 'z');
   }
   // The teacher shown took it too, and a cell typed there keeps it.
-  EXPECT_EQ(state_.Cell(PrefPanel::Teacher, 2, 0), 'z');
-  state_.TypeKey(PrefPanel::Teacher, 5, 0, 'p');
+  EXPECT_EQ(state_->Cell(PrefPanel::Teacher, 2, 0), 'z');
+  state_->TypeKey(PrefPanel::Teacher, 5, 0, 'p');
   EXPECT_EQ(Teacher(2).CUAD[4], 'z');
   // Not onto the line.
-  state_.Activate(PrefPanel::Line);
-  EXPECT_FALSE(state_.PasteOntoOffered());
-  EXPECT_EQ(state_.PasteOnto({"T2"}), 0);
+  state_->Activate(PrefPanel::Line);
+  EXPECT_FALSE(state_->PasteOntoOffered());
+  EXPECT_EQ(state_->PasteOnto({"T2"}), 0);
 }
 
 TEST_F(PrefEditorStateTest, EveryChangeOfTheModelMarksTheDataSetAsChanged) {
@@ -292,14 +295,14 @@ TEST_F(PrefEditorStateTest, EveryChangeOfTheModelMarksTheDataSetAsChanged) {
     ParsePreferenceText(PreferenceCodeRef(Line().PREF), "z(0,2)");
     FeedLine();
     Loaded();
-    state_.Activate(PrefPanel::Teacher);
-    act(state_);
+    state_->Activate(PrefPanel::Teacher);
+    act(*state_);
     EXPECT_TRUE(UnsavedEdits);
   }
   // A text committed as it was changes nothing.
   UnsavedEdits = false;
-  state_.Activate(PrefPanel::Line);
-  state_.CommitText(state_.Text(PrefPanel::Line));
+  state_->Activate(PrefPanel::Line);
+  state_->CommitText(state_->Text(PrefPanel::Line));
   EXPECT_FALSE(UnsavedEdits);
 }
 
@@ -308,15 +311,15 @@ TEST_F(PrefEditorStateTest, TheWizardStartsFromTheActivePanelAndTakesAtMost99Cha
   ParsePreferenceText(PreferenceCodeRef(Teacher(0).PREF), "x(0,1)");
   FillEntitySlot(EntityTable::Teachers, "T1", slots_.Teacher);
   Loaded();
-  EXPECT_EQ(state_.WizardSample(), "");
-  state_.TakeWizardSample("Mx(0,6)");
+  EXPECT_EQ(state_->WizardSample(), "");
+  state_->TakeWizardSample("Mx(0,6)");
   EXPECT_EQ(TextOf(Teacher(0).PREF), "x(0,1)");
 
-  state_.Activate(PrefPanel::Teacher);
-  EXPECT_EQ(state_.WizardSample(), "x(0,1)");
-  state_.TakeWizardSample("Mx(0,6)");
+  state_->Activate(PrefPanel::Teacher);
+  EXPECT_EQ(state_->WizardSample(), "x(0,1)");
+  state_->TakeWizardSample("Mx(0,6)");
   EXPECT_EQ(TextOf(Teacher(0).PREF), "Mx(0,6)");
-  EXPECT_EQ(state_.Text(PrefPanel::Teacher), "Mx(0,6)");
+  EXPECT_EQ(state_->Text(PrefPanel::Teacher), "Mx(0,6)");
 }
 
 }  // namespace
