@@ -363,11 +363,7 @@ int PrefEditorState::PasteOnto(const std::vector<std::string>& abbrevs) {
   // next edit does not write its old grid back.
   if (shownWritten) {
     PreferenceSlot& slot = Slot(*panel);
-    if (const EntityRecord* record = Record(*panel)) {
-      slot.Text = FormatPreferenceCode(ConstPreferenceCodeRef(record->PREF));
-      slot.Grid = Blank();
-      std::copy_n(record->CUAD, week, slot.Grid.begin());
-    }
+    FillEntitySlot(table, std::string(slot.Abbrev), slot);
     LoadGrids();
   }
   return written;
