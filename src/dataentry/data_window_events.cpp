@@ -156,17 +156,12 @@ DataPage TMarcoDatos::PageControlChange(DataPage entered) {
 }
 
 void TMarcoDatos::TabShow(DataPage page) {
-  TDataMod& d = Data();
   switch (page) {
     case DataPage::TabNomAsg: TabNomAsgShow(); break;
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
-    case DataPage::TabDepart:
-      ActiveDataSet = &d.TablaAsigDepart;
-      EntityTable = &d.TablaDepart;
-      ActiveGrid = gridAsigDepart_;
-      break;
+    case DataPage::TabDepart: TabDepartShow(); break;
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
@@ -174,6 +169,7 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabResPref: TabResPrefShow(); break;
     case DataPage::TabComent: TabComentShow(); break;
   }
+  UpdateSendCommand();
   // Find works on the page's grid.
   if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
   ShowSidePanel(page);

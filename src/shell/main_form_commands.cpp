@@ -143,7 +143,10 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace},
       {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace,
        .OnData = &DataWorkspaceWindow::MBuscarClick},
-      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace},
+
+      // The subject lines selected in a line grid, to a department.
+      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MEnviaraDepartClick},
 
       // The generator.
       {.Handler = "MPonerTodasClick", .Actions = {"MPonerTodas"}, .Target = T::Generator, .Argument = "PonerTodas",

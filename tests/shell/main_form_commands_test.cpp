@@ -83,7 +83,8 @@ const Expected kCommands[] = {
     {"MCortar", kOff, kOff}, {"MCopiar", kOff, kOff}, {"MPegar", kOff, kOff}, {"MBorrar", kOff, kOff},
     {"MInsertar", kOff, kOff}, {"MSuprimirLinea", kOff, kOff}, {"MRecuperarLinea", kOff, kOff},
     {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
-    {"MEnviaraDepart", kOff, kOff},
+    // The selection sent to a department: the data workspace's.
+    {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
     {"MPonerNoColocadas", "run PonerNoColocadas", "run PonerNoColocadas"},

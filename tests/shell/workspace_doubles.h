@@ -65,6 +65,7 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
   void Renumerar() override { Log("Renumerar"); }
   void CargarAsig() override { Log("CargarAsig"); }
   void MBuscarClick() override { Log("MBuscarClick"); }
+  void MEnviaraDepartClick() override { Log("MEnviaraDepartClick"); }
 
  private:
   void Log(const char* call) { log_.push_back("MarcoDatos." + std::string(call)); }
