@@ -22,6 +22,7 @@
 #include "storage/data_set_file.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
+#include "widgets/data_lookup.h"
 #include "widgets/table_navigator.h"
 #include "widgets/data_controls.h"
 
@@ -130,6 +131,10 @@ TEST_F(PreferenceEditorTest, ACommittedTextIsSavedWhenClosingAsks) {
   auto* edit = editor_->Edit(PrefPanel::Teacher);
   ASSERT_TRUE(edit->isVisible());
   Focus(edit);
+  // The edit stops at 80 characters.
+  TypeKeys(std::string(90, '1'));
+  EXPECT_EQ(edit->ModelText(), std::string(80, '1'));
+  edit->clear();
   TypeKeys("lx(1,2\"),alt");
   // Back into the data window: the text is committed, normalised.
   Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
@@ -204,4 +209,54 @@ TEST_F(PreferenceEditorTest, TheSubjectLinePanelShowsWhatRestrictsTheLine) {
     Focus(editor_->Grid(PrefPanel::Teacher));
     EXPECT_TRUE(FindNamed<QPushButton>(editor_, "BPegarEn")->isEnabled());
   }
+}
+
+TEST_F(PreferenceEditorTest, PegarEnWritesTheCopiedGridIntoTheTeachersChosenFromTheList) {
+  Open();
+  Next();
+  EntityRecord& source = CurrentTeacher();
+  std::fill_n(source.CUAD, GridCells, '.');
+  source.CUAD[0] = source.CUAD[1] = 'z';
+  ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
+  data_->RefreshPrefPanel();
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  auto* pasteOnto = FindNamed<QPushButton>(editor_, "BPegarEn");
+  EXPECT_FALSE(pasteOnto->isEnabled());
+  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  ASSERT_TRUE(pasteOnto->isEnabled());
+  UnsavedEdits = false;
+
+  // The first row of the list, "*", and the two after it are chosen: a
+  // click, then Ctrl+clicks.
+  std::vector<std::string> chosen;
+  WhenShown<LookupDialog> user([&](LookupDialog& list) {
+    EXPECT_EQ(list.windowTitle(), "Lista de profesores");
+    DataGrid* rows = list.Grid();
+    const dbase::Table& table = *rows->Table();
+    for (int r : {2, 0, 3}) {
+      chosen.push_back(table.RowData(r).Text("ABREV"));
+      const QRect cell = rows->visualRect(rows->model()->index(r, 0));
+      QTest::mouseClick(rows->viewport(), Qt::LeftButton, r == 2 ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+    }
+    EXPECT_EQ(rows->SelectedList().size(), 3u);
+    list.accept();
+  });
+  QTest::mouseClick(pasteOnto, Qt::LeftButton);
+  ASSERT_EQ(user.Count(), 1);
+  ASSERT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(chosen[1], "*");
+  const auto named = [](const std::string& abbrev) -> const EntityRecord* {
+    for (const EntityRecord& record : Model().Teachers) {
+      if (record.ID != NoEntry && FieldText(record.ABREV) == abbrev) return &record;
+    }
+    return nullptr;
+  };
+  for (const std::string& abbrev : {chosen[0], chosen[2]}) {
+    SCOPED_TRACE(abbrev);
+    const EntityRecord* target = named(abbrev);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->CUAD[0], 'z');
+    EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(target->PREF)), "Mx(0,1)");
+  }
+  EXPECT_TRUE(UnsavedEdits);
 }
