@@ -371,14 +371,14 @@ void TFormPref::RepaintGrids() {
   for (const Panel& panel : panels_) panel.Model->Repaint();
 }
 
-void TFormPref::ShowCounts() {
+void TFormPref::ShowCounts(bool legend) {
   const planning::PrefCounts counts = state_.Recuento();
   for (PrefPanel which : planning::AllPrefPanels) {
     const std::size_t n = Number(which);
     panels_[n].Name->setText(platform::ToQString(counts.Names[n]));
     panels_[n].Count->setText(platform::ToQString(counts.Counts[n]));
   }
-  legend_->SetShownWidth(counts.LegendWidth);
+  if (legend) legend_->SetShownWidth(counts.LegendWidth);
 }
 
 // --- Focus ----------------------------------------------------------------------------------
@@ -502,7 +502,8 @@ void TFormPref::TypeIntoCell(PrefPanel panel, char key) {
   const planning::PrefEditorState::Typed typed = state_.TypeKey(panel, at.row(), at.column(), key);
   if (!typed.Stored && key != '\r') QApplication::beep();
   RepaintGrids();
-  if (typed.Stored) ShowCounts();
+  // The counts follow the cell; the legend stays that of the grid in use.
+  if (typed.Stored) ShowCounts(false);
   if (!typed.MoveOn) return;
   if (const auto next = state_.NextCell(at.row(), at.column())) {
     grid->setCurrentIndex(grid->model()->index(next->first, next->second));
