@@ -365,6 +365,14 @@ void TFormPref::ShowLoaded() {
   }
   RepaintGrids();
   ShowCounts();
+  ShowPasteButtons();
+}
+
+void TFormPref::ShowPasteButtons() {
+  // Something to paste, and a panel to paste it into: the last one entered
+  // since the editor was fed.
+  paste_->setEnabled(state_.ClipboardFull() && state_.Active().has_value());
+  pasteOnto_->setEnabled(state_.PasteOntoOffered());
 }
 
 void TFormPref::RepaintGrids() {
@@ -433,9 +441,9 @@ void TFormPref::Enter(PrefPanel which, bool grid) {
   cut_->setEnabled(true);
   copy_->setEnabled(true);
   wizard_->setEnabled(true);
+  ShowPasteButtons();
   if (grid) {
     legend_->SetShownWidth(which == PrefPanel::Room ? planning::LegendFullWidth : planning::LegendLetterWidth);
-    pasteOnto_->setEnabled(state_.PasteOntoOffered());
     if (!Grid(which)->currentIndex().isValid()) Grid(which)->setCurrentIndex(panel.Model->index(0, 0));
   } else if (which == PrefPanel::Room) {
     legend_->SetShownWidth(planning::LegendFullWidth);
@@ -514,14 +522,12 @@ void TFormPref::TypeIntoCell(PrefPanel panel, char key) {
 
 void TFormPref::BCopiarClick() {
   state_.Copy();
-  paste_->setEnabled(true);
-  pasteOnto_->setEnabled(state_.PasteOntoOffered());
+  ShowPasteButtons();
 }
 
 void TFormPref::BCortarClick() {
   state_.Cut();
-  paste_->setEnabled(true);
-  pasteOnto_->setEnabled(state_.PasteOntoOffered());
+  ShowPasteButtons();
   ShowLoaded();
 }
 

@@ -122,6 +122,7 @@ class TFormPref : public Form<QWidget>, public PreferenceEditor {
   // Shows what the state holds: caption, frames, texts, grids, labels.
   void ShowLoaded();
   void RepaintGrids();
+  void ShowPasteButtons();
   // The name and count labels, and the legend as the counts leave it.
   void ShowCounts(bool legend = true);
   // The focus came into or left a grid or an edit of the form, or the form.
