@@ -259,4 +259,13 @@ TEST_F(PreferenceEditorTest, PegarEnWritesTheCopiedGridIntoTheTeachersChosenFrom
     EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(target->PREF)), "Mx(0,1)");
   }
   EXPECT_TRUE(UnsavedEdits);
+
+  // Another row: nothing to paste into until a panel is entered.
+  Next();
+  auto* paste = FindNamed<QPushButton>(editor_, "BPegar");
+  EXPECT_FALSE(paste->isEnabled());
+  EXPECT_FALSE(pasteOnto->isEnabled());
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  EXPECT_TRUE(paste->isEnabled());
+  EXPECT_TRUE(pasteOnto->isEnabled());
 }
