@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     lines->setFocus();
     QApplication::processEvents();
     auto* editor = dynamic_cast<TFormPref*>(window->FormPref());
+    const int lineBefore = editor->Slots.Line;
     const double nextLine = Milliseconds([&] {
       QTest::keyClick(lines, Qt::Key_Down);
       static_cast<void>(editor->grab());
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
     const double fed = mean([&] { window->CargarPref(); });
     const double loaded = mean([&] { editor->State().LoadGrids(); });
     const double counted = mean([&] { static_cast<void>(editor->State().Recuento()); });
-    const bool editorFed = !editor->isHidden() && !editor->Slots.Subject.Abbrev.empty();
+    const bool editorFed =
+        !editor->isHidden() && !editor->Slots.Subject.Abbrev.empty() && editor->Slots.Line != lineBefore;
 
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
