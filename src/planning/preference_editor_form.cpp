@@ -22,7 +22,6 @@
 #include "widgets/colour_values.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
-#include "widgets/table_work.h"
 
 namespace planning {
 
