@@ -37,6 +37,7 @@
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
+#include "widgets/filter_dialog.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormAsistenteImportarDatos>(),
       FormOf<TFormBuscar>(),
+      FormOf<FilterDialog>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormColor>(),

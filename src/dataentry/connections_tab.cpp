@@ -71,6 +71,7 @@ void TMarcoDatos::TabConexShow() {
     EntityTable = &Data().TablaConex;
     return;
   }
+  ActualizarMenus();
   HideUnusedLineColumns();
   bool connections = false;
   static_cast<void>(RunTableWork([&] { connections = ShowConnectionLines(); }));

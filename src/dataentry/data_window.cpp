@@ -72,6 +72,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildSubjectLinesTab();
   LimitTypedNumbers();
   ConnectGridHandlers();
+  BuildPopupMenu();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();

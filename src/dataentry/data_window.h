@@ -41,9 +41,11 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QToolButton;
 
 class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
  public:
@@ -68,6 +70,54 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // "B&uscar": the find dialog shown (made the first time, with the main
   // window as its owner), captioned after the current column.
   void MBuscarClick() override;
+
+  // --- The edit commands (edit_commands.cpp): the pop-up menu PopupMenu1
+  // of every data grid, whose items are the main window's commands, so
+  // that each command has one state on the pop-up, the menu and the tool
+  // button.
+  void MCortarClick() override { CutRows(); }
+  void MCopiarClick() override { CopyRows(); }
+  void MPegarClick() override { PasteRows(); }
+  void MBorrarClick() override { DeleteRows(); }
+  void MInsertarClick() override { InsertLine(); }
+  void MSuprimirLineaClick() override;
+  void MRecuperarLineaClick() override { RecoverLine(); }
+  void MDuplicarLineaClick() override;
+  void MFiltroClick() override { FilterLines(); }
+  void MReplicarLineaProfesClick() { ReplicateLine(1); }
+  void MReplicarLineaGruposClick() { ReplicateLine(2); }
+  // The selected rows of the page's grid into the clipboard table, and out
+  // of their table (cut); then the paste is offered.
+  void CutRows();
+  void CopyRows();
+  // The clipboard's rows beside the current row, each in a record of its
+  // own; nothing when the clipboard holds rows of another table.
+  void PasteRows();
+  // The selected rows deleted.
+  void DeleteRows();
+  // A new row beside the current one.
+  void InsertLine();
+  // The current row into the clipboard table and deleted; with `ask` a
+  // subject name in use only after the user agrees. False when nothing was
+  // deleted.
+  bool DeleteLine(int ask);
+  // The row last deleted brought back beside the current row, as a new
+  // record each time.
+  void RecoverLine();
+  // A copy of the current line for every other teacher (1) or group (2).
+  void ReplicateLine(int mode);
+  // The filter dialog of the subject lines, then "Filtro activado" or
+  // "Filtro desactivado".
+  void FilterLines();
+  // Every edit command disabled; the pages enable what they offer.
+  void ActualizarMenus();
+  QMenu* PopupMenu1() const { return popupMenu1_; }
+  QToolButton* DBGridAsigIButton() const { return dbGridAsigIButton_; }
+  // The current cell of a grid moved (the cell rules of its lines).
+  void DBGridAsigCellChanged();
+  void DBGridAsigEstructCellChanged();
+  void DBGridAsigDeProfCellChanged();
+  void DBGridAsigDepartCellChanged();
 
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
@@ -192,6 +242,14 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
  private:
   void BuildComponents();
   void BuildGrids();
+  void BuildPopupMenu();
+  // The items of the pop-up menu that are not the main window's, after the
+  // commands' states.
+  void PopupMenu1Popup();
+  // A command's state, on the pop-up, the main menu and the tool button.
+  void SetCommand(const char* name, bool available);
+  // The filter dialog's button and the quick-filter bar after the criteria.
+  void ShowFilterState();
   // The handlers every page's grid shares hung on its events.
   void ConnectGridHandlers();
   // Cut, copy, delete and "send to the departments" follow whether rows
@@ -282,6 +340,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QLabel* lFlex_ = nullptr;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   QPointer<TFormBuscar> formBuscar_;
+  QMenu* popupMenu1_ = nullptr;
+  QMenu* replicarLinea_ = nullptr;
+  QToolButton* dbGridAsigIButton_ = nullptr;
   PreferenceEditor* prefEditor_ = nullptr;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;

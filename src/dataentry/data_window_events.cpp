@@ -142,7 +142,13 @@ void TMarcoDatos::PageControlChanging(DataPage leaving) {
 DataPage TMarcoDatos::PageControlChange(DataPage entered) {
   if (MainForm) MainForm->SetCommandAvailable("MReplicarLinea", false);
   const DataPage shown = DataWindowCycle::PageControlChange(entered);
-  if (MainForm && shown == DataPage::TabAsig) MainForm->SetCommandAvailable("MReplicarLinea", true);
+  if (shown == DataPage::TabAsig) {
+    SetCommand("MReplicarLinea", true);
+    // The filter dialog neither over lines with errors nor over a quick
+    // filter.
+    SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+    ShowFilterState();
+  }
   SortTitles(shown);
   if (MainForm) {
     MainForm->UpdateMainCaption();
@@ -160,6 +166,8 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
     case DataPage::TabDepart:
+      // The department tab's commands come with it.
+      ActualizarMenus();
       ActiveDataSet = &d.TablaAsigDepart;
       EntityTable = &d.TablaDepart;
       ActiveGrid = gridAsigDepart_;
@@ -168,7 +176,11 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
     case DataPage::TabPGA:
-    case DataPage::TabResPref: ActiveGrid = nullptr; break;
+    case DataPage::TabResPref:
+      // The cross table's commands are its own, still to come.
+      ActiveGrid = nullptr;
+      ActualizarMenus();
+      break;
     case DataPage::TabComent: TabComentShow(); break;
   }
   // Find works on the page's grid.

@@ -41,7 +41,19 @@ void TMarcoDatos::ConnectGridHandlers() {
       DBGridCalcTitleAttributes(field, color);
     };
     grid->OnTitleButtonClick = [this](const std::string& field) { DBGridTitleButtonClick(field); };
-    grid->OnCellChanged = [this] { UpdateSearchCaption(); };
+    // The find dialog's caption follows the current cell; the line grids
+    // apply their cell rules.
+    if (grid == gridAsig_) {
+      grid->OnCellChanged = [this] { DBGridAsigCellChanged(); };
+    } else if (grid == gridAsigProf_ || grid == gridAsigGrup_ || grid == gridAsigAula_ || grid == gridConex_) {
+      grid->OnCellChanged = [this] { DBGridAsigEstructCellChanged(); };
+    } else if (grid == gridAsigDeProf_) {
+      grid->OnCellChanged = [this] { DBGridAsigDeProfCellChanged(); };
+    } else if (grid == gridAsigDepart_) {
+      grid->OnCellChanged = [this] { DBGridAsigDepartCellChanged(); };
+    } else {
+      grid->OnCellChanged = [this] { UpdateSearchCaption(); };
+    }
     // The subject names select no rows with the mouse.
     if (grid == gridNomAsg_) continue;
     grid->SetMultiSelect(true);
@@ -76,9 +88,7 @@ void TMarcoDatos::DBGridTitleButtonClick(const std::string& field) {
   if (ordered.empty()) return;
   if (lines) SortTitles(Page());
   // The filter dialog does not work over a quick filter.
-  if (subjectLines && MainForm && d.TablaAsig.Active() && d.TablaAsig.Filtered()) {
-    MainForm->SetCommandAvailable("MFiltro", false);
-  }
+  if (subjectLines && QuickFilterOn()) SetCommand("MFiltro", false);
 }
 
 // --- The selection -------------------------------------------------------------------

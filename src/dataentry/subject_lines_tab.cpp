@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "dataentry/data_window.h"
@@ -129,6 +130,13 @@ void TMarcoDatos::BuildSubjectLinesTab() {
     }
     grid->OnKeyPress = [this, grid](char& key) { DBGridAsigKeyPress(*grid, key); };
   }
+  // The filter dialog's button at the grid's corner, while it filters.
+  dbGridAsigIButton_ = Named<QToolButton>(gridAsig_, "DBGridAsigIButton");
+  dbGridAsigIButton_->setText(QStringLiteral("F"));
+  dbGridAsigIButton_->setToolTip(platform::ToQString(LookupMessage("SFiltDesAct", "Filtro desactivado", MessageBuffer)));
+  dbGridAsigIButton_->setEnabled(false);
+  dbGridAsigIButton_->hide();
+  connect(dbGridAsigIButton_, &QToolButton::clicked, this, [this] { FilterLines(); });
   gridAsig_->OnEnter = [this] { DBGridAsigEnter(); };
   gridAsig_->OnExit = [this] { DBGridAsigExit(); };
 }
@@ -136,21 +144,27 @@ void TMarcoDatos::BuildSubjectLinesTab() {
 void TMarcoDatos::TabAsigShow() {
   if (ActiveGrid == gridAsig_) return;
   ActiveGrid = gridAsig_;
+  ActualizarMenus();
+  for (const char* command :
+       {"MBuscar", "MFiltro", "MSuprimirLinea", "MInsertar", "MDuplicarLinea", "MReplicarLinea"}) {
+    SetCommand(command, true);
+  }
   static_cast<void>(RunTableWork([&] { DataWindowCycle::TabAsigShow(); }));
   HideUnusedLineColumns();
   ShowQuickFilter(true);
-  ShowQuickFilterBar();
+  ShowFilterState();
   gridAsig_->SetCurrentField("EDIFICIO");
 }
 
 void TMarcoDatos::DBGridAsigEnter() {
   gridAsig_->SetCurrentField("EDIFICIO");
   ShowQuickFilterBar();
+  SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+  for (const char* command : {"MReplicarLinea", "MBuscar"}) SetCommand(command, true);
 }
 
 void TMarcoDatos::DBGridAsigExit() {
-  // The filter dialog and the line commands of this grid come with the
-  // grids' editing; nothing of theirs is enabled here yet.
+  for (const char* command : {"MFiltro", "MReplicarLinea"}) SetCommand(command, false);
 }
 
 void TMarcoDatos::DBGridAsigKeyPress(const DataGrid& grid, char& key) { key = LineGridKey(grid.CurrentField(), key); }
@@ -174,7 +188,10 @@ void TMarcoDatos::CBFiltroChange() {
   if (same(QuickFilter)) return;
   QuickFilter = texts;
   static_cast<void>(RunTableWork([&] { DataWindowCycle::CBFiltroChange(); }));
-  ShowQuickFilterBar();
+  // A quick filter took the place of the dialog's criteria, and the dialog
+  // waits until it is gone.
+  SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+  ShowFilterState();
 }
 
 void TMarcoDatos::LinesChecked(bool lineErrors) {
@@ -199,4 +216,4 @@ void TMarcoDatos::ShowQuickFilter(bool refill) {
   }
 }
 
-void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0); }
+void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0 && FilterCriteria.empty()); }

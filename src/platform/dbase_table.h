@@ -275,6 +275,11 @@ class Table {
   void SetNumber(FieldRef field, double value);
   void SetBool(FieldRef field, bool value);
   void SetBlank(FieldRef field);
+  // Every field of `row` (a row of this table or of another) written into
+  // the field at the same position, as stored; fields beyond the shorter
+  // layout are left alone, and a field of another width takes the value's
+  // text. Requires Edit or Insert.
+  void SetFieldsFrom(const RecordView& row);
 
   // --- Record hooks.
   void SetOnNewRecord(Hook hook) { onNewRecord_ = std::move(hook); }

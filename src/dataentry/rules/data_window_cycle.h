@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "dataentry/rules/line_entry.h"
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_table.h"
+#include "platform/filter_criteria.h"
 #include "storage/data_entry_workspace.h"
 
 class TDataMod;
@@ -181,6 +183,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // by a commit nor after a new order of its grid).
   virtual void CargarAsigDepart();
   virtual void GuardarAsigDepart() {}
+  // One department line stored, and the department totals recounted: the
+  // department tab's own, which does nothing until it exists.
+  virtual void GuardarFilaAsigDepart(int /*index*/) {}
+  virtual void TotalesDepart() {}
 
   // --- The pages of the teachers, groups, rooms, connections and teachers'
   // subjects (entity_pages.cpp).
@@ -255,8 +261,77 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void CBFiltroChange();
   // The texts of the quick-filter boxes.
   LineFilters QuickFilter;
+  // The criteria of the filter dialog on the subject lines. The quick
+  // filter and the dialog exclude each other: a quick filter clears the
+  // criteria, criteria clear the quick filter.
+  std::vector<dbase::FilterCriterion> FilterCriteria;
+  // The filter dialog's criteria accepted: the quick filter cleared, the
+  // lines filtered by the criteria (none: unfiltered) and renumbered.
+  void ApplyFilterCriteria(std::vector<dbase::FilterCriterion> criteria);
+  // Whether the quick filter holds any condition.
+  bool QuickFilterOn() const;
 
-  // The tables the user types rows into.
+  // --- The clipboard table and the rows the edit commands move
+  // (clipboard_rows.cpp). Deposito.dbf, in the working folder of
+  // ActiveDataSet, always has the fields of the table it was last filled
+  // from; its rows wait there to be pasted or brought back.
+  // The clipboard table made ready for ActiveDataSet: made anew with its
+  // fields (no index) when it is missing or its layout differs, then emptied
+  // and opened.
+  void PrepararDeposito();
+  // 1 when the clipboard table, once prepared, has another layout than
+  // ActiveDataSet (another number of fields, or a field of another type or
+  // size); 0 otherwise, and while none was ever prepared.
+  int DepositoDiffers() const;
+  // A clipboard that can be pasted into ActiveDataSet: prepared, and of its
+  // layout.
+  bool DepositoFits() const;
+  const dbase::Table* Deposito() const { return deposito_.get(); }
+  // The rows of ActiveDataSet at `rows` copied into the emptied clipboard
+  // table, in that order; with `cut` each is deleted once copied (its
+  // record freed by the data module's hook). The cursor goes back to the
+  // row that was current, else to the first. A deletion the data module
+  // refuses ends the work (dbase::Abort reaches the caller), the hooks
+  // and the table's controls as they were.
+  void CopyRowsToDeposito(const std::vector<dbase::Table::Bookmark>& rows, bool cut);
+  // The rows at `rows` deleted, the cursor back to the row that was
+  // current, else to the first; an Abort as above.
+  void DeleteRowsOf(const std::vector<dbase::Table::Bookmark>& rows);
+  // The clipboard's rows (only its first with `firstOnly`, as a line
+  // brought back) inserted into ActiveDataSet at the cursor, all numbered
+  // as the row that was current, each in a free record of its own, stored
+  // there with the preferences and availability grid the line had. Refused
+  // whole, with the full table's message, when the model table has fewer
+  // free records than rows to bring. The number of rows added.
+  int PasteFromDeposito(bool firstOnly);
+  // The current row copied into the emptied clipboard table and deleted;
+  // a subject name in use only after the user agrees, when `ask` (else
+  // without a question). The hooks and the controls as they were on every
+  // way out; an Abort (a No, locked names) reaches the caller.
+  void SuppressCurrentRow(bool ask);
+  // The current subject line copied into the clipboard table, then one copy
+  // for every teacher (mode 1) or group (mode 2) in use but the line's own
+  // and the undetermined teacher "*", each with that teacher or group, in
+  // a free record of its own. Refused whole, with the full table's
+  // message, when there are fewer free records than copies. The copies
+  // made.
+  int ReplicateCurrentLine(int mode);
+
+  // --- The cell rules of the line grids (clipboard_rows.cpp): the current
+  // cell of a grid moved. Nothing while the hooks are held.
+  // The subject lines (and, with `lineViews`, the line views of the entity
+  // and connection pages): a subject still "." becomes "-" and nothing
+  // more; otherwise a line with hours and no sessions gets the default
+  // sessions. Both leave the row being edited. The subject-lines grid also
+  // gives the row number new rows take (TDataMod::NewRowN).
+  void LineCellChanged(bool lineViews);
+  // The teachers' subjects: a subject "." becomes "-", posted.
+  void TeacherSubjectCellChanged();
+  // The department lines apply both rules and post the row themselves,
+  // their totals first when the row was changed.
+  void DepartmentCellChanged();
+
+  // The tables the user types rows into.  // The tables the user types rows into.
   enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
 
   // --- What the record hooks ask.
@@ -371,4 +446,18 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
     std::string Values;
   };
   std::vector<EditStart> editStarts_;
+
+  // The clipboard table, made on the first command that needs it.
+  std::unique_ptr<dbase::Table> deposito_;
+  // The preferences and availability grid of each line in the clipboard
+  // table, by row, exactly as the model held them.
+  struct HeldPreferences {
+    std::array<char, sizeof SubjectLineRecord::PREF> Pref{};
+    std::array<char, sizeof SubjectLineRecord::CUAD> Grid{};
+  };
+  std::vector<HeldPreferences> depositoPreferences_;
+  void AppendToDeposito(const dbase::RecordView& row);
+  // The row pending in ActiveDataSet stored into record `slot` of its model
+  // table, with the held preferences `held` for a line.
+  void StorePastedRow(int slot, const HeldPreferences* held);
 };
