@@ -881,6 +881,12 @@ void Table::SetText(FieldRef field, std::string_view text) {
   Notify(Change::Field, index);
 }
 
+void Table::SetDefaultText(FieldRef field, std::string_view text) {
+  const bool modified = modified_;
+  SetText(field, text);
+  modified_ = modified;
+}
+
 void Table::SetFieldsFrom(const RecordView& row) {
   RequireEditing("escribir un campo");
   const TableLayout& mine = shared_->file.Layout();

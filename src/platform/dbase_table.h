@@ -280,6 +280,10 @@ class Table {
   // layout are left alone, and a field of another width takes the value's
   // text. Requires Edit or Insert.
   void SetFieldsFrom(const RecordView& row);
+  // Writes a field of the pending row as its defaults are written: the row
+  // counts as changed only when it did before (an untouched new row still
+  // goes when the cursor leaves it).
+  void SetDefaultText(FieldRef field, std::string_view text);
 
   // --- Record hooks.
   void SetOnNewRecord(Hook hook) { onNewRecord_ = std::move(hook); }

@@ -261,8 +261,15 @@ void DataWindowCycle::LineCellChanged(bool lineViews) {
   RefreshPrefPanel();
   if (!rows->IsEmpty() || rows->State() == dbase::TableState::Insert) {
     if (rows->GetText("ASIG") == ".") {
-      rows->Edit();
-      rows->SetText("ASIG", "-");
+      if (rows->State() == dbase::TableState::Insert) {
+        // Still the new row's default: a row nothing was typed into still
+        // goes when it is left, and is no edit of the data set.
+        const dataentry::HooksOff quiet(d);
+        rows->SetDefaultText("ASIG", "-");
+      } else {
+        rows->Edit();
+        rows->SetText("ASIG", "-");
+      }
     } else if (const std::string hours = rows->GetText("NHORAS"); !hours.empty() && rows->GetText("SESI").empty()) {
       if (const std::string sessions = SesionesPorDefecto(hours); !sessions.empty()) {
         rows->Edit();
