@@ -217,6 +217,20 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes' texts taken and applied.
   void CBFiltroChange();
   QFrame* Draw3D8() const { return draw3D8_; }
+  // The subject lookup of a line (wwDBLookupComboDlgNomAsg) entered: with
+  // the converters' catalogue (MatIB.dbf) in the exchange folder, the
+  // catalogue's subjects of the level and course of the line's group, else
+  // the names that are activities; "Todo" and "Niv<-->NivCur" only with a
+  // group.
+  void wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup);
+  // "Todo": every row of the list.
+  void wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup);
+  // "Niv<-->NivCur": the subjects of the level for any course or for this
+  // one, then of exactly this course, and so on.
+  void wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup);
+  // The subject lookup of a department line: the catalogue's subjects of
+  // the line's level and course.
+  void wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup);
   void LinesChecked(bool lineErrors) override;
 
  protected:
@@ -266,6 +280,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes show QuickFilter, with the values to choose.
   void ShowQuickFilter(bool refill);
   void ShowQuickFilterBar();
+  // The subject lookup lists `table` (the names or the catalogue).
+  void ListSubjectsFrom(DataLookup& lookup, dbase::Table* table);
+  bool MatIBPresent() const;
   DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
   void FormCreate(bool afterImport);
   DataPage PageOf(const QWidget* tab) const;
@@ -326,6 +343,10 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // CBAsigFiltro, CBGrupFiltro, CBProfFiltro, CBAulaFiltro, CBConexFiltro.
   std::array<QComboBox*, 5> cbFiltro_{};
   DataLookup* nomActivLookup_ = nullptr;
+  // The group, level and course the subject lookup offers the subjects of.
+  std::string lookupGroup_;
+  std::string lookupLevel_;
+  std::string lookupCourse_;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
   std::array<EntityPanel, 3> entityPanels_{};

@@ -15,6 +15,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/preparation/data_entry_services.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "storage/data_module.h"
 #include "widgets/data_grid.h"
@@ -29,6 +30,8 @@ const MessageKey SListaGrup("SListaGrup", "Lista de grupos");
 const MessageKey SListaProf("SListaProf", "Lista de profesores");
 const MessageKey SListaAulas("SListaAulas", "Lista de aulas");
 const MessageKey SListaActiv("SListaActiv", "Lista de actividades");
+const MessageKey STodo("STodo", "Todo");
+const MessageKey SNivCur("SNivCur", "Niv<-->NivCur");
 
 // The boxes of the quick filter, in the order of the bar.
 struct FilterBox {
@@ -81,9 +84,26 @@ void TMarcoDatos::BuildSubjectLinesTab() {
   const std::vector<std::pair<const char*, const char*>> named = {{"ABREV", "Abrev."}, {"NOMBRE", "Nombre"}};
   DataLookup* subjects = MakeLookup("wwDBLookupComboDlgNomAsg", &d.TablaNomAsgList, "ABREV", named,
                                     MessageText(SListaNomAsig));
-  subjects->OnEnter = [](DataLookup& lookup) {
-    if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  subjects->OnEnter = [this](DataLookup& lookup) { wwDBLookupComboDlgNomAsgEnter(lookup); };
+  subjects->OnUserButton = [this](DataLookup& lookup, int button) {
+    if (button == 1) {
+      wwDBLookupComboDlgNomAsgUserButton1Click(lookup);
+    } else {
+      wwDBLookupComboDlgNomAsgUserButton2Click(lookup);
+    }
   };
+  // The names list serves the other lists and the quick filter too: it is
+  // whole again once a subject is chosen.
+  subjects->OnCloseUp = [&d](DataLookup&, dbase::Table*, bool) {
+    if (d.TablaNomAsgList.Active()) d.TablaNomAsgList.SetFiltered(false);
+  };
+  for (DataGrid* grid : {gridAsigProf_, gridAsigGrup_, gridAsigAula_}) {
+    grid->UpdateColumn("ASIG", [subjects](DataGridColumn& c) { c.Lookup = subjects; });
+  }
+  DataLookup* departmentSubjects = MakeLookup("wwDBLookupComboDlgNomAsg2", &d.TablaNomAsgList, "ABREV", named,
+                                              MessageText(SListaNomAsig));
+  departmentSubjects->OnEnter = [this](DataLookup& lookup) { wwDBLookupComboDlgNomAsg2Enter(lookup); };
+  gridAsigDepart_->UpdateColumn("ASIG", [departmentSubjects](DataGridColumn& c) { c.Lookup = departmentSubjects; });
   DataLookup* groups = MakeLookup("wwDBLookupComboDlgGrupos", &d.TablaGrupList, "ABREV",
                                   {{"ABREV", "Abrev."}, {"NIVEL", "Nivel"}, {"CURSO", "Curso"}, {"DESCRIP", "Descripción"}},
                                   MessageText(SListaGrup));
@@ -214,6 +234,110 @@ void TMarcoDatos::ShowQuickFilter(bool refill) {
     }
     combo->setCurrentText(platform::ToQString(QuickFilter.*kFilterBoxes[i].text));
   }
+}
+
+// --- The subject lookups ------------------------------------------------------------------
+
+bool TMarcoDatos::MatIBPresent() const {
+  const std::string exchange = platform::ExchangeFolder();
+  return !exchange.empty() && platform::FileExists(dbase::TablePath(exchange, "MatIB.dbf"));
+}
+
+void TMarcoDatos::ListSubjectsFrom(DataLookup& lookup, dbase::Table* table) {
+  // The catalogue has no names; it shows its levels and courses.
+  const bool catalogue = table == MatIBTable.get();
+  std::vector<DataGridColumn> columns;
+  columns.emplace_back("ABREV", QStringLiteral("Abrev."));
+  if (catalogue) {
+    columns.emplace_back("NIVEL", QStringLiteral("Nivel"));
+    columns.emplace_back("CURSO", QStringLiteral("Curso"));
+  } else {
+    columns.emplace_back("NOMBRE", QStringLiteral("Nombre"));
+  }
+  lookup.SetListColumns(std::move(columns));
+  lookup.SetLookupTable(table);
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup) {
+  TDataMod& d = Data();
+  lookup.Tag = 0;
+  if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) {
+    table->SetFiltered(false);
+    table->First();
+  }
+  lookup.SetUserButtonCaption(1, platform::ToQString(MessageText(STodo)));
+  lookup.SetUserButtonCaption(2, platform::ToQString(MessageText(SNivCur)));
+  lookupGroup_ = SubjectLookupGroup();
+  lookupLevel_.clear();
+  lookupCourse_.clear();
+  if (lookupGroup_.empty()) {
+    lookup.SetUserButtonCaption(1, QString());
+    lookup.SetUserButtonCaption(2, QString());
+    return;
+  }
+  if (!MatIBPresent()) return;
+  d.TablaNomAsgList.SetFiltered(false);
+  ListSubjectsFrom(lookup, &d.TablaNomAsgList);
+  if (!MatIBTable || !MatIBTable->Active()) return;
+  MatIBTable->SetFiltered(false);
+  if (MatIBTable->IsEmpty()) return;
+  if (GroupLevelCourse(lookupGroup_, lookupLevel_, lookupCourse_) && !lookupLevel_.empty() &&
+      !lookupCourse_.empty()) {
+    MatIBTable->SetFilter(LevelCourseFilter("NIVEL", "CURSO", lookupLevel_, lookupCourse_, false));
+    MatIBTable->SetFiltered(true);
+    ListSubjectsFrom(lookup, MatIBTable.get());
+  } else {
+    // Without the group's level and course, only the activities.
+    d.TablaNomAsgList.SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
+    d.TablaNomAsgList.SetFiltered(true);
+  }
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup) {
+  if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  lookup.Tag = 0;
+  lookup.SetLookupTable(lookup.LookupTable());
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup) {
+  dbase::Table* table = lookup.LookupTable();
+  if ((lookup.Tag != 0 && lookup.Tag != 1) || !table || !table->Active()) return;
+  if (lookupLevel_.empty() || lookupCourse_.empty()) {
+    static_cast<void>(GroupLevelCourse(lookupGroup_, lookupLevel_, lookupCourse_));
+  }
+  // The names say for which level and course they are; the catalogue,
+  // which has no such fields, filters its own level and course alike.
+  const bool catalogue = table == MatIBTable.get();
+  const char* level = catalogue ? "NIVEL" : "DENIVEL";
+  const char* course = catalogue ? "CURSO" : "DECURSO";
+  table->SetFiltered(false);
+  table->SetFilter(LevelCourseFilter(level, course, lookupLevel_, lookupCourse_, lookup.Tag == 0));
+  table->SetFiltered(true);
+  lookup.Tag = lookup.Tag == 0 ? 1 : 0;
+  lookup.SetLookupTable(table);
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup) {
+  TDataMod& d = Data();
+  if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  if (!MatIBPresent()) return;
+  d.TablaNomAsgList.SetFiltered(false);
+  ListSubjectsFrom(lookup, &d.TablaNomAsgList);
+  if (!MatIBTable || !MatIBTable->Active()) return;
+  MatIBTable->SetFiltered(false);
+  if (MatIBTable->IsEmpty()) return;
+  const dbase::Table& lines = d.TablaAsigDepart;
+  const bool row = lines.Active() && (!lines.IsEmpty() || lines.State() == dbase::TableState::Insert);
+  const std::string level = row ? lines.GetText("NIVEL") : std::string();
+  const std::string course = row ? lines.GetText("CURSO") : std::string();
+  if (level.empty() || course.empty()) {
+    d.TablaNomAsgList.SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
+    d.TablaNomAsgList.SetFiltered(true);
+    return;
+  }
+  MatIBTable->SetFilter(LevelCourseFilter("NIVEL", "CURSO", level, course, false));
+  MatIBTable->SetFiltered(true);
+  ListSubjectsFrom(lookup, MatIBTable.get());
 }
 
 void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0 && FilterCriteria.empty()); }

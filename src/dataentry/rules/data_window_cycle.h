@@ -75,6 +75,11 @@ bool SortColumnTitle(std::string_view column, std::string_view sortField, bool l
 // such index (or the field is empty).
 void OrderTableBy(dbase::Table& table, std::string_view field);
 
+// The rows of level `level` and course `course` (with `anyCourse`, also
+// those with no course), by the fields that hold them.
+dbase::Filter LevelCourseFilter(std::string_view levelField, std::string_view courseField, const std::string& level,
+                                const std::string& course, bool anyCourse);
+
 class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
  public:
   // Attaches itself to the data module (its record hooks call back here)
@@ -330,6 +335,15 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The department lines apply both rules and post the row themselves,
   // their totals first when the row was changed.
   void DepartmentCellChanged();
+
+  // --- The subject lookup of the line grids (subject_lookups.cpp).
+  // The group whose subjects a line's subject lookup offers: the current
+  // group on the groups page, the group of the current line on the
+  // teachers', rooms' and subject-lines pages; empty elsewhere.
+  std::string SubjectLookupGroup() const;
+  // The level and course of the group `group`, found by its abbreviation
+  // whatever order the groups are shown in; false when there is none.
+  bool GroupLevelCourse(std::string_view group, std::string& level, std::string& course) const;
 
   // The tables the user types rows into.  // The tables the user types rows into.
   enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
