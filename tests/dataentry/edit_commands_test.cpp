@@ -18,6 +18,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dataentry/data_window.h"
@@ -27,7 +28,9 @@
 #include "engine/model/text_utilities.h"
 #include "storage/data_module.h"
 #include "support/ui/ui_harness.h"
+#include "platform/file_system.h"
 #include "widgets/data_grid.h"
+#include "widgets/data_lookup.h"
 #include "widgets/filter_dialog.h"
 
 namespace {
@@ -424,3 +427,135 @@ TEST_F(EditCommandsTest, TheFilterDialogFiltersTheLinesAndTheQuickFilterClearsIt
   EXPECT_EQ(data_->DataChangedFlag, 0);
 }
 
+
+TEST_F(EditCommandsTest, TheSubjectLookupOffersTheCatalogueOfTheGroupsLevelAndCourse) {
+  // The converters' catalogue in the exchange folder, before the window
+  // opens it.
+  const std::string exchange = platform::ExchangeFolder();
+  ASSERT_FALSE(exchange.empty());
+  const std::string catalogue = dbase::TablePath(exchange, "MatIB.dbf");
+  dbase::CreateTable(catalogue, {dbase::FieldDef::Text("ABREV", 10), dbase::FieldDef::Text("NIVEL", 5),
+                                 dbase::FieldDef::Text("CURSO", 3)},
+                      {dbase::IndexDef("ABREV")});
+  {
+    dbase::Table rows;
+    rows.SetTableName(catalogue);
+    rows.Open();
+    for (const auto& [abbrev, level, course] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"MAT1", "PRI", "1"}, {"LEN1", "PRI", "1"}, {"GEN", "PRI", ""}, {"MAT2", "PRI", "2"}, {"FIS", "ESO", "1"}}) {
+      rows.Append();
+      rows.SetText("ABREV", abbrev);
+      rows.SetText("NIVEL", level);
+      rows.SetText("CURSO", course);
+      rows.Post();
+    }
+  }
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    // Every group of level PRI and course 1 but the last, which has none.
+    for (int g = 0; g < m.GroupCount; ++g) {
+      SetField(m.Groups[static_cast<std::size_t>(g)].NIVEL, g + 1 < m.GroupCount ? "PRI" : "");
+      SetField(m.Groups[static_cast<std::size_t>(g)].CURSO, g + 1 < m.GroupCount ? "1" : "");
+    }
+    // A line of that last group, and one without a group.
+    const int last = m.GroupCount - 1;
+    SetField(m.SubjectLines[2].GRUP, FieldText(m.Groups[static_cast<std::size_t>(last)].ABREV));
+    m.SubjectLines[2].GroupIndex = last;
+    SetField(m.SubjectLines[1].GRUP, "");
+    m.SubjectLines[1].GroupIndex = NoEntry;
+  });
+  ASSERT_NE(data_->MatIBTable, nullptr);
+  auto* lookup = data_->findChild<DataLookup*>(QStringLiteral("wwDBLookupComboDlgNomAsg"));
+  ASSERT_NE(lookup, nullptr);
+  const auto offered = [&] {
+    std::vector<std::string> abbrevs;
+    const dbase::Table& table = *lookup->LookupTable();
+    for (int r = 0; r < table.RowCount(); ++r) abbrevs.push_back(table.RowData(r).Text("ABREV"));
+    std::sort(abbrevs.begin(), abbrevs.end());
+    return abbrevs;
+  };
+  using Abbrevs = std::vector<std::string>;
+
+  // The groups ordered by number: the line's group is still found.
+  ClickTab(DataPage::TabGrupos);
+  data_->BOrdenarClick(::EntityTable::Groups, 1);
+  ClickTab(DataPage::TabAsig);
+  dbase::Table& lines = Lines();
+  const std::string lastGroup(FieldText(Model().Groups[static_cast<std::size_t>(Model().GroupCount - 1)].ABREV));
+  int ofLevel = -1;
+  int withoutCourse = -1;
+  int withoutGroup = -1;
+  for (int r = 0; r < lines.RowCount(); ++r) {
+    const std::string group = lines.RowData(r).Text("GRUP");
+    if (group.empty()) withoutGroup = r;
+    else if (group == lastGroup) withoutCourse = r;
+    else ofLevel = r;
+  }
+  ASSERT_GE(ofLevel, 0);
+  lines.MoveBy(ofLevel - lines.Row());
+  lookup->OnEnter(*lookup);
+  EXPECT_EQ(lookup->LookupTable(), data_->MatIBTable.get());
+  EXPECT_EQ(offered(), (Abbrevs{"LEN1", "MAT1"}));
+  EXPECT_EQ(lookup->UserButtonCaption(1), QStringLiteral("Todo"));
+  EXPECT_EQ(lookup->UserButtonCaption(2), QStringLiteral("Niv<-->NivCur"));
+  // The level for any course or this one, then this course alone.
+  lookup->OnUserButton(*lookup, 2);
+  EXPECT_EQ(offered(), (Abbrevs{"GEN", "LEN1", "MAT1"}));
+  lookup->OnUserButton(*lookup, 2);
+  EXPECT_EQ(offered(), (Abbrevs{"LEN1", "MAT1"}));
+  lookup->OnUserButton(*lookup, 1);
+  EXPECT_EQ(offered().size(), 5u);
+
+  // A group without level and course: the activities among the names.
+  ASSERT_GE(withoutCourse, 0);
+  lines.MoveBy(withoutCourse - lines.Row());
+  lookup->OnEnter(*lookup);
+  EXPECT_EQ(lookup->LookupTable(), &DataMod->TablaNomAsgList);
+  EXPECT_TRUE(DataMod->TablaNomAsgList.Filtered());
+  for (int r = 0; r < DataMod->TablaNomAsgList.RowCount(); ++r) {
+    EXPECT_EQ(DataMod->TablaNomAsgList.RowData(r).Integer("ACTIV"), 1);
+  }
+  // A line without group: no buttons.
+  ASSERT_GE(withoutGroup, 0);
+  lines.MoveBy(withoutGroup - lines.Row());
+  lookup->OnEnter(*lookup);
+  EXPECT_TRUE(lookup->UserButtonCaption(1).isEmpty());
+  EXPECT_TRUE(lookup->UserButtonCaption(2).isEmpty());
+}
+
+TEST_F(EditCommandsTest, WithoutTheCatalogueTheToggleFiltersTheNamesByTheirLevelAndCourse) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    for (int g = 0; g < m.GroupCount; ++g) {
+      SetField(m.Groups[static_cast<std::size_t>(g)].NIVEL, "PRI");
+      SetField(m.Groups[static_cast<std::size_t>(g)].CURSO, "1");
+    }
+    const char* levels[][2] = {{"PRI", "1"}, {"PRI", ""}, {"PRI", "2"}, {"ESO", "1"}};
+    for (int i = 0; i < 4 && i < m.SubjectNameCount; ++i) {
+      SetField(m.SubjectNames[static_cast<std::size_t>(i)].DENIVEL, levels[i][0]);
+      SetField(m.SubjectNames[static_cast<std::size_t>(i)].DECURSO, levels[i][1]);
+    }
+  });
+  ASSERT_EQ(data_->MatIBTable, nullptr);
+  ClickTab(DataPage::TabAsig);
+  dbase::Table& lines = Lines();
+  for (lines.First(); !lines.Eof() && lines.GetText("GRUP").empty(); lines.Next()) {
+  }
+  ASSERT_FALSE(lines.Eof());
+  auto* lookup = data_->findChild<DataLookup*>(QStringLiteral("wwDBLookupComboDlgNomAsg"));
+  lookup->OnEnter(*lookup);
+  dbase::Table& names = DataMod->TablaNomAsgList;
+  EXPECT_EQ(lookup->LookupTable(), &names);
+  EXPECT_FALSE(names.Filtered());
+  const auto offered = [&] {
+    std::vector<std::string> abbrevs;
+    for (int r = 0; r < names.RowCount(); ++r) abbrevs.push_back(names.RowData(r).Text("ABREV"));
+    std::sort(abbrevs.begin(), abbrevs.end());
+    return abbrevs;
+  };
+  const auto abbrev = [](int i) { return std::string(FieldText(Model().SubjectNames[static_cast<std::size_t>(i)].ABREV)); };
+  std::vector<std::string> anyCourse = {abbrev(0), abbrev(1)};
+  std::sort(anyCourse.begin(), anyCourse.end());
+  lookup->OnUserButton(*lookup, 2);
+  EXPECT_EQ(offered(), anyCourse);
+  lookup->OnUserButton(*lookup, 2);
+  EXPECT_EQ(offered(), std::vector<std::string>{abbrev(0)});
+}
