@@ -69,6 +69,8 @@ void FilterDialog::SetFields(std::vector<std::pair<std::string, QString>> fields
     fieldList_->setCurrentRow(chosen);
     FieldChosen(chosen);
   }
+  // What the user types goes to the value of the field chosen.
+  value_->setFocus(Qt::OtherFocusReason);
 }
 
 std::vector<dbase::FilterCriterion> FilterDialog::Criteria() const {

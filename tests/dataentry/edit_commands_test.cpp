@@ -211,15 +211,25 @@ TEST_F(EditCommandsTest, SuppressedLinesComeBackDuplicatedOrReplicatedWithTheirP
   const int id = expected[0];
   ClickRow(grid, RowOf(lines, id));
   const std::string subject = lines.GetText("ASIG");
+  const std::string teacher = lines.GetText("PROF");
+  const std::string group = lines.GetText("GRUP");
   const int before = lines.RowCount();
   expected = LowestFreeLines(1);
   expected.insert(expected.begin(), id);
   std::sort(expected.begin(), expected.end());
   ASSERT_TRUE(Run("MDuplicarLinea"));
   EXPECT_EQ(lines.RowCount(), before + 1);
+  ASSERT_EQ(grid->GridModel()->rowCount(), lines.RowCount()) << "the grid shows the rows as they are";
+  for (int r = 0; r < lines.RowCount(); ++r) {
+    const QModelIndex cell = grid->GridModel()->index(r, grid->GridModel()->ColumnOfField("PROF"));
+    EXPECT_EQ(grid->GridModel()->data(cell, Qt::DisplayRole).toString().toStdString(), lines.RowData(r).Text("PROF"))
+        << r;
+  }
   for (const int copy : expected) {
     ASSERT_GE(RowOf(lines, copy), 0) << copy;
     EXPECT_EQ(lines.RowData(RowOf(lines, copy)).Text("ASIG"), subject);
+    EXPECT_EQ(lines.RowData(RowOf(lines, copy)).Text("PROF"), teacher);
+    EXPECT_EQ(lines.RowData(RowOf(lines, copy)).Text("GRUP"), group);
     EXPECT_TRUE(HasLinePreferences(copy)) << copy;
   }
 
