@@ -282,7 +282,12 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowQuickFilterBar();
   // The subject lookup lists `table` (the names or the catalogue).
   void ListSubjectsFrom(DataLookup& lookup, dbase::Table* table);
-  bool MatIBPresent() const;
+  // With the catalogue in the exchange folder the lookup lists the names,
+  // whole; true when the catalogue, open and not empty, can be offered.
+  bool CatalogueReady(DataLookup& lookup);
+  // The catalogue's subjects of the level and course, or without them the
+  // names that are activities.
+  void OfferSubjectsOf(DataLookup& lookup, const std::string& level, const std::string& course);
   DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
   void FormCreate(bool afterImport);
   DataPage PageOf(const QWidget* tab) const;

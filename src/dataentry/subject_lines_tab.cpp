@@ -238,9 +238,26 @@ void TMarcoDatos::ShowQuickFilter(bool refill) {
 
 // --- The subject lookups ------------------------------------------------------------------
 
-bool TMarcoDatos::MatIBPresent() const {
+bool TMarcoDatos::CatalogueReady(DataLookup& lookup) {
   const std::string exchange = platform::ExchangeFolder();
-  return !exchange.empty() && platform::FileExists(dbase::TablePath(exchange, "MatIB.dbf"));
+  if (exchange.empty() || !platform::FileExists(dbase::TablePath(exchange, "MatIB.dbf"))) return false;
+  Data().TablaNomAsgList.SetFiltered(false);
+  ListSubjectsFrom(lookup, &Data().TablaNomAsgList);
+  if (!MatIBTable || !MatIBTable->Active()) return false;
+  MatIBTable->SetFiltered(false);
+  return !MatIBTable->IsEmpty();
+}
+
+void TMarcoDatos::OfferSubjectsOf(DataLookup& lookup, const std::string& level, const std::string& course) {
+  if (level.empty() || course.empty()) {
+    // Without a level and a course, only the activities.
+    Data().TablaNomAsgList.SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
+    Data().TablaNomAsgList.SetFiltered(true);
+    return;
+  }
+  MatIBTable->SetFilter(LevelCourseFilter("NIVEL", "CURSO", level, course, false));
+  MatIBTable->SetFiltered(true);
+  ListSubjectsFrom(lookup, MatIBTable.get());
 }
 
 void TMarcoDatos::ListSubjectsFrom(DataLookup& lookup, dbase::Table* table) {
@@ -259,7 +276,6 @@ void TMarcoDatos::ListSubjectsFrom(DataLookup& lookup, dbase::Table* table) {
 }
 
 void TMarcoDatos::wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup) {
-  TDataMod& d = Data();
   lookup.Tag = 0;
   if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) {
     table->SetFiltered(false);
@@ -275,22 +291,9 @@ void TMarcoDatos::wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup) {
     lookup.SetUserButtonCaption(2, QString());
     return;
   }
-  if (!MatIBPresent()) return;
-  d.TablaNomAsgList.SetFiltered(false);
-  ListSubjectsFrom(lookup, &d.TablaNomAsgList);
-  if (!MatIBTable || !MatIBTable->Active()) return;
-  MatIBTable->SetFiltered(false);
-  if (MatIBTable->IsEmpty()) return;
-  if (GroupLevelCourse(lookupGroup_, lookupLevel_, lookupCourse_) && !lookupLevel_.empty() &&
-      !lookupCourse_.empty()) {
-    MatIBTable->SetFilter(LevelCourseFilter("NIVEL", "CURSO", lookupLevel_, lookupCourse_, false));
-    MatIBTable->SetFiltered(true);
-    ListSubjectsFrom(lookup, MatIBTable.get());
-  } else {
-    // Without the group's level and course, only the activities.
-    d.TablaNomAsgList.SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
-    d.TablaNomAsgList.SetFiltered(true);
-  }
+  if (!CatalogueReady(lookup)) return;
+  static_cast<void>(GroupLevelCourse(lookupGroup_, lookupLevel_, lookupCourse_));
+  OfferSubjectsOf(lookup, lookupLevel_, lookupCourse_);
 }
 
 void TMarcoDatos::wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup) {
@@ -318,26 +321,11 @@ void TMarcoDatos::wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup) {
 }
 
 void TMarcoDatos::wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup) {
-  TDataMod& d = Data();
   if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
-  if (!MatIBPresent()) return;
-  d.TablaNomAsgList.SetFiltered(false);
-  ListSubjectsFrom(lookup, &d.TablaNomAsgList);
-  if (!MatIBTable || !MatIBTable->Active()) return;
-  MatIBTable->SetFiltered(false);
-  if (MatIBTable->IsEmpty()) return;
-  const dbase::Table& lines = d.TablaAsigDepart;
+  if (!CatalogueReady(lookup)) return;
+  const dbase::Table& lines = Data().TablaAsigDepart;
   const bool row = lines.Active() && (!lines.IsEmpty() || lines.State() == dbase::TableState::Insert);
-  const std::string level = row ? lines.GetText("NIVEL") : std::string();
-  const std::string course = row ? lines.GetText("CURSO") : std::string();
-  if (level.empty() || course.empty()) {
-    d.TablaNomAsgList.SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
-    d.TablaNomAsgList.SetFiltered(true);
-    return;
-  }
-  MatIBTable->SetFilter(LevelCourseFilter("NIVEL", "CURSO", level, course, false));
-  MatIBTable->SetFiltered(true);
-  ListSubjectsFrom(lookup, MatIBTable.get());
+  OfferSubjectsOf(lookup, row ? lines.GetText("NIVEL") : std::string(), row ? lines.GetText("CURSO") : std::string());
 }
 
 void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0 && FilterCriteria.empty()); }
