@@ -5,8 +5,9 @@
 // lines ordered by a column and renumbered, ordered by a click on a column's
 // title (which stores them again in the new order and checks them), and the
 // lines committed into the model, alone, as the page is left, and with
-// every other table; a keystroke in a quick-filter box to the filtered
-// grid painted, and a paste of 1,000 cut lines.
+// every other table; the preference summary over every line and over every
+// teacher; a keystroke in a quick-filter box to the filtered grid painted,
+// and a paste of 1,000 cut lines.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
@@ -22,12 +24,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "bench/bench_timing.h"
-#include "bench/empty_week.h"
-#include "bench/model_building.h"
+#include "bench/ten_thousand_lines.h"
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/engine_state.h"
@@ -41,52 +41,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/page_control.h"
 
-namespace {
-
-constexpr int kLines = 10000;
-constexpr int kGroups = 400;
-constexpr int kTeachers = 600;
-constexpr int kRooms = 300;
-constexpr int kSubjects = 200;
-constexpr int kConnections = 900;
-
-std::string Code(char prefix, int n) { return prefix + std::to_string(n); }
-
-void BuildDataSet() {
-  std::mt19937 random(20240611);
-  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  EmptyWeekOfFiveDaysOfSevenHours();
-  TimetableModel& model = Model();
-  model.Parameters.UseFlexibleConnections = 1;
-  for (int i = 0; i < kGroups; ++i) AddGroup(Code('G', i), std::to_string(1 + i % 4), "A");
-  for (int i = 0; i < kTeachers; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
-  for (int i = 0; i < kRooms; ++i) AddEntity(EntityTable::Rooms, Code('R', i));
-  for (int i = 0; i < kSubjects; ++i) AddSubjectName(Code('S', i), 1 + i % 5);
-  for (int i = 0; i < kLines; ++i) {
-    const std::string subject = Code('S', below(kSubjects));
-    const std::string group = Code('G', below(kGroups));
-    const std::string teacher = Code('T', below(kTeachers));
-    const std::string room = Code('R', below(kRooms));
-    LineSpec line{.subject = subject, .group = group, .teacher = teacher, .room = room, .hours = "2",
-                  .sessions = i % 3 == 0 ? "2" : "11"};
-    if (i % 10 < 6) {
-      const int connection = 1 + below(kConnections - 1);
-      line.hours = "1";
-      line.sessions = "1";
-      line.connected = "1";
-      if (connection < kConnections / 5) {
-        line.nconflex = connection;
-        line.level = 1 + below(3);
-      } else {
-        line.ncon = connection;
-      }
-    }
-    AddLine(line);
-  }
-  model.KeysPending = true;
-}
-
-}  // namespace
+using namespace ten_thousand_lines;
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -190,6 +145,18 @@ int main(int argc, char** argv) {
       static_cast<void>(window->grab());
     });
 
+    // The preference summary over every subject line and every teacher, as
+    // its buttons count them.
+    click(DataPage::TabResPref);
+    const auto summary = [&](const char* button) {
+      return Milliseconds([&] {
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        static_cast<void>(window->grab());
+      });
+    };
+    const double summaryLines = summary("BPrefAsig");
+    const double summaryTeachers = summary("BPrefProf");
+
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
     std::printf("  made, every table loaded and shown:     %8.1f ms\n", made);
@@ -206,6 +173,8 @@ int main(int argc, char** argv) {
     std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
     std::printf("  quick filter (Enter) to the grid shown: %8.1f ms (%d lines)\n", quickFiltered, filteredRows);
     std::printf("  1,000 cut lines pasted and shown:       %8.1f ms\n", pasted);
+    std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
+    std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
     if (!titleOrdered) {
       std::printf("the title click did not order the lines\n");
       result = 1;

@@ -1,5 +1,6 @@
 #include "form_catalogue.h"
 
+#include "dataentry/connection_panel_form.h"
 #include "dataentry/data_window.h"
 #include "exchange/attendance_export_form.h"
 #include "exchange/cloud_form.h"
@@ -68,6 +69,7 @@ std::vector<FormFactory> AllForms() {
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),
       FormOf<TFormConfImp>(),
+      FormOf<TFormDistriConex>(),
       FormOf<TFormEditarSesion1>(),
       FormOf<TFormEstados>(),
       FormOf<TFormExportarTemvoControl>(),

@@ -93,6 +93,12 @@ const char* const kMessageKeys[] = {
     "SRepasando1", "SRepasando2", "SSes", "SSesDesc", "SSesEditColoc", "SSesEditnoColoc", "SSesNoExiste", "SSi",
     "SSinColocar", "SSobreCorte", "SSolucActModif", "SSolucEliminada", "STengaEnCuenta", "STexto", "STip",
     "STodasColoc", "STrabajando", "STutor", "SYaExiste",
+    // The list reports' titles and words.
+    "SListaInciden", "SListaErrores", "SListaAsig", "SListaAsigProf", "SRecPref", "SAsigProfGrup", "SGrupProfAsig",
+    "SAsigGrupProf", "SProfGrupAsig", "SGrupAsigProf", "SProfAsigGrup", "SSesSinColoc", "SSesColocadas",
+    "SSesReasig", "SSesMarcadas", "SSesFijadas", "SSesNoPref", "SSesNoProhib", "SSesNoAlter", "SInfoProf",
+    "SProfDisp", "SAulasDisp", "SConexionFlex", "SConexion", "SActiv", "SAlum", "SHoras", "SCon", "SFlex", "SNiv",
+    "SCurso", "SAbrevLarga", "SDia", "SSesiones", "STipo", "SNivel", "SEdif", "SReasig", "SColAdvertencias",
 };
 
 // Keys of windows still to come, by the form that shows them: required once
@@ -115,7 +121,6 @@ const KeyOfAForm kKeysOfForms[] = {
     {"FormDistriConex", "Otros", "SHaySesColocEnConex"},
     {"FormAsistenteImportarDatos", "Otros", "SImportando"},
     {"FormExportarTemvoControl", "Otros", "SMarca"},
-    {"FormConexPrint", "Otros", "SConexionFlex"},
     {"FormSelecImprimir", "SelecImprimir", "BDepartamento"},
 };
 

@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "dataentry/connection_panel_form.h"
 #include "dataentry/data_window.h"
+#include "engine/preparation/flexible_arrangement.h"
 #include "engine/model/message_lookup.h"
 #include "platform/qt/qt_text.h"
 #include "storage/data_module.h"
@@ -72,6 +74,10 @@ void TMarcoDatos::TabConexShow() {
     return;
   }
   ActualizarMenus();
+  // The other side panels give way, and the arrangements start again from
+  // the first.
+  HideSidePanels(FormDistriConex());
+  FlexibleArrangementCounters.fill(0);
   HideUnusedLineColumns();
   bool connections = false;
   static_cast<void>(RunTableWork([&] { connections = ShowConnectionLines(); }));

@@ -9,7 +9,10 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "dataentry/connection_panel_form.h"
+#include "dataentry/preference_editor.h"
 #include "dataentry/rules/typed_numbers.h"
+#include "dataentry/subject_colour_panel_form.h"
 #include "engine/model/timetable_model.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
@@ -70,6 +73,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   gridErrores_->OnDblClick = [this] { gridErroresDblClick(); };
   BuildSubjectNamesTab();
   BuildSubjectLinesTab();
+  BuildPreferenceSummaryTab();
   LimitTypedNumbers();
   ConnectGridHandlers();
   BuildPopupMenu();
@@ -81,8 +85,11 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
 
 TMarcoDatos::~TMarcoDatos() {
   StopListening();
-  // FormDestroy: the side panels go with the main window's own list of
-  // them; the find dialog and the catalogue go here.
+  // FormDestroy: the side panels it feeds and the find dialog go with the
+  // window (unless the main window has freed them already).
+  delete prefWidget_.data();
+  delete colourPanel_.data();
+  delete connectionPanel_.data();
   delete formBuscar_;
   if (MatIBTable) MatIBTable->Close();
 }
@@ -173,8 +180,6 @@ void TMarcoDatos::BuildGrids() {
   PageLayout(teacherSubjects)->addWidget(gridAsigDeProf_);
 
   gridConex_ = AddLineGrid(TabOf(DataPage::TabConex), "DBGridConex", true);
-
-  PageLayout(TabOf(DataPage::TabResPref));
 
   QWidget* comment = TabOf(DataPage::TabComent);
   QVBoxLayout* commentLayout = PageLayout(comment);

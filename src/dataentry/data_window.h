@@ -11,8 +11,9 @@
 // the main window asks of it), subject_names_tab.cpp and
 // subject_lines_tab.cpp (those two pages' own components and events),
 // entity_tabs.cpp (the teachers, groups and rooms),
-// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp and
-// error_list.cpp.
+// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp,
+// error_list.cpp, side_panels.cpp (the panels beside the pages) and
+// preference_summary_tab.cpp.
 #pragma once
 
 #include <QPointer>
@@ -32,6 +33,11 @@
 
 class DataEdit;
 class DataGrid;
+class LookupEdit;
+class PreferenceEditor;
+class QTableWidget;
+class TFormColorNomAsg;
+class TFormDistriConex;
 class DataLookup;
 class DataLookupEdit;
 class DataNavigator;
@@ -113,11 +119,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ActualizarMenus();
   QMenu* PopupMenu1() const { return popupMenu1_; }
   QToolButton* DBGridAsigIButton() const { return dbGridAsigIButton_; }
-  // The current cell of a grid moved (the cell rules of its lines).
-  void DBGridAsigCellChanged();
-  void DBGridAsigEstructCellChanged();
-  void DBGridAsigDeProfCellChanged();
-  void DBGridAsigDepartCellChanged();
 
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
@@ -127,9 +128,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QPlainTextEdit* MemoComent() const { return memoComent_; }
   // The grid of the current page; none on the pages without one.
   DataGrid* ActiveGrid = nullptr;
-  // The preference editor docked beside the teachers and rooms pages;
-  // none until one is set.
-  void SetPreferenceEditor(PreferenceEditor* editor) { prefEditor_ = editor; }
   // The window has been translated and captioned once.
   bool CaptionsApplied = false;
   // The subject catalogue that the converters leave in the exchange folder
@@ -170,6 +168,10 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
                             QColor& background, QColor& text) const;
   // The find dialog's caption names the current column of the page's grid.
   void UpdateSearchCaption();
+  // The current cell moved: the find dialog's caption, the preference
+  // editor follows the current line (its room the AULA column chosen), and
+  // the lines' cell rules apply.
+  void DBGridCellChanged(const DataGrid& grid);
   // The find dialog, once made.
   TFormBuscar* FormBuscar() const { return formBuscar_; }
 
@@ -193,6 +195,41 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void TabAsigProfShow();
   void TabConexShow();
   void TabComentShow();
+
+  // --- The side panels (side_panels.cpp): one at a time in the main
+  // window's PanelInfo, each made once.
+  // The preference editor for the page shown (teachers, groups, rooms,
+  // subject lines, cross table), hidden on the others.
+  void MostrarPref() override;
+  // The subject colour panel on the subject-names page, with the current
+  // name's colours; hidden on the others.
+  void MostrarColorNomAsg();
+  // The connection distribution panel on the connections page, with the
+  // current connection; hidden on the others.
+  void MostrarDistriConex();
+  // The editor fed and drawn again, while it is shown and neither the hooks
+  // nor the refresh are held.
+  void RefreshPrefPanel() override;
+  // The editor's slots for the page shown, and its visibility as the row
+  // asks.
+  void CargarPref();
+  // The connection distribution panel built its connection afresh: the
+  // line columns, the label "Flexible" and the connection's lines again.
+  void ConnectionRedistributed();
+  void RepaintConnectionLines();
+  // The panels while they exist.
+  PreferenceEditor* FormPref() const;
+  TFormColorNomAsg* FormColorNomAsg() const;
+  TFormDistriConex* FormDistriConex() const;
+
+  // --- The preference summary (preference_summary_tab.cpp).
+  void TabResPrefShow();
+  // A button of "Preferencias de:" (Tag 1 lines, 2 groups, 3 teachers, 4
+  // rooms): the counts over what the four patterns match.
+  void BResPrefClick(int tag);
+  QTableWidget* SGResPref() const { return sgResPref_; }
+  // What SGResPref shows, for its report: its hidden columns of no width.
+  std::optional<StringGridView> PreferenceSummary() override;
 
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.
@@ -252,6 +289,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void EntityRowShown(::EntityTable kind) override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
+  std::string SelectedField() const override;
 
  private:
   void BuildComponents();
@@ -331,6 +369,19 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ApplyEntityParameters();
   void ShowConnectionKind();
   void CommentTyped();
+  // The side panel of the page docked, the others hidden.
+  void ShowSidePanel(DataPage page);
+  // Every side panel hidden (this window's and the session panel), but
+  // `keep`.
+  static void HideSidePanels(const QWidget* keep = nullptr);
+  // Made and docked into PanelInfo the first time; nullptr without a main
+  // window to dock into (or an editor to make).
+  PreferenceEditor* EnsurePrefEditor();
+  // A line grid of an entity page or the connections page takes or loses
+  // the focus.
+  void LineGridEnter();
+  void LineGridExit();
+  void BuildPreferenceSummaryTab();
 
   QSplitter* splitErrores_ = nullptr;
   PageControl* pageControl_ = nullptr;
@@ -364,12 +415,19 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   DataLookup* searchConex_ = nullptr;
   DataNavigator* conexNavigator_ = nullptr;
   QLabel* lFlex_ = nullptr;
+  // The side panels, freed with the window or by the main window.
+  PreferenceEditor* prefEditor_ = nullptr;
+  QPointer<QWidget> prefWidget_;
+  QPointer<TFormColorNomAsg> colourPanel_;
+  QPointer<TFormDistriConex> connectionPanel_;
+  // The summary's pattern boxes (subject, group, teacher, room) and grid.
+  std::array<LookupEdit*, 4> summaryPatterns_{};
+  QTableWidget* sgResPref_ = nullptr;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   QPointer<TFormBuscar> formBuscar_;
   QMenu* popupMenu1_ = nullptr;
   QMenu* replicarLinea_ = nullptr;
   QToolButton* dbGridAsigIButton_ = nullptr;
-  PreferenceEditor* prefEditor_ = nullptr;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;
   // A page change of the user's is under way: pages the program would show

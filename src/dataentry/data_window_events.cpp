@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "dataentry/data_window.h"
+#include "dataentry/preference_editor.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/preparation/data_entry_services.h"
@@ -68,7 +69,9 @@ void TMarcoDatos::FormActivate() {
     case DataPage::TabGrupos:
     case DataPage::TabAulas:
     case DataPage::TabAsig: TabShow(Page()); break;
-    default: break;
+    // The side panel of the page comes back (a solution window had the
+    // side panel).
+    default: ShowSidePanel(Page()); break;
   }
   LayoutErrorsPanel();
   if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
@@ -176,15 +179,19 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
     case DataPage::TabPGA:
-    case DataPage::TabResPref:
       // The cross table's commands are its own, still to come.
       ActiveGrid = nullptr;
       ActualizarMenus();
+      break;
+    case DataPage::TabResPref:
+      ActualizarMenus();
+      TabResPrefShow();
       break;
     case DataPage::TabComent: TabComentShow(); break;
   }
   // Find works on the page's grid.
   if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
+  ShowSidePanel(page);
 }
 
 void TMarcoDatos::ShowPage(DataPage page) {

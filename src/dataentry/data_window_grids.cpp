@@ -41,19 +41,7 @@ void TMarcoDatos::ConnectGridHandlers() {
       DBGridCalcTitleAttributes(field, color);
     };
     grid->OnTitleButtonClick = [this](const std::string& field) { DBGridTitleButtonClick(field); };
-    // The find dialog's caption follows the current cell; the line grids
-    // apply their cell rules.
-    if (grid == gridAsig_) {
-      grid->OnCellChanged = [this] { DBGridAsigCellChanged(); };
-    } else if (grid == gridAsigProf_ || grid == gridAsigGrup_ || grid == gridAsigAula_ || grid == gridConex_) {
-      grid->OnCellChanged = [this] { DBGridAsigEstructCellChanged(); };
-    } else if (grid == gridAsigDeProf_) {
-      grid->OnCellChanged = [this] { DBGridAsigDeProfCellChanged(); };
-    } else if (grid == gridAsigDepart_) {
-      grid->OnCellChanged = [this] { DBGridAsigDepartCellChanged(); };
-    } else {
-      grid->OnCellChanged = [this] { UpdateSearchCaption(); };
-    }
+    grid->OnCellChanged = [this, grid] { DBGridCellChanged(*grid); };
     // The subject names select no rows with the mouse.
     if (grid == gridNomAsg_) continue;
     grid->SetMultiSelect(true);
@@ -166,6 +154,29 @@ void TMarcoDatos::MBuscarClick() {
   formBuscar_->raise();
   formBuscar_->activateWindow();
   UpdateSearchCaption();
+}
+
+void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
+  UpdateSearchCaption();
+  const TDataMod& d = Data();
+  const bool lineView = &grid == gridAsigProf_ || &grid == gridAsigGrup_ || &grid == gridAsigAula_ || &grid == gridConex_;
+  // A line view refiltered for another row moves under the row's own
+  // refresh, which loads the editor once.
+  if (&grid == gridAsig_ ||
+      (lineView && !StoringRow() && d.SuppressHooks == 0 && ActiveDataSet == &d.TablaAsigEstruct)) {
+    RefreshPrefPanel();
+  }
+  // The cell rules of the lines: the subject placeholder, the default
+  // sessions.
+  static_cast<void>(RunTableWork([&] {
+    if (&grid == gridAsig_ || lineView) {
+      LineCellChanged(lineView);
+    } else if (&grid == gridAsigDeProf_) {
+      TeacherSubjectCellChanged();
+    } else if (&grid == gridAsigDepart_) {
+      DepartmentCellChanged();
+    }
+  }));
 }
 
 void TMarcoDatos::UpdateSearchCaption() {

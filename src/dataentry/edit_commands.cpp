@@ -1,9 +1,8 @@
 // The data window's edit commands: the pop-up menu of its grids, cut, copy,
 // paste, delete, insert, delete line, recover, duplicate and replicate over
 // the clipboard table (the table work is DataWindowCycle's, in
-// rules/clipboard_rows.cpp), the filter dialog of the subject lines, the
-// command states every page starts from, and the cell rules of the line
-// grids.
+// rules/clipboard_rows.cpp), the filter dialog of the subject lines and the
+// command states every page starts from.
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
@@ -269,26 +268,4 @@ void TMarcoDatos::ShowFilterState() {
   dbGridAsigIButton_->setVisible(criteria);
   dbGridAsigIButton_->raise();
   ShowQuickFilterBar();
-}
-
-// --- Cell rules ------------------------------------------------------------------------------
-
-void TMarcoDatos::DBGridAsigCellChanged() {
-  static_cast<void>(RunTableWork([&] { LineCellChanged(false); }));
-  UpdateSearchCaption();
-}
-
-void TMarcoDatos::DBGridAsigEstructCellChanged() {
-  static_cast<void>(RunTableWork([&] { LineCellChanged(true); }));
-  UpdateSearchCaption();
-}
-
-void TMarcoDatos::DBGridAsigDeProfCellChanged() {
-  static_cast<void>(RunTableWork([&] { TeacherSubjectCellChanged(); }));
-  UpdateSearchCaption();
-}
-
-void TMarcoDatos::DBGridAsigDepartCellChanged() {
-  static_cast<void>(RunTableWork([&] { DepartmentCellChanged(); }));
-  UpdateSearchCaption();
 }

@@ -315,7 +315,7 @@ void TMarcoDatos::RefreshEntityPanel(::EntityTable kind) {
 void TMarcoDatos::EntityRowShown(::EntityTable kind) {
   RefreshEntityPanel(kind);
   // Nor has it preferences.
-  if (prefEditor_ && kind != ::EntityTable::Groups) prefEditor_->SetShown(!PseudoRow(EntityTableOf(Data(), kind)));
+  if (prefWidget_ && kind != ::EntityTable::Groups) prefWidget_->setVisible(!PseudoRow(EntityTableOf(Data(), kind)));
   RefreshPrefPanel();
   PanelOf(kind).Navigator->update();
 }
@@ -485,6 +485,11 @@ void TMarcoDatos::ListenToTables() {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     static_cast<void>(RunTableWork([this] { ConnectionRowChanged(); }));
     if (ActiveGrid == gridConex_) ShowConnectionKind();
+    if (Page() == DataPage::TabConex) MostrarDistriConex();
+  });
+  listen(d.TablaNomAsg, [this](const dbase::Notification& n) {
+    if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
+    if (Page() == DataPage::TabNomAsg) MostrarColorNomAsg();
   });
 }
 

@@ -159,6 +159,11 @@ void TMarcoDatos::BuildSubjectLinesTab() {
   connect(dbGridAsigIButton_, &QToolButton::clicked, this, [this] { FilterLines(); });
   gridAsig_->OnEnter = [this] { DBGridAsigEnter(); };
   gridAsig_->OnExit = [this] { DBGridAsigExit(); };
+  // The preference editor adds the line while a line view has the focus.
+  for (DataGrid* grid : {gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridConex_}) {
+    grid->OnEnter = [this] { LineGridEnter(); };
+    grid->OnExit = [this] { LineGridExit(); };
+  }
 }
 
 void TMarcoDatos::TabAsigShow() {

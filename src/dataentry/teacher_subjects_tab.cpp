@@ -24,6 +24,7 @@ void TMarcoDatos::TabAsigProfShow() {
     EntityTable = nullptr;
     return;
   }
+  HideSidePanels();
   // Records made since (by the completion of the "*" lines, by the
   // departments) show here.
   static_cast<void>(RunTableWork([&] { ShowTeacherSubjects(); }));

@@ -1,10 +1,10 @@
 #include "reports/print_command.h"
 
 #include <QApplication>
-#include <QTabWidget>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "reports/list_reports_print.h"
 #include "reports/print_selection_dialog.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
@@ -16,12 +16,6 @@
 namespace report {
 
 namespace {
-
-std::string ShownPage(const QWidget* form, const char* pageControl) {
-  const auto* pages = form ? form->findChild<QTabWidget*>(QLatin1String(pageControl)) : nullptr;
-  const QWidget* page = pages ? pages->currentWidget() : nullptr;
-  return page ? page->objectName().toStdString() : std::string();
-}
 
 bool HasFocusWithin(const QWidget* widget) {
   const QWidget* focus = QApplication::focusWidget();
@@ -51,9 +45,9 @@ PrintSelectionDialog SelectionDialog(QWidget* owner, int view) {
 PrintChoice ChooseShownReport(const TMainForm& window) {
   QWidget* data = window.MarcoDatos() ? window.MarcoDatos()->Widget() : nullptr;
   QWidget* solution = window.MarcoSoluc() ? window.MarcoSoluc()->Widget() : nullptr;
-  const std::string dataTab = ShownPage(data, "PageControl");
-  const std::string solutionTab = ShownPage(solution, "PageControl");
-  const std::string otherTab = ShownPage(solution, "PageControlOtros");
+  const std::string dataTab = ShownPageName(data, "PageControl");
+  const std::string solutionTab = ShownPageName(solution, "PageControl");
+  const std::string otherTab = ShownPageName(solution, "PageControlOtros");
   const QWidget* incidents = LiveForm(QStringLiteral("FormIncidencias"));
 
   PrintContext context;
@@ -67,16 +61,24 @@ PrintChoice ChooseShownReport(const TMainForm& window) {
   return ChoosePrintReport(context);
 }
 
-void FilePrint(TMainForm& window) {
+bool ShownReportPrintable(const TMainForm& window) {
   const PrintChoice choice = ChooseShownReport(window);
-  if (!ChoicePrintable(choice)) return;
-  ReportKind report = choice.Report;
-  // The question only where one of its answers can be printed.
-  if (choice.AskSubjectList &&
-      (ReportAvailable(ReportKind::StructureReport) || ReportAvailable(ReportKind::TableList))) {
-    report = ChooseStructureOrList();
-  }
-  if (!ReportAvailable(report)) return;
+  if (!ChoicePrintable(choice)) return false;
+  // These two pages are the data window's to build: until it shows them
+  // there is nothing of theirs to print.
+  DataWorkspaceWindow* data = window.MarcoDatos();
+  if (choice.Report == ReportKind::PreferenceSummary) return data && data->PreferenceSummary().has_value();
+  if (choice.Report == ReportKind::CrossTable) return data && data->CrossTable().has_value();
+  return true;
+}
+
+void FilePrint(TMainForm& window) {
+  if (!ShownReportPrintable(window)) return;
+  const PrintChoice choice = ChooseShownReport(window);
+  const ReportKind report = choice.AskSubjectList ? ChooseStructureOrList() : choice.Report;
+  // The data window's lists print what it shows, the row being typed too.
+  DataWorkspaceWindow* data = window.MarcoDatos();
+  if (data && !window.PanelSBDatos()->isHidden()) data->CommitPendingEdits();
   switch (report) {
     case ReportKind::EntityTimetables:
       if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownTimetables(*solution, &window);
@@ -85,6 +87,7 @@ void FilePrint(TMainForm& window) {
       if (auto* solution = dynamic_cast<TMarcoSoluc*>(window.MarcoSoluc())) PrintShownCombined(*solution, &window);
       break;
     default:
+      PrintListReport(window, report);
       break;
   }
   if (choice.RefreshPreferences) {
@@ -157,7 +160,7 @@ void InstallPrintCommand() {
       },
       [](const QWidget* owner) {
         const auto* window = dynamic_cast<const TMainForm*>(owner);
-        return window && ChoicePrintable(ChooseShownReport(*window));
+        return window && ShownReportPrintable(*window);
       });
 }
 

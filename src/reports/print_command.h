@@ -21,6 +21,10 @@ namespace report {
 // of the entity tabs is not asked here.
 PrintChoice ChooseShownReport(const TMainForm& window);
 
+// Whether the report ChooseShownReport names can be printed: it exists, and
+// so does the page it prints.
+bool ShownReportPrintable(const TMainForm& window);
+
 // The print command (TMainForm::FilePrint).
 void FilePrint(TMainForm& window);
 

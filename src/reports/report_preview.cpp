@@ -1,7 +1,9 @@
 #include "reports/report_preview.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QFileDialog>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
@@ -45,6 +47,15 @@ ReportPreview::ReportPreview(ReportDocument document, QPrinter* printer, QWidget
   if (QToolBar* bar = findChild<QToolBar*>()) {
     bar->addSeparator();
     bar->addAction(export_);
+  }
+  // What the pages leave out (the columns the paper cuts) is said in a line
+  // of its own below the pages, where no narrow window hides it.
+  if (!document_.Notice.empty()) {
+    notice_ = new QLabel(platform::ToQString(document_.Notice), this);
+    notice_->setObjectName(QStringLiteral("LAviso"));
+    notice_->setWordWrap(true);
+    notice_->setStyleSheet(QStringLiteral("color: #a00000; padding: 2px 8px;"));
+    if (auto* column = qobject_cast<QBoxLayout*>(layout())) column->insertWidget(1, notice_);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "reports/rules/report_document.h"
 
 class QAction;
+class QLabel;
 
 namespace report {
 
@@ -27,6 +28,8 @@ class ReportPreview : public QPrintPreviewDialog {
   const ReportDocument& Document() const { return document_; }
   // The tool-bar command "Exportar a PDF" (objectName "ExportarPDF").
   QAction* ExportAction() const { return export_; }
+  // The line of the document's notice ("LAviso"); none without one.
+  QLabel* Notice() const { return notice_; }
   // Writes the pages to the file; tells the user when it cannot.
   bool ExportPdf(const QString& path);
 
@@ -35,6 +38,7 @@ class ReportPreview : public QPrintPreviewDialog {
 
   ReportDocument document_;
   QAction* export_ = nullptr;
+  QLabel* notice_ = nullptr;
 };
 
 // Shows the report's preview modally (PreviewModal); a report without

@@ -97,11 +97,6 @@ void SelectColour(QListWidget* list, int32_t value) {
   list->setCurrentItem(AddColour(list, value));
 }
 
-void SetTextColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
 
 }  // namespace
 

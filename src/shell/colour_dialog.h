@@ -41,11 +41,15 @@ class TFormColor : public Form<QDialog> {
  public:
   explicit TFormColor(QWidget* owner = nullptr);
 
+  // The dialog's own preset, which a caller with no colour to give keeps.
+  static constexpr int32_t DefaultBackground = 0x00FFFFFF;
+  static constexpr int32_t DefaultText = 0;
+
   // Preset by the caller before the dialog shows; what the user chose
   // after OK. Colours are colour values (0x00BBGGRR); the brush style is
   // the code 0 to 7 the records keep.
-  int32_t BackgroundColour = 0x00FFFFFF;
-  int32_t TextColour = 0;
+  int32_t BackgroundColour = DefaultBackground;
+  int32_t TextColour = DefaultText;
   int32_t BrushStyle = 0;
 
   // Made, translated, given `caption`, preset from the three values and

@@ -34,10 +34,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/rules/data_set_commands.h"
+#include "shell/rules/shown_grids.h"
 
 class QWidget;
 
@@ -92,6 +94,11 @@ class DataWorkspaceWindow {
   // The error list's current row on its first finding (the first row that
   // names a record), after a run the checks stopped.
   virtual void ShowFirstFinding() {}
+  // What the preference summary ("Resumen de pref.", SGResPref) and the
+  // cross table ("Pr/Gr/As") show, for their reports; none while the
+  // window does not build that page, which then has nothing to print.
+  virtual std::optional<StringGridView> PreferenceSummary() { return std::nullopt; }
+  virtual std::optional<CrossTableView> CrossTable() { return std::nullopt; }
 };
 
 // What the main window asks of a solution window.

@@ -330,6 +330,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   void LayoutInfoPanel();
   // Whether PanelInfo hosts a panel.
   bool InfoPanelHosts() const;
+  // PanelInfo shows one panel at a time: every panel docked there but
+  // `keep` is hidden, whichever window docked it.
+  void HideInfoPanels(const QWidget* keep = nullptr);
 
   // --- Components ---------------------------------------------------------
   QLabel* StatusLine() const { return statusLine_; }

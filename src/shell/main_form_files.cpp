@@ -155,8 +155,8 @@ void TMainForm::ApplyPanelSettings() {
         static_cast<int>((height() - panelSBAbrir_->height()) * 0.5);
   }
   SetSolutionPanelHeight(settings.SolutionPanelHeight);
-  // Nor has the side panel a width then: the session panel the solution
-  // window docks there opens as a new data set opens it.
+  // Nor has the side panel a width then: the first panel it hosts (the
+  // session panel, a data page's panel) opens as a new data set opens it.
   if (settings.InfoPanelWidth <= kCollapsedPanel) settings.InfoPanelWidth = std::max(0, width() - 500);
   LayoutInfoPanel();
 }

@@ -10,6 +10,7 @@
 #include "engine/search/pending_change.h"
 #include "generation/change_window.h"
 #include "generation/run_generation.h"
+#include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 
 namespace {
@@ -58,6 +59,13 @@ class ShellGenerationHooks : public GenerationHooks {
   void OpenSolutionWindow() override { window_.OpenSolutionWorkspace(); }
   void RefreshSolutionSummary() override {
     if (SolutionWorkspaceWindow* solution = window_.MarcoSoluc()) solution->MostrarResumen();
+  }
+
+  // The incidents window's button is the main window's print command, which
+  // lists the incidents while that window is the active one.
+  bool CanPrintIncidents() override { return FindWindowLauncher("FilePrint") != nullptr; }
+  void PrintIncidents(QWidget*) override {
+    if (const WindowLauncher* print = FindWindowLauncher("FilePrint")) (*print)(&window_, 0);
   }
 
  private:

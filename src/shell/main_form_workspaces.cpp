@@ -7,6 +7,7 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +27,13 @@ namespace {
 constexpr int kSlots = 10;
 // How far each floating solution window opens from the one before it.
 constexpr int kFloatingStep = 24;
+
+// A click on a tab of a workspace takes the focus, as the workspaces' page
+// controls do: the workspace the user clicks into is the one the user is
+// in, with its menus, tool bar and print command.
+void TabsTakeFocus(QWidget* form) {
+  for (QTabWidget* pages : form->findChildren<QTabWidget*>()) pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
+}
 
 // Gives pane `index` of a two-pane splitter `size` pixels, the other the
 // rest.
@@ -106,6 +114,12 @@ bool TMainForm::InfoPanelHosts() const {
   return false;
 }
 
+void TMainForm::HideInfoPanels(const QWidget* keep) {
+  for (QWidget* panel : panelInfo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (panel != keep && !panel->isWindow()) panel->hide();
+  }
+}
+
 void TMainForm::LayoutInfoPanel() {
   infoLayoutPending_ = false;
   SetPaneSize(splitVert_, 1, InfoPanelHosts() ? std::max(Settings().InfoPanelWidth, kCollapsedPanel) : kCollapsedPanel);
@@ -130,6 +144,7 @@ void TMainForm::ShowDataWorkspace(int tag) {
     QWidget* form = window->Widget();
     TranslateForm(*form);
     Dock(form, panelDat_);
+    TabsTakeFocus(form);
     dataForm_ = form;
     dataWindow_ = window;
     connect(form, &QObject::destroyed, this, [this, form] {
@@ -138,6 +153,11 @@ void TMainForm::ShowDataWorkspace(int tag) {
       if (entered_ == Workspace::Data) entered_ = Workspace::None;
       UpdateActions();
     });
+    // What the print command prints follows the page shown, which a click
+    // on its tab changes without moving the focus.
+    if (auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
+      connect(pages, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
+    }
   }
   DataErrorFlag = errors;
   LayoutErrorsPanel();
@@ -165,6 +185,7 @@ void TMainForm::OpenSolutionWorkspace() {
   QWidget* form = window->Widget();
   if (slot == 0) {
     Dock(form, panelSol_);
+    TabsTakeFocus(form);
   } else {
     form->setObjectName(QStringLiteral("MarcoSoluc_%1").arg(slot));
     form->setParent(this, Qt::Window | Qt::WindowStaysOnTopHint);

@@ -7,7 +7,25 @@
 #include "platform/qt/qt_text.h"
 #include "widgets/colour_values.h"
 
+void PaintConnectionGridCell(QPainter& painter, const QRect& rect, const ConnectionGridCell& cell) {
+  // A block is one bar: its cells reach over the line to the next.
+  const QRect bar = cell.Joined ? rect.adjusted(0, 0, ConnectionGridPlan::JoinWidth, 0) : rect;
+  painter.fillRect(bar, ColourOf(cell.Background));
+  if (!cell.Letters.empty()) {
+    painter.setPen(ColourOf(cell.LetterColour));
+    painter.drawText(bar.adjusted(1, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, platform::ToQString(cell.Letters));
+  }
+  if (cell.Placed) {
+    painter.fillRect(QRect(bar.left(), rect.top(), bar.width(), 3), Qt::white);
+    painter.fillRect(QRect(bar.left(), rect.top() + 1, bar.width(), 1), ColourOf(PlacedMarkRed));
+  }
+}
+
 ConnectionGrid::ConnectionGrid(QWidget* parent) : DrawGrid(parent) {
+  // The letters of the panel's 14-pixel cells.
+  QFont small = font();
+  small.setPixelSize(9);
+  setFont(small);
   Geometry().SetFixed(0, 0);
   Geometry().SetGridLineWidth(ConnectionGridPlan::GridLine);
   SetPlan({});
@@ -29,21 +47,7 @@ int ConnectionGrid::ContentHeight() const {
 }
 
 void ConnectionGrid::DrawCell(QPainter& painter, int column, int row, const QRect& rect) {
-  const ConnectionGridCell cell = plan_.Cell(column, row);
-  // A block is one bar: its cells reach over the line to the next.
-  const QRect bar = cell.Joined ? rect.adjusted(0, 0, ConnectionGridPlan::JoinWidth, 0) : rect;
-  painter.fillRect(bar, ColourOf(cell.Background));
-  if (!cell.Letters.empty()) {
-    QFont font = painter.font();
-    font.setPixelSize(std::max(6, rect.height() - 5));
-    painter.setFont(font);
-    painter.setPen(ColourOf(cell.LetterColour));
-    painter.drawText(rect, Qt::AlignCenter, platform::ToQString(cell.Letters));
-  }
-  if (cell.Placed) {
-    painter.fillRect(QRect(bar.left(), rect.top(), bar.width(), 3), Qt::white);
-    painter.fillRect(QRect(bar.left(), rect.top() + 1, bar.width(), 1), ColourOf(PlacedMarkRed));
-  }
+  PaintConnectionGridCell(painter, rect, plan_.Cell(column, row));
 }
 
 void ConnectionGrid::mousePressEvent(QMouseEvent* event) {

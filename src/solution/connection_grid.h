@@ -7,6 +7,13 @@
 #include "solution/rules/connection_grid_plan.h"
 #include "widgets/draw_grid.h"
 
+// Paints one cell of a connection's grid (the rectangle leaves the grid
+// lines out): the fill, reaching over the line on its right when joined,
+// up to two letters 1 pixel from the left and 3 from the top in the
+// painter's font, and the placed mark. The data window's connection
+// distribution panel paints its grid with it too.
+void PaintConnectionGridCell(QPainter& painter, const QRect& rect, const ConnectionGridCell& cell);
+
 class ConnectionGrid : public DrawGrid {
   Q_OBJECT
 

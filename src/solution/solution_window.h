@@ -297,8 +297,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ReportRowMoved(ReportTab tab);
   // The report row commands enabled as the solution and the data allow.
   void UpdateReportCommands();
-  // The connection distribution, subject colour, session and preference
-  // panels hidden.
+  // Every side panel hidden: the session panel and the data window's.
   void HideSidePanels();
   void CommentTyped();
   void NoteTyped();

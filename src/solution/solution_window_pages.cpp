@@ -128,9 +128,6 @@ void TMarcoSoluc::PageControlOtrosEnter() {
 }
 
 void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
-  for (const char* panel : {"FormDistriConex", "FormColorNomAsg", "FormPref"}) {
-    if (QWidget* form = LiveForm(QString::fromLatin1(panel))) form->hide();
-  }
   const QString page = NameOf(pages_);
   const QString subPage = NameOf(otherPages_);
   bool wanted = page != QLatin1String("TabComent") &&
@@ -142,7 +139,7 @@ void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
   }
   auto* panel = dynamic_cast<TFormInfoSesion*>(LiveForm(QStringLiteral("FormInfoSesion")));
   if (!wanted) {
-    if (panel) panel->hide();
+    HideSidePanels();
     return;
   }
   if (!panel && MainForm) {
@@ -150,6 +147,7 @@ void TMarcoSoluc::MostrarInfoSesion(int32_t session, int32_t freeText) {
     panel = new TFormInfoSesion(MainForm);
     MainForm->Dock(panel, MainForm->PanelInfo());
   }
+  if (MainForm) MainForm->HideInfoPanels(panel);
   CurrentFreeText = freeText;
   CurrentSession = session;
   if (panel) {

@@ -228,9 +228,7 @@ dbase::Table* TMarcoSoluc::ShownSessionReport() const {
 }
 
 void TMarcoSoluc::HideSidePanels() {
-  for (const char* panel : {"FormDistriConex", "FormColorNomAsg", "FormInfoSesion", "FormPref"}) {
-    if (QWidget* form = LiveForm(QString::fromLatin1(panel))) form->hide();
-  }
+  if (MainForm) MainForm->HideInfoPanels();
 }
 
 // --- Filling a page ------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "widgets/colour_values.h"
 
+#include <QLabel>
+
 QColor ColourOf(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
   if ((bits & 0xFF000000u) == 0) return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
@@ -28,4 +30,10 @@ Qt::BrushStyle BrushStyleOf(int32_t code) {
     case 7: return Qt::DiagCrossPattern;
     default: return Qt::SolidPattern;
   }
+}
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
 }

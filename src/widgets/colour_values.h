@@ -7,6 +7,8 @@
 #include <QColor>
 #include <cstdint>
 
+class QLabel;
+
 // The colour of a value; the few system colours the records can hold (the
 // window, a button's face and shadow) as the platform drew them, any other
 // as black.
@@ -17,3 +19,6 @@ int32_t ColourValueOf(const QColor& colour);
 // 0 solid, 1 none, 2 horizontal, 3 vertical, 4 forward diagonal, 5 backward
 // diagonal, 6 cross, 7 diagonal cross; any other code is solid.
 Qt::BrushStyle BrushStyleOf(int32_t code);
+
+// The colour a label writes its text in.
+void SetTextColour(QLabel* label, const QColor& colour);

@@ -148,6 +148,14 @@ GridCell DrawGridGeometry::CellAt(QPoint point) const {
   return {column, row};
 }
 
+int DrawGridGeometry::ColumnAt(int x) const {
+  if (x < 0) return -1;
+  if (x < FixedWidth()) return IndexAt(columnStart_, 0, FixedColumns(), x);
+  const int offset = x - FixedWidth() + columnStart_[leftCol_];
+  if (offset >= columnStart_[ColumnCount()]) return ColumnCount();
+  return IndexAt(columnStart_, leftCol_, ColumnCount(), offset);
+}
+
 DrawGridGeometry::Span DrawGridGeometry::ScrolledColumnsIn(const QRect& area) const {
   const int low = std::max(area.left(), FixedWidth());
   const int high = std::min(area.right(), clientWidth_ - 1);

@@ -78,6 +78,10 @@ class DrawGridGeometry {
   // The cell under a point of the client area (a grid line belongs to the
   // cell on its left or above it); none outside the cells.
   GridCell CellAt(QPoint point) const;
+  // The column under x whatever the row, x counted from the client's left
+  // edge: -1 left of the first column shown, ColumnCount() right of the
+  // last column.
+  int ColumnAt(int x) const;
   // The columns and rows of the cells that a client rectangle touches,
   // fixed and scrolled; first > last when none.
   struct Span {

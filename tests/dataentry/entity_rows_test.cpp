@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
 #include "dataentry/preference_editor.h"
+#include "dataentry/recording_preference_editor.h"
 #include "engine/model/text_utilities.h"
 #include "storage/data_module.h"
 #include "support/ui/ui_harness.h"
@@ -21,20 +21,8 @@
 
 namespace {
 
-// Each time the window shows or hides it.
-class RecordingEditor : public PreferenceEditor {
- public:
-  void SetShown(bool shown) override { Calls.push_back(shown); }
-  std::vector<bool> Calls;
-};
-
-class EntityRowsTest : public DataWindowFixture<> {
+class EntityRowsTest : public RecordingEditorFixture {
  protected:
-  void TearDown() override {
-    if (data_) data_->SetPreferenceEditor(nullptr);
-    DataWindowFixture::TearDown();
-  }
-
   // The user comes back into the data window, into the teachers' lines.
   void BackIntoTheData() {
     main_->activateWindow();
@@ -45,8 +33,6 @@ class EntityRowsTest : public DataWindowFixture<> {
   }
 
   void Click(DataNavigator::Button button) { FindNamed<DataNavigator>(data_, "wwDBNavigator1")->Click(button); }
-
-  RecordingEditor editor_;
 };
 
 }  // namespace
@@ -56,8 +42,9 @@ TEST_F(EntityRowsTest, TheRowShownIsRefreshedOnceAndTheUndeterminedTeacherEditsN
     m.Parameters.UseUndeterminedTeacher = 1;
     SetField(m.SubjectLines[0].PROF, "*");
   });
-  data_->SetPreferenceEditor(&editor_);
   ClickTab(DataPage::TabProfes);
+  auto* editor = dynamic_cast<RecordingPreferenceEditor*>(data_->FormPref());
+  ASSERT_NE(editor, nullptr);
   dbase::Table& teachers = DataMod->TablaProf;
   auto* name = FindNamed<DataEdit>(data_, "wwDBEditNomProf");
   auto* number = FindNamed<DataEdit>(data_, "wwDBEditNumProf");
@@ -65,23 +52,25 @@ TEST_F(EntityRowsTest, TheRowShownIsRefreshedOnceAndTheUndeterminedTeacherEditsN
   // The page opens on the "*" row: the lines whose teacher is to be
   // chosen, nothing to edit, no preferences.
   ASSERT_EQ(teachers.GetText("ABREV"), "*");
-  EXPECT_EQ(editor_.Calls, (std::vector<bool>{false})) << "the page shown shows its row";
+  EXPECT_TRUE(editor->isHidden()) << "the page shown shows its row";
   EXPECT_FALSE(name->isEnabled());
   EXPECT_FALSE(number->isEnabled());
+  const std::size_t loads = editor->Loads.size();
   dbase::Table& lines = DataMod->TablaAsigEstruct;
   ASSERT_FALSE(lines.IsEmpty());
   for (int r = 0; r < lines.RowCount(); ++r) EXPECT_EQ(lines.RowData(r).Text("PROF"), "*");
   // Going to the row it is on changes nothing.
   Click(DataNavigator::Button::First);
-  EXPECT_EQ(editor_.Calls.size(), 1u);
+  EXPECT_EQ(editor->Loads.size(), loads);
 
   // Each move to another teacher refreshes once.
   Click(DataNavigator::Button::Next);
   EXPECT_TRUE(name->isEnabled());
   EXPECT_TRUE(number->isEnabled());
-  EXPECT_EQ(editor_.Calls, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(editor->isHidden());
+  EXPECT_EQ(editor->Loads.size(), loads + 1);
   Click(DataNavigator::Button::Next);
-  EXPECT_EQ(editor_.Calls.size(), 3u);
+  EXPECT_EQ(editor->Loads.size(), loads + 2);
 
   // An edit of the teacher shown is stored as it is posted, and refreshes
   // nothing.
@@ -91,9 +80,9 @@ TEST_F(EntityRowsTest, TheRowShownIsRefreshedOnceAndTheUndeterminedTeacherEditsN
   QTest::keyClicks(name, "Otra Persona");
   teachers.CheckBrowseMode();
   EXPECT_EQ(FieldText(Model().Teachers[static_cast<std::size_t>(teacher)].NOMBRE), "Otra Persona");
-  EXPECT_EQ(editor_.Calls.size(), 3u);
+  EXPECT_EQ(editor->Loads.size(), loads + 2);
   Click(DataNavigator::Button::Prior);
-  EXPECT_EQ(editor_.Calls.size(), 4u);
+  EXPECT_EQ(editor->Loads.size(), loads + 3);
 }
 
 TEST_F(EntityRowsTest, TheSolutionWindowFollowsTheTeacherUnlessAnotherFloats) {

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QTest>
+#include <QLabel>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -24,13 +26,20 @@
 #include <string>
 #include <vector>
 
+#include "dataentry/data_window_fixture.h"
+#include "widgets/data_grid.h"
 #include "engine/model/text_utilities.h"
+#include "engine/search/incident_list.h"
 #include "generation/incidents_dialog.h"
 #include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
 #include "reports/cell_layout_dialog.h"
+#include "reports/paper_dialog.h"
 #include "reports/print_selection_dialog.h"
+#include "reports/rules/list_report.h"
+#include "storage/incident_table.h"
 #include "reports/report_school.h"
 #include "shell/workspace_doubles.h"
 #include "solution/solution_window.h"
@@ -104,8 +113,7 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
       page->setFocus();
     };
   };
-  // "&Imprimir" is enabled only where the report exists in the program:
-  // the timetables so far.
+  // "&Imprimir" is enabled on every page that has a report.
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -115,13 +123,13 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
     bool refresh = false;
   };
   const Case cases[] = {
-      {"subject names", dataOn("TabNomAsg", "DBGridNomAsg"), ReportKind::TableList, false},
-      {"teachers' data", dataOn("TabProfes", "DBGridNomAsg"), ReportKind::TableList, false, true},
-      {"the error list focused", dataOn("TabAsig", "gridErrores"), ReportKind::ErrorList, false, false, true},
+      {"subject names", dataOn("TabNomAsg", "DBGridNomAsg"), ReportKind::TableList, true},
+      {"teachers' data", dataOn("TabProfes", "DBGridNomAsg"), ReportKind::TableList, true, true},
+      {"the error list focused", dataOn("TabAsig", "gridErrores"), ReportKind::ErrorList, true, false, true},
       {"one room", solutionOn("TabAula"), ReportKind::EntityTimetables, true},
       {"one group", solutionOn("TabGrupo"), ReportKind::EntityTimetables, true},
       {"all teachers", solutionOn("TabProfes"), ReportKind::CombinedTimetables, true},
-      {"unplaced sessions", solutionOn("TabSinColocar"), ReportKind::SessionList, false},
+      {"unplaced sessions", solutionOn("TabSinColocar"), ReportKind::SessionList, true},
       {"comments", solutionOn("TabComent"), ReportKind::None, false},
   };
   for (const Case& c : cases) {
@@ -149,34 +157,6 @@ TEST_F(PrintCommandTest, WhatTheMainWindowShowsChoosesTheReport) {
   QApplication::setActiveWindow(window_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   EXPECT_EQ(ChooseShownReport(*window_).Report, ReportKind::EntityTimetables);
-}
-
-TEST_F(PrintCommandTest, ReportsStillToComeAskNothingAndShowNothing) {
-  OpenWorkspaces();
-  ShowMainWindow();
-  PreviewCloser previews;
-  // Where the report does not exist yet the command is disabled, and
-  // triggered anyway it does nothing.
-  const auto printAnyway = [&] {
-    window_->UpdateActions();
-    EXPECT_FALSE(window_->Command("MImprimir")->isEnabled());
-    window_->Command("MImprimir")->trigger();
-  };
-  // The teachers' tab would ask whether to list the subjects, for two
-  // reports that do not exist yet.
-  window_->EnterDataWorkspace();
-  Data()->Pages()->setCurrentWidget(FindNamed<QWidget>(Data(), "TabProfes"));
-  printAnyway();
-  window_->EnterSolutionWorkspace(0);
-  Solution(0)->ShowPage("TabSinColocar");
-  printAnyway();
-  // A solution window of another kind than the program's prints nothing,
-  // though its page would have a report.
-  Solution(0)->ShowPage("TabProfe");
-  Print();
-  QApplication::processEvents();
-  EXPECT_TRUE(ui_.Messages().empty());
-  EXPECT_EQ(previews.Count(), 0);
 }
 
 // The small school of the report tests in a real solution window, whose
@@ -404,6 +384,240 @@ TEST_F(SolutionPrintTest, TheCellEditorLaysTheViewOutAgainWhateverItsAnswer) {
   Model().SolutionPresent = false;
   ChangeHub().NotifyTimetableChanged();
   EXPECT_FALSE(command->isEnabled());
+}
+
+// The program's own windows over a real school: what "&Imprimir" does in
+// each place the user can be.
+class PrintContextsTest : public DataWindowFixture<> {
+ protected:
+  void SetUp() override {
+    DataWindowFixture::SetUp();
+    InstallPrintCommand();
+    SetReportClock([] { return std::time_t(1711357500); });
+  }
+  void TearDown() override {
+    SetReportClock({});
+    DataWindowFixture::TearDown();
+  }
+
+  // The solution window of slot 0, open below the data window.
+  TMarcoSoluc* OpenSolution() {
+    main_->OpenSolutionWorkspace();
+    main_->SetSolutionPanelHeight(400);
+    return dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+  }
+
+  // A click on the tab of `page`, as the user makes it.
+  static void ClickPageTab(QTabWidget* pages, QWidget* page) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
+  }
+
+  // What pressing "&Imprimir" showed: the preview's title and pages, or
+  // the message said (the entity tabs' question left out).
+  struct Shown {
+    int Previews = 0;
+    std::string Title;
+    int Pages = 0;
+    std::vector<std::string> Texts;  // of the first page
+    int Selections = 0;              // the timetables' print selection, cancelled
+    std::string Notice;              // said in the preview
+    bool NoticeShown = false;        // in a line of its own, below the tool bar
+    std::string Message;
+  };
+  Shown Press(QAction* command, bool paperOk = true) {
+    Shown shown;
+    ui_.Clear();
+    WhenShown<TFormConfImp> paper([paperOk](TFormConfImp& dialog) {
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, paperOk ? "BOK" : "BitBtn1"), Qt::LeftButton);
+    });
+    WhenShown<QPrintPreviewDialog> preview([&shown](QPrintPreviewDialog& dialog) {
+      if (auto* report = dynamic_cast<ReportPreview*>(&dialog)) {
+        shown.Title = report->Document().Title;
+        shown.Pages = static_cast<int>(report->Document().Pages.size());
+        if (shown.Pages > 0) shown.Texts = PageTexts(report->Document().Pages[0]);
+        shown.Notice = report->Document().Notice;
+        const QToolBar* bar = report->findChild<QToolBar*>();
+        shown.NoticeShown = report->Notice() && report->Notice()->isVisible() && bar &&
+                            report->Notice()->geometry().top() >= bar->geometry().bottom() &&
+                            report->Notice()->text() == platform::ToQString(shown.Notice);
+      }
+      dialog.reject();
+    });
+    WhenShown<TFormSelecImprimir> selection([](TFormSelecImprimir& dialog) {
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
+    });
+    command->trigger();
+    QApplication::processEvents();
+    shown.Previews = preview.Count();
+    shown.Selections = selection.Count();
+    for (const auto& message : ui_.Messages()) {
+      if (message.buttons != platform::MessageButtons::YesNo) shown.Message = message.text;
+    }
+    return shown;
+  }
+};
+
+TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
+  QAction* print = main_->Command("MImprimir");
+  main_->UpdateActions();
+  EXPECT_FALSE(print->isEnabled()) << "the start menu";
+  EXPECT_FALSE(main_->Command("MImprimir0")->isEnabled());
+  OpenSchool("small-school.DAT");
+  QApplication::setActiveWindow(main_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+
+  const auto tab = [this](DataPage page) { return [this, page] { ClickTab(page); }; };
+  TMarcoSoluc* solution = nullptr;
+  // The user clicks the page's tab (and the tab of "Otros informes"), which
+  // takes them into the solution window from wherever they were.
+  const auto solutionPage = [&](const char* page, const char* other = nullptr) {
+    return [=, this, &solution] {
+      if (!solution) solution = OpenSolution();
+      ASSERT_NE(solution, nullptr);
+      ClickPageTab(solution->PageControl(), FindNamed<QWidget>(solution, page));
+      if (other) ClickPageTab(solution->PageControlOtros(), FindNamed<QWidget>(solution, other));
+    };
+  };
+  const std::string nothing = ": no hay nada que imprimir.";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool enabled;
+    std::optional<platform::MessageAnswer> question;  // the entity tabs' question, answered
+    const char* preview;                              // the preview's title
+    std::string message;                              // or how what is said ends
+    bool timetables = false;                          // the print selection opens instead
+  };
+  const Case cases[] = {
+      {"subject names", tab(DataPage::TabNomAsg), true, {}, "Lista de nombres de asignaturas", {}},
+      {"teachers with their lines", tab(DataPage::TabProfes), true, platform::MessageAnswer::Yes,
+       "Lista de profesores", {}},
+      {"teachers as a list", tab(DataPage::TabProfes), true, platform::MessageAnswer::No, "Lista de profesores", {}},
+      {"groups", tab(DataPage::TabGrupos), true, platform::MessageAnswer::No, "Lista de grupos", {}},
+      {"rooms: the school has none", tab(DataPage::TabAulas), true, platform::MessageAnswer::Yes, nullptr,
+       "Lista de aulas" + nothing},
+      {"subject lines", tab(DataPage::TabAsig), true, {}, "Lista de asignaturas", {}},
+      {"connections", tab(DataPage::TabConex), true, {}, "Conexi\xF3nes", {}},
+      {"departments", tab(DataPage::TabDepart), false, {}, nullptr, {}},
+      {"the cross table, a page still to come", tab(DataPage::TabPGA), false, {}, nullptr, {}},
+      {"the preference summary, nothing counted yet", tab(DataPage::TabResPref), true, {}, nullptr,
+       "Recuento de preferencias" + nothing},
+      {"the preference summary of the teachers",
+       [this] { QTest::mouseClick(FindNamed<QPushButton>(data_, "BPrefProf"), Qt::LeftButton); }, true, {},
+       "Recuento de preferencias", {}},
+      {"the comment", tab(DataPage::TabComent), false, {}, nullptr, {}},
+      {"one teacher's timetable", solutionPage("TabProfe"), true, {}, nullptr, {}, true},
+      {"all teachers' timetables", solutionPage("TabProfes"), true, {}, nullptr, {}, true},
+      // The data set has no timetable yet: each page fills its list from it.
+      {"unplaced sessions", solutionPage("TabSinColocar"), true, {}, "Sesiones sin colocar", {}},
+      {"placed sessions", solutionPage("TabColocadas"), true, {}, nullptr, "Sesiones colocadas" + nothing},
+      {"fixed sessions", solutionPage("TabOtros", "TabFijas"), true, {}, nullptr, "Sesiones fijadas" + nothing},
+      {"teachers' statistics", solutionPage("TabOtros", "TabInfHorProf"), true, {}, "Informe de horarios de profesores",
+       {}},
+      {"teachers' free hours", solutionPage("TabOtros", "TabProfDisp"), true, {},
+       "Disponibilidad de horas de profesores", {}},
+      {"rooms' free hours: the school has none", solutionPage("TabOtros", "TabAulasDisp"), true, {}, nullptr,
+       "Disponibilidad de horas de aulas" + nothing},
+      {"the solution's comments", solutionPage("TabComent"), false, {}, nullptr, {}},
+      {"the error list", [this] {
+         // A line of a group the school does not have, found by the check.
+         dbase::Table& lines = DataMod->TablaAsig;
+         lines.First();
+         lines.Edit();
+         lines.SetText("GRUP", "ZZZ");
+         lines.Post();
+         ASSERT_NE(data_->ComprobarDatos(), 0);
+         data_->GridErrores()->setFocus();
+       },
+       true, {}, "Errores", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The previews and dialogs of the case before have closed.
+    QApplication::setActiveWindow(main_.get());
+    c.arrange();
+    QApplication::processEvents();
+    EXPECT_EQ(print->isEnabled(), c.enabled);
+    EXPECT_EQ(main_->Command("MImprimir0")->isEnabled(), c.enabled);
+    EXPECT_EQ(FindNamed<QToolButton>(main_.get(), "SpeedButton9")->isEnabled(), c.enabled);
+    if (!c.enabled) continue;
+    if (c.question) ui_.QueueAnswer(*c.question);
+    const Shown shown = Press(print);
+    if (c.preview) {
+      EXPECT_EQ(shown.Previews, 1);
+      EXPECT_EQ(shown.Title, c.preview);
+      EXPECT_EQ(shown.Message, "");
+    } else {
+      EXPECT_EQ(shown.Previews, 0);
+      EXPECT_TRUE(shown.Message.ends_with(c.message)) << shown.Message;
+    }
+    EXPECT_EQ(shown.Selections, c.timetables ? 1 : 0);
+    if (c.question == platform::MessageAnswer::Yes && c.preview) {
+      EXPECT_EQ(shown.Pages, DataMod->TablaProf.RowCount()) << "a page per teacher";
+    }
+  }
+}
+
+TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
+  OpenSchool("small-school.DAT");
+  QApplication::setActiveWindow(main_.get());
+  ClickTab(DataPage::TabAsig);
+  dbase::Table& lines = DataMod->TablaAsig;
+  ASSERT_TRUE(lines.GoToRow(3));
+  const dbase::Table::Bookmark before = lines.GetBookmark();
+  QAction* print = main_->Command("MImprimir");
+  ASSERT_TRUE(print->isEnabled());
+  const Shown cancelled = Press(print, false);
+  EXPECT_EQ(cancelled.Previews, 0);
+  EXPECT_EQ(cancelled.Message, "") << "Cancel says nothing";
+  const Shown shown = Press(print);
+  ASSERT_EQ(shown.Previews, 1);
+  // The header, and the lines' columns titled with the looked-up words.
+  for (const char* text : {"Lista de asignaturas", "25/03/2024 09:05", "ZedavOzi V14", "Aula1", "Alum"}) {
+    EXPECT_NE(std::find(shown.Texts.begin(), shown.Texts.end(), text), shown.Texts.end()) << text;
+  }
+  // The lines' columns do not fit A4 portrait: the preview says so.
+  EXPECT_TRUE(shown.Notice.starts_with("No caben en el ancho de la p\xE1gina las columnas: ")) << shown.Notice;
+  EXPECT_TRUE(shown.NoticeShown);
+  EXPECT_EQ(lines.GetBookmark(), before);
+  EXPECT_FALSE(lines.ControlsDisabled());
+}
+
+TEST_F(PrintContextsTest, TheIncidentsWindowPrintsItsList) {
+  OpenSchool("small-school.DAT");
+  RunIncidents().Clear();
+  RunIncidents().Add(3, "La asignatura MAT no tiene profesor");
+  RunIncidents().Add(1, "La asignatura LEN no tiene profesor");
+  ASSERT_TRUE(WriteIncidentTable());
+  Shown shown;
+  WhenShown<TFormIncidencias> incidents([&](TFormIncidencias& window) {
+    QPushButton* button = FindNamed<QPushButton>(&window, "BImprimir");
+    EXPECT_TRUE(button->isEnabled());
+    // As the user's click finds it: the active window.
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    WhenShown<TFormConfImp> paper(
+        [](TFormConfImp& dialog) { QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton); });
+    WhenShown<QPrintPreviewDialog> preview([&shown](QPrintPreviewDialog& dialog) {
+      if (auto* report = dynamic_cast<ReportPreview*>(&dialog)) shown.Texts = PageTexts(report->Document().Pages[0]);
+      dialog.reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    shown.Previews = preview.Count();
+    window.accept();
+  });
+  ASSERT_TRUE(TFormIncidencias::Run(main_.get()));
+  ASSERT_EQ(incidents.Count(), 1);
+  EXPECT_EQ(shown.Previews, 1);
+  // Titled as the window's list, in the lines' order.
+  const auto at = [&](const char* text) {
+    return std::find(shown.Texts.begin(), shown.Texts.end(), text) - shown.Texts.begin();
+  };
+  EXPECT_LT(at("Lista de incidencias"), at("Advertencias"));
+  EXPECT_LT(at("Advertencias"), at("La asignatura LEN no tiene profesor"));
+  EXPECT_LT(at("La asignatura LEN no tiene profesor"), at("La asignatura MAT no tiene profesor"));
+  EXPECT_LT(at("La asignatura MAT no tiene profesor"), static_cast<long>(shown.Texts.size()));
 }
 
 }  // namespace

@@ -83,8 +83,6 @@ TEST(PrintDispatch, WhatTheUserLooksAtChoosesTheReport) {
     EXPECT_EQ(choice.AskSubjectList, cases[i].ask) << "case " << i;
     EXPECT_EQ(choice.RefreshPreferences, cases[i].refresh) << "case " << i;
   }
-  EXPECT_TRUE(ReportAvailable(ReportKind::EntityTimetables));
-  EXPECT_TRUE(ReportAvailable(ReportKind::CombinedTimetables));
 }
 
 TEST(PrintDispatch, TheEntityTabsAskWhetherToListTheSubjects) {

@@ -258,7 +258,6 @@ void DataWindowCycle::LineCellChanged(bool lineViews) {
   if (d.SuppressHooks != 0) return;
   dbase::Table* rows = ActiveDataSet;
   if (!rows || !rows->Active() || rows != (lineViews ? &d.TablaAsigEstruct : &d.TablaAsig)) return;
-  RefreshPrefPanel();
   if (!rows->IsEmpty() || rows->State() == dbase::TableState::Insert) {
     if (rows->GetText("ASIG") == ".") {
       if (rows->State() == dbase::TableState::Insert) {

@@ -26,6 +26,7 @@
 
 #include "dataentry/rules/data_window_tables.h"
 #include "dataentry/rules/line_entry.h"
+#include "dataentry/rules/preference_feed.h"
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_table.h"
 #include "platform/filter_criteria.h"
@@ -217,6 +218,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // Both show the lines of the connection; false when there is none.
   bool ShowConnectionLines();
   void ConnectionRowChanged();
+  // The line view filtered to the current connection (by its number's
+  // value), in the page's order and renumbered, on its first row.
+  void FilterConnectionLines();
   // Whether the connection shown is flexible (the label "Flex" says so).
   bool ShownConnectionFlexible() const { return shownFlexible_; }
   // The teachers'-subjects page is shown: the levels and courses rebuilt
@@ -348,6 +352,32 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The tables the user types rows into.  // The tables the user types rows into.
   enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
 
+  // --- The preference editor's feed (preference_pages.cpp).
+  // Set while a line grid of the teachers, groups, rooms or connections page
+  // has the focus: the editor then shows the grid's current line too.
+  int LineGridFocused = 0;
+  // What the feed leaves to the window.
+  struct PreferenceFeed {
+    enum class Editor {
+      Untouched,  // the slots are as they were (the departments' page)
+      Kept,       // filled; the editor stays as it is
+      Shown,
+      Hidden,     // the row of the undetermined teacher or room
+    };
+    Editor EditorState = Editor::Untouched;
+    // The line commands are enabled (the lines' page while the names are
+    // locked).
+    bool LineCommands = false;
+  };
+  // The slots cleared and filled for the page shown: the current row of its
+  // entity (and its current line while LineGridFocused), or the current
+  // line of the lines' page.
+  PreferenceFeed CargarPref(PreferenceSlots& slots);
+  // The line of the current row of ActiveDataSet, with its group, teacher
+  // and room; the room of the selected AULA column when alternative rooms
+  // are in use.
+  void CargarPrefLinea(PreferenceSlots& slots);
+
   // --- What the record hooks ask.
   Tab ActiveTab() const override;
   LineFilters LineFilterTexts() const override { return QuickFilter; }
@@ -390,6 +420,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual void EntityRowShown(::EntityTable /*kind*/) {}
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
+  // The field of the selected column of the grid shown; empty without one.
+  virtual std::string SelectedField() const { return {}; }
 
   // The page shown, as the window's page control reports it.
   void SetPage(DataPage page) { page_ = page; }
@@ -397,6 +429,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void StoreComment();
   void StoreComment(const std::string& text);
   std::string CommentText() const;
+  // An edit is being carried into the model, or a line view refiltered for
+  // the row shown: the tables move by the window's own hand.
+  bool StoringRow() const { return storingRow_; }
 
  private:
   void LoadEntities(::EntityTable kind);
@@ -418,7 +453,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   bool Loaded(const dbase::Table& table) const;
 
   void FilterEntityLines(::EntityTable kind);
-  void FilterConnectionLines();
   [[nodiscard]] bool RowChangeAllowed() const;
   // The row of the entity's table the page last showed what depends on it
   // for (its record number; -1 for none yet).

@@ -17,8 +17,8 @@ namespace {
 
 // Session-length lists hold at most this many entries.
 constexpr int kLengthEntries = 14;
-// A flexible connection has levels 0..20 with at most 20 lines each.
-constexpr int kHighestLevel = 20;
+// A flexible connection has at most 20 lines on each level.
+constexpr int kHighestLevel = HighestConnectionLevel;
 constexpr int kLinesPerLevel = 20;
 // Member orders a flexible level tries per attempt beyond the first.
 constexpr uint64_t kOrdersPerAttempt = 1000;

@@ -11,6 +11,11 @@
 
 #include "engine/model/model_records.h"
 
+// The levels (NIVELCON) a flexible connection lays out, 0 to 20: one layout
+// row for each level that has lines.
+inline constexpr int HighestConnectionLevel = 20;
+inline constexpr int MaxFlexibleRows = HighestConnectionLevel + 1;
+
 // The connection whose layout the next key resolution builds afresh instead
 // of keeping its stored or hand-made arrangement; NoEntry when none. The
 // connection panel and the line editors set it around their resolutions.

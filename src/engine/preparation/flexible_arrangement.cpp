@@ -7,13 +7,9 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/connection_layout.h"
 
-std::array<int32_t, 10> FlexibleArrangementCounters{};
+std::array<int32_t, MaxFlexibleRows> FlexibleArrangementCounters{};
 
 namespace {
-
-// Rows of the layout the odometer turns (row 0 never turns).
-constexpr int kOdometerRows = 9;
-
 
 // A connection's layout with its member rows and summary row all present.
 class Layout {
@@ -102,13 +98,13 @@ void RotateLeft(Layout& layout, int row, const std::vector<int>& free) {
   layout.Cell(row, free.back()) = first;
 }
 
-// The digits of rows 1..levels, each running while below the base; the
+// The digits of rows 1..levels (row 0 never turns), each running while below the base; the
 // inner rows go round completely before the outer row turns once.
 struct Odometer {
   int connection;
   int base;
   int levels;
-  std::array<int32_t, 10> digits;
+  std::array<int32_t, MaxFlexibleRows> digits;
   int lastRotation = 0;
 
   // True when a new valid arrangement has been reached.
@@ -181,7 +177,7 @@ int NextFlexibleArrangement(int connection) {
   const int width = layout.UsedWidth();
 
   Odometer odometer{connection, static_cast<int>(layout.FreeColumns(width).size()),
-                    std::min(layout.Rows() - 1, kOdometerRows), FlexibleArrangementCounters};
+                    std::min(layout.Rows(), MaxFlexibleRows) - 1, FlexibleArrangementCounters};
   if (odometer.levels >= 1) odometer.Run(1);
 
   // Block numbers: a column continues the previous one's number while some

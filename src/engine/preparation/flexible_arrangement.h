@@ -2,7 +2,7 @@
 // rotated over the columns that hold no placed unit, and only arrangements
 // that keep every block whole and use no teacher or room twice in a column
 // count. NextFlexibleArrangement steps through them like an odometer whose
-// digits are the rows 1..9; the generator tries further arrangements when a
+// digits are the rows 1 and on; the generator tries further arrangements when a
 // ring of a flexible connection cannot be placed, the connection panel on
 // request. Also the k-th permutation of n items and n factorial, with which
 // the layouts enumerate member orders.
@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <span>
 
-// The odometer's digits between calls: entry r for row r (1..9); entry 0 is
-// not used. A caller starts an enumeration by setting all ten to 0; it ends
-// when NextFlexibleArrangement answers 0. One enumeration at a time.
-extern std::array<int32_t, 10> FlexibleArrangementCounters;
+#include "engine/preparation/connection_layout.h"
+
+// The odometer's digits between calls: entry r for row r, every row a
+// flexible layout can have; entry 0 is not used. A caller starts an
+// enumeration by setting all to 0; it ends when NextFlexibleArrangement
+// answers 0. One enumeration at a time.
+extern std::array<int32_t, MaxFlexibleRows> FlexibleArrangementCounters;
 
 // Rotates rows of the flexible connection until a new valid arrangement is
 // reached, which becomes its layout, and renumbers the blocks of the summary

@@ -123,7 +123,7 @@ void TFormHorarios::PrepareReport() {
   const int kindWord = table_ == EntityTable::Groups ? 2 : table_ == EntityTable::Rooms ? 3 : 1;
   const FontSpec designed{"Arial", 10, 0, Black};
   controls_ = {
-      {true, 83, 1, FontSpec{"Arial", 8, 0, Black}, "ZedavOzi V14", false},
+      {true, 83, 1, FontSpec{"Arial", 8, 0, Black}, ProductLabel, false},
       {true, 82, 37, designed, job_.CentreName, false},
       {false, 82, 18, designed,
        Trimmed(FieldText(settings.TimetableHeaderWords[0])) + " x " + Trimmed(FieldText(settings.TimetableHeaderWords[kindWord])),

@@ -296,7 +296,7 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
 
   const ProgramSettings& settings = Settings();
   std::array<std::string, ControlCount> texts;
-  texts[LabZedavozi] = "ZedavOzi V14";
+  texts[LabZedavozi] = ProductLabel;
   texts[LabCentro] = job_.CentreName;
   const int kindWord = job_.PrintKind == PrintGroups ? 2 : job_.PrintKind == PrintRooms ? 3 : 1;
   texts[LabTitulo] =

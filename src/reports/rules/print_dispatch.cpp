@@ -74,14 +74,6 @@ ReportKind ChooseStructureOrList() {
   return answer == platform::MessageAnswer::Yes ? ReportKind::StructureReport : ReportKind::TableList;
 }
 
-bool ReportAvailable(ReportKind report) {
-  return report == ReportKind::EntityTimetables || report == ReportKind::CombinedTimetables;
-}
-
-bool ChoicePrintable(const PrintChoice& choice) {
-  if (ReportAvailable(choice.Report)) return true;
-  return choice.AskSubjectList &&
-         (ReportAvailable(ReportKind::StructureReport) || ReportAvailable(ReportKind::TableList));
-}
+bool ChoicePrintable(const PrintChoice& choice) { return choice.Report != ReportKind::None; }
 
 }  // namespace report

@@ -57,13 +57,8 @@ PrintChoice ChoosePrintReport(const PrintContext& context);
 // interface: Yes gives StructureReport, No TableList.
 ReportKind ChooseStructureOrList();
 
-// Whether the report exists in this program yet: the one list of the
-// reports still to come.
-bool ReportAvailable(ReportKind report);
-
-// Whether the choice prints anything: its report exists, or, for the
-// question of the entity tabs, one of its answers does. The print command
-// is disabled where it does not.
+// Whether the choice prints anything: the page shown has a report. The
+// print command is disabled where it has none.
 bool ChoicePrintable(const PrintChoice& choice);
 
 }  // namespace report

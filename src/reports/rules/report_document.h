@@ -125,8 +125,14 @@ struct PageSetup {
   int UsableWidth() const;
 };
 
+// The product label of the reports' page headers.
+inline constexpr const char* ProductLabel = "ZedavOzi V14";
+
 struct ReportDocument {
   std::string Title;  // of the preview window and the PDF
+  // What the preview says above the pages (the columns the paper cuts);
+  // empty for nothing.
+  std::string Notice;
   PageSetup Setup;
   std::vector<ReportPage> Pages;
 };

@@ -193,7 +193,7 @@ bool TFormHorarioPorAsig::PageHeader(int, Band& band) {
     if (width > 0) band.Items.push_back(TextItem({left, top, width, measurer_.TextHeight(font)}, std::move(text), font));
   };
   const ProgramSettings& settings = Settings();
-  label(kLogoWidth + 28, 1, "ZedavOzi V14", kCellFont);
+  label(kLogoWidth + 28, 1, ProductLabel, kCellFont);
   label(kLogoWidth + 27, 16, Trimmed(FieldText(settings.TimetableHeaderWords[0])) + " - " + job_.SubjectTitle,
         FontSpec{"Arial", 12, FontBold, Black});
   label(kLogoWidth + 27, 40, job_.CentreName, FontSpec{"Arial", 10, 0, Black});

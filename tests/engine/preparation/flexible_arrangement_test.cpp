@@ -250,3 +250,27 @@ TEST_F(FlexibleArrangementTest, LinesOfANormalConnectionTurnTogether) {
   }
   EXPECT_GT(columns.size(), 1u);
 }
+
+// Every level a line may name turns: a connection of twenty levels, two
+// lessons each, has its deepest rows turned first, the tenth to the
+// twentieth among them.
+TEST_F(FlexibleArrangementTest, EveryLevelOfATwentyLevelConnectionTurns) {
+  for (int t = 9; t < 40; ++t) AddEntity(EntityTable::Teachers, "T" + std::to_string(t));
+  for (int level = 1; level <= 20; ++level) {
+    for (int k = 0; k < 2; ++k) {
+      AddLine({.teacher = "T" + std::to_string(2 * level - 2 + k), .connected = "1", .nconflex = 5, .level = level});
+    }
+  }
+  Resolve();
+  ASSERT_EQ(Model().Connections[5].Rows, 20);
+  std::vector<std::set<int32_t>> firstLines(20);
+  for (int r = 0; r < 20; ++r) firstLines[r].insert(Cell(5, r, 0).Line);
+  // Rows 10 to 19 go through all their 1024 orders before row 9 turns.
+  for (int call = 0; call < 1024; ++call) {
+    ASSERT_EQ(NextFlexibleArrangement(5), 1) << "call " << call;
+    for (int r = 0; r < 20; ++r) firstLines[r].insert(Cell(5, r, 0).Line);
+  }
+  ExpectSound(5);
+  for (int r = 10; r < 20; ++r) EXPECT_EQ(firstLines[r].size(), 2u) << "row " << r;
+  EXPECT_EQ(firstLines[0].size(), 1u);
+}

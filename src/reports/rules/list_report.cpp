@@ -1,0 +1,190 @@
+#include "reports/rules/list_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
+
+#include "engine/model/message_lookup.h"
+#include "platform/code_page.h"
+
+namespace report {
+
+namespace {
+
+const MessageKey SColumnasCortadas("SColumnasCortadas",
+                                   "No caben en el ancho de la p\xE1gina las columnas: %s.");
+const MessageKey SCabenHorizontalOA3("SCabenHorizontalOA3", "Se ver\xED" "an todas en horizontal o en A3.");
+const MessageKey SCabenA3Horizontal("SCabenA3Horizontal", "Se ver\xED" "an todas en A3 horizontal.");
+const MessageKey SNoCabenA3("SNoCabenA3", "No caben ni en A3 horizontal.");
+
+ReportClock& Clock() {
+  static ReportClock clock;
+  return clock;
+}
+
+int UsableWidthOf(int paperCode, bool landscape) {
+  ListReportPaper paper;
+  paper.PaperCode = paperCode;
+  paper.Landscape = landscape;
+  return ListReportPageSetup(paper).UsableWidth();
+}
+
+}  // namespace
+
+void SetReportClock(ReportClock clock) { Clock() = std::move(clock); }
+
+std::string PrintedAtText() {
+  const std::time_t now = Clock() ? Clock()() : std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &local);
+  return text;
+}
+
+std::vector<std::string> CutColumnNames(const std::vector<ColumnSpan>& spans, int usableWidth) {
+  std::vector<std::string> names;
+  for (const ColumnSpan& span : spans) {
+    if (span.Right > usableWidth + 0.5) names.push_back(span.Name);
+  }
+  return names;
+}
+
+std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListReportPaper& paper) {
+  const int usable = ListReportPageSetup(paper).UsableWidth();
+  const std::vector<std::string> cut = CutColumnNames(spans, usable);
+  if (cut.empty()) return {};
+  std::string names;
+  for (const std::string& name : cut) names += (names.empty() ? "" : ", ") + name;
+  double needed = 0;
+  for (const ColumnSpan& span : spans) needed = std::max(needed, span.Right);
+  // The larger papers of the dialog: A4 landscape is as wide as A3 portrait.
+  const int wide = UsableWidthOf(PaperCodeA4, true);
+  const int widest = UsableWidthOf(PaperCodeA3, true);
+  const MessageKey* hint = &SNoCabenA3;
+  if (usable < wide && needed <= wide + 0.5) {
+    hint = &SCabenHorizontalOA3;
+  } else if (usable < widest && needed <= widest + 0.5) {
+    hint = &SCabenA3Horizontal;
+  }
+  return FormatMessage(SColumnasCortadas, names) + " " + MessageText(*hint);
+}
+
+const ColumnDisplay* FindDisplay(const std::vector<ColumnDisplay>& displays, std::string_view field) {
+  for (const ColumnDisplay& display : displays) {
+    if (platform::EqualsNoCaseCp1252(display.Field, field)) return &display;
+  }
+  return nullptr;
+}
+
+std::string ReportWord(const char* key, const char* spanish) {
+  char buffer[500];
+  return LookupMessage(key, spanish, std::span<char>(buffer));
+}
+
+std::string WithoutTilde(std::string_view text) {
+  std::string result(text);
+  if (const std::size_t tilde = result.find('~'); tilde != std::string::npos) result.erase(tilde, 1);
+  return result;
+}
+
+bool TableHasRows(const dbase::Table* table) { return table && table->Active() && !table->IsEmpty(); }
+
+bool NextTableRow(const dbase::Table* table, int& row) {
+  if (!TableHasRows(table) || row + 1 >= table->RowCount()) return false;
+  ++row;
+  return true;
+}
+
+ListReport::ListReport(const ListReportSetting& setting, TextMeasurer& measurer)
+    : measurer_(measurer), setting_(setting) {}
+
+void ListReport::Prepare(const ListReportPaper& paper) {
+  paper_ = paper;
+  page_ = ListReportPageSetup(paper);
+  usableWidth_ = page_.UsableWidth();
+  letterHeight_ = measurer_.TextHeight(setting_.MainFont);
+  letterWidth_ = measurer_.TextWidth(setting_.MainFont, "O");
+  columnTitles_.clear();
+  spans_.clear();
+  SetHeader(99);
+  Build();
+}
+
+FontSpec ListReport::TitleFont() const {
+  FontSpec font = setting_.MainFont;
+  font.Style |= FontBold;
+  return font;
+}
+
+void ListReport::SetHeader(double height, Rect logo) {
+  // A large main font moves the school's name down, and the titles with it.
+  centreTop_ = std::max(24.0, 3 + measurer_.TextHeight(TitleFont()) + 2);
+  headerHeight_ = std::max(height, centreTop_ + 2 * letterHeight_ + 8);
+  logo_ = logo;
+}
+
+bool ListReport::PageHeader(int, Band& band) {
+  const FontSpec titleFont = TitleFont();
+  const double titleHeight = measurer_.TextHeight(titleFont);
+  band.Height = headerHeight_;
+  if (!setting_.LogoPath.empty()) {
+    ReportItem logo;
+    logo.Kind = ItemKind::Image;
+    logo.Box = logo_;
+    logo.Box.Height = std::min(logo.Box.Height, headerHeight_ - logo.Box.Top - 2);
+    logo.ImagePath = setting_.LogoPath;
+    if (logo.Box.Height > 0) band.Items.push_back(std::move(logo));
+  }
+  const double smallHeight = measurer_.TextHeight(small_);
+  const auto add = [&](double left, double top, const std::string& text, const FontSpec& font, double height) {
+    AddText(band.Items, {left, top, std::ceil(measurer_.TextWidth(font, text)) + 1, height}, text, font);
+  };
+  add(77, 3, title_, titleFont, titleHeight);
+  add(77, centreTop_, setting_.CentreName, setting_.MainFont, letterHeight_);
+  add(377, 2, setting_.PrintedAt, small_, smallHeight);
+  add(492, 1, ProductLabel, small_, smallHeight);
+  band.Items.insert(band.Items.end(), columnTitles_.begin(), columnTitles_.end());
+  AddLine(band.Items, headerHeight_ - 1);
+  return true;
+}
+
+bool ListReport::AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const {
+  if (box.Left >= usableWidth_) return false;
+  box.Width = std::min(box.Width, usableWidth_ - box.Left);
+  if (box.Width <= 0) return false;
+  items.push_back(TextItem(box, std::move(text), font));
+  return true;
+}
+
+void ListReport::AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap) {
+  if (AddText(columnTitles_, box, std::move(text), font) && wordWrap) columnTitles_.back().WordWrap = true;
+}
+
+void ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name) {
+  NoteColumn(name.empty() ? text : std::move(name), box.Left, box.Width);
+  AddHeaderText(box, std::move(text), font);
+}
+
+void ListReport::NoteColumn(std::string name, double left, double width) {
+  spans_.push_back({std::move(name), left, left + width});
+}
+
+void ListReport::AddLine(std::vector<ReportItem>& items, double top) const {
+  ReportItem line;
+  line.Kind = ItemKind::Shape;
+  line.Box = {0, top, static_cast<double>(usableWidth_), 1};
+  line.BrushColour = Black;
+  line.Pen = PenStyle::None;
+  items.push_back(std::move(line));
+}
+
+ReportDocument RunListReport(ListReport& report) {
+  ReportDocument document = Paginate(report, report.Page());
+  document.Title = report.Title();
+  if (!document.Pages.empty()) document.Notice = CutColumnsNotice(report.Spans(), report.Paper());
+  return document;
+}
+
+}  // namespace report

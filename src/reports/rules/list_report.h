@@ -1,0 +1,154 @@
+// The list reports: plain lists of what a window shows (a data tab, the
+// error list, the incidents, the preference summary, the cross table, the
+// solution window's report tabs, the connections, the entities with their
+// subject lines). They share one page header: the logo at the left, the
+// bold title beside it with the school's name below, the date and time of
+// printing and the product label near the top middle, the column titles
+// at its foot and a line along its bottom edge. Their text is the main
+// font (MainFont), their columns measured in the height and width of its
+// "O"; the paper is the one the small paper dialog left. Columns are laid
+// out left to right whatever the paper's width and cut at its right edge;
+// the report knows which it cut, and what paper would show them.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbase_table.h"
+#include "reports/rules/list_report_paper.h"
+#include "reports/rules/report_paginator.h"
+
+namespace report {
+
+// The clock of the date and time the list reports print; empty for the
+// system's.
+using ReportClock = std::function<std::time_t()>;
+void SetReportClock(ReportClock clock);
+// The date and time of printing as the pages show it ("25/03/2024 09:05").
+std::string PrintedAtText();
+
+// What every list report is given besides its source.
+struct ListReportSetting {
+  std::string CentreName;
+  std::string LogoPath;   // FindReportLogo: empty for none
+  std::string PrintedAt;  // PrintedAtText
+  FontSpec MainFont;      // the report's font
+};
+
+// How a window shows a field: the title of its grid column (a "~" breaks
+// it in two lines there) and its width in characters, 0 for the field's
+// own. Windows-1252.
+struct ColumnDisplay {
+  std::string Field;
+  std::string Label;
+  int Width = 0;
+};
+
+// The display of the field among `displays` (without regard to case);
+// nullptr when none describes it.
+const ColumnDisplay* FindDisplay(const std::vector<ColumnDisplay>& displays, std::string_view field);
+
+// A column as the page shows it, to tell which the paper cuts.
+struct ColumnSpan {
+  std::string Name;
+  double Left = 0;
+  double Right = 0;
+};
+
+// The columns of `spans` that reach past the usable width, by name, in
+// their order.
+std::vector<std::string> CutColumnNames(const std::vector<ColumnSpan>& spans, int usableWidth);
+// What the preview says when the paper cuts columns: which, and which of
+// the larger papers of the dialog (landscape, A3, A3 landscape) would show
+// them all, or that none would. Empty when nothing is cut.
+std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListReportPaper& paper);
+
+// A title or word of a report through its key; `spanish` when the
+// language file has none.
+std::string ReportWord(const char* key, const char* spanish);
+// A display name without its first "~", the two parts run together.
+std::string WithoutTilde(std::string_view text);
+
+// Walking a table's rows as a report's detail records, in the table's
+// order, without moving its cursor: whether it is open with rows, and the
+// next row after `row` (from -1), false past the last.
+bool TableHasRows(const dbase::Table* table);
+bool NextTableRow(const dbase::Table* table, int& row);
+
+// A list report: made over its source, asked whether there is anything to
+// print, laid out on the paper, then run by the paginator.
+class ListReport : public BandSource {
+ public:
+  ListReport(const ListReportSetting& setting, TextMeasurer& measurer);
+
+  // Whether the source holds a row to print; a report without one prints
+  // no page.
+  virtual bool HasRows() const = 0;
+  // Lays the report out on the paper: the page, the measures of the main
+  // font, the title, the header and the columns.
+  void Prepare(const ListReportPaper& paper);
+
+  const std::string& Title() const { return title_; }
+  const PageSetup& Page() const { return page_; }
+  const ListReportPaper& Paper() const { return paper_; }
+  const std::vector<ColumnSpan>& Spans() const { return spans_; }
+  // The height and width of "O" in the main font.
+  double LetterHeight() const { return letterHeight_; }
+  double LetterWidth() const { return letterWidth_; }
+
+  bool PageHeader(int page, Band& band) override;
+
+ protected:
+  // Called by Prepare once the measures are taken: the title, the header's
+  // height and logo, the column titles and whatever the bands need.
+  virtual void Build() = 0;
+
+  FontSpec TitleFont() const;
+  // The page header's designed height and logo box: taller where the main
+  // font needs it to keep the column titles below the school's name.
+  void SetHeader(double height, Rect logo = {0, 0, 65, 72});
+  double HeaderHeight() const { return headerHeight_; }
+  // The top of the column titles at the header's foot.
+  double TitleRowTop() const { return headerHeight_ - letterHeight_ - 2; }
+
+  // A text at its place in a band: cut at the page's right edge, left out
+  // when it starts beyond it (false).
+  bool AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
+  // A text of the page header's foot (a wrapped one breaks at its line
+  // feeds).
+  void AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap = false);
+  // A column title in the page header; it counts as a column of the page,
+  // named by its text unless `name` says otherwise.
+  void AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {});
+  // A column of the page that is not a header title (the headings of a
+  // detail band): for the message of the columns cut.
+  void NoteColumn(std::string name, double left, double width);
+  // A line across the band at `top`.
+  void AddLine(std::vector<ReportItem>& items, double top) const;
+
+  TextMeasurer& measurer_;
+  const ListReportSetting& setting_;
+  std::string title_;
+  double letterHeight_ = 0;
+  double letterWidth_ = 0;
+  int usableWidth_ = 0;
+  FontSpec small_{"Arial", 8, 0, Black};  // the date and the product label
+
+ private:
+  ListReportPaper paper_;
+  PageSetup page_;
+  double headerHeight_ = 99;
+  double centreTop_ = 24;
+  Rect logo_{0, 0, 65, 72};
+  std::vector<ReportItem> columnTitles_;
+  std::vector<ColumnSpan> spans_;
+};
+
+// Runs a prepared report: its pages, titled, and when the paper cuts
+// columns the notice that says so.
+ReportDocument RunListReport(ListReport& report);
+
+}  // namespace report

@@ -1,0 +1,264 @@
+#include "reports/rules/structure_reports.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "engine/model/message_lookup.h"
+#include "reports/rules/report_words.h"
+#include "storage/data_module.h"
+
+namespace report {
+
+namespace {
+
+const MessageKey SConexionFlex("SConexionFlex", "Conexi\xF3n flexible");
+
+// Headings and the lines' texts of both reports are 8 points, the
+// master's own line 9.
+const FontSpec kDetailFont{"Arial", 8, 0, Black};
+const FontSpec kMasterFont{"Arial", 9, 0, Black};
+
+void OpenOn(dbase::Table& table, const char* file, const std::string& index) {
+  table.SetDatabaseName(DatabaseRozedu);
+  table.SetTableName(file);
+  table.SetIndexName(index);
+  table.Open();
+}
+
+// The right edge of column c of a row of columns starting at `lefts`: the
+// next one's left, the last one `lastWidth` wide.
+template <std::size_t N>
+double WidthAt(const double (&lefts)[N], std::size_t c, double lastWidth) {
+  return c + 1 < N ? lefts[c + 1] - lefts[c] - 1 : lastWidth;
+}
+
+// Notes the headings as the page's columns, each reaching to the next.
+std::vector<DetailColumn> Headings(std::vector<DetailColumn> headings, double lastWidth,
+                                   const std::function<void(const DetailColumn&, double)>& note) {
+  for (std::size_t c = 0; c < headings.size(); ++c) {
+    const double width = c + 1 < headings.size() ? headings[c + 1].Left - headings[c].Left - 1 : lastWidth;
+    note(headings[c], width);
+  }
+  return headings;
+}
+
+}  // namespace
+
+// --- TFormConexPrint -----------------------------------------------------
+
+namespace {
+
+// The fields of a connection's lines, under the headings.
+constexpr const char* kConnectionFields[] = {"N",    "ASIG", "GRUP", "PROF",     "AULA0",    "NALUM",  "NHORAS",
+                                             "SESI", "TIPO", "NCON", "NCONFLEX", "NIVELCON", "SESICON"};
+constexpr double kConnectionLefts[] = {1, 38, 122, 207, 292, 377, 408, 432, 504, 517, 550, 593, 638};
+
+}  // namespace
+
+TFormConexPrint::TFormConexPrint(const ListReportSetting& setting, TextMeasurer& measurer)
+    : ListReport(setting, measurer) {
+  OpenOn(connections_, "conex.dbf", "ABREV");
+  OpenOn(lines_, "asig.dbf", "NCON");
+  OpenOn(flexibleLines_, "asig.dbf", "NCONFLEX");
+}
+
+TFormConexPrint::~TFormConexPrint() = default;
+
+std::string TFormConexPrint::KindText(bool flexible) {
+  return MessageText(flexible ? SConexionFlex : words::SConexion) + " n\xBA:";
+}
+
+void TFormConexPrint::Build() {
+  title_ = ReportWord("SConexiones", "Conexi\xF3nes");
+  SetHeader(76, {0, 0, 65, 73});
+  connection_ = -1;
+  line_ = -1;
+  shownLines_ = nullptr;
+  const std::string con = MessageText(words::SCon);
+  const std::string texts[] = {
+      MessageText(words::SNum), ReportWord("SAsig", "Asig"),     ReportWord("SGrup", "Grup"),
+      ReportWord("SProf", "Prof"), MessageText(words::SAula),    "NALUM",
+      "N\xBAH",                  MessageText(words::SSesiones), "TIPO",
+      con,                       con + MessageText(words::SFlex), MessageText(words::SNiv) + con,
+      MessageText(words::SSesiones),
+  };
+  std::vector<DetailColumn> headings;
+  for (std::size_t c = 0; c < std::size(kConnectionLefts); ++c) headings.push_back({texts[c], kConnectionLefts[c]});
+  headings_ = Headings(std::move(headings), 80,
+                       [this](const DetailColumn& column, double width) { NoteColumn(column.Heading, column.Left, width); });
+}
+
+bool TFormConexPrint::DetailNeedData() { return NextTableRow(&connections_, connection_); }
+
+bool TFormConexPrint::DetailBeforePrint(Band& band) {
+  const dbase::RecordView record = connections_.RowData(connection_);
+  const std::string abbrev = record.Text("ABREV");
+  // Only a number the model has a connection for is looked up; another
+  // prints its block without lines.
+  const long long number = record.Integer("ABREV");
+  const ConnectionRecord* connection =
+      number >= 0 && number < ConnectionCapacity ? Model().GetConnection(static_cast<int>(number)) : nullptr;
+  const bool flexible = connection && connection->ConnectionKind != 0;
+  shownLines_ = connection ? (flexible ? &flexibleLines_ : &lines_) : nullptr;
+  if (shownLines_) shownLines_->SetRange(abbrev, abbrev);
+  line_ = -1;
+
+  band.Height = 55;
+  const double masterHeight = measurer_.TextHeight(kMasterFont);
+  AddText(band.Items, {6, 11, 140, masterHeight}, KindText(flexible), kMasterFont);
+  AddText(band.Items, {148, 11, 60, masterHeight}, abbrev, kMasterFont);
+  const double height = measurer_.TextHeight(kDetailFont);
+  for (std::size_t c = 0; c < headings_.size(); ++c) {
+    AddText(band.Items, {headings_[c].Left, 55 - height - 4, WidthAt(kConnectionLefts, c, 80), height},
+            headings_[c].Heading, kDetailFont);
+  }
+  return true;
+}
+
+bool TFormConexPrint::SubDetailNeedData() { return NextTableRow(shownLines_, line_); }
+
+bool TFormConexPrint::SubDetailBeforePrint(Band& band) {
+  band.Height = 25;
+  const dbase::RecordView record = shownLines_->RowData(line_);
+  const double height = measurer_.TextHeight(kDetailFont);
+  for (std::size_t c = 0; c < std::size(kConnectionFields); ++c) {
+    AddText(band.Items, {kConnectionLefts[c], 4, WidthAt(kConnectionLefts, c, 80), height},
+            record.Text(kConnectionFields[c]), kDetailFont);
+  }
+  return true;
+}
+
+// --- TFormEstructPr ------------------------------------------------------
+
+namespace {
+
+// The lines of an entity, from the left: the subject's name, then these
+// fields (the rooms as one text).
+constexpr double kLineLefts[] = {2, 229, 327, 429, 616, 638, 761, 787, 802, 835, 880, 925};
+constexpr double kNameWidth = 225;
+constexpr double kRoomsWidth = 180;
+
+const char* EntityFile(EntityTable kind) {
+  switch (kind) {
+    case EntityTable::Groups: return "Grup.dbf";
+    case EntityTable::Rooms: return "Aula.dbf";
+    case EntityTable::Teachers: break;
+  }
+  return "Prof.dbf";
+}
+
+// The entity's field of a subject line: its first room for a room.
+const char* LineIndex(EntityTable kind) {
+  switch (kind) {
+    case EntityTable::Groups: return "GRUP";
+    case EntityTable::Rooms: return "AULA0";
+    case EntityTable::Teachers: break;
+  }
+  return "PROF";
+}
+
+}  // namespace
+
+TFormEstructPr::TFormEstructPr(EntityTable kind, const std::string& order, const ListReportSetting& setting,
+                               TextMeasurer& measurer)
+    : ListReport(setting, measurer), kind_(kind) {
+  OpenOn(entities_, EntityFile(kind), order);
+  OpenOn(lines_, "asig.dbf", LineIndex(kind));
+  dbase::Table names("Table3");
+  OpenOn(names, "NomAsg.dbf", "ABREV");
+  // The first of a repeated abbreviation, as a search in the index finds it.
+  for (int row = 0; row < names.RowCount(); ++row) {
+    const dbase::RecordView record = names.RowData(row);
+    subjectNames_.try_emplace(record.Text("ABREV"), record.Text("NOMBRE"));
+  }
+}
+
+TFormEstructPr::~TFormEstructPr() = default;
+
+void TFormEstructPr::Build() {
+  const MessageKey* titles[] = {&words::SListaGrup, &words::SListaProf, &words::SListaAulas};
+  title_ = MessageText(*titles[static_cast<int>(kind_)]);
+  SetHeader(59, {0, 2, 54, 55});
+  entity_ = -1;
+  line_ = -1;
+  // Over NCONFLEX its own name; the level word goes over NIVELCON.
+  headings_ = Headings(
+      {
+          {MessageText(words::SNum), 3},
+          {ReportWord("SAsig", "Asig."), 35},
+          {MessageText(words::SGrupo), 229},
+          {ReportWord("SProf", "Prof."), 326},
+          {MessageText(words::SAula), 428},
+          {"N\xBAH", 614},
+          {MessageText(words::SSesiones), 639},
+          {"NALUM", 762},
+          {"TIPO", 787},
+          {"NCon", 801},
+          {"NConFlex", 834},
+          {MessageText(words::SNivel), 879},
+          {MessageText(words::SSesiones) + MessageText(words::SCon), 925},
+      },
+      100, [this](const DetailColumn& column, double width) { NoteColumn(column.Heading, column.Left, width); });
+}
+
+bool TFormEstructPr::DetailNeedData() { return NextTableRow(&entities_, entity_); }
+
+bool TFormEstructPr::DetailBeforePrint(Band& band) {
+  const dbase::RecordView record = entities_.RowData(entity_);
+  const std::string abbrev = record.Text("ABREV");
+  lines_.SetRange(abbrev, abbrev);
+  line_ = -1;
+
+  band.Height = 45;
+  band.Break = BreakBefore::NewPage;
+  const std::string name = kind_ == EntityTable::Groups ? record.Text("TURNO") + "  " + record.Text("NIVEL") + "  " +
+                                                              record.Text("CURSO") + "  " + record.Text("GRUPO")
+                                                        : record.Text("NOMBRE");
+  const double masterHeight = measurer_.TextHeight(kMasterFont);
+  AddText(band.Items, {8, 8, 118, masterHeight}, abbrev, kMasterFont);
+  AddText(band.Items, {128, 6, usableWidth_ - 128.0, masterHeight}, name, kMasterFont);
+  const double height = measurer_.TextHeight(kDetailFont);
+  for (std::size_t c = 0; c < headings_.size(); ++c) {
+    const double right = c + 1 < headings_.size() ? headings_[c + 1].Left - 1 : headings_[c].Left + 100;
+    AddText(band.Items, {headings_[c].Left, 27, right - headings_[c].Left, height}, headings_[c].Heading,
+            kDetailFont);
+  }
+  return true;
+}
+
+bool TFormEstructPr::SubDetailNeedData() { return NextTableRow(&lines_, line_); }
+
+bool TFormEstructPr::SubDetailBeforePrint(Band& band) {
+  band.Height = 24;
+  const dbase::RecordView record = lines_.RowData(line_);
+  const auto found = subjectNames_.find(record.Text("ASIG"));
+  // The rooms as the design joins them: a blank after the first and the
+  // second only.
+  const std::string rooms = record.Text("AULA0") + " " + record.Text("AULA1") + " " + record.Text("AULA2") +
+                            record.Text("AULA3") + record.Text("AULA4");
+  const std::string texts[] = {
+      found != subjectNames_.end() ? found->second : std::string(),
+      record.Text("GRUP"),
+      record.Text("PROF"),
+      rooms,
+      record.Text("NHORAS"),
+      record.Text("SESI"),
+      record.Text("NALUM"),
+      record.Text("TIPO"),
+      record.Text("NCON"),
+      record.Text("NCONFLEX"),
+      record.Text("NIVELCON"),
+      record.Text("SESICON"),
+  };
+  const double height = measurer_.TextHeight(kDetailFont);
+  for (std::size_t c = 0; c < std::size(kLineLefts); ++c) {
+    double width = WidthAt(kLineLefts, c, 100);
+    if (c == 0) width = kNameWidth;
+    if (c == 3) width = kRoomsWidth;
+    AddText(band.Items, {kLineLefts[c], 4, width, height}, texts[c], kDetailFont);
+  }
+  return true;
+}
+
+}  // namespace report

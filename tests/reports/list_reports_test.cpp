@@ -1,0 +1,632 @@
+// The list reports over their sources: which fields a table's list prints
+// and under which titles, the preference summary and the cross table, the
+// solution window's lists with their hour columns, and the connections and
+// structure reports over the working tables; some read back from a PDF.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/model/engine_state.h"
+#include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
+#include "reports/pdf_words.h"
+#include "reports/report_fonts.h"
+#include "reports/report_renderer.h"
+#include "reports/report_school.h"
+#include "reports/rules/data_list_reports.h"
+#include "reports/rules/solution_list_reports.h"
+#include "reports/rules/structure_reports.h"
+#include "storage/data_module.h"
+#include "storage/work_tables.h"
+#include "support/temp_folder.h"
+
+namespace report {
+namespace {
+
+using layout_fixture::FixedMeasurer;
+using pdf_words::RunTool;
+using pdf_words::Word;
+using Values = std::vector<std::pair<const char*, std::string>>;
+
+// The working tables in a fresh StartFolder, the emptied model and a
+// setting with a fixed clock.
+class ListReportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetCurrentModel();
+    SetDefaultSettings();
+    platform::SetStartFolder(folder_.Path());
+    platform::SetUserInterface(&ui_);
+    data_ = std::make_unique<TDataMod>();
+    data_->DataModCreate();
+    ASSERT_TRUE(ResetWorkTables());
+    setting_.CentreName = "IES Prueba";
+    setting_.PrintedAt = "25/03/2024 09:05";
+    setting_.MainFont = FontOf(Settings().MainFont);
+  }
+  void TearDown() override {
+    for (auto& table : tables_) table->Close();
+    data_.reset();
+    platform::SetUserInterface(nullptr);
+    platform::SetStartFolder("");
+  }
+
+  // A cursor of our own on a working table.
+  dbase::Table& Open(const char* file, const char* index = "") {
+    auto& table = tables_.emplace_back(std::make_unique<dbase::Table>(file));
+    table->SetDatabaseName(DatabaseRozedu);
+    table->SetTableName(file);
+    table->SetIndexName(index);
+    table->Open();
+    return *table;
+  }
+
+  static void Append(dbase::Table& table, const Values& values) {
+    table.Append();
+    for (const auto& [field, value] : values) table.SetText(field, value);
+    table.Post();
+  }
+
+  // The report run on A4 portrait with the fixed measurer (7 x 13 pixels).
+  ReportDocument Run(ListReport& report, ListReportPaper paper = {}) {
+    report.Prepare(paper);
+    return RunListReport(report);
+  }
+
+  static std::vector<std::string> Texts(const ReportDocument& document) {
+    std::vector<std::string> texts;
+    for (const ReportPage& page : document.Pages) {
+      for (const std::string& text : PageTexts(page)) texts.push_back(text);
+    }
+    return texts;
+  }
+
+  // The item of that text on the page, or none.
+  static const ReportItem* ItemOf(const ReportPage& page, std::string_view text) {
+    for (const ReportItem& item : page.Items) {
+      if (item.Kind == ItemKind::Text && item.Text == text) return &item;
+    }
+    return nullptr;
+  }
+
+  TempFolder folder_;
+  platform::ScriptedUserInterface ui_;
+  std::unique_ptr<TDataMod> data_;
+  std::vector<std::unique_ptr<dbase::Table>> tables_;
+  ListReportSetting setting_;
+  FixedMeasurer measurer_;
+};
+
+std::vector<std::string> FieldsOf(const TFormListas& form) {
+  std::vector<std::string> fields;
+  for (const TFormListas::Column& column : form.Columns()) fields.push_back(column.Field);
+  return fields;
+}
+
+TEST_F(ListReportsTest, EachSourceLeavesOutItsOwnFields) {
+  std::vector<std::string> teacherSubjects = {"N", "N2", "ID", "ASIG", "NIVEL", "CURSO"};
+  for (int k = 1; k <= 10; ++k) {
+    teacherSubjects.push_back("PR" + std::to_string(k));
+    teacherSubjects.push_back("NGR" + std::to_string(k));
+  }
+  struct Case {
+    TableListSource source;
+    const char* file;
+    bool alternativeRooms;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {TableListSource::Incidents, "Inciden.dbf", false, {"TEXTO"}},
+      {TableListSource::Errors, "Errores.dbf", false, {"TEXTO", "TABLA", "LINEA", "ITEM"}},
+      {TableListSource::SubjectNames, "NomAsg.dbf", false,
+       {"N", "ABREV", "ABREV8", "NOMBRE", "POND", "ACTIV", "DENIVEL", "DECURSO"}},
+      {TableListSource::SubjectLines, "Asig.dbf", false,
+       {"N", "ASIG", "GRUP", "PROF", "AULA0", "ACTIV", "NALUM", "NHORAS", "SESI", "TIPO", "NCON", "SESICON",
+        "NCONFLEX", "NIVELCON", "EDIFICIO"}},
+      {TableListSource::SubjectLines, "Asig.dbf", true,
+       {"N", "ASIG", "GRUP", "PROF", "AULA0", "AULA1", "AULA2", "AULA3", "AULA4", "ACTIV", "NALUM", "NHORAS", "SESI",
+        "TIPO", "NCON", "SESICON", "NCONFLEX", "NIVELCON", "EDIFICIO"}},
+      {TableListSource::Teachers, "Prof.dbf", false, {"NOMBRE", "ABREV", "MAXHDIA", "MINHDIA", "DEPART"}},
+      {TableListSource::Groups, "Grup.dbf", false,
+       {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO", "MAXALUM", "DESCRIP", "TUTOR"}},
+      {TableListSource::Rooms, "Aula.dbf", false, {"ABREV", "NOMBRE", "MAXALUM", "EDIFICIO"}},
+      {TableListSource::TeacherSubjects, "Asigprof.dbf", false, teacherSubjects},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TableListJob job;
+    job.Source = c.source;
+    job.Table = &Open(c.file);
+    job.AlternativeRooms = c.alternativeRooms;
+    TFormListas form(job, setting_, measurer_);
+    form.Prepare({});
+    EXPECT_EQ(FieldsOf(form), c.fields);
+  }
+}
+
+TEST_F(ListReportsTest, ColumnsTakeTheLookedUpTitlesAndTheGridsWidths) {
+  // The subject lines as their grid shows them.
+  TableListJob lines;
+  lines.Source = TableListSource::SubjectLines;
+  lines.Table = &Open("Asig.dbf");
+  lines.Displays = {{"NALUM", "N\xBA~Alum", 0}, {"NIVELCON", "Nivel~CFlex", 0}, {"NCON", "N\xBA~Con", 2},
+                    {"EDIFICIO", "Edif", 0}, {"TIPO", "Tipo~Hora", 5}};
+  TFormListas lineList(lines, setting_, measurer_);
+  lineList.Prepare({});
+  // The groups, whose own fields the list names and sizes itself.
+  TableListJob groups;
+  groups.Source = TableListSource::Groups;
+  groups.Table = &Open("Grup.dbf");
+  groups.Displays = {{"TURNO", "T", 30}};
+  TFormListas groupList(groups, setting_, measurer_);
+  groupList.Prepare({});
+
+  const auto column = [](const TFormListas& form, const char* field) {
+    for (const TFormListas::Column& c : form.Columns()) {
+      if (c.Field == field) return c;
+    }
+    ADD_FAILURE() << field;
+    return TFormListas::Column{};
+  };
+  // A character is the width of "O" less 2: 5 pixels here.
+  struct Case {
+    const TFormListas& form;
+    const char* field;
+    const char* title;
+    double width;
+  };
+  const Case cases[] = {
+      {lineList, "NALUM", "Alum", 4 * 5},             // looked up, over its display name
+      {lineList, "NIVELCON", "NivelCFlex", 3 * 5},    // display name without its "~"
+      {lineList, "NCON", "Conex", 3 * 5},             // at least 3 characters
+      {lineList, "SESICON", "SesionesCon", 28 * 5},   // two words; the field's width
+      {lineList, "NCONFLEX", "ConexFlex", 3 * 5},
+      {lineList, "AULA0", "Aula1", 10 * 5},
+      {lineList, "ASIG", "Asig.", 10 * 5},
+      {lineList, "TIPO", "Tipo", 5 * 5},
+      {groupList, "ABREV", "Abrev", 12 * 5},          // the entities' abbreviation
+      {groupList, "NIVEL", "Nivel", 7 * 5},           // and level
+      {groupList, "TURNO", "Turno", 4 * 5},           // the list's own width over the grid's
+      {groupList, "DESCRIP", "DESCRIP", 80 * 5},      // no grid: its name and width
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const TFormListas::Column found = column(c.form, c.field);
+    EXPECT_EQ(found.Title, c.title);
+    EXPECT_EQ(found.Width, c.width);
+  }
+  EXPECT_EQ(lineList.Columns().front().Left, 5);
+}
+
+// The title line of the subject lines as pdftotext reads it: one room
+// column, or the five with alternative rooms.
+TEST_F(ListReportsTest, TheSubjectLinesTitleTheirRoomsByNumber) {
+  dbase::Table& lines = Open("Asig.dbf");
+  Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"GRUP", "1A"}, {"PROF", "ANA"}, {"AULA0", "R1"}, {"AULA1", "R2"}});
+  QtTextMeasurer measurer;
+  for (const bool alternatives : {false, true}) {
+    SCOPED_TRACE(alternatives ? "with alternative rooms" : "one room");
+    TableListJob job;
+    job.Source = TableListSource::SubjectLines;
+    job.Table = &lines;
+    job.AlternativeRooms = alternatives;
+    TFormListas form(job, setting_, measurer);
+    form.Prepare({PaperCodeA4, true, 1});
+    const std::string pdf = folder_.File("asignaturas.pdf");
+    ASSERT_TRUE(WritePdf(RunListReport(form), pdf));
+    const QStringList text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}).split('\n');
+    const auto titles = std::find_if(text.begin(), text.end(), [](const QString& line) { return line.contains("Aula1"); });
+    ASSERT_NE(titles, text.end());
+    const QString expected = alternatives ? QString::fromUtf8("Nº Asig. Grupo Prof. Aula1 Aula2 Aula3 Aula4 Aula5 Activ")
+                                          : QString::fromUtf8("Nº Asig. Grupo Prof. Aula1 Activ");
+    EXPECT_TRUE(titles->simplified().startsWith(expected)) << titles->toStdString();
+    const auto row = std::find_if(text.begin(), text.end(), [](const QString& line) { return line.contains("MAT"); });
+    ASSERT_NE(row, text.end());
+    EXPECT_EQ(row->contains("R2"), alternatives) << row->toStdString();
+  }
+}
+
+TEST_F(ListReportsTest, TheListPrintsTheRowsInTheTablesOrderAndLeavesItsCursor) {
+  dbase::Table& names = Open("NomAsg.dbf", "ABREV");
+  Append(names, {{"N", "1"}, {"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}});
+  Append(names, {{"N", "2"}, {"ABREV", "LEN"}, {"NOMBRE", "Lengua"}});
+  Append(names, {{"N", "3"}, {"ABREV", "FIS"}, {"NOMBRE", "F\xEDsica"}});
+  ASSERT_TRUE(names.GoToRow(1));
+  TableListJob job;
+  job.Source = TableListSource::SubjectNames;
+  job.Table = &names;
+  TFormListas form(job, setting_, measurer_);
+  const ReportDocument document = Run(form);
+  ASSERT_EQ(document.Pages.size(), 1u);
+  EXPECT_EQ(document.Title, "Lista de nombres de asignaturas");
+  const std::vector<std::string> texts = Texts(document);
+  const auto at = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+  EXPECT_LT(at("F\xEDsica"), at("Lengua"));
+  EXPECT_LT(at("Lengua"), at("Matem\xE1ticas"));
+  for (const char* header : {"IES Prueba", "25/03/2024 09:05", "ZedavOzi V14"}) EXPECT_LT(at(header), at("Lengua"));
+  EXPECT_EQ(names.Row(), 1) << "the cursor stays on its row";
+  EXPECT_FALSE(names.ControlsDisabled());
+
+  // A table without rows prints no page.
+  TableListJob empty = job;
+  empty.Table = &Open("Errores.dbf");
+  empty.Source = TableListSource::Errors;
+  TFormListas none(empty, setting_, measurer_);
+  EXPECT_FALSE(none.HasRows());
+  EXPECT_TRUE(Run(none).Pages.empty());
+}
+
+TEST_F(ListReportsTest, ColumnsPastThePageAreCutAndNamed) {
+  dbase::Table& lines = Open("Asig.dbf");
+  Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"SESICON", "1 1"}});
+  TableListJob job;
+  job.Source = TableListSource::SubjectLines;
+  job.Table = &lines;
+  job.Displays = {{"SESI", "Sesiones", 100}, {"SESICON", "Sesiones~Conexi\xF3n", 100}};
+  TFormListas form(job, setting_, measurer_);
+  const ReportDocument portrait = Run(form);
+  ASSERT_EQ(portrait.Pages.size(), 1u);
+  // A4 portrait is 718 pixels wide: nothing reaches past it, and what
+  // starts beyond is left out.
+  const double margin = portrait.Setup.MarginLeft * 96 / 25.4;
+  for (const ReportItem& item : portrait.Pages[0].Items) EXPECT_LE(item.Box.Right(), margin + 718 + 0.01) << item.Text;
+  EXPECT_EQ(ItemOf(portrait.Pages[0], "NIVELCON"), nullptr) << "no grid describes it: titled by its name";
+  EXPECT_EQ(portrait.Notice,
+            "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Conex, SesionesCon, ConexFlex, "
+            "NIVELCON, Edif. Se ver\xED" "an todas en A3 horizontal.");
+
+  // What would show them, by the widths of the sessions' columns.
+  struct Case {
+    int sessions, connected;
+    ListReportPaper paper;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {60, 20, {}, "Se ver\xED" "an todas en horizontal o en A3."},
+      {100, 100, {PaperCodeA4, true, 1}, "Se ver\xED" "an todas en A3 horizontal."},
+      {100, 100, {PaperCodeA3, false, 1}, "Se ver\xED" "an todas en A3 horizontal."},
+      {100, 100, {PaperCodeA3, true, 1}, nullptr},
+      {200, 200, {PaperCodeA3, true, 1}, "No caben ni en A3 horizontal."},
+      {20, 20, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sessions) + " " + std::to_string(c.connected));
+    job.Displays = {{"SESI", "Sesiones", c.sessions}, {"SESICON", "Sesiones", c.connected}};
+    const std::string notice = Run(form, c.paper).Notice;
+    if (!c.hint) {
+      EXPECT_EQ(notice, "");
+    } else {
+      EXPECT_TRUE(notice.ends_with(std::string(". ") + c.hint)) << notice;
+    }
+  }
+}
+
+TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColumnsNarrow) {
+  StringGridView grid;
+  grid.ColumnWidths = {40, 30, 0, 30};
+  grid.Rows = {{"", "Lunes", "", "Martes"}, {"", "", "", ""}, {"", "", "", ""}};
+  TFormListasb headerOnly(grid, setting_, measurer_);
+  EXPECT_FALSE(headerOnly.HasRows());
+  EXPECT_TRUE(Run(headerOnly).Pages.empty()) << "only the titles: no row, no page";
+
+  grid.Rows[1] = {"1\xAA", "3", "9", "1"};
+  TFormListasb summary(grid, setting_, measurer_);
+  const ReportDocument document = Run(summary);
+  ASSERT_EQ(document.Pages.size(), 1u);
+  EXPECT_EQ(summary.LastRow(), 1) << "the rows below the last with a first cell are left";
+  EXPECT_EQ(document.Title, "Recuento de preferencias");
+  const ReportPage& page = document.Pages[0];
+  const ReportItem* monday = ItemOf(page, "Lunes");
+  const ReportItem* tuesday = ItemOf(page, "Martes");
+  ASSERT_TRUE(monday && tuesday);
+  // 5 + 40, then 30, then the hidden column 3 pixels wide.
+  EXPECT_DOUBLE_EQ(tuesday->Box.Left - monday->Box.Left, 30 + 3);
+  EXPECT_NE(ItemOf(page, "1\xAA"), nullptr);
+  EXPECT_EQ(ItemOf(page, "9"), nullptr) << "what the screen hides is not printed";
+}
+
+TEST_F(ListReportsTest, TheCrossTableShowsTheThirdKindOfTheLineInEachCell) {
+  const report_school::School school = report_school::MakeSchool();
+  TimetableModel& model = Model();
+  // ANA teaches MAT to 1A (the first line), LUIS LEN to 1A.
+  int mat1A = -1, len1A = -1;
+  for (int line = 0; line < model.SubjectLineCount; ++line) {
+    const SubjectLineRecord& record = model.SubjectLines[line];
+    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.ana) mat1A = line;
+    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.luis) len1A = line;
+  }
+  ASSERT_GE(mat1A, 0);
+  ASSERT_GE(len1A, 0);
+  struct Case {
+    char rows, columns;
+    std::vector<int32_t> rowEntities, columnEntities;
+    const char* title;
+    const char* cell;  // row 1, column 1
+  };
+  const Case cases[] = {
+      {'P', 'G', {school.ana, school.luis}, {school.g1A, school.g1B},
+       "Cuadro de asignaturas por profesor y grupo", "MAT"},
+      {'G', 'A', {school.g1A}, {school.mat, school.len}, "Cuadro de profesores por grupo y asignatura", "ANA"},
+      {'A', 'P', {school.mat}, {school.ana}, "Cuadro de grupos por asignatura y profesor", "1A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    CrossTableView table;
+    table.RowKind = c.rows;
+    table.ColumnKind = c.columns;
+    table.RowEntities = c.rowEntities;
+    table.ColumnEntities = c.columnEntities;
+    // The line of the first cell; the others empty.
+    table.CellLine = [&](int row, int column) { return row == 1 && column == 1 ? mat1A : NoEntry; };
+    TFormListasc form(table, setting_, measurer_);
+    EXPECT_EQ(form.CellText(1, 1), c.cell);
+    EXPECT_EQ(form.CellText(1, 2), "");
+    const ReportDocument document = Run(form);
+    ASSERT_EQ(document.Pages.size(), 1u);
+    EXPECT_EQ(document.Title, c.title);
+    EXPECT_NE(ItemOf(document.Pages[0], c.cell), nullptr);
+  }
+  // One row per entity of the row axis, whatever the columns.
+  CrossTableView byGroups{'G', 'P', {school.g1A, school.g1B, school.g1C}, {school.ana}, {}};
+  byGroups.CellLine = [&](int, int) { return len1A; };
+  TFormListasc groups(byGroups, setting_, measurer_);
+  const std::vector<std::string> texts = Texts(Run(groups));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "LEN"), 3);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "1C"), 1);
+}
+
+TEST_F(ListReportsTest, EachSessionListHasItsTitleAndTable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sincolocar", "Sesiones sin colocar"},
+      {"colocadas", "Sesiones colocadas"},
+      {"libres", "Sesiones reasignadas"},
+      {"marcadas", "Sesiones marcadas"},
+      {"fijas", "Sesiones fijadas"},
+      {"nopref", "Sesiones que no cumplen preferencias"},
+      {"noprohib", "Sesiones que no cumplen prohibiciones"},
+      {"noalter", "Sesiones que no cumplen alternancia"},
+  };
+  const dbase::Table* tables[] = {&data_->TablaSinColocar, &data_->TablaColocadas, &data_->TablaReasig,
+                                  &data_->TablaMarcadas,   &data_->TablaFijas,     &data_->TablaNoPref,
+                                  &data_->TablaNoProhib,   &data_->TablaNoAlter};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const std::optional<SessionList> list = SessionListOfKind(cases[i].first);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Title, cases[i].second);
+    EXPECT_EQ(list->Table, tables[i]);
+  }
+  EXPECT_FALSE(SessionListOfKind("infoprof"));
+  EXPECT_FALSE(SessionListOfKind(""));
+}
+
+TEST_F(ListReportsTest, ASessionListPrintsItsFourteenColumnsAtTheirPlaces) {
+  dbase::Table& fixed = data_->TablaFijas;
+  fixed.SetDatabaseName(DatabaseRozedu);
+  fixed.Open();
+  Append(fixed, {{"NUM", "1"}, {"ASIG", "MAT"}, {"PROF", "ANA"}, {"PROFR", "LUIS"}, {"CONFLEX", "007"},
+                 {"DIAHORA", "Lunes (1)"}});
+  const std::optional<SessionList> list = SessionListOfKind("fijas");
+  ASSERT_TRUE(list);
+  TFormListasd form(*list, setting_, measurer_);
+  const ReportDocument document = Run(form);
+  fixed.Close();
+  ASSERT_EQ(document.Pages.size(), 1u);
+  const ReportPage& page = document.Pages[0];
+  const double margin = document.Setup.MarginLeft * 96 / 25.4;
+  struct Case {
+    const char* text;
+    double left;
+    int points;
+  };
+  const Case cases[] = {
+      {"Prof.~Reasig", 152, 10}, {"ConFlex", 573, 10}, {"Dia (Hora)", 654, 10}, {"N\xBA", 2, 10},
+      {"LUIS", 152, 7},          {"007", 573, 7},      {"Lunes (1)", 654, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ReportItem* item = ItemOf(page, c.text);
+    ASSERT_NE(item, nullptr);
+    EXPECT_DOUBLE_EQ(item->Box.Left - margin, c.left);
+    EXPECT_EQ(item->Font.Points, c.points);
+  }
+  EXPECT_EQ(document.Notice, "") << "the fourteen columns fit A4 upright";
+  // Without rows, nothing.
+  TFormListasd empty(SessionList{"Sesiones colocadas", &data_->TablaColocadas}, setting_, measurer_);
+  EXPECT_FALSE(empty.HasRows()) << "a table the page has not opened";
+  EXPECT_TRUE(Run(empty).Pages.empty());
+}
+
+TEST_F(ListReportsTest, AnHourColumnsTitleGivesItsDayAndHour) {
+  struct Case {
+    const char* label;
+    bool named;
+    int day, hour;
+  };
+  const Case cases[] = {
+      {"L~1", true, 0, 1}, {"L~12", true, 0, 12}, {"D~20", true, 6, 20}, {"X3", true, 2, 3},
+      {"v~5", true, 4, 5}, {"Q~1", false, 0, 0},  {"L~", false, 0, 0},   {"NOMPROF", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int day = -1, hour = -1;
+    std::string text;
+    EXPECT_EQ(DayHourOfLabel(c.label, day, hour, text), c.named);
+    if (!c.named) continue;
+    EXPECT_EQ(day, c.day);
+    EXPECT_EQ(hour, c.hour);
+    EXPECT_EQ(text, std::to_string(c.hour));
+  }
+}
+
+// The teachers' free hours of a week of 5 days of 6 hours, as a PDF.
+TEST_F(ListReportsTest, TheFreeHoursListTheWeeksDaysAndHoursEightPixelsApart) {
+  dbase::Table& hours = *ReportTable(ReportTab::ProfDisp);
+  hours.SetDatabaseName(DatabaseRozedu);
+  hours.Open();
+  Values row = {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", std::string(40, 'a')}};
+  for (const char* field : {"L1", "L6", "V6", "S1", "L7"}) row.emplace_back(field, "X");
+  Append(hours, row);
+  SolutionInfoJob job;
+  job.Tab = ReportTab::ProfDisp;
+  job.Table = &hours;
+  // The grid's titles of the hour columns ("L~1"); the name's own.
+  for (const char* day : {"L", "M", "X", "J", "V", "S", "D"}) {
+    for (int hour = 1; hour <= 20; ++hour) {
+      job.Displays.push_back({day + std::to_string(hour), std::string(day) + "~" + std::to_string(hour), 2});
+    }
+  }
+  job.Displays.push_back({"NOMPROF", "Nombre~Profesor", 50});
+  QtTextMeasurer measurer;
+  TFormListasE form(job, setting_, measurer);
+  form.Prepare({});
+  EXPECT_EQ(form.Columns().size(), 3u + 5 * 6);
+  const double nameWidth = 20 * form.LetterWidth();  // 50 characters, cut to 20
+  EXPECT_DOUBLE_EQ(form.Columns()[2].Width, nameWidth);
+  // The field names serve where no grid gives titles.
+  SolutionInfoJob bare = job;
+  bare.Displays.clear();
+  TFormListasE byNames(bare, setting_, measurer);
+  byNames.Prepare({});
+  EXPECT_EQ(byNames.Columns().size(), 3u + 5 * 6);
+
+  const std::string pdf = folder_.File("disponibilidad.pdf");
+  ASSERT_TRUE(WritePdf(RunListReport(form), pdf));
+  hours.Close();
+  const std::vector<std::vector<Word>> pages = pdf_words::Words(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<Word>& words = pages[0];
+  // Report pixels are 0.75 points: the hours 6 points apart, the days 36.
+  std::optional<double> previous;
+  for (int d = 0; d < 5; ++d) {
+    const QString name = platform::ToQString(DayNames[d]);
+    SCOPED_TRACE(name.toStdString());
+    const std::optional<Word> day = pdf_words::First(words, name);
+    ASSERT_TRUE(day);
+    if (previous) {
+      EXPECT_NEAR(day->xMin - *previous, 36, 0.3);
+    }
+    previous = day->xMin;
+    for (int hour = 1; hour <= 6; ++hour) {
+      const std::optional<Word> number = pdf_words::First(words, QString::number(hour), day->xMin - 1);
+      ASSERT_TRUE(number) << hour;
+      EXPECT_NEAR(number->xMin - day->xMin, 6 * (hour - 1), 0.3) << hour;
+      if (hour == 1) {
+        EXPECT_GT(number->yMin, day->yMin) << "the first hour under the day's name";
+      }
+    }
+  }
+  EXPECT_FALSE(pdf_words::First(words, platform::ToQString(DayNames[5])));
+  EXPECT_FALSE(pdf_words::First(words, "7"));
+  // The marks of the row stand in their hours' columns.
+  const QString layout = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+  EXPECT_EQ(layout.count("X"), 3) << "Monday 1 and 6, Friday 6; not Saturday or hour 7";
+}
+
+TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
+  dbase::Table& info = *ReportTable(ReportTab::InfoProf);
+  info.SetDatabaseName(DatabaseRozedu);
+  info.Open();
+  Append(info, {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", "Ana Ruiz"}, {"HUECOS", "2"}});
+  SolutionInfoJob job;
+  job.Tab = ReportTab::InfoProf;
+  job.Table = &info;
+  job.Displays = {{"HUECOS", "Horas~Huecas", 8}, {"PERMANEN", "Permanencia", 13}, {"NOMPROF", "Nom", 50}};
+  TFormListasE form(job, setting_, measurer_);
+  const ReportDocument document = Run(form);
+  info.Close();
+  ASSERT_EQ(document.Pages.size(), 1u);
+  EXPECT_EQ(document.Title, "Informe de horarios de profesores");
+  ASSERT_GE(form.Columns().size(), 5u);
+  EXPECT_DOUBLE_EQ(form.Columns()[2].Width, 20 * 7) << "a name is cut to 20 characters";
+  EXPECT_DOUBLE_EQ(form.Columns()[4].Width, 8 * 7) << "a figure is 8 whatever its display";
+  EXPECT_NE(ItemOf(document.Pages[0], "HorasHuecas"), nullptr) << "the two words run together";
+  EXPECT_NE(ItemOf(document.Pages[0], "Permanencia"), nullptr);
+  EXPECT_NE(ItemOf(document.Pages[0], "Nombre"), nullptr) << "NOMPROF is titled \"Nombre\"";
+}
+
+TEST_F(ListReportsTest, AConnectionListsTheLinesOfItsKind) {
+  Model().Connections[3].ConnectionKind = 0;
+  Model().Connections[7].ConnectionKind = 1;
+  dbase::Table& connections = Open("conex.dbf");
+  for (const char* number : {"003", "007", "012", "5000"}) Append(connections, {{"ABREV", number}});
+  dbase::Table& lines = Open("asig.dbf");
+  Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"NCON", "003"}});
+  Append(lines, {{"N", "2"}, {"ASIG", "LEN"}, {"NCON", "007"}});
+  Append(lines, {{"N", "3"}, {"ASIG", "FIS"}, {"NCONFLEX", "007"}, {"NCON", "003"}});
+  Append(lines, {{"N", "4"}, {"ASIG", "QUI"}, {"NCON", "500"}});
+  Append(lines, {{"N", "5"}, {"ASIG", "BIO"}, {"NCONFLEX", "003"}});
+  TFormConexPrint form(setting_, measurer_);
+  const ReportDocument document = Run(form);
+  ASSERT_FALSE(document.Pages.empty());
+  EXPECT_EQ(document.Title, "Conexi\xF3nes");
+  // Each block: its kind, its number, the headings, then its lines' texts.
+  std::vector<std::string> texts = Texts(document);
+  const auto block = [&](const std::string& number) {
+    std::vector<std::string> subjects;
+    auto at = texts.begin();
+    while (at != texts.end() && !(at->ends_with(" n\xBA:") && at + 1 != texts.end() && *(at + 1) == number)) ++at;
+    EXPECT_NE(at, texts.end()) << number;
+    if (at == texts.end()) return subjects;
+    subjects.push_back(*at);
+    ++at;
+    for (++at; at != texts.end() && at->find(" n\xBA:") == std::string::npos; ++at) {
+      if (*at == "MAT" || *at == "LEN" || *at == "FIS" || *at == "QUI" || *at == "BIO") subjects.push_back(*at);
+    }
+    return subjects;
+  };
+  EXPECT_EQ(block("003"), (std::vector<std::string>{"Conexi\xF3n n\xBA:", "MAT", "FIS"}));
+  EXPECT_EQ(block("007"), (std::vector<std::string>{"Conexi\xF3n flexible n\xBA:", "FIS"}));
+  EXPECT_EQ(block("012"), (std::vector<std::string>{"Conexi\xF3n n\xBA:"})) << "its block, no lines";
+  EXPECT_EQ(block("5000"), (std::vector<std::string>{"Conexi\xF3n n\xBA:"})) << "no connection of the model";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "NivCon"), texts.end());
+}
+
+TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
+  dbase::Table& names = Open("NomAsg.dbf");
+  Append(names, {{"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}});
+  Append(names, {{"ABREV", "LEN"}, {"NOMBRE", "Lengua"}});
+  dbase::Table& rooms = Open("Aula.dbf");
+  Append(rooms, {{"N", "1"}, {"ABREV", "R2"}});
+  Append(rooms, {{"N", "2"}, {"ABREV", "R1"}, {"NOMBRE", "Aula uno"}});
+  dbase::Table& groups = Open("Grup.dbf");
+  Append(groups, {{"ABREV", "1A"}, {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"}});
+  dbase::Table& lines = Open("asig.dbf");
+  Append(lines, {{"ASIG", "MAT"}, {"GRUP", "1A"}, {"AULA0", "R1"}, {"NHORAS", "4"}});
+  Append(lines, {{"ASIG", "LEN"}, {"GRUP", "1A"}, {"AULA0", "R2"}, {"AULA1", "R1"}, {"AULA2", "R3"},
+                 {"AULA3", "R4"}, {"AULA4", "R5"}});
+  Append(lines, {{"ASIG", "FIS"}, {"GRUP", "1B"}, {"AULA0", "R1"}});
+
+  // Rooms in the order of the data window's table: by number.
+  TFormEstructPr byRoom(EntityTable::Rooms, "N", setting_, measurer_);
+  const ReportDocument document = Run(byRoom);
+  EXPECT_EQ(document.Title, "Lista de aulas");
+  ASSERT_EQ(document.Pages.size(), 2u) << "a page per room";
+  const std::vector<std::string> first = PageTexts(document.Pages[0]);
+  const std::vector<std::string> second = PageTexts(document.Pages[1]);
+  const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  EXPECT_TRUE(has(first, "R2") && has(first, "Lengua"));
+  EXPECT_TRUE(has(first, "R2 R1 R3R4R5")) << "a blank after the first and second rooms only";
+  EXPECT_TRUE(has(second, "R1") && has(second, "Aula uno") && has(second, "Matem\xE1ticas") && has(second, "1B"));
+  EXPECT_FALSE(has(second, "Lengua")) << "R1 is only LEN's second room";
+  // The columns from NALUM on show on wider paper.
+  EXPECT_FALSE(has(second, "NALUM"));
+  EXPECT_NE(document.Notice.find("NALUM"), std::string::npos);
+  const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA4, true, 1}).Pages[1]);
+  EXPECT_TRUE(has(wide, "NALUM") && has(wide, "NConFlex") && has(wide, "Nivel") && has(wide, "SesionesCon"));
+
+  TFormEstructPr byGroup(EntityTable::Groups, "ABREV", setting_, measurer_);
+  const std::vector<std::string> group = Texts(Run(byGroup));
+  EXPECT_TRUE(has(group, "M  ESO  1  A"));
+  EXPECT_TRUE(has(group, "Matem\xE1ticas") && has(group, "Lengua"));
+}
+
+}  // namespace
+}  // namespace report
