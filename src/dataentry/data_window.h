@@ -11,15 +11,16 @@
 // the main window asks of it), subject_names_tab.cpp and
 // subject_lines_tab.cpp (those two pages' own components and events),
 // entity_tabs.cpp (the teachers, groups and rooms),
-// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp,
-// error_list.cpp, side_panels.cpp (the panels beside the pages) and
-// preference_summary_tab.cpp.
+// teacher_subjects_tab.cpp, connections_tab.cpp, department_tab.cpp,
+// comments_tab.cpp, error_list.cpp, side_panels.cpp (the panels beside
+// the pages) and preference_summary_tab.cpp.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,6 +197,29 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void TabConexShow();
   void TabComentShow();
 
+  // --- The department lines page (department_tab.cpp).
+  void TabDepartShow();
+  // "Activar todas" / "Desactivar todas".
+  void BMarcarDepartClick();
+  void BDesmarcarDepartClick();
+  // "Crear Asignaturas desde aquí".
+  void BCrearAsignaturasClick();
+  // "Reconstruir líneas desde Asignaturas".
+  void BReconstruirDepartClick();
+  // "Exportar hacia DizuzeZid", "Importar desde DizuzeZid".
+  void BExportarDepartClick();
+  void BImportarDepartClick();
+  // "&Enviar selección a Departamentos": the subject lines selected in the
+  // line grid shown, sent to the department chosen in "Buscar
+  // departamento".
+  void MEnviaraDepartClick() override;
+  // The command is available while a line grid has selected rows.
+  void UpdateSendCommand();
+  DataGrid* GridAsigDepart() const { return gridAsigDepart_; }
+  // How the exchange buttons choose a folder: Qt's folder dialog under the
+  // caption. Tests put their own in place; nullptr brings the dialog back.
+  static void SetFolderChooser(FolderChooser chooser);
+
   // --- The side panels (side_panels.cpp): one at a time in the main
   // window's PanelInfo, each made once.
   // The preference editor for the page shown (teachers, groups, rooms,
@@ -289,6 +313,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void EntityRowShown(::EntityTable kind) override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
+  void ShowDepartmentTotals(const DepartmentTotals& totals) override;
   std::string SelectedField() const override;
 
  private:
@@ -313,6 +338,15 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   static NumberRange TypedRange(std::string_view field);
   void BuildSubjectNamesTab();
   void BuildSubjectLinesTab();
+  void BuildDepartmentTab();
+  // The department grid's own events (its cell changes beside those every
+  // grid has).
+  void DBGridAsigDepartCellChanged();
+  void DBGridAsigDepartEnter();
+  void DBGridAsigDepartExit();
+  // The line grids: those whose selection can be sent to a department.
+  bool IsLineGrid(const DataGrid* grid) const;
+  std::optional<std::string> ChooseFolder(const std::string& caption);
   DataLookup* MakeLookup(const char* name, dbase::Table* table, const char* field,
                          std::vector<std::pair<const char*, const char*>> columns, const std::string& caption);
   // The quick-filter boxes show QuickFilter, with the values to choose.
@@ -413,6 +447,13 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   DataLookup* departLookup_ = nullptr;
   DataLookup* tutorLookup_ = nullptr;
   DataLookup* searchConex_ = nullptr;
+  DataLookup* searchDepart_ = nullptr;
+  DataNavigator* departNavigator_ = nullptr;
+  DataGrid* gridProfesDepart_ = nullptr;
+  // The values of "Departamento:", "Nº de profesores:" and "Total horas:".
+  QLabel* departName_ = nullptr;
+  QLabel* departTeachers_ = nullptr;
+  QLabel* departHours_ = nullptr;
   DataNavigator* conexNavigator_ = nullptr;
   QLabel* lFlex_ = nullptr;
   // The side panels, freed with the window or by the main window.

@@ -162,18 +162,14 @@ DataPage TMarcoDatos::PageControlChange(DataPage entered) {
 }
 
 void TMarcoDatos::TabShow(DataPage page) {
-  TDataMod& d = Data();
   switch (page) {
     case DataPage::TabNomAsg: TabNomAsgShow(); break;
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
     case DataPage::TabDepart:
-      // The department tab's commands come with it.
       ActualizarMenus();
-      ActiveDataSet = &d.TablaAsigDepart;
-      EntityTable = &d.TablaDepart;
-      ActiveGrid = gridAsigDepart_;
+      TabDepartShow();
       break;
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
@@ -189,6 +185,7 @@ void TMarcoDatos::TabShow(DataPage page) {
       break;
     case DataPage::TabComent: TabComentShow(); break;
   }
+  UpdateSendCommand();
   // Find works on the page's grid.
   if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
   ShowSidePanel(page);

@@ -21,8 +21,9 @@ namespace {
 
 const MessageKey SBuscar("SBuscar", "Buscar");
 
-// The commands that act on the selected rows.
-constexpr const char* kSelectionCommands[] = {"MCortar", "MCopiar", "MBorrar", "MEnviaraDepart"};
+// The commands that act on the selected rows of any grid; the sending to a
+// department acts on those of the line grids only.
+constexpr const char* kSelectionCommands[] = {"MCortar", "MCopiar", "MBorrar"};
 
 // A connection number of a line's NCON or NCONFLEX cell: 1 to 999, else 0.
 int ConnectionNumber(const std::string& text) {
@@ -109,6 +110,7 @@ void TMarcoDatos::SelectionCommands(bool rowsSelected) {
   if (!MainForm) return;
   // The tool buttons of cut and copy carry the same commands.
   for (const char* command : kSelectionCommands) MainForm->SetCommandAvailable(command, rowsSelected);
+  UpdateSendCommand();
 }
 
 // --- Cell colours -----------------------------------------------------------------------
@@ -158,6 +160,7 @@ void TMarcoDatos::MBuscarClick() {
 
 void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
   UpdateSearchCaption();
+  if (&grid == gridAsigDepart_) DBGridAsigDepartCellChanged();
   const TDataMod& d = Data();
   const bool lineView = &grid == gridAsigProf_ || &grid == gridAsigGrup_ || &grid == gridAsigAula_ || &grid == gridConex_;
   // A line view refiltered for another row moves under the row's own
@@ -167,14 +170,12 @@ void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
     RefreshPrefPanel();
   }
   // The cell rules of the lines: the subject placeholder, the default
-  // sessions.
+  // sessions (the department grid's are its own, above).
   static_cast<void>(RunTableWork([&] {
     if (&grid == gridAsig_ || lineView) {
       LineCellChanged(lineView);
     } else if (&grid == gridAsigDeProf_) {
       TeacherSubjectCellChanged();
-    } else if (&grid == gridAsigDepart_) {
-      DepartmentCellChanged();
     }
   }));
 }

@@ -94,6 +94,9 @@ class DataWorkspaceWindow {
   // The error list's current row on its first finding (the first row that
   // names a record), after a run the checks stopped.
   virtual void ShowFirstFinding() {}
+  // "&Enviar selección a Departamentos": the selected subject lines sent
+  // to a department the user chooses.
+  virtual void MEnviaraDepartClick() = 0;
   // What the preference summary ("Resumen de pref.", SGResPref) and the
   // cross table ("Pr/Gr/As") show, for their reports; none while the
   // window does not build that page, which then has nothing to print.

@@ -152,7 +152,10 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
        .OnData = &DataWorkspaceWindow::MFiltroClick},
       {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace,
        .OnData = &DataWorkspaceWindow::MBuscarClick},
-      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace},
+
+      // The subject lines selected in a line grid, to a department.
+      {.Handler = "MEnviaraDepartClick", .Actions = {"MEnviaraDepart"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MEnviaraDepartClick},
 
       // The generator.
       {.Handler = "MPonerTodasClick", .Actions = {"MPonerTodas"}, .Target = T::Generator, .Argument = "PonerTodas",

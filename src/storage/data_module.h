@@ -10,9 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/message_lookup.h"
 #include "platform/dbase_table.h"
 
 class DataEntryWorkspace;
+
+// "No caben más ... : el máximo es %d.": the subject lines, the teachers'
+// subjects or the department lines are full (a new row, a rebuild, the
+// subject lines made from department lines).
+extern const MessageKey SMaxAsig;
+extern const MessageKey SMaxAsigProf;
+extern const MessageKey SMaxAsigDepart;
 
 // The database names (aliases) of the module.
 inline constexpr const char* DatabaseRozedu = "Rozedu";              // StartFolder: the working tables

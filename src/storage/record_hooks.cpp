@@ -25,6 +25,10 @@
 #include "storage/data_module.h"
 #include "storage/record_states.h"
 
+const MessageKey SMaxAsig("SMaxAsig", "No caben m\xE1s l\xEDneas de asignaturas: el m\xE1ximo es %d.");
+const MessageKey SMaxAsigProf("SMaxAsigProf", "No caben m\xE1s asignaturas de profesores: el m\xE1ximo es %d.");
+const MessageKey SMaxAsigDepart("SMaxAsigDepart", "No caben m\xE1s l\xEDneas de departamento: el m\xE1ximo es %d.");
+
 namespace {
 
 const MessageKey SAsigUsada("SAsigUsada",
@@ -38,9 +42,6 @@ const MessageKey SMaxNomAsig("SMaxNomAsig", "No caben m\xE1s nombres de asignatu
 const MessageKey SMaxProfes("SMaxProfes", "No caben m\xE1s profesores: el m\xE1ximo es %d.");
 const MessageKey SMaxGrupos("SMaxGrupos", "No caben m\xE1s grupos: el m\xE1ximo es %d.");
 const MessageKey SMaxAulas("SMaxAulas", "No caben m\xE1s aulas: el m\xE1ximo es %d.");
-const MessageKey SMaxAsig("SMaxAsig", "No caben m\xE1s l\xEDneas de asignaturas: el m\xE1ximo es %d.");
-const MessageKey SMaxAsigProf("SMaxAsigProf", "No caben m\xE1s asignaturas de profesores: el m\xE1ximo es %d.");
-const MessageKey SMaxAsigDepart("SMaxAsigDepart", "No caben m\xE1s l\xEDneas de departamento: el m\xE1ximo es %d.");
 
 // The question about a name in use has a title of its own, never translated.
 constexpr const char* kUsedNameTitle = "Atenci\xF3n";
@@ -785,8 +786,19 @@ void TDataMod::TablaAsigProfNewRecord(dbase::Table& sender) {
 void TDataMod::TablaAsigDepartNewRecord(dbase::Table& sender) {
   if (SuppressHooks != 0) return;
   TimetableModel& model = Model();
-  const int slot = SlotForNewRow(sender, model.DepartmentLines, DepartmentLineCapacity, SMaxAsigDepart);
-  if (slot < 0) return;
+  // A row still waiting for its subject holds its ID without a record in
+  // the model (the commit frees it): the new row takes an ID no row of any
+  // department names.
+  dbase::Table rows("AsigDepartRows");
+  rows.SetDatabaseName(sender.DatabaseName());
+  rows.SetTableName(sender.TableName());
+  rows.Open();
+  const int slot = FirstUnclaimedSlot(model.DepartmentLines, DepartmentLineCapacity, rows);
+  rows.Close();
+  if (slot < 0) {
+    RefuseFullTable(sender, SMaxAsigDepart, DepartmentLineCapacity);
+    return;
+  }
   InsertingGuard inserting(InsertingSlot, slot);
   if (NewRowN < 1) NewRowN = sender.RowCount() + 1;
   const std::string department = TablaDepart.Active() ? TablaDepart.GetText("DEP") : std::string();

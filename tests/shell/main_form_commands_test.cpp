@@ -78,14 +78,13 @@ const Expected kCommands[] = {
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
-    // The data workspace's edit commands, in the data workspace only;
-    // sending to the departments is still to come.
+    // The data workspace's edit commands, in the data workspace only.
     {"MCortar", "MarcoDatos.MCortarClick", kOff}, {"MCopiar", "MarcoDatos.MCopiarClick", kOff},
     {"MPegar", "MarcoDatos.MPegarClick", kOff}, {"MBorrar", "MarcoDatos.MBorrarClick", kOff},
     {"MInsertar", "MarcoDatos.MInsertarClick", kOff}, {"MSuprimirLinea", "MarcoDatos.MSuprimirLineaClick", kOff},
     {"MRecuperarLinea", "MarcoDatos.MRecuperarLineaClick", kOff},
     {"MDuplicarLinea", "MarcoDatos.MDuplicarLineaClick", kOff}, {"MFiltro", "MarcoDatos.MFiltroClick", kOff},
-    {"MBuscar", "MarcoDatos.MBuscarClick", kOff}, {"MEnviaraDepart", kOff, kOff},
+    {"MBuscar", "MarcoDatos.MBuscarClick", kOff}, {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
     {"MPonerNoColocadas", "run PonerNoColocadas", "run PonerNoColocadas"},

@@ -74,6 +74,7 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
   void MRecuperarLineaClick() override { Log("MRecuperarLineaClick"); }
   void MDuplicarLineaClick() override { Log("MDuplicarLineaClick"); }
   void MFiltroClick() override { Log("MFiltroClick"); }
+  void MEnviaraDepartClick() override { Log("MEnviaraDepartClick"); }
 
  private:
   void Log(const char* call) { log_.push_back("MarcoDatos." + std::string(call)); }

@@ -164,7 +164,7 @@ void DataWindowCycle::StorePastedRow(int slot, const HeldPreferences* held) {
   } else if (&table == &d.TablaAsigProf) {
     GuardarFilaAsigProf(slot, table.Current());
   } else if (&table == &d.TablaAsigDepart) {
-    GuardarFilaAsigDepart(slot);
+    GuardarFilaAsigDepart(slot, table.Current());
   }
   if (table.State() != dbase::TableState::Browse) table.Post();
 }
@@ -288,28 +288,4 @@ void DataWindowCycle::TeacherSubjectCellChanged() {
   rows.Edit();
   rows.SetText("ASIG", "-");
   rows.Post();
-}
-
-void DataWindowCycle::DepartmentCellChanged() {
-  TDataMod& d = data_;
-  if (d.SuppressHooks != 0) return;
-  // Its own posts must not bring it back.
-  const dataentry::HooksOff quiet(d);
-  dbase::Table& rows = d.TablaAsigDepart;
-  if (ActiveDataSet != &rows || !rows.Active()) return;
-  if (rows.IsEmpty() && rows.State() != dbase::TableState::Insert) return;
-  if (rows.Modified()) TotalesDepart();
-  if (rows.GetText("ASIG") == ".") {
-    rows.Edit();
-    rows.SetText("ASIG", "-");
-    rows.Post();
-  }
-  if (const std::string hours = rows.GetText("NHORAS"); !hours.empty() && rows.GetText("SESI").empty()) {
-    if (const std::string sessions = SesionesPorDefecto(hours); !sessions.empty()) {
-      rows.Edit();
-      rows.SetText("SESI", sessions);
-      rows.Post();
-      rows.Edit();
-    }
-  }
 }

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "dataentry/rules/data_window_tables.h"
+#include "dataentry/rules/department_exchange.h"
+#include "dataentry/rules/department_lines.h"
 #include "dataentry/rules/line_entry.h"
 #include "dataentry/rules/preference_feed.h"
 #include "engine/model/timetable_model.h"
@@ -184,15 +186,60 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void GuardarFilaAsigProf(int index);
   void GuardarFilaAsigProf(int index, const dbase::RecordView& row);
   virtual void CargarConex();
-  // The department lines are the department tab's own; until it exists
-  // their table is only opened, and nothing is committed from it (neither
-  // by a commit nor after a new order of its grid).
+  // AsigDepart.DBF refilled from the model's department lines, one row per
+  // record in use in record order, hooks quiet (NGRn as text, THORAS in
+  // whole hours).
   virtual void CargarAsigDepart();
-  virtual void GuardarAsigDepart() {}
-  // One department line stored, and the department totals recounted: the
-  // department tab's own, which does nothing until it exists.
-  virtual void GuardarFilaAsigDepart(int /*index*/) {}
-  virtual void TotalesDepart() {}
+  // Every row of AsigDepart.DBF (whatever the page's filter) into the
+  // record of its ID, the department lines reset first.
+  virtual void GuardarAsigDepart();
+  // One row into department line `id`: nothing for a row whose ASIG is
+  // empty, "-" or "." (it keeps the record as it is); a teacher slot only
+  // for a teacher named exactly; THORAS cut to whole hours; the row's N as
+  // the line's row number.
+  void GuardarFilaAsigDepart(int id, const dbase::RecordView& row);
+
+  // --- The department lines page (department_page.cpp).
+  // The department the page shows: DEP of the current row of Depart.dbf.
+  std::string ShownDepartment() const;
+  // The page is shown: a department "-" when there is none, the first
+  // department (the second when the first is "-"), its lines and teachers,
+  // and the totals.
+  void TabDepartShow();
+  // The current row of Depart.dbf moved: its lines and teachers are shown
+  // (a line being typed posted first). Nothing while the hooks or the
+  // refresh are held or the page is not the one shown.
+  void DepartmentRowChanged();
+  // What "Departamento:", "Nº de profesores:" and "Total horas:" show.
+  struct DepartmentTotals {
+    std::string Department;
+    int Teachers = 0;
+    double Hours = 0;
+  };
+  // THORAS of every line shown (groups x hours of one group) and their sum;
+  // the teachers of the department counted in prof.dbf. A line whose
+  // hours change is stored again.
+  DepartmentTotals TotalesDepart();
+  // The current cell of the department grid moved: a line typed is posted
+  // and the totals follow it, a new line's "." becomes "-", and a line
+  // with hours but no sessions gets the default sessions.
+  void DepartmentCellChanged();
+  // "Activar todas" (true), "Desactivar todas" (false): MARCA of every line
+  // shown, each line stored.
+  void MarcarDepart(bool active);
+  // ReconstruirDepart: department lines built from subject lines: with an
+  // empty `target` those of the shown department's teachers, else the
+  // subject lines `selected` sent to the department `target`. The reason
+  // it stopped, when it did, is told; the page shows the lines afterwards.
+  void ReconstruirDepart(const std::string& target, const std::vector<int32_t>& selected);
+  // "Crear Asignaturas desde aquí": the lines committed, the error list
+  // emptied, the shown department's lines checked and turned into subject
+  // lines; "Proceso terminado" when they were made.
+  DepartmentCreation CrearAsignaturas();
+  // "Exportar hacia DizuzeZid" and "Importar desde DizuzeZid" for the
+  // shown department, the error list emptied first.
+  bool ExportarDepart(const FolderChooser& choose);
+  bool ImportarDepart(const FolderChooser& choose);
 
   // --- The pages of the teachers, groups, rooms, connections and teachers'
   // subjects (entity_pages.cpp).
@@ -336,9 +383,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void LineCellChanged(bool lineViews);
   // The teachers' subjects: a subject "." becomes "-", posted.
   void TeacherSubjectCellChanged();
-  // The department lines apply both rules and post the row themselves,
-  // their totals first when the row was changed.
-  void DepartmentCellChanged();
 
   // --- The subject lookup of the line grids (subject_lookups.cpp).
   // The group whose subjects a line's subject lookup offers: the current
@@ -349,8 +393,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // whatever order the groups are shown in; false when there is none.
   bool GroupLevelCourse(std::string_view group, std::string& level, std::string& course) const;
 
-  // The tables the user types rows into.  // The tables the user types rows into.
-  enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
+  // The tables the user types rows into.
+  enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects, DepartmentLines };
 
   // --- The preference editor's feed (preference_pages.cpp).
   // Set while a line grid of the teachers, groups, rooms or connections page
@@ -420,6 +464,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual void EntityRowShown(::EntityTable /*kind*/) {}
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
+  // The department page's totals, to be shown.
+  virtual void ShowDepartmentTotals(const DepartmentTotals& /*totals*/) {}
   // The field of the selected column of the grid shown; empty without one.
   virtual std::string SelectedField() const { return {}; }
 
@@ -453,6 +499,13 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   bool Loaded(const dbase::Table& table) const;
 
   void FilterEntityLines(::EntityTable kind);
+  // The shown department's lines and teachers, ordered and numbered, and
+  // its totals.
+  void ShowDepartment();
+  // A department line being typed posted, and stored.
+  void EndDepartmentEdit();
+  // The row `posted` of AsigDepart.DBF stored into its record.
+  void DepartmentRowPosted(dbase::Table::Bookmark posted);
   [[nodiscard]] bool RowChangeAllowed() const;
   // The row of the entity's table the page last showed what depends on it
   // for (its record number; -1 for none yet).
@@ -467,6 +520,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   std::array<long long, 3> lastShownRow_{-1, -1, -1};
   // An edit being carried into the model: what it moves is not heard.
   bool storingRow_ = false;
+  // A department line was posted since the totals were last made.
+  bool departmentPosted_ = false;
   // Tables whose last load failed: committing them would empty the model.
   std::vector<const dbase::Table*> unloaded_;
 

@@ -18,11 +18,10 @@
 // dropped in the fields listed, so a "½" comes only from the double quote.
 char LineGridKey(std::string_view field, char key);
 
-// The sessions a line of `hours` (its NHORAS text, read as half hours)
-// gets when none were typed: one-hour sessions up to 14 hours, a half hour
-// joining the last ("1½"); two-hour sessions up to 28 hours, the rest a
-// longer last session ("2½") or one more ("1", "1½"). Empty for no hours
-// and for more than 28.
+// The session pattern a line takes when only its weekly hours are typed:
+// up to 14 hours, sessions of one hour (a half hour joins the last one as
+// "1½"); from 14½ to 28 hours, sessions of two hours and the rest as
+// "½", "1" or "1½"; nothing for no hours or for more than 28.
 std::string SesionesPorDefecto(std::string_view hours);
 
 // Whether connection `number` (1 to 999) is flexible.

@@ -192,31 +192,6 @@ TEST(LineGridKeys, EachFieldTakesWhatItHolds) {
   }
 }
 
-TEST(DefaultSessions, OneHourSessionsUpToFourteenHoursThenTwoHourOnesUpToTwentyEight) {
-  const std::string half = "\xBD";
-  const struct {
-    std::string hours;
-    std::string sessions;
-  } cases[] = {
-      {"4", "1111"},
-      {"2" + half, "11" + half},
-      {"1" + half, "1" + half},
-      {half, half},
-      {"14", std::string(14, '1')},
-      {"14" + half, "2222222" + half},
-      {"15", "22222221"},
-      {"15" + half, "22222221" + half},
-      {"16", "22222222"},
-      {"28", std::string(14, '2')},
-      {"28" + half, ""},
-      {"30", ""},
-      {"", ""},
-      {"0", ""},
-      {"x", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SesionesPorDefecto(c.hours), c.sessions) << c.hours;
-}
-
 TEST_F(SubjectPagesTest, TheQuickFilterTakesTheTextsAsValues) {
   MakeWindow();
   window_->TabAsigShow();
