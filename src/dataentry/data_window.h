@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/find_dialog.h"
 #include "shell/hosted_windows.h"
+#include "widgets/data_grid_model.h"
 #include "widgets/form_base.h"
 #include "widgets/typed_text.h"
 
@@ -437,6 +439,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   std::string lookupGroup_;
   std::string lookupLevel_;
   std::string lookupCourse_;
+  // The designed list columns of a subject lookup while it lists the
+  // catalogue.
+  std::map<const DataLookup*, std::vector<DataGridColumn>> namesColumns_;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
   std::array<EntityPanel, 3> entityPanels_{};

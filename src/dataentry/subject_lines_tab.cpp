@@ -100,10 +100,6 @@ void TMarcoDatos::BuildSubjectLinesTab() {
   for (DataGrid* grid : {gridAsigProf_, gridAsigGrup_, gridAsigAula_}) {
     grid->UpdateColumn("ASIG", [subjects](DataGridColumn& c) { c.Lookup = subjects; });
   }
-  DataLookup* departmentSubjects = MakeLookup("wwDBLookupComboDlgNomAsg2", &d.TablaNomAsgList, "ABREV", named,
-                                              MessageText(SListaNomAsig));
-  departmentSubjects->OnEnter = [this](DataLookup& lookup) { wwDBLookupComboDlgNomAsg2Enter(lookup); };
-  gridAsigDepart_->UpdateColumn("ASIG", [departmentSubjects](DataGridColumn& c) { c.Lookup = departmentSubjects; });
   DataLookup* groups = MakeLookup("wwDBLookupComboDlgGrupos", &d.TablaGrupList, "ABREV",
                                   {{"ABREV", "Abrev."}, {"NIVEL", "Nivel"}, {"CURSO", "Curso"}, {"DESCRIP", "Descripción"}},
                                   MessageText(SListaGrup));
@@ -266,17 +262,20 @@ void TMarcoDatos::OfferSubjectsOf(DataLookup& lookup, const std::string& level, 
 }
 
 void TMarcoDatos::ListSubjectsFrom(DataLookup& lookup, dbase::Table* table) {
-  // The catalogue has no names; it shows its levels and courses.
-  const bool catalogue = table == MatIBTable.get();
-  std::vector<DataGridColumn> columns;
-  columns.emplace_back("ABREV", QStringLiteral("Abrev."));
-  if (catalogue) {
-    columns.emplace_back("NIVEL", QStringLiteral("Nivel"));
-    columns.emplace_back("CURSO", QStringLiteral("Curso"));
-  } else {
-    columns.emplace_back("NOMBRE", QStringLiteral("Nombre"));
+  // The catalogue has no names; it shows its levels and courses, and the
+  // names their designed columns again.
+  const bool catalogue = MatIBTable && table == MatIBTable.get();
+  const bool wasCatalogue = MatIBTable && lookup.LookupTable() == MatIBTable.get();
+  if (catalogue && !wasCatalogue) {
+    namesColumns_[&lookup] = lookup.ListColumns();
+    lookup.SetListColumns({DataGridColumn("ABREV", QStringLiteral("Abrev.")),
+                           DataGridColumn("NIVEL", QStringLiteral("Nivel")),
+                           DataGridColumn("CURSO", QStringLiteral("Curso"))});
+  } else if (!catalogue && wasCatalogue) {
+    if (const auto designed = namesColumns_.find(&lookup); designed != namesColumns_.end()) {
+      lookup.SetListColumns(designed->second);
+    }
   }
-  lookup.SetListColumns(std::move(columns));
   lookup.SetLookupTable(table);
 }
 

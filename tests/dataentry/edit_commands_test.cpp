@@ -505,6 +505,8 @@ TEST_F(EditCommandsTest, TheSubjectLookupOffersTheCatalogueOfTheGroupsLevelAndCo
   lookup->OnEnter(*lookup);
   EXPECT_EQ(lookup->LookupTable(), data_->MatIBTable.get());
   EXPECT_EQ(offered(), (Abbrevs{"LEN1", "MAT1"}));
+  ASSERT_EQ(lookup->ListColumns().size(), 3u);
+  EXPECT_EQ(lookup->ListColumns()[1].Field, "NIVEL");
   EXPECT_EQ(lookup->UserButtonCaption(1), QStringLiteral("Todo"));
   EXPECT_EQ(lookup->UserButtonCaption(2), QStringLiteral("Niv<-->NivCur"));
   // The level for any course or this one, then this course alone.
@@ -520,6 +522,8 @@ TEST_F(EditCommandsTest, TheSubjectLookupOffersTheCatalogueOfTheGroupsLevelAndCo
   lines.MoveBy(withoutCourse - lines.Row());
   lookup->OnEnter(*lookup);
   EXPECT_EQ(lookup->LookupTable(), &DataMod->TablaNomAsgList);
+  ASSERT_EQ(lookup->ListColumns().size(), 2u) << "the names' own columns again";
+  EXPECT_EQ(lookup->ListColumns()[1].Field, "NOMBRE");
   EXPECT_TRUE(DataMod->TablaNomAsgList.Filtered());
   for (int r = 0; r < DataMod->TablaNomAsgList.RowCount(); ++r) {
     EXPECT_EQ(DataMod->TablaNomAsgList.RowData(r).Integer("ACTIV"), 1);
