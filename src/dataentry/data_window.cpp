@@ -77,6 +77,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildPreferenceSummaryTab();
   LimitTypedNumbers();
   ConnectGridHandlers();
+  BuildPopupMenu();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/find_dialog.h"
 #include "shell/hosted_windows.h"
+#include "widgets/data_grid_model.h"
 #include "widgets/form_base.h"
 #include "widgets/typed_text.h"
 
@@ -48,9 +50,11 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QToolButton;
 
 class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
  public:
@@ -75,6 +79,49 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // "B&uscar": the find dialog shown (made the first time, with the main
   // window as its owner), captioned after the current column.
   void MBuscarClick() override;
+
+  // --- The edit commands (edit_commands.cpp): the pop-up menu PopupMenu1
+  // of every data grid, whose items are the main window's commands, so
+  // that each command has one state on the pop-up, the menu and the tool
+  // button.
+  void MCortarClick() override { CutRows(); }
+  void MCopiarClick() override { CopyRows(); }
+  void MPegarClick() override { PasteRows(); }
+  void MBorrarClick() override { DeleteRows(); }
+  void MInsertarClick() override { InsertLine(); }
+  void MSuprimirLineaClick() override;
+  void MRecuperarLineaClick() override { RecoverLine(); }
+  void MDuplicarLineaClick() override;
+  void MFiltroClick() override { FilterLines(); }
+  void MReplicarLineaProfesClick() { ReplicateLine(1); }
+  void MReplicarLineaGruposClick() { ReplicateLine(2); }
+  // The selected rows of the page's grid into the clipboard table, and out
+  // of their table (cut); then the paste is offered.
+  void CutRows();
+  void CopyRows();
+  // The clipboard's rows beside the current row, each in a record of its
+  // own; nothing when the clipboard holds rows of another table.
+  void PasteRows();
+  // The selected rows deleted.
+  void DeleteRows();
+  // A new row beside the current one.
+  void InsertLine();
+  // The current row into the clipboard table and deleted; with `ask` a
+  // subject name in use only after the user agrees. False when nothing was
+  // deleted.
+  bool DeleteLine(int ask);
+  // The row last deleted brought back beside the current row, as a new
+  // record each time.
+  void RecoverLine();
+  // A copy of the current line for every other teacher (1) or group (2).
+  void ReplicateLine(int mode);
+  // The filter dialog of the subject lines, then "Filtro activado" or
+  // "Filtro desactivado".
+  void FilterLines();
+  // Every edit command disabled; the pages enable what they offer.
+  void ActualizarMenus();
+  QMenu* PopupMenu1() const { return popupMenu1_; }
+  QToolButton* DBGridAsigIButton() const { return dbGridAsigIButton_; }
 
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
@@ -124,8 +171,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
                             QColor& background, QColor& text) const;
   // The find dialog's caption names the current column of the page's grid.
   void UpdateSearchCaption();
-  // The current cell moved: the find dialog's caption, and the preference
-  // editor follows the current line (its room the AULA column chosen).
+  // The current cell moved: the find dialog's caption, the preference
+  // editor follows the current line (its room the AULA column chosen), and
+  // the lines' cell rules apply.
   void DBGridCellChanged(const DataGrid& grid);
   // The find dialog, once made.
   TFormBuscar* FormBuscar() const { return formBuscar_; }
@@ -232,6 +280,20 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes' texts taken and applied.
   void CBFiltroChange();
   QFrame* Draw3D8() const { return draw3D8_; }
+  // The subject lookup of a line (wwDBLookupComboDlgNomAsg) entered: with
+  // the converters' catalogue (MatIB.dbf) in the exchange folder, the
+  // catalogue's subjects of the level and course of the line's group, else
+  // the names that are activities; "Todo" and "Niv<-->NivCur" only with a
+  // group.
+  void wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup);
+  // "Todo": every row of the list.
+  void wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup);
+  // "Niv<-->NivCur": the subjects of the level for any course or for this
+  // one, then of exactly this course, and so on.
+  void wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup);
+  // The subject lookup of a department line: the catalogue's subjects of
+  // the line's level and course.
+  void wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup);
   void LinesChecked(bool lineErrors) override;
 
  protected:
@@ -259,6 +321,14 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
  private:
   void BuildComponents();
   void BuildGrids();
+  void BuildPopupMenu();
+  // The items of the pop-up menu that are not the main window's, after the
+  // commands' states.
+  void PopupMenu1Popup();
+  // A command's state, on the pop-up, the main menu and the tool button.
+  void SetCommand(const char* name, bool available);
+  // The filter dialog's button and the quick-filter bar after the criteria.
+  void ShowFilterState();
   // The handlers every page's grid shares hung on its events.
   void ConnectGridHandlers();
   // Cut, copy, delete and "send to the departments" follow whether rows
@@ -284,6 +354,14 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes show QuickFilter, with the values to choose.
   void ShowQuickFilter(bool refill);
   void ShowQuickFilterBar();
+  // The subject lookup lists `table` (the names or the catalogue).
+  void ListSubjectsFrom(DataLookup& lookup, dbase::Table* table);
+  // With the catalogue in the exchange folder the lookup lists the names,
+  // whole; true when the catalogue, open and not empty, can be offered.
+  bool CatalogueReady(DataLookup& lookup);
+  // The catalogue's subjects of the level and course, or without them the
+  // names that are activities.
+  void OfferSubjectsOf(DataLookup& lookup, const std::string& level, const std::string& course);
   DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
   void FormCreate(bool afterImport);
   DataPage PageOf(const QWidget* tab) const;
@@ -357,6 +435,13 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // CBAsigFiltro, CBGrupFiltro, CBProfFiltro, CBAulaFiltro, CBConexFiltro.
   std::array<QComboBox*, 5> cbFiltro_{};
   DataLookup* nomActivLookup_ = nullptr;
+  // The group, level and course the subject lookup offers the subjects of.
+  std::string lookupGroup_;
+  std::string lookupLevel_;
+  std::string lookupCourse_;
+  // The designed list columns of a subject lookup while it lists the
+  // catalogue.
+  std::map<const DataLookup*, std::vector<DataGridColumn>> namesColumns_;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
   std::array<EntityPanel, 3> entityPanels_{};
@@ -386,6 +471,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QTableWidget* sgResPref_ = nullptr;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   QPointer<TFormBuscar> formBuscar_;
+  QMenu* popupMenu1_ = nullptr;
+  QMenu* replicarLinea_ = nullptr;
+  QToolButton* dbGridAsigIButton_ = nullptr;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;
   // A page change of the user's is under way: pages the program would show

@@ -145,7 +145,13 @@ void TMarcoDatos::PageControlChanging(DataPage leaving) {
 DataPage TMarcoDatos::PageControlChange(DataPage entered) {
   if (MainForm) MainForm->SetCommandAvailable("MReplicarLinea", false);
   const DataPage shown = DataWindowCycle::PageControlChange(entered);
-  if (MainForm && shown == DataPage::TabAsig) MainForm->SetCommandAvailable("MReplicarLinea", true);
+  if (shown == DataPage::TabAsig) {
+    SetCommand("MReplicarLinea", true);
+    // The filter dialog neither over lines with errors nor over a quick
+    // filter.
+    SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+    ShowFilterState();
+  }
   SortTitles(shown);
   if (MainForm) {
     MainForm->UpdateMainCaption();
@@ -161,12 +167,22 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
-    case DataPage::TabDepart: TabDepartShow(); break;
+    case DataPage::TabDepart:
+      ActualizarMenus();
+      TabDepartShow();
+      break;
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
-    case DataPage::TabPGA: ActiveGrid = nullptr; break;
-    case DataPage::TabResPref: TabResPrefShow(); break;
+    case DataPage::TabPGA:
+      // The cross table's commands are its own, still to come.
+      ActiveGrid = nullptr;
+      ActualizarMenus();
+      break;
+    case DataPage::TabResPref:
+      ActualizarMenus();
+      TabResPrefShow();
+      break;
     case DataPage::TabComent: TabComentShow(); break;
   }
   UpdateSendCommand();
