@@ -1,5 +1,6 @@
-// The connections page lists the lines of the connection shown, numbered
-// within it; a click into the solution panel leaves that numbering alone.
+// The line pages list the lines of the connection, teacher, group or room
+// shown, numbered within it; a click into the solution panel leaves that
+// numbering alone.
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QTest>
@@ -49,10 +50,10 @@ class ConnectionLinesTest : public DataWindowFixture<> {
     ASSERT_NE(data_, nullptr);
   }
 
-  // The N column as the connections grid shows it, top to bottom.
-  std::vector<std::string> ShownNumbers() {
+  // The N column as a line grid shows it, top to bottom.
+  std::vector<std::string> ShownNumbers(const char* gridName) {
     QApplication::processEvents();
-    auto* grid = FindNamed<DataGrid>(data_, "DBGridConex");
+    auto* grid = FindNamed<DataGrid>(data_, gridName);
     std::vector<std::string> numbers;
     if (!grid) return numbers;
     const auto& columns = grid->Columns();
@@ -69,25 +70,42 @@ class ConnectionLinesTest : public DataWindowFixture<> {
   std::unique_ptr<ScriptedFileChoices> files_;
 };
 
-TEST_F(ConnectionLinesTest, AClickIntoTheSolutionPanelKeepsTheNumbersWithinTheConnection) {
+TEST_F(ConnectionLinesTest, AClickIntoTheSolutionPanelKeepsTheNumbersWithinTheLinePageShown) {
   OpenTimetabledSchool("small-school.DAT");
-  ClickTab(DataPage::TabConex);
-  // The last connection: its lines are far down the whole list, so their
-  // places there differ from their numbers within the connection.
-  auto* navigator = FindNamed<DataNavigator>(data_, "wwDBNavigatorConex");
-  QTest::mouseClick(navigator->ButtonOf(DataNavigator::Button::Last), Qt::LeftButton);
-  const std::vector<std::string> before = ShownNumbers();
-  ASSERT_FALSE(before.empty());
-  for (std::size_t r = 0; r < before.size(); ++r) EXPECT_EQ(before[r], std::to_string(r + 1));
-
-  // A click into the timetable docked below checks the data and leaves the
-  // data window.
   auto* solution = dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
   ASSERT_NE(solution, nullptr);
-  QTest::mouseClick(solution->CurrentGrid()->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
-  QApplication::processEvents();
-  ASSERT_TRUE(solution->Widget()->isAncestorOf(QApplication::focusWidget()));
-  EXPECT_EQ(ShownNumbers(), before);
+  struct Case {
+    DataPage page;
+    const char* navigator;
+    const char* grid;
+  };
+  // (The school's lines name no room, so the rooms page, which takes the
+  // teachers' and groups' way, has nothing to show here.) The last
+  // connection, teacher or group with lines: they are far
+  // down the whole list, so their places there differ from their numbers within
+  // it.
+  for (const Case& c : {Case{DataPage::TabConex, "wwDBNavigatorConex", "DBGridConex"},
+                        Case{DataPage::TabProfes, "wwDBNavigator1", "DBGridAsigProf"},
+                        Case{DataPage::TabGrupos, "wwDBNavigator2", "DBGridAsigGrup"}}) {
+    SCOPED_TRACE(c.grid);
+    ClickTab(c.page);
+    auto* navigator = FindNamed<DataNavigator>(data_, c.navigator);
+    ASSERT_NE(navigator, nullptr);
+    QTest::mouseClick(navigator->ButtonOf(DataNavigator::Button::Last), Qt::LeftButton);
+    for (int back = 0; back < 20 && ShownNumbers(c.grid).empty(); ++back) {
+      QTest::mouseClick(navigator->ButtonOf(DataNavigator::Button::Prior), Qt::LeftButton);
+    }
+    const std::vector<std::string> before = ShownNumbers(c.grid);
+    ASSERT_FALSE(before.empty());
+    for (std::size_t r = 0; r < before.size(); ++r) EXPECT_EQ(before[r], std::to_string(r + 1));
+
+    // A click into the timetable docked below checks the data and leaves
+    // the data window.
+    QTest::mouseClick(solution->CurrentGrid()->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QApplication::processEvents();
+    ASSERT_TRUE(solution->Widget()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(ShownNumbers(c.grid), before);
+  }
 }
 
 }  // namespace

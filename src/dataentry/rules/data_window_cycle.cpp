@@ -272,10 +272,21 @@ void DataWindowCycle::PrepareLineView(::EntityTable kind) {
 void DataWindowCycle::FormDeactivate() {
   if (!FloatingSolutionWindowOpen()) {
     GuardarPagina(page_);
-    // The page stays on screen, but the pass has numbered the connection's
-    // lines by their place among all lines and left the whole table to be
-    // renumbered next: they are shown again numbered within the connection.
-    if (page_ == DataPage::TabConex) static_cast<void>(ShowConnectionLines());
+    // A line page stays on screen, but the pass has numbered its lines by
+    // their place among all lines and left the whole table to be renumbered
+    // next: they are shown again numbered within their connection, teacher,
+    // group or room.
+    const auto showLinesOf = [this](::EntityTable kind) {
+      FilterEntityLines(kind);
+      ActiveDataSet = &data_.TablaAsigEstruct;
+    };
+    switch (page_) {
+      case DataPage::TabConex: static_cast<void>(ShowConnectionLines()); break;
+      case DataPage::TabProfes: showLinesOf(::EntityTable::Teachers); break;
+      case DataPage::TabGrupos: showLinesOf(::EntityTable::Groups); break;
+      case DataPage::TabAulas: showLinesOf(::EntityTable::Rooms); break;
+      default: break;
+    }
   }
   EntityRecords = nullptr;
 }
