@@ -909,3 +909,9 @@ void TDataMod::TablaAsigCurPlBeforePost(dbase::Table& sender) {
 }
 
 void TDataMod::TablaNivCurPlBeforeDelete(dbase::Table&) {}
+
+namespace storage {
+
+void DropSessionsOfLine(int line) { DropLineSessions(line); }
+
+}  // namespace storage
