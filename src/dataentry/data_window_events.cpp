@@ -170,7 +170,7 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
-    case DataPage::TabPGA: ActiveGrid = nullptr; break;
+    case DataPage::TabPGA: TabPGAShow(); break;
     case DataPage::TabResPref: TabResPrefShow(); break;
     case DataPage::TabComent: TabComentShow(); break;
   }

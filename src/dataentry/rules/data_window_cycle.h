@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "dataentry/rules/cross_table.h"
 #include "dataentry/rules/data_window_tables.h"
 #include "dataentry/rules/line_entry.h"
 #include "dataentry/rules/preference_feed.h"
@@ -260,6 +261,24 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The texts of the quick-filter boxes.
   LineFilters QuickFilter;
 
+  // --- The cross table of "Pr/Gr/As" (cross_table_page.cpp). It edits the
+  // model's lines directly; asig.dbf follows before anything reads it.
+  PgaCrossTable Pga{::Model()};
+  // The page is shown: teachers on the rows, groups on the columns, the
+  // axes taken from the tables of the teachers, groups and subject names in
+  // their order, the map filled.
+  void TabPGAShow();
+  // The map filled again for the kinds chosen (the keys of lines edited
+  // here resolved first, so that every line lands in its cell).
+  void MontarTablaPGA();
+  // A line was made, moved, cut, pasted, deleted or written from the
+  // panel: the data set is edited, and asig.dbf is filled from the model
+  // before the next commit, save or check reads it.
+  void PgaLinesEdited();
+  // asig.dbf filled from the model when the cross table edited lines since
+  // it was last filled.
+  void TakePgaLines();
+
   // The tables the user types rows into.
   enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
 
@@ -405,4 +424,6 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
     std::string Values;
   };
   std::vector<EditStart> editStarts_;
+  // The cross table changed lines that asig.dbf does not hold yet.
+  bool pgaLinesPending_ = false;
 };

@@ -213,5 +213,6 @@ void DataWindowCycle::CommitPendingEdits() {
                               &d.TablaAsigEstruct, &d.TablaAsigProf}) {
     dataentry::EndPendingEdit(*table);
   }
+  TakePgaLines();
   StoreComment();
 }
