@@ -174,7 +174,9 @@ void TMarcoDatos::BuildCrossTableTab() {
     DataLookup* lookup = MakeLookup(name, list, "ABREV", named, caption);
     auto* edit = new LookupEdit(lookup, panel);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(4);
+    // As long as the abbreviations the lines keep: a shorter edit would cut
+    // the line's own text when the panel is written back.
+    edit->setMaxLength(sizeof SubjectLineRecord::ASIG - 1);
     return edit;
   };
   pgaSubject_ = selector("wwDBLookupComboDlgAsig2", &d.TablaNomAsgList, "Lista de nombres de asignaturas");
@@ -236,7 +238,9 @@ void TMarcoDatos::BuildCrossTableTab() {
   ovcTablePGA_ = Named<QTableView>(page, "OvcTablePGA");
   pgaModel_ = new PgaTableModel(Pga, ovcTablePGA_);
   ovcTablePGA_->setModel(pgaModel_);
-  ovcTablePGA_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The active cell shows by its colours (its line white on black), not by
+  // a selection.
+  ovcTablePGA_->setSelectionMode(QAbstractItemView::NoSelection);
   ovcTablePGA_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ovcTablePGA_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ovcTablePGA_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
