@@ -276,6 +276,8 @@ void TMarcoDatos::BuildCrossTableTab() {
     const auto isEditor = [this](QWidget* widget) {
       return widget && std::find(pgaEditors_.begin(), pgaEditors_.end(), widget) != pgaEditors_.end();
     };
+    // Only while the page shows its table over the data set's lines.
+    if (Page() != DataPage::TabPGA || !pgaTableLaid_ || !Model().Allocated()) return;
     if (isEditor(old)) EditValoresPGAExit(old);
     if (isEditor(now)) EditValoresPGAEnter();
   });
