@@ -271,16 +271,6 @@ void TMarcoDatos::BuildCrossTableTab() {
     PgaCommandStates();
     popupMenu2_->popup(ovcTablePGA_->viewport()->mapToGlobal(at));
   });
-
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    const auto isEditor = [this](QWidget* widget) {
-      return widget && std::find(pgaEditors_.begin(), pgaEditors_.end(), widget) != pgaEditors_.end();
-    };
-    // Only while the page shows its table over the data set's lines.
-    if (Page() != DataPage::TabPGA || !pgaTableLaid_ || !Model().Allocated()) return;
-    if (isEditor(old)) EditValoresPGAExit(old);
-    if (isEditor(now)) EditValoresPGAEnter();
-  });
 }
 
 QTableView* TMarcoDatos::OvcTablePGA() const { return ovcTablePGA_; }

@@ -75,6 +75,7 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildSubjectLinesTab();
   BuildPreferenceSummaryTab();
   BuildCrossTableTab();
+  WatchFocus();
   LimitTypedNumbers();
   ConnectGridHandlers();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);

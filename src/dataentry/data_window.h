@@ -98,6 +98,13 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The page control's events (the user changes the page).
   void PageControlChanging(DataPage leaving) override;
   DataPage PageControlChange(DataPage entered) override;
+  // The focus comes into the workspace: the page's side panel and its show,
+  // the texts, the commands of the page; and leaves it: the find dialog
+  // hidden, the sessions to be reorganised after an edit.
+  void PageControlEnter();
+  void PageControlExit();
+  // The error list takes the focus only while it lists errors.
+  void ErrorListState();
   // The page became the current one (the user's or the program's doing).
   void TabShow(DataPage page);
   // The texts of the lists, the search dialogs, the grids' titles and the
@@ -348,6 +355,12 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // the focus.
   void LineGridEnter();
   void LineGridExit();
+  // The focus into an entity page's edit panel: no filter there, and the
+  // page's tables made the window's when no grid is.
+  void Draw3D1Enter();
+  // The handlers that follow the focus (the edit panels, the cross table's
+  // panel).
+  void WatchFocus();
   void BuildPreferenceSummaryTab();
   void BuildCrossTableTab();
   void ShowPgaTable();
