@@ -26,6 +26,7 @@
 #include "shell/find_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
+#include "shell/language_editor_dialog.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
 #include "shell/saved_states_form.h"
@@ -63,6 +64,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormBuscar>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormCambioIdioma2>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),
