@@ -6,13 +6,16 @@
 // title (which stores them again in the new order and checks them), and the
 // lines committed into the model, alone, as the page is left, and with
 // every other table; the preference summary over every line and over every
-// teacher.
+// teacher; the cross table of a thousand teachers against a thousand groups
+// shown, its map filled and a page scrolled.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
@@ -125,6 +128,27 @@ int main(int argc, char** argv) {
     const double summaryLines = summary("BPrefAsig");
     const double summaryTeachers = summary("BPrefProf");
 
+    // The cross table at the capacities: a thousand teachers against a
+    // thousand groups.
+    for (int i = kTeachers; i < TeacherCapacity; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
+    for (int i = kGroups; i < GroupCapacity; ++i) AddGroup(Code('G', i), "1", "A");
+    window->CargarProf();
+    window->CargarGrup();
+    Model().Parameters.UseTeacherGroupRoomView = 1;
+    window->PonerTextos();
+    const double crossShown = Milliseconds([&] {
+      click(DataPage::TabPGA);
+      static_cast<void>(window->grab());
+    });
+    const double crossFilled = Milliseconds([&] { window->Pga.FillPgaCellMap(); });
+    QTableView* cross = window->OvcTablePGA();
+    const double crossScrolled = Milliseconds([&] {
+      cross->verticalScrollBar()->setValue(cross->verticalScrollBar()->value() + cross->verticalScrollBar()->pageStep());
+      static_cast<void>(window->grab());
+    });
+    const int crossRows = cross->model()->rowCount();
+    const int crossColumns = cross->model()->columnCount();
+
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
     std::printf("  made, every table loaded and shown:     %8.1f ms\n", made);
@@ -141,6 +165,10 @@ int main(int argc, char** argv) {
     std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
     std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
     std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
+    std::printf("  cross table %d x %d shown by its tab\n"
+                "    (axes, cell map, first paint):        %8.1f ms\n", crossRows, crossColumns, crossShown);
+    std::printf("  its cell map filled again:              %8.1f ms\n", crossFilled);
+    std::printf("  scrolled a page down and painted:       %8.1f ms\n", crossScrolled);
     if (!titleOrdered) {
       std::printf("the title click did not order the lines\n");
       result = 1;
