@@ -510,28 +510,20 @@ void TMarcoDatos::OvcTablePGAMouseUp(QPoint at) {
 
 // --- The cell commands -----------------------------------------------------------------
 
-void TMarcoDatos::PgaCutLine() {
+void TMarcoDatos::PgaCellCommand(bool (PgaCrossTable::*command)(int, int)) {
   const PgaCell cell = Pga.PgaRememberedCell;
-  if (Pga.CutLine(cell.Row, cell.Column)) PgaLinesEdited();
+  if ((Pga.*command)(cell.Row, cell.Column)) PgaLinesEdited();
   OvcTablePGAActiveCellChanged(cell.Row, cell.Column);
 }
+
+void TMarcoDatos::PgaCutLine() { PgaCellCommand(&PgaCrossTable::CutLine); }
+void TMarcoDatos::PgaPasteLine() { PgaCellCommand(&PgaCrossTable::PasteLine); }
+void TMarcoDatos::PgaDeleteLine() { PgaCellCommand(&PgaCrossTable::DeleteLine); }
 
 void TMarcoDatos::PgaCopyLine() {
   const PgaCell cell = Pga.PgaRememberedCell;
   static_cast<void>(Pga.CopyLine(cell.Row, cell.Column));
   PgaCommandStates();
-}
-
-void TMarcoDatos::PgaPasteLine() {
-  const PgaCell cell = Pga.PgaRememberedCell;
-  if (Pga.PasteLine(cell.Row, cell.Column)) PgaLinesEdited();
-  OvcTablePGAActiveCellChanged(cell.Row, cell.Column);
-}
-
-void TMarcoDatos::PgaDeleteLine() {
-  const PgaCell cell = Pga.PgaRememberedCell;
-  if (Pga.DeleteLine(cell.Row, cell.Column)) PgaLinesEdited();
-  OvcTablePGAActiveCellChanged(cell.Row, cell.Column);
 }
 
 std::optional<CrossTableView> TMarcoDatos::CrossTable() {

@@ -364,6 +364,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void BuildPreferenceSummaryTab();
   void BuildCrossTableTab();
   void ShowPgaTable();
+  // A cell command of the cross table on the remembered cell: the data set
+  // edited when it changed a line, the cell shown again.
+  void PgaCellCommand(bool (PgaCrossTable::*command)(int, int));
   // The cut, copy, paste and delete commands after the remembered cell.
   void PgaCommandStates();
   // A panel editor took or lost the focus.

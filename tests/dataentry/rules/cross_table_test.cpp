@@ -43,6 +43,14 @@ class CrossTableTest : public ModelFixture {
     table.FillPgaCellMap();
     return table;
   }
+  // One placed session of the line, in a ring of its own.
+  static void PlaceSessionOf(int line) {
+    SessionRecord& session = Model().Sessions[0];
+    session.Line = line;
+    session.PlacedCell = 4;
+    session.NextInRing = 0;
+    Model().LastSessionIndex = 0;
+  }
   static std::string Text(const char (&field)[11]) { return std::string(FieldText(field)); }
 };
 
@@ -190,12 +198,7 @@ TEST_F(CrossTableTest, ADropKeepsTheTargetsLineAndLeavesNoSessionOnAClearedLine)
   const int moved = AddLine({.subject = "MAT", .group = "1A", .teacher = "T1"});
   const int target = AddLine({.subject = "LEN", .group = "1B", .teacher = "T2"});
   const int stays = AddLine({.subject = "FIS", .group = "1A", .teacher = "T1"});
-  // A placed session of the line moved.
-  SessionRecord& session = Model().Sessions[0];
-  session.Line = moved;
-  session.PlacedCell = 4;
-  session.NextInRing = 0;
-  Model().LastSessionIndex = 0;
+  PlaceSessionOf(moved);
   PgaCrossTable table = Laid();
   ASSERT_EQ(table.GetPgaCellLine(1, 1), stays);
   table.OtraLineaPGA(1, 1);
@@ -221,11 +224,7 @@ TEST_F(CrossTableTest, ADropKeepsTheTargetsLineAndLeavesNoSessionOnAClearedLine)
 TEST_F(CrossTableTest, CutCopyPasteAndDeleteWorkOnTheCellsLine) {
   const int line = AddLine({.subject = "MAT", .group = "1A", .teacher = "T1", .hours = "2"});
   const int under = AddLine({.subject = "LEN", .group = "1A", .teacher = "T1"});
-  SessionRecord& session = Model().Sessions[0];
-  session.Line = under;
-  session.PlacedCell = 4;
-  session.NextInRing = 0;
-  Model().LastSessionIndex = 0;
+  PlaceSessionOf(under);
   PgaCrossTable table = Laid();
   ASSERT_EQ(table.GetPgaCellLine(1, 1), under);
 
