@@ -6,12 +6,15 @@
 // title (which stores them again in the new order and checks them), and the
 // lines committed into the model, alone, as the page is left, and with
 // every other table; the preference summary over every line and over every
-// teacher; the cross table of a thousand teachers against a thousand groups
-// shown, its map filled and a page scrolled.
+// teacher; a keystroke in a quick-filter box to the filtered grid painted,
+// and a paste of 1,000 cut lines; the cross table of a thousand teachers
+// against a thousand groups shown, its map filled and a page scrolled.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -116,6 +119,35 @@ int main(int argc, char** argv) {
       static_cast<void>(window->grab());
     });
 
+    // A quick filter: the Enter that ends what was typed into the subject
+    // box, to the filtered grid painted; then the filter taken away.
+    click(DataPage::TabAsig);
+    auto* subjects = window->findChild<QComboBox*>("CBAsigFiltro");
+    subjects->lineEdit()->setFocus();
+    QTest::keyClicks(subjects->lineEdit(), QStringLiteral("S17"));
+    const double quickFiltered = Milliseconds([&] {
+      QTest::keyClick(subjects->lineEdit(), Qt::Key_Return);
+      static_cast<void>(window->grab());
+    });
+    const int filteredRows = lines->GridModel()->rowCount();
+    subjects->lineEdit()->clear();
+    QTest::keyClick(subjects->lineEdit(), Qt::Key_Return);
+    const int linesBefore = Model().SubjectLineCount;
+    const int rowsBefore = lines->GridModel()->rowCount();
+
+    // 1,000 lines cut (the model holds no more than 10,000), then pasted
+    // beside a line in the middle, painted.
+    dbase::Table& asig = window->Data().TablaAsig;
+    lines->UnselectAll();
+    for (int r = 0; r < 1000; ++r) lines->SelectRecord(asig.RowRecNo(r));
+    window->CutRows();
+    const int cutRows = lines->GridModel()->rowCount();
+    asig.MoveBy(4000 - asig.Row());
+    const double pasted = Milliseconds([&] {
+      window->PasteRows();
+      static_cast<void>(window->grab());
+    });
+
     // The preference summary over every subject line and every teacher, as
     // its buttons count them.
     click(DataPage::TabResPref);
@@ -163,6 +195,8 @@ int main(int argc, char** argv) {
     std::printf("  every table committed:                  %8.1f ms\n", everything);
     std::printf("  teachers page shown with its lines:     %8.1f ms\n", teachersShown);
     std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
+    std::printf("  quick filter (Enter) to the grid shown: %8.1f ms (%d lines)\n", quickFiltered, filteredRows);
+    std::printf("  1,000 cut lines pasted and shown:       %8.1f ms\n", pasted);
     std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
     std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
     std::printf("  cross table %d x %d shown by its tab\n"
@@ -173,9 +207,17 @@ int main(int argc, char** argv) {
       std::printf("the title click did not order the lines\n");
       result = 1;
     }
-    if (Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
-      std::printf("lines lost: %d in the model, %d in the grid\n", Model().SubjectLineCount,
-                  lines->GridModel()->rowCount());
+    if (linesBefore != kLines || rowsBefore != kLines) {
+      std::printf("lines lost: %d in the model, %d in the grid\n", linesBefore, rowsBefore);
+      result = 1;
+    }
+    if (filteredRows <= 0 || filteredRows >= kLines) {
+      std::printf("the quick filter did not filter: %d lines\n", filteredRows);
+      result = 1;
+    }
+    if (cutRows != kLines - 1000 || Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
+      std::printf("the cut and paste did not bring back 1,000 lines: %d cut, %d in the model, %d in the grid\n",
+                  kLines - cutRows, Model().SubjectLineCount, lines->GridModel()->rowCount());
       result = 1;
     }
 

@@ -39,6 +39,7 @@
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
+#include "widgets/filter_dialog.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormAsistenteImportarDatos>(),
       FormOf<TFormBuscar>(),
+      FormOf<FilterDialog>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
       FormOf<TFormCambioIdioma2>(),

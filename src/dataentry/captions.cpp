@@ -193,6 +193,7 @@ void TMarcoDatos::PonerTextos() {
     gridNomAsg_->SetAllowInsert(false);
     gridNomAsg_->SetAllowDelete(false);
     gridNomAsg_->SetFixedColumns(2);
+    ActualizarMenus();
   }
   ApplyEntityParameters();
   // The line titles that show the order keep saying it.

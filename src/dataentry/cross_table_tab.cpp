@@ -356,9 +356,8 @@ void TMarcoDatos::PgaCommandStates() {
   if (auto* paste = popupMenu2_->findChild<QAction*>(QStringLiteral("MPegar0"))) {
     paste->setEnabled(Pga.ClipboardHoldsLine() && Pga.InTable(cell.Row, cell.Column));
   }
-  if (!MainForm) return;
-  for (const char* name : {"MCortar", "MCopiar", "MBorrar", "MEnviaraDepart"}) MainForm->SetCommandAvailable(name, line);
-  MainForm->SetCommandAvailable("MPegar", Pga.ClipboardHoldsLine());
+  for (const char* name : {"MCortar", "MCopiar", "MBorrar"}) SetCommand(name, line);
+  SetCommand("MPegar", Pga.ClipboardHoldsLine());
 }
 
 std::optional<std::string> TMarcoDatos::PgaThirdSelectorText() const {

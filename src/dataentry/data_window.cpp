@@ -73,11 +73,13 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   gridErrores_->OnDblClick = [this] { gridErroresDblClick(); };
   BuildSubjectNamesTab();
   BuildSubjectLinesTab();
+  BuildDepartmentTab();
   BuildPreferenceSummaryTab();
   BuildCrossTableTab();
   WatchFocus();
   LimitTypedNumbers();
   ConnectGridHandlers();
+  BuildPopupMenu();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();
@@ -198,7 +200,8 @@ NumberRange TMarcoDatos::TypedRange(std::string_view field) {
 
 void TMarcoDatos::LimitTypedNumbers() {
   for (DataGrid* grid :
-       {gridNomAsg_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridAsig_, gridAsigDeProf_, gridConex_}) {
+       {gridNomAsg_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridAsig_, gridAsigDeProf_, gridConex_,
+        gridAsigDepart_}) {
     for (const DataGridColumn& column : std::vector<DataGridColumn>(grid->Columns())) {
       const NumberRange range = TypedRange(column.Field);
       if (range.Limited()) grid->UpdateColumn(column.Field, [range](DataGridColumn& c) { c.Range = range; });

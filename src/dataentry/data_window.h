@@ -11,9 +11,9 @@
 // the main window asks of it), subject_names_tab.cpp and
 // subject_lines_tab.cpp (those two pages' own components and events),
 // entity_tabs.cpp (the teachers, groups and rooms),
-// teacher_subjects_tab.cpp, connections_tab.cpp, comments_tab.cpp,
-// error_list.cpp, side_panels.cpp (the panels beside the pages) and
-// preference_summary_tab.cpp.
+// teacher_subjects_tab.cpp, connections_tab.cpp, department_tab.cpp,
+// comments_tab.cpp, error_list.cpp, side_panels.cpp (the panels beside
+// the pages) and preference_summary_tab.cpp.
 #pragma once
 
 #include <QPointer>
@@ -21,6 +21,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/find_dialog.h"
 #include "shell/hosted_windows.h"
+#include "widgets/data_grid_model.h"
 #include "widgets/form_base.h"
 #include "widgets/typed_text.h"
 
@@ -50,12 +52,13 @@ class QLineEdit;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-class QTableView;
-class QMenu;
 class QPoint;
+class QTableView;
+class QToolButton;
 
 class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
  public:
@@ -80,6 +83,49 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // "B&uscar": the find dialog shown (made the first time, with the main
   // window as its owner), captioned after the current column.
   void MBuscarClick() override;
+
+  // --- The edit commands (edit_commands.cpp): the pop-up menu PopupMenu1
+  // of every data grid, whose items are the main window's commands, so
+  // that each command has one state on the pop-up, the menu and the tool
+  // button.
+  void MCortarClick() override { CutRows(); }
+  void MCopiarClick() override { CopyRows(); }
+  void MPegarClick() override { PasteRows(); }
+  void MBorrarClick() override { DeleteRows(); }
+  void MInsertarClick() override { InsertLine(); }
+  void MSuprimirLineaClick() override;
+  void MRecuperarLineaClick() override { RecoverLine(); }
+  void MDuplicarLineaClick() override;
+  void MFiltroClick() override { FilterLines(); }
+  void MReplicarLineaProfesClick() { ReplicateLine(1); }
+  void MReplicarLineaGruposClick() { ReplicateLine(2); }
+  // The selected rows of the page's grid into the clipboard table, and out
+  // of their table (cut); then the paste is offered.
+  void CutRows();
+  void CopyRows();
+  // The clipboard's rows beside the current row, each in a record of its
+  // own; nothing when the clipboard holds rows of another table.
+  void PasteRows();
+  // The selected rows deleted.
+  void DeleteRows();
+  // A new row beside the current one.
+  void InsertLine();
+  // The current row into the clipboard table and deleted; with `ask` a
+  // subject name in use only after the user agrees. False when nothing was
+  // deleted.
+  bool DeleteLine(int ask);
+  // The row last deleted brought back beside the current row, as a new
+  // record each time.
+  void RecoverLine();
+  // A copy of the current line for every other teacher (1) or group (2).
+  void ReplicateLine(int mode);
+  // The filter dialog of the subject lines, then "Filtro activado" or
+  // "Filtro desactivado".
+  void FilterLines();
+  // Every edit command disabled; the pages enable what they offer.
+  void ActualizarMenus();
+  QMenu* PopupMenu1() const { return popupMenu1_; }
+  QToolButton* DBGridAsigIButton() const { return dbGridAsigIButton_; }
 
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
@@ -140,8 +186,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
                             QColor& background, QColor& text) const;
   // The find dialog's caption names the current column of the page's grid.
   void UpdateSearchCaption();
-  // The current cell moved: the find dialog's caption, and the preference
-  // editor follows the current line (its room the AULA column chosen).
+  // The current cell moved: the find dialog's caption, the preference
+  // editor follows the current line (its room the AULA column chosen), and
+  // the lines' cell rules apply.
   void DBGridCellChanged(const DataGrid& grid);
   // The find dialog, once made.
   TFormBuscar* FormBuscar() const { return formBuscar_; }
@@ -166,6 +213,29 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void TabAsigProfShow();
   void TabConexShow();
   void TabComentShow();
+
+  // --- The department lines page (department_tab.cpp).
+  void TabDepartShow();
+  // "Activar todas" / "Desactivar todas".
+  void BMarcarDepartClick();
+  void BDesmarcarDepartClick();
+  // "Crear Asignaturas desde aquí".
+  void BCrearAsignaturasClick();
+  // "Reconstruir líneas desde Asignaturas".
+  void BReconstruirDepartClick();
+  // "Exportar hacia DizuzeZid", "Importar desde DizuzeZid".
+  void BExportarDepartClick();
+  void BImportarDepartClick();
+  // "&Enviar selección a Departamentos": the subject lines selected in the
+  // line grid shown, sent to the department chosen in "Buscar
+  // departamento".
+  void MEnviaraDepartClick() override;
+  // The command is available while a line grid has selected rows.
+  void UpdateSendCommand();
+  DataGrid* GridAsigDepart() const { return gridAsigDepart_; }
+  // How the exchange buttons choose a folder: Qt's folder dialog under the
+  // caption. Tests put their own in place; nullptr brings the dialog back.
+  static void SetFolderChooser(FolderChooser chooser);
 
   // --- The side panels (side_panels.cpp): one at a time in the main
   // window's PanelInfo, each made once.
@@ -258,6 +328,20 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes' texts taken and applied.
   void CBFiltroChange();
   QFrame* Draw3D8() const { return draw3D8_; }
+  // The subject lookup of a line (wwDBLookupComboDlgNomAsg) entered: with
+  // the converters' catalogue (MatIB.dbf) in the exchange folder, the
+  // catalogue's subjects of the level and course of the line's group, else
+  // the names that are activities; "Todo" and "Niv<-->NivCur" only with a
+  // group.
+  void wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup);
+  // "Todo": every row of the list.
+  void wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup);
+  // "Niv<-->NivCur": the subjects of the level for any course or for this
+  // one, then of exactly this course, and so on.
+  void wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup);
+  // The subject lookup of a department line: the catalogue's subjects of
+  // the line's level and course.
+  void wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup);
   void LinesChecked(bool lineErrors) override;
 
  protected:
@@ -279,11 +363,20 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void EntityRowShown(::EntityTable kind) override;
   void ConnectionsLoaded(bool rows) override;
   void ShowTeacherSubjectsTab() override;
+  void ShowDepartmentTotals(const DepartmentTotals& totals) override;
   std::string SelectedField() const override;
 
  private:
   void BuildComponents();
   void BuildGrids();
+  void BuildPopupMenu();
+  // The items of the pop-up menu that are not the main window's, after the
+  // commands' states.
+  void PopupMenu1Popup();
+  // A command's state, on the pop-up, the main menu and the tool button.
+  void SetCommand(const char* name, bool available);
+  // The filter dialog's button and the quick-filter bar after the criteria.
+  void ShowFilterState();
   // The handlers every page's grid shares hung on its events.
   void ConnectGridHandlers();
   // Cut, copy, delete and "send to the departments" follow whether rows
@@ -295,11 +388,28 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   static NumberRange TypedRange(std::string_view field);
   void BuildSubjectNamesTab();
   void BuildSubjectLinesTab();
+  void BuildDepartmentTab();
+  // The department grid's own events (its cell changes beside those every
+  // grid has).
+  void DBGridAsigDepartCellChanged();
+  void DBGridAsigDepartEnter();
+  void DBGridAsigDepartExit();
+  // The line grids: those whose selection can be sent to a department.
+  bool IsLineGrid(const DataGrid* grid) const;
+  std::optional<std::string> ChooseFolder(const std::string& caption);
   DataLookup* MakeLookup(const char* name, dbase::Table* table, const char* field,
                          std::vector<std::pair<const char*, const char*>> columns, const std::string& caption);
   // The quick-filter boxes show QuickFilter, with the values to choose.
   void ShowQuickFilter(bool refill);
   void ShowQuickFilterBar();
+  // The subject lookup lists `table` (the names or the catalogue).
+  void ListSubjectsFrom(DataLookup& lookup, dbase::Table* table);
+  // With the catalogue in the exchange folder the lookup lists the names,
+  // whole; true when the catalogue, open and not empty, can be offered.
+  bool CatalogueReady(DataLookup& lookup);
+  // The catalogue's subjects of the level and course, or without them the
+  // names that are activities.
+  void OfferSubjectsOf(DataLookup& lookup, const std::string& level, const std::string& course);
   DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
   void FormCreate(bool afterImport);
   DataPage PageOf(const QWidget* tab) const;
@@ -394,6 +504,13 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // CBAsigFiltro, CBGrupFiltro, CBProfFiltro, CBAulaFiltro, CBConexFiltro.
   std::array<QComboBox*, 5> cbFiltro_{};
   DataLookup* nomActivLookup_ = nullptr;
+  // The group, level and course the subject lookup offers the subjects of.
+  std::string lookupGroup_;
+  std::string lookupLevel_;
+  std::string lookupCourse_;
+  // The designed list columns of a subject lookup while it lists the
+  // catalogue.
+  std::map<const DataLookup*, std::vector<DataGridColumn>> namesColumns_;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
   std::array<EntityPanel, 3> entityPanels_{};
@@ -404,6 +521,13 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   DataLookup* departLookup_ = nullptr;
   DataLookup* tutorLookup_ = nullptr;
   DataLookup* searchConex_ = nullptr;
+  DataLookup* searchDepart_ = nullptr;
+  DataNavigator* departNavigator_ = nullptr;
+  DataGrid* gridProfesDepart_ = nullptr;
+  // The values of "Departamento:", "Nº de profesores:" and "Total horas:".
+  QLabel* departName_ = nullptr;
+  QLabel* departTeachers_ = nullptr;
+  QLabel* departHours_ = nullptr;
   DataNavigator* conexNavigator_ = nullptr;
   QLabel* lFlex_ = nullptr;
   // The side panels, freed with the window or by the main window.
@@ -448,6 +572,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   bool pgaTableLaid_ = false;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   QPointer<TFormBuscar> formBuscar_;
+  QMenu* popupMenu1_ = nullptr;
+  QMenu* replicarLinea_ = nullptr;
+  QToolButton* dbGridAsigIButton_ = nullptr;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;
   // A page change of the user's is under way: pages the program would show

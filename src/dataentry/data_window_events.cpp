@@ -135,7 +135,13 @@ void TMarcoDatos::PageControlChanging(DataPage leaving) {
 DataPage TMarcoDatos::PageControlChange(DataPage entered) {
   if (MainForm) MainForm->SetCommandAvailable("MReplicarLinea", false);
   const DataPage shown = DataWindowCycle::PageControlChange(entered);
-  if (MainForm && shown == DataPage::TabAsig) MainForm->SetCommandAvailable("MReplicarLinea", true);
+  if (shown == DataPage::TabAsig) {
+    SetCommand("MReplicarLinea", true);
+    // The filter dialog neither over lines with errors nor over a quick
+    // filter.
+    SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+    ShowFilterState();
+  }
   SortTitles(shown);
   if (MainForm) {
     MainForm->UpdateMainCaption();
@@ -146,24 +152,29 @@ DataPage TMarcoDatos::PageControlChange(DataPage entered) {
 }
 
 void TMarcoDatos::TabShow(DataPage page) {
-  TDataMod& d = Data();
   switch (page) {
     case DataPage::TabNomAsg: TabNomAsgShow(); break;
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
     case DataPage::TabDepart:
-      ActiveDataSet = &d.TablaAsigDepart;
-      EntityTable = &d.TablaDepart;
-      ActiveGrid = gridAsigDepart_;
+      ActualizarMenus();
+      TabDepartShow();
       break;
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
-    case DataPage::TabPGA: TabPGAShow(); break;
-    case DataPage::TabResPref: TabResPrefShow(); break;
+    case DataPage::TabPGA:
+      ActualizarMenus();
+      TabPGAShow();
+      break;
+    case DataPage::TabResPref:
+      ActualizarMenus();
+      TabResPrefShow();
+      break;
     case DataPage::TabComent: TabComentShow(); break;
   }
+  UpdateSendCommand();
   // Find works on the page's grid.
   if (MainForm) MainForm->SetCommandAvailable("MBuscar", ActiveGrid != nullptr);
   ShowSidePanel(page);

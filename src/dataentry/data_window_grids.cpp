@@ -21,8 +21,9 @@ namespace {
 
 const MessageKey SBuscar("SBuscar", "Buscar");
 
-// The commands that act on the selected rows.
-constexpr const char* kSelectionCommands[] = {"MCortar", "MCopiar", "MBorrar", "MEnviaraDepart"};
+// The commands that act on the selected rows of any grid; the sending to a
+// department acts on those of the line grids only.
+constexpr const char* kSelectionCommands[] = {"MCortar", "MCopiar", "MBorrar"};
 
 // A connection number of a line's NCON or NCONFLEX cell: 1 to 999, else 0.
 int ConnectionNumber(const std::string& text) {
@@ -76,9 +77,7 @@ void TMarcoDatos::DBGridTitleButtonClick(const std::string& field) {
   if (ordered.empty()) return;
   if (lines) SortTitles(Page());
   // The filter dialog does not work over a quick filter.
-  if (subjectLines && MainForm && d.TablaAsig.Active() && d.TablaAsig.Filtered()) {
-    MainForm->SetCommandAvailable("MFiltro", false);
-  }
+  if (subjectLines && QuickFilterOn()) SetCommand("MFiltro", false);
 }
 
 // --- The selection -------------------------------------------------------------------
@@ -111,6 +110,7 @@ void TMarcoDatos::SelectionCommands(bool rowsSelected) {
   if (!MainForm) return;
   // The tool buttons of cut and copy carry the same commands.
   for (const char* command : kSelectionCommands) MainForm->SetCommandAvailable(command, rowsSelected);
+  UpdateSendCommand();
 }
 
 // --- Cell colours -----------------------------------------------------------------------
@@ -160,6 +160,7 @@ void TMarcoDatos::MBuscarClick() {
 
 void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
   UpdateSearchCaption();
+  if (&grid == gridAsigDepart_) DBGridAsigDepartCellChanged();
   const TDataMod& d = Data();
   const bool lineView = &grid == gridAsigProf_ || &grid == gridAsigGrup_ || &grid == gridAsigAula_ || &grid == gridConex_;
   // A line view refiltered for another row moves under the row's own
@@ -168,6 +169,15 @@ void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
       (lineView && !StoringRow() && d.SuppressHooks == 0 && ActiveDataSet == &d.TablaAsigEstruct)) {
     RefreshPrefPanel();
   }
+  // The cell rules of the lines: the subject placeholder, the default
+  // sessions (the department grid's are its own, above).
+  static_cast<void>(RunTableWork([&] {
+    if (&grid == gridAsig_ || lineView) {
+      LineCellChanged(lineView);
+    } else if (&grid == gridAsigDeProf_) {
+      TeacherSubjectCellChanged();
+    }
+  }));
 }
 
 void TMarcoDatos::UpdateSearchCaption() {

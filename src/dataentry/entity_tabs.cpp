@@ -345,6 +345,7 @@ void TMarcoDatos::TabEntityShow(::EntityTable kind) {
     EntityRecords = &Model().Table(kind);
     return;
   }
+  ActualizarMenus();
   HideUnusedLineColumns();
   static_cast<void>(RunTableWork([&] { ShowEntityLines(kind); }));
   ActiveGrid = grid;
@@ -480,6 +481,10 @@ void TMarcoDatos::ListenToTables() {
   for (::EntityTable kind : {::EntityTable::Teachers, ::EntityTable::Groups, ::EntityTable::Rooms}) {
     listen(EntityTableOf(d, kind), [this, kind](const dbase::Notification& n) { EntityTableHeard(kind, n); });
   }
+  listen(d.TablaDepart, [this](const dbase::Notification& n) {
+    if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
+    static_cast<void>(RunTableWork([this] { DepartmentRowChanged(); }));
+  });
   listen(d.TablaConex, [this](const dbase::Notification& n) {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     static_cast<void>(RunTableWork([this] { ConnectionRowChanged(); }));

@@ -13,15 +13,6 @@
 #include "widgets/data_grid.h"
 #include "widgets/table_work.h"
 
-namespace {
-
-void SetCommands(std::initializer_list<const char*> names, bool available) {
-  if (!MainForm) return;
-  for (const char* name : names) MainForm->SetCommandAvailable(name, available);
-}
-
-}  // namespace
-
 void TMarcoDatos::PageControlEnter() {
   // The page's side panel, and the page as its own show leaves it.
   switch (Page()) {
@@ -39,7 +30,9 @@ void TMarcoDatos::PageControlEnter() {
   }
   PonerTextos();
   if (Page() == DataPage::TabAsigProf && Model().Parameters.LockEntityNames != 0) {
-    SetCommands({"MSuprimirLinea", "MInsertar", "MDuplicarLinea", "MRecuperarLinea"}, true);
+    for (const char* command : {"MSuprimirLinea", "MInsertar", "MDuplicarLinea", "MRecuperarLinea"}) {
+      SetCommand(command, true);
+    }
   }
   ErrorListState();
 }
@@ -47,7 +40,7 @@ void TMarcoDatos::PageControlEnter() {
 void TMarcoDatos::PageControlExit() {
   if (formBuscar_) formBuscar_->hide();
   if (DataChangedFlag != 0 || LinesChangedFlag != 0 || UnsavedEdits) Model().SessionsReorganised = false;
-  SetCommands({"SBLayout3"}, DataErrorFlag == 0);
+  SetCommand("SBLayout3", DataErrorFlag == 0);
 }
 
 void TMarcoDatos::ErrorListState() {
@@ -59,6 +52,7 @@ void TMarcoDatos::ErrorListState() {
 
 void TMarcoDatos::LineGridEnter() {
   LineGridFocused = 1;
+  ActualizarMenus();
   // An entity without lines starts one at once: the new row takes the
   // page's entity from the data module's hook.
   if (ActiveDataSet && ActiveDataSet->Active() && ActiveDataSet->IsEmpty() && EntityTable &&
@@ -67,9 +61,7 @@ void TMarcoDatos::LineGridEnter() {
   }
   if (ActiveGrid) static_cast<void>(ActiveGrid->SetCurrentField("EDIFICIO"));
   // In the line views only the line commands are offered.
-  SetCommands({"MCortar", "MCopiar", "MPegar", "MBorrar", "MFiltro", "MBuscar", "MEnviaraDepart", "MRecuperarLinea"},
-              false);
-  SetCommands({"MSuprimirLinea", "MInsertar", "MDuplicarLinea"}, true);
+  for (const char* command : {"MSuprimirLinea", "MInsertar", "MDuplicarLinea"}) SetCommand(command, true);
 }
 
 void TMarcoDatos::LineGridExit() {
@@ -81,11 +73,13 @@ void TMarcoDatos::LineGridExit() {
     ActiveGrid->UnselectAll();
     ActiveGrid->viewport()->update();
   }
-  SetCommands({"MPegar", "MCortar", "MCopiar", "MRecuperarLinea", "MEnviaraDepart"}, false);
+  for (const char* command : {"MPegar", "MCortar", "MCopiar", "MRecuperarLinea", "MEnviaraDepart"}) {
+    SetCommand(command, false);
+  }
 }
 
 void TMarcoDatos::Draw3D1Enter() {
-  SetCommands({"MFiltro"}, false);
+  SetCommand("MFiltro", false);
   if (!ActiveGrid) static_cast<void>(RunTableWork([&] { static_cast<void>(PageControlChange(Page())); }));
 }
 

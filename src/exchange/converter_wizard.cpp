@@ -23,7 +23,6 @@ namespace {
 
 using exchange::ItemAction;
 
-const MessageKey SProcesoFin("SProcesoFin", "Proceso terminado");
 const MessageKey SConversorSinConfigurar(
     "SConversorSinConfigurar",
     "No se ha indicado qu\xE9 programa hace de %s: ponga su ruta en la secci\xF3n [Conversores] del archivo "

@@ -10,9 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/message_lookup.h"
 #include "platform/dbase_table.h"
 
 class DataEntryWorkspace;
+
+// "No caben más ... : el máximo es %d.": the subject lines, the teachers'
+// subjects or the department lines are full (a new row, a rebuild, the
+// subject lines made from department lines).
+extern const MessageKey SMaxAsig;
+extern const MessageKey SMaxAsigProf;
+extern const MessageKey SMaxAsigDepart;
 
 // The database names (aliases) of the module.
 inline constexpr const char* DatabaseRozedu = "Rozedu";              // StartFolder: the working tables
@@ -124,6 +132,15 @@ class TDataMod {
   void TablaAsigProfBeforeDelete(dbase::Table& sender);
   void TablaAsigDepartBeforeDelete(dbase::Table& sender);
   void TablaGrupListBeforeDelete(dbase::Table& sender);
+  // The free records of the model table whose rows `table` holds (subject
+  // names, subject lines through either view, teachers' subjects,
+  // department lines) that no row of its file names, lowest first, at most
+  // `wanted`: the records rows brought back by the data window's commands
+  // take. Empty for any other table.
+  std::vector<int> FreeRecords(const dbase::Table& table, int wanted) const;
+  // Tells the user that the model table of `table` is full ("SMaxAsig" and
+  // its kin, with the capacity).
+  void ReportFullTable(const dbase::Table& table) const;
   // Template hooks: defaults of a new row, and a new row whose key is in
   // the template already refused with a message (its post aborted).
   void TablaNomAsgPlNewRecord(dbase::Table& sender);

@@ -66,10 +66,10 @@ class DataGridsTest : public DataWindowFixture<> {
 
   bool SelectionCommands() const {
     bool available = true;
-    for (const char* command : {"MCortar", "MCopiar", "MBorrar", "MEnviaraDepart"}) {
+    for (const char* command : {"MCortar", "MCopiar", "MBorrar"}) {
       available = available && main_->CommandAvailable(command);
     }
-    EXPECT_EQ(available, main_->CommandAvailable("MCortar")) << "the four go together";
+    EXPECT_EQ(available, main_->CommandAvailable("MCortar")) << "the three go together";
     return available;
   }
 
@@ -197,6 +197,7 @@ TEST_F(DataGridsTest, RowsAreSelectedByTheProgramsRulesAndTheCommandsFollow) {
     ClickRow(grid, step.row, step.modifiers);
     EXPECT_EQ(Selected(grid), step.selected);
     EXPECT_EQ(SelectionCommands(), !step.selected.empty());
+    EXPECT_EQ(main_->CommandAvailable("MEnviaraDepart"), !step.selected.empty()) << "lines to send";
   }
 
   // Keys select as the grid does, and the commands follow after the key.
@@ -205,12 +206,13 @@ TEST_F(DataGridsTest, RowsAreSelectedByTheProgramsRulesAndTheCommandsFollow) {
   EXPECT_EQ(Selected(grid), (std::vector<int>{3, 4}));
   EXPECT_TRUE(SelectionCommands());
 
-  // The line grid of an entity page selects nothing with the mouse, and a
-  // click there disables the commands.
+  // An entity page starts with the edit commands disabled, and its line
+  // grid selects nothing with the mouse.
   ClickTab(DataPage::TabProfes);
   DataGrid* teacherLines = Grid("DBGridAsigProf");
   ASSERT_GE(teacherLines->GridModel()->rowCount(), 2);
-  EXPECT_TRUE(SelectionCommands());
+  EXPECT_FALSE(SelectionCommands());
+  EXPECT_FALSE(main_->CommandAvailable("MEnviaraDepart"));
   ClickRow(teacherLines, 0, Qt::ControlModifier);
   ClickRow(teacherLines, 1, Qt::ShiftModifier);
   EXPECT_TRUE(teacherLines->SelectedList().empty());

@@ -488,6 +488,7 @@ void DataWindowCycle::LinesChecked(bool lineErrors) {
   if (!lineErrors) return;
   // Lines with errors are shown whole, in their order, on their own page.
   QuickFilter = {};
+  FilterCriteria.clear();
   dbase::Table& lines = data_.TablaAsig;
   if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) {
     lines.SetFiltered(false);

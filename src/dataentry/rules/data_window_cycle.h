@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,10 +26,13 @@
 
 #include "dataentry/rules/cross_table.h"
 #include "dataentry/rules/data_window_tables.h"
+#include "dataentry/rules/department_exchange.h"
+#include "dataentry/rules/department_lines.h"
 #include "dataentry/rules/line_entry.h"
 #include "dataentry/rules/preference_feed.h"
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_table.h"
+#include "platform/filter_criteria.h"
 #include "storage/data_entry_workspace.h"
 
 class TDataMod;
@@ -74,6 +78,11 @@ bool SortColumnTitle(std::string_view column, std::string_view sortField, bool l
 // Orders a table by the index of a field; nothing when the table has no
 // such index (or the field is empty).
 void OrderTableBy(dbase::Table& table, std::string_view field);
+
+// The rows of level `level` and course `course` (with `anyCourse`, also
+// those with no course), by the fields that hold them.
+dbase::Filter LevelCourseFilter(std::string_view levelField, std::string_view courseField, const std::string& level,
+                                const std::string& course, bool anyCourse);
 
 class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
  public:
@@ -178,11 +187,60 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void GuardarFilaAsigProf(int index);
   void GuardarFilaAsigProf(int index, const dbase::RecordView& row);
   virtual void CargarConex();
-  // The department lines are the department tab's own; until it exists
-  // their table is only opened, and nothing is committed from it (neither
-  // by a commit nor after a new order of its grid).
+  // AsigDepart.DBF refilled from the model's department lines, one row per
+  // record in use in record order, hooks quiet (NGRn as text, THORAS in
+  // whole hours).
   virtual void CargarAsigDepart();
-  virtual void GuardarAsigDepart() {}
+  // Every row of AsigDepart.DBF (whatever the page's filter) into the
+  // record of its ID, the department lines reset first.
+  virtual void GuardarAsigDepart();
+  // One row into department line `id`: nothing for a row whose ASIG is
+  // empty, "-" or "." (it keeps the record as it is); a teacher slot only
+  // for a teacher named exactly; THORAS cut to whole hours; the row's N as
+  // the line's row number.
+  void GuardarFilaAsigDepart(int id, const dbase::RecordView& row);
+
+  // --- The department lines page (department_page.cpp).
+  // The department the page shows: DEP of the current row of Depart.dbf.
+  std::string ShownDepartment() const;
+  // The page is shown: a department "-" when there is none, the first
+  // department (the second when the first is "-"), its lines and teachers,
+  // and the totals.
+  void TabDepartShow();
+  // The current row of Depart.dbf moved: its lines and teachers are shown
+  // (a line being typed posted first). Nothing while the hooks or the
+  // refresh are held or the page is not the one shown.
+  void DepartmentRowChanged();
+  // What "Departamento:", "Nº de profesores:" and "Total horas:" show.
+  struct DepartmentTotals {
+    std::string Department;
+    int Teachers = 0;
+    double Hours = 0;
+  };
+  // THORAS of every line shown (groups x hours of one group) and their sum;
+  // the teachers of the department counted in prof.dbf. A line whose
+  // hours change is stored again.
+  DepartmentTotals TotalesDepart();
+  // The current cell of the department grid moved: a line typed is posted
+  // and the totals follow it, a new line's "." becomes "-", and a line
+  // with hours but no sessions gets the default sessions.
+  void DepartmentCellChanged();
+  // "Activar todas" (true), "Desactivar todas" (false): MARCA of every line
+  // shown, each line stored.
+  void MarcarDepart(bool active);
+  // ReconstruirDepart: department lines built from subject lines: with an
+  // empty `target` those of the shown department's teachers, else the
+  // subject lines `selected` sent to the department `target`. The reason
+  // it stopped, when it did, is told; the page shows the lines afterwards.
+  void ReconstruirDepart(const std::string& target, const std::vector<int32_t>& selected);
+  // "Crear Asignaturas desde aquí": the lines committed, the error list
+  // emptied, the shown department's lines checked and turned into subject
+  // lines; "Proceso terminado" when they were made.
+  DepartmentCreation CrearAsignaturas();
+  // "Exportar hacia DizuzeZid" and "Importar desde DizuzeZid" for the
+  // shown department, the error list emptied first.
+  bool ExportarDepart(const FolderChooser& choose);
+  bool ImportarDepart(const FolderChooser& choose);
 
   // --- The pages of the teachers, groups, rooms, connections and teachers'
   // subjects (entity_pages.cpp).
@@ -260,6 +318,81 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void CBFiltroChange();
   // The texts of the quick-filter boxes.
   LineFilters QuickFilter;
+  // The criteria of the filter dialog on the subject lines. The quick
+  // filter and the dialog exclude each other: a quick filter clears the
+  // criteria, criteria clear the quick filter.
+  std::vector<dbase::FilterCriterion> FilterCriteria;
+  // The filter dialog's criteria accepted: the quick filter cleared, the
+  // lines filtered by the criteria (none: unfiltered) and renumbered.
+  void ApplyFilterCriteria(std::vector<dbase::FilterCriterion> criteria);
+  // Whether the quick filter holds any condition.
+  bool QuickFilterOn() const;
+
+  // --- The clipboard table and the rows the edit commands move
+  // (clipboard_rows.cpp). Deposito.dbf, in the working folder of
+  // ActiveDataSet, always has the fields of the table it was last filled
+  // from; its rows wait there to be pasted or brought back.
+  // The clipboard table made ready for ActiveDataSet: made anew with its
+  // fields (no index) when it is missing or its layout differs, then emptied
+  // and opened.
+  void PrepararDeposito();
+  // 1 when the clipboard table, once prepared, has another layout than
+  // ActiveDataSet (another number of fields, or a field of another type or
+  // size); 0 otherwise, and while none was ever prepared.
+  int DepositoDiffers() const;
+  // A clipboard that can be pasted into ActiveDataSet: prepared, and of its
+  // layout.
+  bool DepositoFits() const;
+  const dbase::Table* Deposito() const { return deposito_.get(); }
+  // The rows of ActiveDataSet at `rows` copied into the emptied clipboard
+  // table, in that order; with `cut` each is deleted once copied (its
+  // record freed by the data module's hook). The cursor goes back to the
+  // row that was current, else to the first. A deletion the data module
+  // refuses ends the work (dbase::Abort reaches the caller), the hooks
+  // and the table's controls as they were.
+  void CopyRowsToDeposito(const std::vector<dbase::Table::Bookmark>& rows, bool cut);
+  // The rows at `rows` deleted, the cursor back to the row that was
+  // current, else to the first; an Abort as above.
+  void DeleteRowsOf(const std::vector<dbase::Table::Bookmark>& rows);
+  // The clipboard's rows (only its first with `firstOnly`, as a line
+  // brought back) inserted into ActiveDataSet at the cursor, all numbered
+  // as the row that was current, each in a free record of its own, stored
+  // there with the preferences and availability grid the line had. Refused
+  // whole, with the full table's message, when the model table has fewer
+  // free records than rows to bring. The number of rows added.
+  int PasteFromDeposito(bool firstOnly);
+  // The current row copied into the emptied clipboard table and deleted;
+  // a subject name in use only after the user agrees, when `ask` (else
+  // without a question). The hooks and the controls as they were on every
+  // way out; an Abort (a No, locked names) reaches the caller.
+  void SuppressCurrentRow(bool ask);
+  // The current subject line copied into the clipboard table, then one copy
+  // for every teacher (mode 1) or group (mode 2) in use but the line's own
+  // and the undetermined teacher "*", each with that teacher or group, in
+  // a free record of its own. Refused whole, with the full table's
+  // message, when there are fewer free records than copies. The copies
+  // made.
+  int ReplicateCurrentLine(int mode);
+
+  // --- The cell rules of the line grids (clipboard_rows.cpp): the current
+  // cell of a grid moved. Nothing while the hooks are held.
+  // The subject lines (and, with `lineViews`, the line views of the entity
+  // and connection pages): a subject still "." becomes "-" and nothing
+  // more; otherwise a line with hours and no sessions gets the default
+  // sessions. Both leave the row being edited. The subject-lines grid also
+  // gives the row number new rows take (TDataMod::NewRowN).
+  void LineCellChanged(bool lineViews);
+  // The teachers' subjects: a subject "." becomes "-", posted.
+  void TeacherSubjectCellChanged();
+
+  // --- The subject lookup of the line grids (subject_lookups.cpp).
+  // The group whose subjects a line's subject lookup offers: the current
+  // group on the groups page, the group of the current line on the
+  // teachers', rooms' and subject-lines pages; empty elsewhere.
+  std::string SubjectLookupGroup() const;
+  // The level and course of the group `group`, found by its abbreviation
+  // whatever order the groups are shown in; false when there is none.
+  bool GroupLevelCourse(std::string_view group, std::string& level, std::string& course) const;
 
   // --- The cross table of "Pr/Gr/As" (cross_table_page.cpp). It edits the
   // model's lines directly; asig.dbf follows before anything reads it.
@@ -280,7 +413,7 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void TakePgaLines();
 
   // The tables the user types rows into.
-  enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects };
+  enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects, DepartmentLines };
 
   // --- The preference editor's feed (preference_pages.cpp).
   // Set while a line grid of the teachers, groups, rooms or connections page
@@ -350,6 +483,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual void EntityRowShown(::EntityTable /*kind*/) {}
   // conex.dbf was reloaded; `rows` says whether it holds connections.
   virtual void ConnectionsLoaded(bool /*rows*/) {}
+  // The department page's totals, to be shown.
+  virtual void ShowDepartmentTotals(const DepartmentTotals& /*totals*/) {}
   // The field of the selected column of the grid shown; empty without one.
   virtual std::string SelectedField() const { return {}; }
 
@@ -383,6 +518,13 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   bool Loaded(const dbase::Table& table) const;
 
   void FilterEntityLines(::EntityTable kind);
+  // The shown department's lines and teachers, ordered and numbered, and
+  // its totals.
+  void ShowDepartment();
+  // A department line being typed posted, and stored.
+  void EndDepartmentEdit();
+  // The row `posted` of AsigDepart.DBF stored into its record.
+  void DepartmentRowPosted(dbase::Table::Bookmark posted);
   [[nodiscard]] bool RowChangeAllowed() const;
   // The row of the entity's table the page last showed what depends on it
   // for (its record number; -1 for none yet).
@@ -397,6 +539,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   std::array<long long, 3> lastShownRow_{-1, -1, -1};
   // An edit being carried into the model: what it moves is not heard.
   bool storingRow_ = false;
+  // A department line was posted since the totals were last made.
+  bool departmentPosted_ = false;
   // Tables whose last load failed: committing them would empty the model.
   std::vector<const dbase::Table*> unloaded_;
 
@@ -426,4 +570,18 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   std::vector<EditStart> editStarts_;
   // The cross table changed lines that asig.dbf does not hold yet.
   bool pgaLinesPending_ = false;
+
+  // The clipboard table, made on the first command that needs it.
+  std::unique_ptr<dbase::Table> deposito_;
+  // The preferences and availability grid of each line in the clipboard
+  // table, by row, exactly as the model held them.
+  struct HeldPreferences {
+    std::array<char, sizeof SubjectLineRecord::PREF> Pref{};
+    std::array<char, sizeof SubjectLineRecord::CUAD> Grid{};
+  };
+  std::vector<HeldPreferences> depositoPreferences_;
+  void AppendToDeposito(const dbase::RecordView& row);
+  // The row pending in ActiveDataSet stored into record `slot` of its model
+  // table, with the held preferences `held` for a line.
+  void StorePastedRow(int slot, const HeldPreferences* held);
 };

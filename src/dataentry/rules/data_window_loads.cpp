@@ -3,6 +3,7 @@
 // model holds (preference codes and availability grids, occupancy) are
 // shown in the tables and never read back.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/data_entry_services.h"
 #include "storage/data_module.h"
+#include "storage/record_states.h"
 #include "storage/work_tables.h"
 
 // Looks up the keys of the subject lines, through indexes built once for a
@@ -918,6 +920,114 @@ void DataWindowCycle::CargarConex() {
 }
 
 void DataWindowCycle::CargarAsigDepart() {
-  dbase::Table& table = Data().TablaAsigDepart;
-  if (!table.Active()) table.Open();
+  TDataMod& d = Data();
+  TimetableModel& model = Model();
+  dbase::Table& table = d.TablaAsigDepart;
+  const TableLoad loading(*this, table);
+  table.Close();
+  d.VaciarTabla(table);
+  table.Open();
+  {
+    ControlsOff off(table);
+    HooksOff quiet(d);
+    int n = 0;
+    const int count = std::clamp<int>(model.DepartmentLineCount, 0, DepartmentLineCapacity);
+    for (int i = 0; i < count; ++i) {
+      const DepartmentLineRecord& line = model.DepartmentLines[static_cast<std::size_t>(i)];
+      if (line.ID < 0 || line.ID >= DepartmentLineCapacity) continue;
+      table.Append();
+      table.SetNumber("N", SmallInt(++n));
+      RowPositions.Set(RowTable::DepartmentLines, i, n);
+      table.SetNumber("ID", i);
+      table.SetText("DEPART", FieldText(line.DEPART));
+      table.SetBool("MARCA", line.MARCA != 0);
+      table.SetText("ASIG", FieldText(line.ASIG));
+      table.SetText("NIVEL", FieldText(line.NIVEL));
+      table.SetText("CURSO", FieldText(line.CURSO));
+      table.SetText("NHORAS", FieldText(line.NHORAS));
+      table.SetText("SESI", FieldText(line.SESI));
+      table.SetText("TIPO", line.TIPO ? std::string(1, line.TIPO) : std::string());
+      table.SetNumber("NGRUPOS", SmallInt(line.NGRUPOS));
+      table.SetNumber("THORAS", line.THORAS);
+      table.SetText("GRUPOS", FieldText(line.GRUPOS));
+      table.SetBool("PROFINDET", line.PROFINDET != 0);
+      for (int k = 0; k < 10; ++k) {
+        const std::string slot = std::to_string(k + 1);
+        table.SetText("PR" + slot, FieldText(line.PR[k]));
+        table.SetText("NGR" + slot, std::to_string(line.NGR[k]));
+        table.SetText("GR" + slot, FieldText(line.GR[k]));
+      }
+      table.Post();
+    }
+    table.First();
+  }
+}
+
+void DataWindowCycle::GuardarAsigDepart() {
+  TDataMod& d = Data();
+  dbase::Table& table = d.TablaAsigDepart;
+  if (!table.Active() || !Loaded(table)) return;
+  TimetableModel& model = Model();
+  Flush(table);
+  const dbase::Table::Bookmark back = table.GetBookmark();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(DepartmentLineCapacity); ++i) {
+    storage::FreeTeacherList(model.DepartmentLines[i]);
+  }
+  {
+    ControlsOff off(table);
+    // Every department's lines, whatever the page shows.
+    const bool filtered = table.Filtered();
+    table.SetFiltered(false);
+    table.First();
+    model.DepartmentLineCount = 0;
+    const int id = table.FieldIndex("ID");
+    for (const dbase::Table::Bookmark row : RowsInOrder(table)) {
+      const dbase::RecordView values = table.BookmarkData(row);
+      const int slot = RowSlot(values, id, DepartmentLineCapacity);
+      if (slot >= 0) GuardarFilaAsigDepart(slot, values);
+    }
+    table.SetFiltered(filtered);
+    if (back != 0) static_cast<void>(table.GotoBookmark(back));
+  }
+  LayoutErrorsPanel();
+}
+
+void DataWindowCycle::GuardarFilaAsigDepart(int id, const dbase::RecordView& row) {
+  if (id < 0 || id >= DepartmentLineCapacity) return;
+  const std::string subject = row.Text("ASIG");
+  // A row still waiting for its subject is no line yet.
+  if (PlaceholderSubject(subject)) return;
+  TimetableModel& model = Model();
+  DepartmentLineRecord& line = model.DepartmentLines[static_cast<std::size_t>(id)];
+  storage::FreeTeacherList(line);
+  line.ID = id;
+  RowPositions.Set(RowTable::DepartmentLines, id, static_cast<int32_t>(row.Integer("N")));
+  line.MARCA = row.Bool("MARCA") ? 1 : 0;
+  SetField(line.DEPART, row.Text("DEPART"));
+  SetField(line.ASIG, subject);
+  line.SubjectNameIndex = FindSubjectNameByAbbrev(subject, -1);
+  SetField(line.NIVEL, row.Text("NIVEL"));
+  SetField(line.CURSO, row.Text("CURSO"));
+  SetField(line.NHORAS, row.Text("NHORAS"));
+  SetField(line.SESI, row.Text("SESI"));
+  const std::string type = row.Text("TIPO");
+  line.TIPO = type.empty() ? '\0' : type[0];
+  line.NGRUPOS = Int32Of(row.Integer("NGRUPOS"));
+  // The table keeps the hours of half-hour lines; the model whole hours.
+  const double hours = row.Number("THORAS");
+  line.THORAS = Int32Of(static_cast<long long>(std::clamp(std::trunc(hours), -2147483648.0, 2147483647.0)));
+  SetField(line.GRUPOS, row.Text("GRUPOS"));
+  line.PROFINDET = row.Bool("PROFINDET") ? 1 : 0;
+  for (int k = 0; k < 10; ++k) {
+    const std::string slot = std::to_string(k + 1);
+    const std::string teacher = row.Text("PR" + slot);
+    SetField(line.PR[k], teacher);
+    // Only a teacher named exactly fills the slot: a pattern ("*") is none.
+    const int32_t found = teacher.empty() ? NoEntry : FindEntityByAbbrev(EntityTable::Teachers, teacher, -1);
+    if (found < 0 || found >= TeacherCapacity) continue;
+    line.TeacherIndexes[k] = found;
+    line.NGR[k] = Int32Of(row.Integer("NGR" + slot));
+    SetField(line.GR[k], row.Text("GR" + slot));
+  }
+  model.DepartmentLineCount = std::max(model.DepartmentLineCount, id + 1);
 }

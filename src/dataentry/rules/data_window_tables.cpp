@@ -33,9 +33,10 @@ dbase::Table* TableOf(RowTable table) {
     case RowTable::Teachers: return &DataMod->TablaProf;
     case RowTable::Groups: return &DataMod->TablaGrup;
     case RowTable::Rooms: return &DataMod->TablaAula;
-    case RowTable::TeacherSubjects: break;
+    case RowTable::TeacherSubjects: return &DataMod->TablaAsigProf;
+    case RowTable::DepartmentLines: break;
   }
-  return &DataMod->TablaAsigProf;
+  return &DataMod->TablaAsigDepart;
 }
 
 // The IDs of an open table's rows as RowIds gives them; false when the
@@ -73,6 +74,9 @@ void DataWindowTables::RowIds(RowTable table, std::vector<int32_t>& ids) {
     case RowTable::Rooms: LiveIndices(model.Rooms, model.RoomCount, RoomCapacity, ids); break;
     case RowTable::TeacherSubjects:
       LiveIndices(model.TeacherSubjects, model.TeacherSubjectCount, TeacherSubjectCapacity, ids);
+      break;
+    case RowTable::DepartmentLines:
+      LiveIndices(model.DepartmentLines, model.DepartmentLineCount, DepartmentLineCapacity, ids);
       break;
   }
 }

@@ -5,10 +5,12 @@
 // the user may have ordered or filtered the table since. The row therefore
 // goes to the record it names by its key (the record's ID), and counts rows
 // only when it names none (the rows of older writers).
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "dataentry/rules/data_window_cycle.h"
+#include "engine/model/text_utilities.h"
 #include "storage/data_module.h"
 
 namespace {
@@ -25,9 +27,16 @@ bool GoToId(dbase::Table& table, int32_t id) {
 }
 
 // The grid column a rule's ITEM points at, for the tables whose rules give
-// one: the subject names (0 the abbreviation, 2 the weight) and the
-// teachers' subjects (0 the subject, 1 the level, 2 the course).
+// one: the subject names (0 the abbreviation, 2 the weight), the teachers'
+// subjects (0 the subject, 1 the level, 2 the course) and the department
+// lines (1 the level, 2 the course, 5 the hours, 6 the sessions, 7 the
+// number of groups, 8 the groups, 9 and 10 the first teacher's groups and
+// their number).
 std::string ItemField(std::string_view word, int item) {
+  if (word == "DEPART") {
+    static const char* const kFields[] = {"", "NIVEL", "CURSO", "", "", "NHORAS", "SESI", "NGRUPOS", "GRUPOS", "GR1", "NGR1"};
+    return item >= 0 && item < static_cast<int>(std::size(kFields)) ? kFields[item] : "";
+  }
   if (word == "NOMASG") {
     if (item == 0) return "ABREV";
     if (item == 2) return "POND";
@@ -83,6 +92,16 @@ bool DataWindowCycle::OpenErrorRow(std::string_view word, int linea, int item, i
 
   if (key >= 0) {
     bool found = GoToId(*table, key);
+    // A department line is shown with its department's lines.
+    if (!found && word == "DEPART" && key < DepartmentLineCapacity && d.TablaDepart.Active()) {
+      const std::string department(FieldText(Model().DepartmentLines[static_cast<std::size_t>(key)].DEPART));
+      const int32_t before = d.SuppressRefresh;
+      d.SuppressRefresh = 1;
+      const bool moved = d.TablaDepart.FindKey(dbase::Key(department));
+      d.SuppressRefresh = before;
+      if (moved) ShowDepartment();
+      found = GoToId(*table, key);
+    }
     // A filter of the lines that hides the record gives way to it.
     if (!found && word == "ASIG" && table->Filtered()) {
       showAllLines();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dataentry/rules/field_texts.h"
+#include "dataentry/rules/session_patterns.h"
 #include "dataentry/rules/table_checks.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -30,11 +31,6 @@ const MessageKey SErrProfIndet("SErrProfIndet", "Profesor indeterminado (prohibi
 const MessageKey SErrProfIndet2("SErrProfIndet2", "Profesor indeterminado y sin grupo en l\xEDnea n\xBA %d");
 const MessageKey SErrGrupIndet("SErrGrupIndet", "Grupo indeterminado (prohibido 'G*' p.ej.) en l\xEDnea n\xBA %d");
 const MessageKey SErrAulaDesc("SErrAulaDesc", "Aula desconocida en l\xEDnea n\xBA %d");
-const MessageKey SErrNHIncorr("SErrNHIncorr", "N\xBA de horas incorrecto en l\xEDnea n\xBA %d");
-const MessageKey SErrAntesDe("SErrAntesDe", "En sesiones. Antes del '\xBD' debe haber un n\xFAmero (0,1,2..)");
-const MessageKey SErrTotSes("SErrTotSes", "Total de sesiones diferente de n\xBA de horas. L\xEDnea n\xBA %d");
-const MessageKey SErrDemaSes("SErrDemaSes", "Demasiadas sesiones (m\xE1s de 14) en l\xEDnea n\xBA %d");
-const MessageKey SErrTipoIncorr("SErrTipoIncorr", "Tipo incorrecto (' ' o 'G' o 'B') en l\xEDnea n\xBA %d");
 const MessageKey SErrNConIncorr("SErrNConIncorr",
                                 "N\xBA de conexi\xF3n incorrecto (n\xBA con<1 o n\xBA con>999) en l\xEDnea n\xBA %d");
 const MessageKey SErrNConFlexIncorr(
@@ -79,20 +75,6 @@ bool IsSet(int16_t number) { return number != NoEntry; }
 
 bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
-// A character's worth in a session total: a digit d counts 2 x d, "½" one
-// half hour, anything else what its code makes of it ("." -4).
-int CharacterCells(char c) {
-  if (c == HalfSign) return 1;
-  return 2 * (static_cast<unsigned char>(c) - '0');
-}
-
-// Rule 15: every character of the pattern counted.
-int PatternTotal(std::string_view sessions) {
-  int total = 0;
-  for (const char c : sessions) total += CharacterCells(c);
-  return total;
-}
-
 // Rule 36: the same with the marks "(", ")" and "." counting nothing.
 int ConnectedTotal(std::string_view sessions) {
   int total = 0;
@@ -100,29 +82,6 @@ int ConnectedTotal(std::string_view sessions) {
     if (c != '.' && c != '(' && c != ')') total += CharacterCells(c);
   }
   return total;
-}
-
-// Calls visit(length, mark) for every session of the string as
-// SessionLengthAt reads it, up to the first of length 0; the marks "(", ")"
-// and "." come with `mark` set.
-template <typename Visit>
-void ForEachSession(std::string_view sessions, Visit visit) {
-  std::size_t at = 0;
-  for (int n = 0; at < sessions.size(); ++n) {
-    const int length = SessionLengthAt(sessions, n);
-    if (length == 0) return;
-    const char c = sessions[at];
-    visit(length, c == '(' || c == ')' || c == '.');
-    const bool withHalf = c >= '0' && c <= '9' && at + 1 < sessions.size() && sessions[at + 1] == HalfSign;
-    at += withHalf ? 2 : 1;
-  }
-}
-
-// The sessions of a string, counted until the first of length 0.
-int SessionCount(std::string_view sessions) {
-  int count = 0;
-  ForEachSession(sessions, [&](int, bool) { ++count; });
-  return count;
 }
 
 // Totals of a session string for the connection rules: the lengths of its
@@ -327,7 +286,7 @@ void LineCheck::CheckLineRow(int i) {
 
   // Hours and sessions.
   if (hours < 1 || hours > 2 * week.DaysPerWeek * week.HoursPerDay) Report(SErrNHIncorr, 4, {row});
-  if (pattern.starts_with(HalfSign) || pattern.find("\xBD\xBD") != std::string_view::npos) {
+  if (HalfMisplaced(pattern)) {
     errors_.AddDataError(MessageText(SErrAntesDe), "ASIG", linea_, 4, line_);
   }
   if (PatternTotal(pattern) != hours) Report(SErrTotSes, 5, {row});

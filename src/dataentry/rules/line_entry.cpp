@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -56,4 +57,23 @@ dbase::Filter QuickLineFilter(const DataEntryWorkspace::LineFilters& texts, cons
   std::snprintf(digits, sizeof digits, "%03d", number);
   filter = filter && dbase::Filter::Equal(flexible && flexible(number) ? "NCONFLEX" : "NCON", digits);
   return filter;
+}
+
+std::string SesionesPorDefecto(std::string_view hours) {
+  const int halves = HoursTextToHalfHours(hours);
+  if (halves <= 0 || halves > 56) return {};
+  constexpr char kHalf = '\xBD';
+  if (halves <= 28) {
+    std::string sessions(static_cast<std::size_t>(halves / 2), '1');
+    if (halves % 2 != 0) sessions.push_back(kHalf);
+    return sessions;
+  }
+  std::string sessions(static_cast<std::size_t>(halves / 4), '2');
+  switch (halves % 4) {
+    case 1: sessions.push_back(kHalf); break;
+    case 2: sessions.push_back('1'); break;
+    case 3: sessions += "1\xBD"; break;
+    default: break;
+  }
+  return sessions;
 }

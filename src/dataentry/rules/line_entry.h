@@ -18,6 +18,12 @@
 // dropped in the fields listed, so a "½" comes only from the double quote.
 char LineGridKey(std::string_view field, char key);
 
+// The session pattern a line takes when only its weekly hours are typed:
+// up to 14 hours, sessions of one hour (a half hour joins the last one as
+// "1½"); from 14½ to 28 hours, sessions of two hours and the rest as
+// "½", "1" or "1½"; nothing for no hours or for more than 28.
+std::string SesionesPorDefecto(std::string_view hours);
+
 // Whether connection `number` (1 to 999) is flexible.
 using FlexibleConnectionTest = std::function<bool(int number)>;
 

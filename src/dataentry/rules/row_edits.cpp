@@ -1,10 +1,10 @@
 // The rows typed into the data window's tables reach the model when they
 // are posted: a subject name, a teacher, group or room, a subject line
-// (through either of its views) or a teachers'-subject row is stored into
-// the record its ID names, and a new abbreviation reaches every field that
-// names the record. Until then the model holds the row as it was, so a
-// cancelled edit has nothing to undo, and a save first ends the edits
-// pending (CommitPendingEdits).
+// (through either of its views), a teachers'-subject row or a department
+// line is stored into the record its ID names, and a new abbreviation
+// reaches every field that names the record. Until then the model holds
+// the row as it was, so a cancelled edit has nothing to undo, and a save
+// first ends the edits pending (CommitPendingEdits).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -43,9 +43,10 @@ int CapacityOf(DataWindowCycle::EditedTable kind) {
     case Kind::Groups: return GroupCapacity;
     case Kind::Rooms: return RoomCapacity;
     case Kind::Lines: return SubjectLineCapacity;
-    case Kind::TeacherSubjects: break;
+    case Kind::TeacherSubjects: return TeacherSubjectCapacity;
+    case Kind::DepartmentLines: break;
   }
-  return TeacherSubjectCapacity;
+  return DepartmentLineCapacity;
 }
 
 }  // namespace
@@ -64,6 +65,7 @@ void DataWindowCycle::ListenToRows() {
   listen(d.TablaAsig, EditedTable::Lines);
   listen(d.TablaAsigEstruct, EditedTable::Lines);
   listen(d.TablaAsigProf, EditedTable::TeacherSubjects);
+  listen(d.TablaAsigDepart, EditedTable::DepartmentLines);
 }
 
 void DataWindowCycle::StopListeningToRows() {
@@ -107,7 +109,9 @@ void DataWindowCycle::RowsHeard(EditedTable kind, dbase::Table& table, const dba
 
 void DataWindowCycle::RowPosted(EditedTable kind, dbase::Table& table, dbase::Table::Bookmark posted, bool changed) {
   // A line being typed is stored before a rename loads the lines again.
-  if (kind != EditedTable::Lines && kind != EditedTable::TeacherSubjects) EndLineEdits();
+  if (kind != EditedTable::Lines && kind != EditedTable::TeacherSubjects && kind != EditedTable::DepartmentLines) {
+    EndLineEdits();
+  }
   const dataentry::FlagHeld storing(storingRow_);
   const dbase::RecordView row = table.BookmarkData(posted);
   const int id = RowSlot(row, CapacityOf(kind));
@@ -125,6 +129,11 @@ void DataWindowCycle::RowPosted(EditedTable kind, dbase::Table& table, dbase::Ta
     case EditedTable::TeacherSubjects:
       LinesChangedFlag = 1;
       GuardarFilaAsigProf(id, row);
+      break;
+    case EditedTable::DepartmentLines:
+      LinesChangedFlag = 1;
+      GuardarFilaAsigDepart(id, row);
+      departmentPosted_ = true;
       break;
   }
 }
@@ -213,6 +222,7 @@ void DataWindowCycle::CommitPendingEdits() {
                               &d.TablaAsigEstruct, &d.TablaAsigProf}) {
     dataentry::EndPendingEdit(*table);
   }
+  EndDepartmentEdit();
   TakePgaLines();
   StoreComment();
 }

@@ -18,6 +18,8 @@ bool InUse(RowTable table, int index) {
     case RowTable::Rooms: return index < model.RoomCount && model.Rooms[index].ID != NoEntry;
     case RowTable::TeacherSubjects:
       return index < model.TeacherSubjectCount && model.TeacherSubjects[index].ID != NoEntry;
+    case RowTable::DepartmentLines:
+      return index < model.DepartmentLineCount && model.DepartmentLines[index].ID != NoEntry;
   }
   return false;
 }
@@ -30,9 +32,10 @@ int RowTableCapacity(RowTable table) {
     case RowTable::Teachers: return TeacherCapacity;
     case RowTable::Groups: return GroupCapacity;
     case RowTable::Rooms: return RoomCapacity;
-    case RowTable::TeacherSubjects: break;
+    case RowTable::TeacherSubjects: return TeacherSubjectCapacity;
+    case RowTable::DepartmentLines: break;
   }
-  return TeacherSubjectCapacity;
+  return DepartmentLineCapacity;
 }
 
 std::vector<int32_t>& RowPositionArrays::Of(RowTable table) {

@@ -7,14 +7,15 @@
 #include <vector>
 
 // The tables whose rows have positions.
-enum class RowTable { SubjectNames, Teachers, Groups, Rooms, TeacherSubjects };
+enum class RowTable { SubjectNames, Teachers, Groups, Rooms, TeacherSubjects, DepartmentLines };
 
 // The model table's capacity.
 int RowTableCapacity(RowTable table);
 
 // One array per table, indexed by model record index (the record's ID): the
 // record's 1-based row in its table, 0 while unknown. The data window's
-// loaders and commits write them; the checks refresh them.
+// loaders and commits write them; the checks refresh them. The department
+// lines' row is the N their row last had (DepartmentLineRowNumbers).
 class RowPositionArrays {
  public:
   int32_t At(RowTable table, int index) const;
@@ -23,7 +24,7 @@ class RowPositionArrays {
 
  private:
   std::vector<int32_t>& Of(RowTable table);
-  std::vector<int32_t> arrays_[5];
+  std::vector<int32_t> arrays_[6];
 };
 
 extern RowPositionArrays RowPositions;

@@ -38,6 +38,11 @@ class FlagHeld {
   bool& flag_;
 };
 
+// Whether the table has an edit pending (a row edited or being inserted).
+inline bool Editing(const dbase::Table& table) {
+  return table.State() == dbase::TableState::Edit || table.State() == dbase::TableState::Insert;
+}
+
 // A pending edit of the table ended as moving off its row ends it: what the
 // controls hold written, then posted when something was changed, else
 // cancelled.

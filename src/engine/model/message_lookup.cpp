@@ -183,6 +183,7 @@ std::string Fill(const Placeholder& p, const FormatArg* arg) {
 }  // namespace
 
 const MessageKey STrabajando("STrabajando", " - Trabajando . . .");
+const MessageKey SProcesoFin("SProcesoFin", "Proceso terminado");
 
 MessageKey::MessageKey(const char* key, const char* spanish) : MessageKey("Otros", key, spanish) {}
 

@@ -36,6 +36,10 @@ class MessageKey {
 // through the data.
 extern const MessageKey STrabajando;
 
+// "Proceso terminado": the end of a piece of work that has nothing more to
+// say.
+extern const MessageKey SProcesoFin;
+
 // Every registered key once, ordered by section and key (the first
 // registration of a section and key wins).
 std::vector<const MessageKey*> AllMessageKeys();

@@ -1,0 +1,183 @@
+// The page "Depart." of the data window over a real school, driven as a
+// department head would: lines gathered from the subject lines, activated,
+// turned into subject lines, a fault typed and found again from the error
+// list, a line typed, the exchange files written, and subject lines sent
+// to the department from the lines page.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dataentry/data_window.h"
+#include "dataentry/data_window_fixture.h"
+#include "engine/model/text_utilities.h"
+#include "storage/data_set_file.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_lookup.h"
+
+namespace {
+
+class DepartmentTabTest : public DataWindowFixture<> {
+ protected:
+  void TearDown() override {
+    TMarcoDatos::SetFolderChooser({});
+    DataWindowFixture::TearDown();
+  }
+
+  // primaria with its teacher ALICIA in "Ciencias".
+  void OpenWithDepartment() {
+    OpenSchool("primaria.DAT", [this](TimetableModel& model) {
+      for (int t = 0; t < model.TeacherCount; ++t) {
+        if (FieldText(model.Teachers[t].ABREV) == "ALICIA") teacher_ = t;
+      }
+      ASSERT_GE(teacher_, 0);
+      SetField(model.Teachers[teacher_].DEPART, "Ciencias");
+      FillDataSetWorkTables();
+    });
+  }
+
+  QString Shown(const char* label) const { return FindNamed<QLabel>(data_, label)->text(); }
+  void Click(const char* button) { QTest::mouseClick(FindNamed<QPushButton>(data_, button), Qt::LeftButton); }
+  DataGrid* Lines() const { return data_->GridAsigDepart(); }
+
+  // The messages shown since the last look, and forgotten.
+  std::vector<std::string> TakeMessages() {
+    std::vector<std::string> texts;
+    for (const auto& message : ui_.Messages()) texts.push_back(message.text);
+    ui_.Clear();
+    return texts;
+  }
+
+  std::vector<std::string> ErrorTexts() const {
+    std::vector<std::string> texts;
+    const dbase::Table& errors = DataMod->TablaErrores;
+    for (int r = 0; r < errors.RowCount(); ++r) texts.push_back(errors.RowData(r).Text("TEXTO"));
+    return texts;
+  }
+
+  // Types into the cell of `field` on the grid's current row, then Tab.
+  void TypeInto(const char* field, const char* text) {
+    ASSERT_TRUE(Lines()->SetCurrentField(field));
+    TypeKeys(text);
+    PressKey(Qt::Key_Tab);
+  }
+
+  int teacher_ = -1;
+};
+
+TEST_F(DepartmentTabTest, ADepartmentTurnsItsLinesIntoSubjectLinesOrIsToldWhatIsWrong) {
+  OpenWithDepartment();
+  ClickTab(DataPage::TabDepart);
+  // "-" comes first, and the page opens on the department after it.
+  EXPECT_EQ(Shown("LNomDepartamento"), "Ciencias");
+  EXPECT_EQ(Shown("LNumProfesoresDepart"), "1");
+  EXPECT_EQ(FindNamed<DataGrid>(data_, "DBGridProfesDepart")->GridModel()->rowCount(), 1);
+  EXPECT_EQ(Lines()->GridModel()->rowCount(), 0);
+
+  Click("BReconstruirDepart");
+  const int rows = Lines()->GridModel()->rowCount();
+  ASSERT_GT(rows, 0);
+  EXPECT_FALSE(Lines()->GridModel()->Record(0).Bool("MARCA")) << "gathered lines wait to be activated";
+  EXPECT_NE(Shown("LTotalHorasDepart"), "0");
+  Click("BMarcarDepart");
+  EXPECT_TRUE(Lines()->GridModel()->Record(rows - 1).Bool("MARCA"));
+
+  // Lines gathered from the subject lines give those subject lines again.
+  const int subjectLines = Model().SubjectLineCount;
+  Click("BCrearAsignaturas");
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Proceso terminado"});
+  EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"EN DEPARTAMENTOS"});
+  EXPECT_EQ(Model().SubjectLineCount, subjectLines);
+
+  // A number of groups the course does not have.
+  Lines()->setFocus();
+  dbase::Table& lines = DataMod->TablaAsigDepart;
+  lines.First();
+  const long long first = lines.GetInteger("ID");
+  TypeInto("NGRUPOS", "9");
+  Click("BCrearAsignaturas");
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{"EN DEPARTAMENTOS", "N\xBA de grupos err\xF3neo en l\xEDnea n\xBA 1",
+                                                    "Hay errores. No se han creado las asignaturas."}));
+  lines.Last();
+  DataGrid* errors = FindNamed<DataGrid>(data_, "gridErrores");
+  const QPoint at = errors->visualRect(errors->GridModel()->index(1, 0)).center();
+  QTest::mouseClick(errors->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(errors->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabDepart));
+  EXPECT_EQ(lines.GetInteger("ID"), first);
+  EXPECT_EQ(Lines()->CurrentField(), "NGRUPOS");
+
+  // A line typed at the end: its sessions follow from its hours.
+  Lines()->setFocus();
+  PressKey(Qt::Key_End, Qt::ControlModifier);
+  PressKey(Qt::Key_Down);
+  const long long typed = lines.GetInteger("ID");
+  TypeInto("ASIG", "MATES");
+  TypeInto("NHORAS", "3");
+  PressKey(Qt::Key_Tab);
+  const DepartmentLineRecord& line = Model().DepartmentLines[static_cast<std::size_t>(typed)];
+  EXPECT_EQ(FieldText(line.ASIG), "MATES");
+  EXPECT_EQ(FieldText(line.NHORAS), "3");
+  EXPECT_EQ(FieldText(line.SESI), "111");
+  EXPECT_EQ(FieldText(line.DEPART), "Ciencias");
+
+  // The exchange files for the department-planning tool.
+  const std::string destination = folder_.Path() + "/herramienta";
+  std::filesystem::create_directory(destination);
+  TMarcoDatos::SetFolderChooser([&](const std::string&) { return destination; });
+  Click("BExportarDepart");
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Proceso terminado"});
+  EXPECT_TRUE(std::filesystem::exists(destination + "/asigdeprof.dbf"));
+}
+
+TEST_F(DepartmentTabTest, TheSelectedSubjectLinesGoToTheDepartmentChosen) {
+  OpenWithDepartment();
+  ClickTab(DataPage::TabAsig);
+  QAction* send = main_->Command("MEnviaraDepart");
+  EXPECT_FALSE(send->isEnabled()) << "nothing selected";
+
+  DataGrid* grid = FindNamed<DataGrid>(data_, "DBGridAsig");
+  dbase::Table& subjectLines = DataMod->TablaAsig;
+  std::vector<long long> ids;
+  for (int r = 0; r < 2; ++r) {
+    grid->SelectRecord(subjectLines.RowRecNo(r));
+    ids.push_back(subjectLines.RowData(r).Integer("ID"));
+  }
+  data_->UpdateSendCommand();
+  ASSERT_TRUE(send->isEnabled());
+
+  WhenShown<LookupDialog> choose([](LookupDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Buscar departamento");
+    QTest::keyClicks(dialog.SearchEdit(), "Cien");
+    dialog.accept();
+  });
+  send->trigger();
+  EXPECT_EQ(choose.Count(), 1);
+
+  // Each line sent is in a department line of "Ciencias".
+  const TimetableModel& model = Model();
+  for (const long long id : ids) {
+    const SubjectLineRecord& sent = model.SubjectLines[static_cast<std::size_t>(id)];
+    bool found = false;
+    for (int i = 0; i < model.DepartmentLineCount && !found; ++i) {
+      const DepartmentLineRecord& line = model.DepartmentLines[static_cast<std::size_t>(i)];
+      found = line.ID != NoEntry && FieldText(line.DEPART) == "Ciencias" && FieldText(line.ASIG) == FieldText(sent.ASIG) &&
+              FieldText(line.SESI) == FieldText(sent.SESI);
+    }
+    EXPECT_TRUE(found) << "line " << id;
+  }
+  EXPECT_TRUE(UnsavedEdits);
+  ClickTab(DataPage::TabDepart);
+  EXPECT_GT(Lines()->GridModel()->rowCount(), 0);
+  EXPECT_FALSE(send->isEnabled()) << "the department grid sends nothing";
+}
+
+}  // namespace
