@@ -126,7 +126,15 @@ TEST_F(CrossTableTabTest, TheAxisButtonsRefuseTheOtherAxisKindAndTheCellCommands
   Click(empty);
   ASSERT_TRUE(paste->isEnabled());
   paste->trigger();
-  EXPECT_TRUE(IsRealLine(data_->Pga.GetPgaCellLine(empty.Row, empty.Column)));
+  const int32_t pasted = data_->Pga.GetPgaCellLine(empty.Row, empty.Column);
+  EXPECT_TRUE(IsRealLine(pasted));
+  // The main window's delete acts on the cell too.
+  main_->UpdateActions();
+  QAction* erase = main_->Command("MBorrar");
+  ASSERT_TRUE(erase->isEnabled());
+  erase->trigger();
+  EXPECT_EQ(Line(pasted).ID, NoEntry);
+  EXPECT_EQ(data_->Pga.GetPgaCellLine(empty.Row, empty.Column), NoEntry);
   // Showing the page again puts teachers and groups back on the axes.
   ClickTab(DataPage::TabAsig);
   ClickTab(DataPage::TabPGA);
