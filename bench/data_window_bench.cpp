@@ -7,8 +7,10 @@
 // lines committed into the model, alone, as the page is left, and with
 // every other table; the preference summary over every line and over every
 // teacher; a keystroke in a quick-filter box to the filtered grid painted,
-// and a paste of 1,000 cut lines; the cross table of a thousand teachers
-// against a thousand groups shown, its map filled and a page scrolled.
+// and a paste of 1,000 cut lines; a move to the next subject line with the
+// preference editor shown (fed, its grids loaded, counted and painted); the
+// cross table of a thousand teachers against a thousand groups shown, its
+// map filled and a page scrolled.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
@@ -36,6 +38,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/key_resolution.h"
+#include "planning/preference_editor_form.h"
 #include "platform/file_system.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     DataWindowServices checks;
     SetDataEntryServices(&checks);
     SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    SetPreferenceEditorFactory([](QWidget* owner) { return new TFormPref(owner); });
     std::unique_ptr<TMainForm> main = TMainForm::Start();
     if (!main->ModelAllocated() || !ResetWorkTables()) return 1;
     BuildDataSet();
@@ -160,6 +164,27 @@ int main(int argc, char** argv) {
     const double summaryLines = summary("BPrefAsig");
     const double summaryTeachers = summary("BPrefProf");
 
+    // The next subject line with the editor beside it, then its three
+    // steps alone, each the mean of ten.
+    click(DataPage::TabAsig);
+    lines->setFocus();
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<TFormPref*>(window->FormPref());
+    const int lineBefore = editor->Slots.Line;
+    const double nextLine = Milliseconds([&] {
+      QTest::keyClick(lines, Qt::Key_Down);
+      static_cast<void>(editor->grab());
+    });
+    const auto mean = [](auto&& step) {
+      return Milliseconds([&] {
+               for (int i = 0; i < 10; ++i) step();
+             }) / 10;
+    };
+    const double fed = mean([&] { window->CargarPref(); });
+    const double loaded = mean([&] { editor->State().LoadGrids(); });
+    const double counted = mean([&] { static_cast<void>(editor->State().Recuento()); });
+    const bool editorFed =
+        !editor->isHidden() && !editor->Slots.Subject.Abbrev.empty() && editor->Slots.Line != lineBefore;
     // The cross table at the capacities: a thousand teachers against a
     // thousand groups.
     for (int i = kTeachers; i < TeacherCapacity; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
@@ -199,6 +224,12 @@ int main(int argc, char** argv) {
     std::printf("  1,000 cut lines pasted and shown:       %8.1f ms\n", pasted);
     std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
     std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
+    std::printf("  next line with the preference editor:   %8.1f ms\n", nextLine);
+    std::printf("    its feed / LoadGrids / Recuento:      %8.2f / %.2f / %.2f ms\n", fed, loaded, counted);
+    if (!editorFed) {
+      std::printf("the preference editor was not fed the line\n");
+      result = 1;
+    }
     std::printf("  cross table %d x %d shown by its tab\n"
                 "    (axes, cell map, first paint):        %8.1f ms\n", crossRows, crossColumns, crossShown);
     std::printf("  its cell map filled again:              %8.1f ms\n", crossFilled);
@@ -237,6 +268,7 @@ int main(int argc, char** argv) {
       main->grab().save(QString::fromLatin1(pngFolder) + QStringLiteral("/data-window-errors.png"));
     }
     main.reset();
+    SetPreferenceEditorFactory({});
     SetDataWorkspaceFactory({});
     SetDataEntryServices(nullptr);
   }

@@ -14,6 +14,8 @@
 #include "planning/add_group_form.h"
 #include "planning/add_rooms_form.h"
 #include "planning/add_teachers_form.h"
+#include "planning/preference_editor_form.h"
+#include "planning/preference_wizard_dialog.h"
 #include "planning/template_editor_form.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
@@ -83,6 +85,8 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormPermutar>(),
+      FormOf<TFormPref>(),
+      FormOf<TFormPrefAsist>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAsig>(),
       FormOf<TFormSelecAula>(),

@@ -9,6 +9,7 @@
 #include "exchange/rules/importers.h"
 #include "generation/change_window.h"
 #include "planning/planning_launchers.h"
+#include "planning/preference_editor_form.h"
 #include "platform/file_system.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/print_command.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   InstallSubjectTimetableCommand();
   // The add dialogs of the data window and the template editor.
   InstallPlanningLaunchers();
+  // The preference editor beside the data window's grids.
+  SetPreferenceEditorFactory([](QWidget* owner) { return new TFormPref(owner); });
   // "Importar horarios" and "&Exportar".
   SetImportWizard([](QWidget* owner) { return TFormAsistenteImportarDatos::Run(owner); });
   SetImporter([](ImporterKind kind) { return exchange::RunImporter(kind); });

@@ -270,7 +270,13 @@ void DataWindowCycle::PrepareLineView(::EntityTable kind) {
 }
 
 void DataWindowCycle::FormDeactivate() {
-  if (!FloatingSolutionWindowOpen()) GuardarPagina(page_);
+  if (!FloatingSolutionWindowOpen()) {
+    GuardarPagina(page_);
+    // The page stays on screen, but the pass has numbered the connection's
+    // lines by their place among all lines and left the whole table to be
+    // renumbered next: they are shown again numbered within the connection.
+    if (page_ == DataPage::TabConex) static_cast<void>(ShowConnectionLines());
+  }
   EntityRecords = nullptr;
 }
 
