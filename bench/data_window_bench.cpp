@@ -8,7 +8,9 @@
 // every other table; the preference summary over every line and over every
 // teacher; a keystroke in a quick-filter box to the filtered grid painted,
 // and a paste of 1,000 cut lines; a move to the next subject line with the
-// preference editor shown (fed, its grids loaded, counted and painted).
+// preference editor shown (fed, its grids loaded, counted and painted); the
+// cross table of a thousand teachers against a thousand groups shown, its
+// map filled and a page scrolled.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
@@ -181,6 +185,26 @@ int main(int argc, char** argv) {
     const double counted = mean([&] { static_cast<void>(editor->State().Recuento()); });
     const bool editorFed =
         !editor->isHidden() && !editor->Slots.Subject.Abbrev.empty() && editor->Slots.Line != lineBefore;
+    // The cross table at the capacities: a thousand teachers against a
+    // thousand groups.
+    for (int i = kTeachers; i < TeacherCapacity; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
+    for (int i = kGroups; i < GroupCapacity; ++i) AddGroup(Code('G', i), "1", "A");
+    window->CargarProf();
+    window->CargarGrup();
+    Model().Parameters.UseTeacherGroupRoomView = 1;
+    window->PonerTextos();
+    const double crossShown = Milliseconds([&] {
+      click(DataPage::TabPGA);
+      static_cast<void>(window->grab());
+    });
+    const double crossFilled = Milliseconds([&] { window->Pga.FillPgaCellMap(); });
+    QTableView* cross = window->OvcTablePGA();
+    const double crossScrolled = Milliseconds([&] {
+      cross->verticalScrollBar()->setValue(cross->verticalScrollBar()->value() + cross->verticalScrollBar()->pageStep());
+      static_cast<void>(window->grab());
+    });
+    const int crossRows = cross->model()->rowCount();
+    const int crossColumns = cross->model()->columnCount();
 
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
@@ -206,6 +230,10 @@ int main(int argc, char** argv) {
       std::printf("the preference editor was not fed the line\n");
       result = 1;
     }
+    std::printf("  cross table %d x %d shown by its tab\n"
+                "    (axes, cell map, first paint):        %8.1f ms\n", crossRows, crossColumns, crossShown);
+    std::printf("  its cell map filled again:              %8.1f ms\n", crossFilled);
+    std::printf("  scrolled a page down and painted:       %8.1f ms\n", crossScrolled);
     if (!titleOrdered) {
       std::printf("the title click did not order the lines\n");
       result = 1;

@@ -28,6 +28,7 @@
 #include "shell/find_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
+#include "shell/language_editor_dialog.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
 #include "shell/saved_states_form.h"
@@ -67,6 +68,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<FilterDialog>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormCambioIdioma2>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),

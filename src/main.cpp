@@ -16,6 +16,7 @@
 #include "reports/subject_timetable_dialog.h"
 #include "shell/application.h"
 #include "shell/hosted_windows.h"
+#include "shell/language_editor_dialog.h"
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/solution_window.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
                     [](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, MainForm->FileCommands()); });
   SetWindowLauncher("TFormExportarTemvoControl",
                     [](QWidget* owner, int) { (void)TFormExportarTemvoControl::Run(owner); });
+  // The language-text editor.
+  SetWindowLauncher("TFormCambioIdioma2", [](QWidget* owner, int) { TFormCambioIdioma2::Run(owner); });
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -75,6 +75,8 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildSubjectLinesTab();
   BuildDepartmentTab();
   BuildPreferenceSummaryTab();
+  BuildCrossTableTab();
+  WatchFocus();
   LimitTypedNumbers();
   ConnectGridHandlers();
   BuildPopupMenu();
@@ -231,18 +233,4 @@ void TMarcoDatos::HideUnusedLineColumns() {
       grid->SetColumnVisible(field, p.UseAlternativeRooms != 0);
     }
   }
-}
-
-void TMarcoDatos::PonerTextos() {
-  const GeneralParameters& p = Model().Parameters;
-  pageControl_->setTabVisible(pageControl_->indexOf(TabOf(DataPage::TabPGA)), p.UseTeacherGroupRoomView != 0);
-  pageControl_->setTabVisible(pageControl_->indexOf(TabOf(DataPage::TabAsigProf)), p.UseUndeterminedTeacher != 0);
-  HideUnusedLineColumns();
-  if (p.LockEntityNames != 0) {
-    // Names that other files rely on: none added or taken away here.
-    gridNomAsg_->SetAllowInsert(false);
-    gridNomAsg_->SetAllowDelete(false);
-    gridNomAsg_->SetFixedColumns(2);
-  }
-  ApplyEntityParameters();
 }

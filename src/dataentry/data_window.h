@@ -37,6 +37,7 @@
 class DataEdit;
 class DataGrid;
 class LookupEdit;
+class PgaTableModel;
 class PreferenceEditor;
 class QTableWidget;
 class TFormColorNomAsg;
@@ -47,6 +48,7 @@ class DataNavigator;
 class PageControl;
 class QButtonGroup;
 class QComboBox;
+class QLineEdit;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -54,6 +56,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QPoint;
+class QTableView;
 class QToolButton;
 
 class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
@@ -140,11 +144,22 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The page control's events (the user changes the page).
   void PageControlChanging(DataPage leaving) override;
   DataPage PageControlChange(DataPage entered) override;
+  // The focus comes into the workspace: the page's side panel and its show,
+  // the texts, the commands of the page; and leaves it: the find dialog
+  // hidden, the sessions to be reorganised after an edit.
+  void PageControlEnter();
+  void PageControlExit();
+  // The error list takes the focus only while it lists errors.
+  void ErrorListState();
   // The page became the current one (the user's or the program's doing).
   void TabShow(DataPage page);
-  // The general parameters that hide optional pages and columns, and lock
-  // the names of the subject names.
+  // The texts of the lists, the search dialogs, the grids' titles and the
+  // lines' field labels, looked up anew; the general parameters that hide
+  // optional pages and columns, and lock the names (captions.cpp).
   void PonerTextos() override;
+  // The label of a field of the subject lines (what the lists and the
+  // filter name it by); empty for a field without one.
+  QString LineFieldLabel(std::string_view field) const;
   // The line columns that a data set without alternative rooms or flexible
   // connections does not use, hidden.
   void HideUnusedLineColumns();
@@ -256,6 +271,39 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QTableWidget* SGResPref() const { return sgResPref_; }
   // What SGResPref shows, for its report: its hidden columns of no width.
   std::optional<StringGridView> PreferenceSummary() override;
+
+  // --- The cross table "Pr/Gr/As" (cross_table_tab.cpp); its cells and the
+  // model edits are Pga's (DataWindowCycle).
+  void TabPGAShow();
+  // The table laid out again for the kinds chosen.
+  void MontarTablaPGA();
+  // The panel shows the cell's line (an empty cell: its axes' entities);
+  // the cell commands follow; the preference editor shows the line.
+  void OvcTablePGAActiveCellChanged(int row, int column);
+  // The panel written into the cell's line; an empty cell with a third
+  // entity chosen gets a new line first.
+  void OvcTablePGADoneEdit(int row, int column);
+  void OtraLineaPGA(int row, int column);
+  // "&Otra Asig." and "&Nueva Asig." on the remembered cell.
+  void BOtraAsigClick();
+  void BNuevaAsigClick();
+  // "En Filas" and "En Columnas" (Tag 1 teachers, 2 groups, 3 subject
+  // names); the kind of the other axis is refused.
+  void BFilasPGAClick(int tag);
+  void BColumPGAClick(int tag);
+  // The press and release of the mouse on the table, at a point of its
+  // viewport: a line dragged to another cell.
+  void OvcTablePGAMouseDown(QPoint at);
+  void OvcTablePGAMouseUp(QPoint at);
+  // The commands of PopupMenu2 on the remembered cell.
+  void PgaCutLine();
+  void PgaCopyLine();
+  void PgaPasteLine();
+  void PgaDeleteLine();
+  QTableView* OvcTablePGA() const;
+  QMenu* PopupMenu2() const;
+  // What the table shows, for its report, once it was laid out.
+  std::optional<CrossTableView> CrossTable() override;
 
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.
@@ -417,7 +465,28 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // the focus.
   void LineGridEnter();
   void LineGridExit();
+  // The focus into an entity page's edit panel: no filter there, and the
+  // page's tables made the window's when no grid is.
+  void Draw3D1Enter();
+  // The handlers that follow the focus (the edit panels, the cross table's
+  // panel).
+  void WatchFocus();
   void BuildPreferenceSummaryTab();
+  void BuildCrossTableTab();
+  void ShowPgaTable();
+  // A cell command of the cross table on the remembered cell: the data set
+  // edited when it changed a line, the cell shown again.
+  void PgaCellCommand(bool (PgaCrossTable::*command)(int, int));
+  // The cut, copy, paste and delete commands after the remembered cell.
+  void PgaCommandStates();
+  // A panel editor took or lost the focus.
+  void EditValoresPGAEnter();
+  void EditValoresPGAExit(QWidget* editor);
+  // What the panel holds; nothing after the message for a character the
+  // data set cannot keep.
+  std::optional<std::string> PgaThirdSelectorText() const;
+  std::optional<PgaPanelValues> PgaPanel() const;
+  PgaCell PgaCellAt(QPoint at) const;
 
   QSplitter* splitErrores_ = nullptr;
   PageControl* pageControl_ = nullptr;
@@ -469,6 +538,38 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The summary's pattern boxes (subject, group, teacher, room) and grid.
   std::array<LookupEdit*, 4> summaryPatterns_{};
   QTableWidget* sgResPref_ = nullptr;
+  // The cross table and its panel.
+  QTableView* ovcTablePGA_ = nullptr;
+  PgaTableModel* pgaModel_ = nullptr;
+  QMenu* popupMenu2_ = nullptr;
+  QButtonGroup* pgaRows_ = nullptr;
+  QButtonGroup* pgaColumns_ = nullptr;
+  LookupEdit* pgaSubject_ = nullptr;
+  LookupEdit* pgaTeacher_ = nullptr;
+  LookupEdit* pgaGroup_ = nullptr;
+  LookupEdit* pgaRoom_ = nullptr;
+  LookupEdit* pgaActivity_ = nullptr;
+  QLineEdit* pgaStudents_ = nullptr;
+  QLineEdit* pgaHours_ = nullptr;
+  QLineEdit* pgaSessions_ = nullptr;
+  QLineEdit* pgaBuilding_ = nullptr;
+  QComboBox* pgaType_ = nullptr;
+  QLineEdit* pgaConnection_ = nullptr;
+  QLineEdit* pgaFlexible_ = nullptr;
+  QComboBox* pgaLevel_ = nullptr;
+  QLineEdit* pgaConnected_ = nullptr;
+  std::vector<QWidget*> pgaEditors_;
+  std::map<std::string, QString, std::less<>> lineFieldLabels_;
+  // The third entity chosen for a new line of an empty cell.
+  std::string pgaEditBuffer_;
+  // A panel editor had the focus: the next release on the table only ends
+  // this, and no press starts a drag meanwhile.
+  bool pgaPanelEditing_ = false;
+  bool pgaDragging_ = false;
+  PgaCell pgaDragStart_;
+  bool pgaLayingOut_ = false;
+  bool pgaFilling_ = false;
+  bool pgaTableLaid_ = false;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   QPointer<TFormBuscar> formBuscar_;
   QMenu* popupMenu1_ = nullptr;

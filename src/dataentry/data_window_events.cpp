@@ -58,27 +58,17 @@ void TMarcoDatos::FormActivate() {
   EntityRecords = &Model().Teachers;
   if (!CaptionsApplied) {
     TranslateForm(*this);
-    PonerTextos();
     CaptionsApplied = true;
     if (MainForm) MainForm->ApplyMainFont();
   }
-  // The pages of the lines refresh what they show; the others (the comment
-  // being typed among them) stay as they are.
-  switch (Page()) {
-    case DataPage::TabProfes:
-    case DataPage::TabGrupos:
-    case DataPage::TabAulas:
-    case DataPage::TabAsig: TabShow(Page()); break;
-    // The side panel of the page comes back (a solution window had the
-    // side panel).
-    default: ShowSidePanel(Page()); break;
-  }
+  PageControlEnter();
   LayoutErrorsPanel();
   if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
 }
 
 void TMarcoDatos::FormDeactivate() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::FormDeactivate(); }));
+  PageControlExit();
 }
 
 void TMarcoDatos::showEvent(QShowEvent* event) {
@@ -175,9 +165,8 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
     case DataPage::TabPGA:
-      // The cross table's commands are its own, still to come.
-      ActiveGrid = nullptr;
       ActualizarMenus();
+      TabPGAShow();
       break;
     case DataPage::TabResPref:
       ActualizarMenus();
@@ -238,6 +227,7 @@ void TMarcoDatos::LayoutErrorsPanel() {
 
 void TMarcoDatos::RepaintErrors() {
   gridErrores_->viewport()->update();
+  ErrorListState();
   // The generation commands follow the error list.
   if (MainForm) MainForm->UpdateActions();
 }

@@ -113,6 +113,8 @@ void TMarcoDatos::ActualizarMenus() {
 // --- Rows through the clipboard table -------------------------------------------------
 
 void TMarcoDatos::CutRows() {
+  // The cross table cuts the line of its cell.
+  if (Page() == DataPage::TabPGA) return PgaCutLine();
   if (!ActiveGrid) return;
   if (!ActiveDataSet || !ActiveDataSet->Active() || ActiveDataSet->IsEmpty()) {
     ActualizarMenus();
@@ -129,6 +131,7 @@ void TMarcoDatos::CutRows() {
 }
 
 void TMarcoDatos::CopyRows() {
+  if (Page() == DataPage::TabPGA) return PgaCopyLine();
   if (!ActiveGrid || !ActiveDataSet || !ActiveDataSet->Active()) return;
   if (!RunTableWork([&] { CopyRowsToDeposito(ActiveGrid->SelectedList(), false); })) return;
   SetCommand("MPegar", true);
@@ -136,6 +139,7 @@ void TMarcoDatos::CopyRows() {
 }
 
 void TMarcoDatos::PasteRows() {
+  if (Page() == DataPage::TabPGA) return PgaPasteLine();
   // Rows of another table (another layout) are not pasted.
   if (!ActiveGrid || !DepositoFits()) return;
   int pasted = 0;
@@ -145,6 +149,7 @@ void TMarcoDatos::PasteRows() {
 }
 
 void TMarcoDatos::DeleteRows() {
+  if (Page() == DataPage::TabPGA) return PgaDeleteLine();
   if (!ActiveGrid) return;
   if (!ActiveDataSet || !ActiveDataSet->Active() || ActiveDataSet->IsEmpty()) {
     ActualizarMenus();
@@ -241,7 +246,9 @@ void TMarcoDatos::FilterLines() {
   dialog->setWindowTitle(platform::ToQString(MessageText(SFiltrarAsig)));
   std::vector<std::pair<std::string, QString>> fields;
   for (const dbase::FieldDef& field : ActiveDataSet->Fields()) {
-    QString title = gridAsig_->ColumnTitle(field.name);
+    // The fields by their labels, as the lists name them.
+    QString title = LineFieldLabel(field.name);
+    if (title.isEmpty()) title = gridAsig_->ColumnTitle(field.name);
     if (title.isEmpty()) title = platform::ToQString(field.name);
     fields.emplace_back(field.name, title.replace(QLatin1Char('~'), QLatin1Char(' ')));
   }

@@ -962,3 +962,9 @@ void TDataMod::TablaAsigCurPlBeforePost(dbase::Table& sender) {
 }
 
 void TDataMod::TablaNivCurPlBeforeDelete(dbase::Table&) {}
+
+namespace storage {
+
+void DropSessionsOfLine(int line) { DropLineSessions(line); }
+
+}  // namespace storage

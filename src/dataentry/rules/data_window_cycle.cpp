@@ -367,6 +367,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
     case DataPage::TabAulas: FinishLinePage(&d.TablaAula, 5, false, "Aula"); break;
     case DataPage::TabConex: FinishLinePage(nullptr, 6, false, ""); break;
     case DataPage::TabPGA:
+      pgaLinesPending_ = false;
       CargarAsig();
       ActiveDataSet = &d.TablaAsig;
       OrderTableBy(d.TablaAsig, GridSortFields[2]);

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "dataentry/rules/cross_table.h"
 #include "dataentry/rules/data_window_tables.h"
 #include "dataentry/rules/department_exchange.h"
 #include "dataentry/rules/department_lines.h"
@@ -393,6 +394,24 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // whatever order the groups are shown in; false when there is none.
   bool GroupLevelCourse(std::string_view group, std::string& level, std::string& course) const;
 
+  // --- The cross table of "Pr/Gr/As" (cross_table_page.cpp). It edits the
+  // model's lines directly; asig.dbf follows before anything reads it.
+  PgaCrossTable Pga{::Model()};
+  // The page is shown: teachers on the rows, groups on the columns, the
+  // axes taken from the tables of the teachers, groups and subject names in
+  // their order, the map filled.
+  void TabPGAShow();
+  // The map filled again for the kinds chosen (the keys of lines edited
+  // here resolved first, so that every line lands in its cell).
+  void MontarTablaPGA();
+  // A line was made, moved, cut, pasted, deleted or written from the
+  // panel: the data set is edited, and asig.dbf is filled from the model
+  // before the next commit, save or check reads it.
+  void PgaLinesEdited();
+  // asig.dbf filled from the model when the cross table edited lines since
+  // it was last filled.
+  void TakePgaLines();
+
   // The tables the user types rows into.
   enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects, DepartmentLines };
 
@@ -549,6 +568,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
     std::string Values;
   };
   std::vector<EditStart> editStarts_;
+  // The cross table changed lines that asig.dbf does not hold yet.
+  bool pgaLinesPending_ = false;
 
   // The clipboard table, made on the first command that needs it.
   std::unique_ptr<dbase::Table> deposito_;
