@@ -6,13 +6,21 @@
 // title (which stores them again in the new order and checks them), and the
 // lines committed into the model, alone, as the page is left, and with
 // every other table; the preference summary over every line and over every
-// teacher.
+// teacher; a keystroke in a quick-filter box to the filtered grid painted,
+// and a paste of 1,000 cut lines; a move to the next subject line with the
+// preference editor shown (fed, its grids loaded, counted and painted); the
+// cross table of a thousand teachers against a thousand groups shown, its
+// map filled and a page scrolled.
 // Fixed seed; prints the milliseconds of each phase (showing and ordering
 // include painting the screen).
 //   data-window-bench [--png FOLDER]   also writes the pages as PNG files
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
@@ -30,6 +38,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/key_resolution.h"
+#include "planning/preference_editor_form.h"
 #include "platform/file_system.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
@@ -54,6 +63,7 @@ int main(int argc, char** argv) {
     DataWindowServices checks;
     SetDataEntryServices(&checks);
     SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    SetPreferenceEditorFactory([](QWidget* owner) { return new TFormPref(owner); });
     std::unique_ptr<TMainForm> main = TMainForm::Start();
     if (!main->ModelAllocated() || !ResetWorkTables()) return 1;
     BuildDataSet();
@@ -113,6 +123,35 @@ int main(int argc, char** argv) {
       static_cast<void>(window->grab());
     });
 
+    // A quick filter: the Enter that ends what was typed into the subject
+    // box, to the filtered grid painted; then the filter taken away.
+    click(DataPage::TabAsig);
+    auto* subjects = window->findChild<QComboBox*>("CBAsigFiltro");
+    subjects->lineEdit()->setFocus();
+    QTest::keyClicks(subjects->lineEdit(), QStringLiteral("S17"));
+    const double quickFiltered = Milliseconds([&] {
+      QTest::keyClick(subjects->lineEdit(), Qt::Key_Return);
+      static_cast<void>(window->grab());
+    });
+    const int filteredRows = lines->GridModel()->rowCount();
+    subjects->lineEdit()->clear();
+    QTest::keyClick(subjects->lineEdit(), Qt::Key_Return);
+    const int linesBefore = Model().SubjectLineCount;
+    const int rowsBefore = lines->GridModel()->rowCount();
+
+    // 1,000 lines cut (the model holds no more than 10,000), then pasted
+    // beside a line in the middle, painted.
+    dbase::Table& asig = window->Data().TablaAsig;
+    lines->UnselectAll();
+    for (int r = 0; r < 1000; ++r) lines->SelectRecord(asig.RowRecNo(r));
+    window->CutRows();
+    const int cutRows = lines->GridModel()->rowCount();
+    asig.MoveBy(4000 - asig.Row());
+    const double pasted = Milliseconds([&] {
+      window->PasteRows();
+      static_cast<void>(window->grab());
+    });
+
     // The preference summary over every subject line and every teacher, as
     // its buttons count them.
     click(DataPage::TabResPref);
@@ -124,6 +163,48 @@ int main(int argc, char** argv) {
     };
     const double summaryLines = summary("BPrefAsig");
     const double summaryTeachers = summary("BPrefProf");
+
+    // The next subject line with the editor beside it, then its three
+    // steps alone, each the mean of ten.
+    click(DataPage::TabAsig);
+    lines->setFocus();
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<TFormPref*>(window->FormPref());
+    const int lineBefore = editor->Slots.Line;
+    const double nextLine = Milliseconds([&] {
+      QTest::keyClick(lines, Qt::Key_Down);
+      static_cast<void>(editor->grab());
+    });
+    const auto mean = [](auto&& step) {
+      return Milliseconds([&] {
+               for (int i = 0; i < 10; ++i) step();
+             }) / 10;
+    };
+    const double fed = mean([&] { window->CargarPref(); });
+    const double loaded = mean([&] { editor->State().LoadGrids(); });
+    const double counted = mean([&] { static_cast<void>(editor->State().Recuento()); });
+    const bool editorFed =
+        !editor->isHidden() && !editor->Slots.Subject.Abbrev.empty() && editor->Slots.Line != lineBefore;
+    // The cross table at the capacities: a thousand teachers against a
+    // thousand groups.
+    for (int i = kTeachers; i < TeacherCapacity; ++i) AddEntity(EntityTable::Teachers, Code('T', i));
+    for (int i = kGroups; i < GroupCapacity; ++i) AddGroup(Code('G', i), "1", "A");
+    window->CargarProf();
+    window->CargarGrup();
+    Model().Parameters.UseTeacherGroupRoomView = 1;
+    window->PonerTextos();
+    const double crossShown = Milliseconds([&] {
+      click(DataPage::TabPGA);
+      static_cast<void>(window->grab());
+    });
+    const double crossFilled = Milliseconds([&] { window->Pga.FillPgaCellMap(); });
+    QTableView* cross = window->OvcTablePGA();
+    const double crossScrolled = Milliseconds([&] {
+      cross->verticalScrollBar()->setValue(cross->verticalScrollBar()->value() + cross->verticalScrollBar()->pageStep());
+      static_cast<void>(window->grab());
+    });
+    const int crossRows = cross->model()->rowCount();
+    const int crossColumns = cross->model()->columnCount();
 
     std::printf("data window over %d subject lines (%d groups, %d teachers, %d rooms)\n", Model().SubjectLineCount,
                 kGroups, kTeachers, kRooms);
@@ -139,15 +220,35 @@ int main(int argc, char** argv) {
     std::printf("  every table committed:                  %8.1f ms\n", everything);
     std::printf("  teachers page shown with its lines:     %8.1f ms\n", teachersShown);
     std::printf("  next teacher and its lines shown:       %8.1f ms\n", nextTeacher);
+    std::printf("  quick filter (Enter) to the grid shown: %8.1f ms (%d lines)\n", quickFiltered, filteredRows);
+    std::printf("  1,000 cut lines pasted and shown:       %8.1f ms\n", pasted);
     std::printf("  preference summary of every line:       %8.1f ms\n", summaryLines);
     std::printf("  preference summary of every teacher:    %8.1f ms\n", summaryTeachers);
+    std::printf("  next line with the preference editor:   %8.1f ms\n", nextLine);
+    std::printf("    its feed / LoadGrids / Recuento:      %8.2f / %.2f / %.2f ms\n", fed, loaded, counted);
+    if (!editorFed) {
+      std::printf("the preference editor was not fed the line\n");
+      result = 1;
+    }
+    std::printf("  cross table %d x %d shown by its tab\n"
+                "    (axes, cell map, first paint):        %8.1f ms\n", crossRows, crossColumns, crossShown);
+    std::printf("  its cell map filled again:              %8.1f ms\n", crossFilled);
+    std::printf("  scrolled a page down and painted:       %8.1f ms\n", crossScrolled);
     if (!titleOrdered) {
       std::printf("the title click did not order the lines\n");
       result = 1;
     }
-    if (Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
-      std::printf("lines lost: %d in the model, %d in the grid\n", Model().SubjectLineCount,
-                  lines->GridModel()->rowCount());
+    if (linesBefore != kLines || rowsBefore != kLines) {
+      std::printf("lines lost: %d in the model, %d in the grid\n", linesBefore, rowsBefore);
+      result = 1;
+    }
+    if (filteredRows <= 0 || filteredRows >= kLines) {
+      std::printf("the quick filter did not filter: %d lines\n", filteredRows);
+      result = 1;
+    }
+    if (cutRows != kLines - 1000 || Model().SubjectLineCount != kLines || lines->GridModel()->rowCount() != kLines) {
+      std::printf("the cut and paste did not bring back 1,000 lines: %d cut, %d in the model, %d in the grid\n",
+                  kLines - cutRows, Model().SubjectLineCount, lines->GridModel()->rowCount());
       result = 1;
     }
 
@@ -167,6 +268,7 @@ int main(int argc, char** argv) {
       main->grab().save(QString::fromLatin1(pngFolder) + QStringLiteral("/data-window-errors.png"));
     }
     main.reset();
+    SetPreferenceEditorFactory({});
     SetDataWorkspaceFactory({});
     SetDataEntryServices(nullptr);
   }

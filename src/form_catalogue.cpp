@@ -14,6 +14,8 @@
 #include "planning/add_group_form.h"
 #include "planning/add_rooms_form.h"
 #include "planning/add_teachers_form.h"
+#include "planning/preference_editor_form.h"
+#include "planning/preference_wizard_dialog.h"
 #include "planning/template_editor_form.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
@@ -26,6 +28,7 @@
 #include "shell/find_dialog.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/header_texts_dialog.h"
+#include "shell/language_editor_dialog.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
 #include "shell/saved_states_form.h"
@@ -38,6 +41,7 @@
 #include "solution/session_search_dialog.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
+#include "widgets/filter_dialog.h"
 
 namespace {
 
@@ -61,8 +65,10 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormAsistenteGenerar>(),
       FormOf<TFormAsistenteImportarDatos>(),
       FormOf<TFormBuscar>(),
+      FormOf<FilterDialog>(),
       FormOf<TFormBuscarSesion>(),
       FormOf<TFormCambioIdioma>(),
+      FormOf<TFormCambioIdioma2>(),
       FormOf<TFormColor>(),
       [] { return std::unique_ptr<QWidget>(new TFormConfGenAv2(nullptr, nullptr)); },
       FormOf<TFormConfCelda>(),
@@ -79,6 +85,8 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormNube>(),
       FormOf<TFormParaGen>(),
       FormOf<TFormPermutar>(),
+      FormOf<TFormPref>(),
+      FormOf<TFormPrefAsist>(),
       FormOf<TFormRespaldo>(),
       FormOf<TFormSelecAsig>(),
       FormOf<TFormSelecAula>(),

@@ -9,12 +9,14 @@
 #include "exchange/rules/importers.h"
 #include "generation/change_window.h"
 #include "planning/planning_launchers.h"
+#include "planning/preference_editor_form.h"
 #include "platform/file_system.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/print_command.h"
 #include "reports/subject_timetable_dialog.h"
 #include "shell/application.h"
 #include "shell/hosted_windows.h"
+#include "shell/language_editor_dialog.h"
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/solution_window.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
   InstallSubjectTimetableCommand();
   // The add dialogs of the data window and the template editor.
   InstallPlanningLaunchers();
+  // The preference editor beside the data window's grids.
+  SetPreferenceEditorFactory([](QWidget* owner) { return new TFormPref(owner); });
   // "Importar horarios" and "&Exportar".
   SetImportWizard([](QWidget* owner) { return TFormAsistenteImportarDatos::Run(owner); });
   SetImporter([](ImporterKind kind) { return exchange::RunImporter(kind); });
@@ -62,6 +66,8 @@ int main(int argc, char** argv) {
                     [](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, MainForm->FileCommands()); });
   SetWindowLauncher("TFormExportarTemvoControl",
                     [](QWidget* owner, int) { (void)TFormExportarTemvoControl::Run(owner); });
+  // The language-text editor.
+  SetWindowLauncher("TFormCambioIdioma2", [](QWidget* owner, int) { TFormCambioIdioma2::Run(owner); });
   const int result = RunApplication(app);
   SetRoomChooser(nullptr);
   SetDataEntryServices(nullptr);

@@ -60,6 +60,7 @@ void TMarcoDatos::TabComentShow() {
   ActiveDataSet = nullptr;
   EntityTable = nullptr;
   ActiveGrid = nullptr;
+  ActualizarMenus();
   HideSidePanels();
   // Nothing on this page prints (the print command knows it from the page
   // shown); the next page change gives the font boxes back.

@@ -73,6 +73,7 @@ void TMarcoDatos::TabConexShow() {
     EntityTable = &Data().TablaConex;
     return;
   }
+  ActualizarMenus();
   // The other side panels give way, and the arrangements start again from
   // the first.
   HideSidePanels(FormDistriConex());

@@ -75,8 +75,11 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildSubjectLinesTab();
   BuildDepartmentTab();
   BuildPreferenceSummaryTab();
+  BuildCrossTableTab();
+  WatchFocus();
   LimitTypedNumbers();
   ConnectGridHandlers();
+  BuildPopupMenu();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
   ListenToTables();
   ApplyEntityParameters();
@@ -230,18 +233,4 @@ void TMarcoDatos::HideUnusedLineColumns() {
       grid->SetColumnVisible(field, p.UseAlternativeRooms != 0);
     }
   }
-}
-
-void TMarcoDatos::PonerTextos() {
-  const GeneralParameters& p = Model().Parameters;
-  pageControl_->setTabVisible(pageControl_->indexOf(TabOf(DataPage::TabPGA)), p.UseTeacherGroupRoomView != 0);
-  pageControl_->setTabVisible(pageControl_->indexOf(TabOf(DataPage::TabAsigProf)), p.UseUndeterminedTeacher != 0);
-  HideUnusedLineColumns();
-  if (p.LockEntityNames != 0) {
-    // Names that other files rely on: none added or taken away here.
-    gridNomAsg_->SetAllowInsert(false);
-    gridNomAsg_->SetAllowDelete(false);
-    gridNomAsg_->SetFixedColumns(2);
-  }
-  ApplyEntityParameters();
 }

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,12 +30,14 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "shell/find_dialog.h"
 #include "shell/hosted_windows.h"
+#include "widgets/data_grid_model.h"
 #include "widgets/form_base.h"
 #include "widgets/typed_text.h"
 
 class DataEdit;
 class DataGrid;
 class LookupEdit;
+class PgaTableModel;
 class PreferenceEditor;
 class QTableWidget;
 class TFormColorNomAsg;
@@ -45,12 +48,17 @@ class DataNavigator;
 class PageControl;
 class QButtonGroup;
 class QComboBox;
+class QLineEdit;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QPoint;
+class QTableView;
+class QToolButton;
 
 class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public DataWindowCycle {
  public:
@@ -76,6 +84,49 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // window as its owner), captioned after the current column.
   void MBuscarClick() override;
 
+  // --- The edit commands (edit_commands.cpp): the pop-up menu PopupMenu1
+  // of every data grid, whose items are the main window's commands, so
+  // that each command has one state on the pop-up, the menu and the tool
+  // button.
+  void MCortarClick() override { CutRows(); }
+  void MCopiarClick() override { CopyRows(); }
+  void MPegarClick() override { PasteRows(); }
+  void MBorrarClick() override { DeleteRows(); }
+  void MInsertarClick() override { InsertLine(); }
+  void MSuprimirLineaClick() override;
+  void MRecuperarLineaClick() override { RecoverLine(); }
+  void MDuplicarLineaClick() override;
+  void MFiltroClick() override { FilterLines(); }
+  void MReplicarLineaProfesClick() { ReplicateLine(1); }
+  void MReplicarLineaGruposClick() { ReplicateLine(2); }
+  // The selected rows of the page's grid into the clipboard table, and out
+  // of their table (cut); then the paste is offered.
+  void CutRows();
+  void CopyRows();
+  // The clipboard's rows beside the current row, each in a record of its
+  // own; nothing when the clipboard holds rows of another table.
+  void PasteRows();
+  // The selected rows deleted.
+  void DeleteRows();
+  // A new row beside the current one.
+  void InsertLine();
+  // The current row into the clipboard table and deleted; with `ask` a
+  // subject name in use only after the user agrees. False when nothing was
+  // deleted.
+  bool DeleteLine(int ask);
+  // The row last deleted brought back beside the current row, as a new
+  // record each time.
+  void RecoverLine();
+  // A copy of the current line for every other teacher (1) or group (2).
+  void ReplicateLine(int mode);
+  // The filter dialog of the subject lines, then "Filtro activado" or
+  // "Filtro desactivado".
+  void FilterLines();
+  // Every edit command disabled; the pages enable what they offer.
+  void ActualizarMenus();
+  QMenu* PopupMenu1() const { return popupMenu1_; }
+  QToolButton* DBGridAsigIButton() const { return dbGridAsigIButton_; }
+
   // --- Pages and components.
   QWidget* TabOf(DataPage page) const { return tabs_[static_cast<std::size_t>(page)]; }
   PageControl* Pages() const { return pageControl_; }
@@ -93,11 +144,22 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The page control's events (the user changes the page).
   void PageControlChanging(DataPage leaving) override;
   DataPage PageControlChange(DataPage entered) override;
+  // The focus comes into the workspace: the page's side panel and its show,
+  // the texts, the commands of the page; and leaves it: the find dialog
+  // hidden, the sessions to be reorganised after an edit.
+  void PageControlEnter();
+  void PageControlExit();
+  // The error list takes the focus only while it lists errors.
+  void ErrorListState();
   // The page became the current one (the user's or the program's doing).
   void TabShow(DataPage page);
-  // The general parameters that hide optional pages and columns, and lock
-  // the names of the subject names.
+  // The texts of the lists, the search dialogs, the grids' titles and the
+  // lines' field labels, looked up anew; the general parameters that hide
+  // optional pages and columns, and lock the names (captions.cpp).
   void PonerTextos() override;
+  // The label of a field of the subject lines (what the lists and the
+  // filter name it by); empty for a field without one.
+  QString LineFieldLabel(std::string_view field) const;
   // The line columns that a data set without alternative rooms or flexible
   // connections does not use, hidden.
   void HideUnusedLineColumns();
@@ -124,8 +186,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
                             QColor& background, QColor& text) const;
   // The find dialog's caption names the current column of the page's grid.
   void UpdateSearchCaption();
-  // The current cell moved: the find dialog's caption, and the preference
-  // editor follows the current line (its room the AULA column chosen).
+  // The current cell moved: the find dialog's caption, the preference
+  // editor follows the current line (its room the AULA column chosen), and
+  // the lines' cell rules apply.
   void DBGridCellChanged(const DataGrid& grid);
   // The find dialog, once made.
   TFormBuscar* FormBuscar() const { return formBuscar_; }
@@ -209,6 +272,39 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // What SGResPref shows, for its report: its hidden columns of no width.
   std::optional<StringGridView> PreferenceSummary() override;
 
+  // --- The cross table "Pr/Gr/As" (cross_table_tab.cpp); its cells and the
+  // model edits are Pga's (DataWindowCycle).
+  void TabPGAShow();
+  // The table laid out again for the kinds chosen.
+  void MontarTablaPGA();
+  // The panel shows the cell's line (an empty cell: its axes' entities);
+  // the cell commands follow; the preference editor shows the line.
+  void OvcTablePGAActiveCellChanged(int row, int column);
+  // The panel written into the cell's line; an empty cell with a third
+  // entity chosen gets a new line first.
+  void OvcTablePGADoneEdit(int row, int column);
+  void OtraLineaPGA(int row, int column);
+  // "&Otra Asig." and "&Nueva Asig." on the remembered cell.
+  void BOtraAsigClick();
+  void BNuevaAsigClick();
+  // "En Filas" and "En Columnas" (Tag 1 teachers, 2 groups, 3 subject
+  // names); the kind of the other axis is refused.
+  void BFilasPGAClick(int tag);
+  void BColumPGAClick(int tag);
+  // The press and release of the mouse on the table, at a point of its
+  // viewport: a line dragged to another cell.
+  void OvcTablePGAMouseDown(QPoint at);
+  void OvcTablePGAMouseUp(QPoint at);
+  // The commands of PopupMenu2 on the remembered cell.
+  void PgaCutLine();
+  void PgaCopyLine();
+  void PgaPasteLine();
+  void PgaDeleteLine();
+  QTableView* OvcTablePGA() const;
+  QMenu* PopupMenu2() const;
+  // What the table shows, for its report, once it was laid out.
+  std::optional<CrossTableView> CrossTable() override;
+
   // --- The error list (error_list.cpp): a double click opens the page, the
   // row and the column of the faulty record.
   void gridErroresDblClick();
@@ -232,6 +328,20 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes' texts taken and applied.
   void CBFiltroChange();
   QFrame* Draw3D8() const { return draw3D8_; }
+  // The subject lookup of a line (wwDBLookupComboDlgNomAsg) entered: with
+  // the converters' catalogue (MatIB.dbf) in the exchange folder, the
+  // catalogue's subjects of the level and course of the line's group, else
+  // the names that are activities; "Todo" and "Niv<-->NivCur" only with a
+  // group.
+  void wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup);
+  // "Todo": every row of the list.
+  void wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup);
+  // "Niv<-->NivCur": the subjects of the level for any course or for this
+  // one, then of exactly this course, and so on.
+  void wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup);
+  // The subject lookup of a department line: the catalogue's subjects of
+  // the line's level and course.
+  void wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup);
   void LinesChecked(bool lineErrors) override;
 
  protected:
@@ -259,6 +369,14 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
  private:
   void BuildComponents();
   void BuildGrids();
+  void BuildPopupMenu();
+  // The items of the pop-up menu that are not the main window's, after the
+  // commands' states.
+  void PopupMenu1Popup();
+  // A command's state, on the pop-up, the main menu and the tool button.
+  void SetCommand(const char* name, bool available);
+  // The filter dialog's button and the quick-filter bar after the criteria.
+  void ShowFilterState();
   // The handlers every page's grid shares hung on its events.
   void ConnectGridHandlers();
   // Cut, copy, delete and "send to the departments" follow whether rows
@@ -284,6 +402,14 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The quick-filter boxes show QuickFilter, with the values to choose.
   void ShowQuickFilter(bool refill);
   void ShowQuickFilterBar();
+  // The subject lookup lists `table` (the names or the catalogue).
+  void ListSubjectsFrom(DataLookup& lookup, dbase::Table* table);
+  // With the catalogue in the exchange folder the lookup lists the names,
+  // whole; true when the catalogue, open and not empty, can be offered.
+  bool CatalogueReady(DataLookup& lookup);
+  // The catalogue's subjects of the level and course, or without them the
+  // names that are activities.
+  void OfferSubjectsOf(DataLookup& lookup, const std::string& level, const std::string& course);
   DataGrid* AddLineGrid(QWidget* page, const char* name, bool entityTitles);
   void FormCreate(bool afterImport);
   DataPage PageOf(const QWidget* tab) const;
@@ -339,7 +465,28 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // the focus.
   void LineGridEnter();
   void LineGridExit();
+  // The focus into an entity page's edit panel: no filter there, and the
+  // page's tables made the window's when no grid is.
+  void Draw3D1Enter();
+  // The handlers that follow the focus (the edit panels, the cross table's
+  // panel).
+  void WatchFocus();
   void BuildPreferenceSummaryTab();
+  void BuildCrossTableTab();
+  void ShowPgaTable();
+  // A cell command of the cross table on the remembered cell: the data set
+  // edited when it changed a line, the cell shown again.
+  void PgaCellCommand(bool (PgaCrossTable::*command)(int, int));
+  // The cut, copy, paste and delete commands after the remembered cell.
+  void PgaCommandStates();
+  // A panel editor took or lost the focus.
+  void EditValoresPGAEnter();
+  void EditValoresPGAExit(QWidget* editor);
+  // What the panel holds; nothing after the message for a character the
+  // data set cannot keep.
+  std::optional<std::string> PgaThirdSelectorText() const;
+  std::optional<PgaPanelValues> PgaPanel() const;
+  PgaCell PgaCellAt(QPoint at) const;
 
   QSplitter* splitErrores_ = nullptr;
   PageControl* pageControl_ = nullptr;
@@ -357,6 +504,13 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // CBAsigFiltro, CBGrupFiltro, CBProfFiltro, CBAulaFiltro, CBConexFiltro.
   std::array<QComboBox*, 5> cbFiltro_{};
   DataLookup* nomActivLookup_ = nullptr;
+  // The group, level and course the subject lookup offers the subjects of.
+  std::string lookupGroup_;
+  std::string lookupLevel_;
+  std::string lookupCourse_;
+  // The designed list columns of a subject lookup while it lists the
+  // catalogue.
+  std::map<const DataLookup*, std::vector<DataGridColumn>> namesColumns_;
   QLabel* comentarios_ = nullptr;
   QPlainTextEdit* memoComent_ = nullptr;
   std::array<EntityPanel, 3> entityPanels_{};
@@ -384,8 +538,43 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // The summary's pattern boxes (subject, group, teacher, room) and grid.
   std::array<LookupEdit*, 4> summaryPatterns_{};
   QTableWidget* sgResPref_ = nullptr;
+  // The cross table and its panel.
+  QTableView* ovcTablePGA_ = nullptr;
+  PgaTableModel* pgaModel_ = nullptr;
+  QMenu* popupMenu2_ = nullptr;
+  QButtonGroup* pgaRows_ = nullptr;
+  QButtonGroup* pgaColumns_ = nullptr;
+  LookupEdit* pgaSubject_ = nullptr;
+  LookupEdit* pgaTeacher_ = nullptr;
+  LookupEdit* pgaGroup_ = nullptr;
+  LookupEdit* pgaRoom_ = nullptr;
+  LookupEdit* pgaActivity_ = nullptr;
+  QLineEdit* pgaStudents_ = nullptr;
+  QLineEdit* pgaHours_ = nullptr;
+  QLineEdit* pgaSessions_ = nullptr;
+  QLineEdit* pgaBuilding_ = nullptr;
+  QComboBox* pgaType_ = nullptr;
+  QLineEdit* pgaConnection_ = nullptr;
+  QLineEdit* pgaFlexible_ = nullptr;
+  QComboBox* pgaLevel_ = nullptr;
+  QLineEdit* pgaConnected_ = nullptr;
+  std::vector<QWidget*> pgaEditors_;
+  std::map<std::string, QString, std::less<>> lineFieldLabels_;
+  // The third entity chosen for a new line of an empty cell.
+  std::string pgaEditBuffer_;
+  // A panel editor had the focus: the next release on the table only ends
+  // this, and no press starts a drag meanwhile.
+  bool pgaPanelEditing_ = false;
+  bool pgaDragging_ = false;
+  PgaCell pgaDragStart_;
+  bool pgaLayingOut_ = false;
+  bool pgaFilling_ = false;
+  bool pgaTableLaid_ = false;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   QPointer<TFormBuscar> formBuscar_;
+  QMenu* popupMenu1_ = nullptr;
+  QMenu* replicarLinea_ = nullptr;
+  QToolButton* dbGridAsigIButton_ = nullptr;
   // The memo is being filled from the model, not typed into.
   bool showingComment_ = false;
   // A page change of the user's is under way: pages the program would show

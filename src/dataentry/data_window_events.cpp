@@ -58,27 +58,17 @@ void TMarcoDatos::FormActivate() {
   EntityRecords = &Model().Teachers;
   if (!CaptionsApplied) {
     TranslateForm(*this);
-    PonerTextos();
     CaptionsApplied = true;
     if (MainForm) MainForm->ApplyMainFont();
   }
-  // The pages of the lines refresh what they show; the others (the comment
-  // being typed among them) stay as they are.
-  switch (Page()) {
-    case DataPage::TabProfes:
-    case DataPage::TabGrupos:
-    case DataPage::TabAulas:
-    case DataPage::TabAsig: TabShow(Page()); break;
-    // The side panel of the page comes back (a solution window had the
-    // side panel).
-    default: ShowSidePanel(Page()); break;
-  }
+  PageControlEnter();
   LayoutErrorsPanel();
   if (!isAncestorOf(focusWidget())) pageControl_->setFocus();
 }
 
 void TMarcoDatos::FormDeactivate() {
   static_cast<void>(RunTableWork([&] { DataWindowCycle::FormDeactivate(); }));
+  PageControlExit();
 }
 
 void TMarcoDatos::showEvent(QShowEvent* event) {
@@ -145,7 +135,13 @@ void TMarcoDatos::PageControlChanging(DataPage leaving) {
 DataPage TMarcoDatos::PageControlChange(DataPage entered) {
   if (MainForm) MainForm->SetCommandAvailable("MReplicarLinea", false);
   const DataPage shown = DataWindowCycle::PageControlChange(entered);
-  if (MainForm && shown == DataPage::TabAsig) MainForm->SetCommandAvailable("MReplicarLinea", true);
+  if (shown == DataPage::TabAsig) {
+    SetCommand("MReplicarLinea", true);
+    // The filter dialog neither over lines with errors nor over a quick
+    // filter.
+    SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+    ShowFilterState();
+  }
   SortTitles(shown);
   if (MainForm) {
     MainForm->UpdateMainCaption();
@@ -161,12 +157,21 @@ void TMarcoDatos::TabShow(DataPage page) {
     case DataPage::TabProfes: TabEntityShow(::EntityTable::Teachers); break;
     case DataPage::TabGrupos: TabEntityShow(::EntityTable::Groups); break;
     case DataPage::TabAulas: TabEntityShow(::EntityTable::Rooms); break;
-    case DataPage::TabDepart: TabDepartShow(); break;
+    case DataPage::TabDepart:
+      ActualizarMenus();
+      TabDepartShow();
+      break;
     case DataPage::TabAsig: TabAsigShow(); break;
     case DataPage::TabAsigProf: TabAsigProfShow(); break;
     case DataPage::TabConex: TabConexShow(); break;
-    case DataPage::TabPGA: ActiveGrid = nullptr; break;
-    case DataPage::TabResPref: TabResPrefShow(); break;
+    case DataPage::TabPGA:
+      ActualizarMenus();
+      TabPGAShow();
+      break;
+    case DataPage::TabResPref:
+      ActualizarMenus();
+      TabResPrefShow();
+      break;
     case DataPage::TabComent: TabComentShow(); break;
   }
   UpdateSendCommand();
@@ -222,6 +227,7 @@ void TMarcoDatos::LayoutErrorsPanel() {
 
 void TMarcoDatos::RepaintErrors() {
   gridErrores_->viewport()->update();
+  ErrorListState();
   // The generation commands follow the error list.
   if (MainForm) MainForm->UpdateActions();
 }

@@ -77,9 +77,7 @@ void TMarcoDatos::DBGridTitleButtonClick(const std::string& field) {
   if (ordered.empty()) return;
   if (lines) SortTitles(Page());
   // The filter dialog does not work over a quick filter.
-  if (subjectLines && MainForm && d.TablaAsig.Active() && d.TablaAsig.Filtered()) {
-    MainForm->SetCommandAvailable("MFiltro", false);
-  }
+  if (subjectLines && QuickFilterOn()) SetCommand("MFiltro", false);
 }
 
 // --- The selection -------------------------------------------------------------------
@@ -171,6 +169,15 @@ void TMarcoDatos::DBGridCellChanged(const DataGrid& grid) {
       (lineView && !StoringRow() && d.SuppressHooks == 0 && ActiveDataSet == &d.TablaAsigEstruct)) {
     RefreshPrefPanel();
   }
+  // The cell rules of the lines: the subject placeholder, the default
+  // sessions (the department grid's are its own, above).
+  static_cast<void>(RunTableWork([&] {
+    if (&grid == gridAsig_ || lineView) {
+      LineCellChanged(lineView);
+    } else if (&grid == gridAsigDeProf_) {
+      TeacherSubjectCellChanged();
+    }
+  }));
 }
 
 void TMarcoDatos::UpdateSearchCaption() {

@@ -91,9 +91,7 @@ void TMarcoDatos::BuildDepartmentTab() {
   DataLookup* subjects = MakeLookup("wwDBLookupComboDlgNomAsg2", &d.TablaNomAsgList, "ABREV",
                                     {{"ABREV", "Abrev."}, {"ABREV8", "Abrev. 2"}, {"NOMBRE", "Nombre"}},
                                     MessageText(SListaNomAsig));
-  subjects->OnEnter = [](DataLookup& lookup) {
-    if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
-  };
+  subjects->OnEnter = [this](DataLookup& lookup) { wwDBLookupComboDlgNomAsg2Enter(lookup); };
   gridAsigDepart_->UpdateColumn("ASIG", [subjects](DataGridColumn& c) { c.Lookup = subjects; });
   // The department's teachers: the list view is filtered by the page.
   DataLookup* teachers = MakeLookup("wwDBLookupComboDlgProfes3", &d.TablaProfList, "ABREV",

@@ -345,6 +345,7 @@ void TMarcoDatos::TabEntityShow(::EntityTable kind) {
     EntityRecords = &Model().Table(kind);
     return;
   }
+  ActualizarMenus();
   HideUnusedLineColumns();
   static_cast<void>(RunTableWork([&] { ShowEntityLines(kind); }));
   ActiveGrid = grid;

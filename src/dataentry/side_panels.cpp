@@ -131,14 +131,6 @@ void TMarcoDatos::CargarPref() {
   }
 }
 
-void TMarcoDatos::LineGridEnter() { LineGridFocused = 1; }
-
-void TMarcoDatos::LineGridExit() {
-  // The editor keeps the line it showed until the grid is left.
-  RefreshPrefPanel();
-  LineGridFocused = 0;
-}
-
 std::string TMarcoDatos::SelectedField() const { return ActiveGrid ? ActiveGrid->CurrentField() : std::string(); }
 
 // --- What the connection panel asks ----------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "dataentry/data_window.h"
@@ -14,6 +15,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/preparation/data_entry_services.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "storage/data_module.h"
 #include "widgets/data_grid.h"
@@ -28,6 +30,8 @@ const MessageKey SListaGrup("SListaGrup", "Lista de grupos");
 const MessageKey SListaProf("SListaProf", "Lista de profesores");
 const MessageKey SListaAulas("SListaAulas", "Lista de aulas");
 const MessageKey SListaActiv("SListaActiv", "Lista de actividades");
+const MessageKey STodo("STodo", "Todo");
+const MessageKey SNivCur("SNivCur", "Niv<-->NivCur");
 
 // The boxes of the quick filter, in the order of the bar.
 struct FilterBox {
@@ -80,9 +84,22 @@ void TMarcoDatos::BuildSubjectLinesTab() {
   const std::vector<std::pair<const char*, const char*>> named = {{"ABREV", "Abrev."}, {"NOMBRE", "Nombre"}};
   DataLookup* subjects = MakeLookup("wwDBLookupComboDlgNomAsg", &d.TablaNomAsgList, "ABREV", named,
                                     MessageText(SListaNomAsig));
-  subjects->OnEnter = [](DataLookup& lookup) {
-    if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  subjects->OnEnter = [this](DataLookup& lookup) { wwDBLookupComboDlgNomAsgEnter(lookup); };
+  subjects->OnUserButton = [this](DataLookup& lookup, int button) {
+    if (button == 1) {
+      wwDBLookupComboDlgNomAsgUserButton1Click(lookup);
+    } else {
+      wwDBLookupComboDlgNomAsgUserButton2Click(lookup);
+    }
   };
+  // The names list serves the other lists and the quick filter too: it is
+  // whole again once a subject is chosen.
+  subjects->OnCloseUp = [&d](DataLookup&, dbase::Table*, bool) {
+    if (d.TablaNomAsgList.Active()) d.TablaNomAsgList.SetFiltered(false);
+  };
+  for (DataGrid* grid : {gridAsigProf_, gridAsigGrup_, gridAsigAula_}) {
+    grid->UpdateColumn("ASIG", [subjects](DataGridColumn& c) { c.Lookup = subjects; });
+  }
   DataLookup* groups = MakeLookup("wwDBLookupComboDlgGrupos", &d.TablaGrupList, "ABREV",
                                   {{"ABREV", "Abrev."}, {"NIVEL", "Nivel"}, {"CURSO", "Curso"}, {"DESCRIP", "Descripción"}},
                                   MessageText(SListaGrup));
@@ -129,6 +146,13 @@ void TMarcoDatos::BuildSubjectLinesTab() {
     }
     grid->OnKeyPress = [this, grid](char& key) { DBGridAsigKeyPress(*grid, key); };
   }
+  // The filter dialog's button at the grid's corner, while it filters.
+  dbGridAsigIButton_ = Named<QToolButton>(gridAsig_, "DBGridAsigIButton");
+  dbGridAsigIButton_->setText(QStringLiteral("F"));
+  dbGridAsigIButton_->setToolTip(platform::ToQString(LookupMessage("SFiltDesAct", "Filtro desactivado", MessageBuffer)));
+  dbGridAsigIButton_->setEnabled(false);
+  dbGridAsigIButton_->hide();
+  connect(dbGridAsigIButton_, &QToolButton::clicked, this, [this] { FilterLines(); });
   gridAsig_->OnEnter = [this] { DBGridAsigEnter(); };
   gridAsig_->OnExit = [this] { DBGridAsigExit(); };
   // The preference editor adds the line while a line view has the focus.
@@ -141,21 +165,27 @@ void TMarcoDatos::BuildSubjectLinesTab() {
 void TMarcoDatos::TabAsigShow() {
   if (ActiveGrid == gridAsig_) return;
   ActiveGrid = gridAsig_;
+  ActualizarMenus();
+  for (const char* command :
+       {"MBuscar", "MFiltro", "MSuprimirLinea", "MInsertar", "MDuplicarLinea", "MReplicarLinea"}) {
+    SetCommand(command, true);
+  }
   static_cast<void>(RunTableWork([&] { DataWindowCycle::TabAsigShow(); }));
   HideUnusedLineColumns();
   ShowQuickFilter(true);
-  ShowQuickFilterBar();
+  ShowFilterState();
   gridAsig_->SetCurrentField("EDIFICIO");
 }
 
 void TMarcoDatos::DBGridAsigEnter() {
   gridAsig_->SetCurrentField("EDIFICIO");
   ShowQuickFilterBar();
+  SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+  for (const char* command : {"MReplicarLinea", "MBuscar"}) SetCommand(command, true);
 }
 
 void TMarcoDatos::DBGridAsigExit() {
-  // The filter dialog and the line commands of this grid come with the
-  // grids' editing; nothing of theirs is enabled here yet.
+  for (const char* command : {"MFiltro", "MReplicarLinea"}) SetCommand(command, false);
 }
 
 void TMarcoDatos::DBGridAsigKeyPress(const DataGrid& grid, char& key) { key = LineGridKey(grid.CurrentField(), key); }
@@ -179,7 +209,10 @@ void TMarcoDatos::CBFiltroChange() {
   if (same(QuickFilter)) return;
   QuickFilter = texts;
   static_cast<void>(RunTableWork([&] { DataWindowCycle::CBFiltroChange(); }));
-  ShowQuickFilterBar();
+  // A quick filter took the place of the dialog's criteria, and the dialog
+  // waits until it is gone.
+  SetCommand("MFiltro", LineErrorsFlag == 0 && !QuickFilterOn());
+  ShowFilterState();
 }
 
 void TMarcoDatos::LinesChecked(bool lineErrors) {
@@ -204,4 +237,99 @@ void TMarcoDatos::ShowQuickFilter(bool refill) {
   }
 }
 
-void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0); }
+// --- The subject lookups ------------------------------------------------------------------
+
+bool TMarcoDatos::CatalogueReady(DataLookup& lookup) {
+  const std::string exchange = platform::ExchangeFolder();
+  if (exchange.empty() || !platform::FileExists(dbase::TablePath(exchange, "MatIB.dbf"))) return false;
+  Data().TablaNomAsgList.SetFiltered(false);
+  ListSubjectsFrom(lookup, &Data().TablaNomAsgList);
+  if (!MatIBTable || !MatIBTable->Active()) return false;
+  MatIBTable->SetFiltered(false);
+  return !MatIBTable->IsEmpty();
+}
+
+void TMarcoDatos::OfferSubjectsOf(DataLookup& lookup, const std::string& level, const std::string& course) {
+  if (level.empty() || course.empty()) {
+    // Without a level and a course, only the activities.
+    Data().TablaNomAsgList.SetFilter(dbase::Filter::Equal("ACTIV", 1.0));
+    Data().TablaNomAsgList.SetFiltered(true);
+    return;
+  }
+  MatIBTable->SetFilter(LevelCourseFilter("NIVEL", "CURSO", level, course, false));
+  MatIBTable->SetFiltered(true);
+  ListSubjectsFrom(lookup, MatIBTable.get());
+}
+
+void TMarcoDatos::ListSubjectsFrom(DataLookup& lookup, dbase::Table* table) {
+  // The catalogue has no names; it shows its levels and courses, and the
+  // names their designed columns again.
+  const bool catalogue = MatIBTable && table == MatIBTable.get();
+  const bool wasCatalogue = MatIBTable && lookup.LookupTable() == MatIBTable.get();
+  if (catalogue && !wasCatalogue) {
+    namesColumns_[&lookup] = lookup.ListColumns();
+    lookup.SetListColumns({DataGridColumn("ABREV", QStringLiteral("Abrev.")),
+                           DataGridColumn("NIVEL", QStringLiteral("Nivel")),
+                           DataGridColumn("CURSO", QStringLiteral("Curso"))});
+  } else if (!catalogue && wasCatalogue) {
+    if (const auto designed = namesColumns_.find(&lookup); designed != namesColumns_.end()) {
+      lookup.SetListColumns(designed->second);
+    }
+  }
+  lookup.SetLookupTable(table);
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsgEnter(DataLookup& lookup) {
+  lookup.Tag = 0;
+  if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) {
+    table->SetFiltered(false);
+    table->First();
+  }
+  lookup.SetUserButtonCaption(1, platform::ToQString(MessageText(STodo)));
+  lookup.SetUserButtonCaption(2, platform::ToQString(MessageText(SNivCur)));
+  lookupGroup_ = SubjectLookupGroup();
+  lookupLevel_.clear();
+  lookupCourse_.clear();
+  if (lookupGroup_.empty()) {
+    lookup.SetUserButtonCaption(1, QString());
+    lookup.SetUserButtonCaption(2, QString());
+    return;
+  }
+  if (!CatalogueReady(lookup)) return;
+  static_cast<void>(GroupLevelCourse(lookupGroup_, lookupLevel_, lookupCourse_));
+  OfferSubjectsOf(lookup, lookupLevel_, lookupCourse_);
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsgUserButton1Click(DataLookup& lookup) {
+  if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  lookup.Tag = 0;
+  lookup.SetLookupTable(lookup.LookupTable());
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsgUserButton2Click(DataLookup& lookup) {
+  dbase::Table* table = lookup.LookupTable();
+  if ((lookup.Tag != 0 && lookup.Tag != 1) || !table || !table->Active()) return;
+  if (lookupLevel_.empty() || lookupCourse_.empty()) {
+    static_cast<void>(GroupLevelCourse(lookupGroup_, lookupLevel_, lookupCourse_));
+  }
+  // The names say for which level and course they are; the catalogue,
+  // which has no such fields, filters its own level and course alike.
+  const bool catalogue = table == MatIBTable.get();
+  const char* level = catalogue ? "NIVEL" : "DENIVEL";
+  const char* course = catalogue ? "CURSO" : "DECURSO";
+  table->SetFiltered(false);
+  table->SetFilter(LevelCourseFilter(level, course, lookupLevel_, lookupCourse_, lookup.Tag == 0));
+  table->SetFiltered(true);
+  lookup.Tag = lookup.Tag == 0 ? 1 : 0;
+  lookup.SetLookupTable(table);
+}
+
+void TMarcoDatos::wwDBLookupComboDlgNomAsg2Enter(DataLookup& lookup) {
+  if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
+  if (!CatalogueReady(lookup)) return;
+  const dbase::Table& lines = Data().TablaAsigDepart;
+  const bool row = lines.Active() && (!lines.IsEmpty() || lines.State() == dbase::TableState::Insert);
+  OfferSubjectsOf(lookup, row ? lines.GetText("NIVEL") : std::string(), row ? lines.GetText("CURSO") : std::string());
+}
+
+void TMarcoDatos::ShowQuickFilterBar() { draw3D8_->setVisible(LineErrorsFlag == 0 && FilterCriteria.empty()); }

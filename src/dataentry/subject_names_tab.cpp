@@ -73,6 +73,12 @@ void TMarcoDatos::BuildSubjectNamesTab() {
 
 void TMarcoDatos::TabNomAsgShow() {
   ActiveGrid = gridNomAsg_;
+  ActualizarMenus();
+  SetCommand("MBuscar", true);
+  if (Model().Parameters.LockEntityNames == 0) {
+    SetCommand("MSuprimirLinea", true);
+    SetCommand("MInsertar", true);
+  }
   static_cast<void>(RunTableWork([&] { DataWindowCycle::TabNomAsgShow(); }));
 }
 

@@ -29,4 +29,6 @@ void TMarcoDatos::TabAsigProfShow() {
   // departments) show here.
   static_cast<void>(RunTableWork([&] { ShowTeacherSubjects(); }));
   ActiveGrid = gridAsigDeProf_;
+  ActualizarMenus();
+  for (const char* command : {"MBuscar", "MSuprimirLinea", "MInsertar", "MDuplicarLinea"}) SetCommand(command, true);
 }

@@ -881,6 +881,29 @@ void Table::SetText(FieldRef field, std::string_view text) {
   Notify(Change::Field, index);
 }
 
+void Table::SetDefaultText(FieldRef field, std::string_view text) {
+  const bool modified = modified_;
+  SetText(field, text);
+  modified_ = modified;
+}
+
+void Table::SetFieldsFrom(const RecordView& row) {
+  RequireEditing("escribir un campo");
+  const TableLayout& mine = shared_->file.Layout();
+  const TableLayout& theirs = row.Layout();
+  const int count = std::min(mine.FieldCount(), theirs.FieldCount());
+  for (int i = 0; i < count; ++i) {
+    const std::string_view raw = row.Raw(i);
+    if (static_cast<int>(raw.size()) == mine.Field(i).width) {
+      std::memcpy(buffer_.data() + mine.Offset(i), raw.data(), raw.size());
+    } else {
+      RecordWriter(shared_->file, buffer_.data()).SetText(i, row.Text(i));
+    }
+    modified_ = true;
+    Notify(Change::Field, i);
+  }
+}
+
 void Table::SetNumber(FieldRef field, double value) {
   RequireEditing("escribir un campo");
   const int index = field.Resolve(shared_->file);

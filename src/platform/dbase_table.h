@@ -275,6 +275,15 @@ class Table {
   void SetNumber(FieldRef field, double value);
   void SetBool(FieldRef field, bool value);
   void SetBlank(FieldRef field);
+  // Every field of `row` (a row of this table or of another) written into
+  // the field at the same position, as stored; fields beyond the shorter
+  // layout are left alone, and a field of another width takes the value's
+  // text. Requires Edit or Insert.
+  void SetFieldsFrom(const RecordView& row);
+  // Writes a field of the pending row as its defaults are written: the row
+  // counts as changed only when it did before (an untouched new row still
+  // goes when the cursor leaves it).
+  void SetDefaultText(FieldRef field, std::string_view text);
 
   // --- Record hooks.
   void SetOnNewRecord(Hook hook) { onNewRecord_ = std::move(hook); }

@@ -72,6 +72,19 @@ class DataWorkspaceWindow {
   virtual void CargarAsig() {}
   // "B&uscar": the find-and-replace dialog over the current grid.
   virtual void MBuscarClick() = 0;
+  // The edit commands of the current grid, through the window's clipboard
+  // table: cut, copy, paste and delete the selected rows, insert a line,
+  // delete ("suprimir") the current one, bring it back, duplicate it, and
+  // the filter dialog of the subject lines.
+  virtual void MCortarClick() = 0;
+  virtual void MCopiarClick() = 0;
+  virtual void MPegarClick() = 0;
+  virtual void MBorrarClick() = 0;
+  virtual void MInsertarClick() = 0;
+  virtual void MSuprimirLineaClick() = 0;
+  virtual void MRecuperarLineaClick() = 0;
+  virtual void MDuplicarLineaClick() = 0;
+  virtual void MFiltroClick() = 0;
   // The side panel of the current row shown again (after a print of the
   // incidents or of the error list).
   virtual void MostrarPref() {}

@@ -130,17 +130,26 @@ const std::vector<CommandRoute>& TMainForm::Routes() {
       {.Handler = "LayoutClick", .Actions = {"SBLayout1", "SBLayout2", "SBLayout3"}, .Target = T::MainWindow,
        .OnMain = &TMainForm::LayoutClick},
 
-      // The data workspace's edit commands: the grids edit their rows
-      // themselves until the rest have handlers.
-      {.Handler = "EditCut", .Actions = {"MCortar"}, .Target = T::DataWorkspace},
-      {.Handler = "EditCopy", .Actions = {"MCopiar"}, .Target = T::DataWorkspace},
-      {.Handler = "EditPaste", .Actions = {"MPegar"}, .Target = T::DataWorkspace},
-      {.Handler = "MBorrarClick", .Actions = {"MBorrar"}, .Target = T::DataWorkspace},
-      {.Handler = "MInsertarClick", .Actions = {"MInsertar"}, .Target = T::DataWorkspace},
-      {.Handler = "MSuprimirLineaClick", .Actions = {"MSuprimirLinea"}, .Target = T::DataWorkspace},
-      {.Handler = "MRecuperarLineaClick", .Actions = {"MRecuperarLinea"}, .Target = T::DataWorkspace},
-      {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace},
-      {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace},
+      // The data workspace's edit commands; sending rows to the departments
+      // is the department tab's, still to come.
+      {.Handler = "MCortarClick", .Actions = {"MCortar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MCortarClick},
+      {.Handler = "MCopiarClick", .Actions = {"MCopiar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MCopiarClick},
+      {.Handler = "MPegarClick", .Actions = {"MPegar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MPegarClick},
+      {.Handler = "MBorrarClick", .Actions = {"MBorrar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MBorrarClick},
+      {.Handler = "MInsertarClick", .Actions = {"MInsertar"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MInsertarClick},
+      {.Handler = "MSuprimirLineaClick", .Actions = {"MSuprimirLinea"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MSuprimirLineaClick},
+      {.Handler = "MRecuperarLineaClick", .Actions = {"MRecuperarLinea"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MRecuperarLineaClick},
+      {.Handler = "MDuplicarLineaClick", .Actions = {"MDuplicarLinea"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MDuplicarLineaClick},
+      {.Handler = "MFiltroClick", .Actions = {"MFiltro"}, .Target = T::DataWorkspace,
+       .OnData = &DataWorkspaceWindow::MFiltroClick},
       {.Handler = "MBuscarClick", .Actions = {"MBuscar"}, .Target = T::DataWorkspace,
        .OnData = &DataWorkspaceWindow::MBuscarClick},
 

@@ -163,7 +163,7 @@ void TMainForm::BuildMenus() {
   item(edit, "MInsertar", "&Inserta línea", QKeySequence(Qt::Key_Insert));
   item(edit, "MSuprimirLinea", "&Suprimir línea", QKeySequence(Qt::CTRL | Qt::Key_S));
   item(edit, "MRecuperarLinea", "&Recuperar línea", QKeySequence(Qt::CTRL | Qt::Key_R));
-  item(edit, "MDuplicarLinea", "Duplicar línea");
+  item(edit, "MDuplicarLinea", "Duplicar línea", QKeySequence(Qt::CTRL | Qt::Key_D));
   edit->addSeparator();
   item(edit, "MFiltro", "&Filtro", QKeySequence(Qt::CTRL | Qt::Key_F));
   item(edit, "MBuscar", "B&uscar", QKeySequence(Qt::CTRL | Qt::Key_U));

@@ -132,6 +132,15 @@ class TDataMod {
   void TablaAsigProfBeforeDelete(dbase::Table& sender);
   void TablaAsigDepartBeforeDelete(dbase::Table& sender);
   void TablaGrupListBeforeDelete(dbase::Table& sender);
+  // The free records of the model table whose rows `table` holds (subject
+  // names, subject lines through either view, teachers' subjects,
+  // department lines) that no row of its file names, lowest first, at most
+  // `wanted`: the records rows brought back by the data window's commands
+  // take. Empty for any other table.
+  std::vector<int> FreeRecords(const dbase::Table& table, int wanted) const;
+  // Tells the user that the model table of `table` is full ("SMaxAsig" and
+  // its kin, with the capacity).
+  void ReportFullTable(const dbase::Table& table) const;
   // Template hooks: defaults of a new row, and a new row whose key is in
   // the template already refused with a message (its post aborted).
   void TablaNomAsgPlNewRecord(dbase::Table& sender);

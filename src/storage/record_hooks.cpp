@@ -101,25 +101,42 @@ int FirstFreeSlot(const std::vector<Record>& records, int capacity) {
   return -1;
 }
 
-// The first free record that no row of `table` names yet; -1 when there is
-// none. A row that is still a placeholder leaves its record free until it
-// is filled in: the next new row must not be given the same record, or the
-// two would store over each other.
+// The free records (ID NoEntry) that no row of `table`'s file names, nor
+// the row it is inserting, lowest first, at most `wanted` of them. A row
+// that is still a placeholder leaves its record free until it is filled in:
+// a new row must not be given the same record, or the two would store over
+// each other. The file is read through a cursor of its own, so that rows
+// outside the table's filter count as well.
 template <typename Record>
-int FirstUnclaimedSlot(const std::vector<Record>& records, int capacity, const dbase::Table& table) {
+std::vector<int> UnclaimedSlots(const std::vector<Record>& records, int capacity, const dbase::Table& table,
+                                int wanted) {
   const int slots = UsableSlots(records, capacity);
   std::vector<bool> claimed(static_cast<std::size_t>(std::max(slots, 0)), false);
-  const int id = table.FieldIndex("ID");
-  for (int r = 0; id >= 0 && r < table.RowCount(); ++r) {
-    const dbase::RecordView row = table.RowData(r);
-    if (row.IsBlank(id)) continue;
+  const auto claim = [&](const dbase::RecordView& row, int id) {
+    if (row.IsBlank(id)) return;
     const long long slot = row.Integer(id);
     if (slot >= 0 && slot < slots) claimed[static_cast<std::size_t>(slot)] = true;
+  };
+  const int id = table.Active() ? table.FieldIndex("ID") : -1;
+  if (id >= 0) {
+    dbase::Table all(table.Name() + "Ids");
+    all.SetDatabaseName(table.DatabaseName());
+    all.SetTableName(table.TableName());
+    all.Open();
+    for (int r = 0; r < all.RowCount(); ++r) claim(all.RowData(r), id);
+    if (table.State() == dbase::TableState::Insert) claim(table.Current(), id);
   }
-  for (int i = 0; i < slots; ++i) {
-    if (records[i].ID == NoEntry && !claimed[static_cast<std::size_t>(i)]) return i;
+  std::vector<int> free;
+  for (int i = 0; i < slots && static_cast<int>(free.size()) < wanted; ++i) {
+    if (records[i].ID == NoEntry && !claimed[static_cast<std::size_t>(i)]) free.push_back(i);
   }
-  return -1;
+  return free;
+}
+
+template <typename Record>
+int FirstUnclaimedSlot(const std::vector<Record>& records, int capacity, const dbase::Table& table) {
+  const std::vector<int> free = UnclaimedSlots(records, capacity, table, 1);
+  return free.empty() ? -1 : free.front();
 }
 
 // The highest slot in use + 1, scanning down from `from`; 0 when none is.
@@ -155,18 +172,22 @@ void SetBothFlags(DataEntryWorkspace* workspace) {
 
 // A full model table: the pending row goes, the table shows its first row,
 // and the user is told why.
-void RefuseFullTable(dbase::Table& sender, const MessageKey& message, int capacity) {
-  sender.Cancel();
-  sender.First();
+void ShowFullTable(const MessageKey& message, int capacity) {
   platform::UI().ShowMessage(AttentionTitle, FormatMessage(message, capacity), platform::MessageIcon::Exclamation,
                              platform::MessageButtons::Ok);
 }
 
-// The first free slot of a model table for a new row; -1 once the table,
-// full, has refused the row.
+void RefuseFullTable(dbase::Table& sender, const MessageKey& message, int capacity) {
+  sender.Cancel();
+  sender.First();
+  ShowFullTable(message, capacity);
+}
+
+// The first free slot of a model table for a new row, one no other row
+// holds; -1 once the table, full, has refused the row.
 template <typename Record>
 int SlotForNewRow(dbase::Table& sender, const std::vector<Record>& records, int capacity, const MessageKey& full) {
-  const int slot = FirstFreeSlot(records, capacity);
+  const int slot = FirstUnclaimedSlot(records, capacity, sender);
   if (slot < 0) RefuseFullTable(sender, full, capacity);
   return slot;
 }
@@ -884,6 +905,26 @@ void TDataMod::TablaAsigDepartBeforeDelete(dbase::Table& sender) {
 
 void TDataMod::TablaGrupListBeforeDelete(dbase::Table&) {}
 
+// --- Free records for the data window's commands.
+
+std::vector<int> TDataMod::FreeRecords(const dbase::Table& table, int wanted) const {
+  TimetableModel& model = Model();
+  if (&table == &TablaNomAsg) return UnclaimedSlots(model.SubjectNames, SubjectNameCapacity, table, wanted);
+  if (&table == &TablaAsig || &table == &TablaAsigEstruct) {
+    return UnclaimedSlots(model.SubjectLines, SubjectLineCapacity, table, wanted);
+  }
+  if (&table == &TablaAsigProf) return UnclaimedSlots(model.TeacherSubjects, TeacherSubjectCapacity, table, wanted);
+  if (&table == &TablaAsigDepart) return UnclaimedSlots(model.DepartmentLines, DepartmentLineCapacity, table, wanted);
+  return {};
+}
+
+void TDataMod::ReportFullTable(const dbase::Table& table) const {
+  if (&table == &TablaNomAsg) ShowFullTable(SMaxNomAsig, SubjectNameCapacity);
+  else if (&table == &TablaAsigProf) ShowFullTable(SMaxAsigProf, TeacherSubjectCapacity);
+  else if (&table == &TablaAsigDepart) ShowFullTable(SMaxAsigDepart, DepartmentLineCapacity);
+  else ShowFullTable(SMaxAsig, SubjectLineCapacity);
+}
+
 // --- Template hooks.
 
 void TDataMod::TablaNomAsgPlNewRecord(dbase::Table& sender) { SetNewSubjectName(sender, NewRowN); }
@@ -921,3 +962,9 @@ void TDataMod::TablaAsigCurPlBeforePost(dbase::Table& sender) {
 }
 
 void TDataMod::TablaNivCurPlBeforeDelete(dbase::Table&) {}
+
+namespace storage {
+
+void DropSessionsOfLine(int line) { DropLineSessions(line); }
+
+}  // namespace storage

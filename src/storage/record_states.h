@@ -16,6 +16,11 @@ namespace storage {
 // reference NoEntry.
 void FreeSubjectLine(SubjectLineRecord& line);
 
+// The sessions of a line about to be freed leave the timetable (the other
+// lines of a ring they shared go back to their cell), so that no session
+// names a freed line.
+void DropSessionsOfLine(int line);
+
 // A teachers'-subject row's or a department line's slot holding no row: zero,
 // with its ID, its subject and its teachers NoEntry.
 template <typename Row>

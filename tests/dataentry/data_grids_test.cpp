@@ -206,13 +206,13 @@ TEST_F(DataGridsTest, RowsAreSelectedByTheProgramsRulesAndTheCommandsFollow) {
   EXPECT_EQ(Selected(grid), (std::vector<int>{3, 4}));
   EXPECT_TRUE(SelectionCommands());
 
-  // The line grid of an entity page selects nothing with the mouse, and a
-  // click there disables the commands.
+  // An entity page starts with the edit commands disabled, and its line
+  // grid selects nothing with the mouse.
   ClickTab(DataPage::TabProfes);
   DataGrid* teacherLines = Grid("DBGridAsigProf");
   ASSERT_GE(teacherLines->GridModel()->rowCount(), 2);
-  EXPECT_TRUE(SelectionCommands());
-  EXPECT_FALSE(main_->CommandAvailable("MEnviaraDepart")) << "the page shown has no line selected to send";
+  EXPECT_FALSE(SelectionCommands());
+  EXPECT_FALSE(main_->CommandAvailable("MEnviaraDepart"));
   ClickRow(teacherLines, 0, Qt::ControlModifier);
   ClickRow(teacherLines, 1, Qt::ShiftModifier);
   EXPECT_TRUE(teacherLines->SelectedList().empty());

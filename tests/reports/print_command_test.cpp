@@ -500,7 +500,13 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
       {"subject lines", tab(DataPage::TabAsig), true, {}, "Lista de asignaturas", {}},
       {"connections", tab(DataPage::TabConex), true, {}, "Conexi\xF3nes", {}},
       {"departments", tab(DataPage::TabDepart), false, {}, nullptr, {}},
-      {"the cross table, a page still to come", tab(DataPage::TabPGA), false, {}, nullptr, {}},
+      {"the cross table",
+       [this] {
+         Model().Parameters.UseTeacherGroupRoomView = 1;
+         data_->PonerTextos();
+         ClickTab(DataPage::TabPGA);
+       },
+       true, {}, "Cuadro de asignaturas por profesor y grupo", {}},
       {"the preference summary, nothing counted yet", tab(DataPage::TabResPref), true, {}, nullptr,
        "Recuento de preferencias" + nothing},
       {"the preference summary of the teachers",

@@ -78,13 +78,13 @@ const Expected kCommands[] = {
     {"SBLayout1", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout2", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
     {"SBLayout3", "MarcoDatos.Renumerar", "MarcoDatos.Renumerar"},
-    // The data workspace's edit commands: find in the data workspace only,
-    // the others still to come and disabled in both.
-    {"MCortar", kOff, kOff}, {"MCopiar", kOff, kOff}, {"MPegar", kOff, kOff}, {"MBorrar", kOff, kOff},
-    {"MInsertar", kOff, kOff}, {"MSuprimirLinea", kOff, kOff}, {"MRecuperarLinea", kOff, kOff},
-    {"MDuplicarLinea", kOff, kOff}, {"MFiltro", kOff, kOff}, {"MBuscar", "MarcoDatos.MBuscarClick", kOff},
-    // The selection sent to a department: the data workspace's.
-    {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
+    // The data workspace's edit commands, in the data workspace only.
+    {"MCortar", "MarcoDatos.MCortarClick", kOff}, {"MCopiar", "MarcoDatos.MCopiarClick", kOff},
+    {"MPegar", "MarcoDatos.MPegarClick", kOff}, {"MBorrar", "MarcoDatos.MBorrarClick", kOff},
+    {"MInsertar", "MarcoDatos.MInsertarClick", kOff}, {"MSuprimirLinea", "MarcoDatos.MSuprimirLineaClick", kOff},
+    {"MRecuperarLinea", "MarcoDatos.MRecuperarLineaClick", kOff},
+    {"MDuplicarLinea", "MarcoDatos.MDuplicarLineaClick", kOff}, {"MFiltro", "MarcoDatos.MFiltroClick", kOff},
+    {"MBuscar", "MarcoDatos.MBuscarClick", kOff}, {"MEnviaraDepart", "MarcoDatos.MEnviaraDepartClick", kOff},
     // The generator.
     {"MPonerTodas", "run PonerTodas", "run PonerTodas"},
     {"MPonerNoColocadas", "run PonerNoColocadas", "run PonerNoColocadas"},
@@ -192,11 +192,11 @@ TEST_F(MainFormCommandsTest, TheFocusEntersEachWorkspaceAndCommandsWithoutTarget
   EXPECT_FALSE(window_->PanelSBDatos()->isHidden());
   EXPECT_TRUE(window_->PanelSBSoluc()->isHidden());
   names->setFocus();
-  // The data window's cut is still to come: its key reaches nothing.
+  // The data window's cut key reaches it.
   log_.clear();
   QTest::keyClick(names, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(Logged(), "");
-  EXPECT_FALSE(window_->Command("MCortar")->isEnabled());
+  EXPECT_EQ(Logged(), "MarcoDatos.MCortarClick");
+  EXPECT_TRUE(window_->Command("MCortar")->isEnabled());
 
   // Into the solution panel: the data are checked first, then the window
   // is entered; the focus back into the data workspace enters that again.

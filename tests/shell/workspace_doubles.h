@@ -65,6 +65,15 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
   void Renumerar() override { Log("Renumerar"); }
   void CargarAsig() override { Log("CargarAsig"); }
   void MBuscarClick() override { Log("MBuscarClick"); }
+  void MCortarClick() override { Log("MCortarClick"); }
+  void MCopiarClick() override { Log("MCopiarClick"); }
+  void MPegarClick() override { Log("MPegarClick"); }
+  void MBorrarClick() override { Log("MBorrarClick"); }
+  void MInsertarClick() override { Log("MInsertarClick"); }
+  void MSuprimirLineaClick() override { Log("MSuprimirLineaClick"); }
+  void MRecuperarLineaClick() override { Log("MRecuperarLineaClick"); }
+  void MDuplicarLineaClick() override { Log("MDuplicarLineaClick"); }
+  void MFiltroClick() override { Log("MFiltroClick"); }
   void MEnviaraDepartClick() override { Log("MEnviaraDepartClick"); }
 
  private:

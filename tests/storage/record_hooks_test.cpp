@@ -103,7 +103,9 @@ TEST_F(RecordHooks, NewNamesTeacherSubjectsAndDepartmentLinesTakeTheirSlotRowNum
   dbase::Table& names = dataMod_->TablaNomAsg;
   names.Append();
   EXPECT_EQ(names.State(), TableState::Insert) << "left for the user to fill";
-  EXPECT_EQ(names.GetInteger("ID"), 2);
+  // Record 2 is free, but a row still names it (a placeholder keeps its
+  // record): the new name takes the first record no row names.
+  EXPECT_EQ(names.GetInteger("ID"), 7);
   EXPECT_EQ(dataMod_->NewRowN, 8);
   EXPECT_EQ(names.GetInteger("N"), 8);
   EXPECT_EQ(names.GetInteger("POND"), 1);

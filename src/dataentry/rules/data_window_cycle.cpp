@@ -270,7 +270,24 @@ void DataWindowCycle::PrepareLineView(::EntityTable kind) {
 }
 
 void DataWindowCycle::FormDeactivate() {
-  if (!FloatingSolutionWindowOpen()) GuardarPagina(page_);
+  if (!FloatingSolutionWindowOpen()) {
+    GuardarPagina(page_);
+    // A line page stays on screen, but the pass has numbered its lines by
+    // their place among all lines and left the whole table to be renumbered
+    // next: they are shown again numbered within their connection, teacher,
+    // group or room.
+    const auto showLinesOf = [this](::EntityTable kind) {
+      FilterEntityLines(kind);
+      ActiveDataSet = &data_.TablaAsigEstruct;
+    };
+    switch (page_) {
+      case DataPage::TabConex: static_cast<void>(ShowConnectionLines()); break;
+      case DataPage::TabProfes: showLinesOf(::EntityTable::Teachers); break;
+      case DataPage::TabGrupos: showLinesOf(::EntityTable::Groups); break;
+      case DataPage::TabAulas: showLinesOf(::EntityTable::Rooms); break;
+      default: break;
+    }
+  }
   EntityRecords = nullptr;
 }
 
@@ -350,6 +367,7 @@ void DataWindowCycle::GuardarPagina(DataPage leaving) {
     case DataPage::TabAulas: FinishLinePage(&d.TablaAula, 5, false, "Aula"); break;
     case DataPage::TabConex: FinishLinePage(nullptr, 6, false, ""); break;
     case DataPage::TabPGA:
+      pgaLinesPending_ = false;
       CargarAsig();
       ActiveDataSet = &d.TablaAsig;
       OrderTableBy(d.TablaAsig, GridSortFields[2]);
@@ -487,6 +505,7 @@ void DataWindowCycle::LinesChecked(bool lineErrors) {
   if (!lineErrors) return;
   // Lines with errors are shown whole, in their order, on their own page.
   QuickFilter = {};
+  FilterCriteria.clear();
   dbase::Table& lines = data_.TablaAsig;
   if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) {
     lines.SetFiltered(false);

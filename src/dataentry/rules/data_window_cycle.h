@@ -18,11 +18,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "dataentry/rules/cross_table.h"
 #include "dataentry/rules/data_window_tables.h"
 #include "dataentry/rules/department_exchange.h"
 #include "dataentry/rules/department_lines.h"
@@ -30,6 +32,7 @@
 #include "dataentry/rules/preference_feed.h"
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_table.h"
+#include "platform/filter_criteria.h"
 #include "storage/data_entry_workspace.h"
 
 class TDataMod;
@@ -75,6 +78,11 @@ bool SortColumnTitle(std::string_view column, std::string_view sortField, bool l
 // Orders a table by the index of a field; nothing when the table has no
 // such index (or the field is empty).
 void OrderTableBy(dbase::Table& table, std::string_view field);
+
+// The rows of level `level` and course `course` (with `anyCourse`, also
+// those with no course), by the fields that hold them.
+dbase::Filter LevelCourseFilter(std::string_view levelField, std::string_view courseField, const std::string& level,
+                                const std::string& course, bool anyCourse);
 
 class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
  public:
@@ -310,6 +318,99 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void CBFiltroChange();
   // The texts of the quick-filter boxes.
   LineFilters QuickFilter;
+  // The criteria of the filter dialog on the subject lines. The quick
+  // filter and the dialog exclude each other: a quick filter clears the
+  // criteria, criteria clear the quick filter.
+  std::vector<dbase::FilterCriterion> FilterCriteria;
+  // The filter dialog's criteria accepted: the quick filter cleared, the
+  // lines filtered by the criteria (none: unfiltered) and renumbered.
+  void ApplyFilterCriteria(std::vector<dbase::FilterCriterion> criteria);
+  // Whether the quick filter holds any condition.
+  bool QuickFilterOn() const;
+
+  // --- The clipboard table and the rows the edit commands move
+  // (clipboard_rows.cpp). Deposito.dbf, in the working folder of
+  // ActiveDataSet, always has the fields of the table it was last filled
+  // from; its rows wait there to be pasted or brought back.
+  // The clipboard table made ready for ActiveDataSet: made anew with its
+  // fields (no index) when it is missing or its layout differs, then emptied
+  // and opened.
+  void PrepararDeposito();
+  // 1 when the clipboard table, once prepared, has another layout than
+  // ActiveDataSet (another number of fields, or a field of another type or
+  // size); 0 otherwise, and while none was ever prepared.
+  int DepositoDiffers() const;
+  // A clipboard that can be pasted into ActiveDataSet: prepared, and of its
+  // layout.
+  bool DepositoFits() const;
+  const dbase::Table* Deposito() const { return deposito_.get(); }
+  // The rows of ActiveDataSet at `rows` copied into the emptied clipboard
+  // table, in that order; with `cut` each is deleted once copied (its
+  // record freed by the data module's hook). The cursor goes back to the
+  // row that was current, else to the first. A deletion the data module
+  // refuses ends the work (dbase::Abort reaches the caller), the hooks
+  // and the table's controls as they were.
+  void CopyRowsToDeposito(const std::vector<dbase::Table::Bookmark>& rows, bool cut);
+  // The rows at `rows` deleted, the cursor back to the row that was
+  // current, else to the first; an Abort as above.
+  void DeleteRowsOf(const std::vector<dbase::Table::Bookmark>& rows);
+  // The clipboard's rows (only its first with `firstOnly`, as a line
+  // brought back) inserted into ActiveDataSet at the cursor, all numbered
+  // as the row that was current, each in a free record of its own, stored
+  // there with the preferences and availability grid the line had. Refused
+  // whole, with the full table's message, when the model table has fewer
+  // free records than rows to bring. The number of rows added.
+  int PasteFromDeposito(bool firstOnly);
+  // The current row copied into the emptied clipboard table and deleted;
+  // a subject name in use only after the user agrees, when `ask` (else
+  // without a question). The hooks and the controls as they were on every
+  // way out; an Abort (a No, locked names) reaches the caller.
+  void SuppressCurrentRow(bool ask);
+  // The current subject line copied into the clipboard table, then one copy
+  // for every teacher (mode 1) or group (mode 2) in use but the line's own
+  // and the undetermined teacher "*", each with that teacher or group, in
+  // a free record of its own. Refused whole, with the full table's
+  // message, when there are fewer free records than copies. The copies
+  // made.
+  int ReplicateCurrentLine(int mode);
+
+  // --- The cell rules of the line grids (clipboard_rows.cpp): the current
+  // cell of a grid moved. Nothing while the hooks are held.
+  // The subject lines (and, with `lineViews`, the line views of the entity
+  // and connection pages): a subject still "." becomes "-" and nothing
+  // more; otherwise a line with hours and no sessions gets the default
+  // sessions. Both leave the row being edited. The subject-lines grid also
+  // gives the row number new rows take (TDataMod::NewRowN).
+  void LineCellChanged(bool lineViews);
+  // The teachers' subjects: a subject "." becomes "-", posted.
+  void TeacherSubjectCellChanged();
+
+  // --- The subject lookup of the line grids (subject_lookups.cpp).
+  // The group whose subjects a line's subject lookup offers: the current
+  // group on the groups page, the group of the current line on the
+  // teachers', rooms' and subject-lines pages; empty elsewhere.
+  std::string SubjectLookupGroup() const;
+  // The level and course of the group `group`, found by its abbreviation
+  // whatever order the groups are shown in; false when there is none.
+  bool GroupLevelCourse(std::string_view group, std::string& level, std::string& course) const;
+
+  // --- The cross table of "Pr/Gr/As" (cross_table_page.cpp). It edits the
+  // model's lines directly; asig.dbf follows before anything reads it.
+  PgaCrossTable Pga{::Model()};
+  // The page is shown: teachers on the rows, groups on the columns, the
+  // axes taken from the tables of the teachers, groups and subject names in
+  // their order, the map filled.
+  void TabPGAShow();
+  // The map filled again for the kinds chosen (the keys of lines edited
+  // here resolved first, so that every line lands in its cell).
+  void MontarTablaPGA();
+  // A line was made, moved, cut, pasted, deleted or written from the
+  // panel: the data set is edited, and asig.dbf is filled from the model
+  // before the next commit, save or check reads it.
+  void PgaLinesEdited();
+  // asig.dbf filled from the model when the cross table edited lines since
+  // it was last filled.
+  void TakePgaLines();
 
   // The tables the user types rows into.
   enum class EditedTable { Names, Teachers, Groups, Rooms, Lines, TeacherSubjects, DepartmentLines };
@@ -467,4 +568,20 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
     std::string Values;
   };
   std::vector<EditStart> editStarts_;
+  // The cross table changed lines that asig.dbf does not hold yet.
+  bool pgaLinesPending_ = false;
+
+  // The clipboard table, made on the first command that needs it.
+  std::unique_ptr<dbase::Table> deposito_;
+  // The preferences and availability grid of each line in the clipboard
+  // table, by row, exactly as the model held them.
+  struct HeldPreferences {
+    std::array<char, sizeof SubjectLineRecord::PREF> Pref{};
+    std::array<char, sizeof SubjectLineRecord::CUAD> Grid{};
+  };
+  std::vector<HeldPreferences> depositoPreferences_;
+  void AppendToDeposito(const dbase::RecordView& row);
+  // The row pending in ActiveDataSet stored into record `slot` of its model
+  // table, with the held preferences `held` for a line.
+  void StorePastedRow(int slot, const HeldPreferences* held);
 };

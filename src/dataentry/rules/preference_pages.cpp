@@ -2,6 +2,7 @@
 #include <array>
 
 #include "dataentry/rules/data_window_cycle.h"
+#include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "storage/data_module.h"
 
@@ -20,6 +21,17 @@ DataWindowCycle::PreferenceFeed DataWindowCycle::CargarPref(PreferenceSlots& slo
     if (!ActiveDataSet) return feed;
     feed.LineCommands = Model().Parameters.LockEntityNames != 0;
     CargarPrefLinea(slots);
+    return feed;
+  }
+  if (page_ == DataPage::TabPGA) {
+    // The line of the cell the panel shows, with its group, teacher and
+    // first room.
+    const int32_t line = Pga.GetPgaCellLine(Pga.PgaRememberedCell.Row, Pga.PgaRememberedCell.Column);
+    if (!IsRealLine(line) || !FillLineSlot(line, slots)) return feed;
+    const SubjectLineRecord& record = Model().SubjectLines[static_cast<std::size_t>(line)];
+    FillEntitySlot(::EntityTable::Groups, FieldText(record.GRUP), slots.Group);
+    FillEntitySlot(::EntityTable::Teachers, FieldText(record.PROF), slots.Teacher);
+    FillEntitySlot(::EntityTable::Rooms, FieldText(record.AULA[0]), slots.Room);
     return feed;
   }
   ::EntityTable kind;

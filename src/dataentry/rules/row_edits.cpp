@@ -223,5 +223,6 @@ void DataWindowCycle::CommitPendingEdits() {
     dataentry::EndPendingEdit(*table);
   }
   EndDepartmentEdit();
+  TakePgaLines();
   StoreComment();
 }

@@ -10,6 +10,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/preparation/data_entry_services.h"
 #include "dataentry/rules/entity_pages.h"
+#include "dataentry/rules/table_guards.h"
 #include "storage/data_module.h"
 #include "storage/open_data_set.h"
 
@@ -73,10 +74,28 @@ void DataWindowCycle::FiltroRapido() {
   dbase::Table* lines = ActiveDataSet;
   if (!IsLinesTable(lines)) return;
   lines->SetFiltered(false);
-  const dbase::Filter filter = QuickLineFilter(QuickFilter, FlexibleConnection);
-  if (filter.IsEmpty()) return;
+  dbase::Filter filter = QuickLineFilter(QuickFilter, FlexibleConnection);
+  if (filter.IsEmpty()) {
+    // Without a quick filter the dialog's criteria stand.
+    filter = dbase::CriteriaFilter(FilterCriteria);
+    if (filter.IsEmpty()) return;
+  } else {
+    FilterCriteria.clear();
+  }
   lines->SetFilter(filter);
   lines->SetFiltered(true);
+}
+
+bool DataWindowCycle::QuickFilterOn() const { return !QuickLineFilter(QuickFilter, FlexibleConnection).IsEmpty(); }
+
+void DataWindowCycle::ApplyFilterCriteria(std::vector<dbase::FilterCriterion> criteria) {
+  FilterCriteria = std::move(criteria);
+  if (!FilterCriteria.empty()) QuickFilter = {};
+  dbase::Table* lines = ActiveDataSet;
+  if (!IsLinesTable(lines)) return;
+  dataentry::EndPendingEdit(*lines);
+  FiltroRapido();
+  Renumerar();
 }
 
 void DataWindowCycle::CBFiltroChange() {

@@ -285,6 +285,11 @@ TEST(DefaultSessions, OneHourSessionsUpToFourteenHoursThenTwoHourOnes) {
       {"28", "22222222222222"},
       {"28\xBD", ""},
       {"", ""},
+      {"1\xBD", "1\xBD"},
+      {"16", "22222222"},
+      {"30", ""},
+      {"0", ""},
+      {"x", ""},
   };
   for (const auto& [hours, sessions] : cases) EXPECT_EQ(SesionesPorDefecto(hours), sessions) << hours;
 }

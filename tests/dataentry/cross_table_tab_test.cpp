@@ -1,0 +1,146 @@
+// The "Pr/Gr/As" page through the real window: lines dragged, made in the
+// panel and taken by the commands, kept by whatever commits the data set
+// while the page is open; the axis buttons.
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "dataentry/data_window.h"
+#include "dataentry/data_window_fixture.h"
+#include "engine/model/text_utilities.h"
+#include "storage/data_set_file.h"
+#include "support/ui/ui_harness.h"
+
+namespace {
+
+class CrossTableTabTest : public DataWindowFixture<> {
+ protected:
+  void OpenCrossTable() {
+    OpenSchool("small-school.DAT", [](TimetableModel& model) { model.Parameters.UseTeacherGroupRoomView = 1; });
+    ClickTab(DataPage::TabPGA);
+    table_ = FindNamed<QTableView>(data_, "OvcTablePGA");
+    ASSERT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabPGA));
+  }
+  QPoint CellPoint(PgaCell cell) const {
+    return table_->visualRect(table_->model()->index(cell.Row - 1, cell.Column - 1)).center();
+  }
+  void Click(PgaCell cell) {
+    QTest::mouseClick(table_->viewport(), Qt::LeftButton, {}, CellPoint(cell));
+  }
+  void Drag(PgaCell from, PgaCell to) {
+    QTest::mousePress(table_->viewport(), Qt::LeftButton, {}, CellPoint(from));
+    QTest::mouseRelease(table_->viewport(), Qt::LeftButton, {}, CellPoint(to));
+  }
+  // The first cell of the first rows and columns with a line (or without).
+  PgaCell FirstCell(bool withLine) const {
+    for (int row = 1; row <= std::min(4, data_->Pga.RowCount()); ++row) {
+      for (int column = 1; column <= std::min(4, data_->Pga.ColumnCount()); ++column) {
+        if (IsRealLine(data_->Pga.GetPgaCellLine(row, column)) == withLine) return {row, column};
+      }
+    }
+    return {};
+  }
+  const SubjectLineRecord& Line(int32_t index) const { return Model().SubjectLines[static_cast<std::size_t>(index)]; }
+
+  QTableView* table_ = nullptr;
+};
+
+TEST_F(CrossTableTabTest, EditsWithThePageOpenAreKeptByAGenerationsCommitAndASave) {
+  OpenCrossTable();
+  const PgaCell from = FirstCell(true);
+  const PgaCell to = FirstCell(false);
+  ASSERT_GT(from.Row, 0);
+  ASSERT_GT(to.Row, 0);
+  const int32_t moved = data_->Pga.GetPgaCellLine(from.Row, from.Column);
+  const std::string teacher = data_->Pga.AxisAbbrev('P', to.Row);
+  const std::string group = data_->Pga.AxisAbbrev('G', to.Column);
+
+  // The first release after the page shows only ends the panel's turn.
+  Click(from);
+  Drag(from, to);
+  EXPECT_EQ(data_->Pga.GetPgaCellLine(to.Row, to.Column), moved);
+  EXPECT_TRUE(UnsavedEdits);
+
+  // "Nueva Asig." on the moved line's cell, then a subject typed: a new
+  // line beside it.
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BNuevaAsig"), Qt::LeftButton);
+  EXPECT_EQ(data_->Pga.GetPgaCellLine(to.Row, to.Column), NoEntry);
+  auto* subject = FindNamed<QLineEdit>(data_, "wwDBLookupComboDlgAsig2");
+  ASSERT_TRUE(subject->isEnabled());
+  subject->setFocus();
+  subject->setText("NUEVA");
+  FindNamed<QLineEdit>(data_, "EdNHoras")->setFocus();
+  const int32_t made = data_->Pga.GetPgaCellLine(to.Row, to.Column);
+  ASSERT_TRUE(IsRealLine(made));
+  EXPECT_NE(made, moved);
+
+  // What a generation commits first, then a save.
+  data_->GuardarTodo();
+  EXPECT_EQ(FieldText(Line(moved).PROF), teacher);
+  EXPECT_EQ(FieldText(Line(moved).GRUP), group);
+  EXPECT_EQ(FieldText(Line(made).ASIG), "NUEVA");
+  main_->UpdateActions();
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  bool movedKept = false, madeKept = false;
+  for (int i = 0; i < Model().SubjectLineCount; ++i) {
+    const SubjectLineRecord& line = Line(i);
+    if (line.ID == NoEntry) continue;
+    movedKept |= FieldText(line.PROF) == teacher && FieldText(line.GRUP) == group && FieldText(line.ASIG) != "NUEVA";
+    madeKept |= FieldText(line.ASIG) == "NUEVA" && FieldText(line.PROF) == teacher;
+  }
+  EXPECT_TRUE(movedKept);
+  EXPECT_TRUE(madeKept);
+}
+
+TEST_F(CrossTableTabTest, TheAxisButtonsRefuseTheOtherAxisKindAndTheCellCommandsFollowTheCell) {
+  OpenCrossTable();
+  // Groups are the columns: "Grupos" in the rows snaps back.
+  QTest::mouseClick(FindNamed<QRadioButton>(data_, "BGrupFilas"), Qt::LeftButton);
+  EXPECT_EQ(data_->Pga.PgaRowKind, 'P');
+  EXPECT_TRUE(FindNamed<QRadioButton>(data_, "BProfFilas")->isChecked());
+  QTest::mouseClick(FindNamed<QRadioButton>(data_, "BAsigFilas"), Qt::LeftButton);
+  EXPECT_EQ(data_->Pga.PgaRowKind, 'A');
+  EXPECT_EQ(table_->model()->rowCount(), data_->Pga.PgaSubjectAxis.size());
+  EXPECT_TRUE(FindNamed<QLineEdit>(data_, "wwDBLookupComboDlgProf2")->isEnabled());
+  EXPECT_FALSE(FindNamed<QLineEdit>(data_, "wwDBLookupComboDlgAsig2")->isEnabled());
+
+  // Cut takes the line out of the model; paste brings a copy into an empty
+  // cell.
+  const PgaCell full = FirstCell(true);
+  const PgaCell empty = FirstCell(false);
+  Click(full);
+  QMenu* menu = data_->PopupMenu2();
+  QAction* cut = menu->findChild<QAction*>("MCortar0");
+  QAction* paste = menu->findChild<QAction*>("MPegar0");
+  ASSERT_TRUE(cut->isEnabled());
+  const int32_t line = data_->Pga.GetPgaCellLine(full.Row, full.Column);
+  cut->trigger();
+  EXPECT_EQ(Line(line).ID, NoEntry);
+  Click(empty);
+  ASSERT_TRUE(paste->isEnabled());
+  paste->trigger();
+  const int32_t pasted = data_->Pga.GetPgaCellLine(empty.Row, empty.Column);
+  EXPECT_TRUE(IsRealLine(pasted));
+  // The main window's delete acts on the cell too.
+  main_->UpdateActions();
+  QAction* erase = main_->Command("MBorrar");
+  ASSERT_TRUE(erase->isEnabled());
+  erase->trigger();
+  EXPECT_EQ(Line(pasted).ID, NoEntry);
+  EXPECT_EQ(data_->Pga.GetPgaCellLine(empty.Row, empty.Column), NoEntry);
+  // Showing the page again puts teachers and groups back on the axes.
+  ClickTab(DataPage::TabAsig);
+  ClickTab(DataPage::TabPGA);
+  EXPECT_EQ(data_->Pga.PgaRowKind, 'P');
+  EXPECT_EQ(data_->Pga.PgaColumnKind, 'G');
+  EXPECT_TRUE(FindNamed<QRadioButton>(data_, "BProfFilas")->isChecked());
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The preference editor and its wizard in the main window over a real
+// school, fed by the data window as the user moves over its rows, driven
+// by keys and clicks, offscreen.
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dataentry/data_window_fixture.h"
+#include "dataentry/preference_editor.h"
+#include "engine/model/cell_codes.h"
+#include "engine/model/text_utilities.h"
+#include "planning/preference_editor_form.h"
+#include "planning/preference_wizard_dialog.h"
+#include "storage/data_module.h"
+#include "storage/data_set_file.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_lookup.h"
+#include "widgets/table_navigator.h"
+#include "widgets/data_controls.h"
+
+namespace {
+
+using planning::PrefPanel;
+
+class PreferenceEditorTest : public DataWindowFixture<> {
+ protected:
+  void SetUp() override {
+    DataWindowFixture::SetUp();
+    SetPreferenceEditorFactory([](QWidget* owner) { return new TFormPref(owner); });
+  }
+  void TearDown() override {
+    UnsavedEdits = false;
+    DataWindowFixture::TearDown();
+    SetPreferenceEditorFactory({});
+  }
+
+  // The school with its "*" teacher first, preference texts in use and
+  // whole hours.
+  void Open() {
+    OpenSchool("primaria.DAT", [](TimetableModel& m) {
+      m.Parameters.UseUndeterminedTeacher = 1;
+      m.Parameters.UsePreferenceMacros = 1;
+      m.Parameters.HalfHourMode = 0;
+      SetField(m.SubjectLines[0].PROF, "*");
+    });
+    ClickTab(DataPage::TabProfes);
+    editor_ = dynamic_cast<TFormPref*>(data_->FormPref());
+    ASSERT_NE(editor_, nullptr);
+  }
+  void Next() { FindNamed<DataNavigator>(data_, "wwDBNavigator1")->Click(DataNavigator::Button::Next); }
+  static void Focus(QWidget* widget) {
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus();
+    QApplication::processEvents();
+  }
+  // The model's record of the teacher the teachers' page stands on.
+  static EntityRecord& CurrentTeacher() {
+    return Model().Teachers[static_cast<std::size_t>(DataMod->TablaProf.GetInteger("ID"))];
+  }
+
+  TFormPref* editor_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PreferenceEditorTest, TheTeacherRowFeedsTheEditorAndTypedKeysEditItsGrid) {
+  Open();
+  EXPECT_EQ(editor_->objectName(), "FormPref");
+  EXPECT_EQ(editor_->parentWidget(), main_->PanelInfo());
+  // The "*" teacher has no preferences: the editor is hidden.
+  ASSERT_EQ(DataMod->TablaProf.GetText("ABREV"), "*");
+  EXPECT_TRUE(editor_->isHidden());
+
+  Next();
+  ASSERT_FALSE(editor_->isHidden());
+  const std::string first = DataMod->TablaProf.GetText("ABREV");
+  EXPECT_EQ(editor_->Slots.Teacher.Abbrev, first);
+  EXPECT_TRUE(editor_->NameLabel(PrefPanel::Teacher)->text().contains(QString::fromStdString(first)));
+  EXPECT_TRUE(editor_->CountLabel(PrefPanel::Teacher)->text().startsWith("Tot:"));
+  EXPECT_TRUE(editor_->Frame(PrefPanel::Line)->isHidden());
+  Next();
+  const std::string second = DataMod->TablaProf.GetText("ABREV");
+  ASSERT_NE(second, first);
+  EXPECT_EQ(editor_->Slots.Teacher.Abbrev, second);
+
+  // Blanks step the code on and the cursor stays; a code moves on, and
+  // from the last day's column to the next hour.
+  EntityRecord& teacher = CurrentTeacher();
+  std::fill_n(teacher.CUAD, GridCells, '.');
+  std::memset(teacher.PREF, 0, sizeof teacher.PREF);
+  data_->RefreshPrefPanel();
+  QTableView* grid = editor_->Grid(PrefPanel::Teacher);
+  Focus(grid);
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  TypeKeys("  ");
+  EXPECT_EQ(teacher.CUAD[0], 'x');
+  EXPECT_EQ(teacher.CUAD[1], 'x');
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "x");
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));
+  EXPECT_TRUE(UnsavedEdits);
+  const int lastDay = 2 * Model().Parameters.DaysPerWeek - 2;
+  EXPECT_TRUE(grid->isColumnHidden(1));
+  grid->setCurrentIndex(grid->model()->index(0, lastDay));
+  TypeKeys("Z");
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+  EXPECT_EQ(teacher.CUAD[(lastDay / 2) * Model().Parameters.HoursPerDay * 2], 'z');
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 2));
+  // "Cortar", "Copiar" and "Asistente" serve the grid in the focus.
+  EXPECT_TRUE(FindNamed<QPushButton>(editor_, "BCortar")->isEnabled());
+  EXPECT_FALSE(FindNamed<QPushButton>(editor_, "BPegar")->isEnabled());
+}
+
+TEST_F(PreferenceEditorTest, ACommittedTextIsSavedWhenClosingAsks) {
+  Open();
+  Next();
+  EntityRecord& teacher = CurrentTeacher();
+  const int id = teacher.ID;
+  std::memset(teacher.PREF, 0, sizeof teacher.PREF);
+  data_->RefreshPrefPanel();
+  UnsavedEdits = false;
+
+  auto* edit = editor_->Edit(PrefPanel::Teacher);
+  ASSERT_TRUE(edit->isVisible());
+  Focus(edit);
+  // The edit stops at 80 characters.
+  TypeKeys(std::string(90, '1'));
+  EXPECT_EQ(edit->ModelText(), std::string(80, '1'));
+  edit->clear();
+  TypeKeys("lx(1,2\"),alt");
+  // Back into the data window: the text is committed, normalised.
+  Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
+  EXPECT_EQ(editor_->Slots.Teacher.Text, "Lx(1,2\xBD)");
+  EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(teacher.PREF)), "Lx(1,2\xBD)");
+  EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("Lx(1,2½)"));
+  EXPECT_TRUE(UnsavedEdits);
+
+  ui_.QueueAnswer(platform::MessageAnswer::Yes);
+  main_->close();
+  ASSERT_FALSE(ui_.Messages().empty());
+  EXPECT_NE(ui_.Messages().back().text.find("ha sido modificado"), std::string::npos);
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(Model().Teachers[static_cast<std::size_t>(id)].PREF)),
+            "Lx(1,2\xBD)");
+}
+
+TEST_F(PreferenceEditorTest, TheWizardComposesTheTextOfTheActivePanel) {
+  Open();
+  Next();
+  EntityRecord& teacher = CurrentTeacher();
+  std::memset(teacher.PREF, 0, sizeof teacher.PREF);
+  data_->RefreshPrefPanel();
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  auto* wizard = FindNamed<QPushButton>(editor_, "BAsistente");
+  ASSERT_TRUE(wizard->isEnabled());
+
+  // A box is clicked on its mark, as the user clicks it.
+  const auto tick = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
+  WhenShown<TFormPrefAsist> user([&](TFormPrefAsist& form) {
+    EXPECT_TRUE(form.CBTodosDias()->isChecked());
+    EXPECT_EQ(form.EdHasta()->text(), QString::number(Model().Parameters.HoursPerDay));
+    EXPECT_FALSE(form.DayBox(6)->isVisible());
+    tick(form.DayBox(1));
+    EXPECT_FALSE(form.CBTodosDias()->isChecked());
+    tick(form.CBNumDias());
+    EXPECT_FALSE(form.DayBox(1)->isChecked());
+    EXPECT_TRUE(form.EdNumDias()->isEnabled());
+    tick(form.CBTodosDias());
+    EXPECT_FALSE(form.EdNumDias()->isEnabled());
+    tick(form.KindItem(0));
+    form.EdDesde()->setText("1");
+    form.EdHasta()->setText("2");
+    QTest::mouseClick(FindNamed<QPushButton>(&form, "BAnadir"), Qt::LeftButton);
+    EXPECT_EQ(form.EdMuestra()->text(), "z(1,2)");
+    QTest::mouseClick(FindNamed<QPushButton>(&form, "BOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(wizard, Qt::LeftButton);
+  ASSERT_EQ(user.Count(), 1);
+  EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(teacher.PREF)), "z(1,2)");
+  EXPECT_EQ(editor_->Edit(PrefPanel::Teacher)->toPlainText(), "z(1,2)");
+  EXPECT_EQ(editor_->Grid(PrefPanel::Teacher)->model()->index(1, 0).data().toString(), "z");
+  EXPECT_TRUE(UnsavedEdits);
+}
+
+TEST_F(PreferenceEditorTest, TheSubjectLinePanelShowsWhatRestrictsTheLine) {
+  Open();
+  ClickTab(DataPage::TabAsig);
+  auto* lines = FindNamed<DataGrid>(data_, "DBGridAsig");
+  Focus(lines);
+  PressKey(Qt::Key_Down);
+  ASSERT_FALSE(editor_->isHidden());
+  EXPECT_FALSE(editor_->Frame(PrefPanel::Line)->isHidden());
+  EXPECT_EQ(editor_->Slots.Subject.Abbrev, DataMod->TablaAsig.GetText("ASIG"));
+  EXPECT_TRUE(editor_->CountLabel(PrefPanel::Line)->text().contains("Real:"));
+  // "Pegar en" never for the line.
+  Focus(editor_->Grid(PrefPanel::Line));
+  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  EXPECT_TRUE(FindNamed<QPushButton>(editor_, "BPegar")->isEnabled());
+  EXPECT_FALSE(FindNamed<QPushButton>(editor_, "BPegarEn")->isEnabled());
+  if (!editor_->Frame(PrefPanel::Teacher)->isHidden()) {
+    Focus(editor_->Grid(PrefPanel::Teacher));
+    EXPECT_TRUE(FindNamed<QPushButton>(editor_, "BPegarEn")->isEnabled());
+  }
+}
+
+TEST_F(PreferenceEditorTest, PegarEnWritesTheCopiedGridIntoTheTeachersChosenFromTheList) {
+  Open();
+  Next();
+  EntityRecord& source = CurrentTeacher();
+  std::fill_n(source.CUAD, GridCells, '.');
+  source.CUAD[0] = source.CUAD[1] = 'z';
+  ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
+  data_->RefreshPrefPanel();
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  auto* pasteOnto = FindNamed<QPushButton>(editor_, "BPegarEn");
+  EXPECT_FALSE(pasteOnto->isEnabled());
+  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  ASSERT_TRUE(pasteOnto->isEnabled());
+  UnsavedEdits = false;
+
+  // The first row of the list, "*", and the two after it are chosen: a
+  // click, then Ctrl+clicks.
+  std::vector<std::string> chosen;
+  WhenShown<LookupDialog> user([&](LookupDialog& list) {
+    EXPECT_EQ(list.windowTitle(), "Lista de profesores");
+    DataGrid* rows = list.Grid();
+    const dbase::Table& table = *rows->Table();
+    for (int r : {2, 0, 3}) {
+      chosen.push_back(table.RowData(r).Text("ABREV"));
+      const QRect cell = rows->visualRect(rows->model()->index(r, 0));
+      QTest::mouseClick(rows->viewport(), Qt::LeftButton, r == 2 ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+    }
+    EXPECT_EQ(rows->SelectedList().size(), 3u);
+    list.accept();
+  });
+  QTest::mouseClick(pasteOnto, Qt::LeftButton);
+  ASSERT_EQ(user.Count(), 1);
+  ASSERT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(chosen[1], "*");
+  const auto named = [](const std::string& abbrev) -> const EntityRecord* {
+    for (const EntityRecord& record : Model().Teachers) {
+      if (record.ID != NoEntry && FieldText(record.ABREV) == abbrev) return &record;
+    }
+    return nullptr;
+  };
+  for (const std::string& abbrev : {chosen[0], chosen[2]}) {
+    SCOPED_TRACE(abbrev);
+    const EntityRecord* target = named(abbrev);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->CUAD[0], 'z');
+    EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(target->PREF)), "Mx(0,1)");
+  }
+  EXPECT_TRUE(UnsavedEdits);
+
+  // Another row: nothing to paste into until a panel is entered.
+  Next();
+  auto* paste = FindNamed<QPushButton>(editor_, "BPegar");
+  EXPECT_FALSE(paste->isEnabled());
+  EXPECT_FALSE(pasteOnto->isEnabled());
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  EXPECT_TRUE(paste->isEnabled());
+  EXPECT_TRUE(pasteOnto->isEnabled());
+}
