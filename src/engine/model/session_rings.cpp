@@ -1114,6 +1114,16 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
       alternationItems.Get(session.Line, [&](bool& has) { has = HasAlternationItem(line->PREF); }, scratch);
   if (!alternation && level <= 0) return 3;  // whatever the timetable holds
 
+  // Subjects of one session a week, or too many for the week, alternate
+  // whatever the timetable holds: answered before any grid is looked up.
+  const SubjectLineDerivedRecord* derived = model.GetSubjectLineDerived(session.Line);
+  const int weekly = derived ? derived->WeeklySessions : 0;
+  const int days = std::clamp<int>(model.Parameters.DaysPerWeek, 0, 7);
+  if (session.Type == 'G' || weekly <= 1 || days <= 2 || (days == 3 && weekly != 2) ||
+      (days > 3 && days - weekly < 2)) {
+    return 3;
+  }
+
   const std::pair<EntityTable, int32_t> order[] = {
       {EntityTable::Groups, session.GroupOverride},
       {EntityTable::Groups, session.Group},
@@ -1136,14 +1146,6 @@ int AlternationLevel(const SessionRecord& session, int cell, int level) {
     }
   }
   if (!occupancy) return 3;
-
-  const SubjectLineDerivedRecord* derived = model.GetSubjectLineDerived(session.Line);
-  const int weekly = derived ? derived->WeeklySessions : 0;
-  const int days = std::clamp<int>(model.Parameters.DaysPerWeek, 0, 7);
-  if (session.Type == 'G' || (!alternation && level <= 0) || weekly <= 1 || days <= 2 ||
-      (days == 3 && weekly != 2) || (days > 3 && days - weekly < 2)) {
-    return 3;
-  }
 
   const int cellsPerDay = CellsPerDay();
   if (cellsPerDay <= 0) return 3;

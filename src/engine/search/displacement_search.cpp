@@ -464,7 +464,8 @@ int FindLeastLoadedDay(const SessionRecord& session) {
 }
 
 int ListCandidateCells(int session, CandidateCellList& list) {
-  list.fill(-1);
+  // Only the entries up to the -1 after the last are read.
+  list[0] = -1;
   TimetableModel& model = Model();
   const SessionRecord* s = model.GetSession(session);
   const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
@@ -536,5 +537,6 @@ int ListCandidateCells(int session, CandidateCellList& list) {
   if (days % 2 == 0) {
     for (int k = startDay + 1; k < 2 * days + startDay + 1; k += 2) visit(k % days);
   }
+  list[count] = -1;
   return count;
 }

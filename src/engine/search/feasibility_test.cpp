@@ -183,6 +183,74 @@ int FirstSameSubjectOfDay(const int32_t* groupGrid, const SessionRecord& m, int 
   return blocker;
 }
 
+// AlternationLevel reads the cell's day only: its answers for the members
+// of a ring, per day, kept while the grids, the level and what the members
+// look at stay as they were. A search level asks them of one ring at cell
+// after cell, and its tries are taken back in between. Only while memos are
+// in force.
+class AlternationDays {
+ public:
+  // The answers of the ring's members, or none.
+  std::array<int8_t, 7>* For(int ring, const std::vector<int32_t>& members, int level) {
+    const uint64_t generation = MemoGeneration();
+    if (generation == 0) return nullptr;
+    Slot& slot = slots_[static_cast<std::size_t>(ring) % slots_.size()];
+    const TimetableModel& model = Model();
+    const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
+    bool same = slot.ring == ring && slot.generation == generation && slot.version == version &&
+                slot.level == level && slot.lastSession == model.LastSessionIndex &&
+                slot.chosen.size() == members.size();
+    for (std::size_t k = 0; same && k < members.size(); ++k) {
+      const SessionRecord& m = model.Sessions[members[k]];
+      same = slot.chosen[k] == std::pair{m.ChosenTeacher, m.ChosenRoom};
+    }
+    if (!same) {
+      slot.ring = ring;
+      slot.generation = generation;
+      slot.version = version;
+      slot.level = level;
+      slot.lastSession = model.LastSessionIndex;
+      slot.chosen.clear();
+      for (int32_t member : members) {
+        const SessionRecord& m = model.Sessions[member];
+        slot.chosen.emplace_back(m.ChosenTeacher, m.ChosenRoom);
+      }
+      slot.answers.assign(members.size(), UnknownAnswers());
+    }
+    return slot.answers.data();
+  }
+
+  static constexpr int8_t Unknown = -128;
+  static std::array<int8_t, 7> UnknownAnswers() {
+    std::array<int8_t, 7> answers;
+    answers.fill(Unknown);
+    return answers;
+  }
+
+ private:
+  struct Slot {
+    int ring = -1;
+    uint64_t generation = 0;
+    uint64_t version = 0;
+    int level = 0;
+    int32_t lastSession = -1;
+    std::vector<std::pair<int32_t, int32_t>> chosen;  // ChosenTeacher, ChosenRoom
+    std::vector<std::array<int8_t, 7>> answers;
+  };
+  std::array<Slot, 64> slots_;
+};
+
+// AlternationLevel, through the answers kept for the member's days (none:
+// asked anew).
+int KeptAlternationLevel(const SessionRecord& m, int cell, int level, std::array<int8_t, 7>* answers) {
+  const int cellsPerDay = answers ? CellsPerDay() : 0;
+  const int day = cellsPerDay > 0 && cell >= 0 ? cell / cellsPerDay : -1;
+  if (day < 0 || day >= 7) return AlternationLevel(m, cell, level);
+  int8_t& answer = (*answers)[day];
+  if (answer == AlternationDays::Unknown) answer = static_cast<int8_t>(AlternationLevel(m, cell, level));
+  return answer;
+}
+
 bool NeedsRoomChoice(const SessionRecord& m) { return m.Room == ToBeChosen && m.RoomOverride > LastOverrideValue; }
 
 // The run arrays are allocated by the preparation; a test run without one
@@ -547,15 +615,19 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
     return CheckWeighting(m, cell, weightingLevel) && CheckContiguity(m, cell, contiguityLevel) &&
            CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel);
   };
-  const auto roomConditionsMet = [&](const SessionRecord& m) {
-    return AlternationLevel(m, cell, alternationLevel) >= alternationLevel &&
-           CheckPreferences(m, cell, preferenceLevel);
-  };
+  // Before anything is chosen, the members' answers per day hold.
+  static AlternationDays alternationDays;
+  std::array<int8_t, 7>* alternation = roomFree ? alternationDays.For(ring, members, alternationLevel) : nullptr;
   bool fits = true;
   if (conditionsFirst) {
-    for (int32_t index : members) {
-      const SessionRecord& m = model.Sessions[index];
-      if ((roomFree && !roomConditionsMet(m)) || !conditionsMet(m)) {
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      const SessionRecord& m = model.Sessions[members[k]];
+      const auto roomConditionsMet = [&] {
+        return KeptAlternationLevel(m, cell, alternationLevel, alternation ? &alternation[k] : nullptr) >=
+                   alternationLevel &&
+               CheckPreferences(m, cell, preferenceLevel);
+      };
+      if ((roomFree && !roomConditionsMet()) || !conditionsMet(m)) {
         fits = false;
         break;
       }
@@ -701,6 +773,8 @@ struct LastLevelTest::Member {
   // not known yet.
   mutable std::array<int8_t, 7> sameSubject{};
   mutable std::array<int16_t, 7> dayLoad{};
+  // AlternationLevel's answer per ring day.
+  std::array<int8_t, 7> alternation = AlternationDays::UnknownAnswers();
 };
 
 LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel, int contiguityLevel,
@@ -863,9 +937,10 @@ bool LastLevelTest::Fits(int cell, DisplacementList& list) {
   ClearDisplacementList(list);
   CurrentRunHost().Poll();
   if (!CellFree(cell, list)) return false;
-  for (const Member& member : members_) {
+  for (Member& member : members_) {
     const SessionRecord& m = *member.record;
-    if (AlternationLevel(m, cell, alternation_) < alternation_ || !CheckWeighting(m, cell, weighting_) ||
+    if (KeptAlternationLevel(m, cell, alternation_, tracked_ ? &member.alternation : nullptr) < alternation_ ||
+        !CheckWeighting(m, cell, weighting_) ||
         !CheckContiguity(m, cell, contiguity_) || !CheckPreferences(m, cell, preference_) ||
         !CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel)) {
       return false;
