@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
@@ -429,6 +430,28 @@ bool FindRingOnSearchPath(const SearchNode* node, int session) {
 
 // --- Candidate cells --------------------------------------------------------------------
 
+namespace {
+
+// The cells from first to end - 1 that hold something (not below 0): four
+// at a time by their sign bits, for every listing counts a whole week.
+int TakenCells(const int32_t* grid, int first, int end) {
+  constexpr uint64_t kSigns = 0x8000000080000000u;
+  int negative = 0;
+  int c = first;
+  for (; c + 4 <= end; c += 4) {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    std::memcpy(&low, grid + c, sizeof low);
+    std::memcpy(&high, grid + c + 2, sizeof high);
+    const uint64_t counts = ((low & kSigns) >> 31) + ((high & kSigns) >> 31);  // two halves of 0 to 2
+    negative += static_cast<int>((counts & 0xFFFFFFFFu) + (counts >> 32));
+  }
+  for (; c < end; ++c) negative += grid[c] < 0 ? 1 : 0;
+  return end - first - negative;
+}
+
+}  // namespace
+
 int FindLeastLoadedDay(const SessionRecord& session) {
   int32_t teacher = NoEntry;
   for (int32_t candidate : {session.TeacherOverride, session.Teacher, session.ChosenTeacher}) {
@@ -445,9 +468,7 @@ int FindLeastLoadedDay(const SessionRecord& session) {
   for (int d = 0; d < days; ++d) {
     const int first = d * cellsPerDay;
     const int end = std::min(first + cellsPerDay, GridCells);
-    int taken = 0;
-    for (int c = first; c < end; ++c) taken += grid[c] >= 0 ? 1 : 0;
-    load[d] = taken;
+    load[d] = TakenCells(grid, first, end);
   }
   const int first = RandomBelow(days);
   // A completely full day is never chosen over the first one.
