@@ -71,6 +71,15 @@ void TimedRunHost::Poll() {
   }
 }
 
+void TimedRunHost::PollTests(int count) {
+  // A deadline is looked for among the polls.
+  if (deadline_) {
+    RunHost::PollTests(count);
+  } else {
+    HeadlessRunHost::PollTests(count);
+  }
+}
+
 void TimedRunHost::ShowRunControls(RunControls controls) {
   HeadlessRunHost::ShowRunControls(controls);
   if (controls == RunControls::Reviewing && !reviewStart_) reviewStart_ = Clock::now();

@@ -47,6 +47,7 @@ class TimedRunHost : public HeadlessRunHost {
   std::optional<Clock::time_point> LastPlacement() const { return lastPlacement_; }
 
   void Poll() override;
+  void PollTests(int count) override;
   void ShowRunControls(RunControls controls) override;
   void ShowRunProgress(int session) override;
   void RingFailed(int session, std::string_view banner) override;

@@ -170,10 +170,7 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
   // Where the hard rules refuse the ring at every cell, the level only
   // counts its tests.
   if (lastLevel && lastLevel->RefusesEvery(list, count)) {
-    for (int k = 0; k < count; ++k) {
-      if (run.State != RunState::RunGoing) return false;
-      if (list[k] != -1) lastLevel->CountRefusal();
-    }
+    CurrentRunHost().PollTests(static_cast<int>(count - std::count(list.begin(), list.begin() + count, -1)));
     return false;
   }
   for (int k = 0; k < count; ++k) {

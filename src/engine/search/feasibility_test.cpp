@@ -978,8 +978,6 @@ bool LastLevelTest::RefusesEvery(const std::array<int32_t, GridCells + 1>& list,
   return true;
 }
 
-void LastLevelTest::CountRefusal() { CurrentRunHost().Poll(); }
-
 bool RingFitsWithoutDisplacing(int ring, int cell, int weightingLevel, int alternationLevel, int contiguityLevel,
                                int preferenceLevel, DisplacementList& list) {
   LastLevelTest test(ring, weightingLevel, alternationLevel, contiguityLevel, preferenceLevel);

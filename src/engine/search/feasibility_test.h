@@ -73,10 +73,9 @@ class LastLevelTest {
   // -1 entries passed over), as Fits would find cell by cell: read from the
   // occupied cells, most of them at once. False when some cell is not
   // refused, or when the ring has choices to make or no memos are in force.
+  // Fits would have polled the run host for each of those cells, and
+  // changed nothing else: the caller polls for them.
   [[nodiscard]] bool RefusesEvery(const std::array<int32_t, GridCells + 1>& list, int count);
-  // What Fits does for a cell RefusesEvery has refused: the test is counted
-  // (the run host polled), nothing else.
-  void CountRefusal();
 
   struct Member;
 

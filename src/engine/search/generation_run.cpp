@@ -624,6 +624,29 @@ void HeadlessRunHost::Poll() {
   if (run.Parameters.MinutesPerSession > 0 || run.StopMoment != 0) GenerationTimerTick(NowSeconds());
 }
 
+void HeadlessRunHost::PollTests(int count) {
+  RunWorkingState& run = CurrentRun();
+  // The clock may stop the run at any test: counted one by one then.
+  if (run.Parameters.MinutesPerSession > 0 || run.StopMoment != 0) {
+    RunHost::PollTests(count);
+    return;
+  }
+  if (count <= 0 || run.State != RunState::RunGoing) return;
+  PeakSearchMemory = std::max(PeakSearchMemory, run.SearchMemoryUsed);
+  // The first test past the ring's budget gives the ring up, and the run
+  // no longer goes on.
+  int64_t polls = count;
+  if (TestsPerRing > 0) {
+    polls = std::min<int64_t>(count, std::max<int64_t>(TestsPerRing - ringTests_, 0) + 1);
+    ringTests_ += polls;
+  }
+  FeasibilityTests += polls;
+  if (TestsPerRing > 0 && ringTests_ > TestsPerRing) {
+    ++RingsGivenUp;
+    SkipSession();
+  }
+}
+
 void HeadlessRunHost::ShowRunProgress(int) { ringTests_ = 0; }
 
 void HeadlessRunHost::RingFailed(int, std::string_view banner) {

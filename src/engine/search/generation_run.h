@@ -104,6 +104,7 @@ class HeadlessRunHost : public RunHost {
   int64_t PeakSearchMemory = 0;
 
   void Poll() override;
+  void PollTests(int count) override;
   void ReadGenerationParameters() override { ::ReadGenerationParameters(Settings); }
   void ShowRunProgress(int session) override;
   void RingFailed(int session, std::string_view banner) override;

@@ -4,6 +4,7 @@
 
 #include "engine/model/message_lookup.h"
 #include "engine/search/change_view.h"
+#include "engine/search/run_state.h"
 
 namespace {
 
@@ -11,6 +12,10 @@ RunHost headlessHost;
 RunHost* installedHost = nullptr;
 
 }  // namespace
+
+void RunHost::PollTests(int count) {
+  for (int k = 0; k < count && CurrentRun().State == RunState::RunGoing; ++k) Poll();
+}
 
 void RunHost::OutOfMemory(std::string_view tag) { ShowLowMemory(tag); }
 

@@ -40,6 +40,10 @@ class RunHost {
   // Lets pending requests in; may show CurrentRun().SearchMemoryUsed.
   virtual void Poll() {}
 
+  // Poll for each of `count` tests made at once (a search level whose every
+  // cell the hard rules refuse), one after the other while the run goes on.
+  virtual void PollTests(int count);
+
   // Memory ran out in the step the tag names ("EN RECURRE 2"); the run
   // gives the step up. Shows the low-memory message by default.
   virtual void OutOfMemory(std::string_view tag);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -48,6 +49,9 @@ class ScriptedRunHost : public HeadlessRunHost {
     }
     if (FeasibilityTests == skipAtPoll) SkipSession();
   }
+  // The script acts at a given poll: tests counted at once are polled one
+  // by one.
+  void PollTests(int count) override { RunHost::PollTests(count); }
   void OutOfMemory(std::string_view tag) override { memoryTags.emplace_back(tag); }
   void ShowRunProgress(int session) override {
     HeadlessRunHost::ShowRunProgress(session);
@@ -249,6 +253,53 @@ TEST_F(GenerationRunTest, TheSameSeedAndBudgetGiveTheSameTimetable) {
   const auto [second, secondTests] = run(3);
   EXPECT_EQ(first.DifferenceFrom(second), "");
   EXPECT_EQ(firstTests, secondTests);
+}
+
+// Tests counted at once are counted as polling for each would count them:
+// up to the one past the ring's budget, which gives the ring up.
+TEST(HeadlessRunHostTest, TestsCountedAtOnceCountAsPollsOneByOne) {
+  struct Case {
+    int64_t budget;
+    int64_t testsBefore;
+    int count;
+  };
+  const Case cases[] = {
+      {0, 0, 500},   // no budget
+      {300, 0, 0},   // nothing to count
+      {300, 10, 200},  // within the budget
+      {300, 100, 200},  // the last test the budget allows
+      {300, 100, 201},  // one past it
+      {300, 250, 200},  // the budget runs out midway
+      {300, 400, 5},   // already past it
+  };
+  RunWorkingState& run = CurrentRun();
+  const RunWorkingState saved = run;
+  for (const Case& c : cases) {
+    std::array<HeadlessRunHost, 2> hosts;
+    std::array<RunState, 2> states{};
+    for (int k = 0; k < 2; ++k) {
+      HeadlessRunHost& host = hosts[k];
+      SetRunHost(&host);
+      run.Parameters.MinutesPerSession = 0;
+      run.StopMoment = 0;
+      run.State = RunState::RunGoing;
+      host.TestsPerRing = c.budget;
+      for (int64_t t = 0; t < c.testsBefore; ++t) host.Poll();
+      run.State = RunState::RunGoing;
+      if (k == 0) {
+        host.PollTests(c.count);
+      } else {
+        host.RunHost::PollTests(c.count);
+      }
+      states[k] = run.State;
+    }
+    SetRunHost(nullptr);
+    SCOPED_TRACE(testing::Message() << "budget " << c.budget << ", before " << c.testsBefore << ", count " << c.count);
+    EXPECT_EQ(hosts[0].FeasibilityTests, hosts[1].FeasibilityTests);
+    EXPECT_EQ(hosts[0].RingsGivenUp, hosts[1].RingsGivenUp);
+    EXPECT_EQ(states[0], states[1]);
+  }
+  run = saved;
 }
 
 TEST_F(GenerationRunTest, AFailedPreparationKeepsTheTimetableAndItsFreeTexts) {
