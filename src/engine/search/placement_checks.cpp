@@ -269,17 +269,20 @@ int DisplacedRingCount(const DisplacementList& list) {
 int AddDisplacedRing(DisplacementList& list, int session) {
   const int head = FindRingHead(session);
   const SessionRecord* headRecord = head <= LastReadableSession() ? Model().GetSession(head) : nullptr;
+  // The entries are stored from the first on and never taken out: the
+  // first -1 ends those in use.
+  int i = 0;
   if (headRecord && headRecord->NextInRing == head) {
     // A ring of one shares a ring with itself only.
-    for (int i = 0; i < DisplacementListWatched; ++i) {
+    for (; i < DisplacementListWatched && list[i] != -1; ++i) {
       if (list[i] == head) return 0;
     }
   } else {
-    for (int i = 0; i < DisplacementListWatched; ++i) {
+    for (; i < DisplacementListWatched && list[i] != -1; ++i) {
       if (list[i] >= 0 && IsInRing(list[i], head)) return 0;
     }
   }
-  for (int i = 0; i < DisplacementListUsed; ++i) {
+  for (; i < DisplacementListUsed; ++i) {
     if (list[i] == -1) {
       list[i] = head;
       return 1;
