@@ -183,22 +183,24 @@ int FirstSameSubjectOfDay(const int32_t* groupGrid, const SessionRecord& m, int 
   return blocker;
 }
 
-// AlternationLevel reads the cell's day only: its answers for the members
-// of a ring, per day, kept while the grids, the level and what the members
-// look at stay as they were. A search level asks them of one ring at cell
-// after cell, and its tries are taken back in between. Only while memos are
-// in force.
-class AlternationDays {
+// Answers worked out for the members of a ring, kept while the memos in
+// force, the grids (and the search marks) of that version, a setting and
+// what the members have chosen stay as they were: a search level asks them
+// of one ring at cell after cell, and its tries are taken back in between.
+// None outside memos: what writes the grids outside a run does not say so.
+template <typename Answers>
+class RingAnswers {
  public:
-  // The answers of the ring's members, or none.
-  std::array<int8_t, 7>* For(int ring, const std::vector<int32_t>& members, int level) {
+  // The ring's answers, made anew by `fresh` when they no longer hold.
+  template <typename Fresh>
+  Answers* For(int ring, const std::vector<int32_t>& members, int setting, Fresh&& fresh) {
     const uint64_t generation = MemoGeneration();
     if (generation == 0) return nullptr;
     Slot& slot = slots_[static_cast<std::size_t>(ring) % slots_.size()];
     const TimetableModel& model = Model();
     const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
     bool same = slot.ring == ring && slot.generation == generation && slot.version == version &&
-                slot.level == level && slot.lastSession == model.LastSessionIndex &&
+                slot.setting == setting && slot.lastSession == model.LastSessionIndex &&
                 slot.chosen.size() == members.size();
     for (std::size_t k = 0; same && k < members.size(); ++k) {
       const SessionRecord& m = model.Sessions[members[k]];
@@ -208,23 +210,16 @@ class AlternationDays {
       slot.ring = ring;
       slot.generation = generation;
       slot.version = version;
-      slot.level = level;
+      slot.setting = setting;
       slot.lastSession = model.LastSessionIndex;
       slot.chosen.clear();
       for (int32_t member : members) {
         const SessionRecord& m = model.Sessions[member];
         slot.chosen.emplace_back(m.ChosenTeacher, m.ChosenRoom);
       }
-      slot.answers.assign(members.size(), UnknownAnswers());
+      fresh(slot.answers);
     }
-    return slot.answers.data();
-  }
-
-  static constexpr int8_t Unknown = -128;
-  static std::array<int8_t, 7> UnknownAnswers() {
-    std::array<int8_t, 7> answers;
-    answers.fill(Unknown);
-    return answers;
+    return &slot.answers;
   }
 
  private:
@@ -232,22 +227,30 @@ class AlternationDays {
     int ring = -1;
     uint64_t generation = 0;
     uint64_t version = 0;
-    int level = 0;
+    int setting = 0;
     int32_t lastSession = -1;
     std::vector<std::pair<int32_t, int32_t>> chosen;  // ChosenTeacher, ChosenRoom
-    std::vector<std::array<int8_t, 7>> answers;
+    Answers answers{};
   };
   std::array<Slot, 64> slots_;
 };
 
+// AlternationLevel reads the cell's day only: its answers per day for each
+// member of a ring.
+constexpr int8_t UnknownAlternation = -128;
+using AlternationDays = std::array<int8_t, 7>;
+constexpr AlternationDays UnknownAlternationDays{UnknownAlternation, UnknownAlternation, UnknownAlternation,
+                                                 UnknownAlternation, UnknownAlternation, UnknownAlternation,
+                                                 UnknownAlternation};
+
 // AlternationLevel, through the answers kept for the member's days (none:
 // asked anew).
-int KeptAlternationLevel(const SessionRecord& m, int cell, int level, std::array<int8_t, 7>* answers) {
+int KeptAlternationLevel(const SessionRecord& m, int cell, int level, AlternationDays* answers) {
   const int cellsPerDay = answers ? CellsPerDay() : 0;
   const int day = cellsPerDay > 0 && cell >= 0 ? cell / cellsPerDay : -1;
   if (day < 0 || day >= 7) return AlternationLevel(m, cell, level);
   int8_t& answer = (*answers)[day];
-  if (answer == AlternationDays::Unknown) answer = static_cast<int8_t>(AlternationLevel(m, cell, level));
+  if (answer == UnknownAlternation) answer = static_cast<int8_t>(AlternationLevel(m, cell, level));
   return answer;
 }
 
@@ -616,8 +619,14 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
            CheckTeacherMinimum(-1, &m, cell, run.TeacherMinimumLevel);
   };
   // Before anything is chosen, the members' answers per day hold.
-  static AlternationDays alternationDays;
-  std::array<int8_t, 7>* alternation = roomFree ? alternationDays.For(ring, members, alternationLevel) : nullptr;
+  static RingAnswers<std::vector<AlternationDays>> alternationAnswers;
+  std::vector<AlternationDays>* kept =
+      roomFree ? alternationAnswers.For(ring, members, alternationLevel,
+                                        [&](std::vector<AlternationDays>& days) {
+                                          days.assign(members.size(), UnknownAlternationDays);
+                                        })
+               : nullptr;
+  AlternationDays* alternation = kept ? kept->data() : nullptr;
   bool fits = true;
   if (conditionsFirst) {
     for (std::size_t k = 0; k < members.size(); ++k) {
@@ -665,58 +674,20 @@ int TestRingAtCell(int ring, int cell, int weightingLevel, int alternationLevel,
 namespace {
 
 // Whether each cell lets a ring in without displacing anything, as far as
-// the hard rules go (the conditions are asked at each level anew). While
-// the grids, the search marks and the members' teachers stay as they were,
-// the answer stays: the relaxation ladder asks it of the same cells at
-// every level, and the rollbacks between its tries bring the grids back.
-// Only while memos are in force: what writes the grids outside a run does
-// not say so. None then.
+// the hard rules go (the conditions are asked at each level anew): kept for
+// the ring, for the relaxation ladder asks it of the same cells at every
+// level, and the rollbacks between its tries bring the grids back. The
+// rule on building changes is part of the key.
 enum Verdict : uint8_t { Unknown, Free, NotFree };
 
-class FreeCellVerdicts {
- public:
-  uint8_t* For(int ring, const std::vector<int32_t>& members) {
-    const uint64_t generation = MemoGeneration();
-    if (generation == 0) return nullptr;
-    Slot& slot = slots_[static_cast<std::size_t>(ring) % slots_.size()];
-    const TimetableModel& model = Model();
-    const uint64_t version = OccupancyVersion(EntityTable::Groups, 0);
-    const bool buildings = CurrentRun().Parameters.BuildingChangeAtCutsOnly != 0;
-    bool same = slot.ring == ring && slot.generation == generation && slot.version == version &&
-                slot.buildings == buildings && slot.lastSession == model.LastSessionIndex &&
-                slot.teachers.size() == members.size();
-    for (std::size_t k = 0; same && k < members.size(); ++k) {
-      same = slot.teachers[k] == model.Sessions[members[k]].ChosenTeacher;
-    }
-    if (!same) {
-      slot.ring = ring;
-      slot.generation = generation;
-      slot.version = version;
-      slot.buildings = buildings;
-      slot.lastSession = model.LastSessionIndex;
-      slot.teachers.clear();
-      for (int32_t member : members) slot.teachers.push_back(model.Sessions[member].ChosenTeacher);
-      slot.verdicts.fill(Unknown);
-    }
-    return slot.verdicts.data();
-  }
+using CellVerdicts = std::array<uint8_t, GridCells>;
 
- private:
-  struct Slot {
-    int ring = -1;
-    uint64_t generation = 0;
-    uint64_t version = 0;
-    bool buildings = false;
-    int32_t lastSession = -1;
-    std::vector<int32_t> teachers;
-    std::array<uint8_t, GridCells> verdicts{};
-  };
-  std::array<Slot, 64> slots_;
-};
-
-FreeCellVerdicts& Verdicts() {
-  static FreeCellVerdicts verdicts;
-  return verdicts;
+// The verdicts of the ring's cells; none outside memos.
+uint8_t* VerdictsFor(int ring, const std::vector<int32_t>& members) {
+  static RingAnswers<CellVerdicts> verdicts;
+  const int buildings = CurrentRun().Parameters.BuildingChangeAtCutsOnly != 0 ? 1 : 0;
+  CellVerdicts* kept = verdicts.For(ring, members, buildings, [](CellVerdicts& cells) { cells.fill(Unknown); });
+  return kept ? kept->data() : nullptr;
 }
 
 const OccupiedDays kNoDays{};
@@ -774,7 +745,7 @@ struct LastLevelTest::Member {
   mutable std::array<int8_t, 7> sameSubject{};
   mutable std::array<int16_t, 7> dayLoad{};
   // AlternationLevel's answer per ring day.
-  std::array<int8_t, 7> alternation = AlternationDays::UnknownAnswers();
+  AlternationDays alternation = UnknownAlternationDays;
 };
 
 LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel, int contiguityLevel,
@@ -910,7 +881,7 @@ bool LastLevelTest::MemberFree(Member& member, int cell) const {
 bool LastLevelTest::CellFree(int cell, DisplacementList& list) {
   if (!verdictsAsked_) {
     verdictsAsked_ = true;
-    verdicts_ = Verdicts().For(ring_, *indices_);
+    verdicts_ = VerdictsFor(ring_, *indices_);
   }
   uint8_t unkept = Unknown;
   uint8_t& verdict = verdicts_ ? verdicts_[cell] : unkept;
