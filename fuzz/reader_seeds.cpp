@@ -1,5 +1,5 @@
-// Writes the seed files of the dBase, INI and settings fuzzers into a
-// folder: reader_seeds dbase|ini|settings FOLDER.
+// Writes the seed files of the dBase, INI, settings and cloud fuzzers into
+// a folder: reader_seeds dbase|ini|settings|cloud FOLDER.
 //
 // dbase: working tables of the program with a few rows each (memos among
 // them), a level-7 table with the binary field types and a long name, and
@@ -7,7 +7,11 @@
 // ini: an INI file of the program, a language file with every message text
 // of the program, and the shapes the reader must take (LF lines, quotes,
 // comments, a repeated section). settings: both files with their defaults,
-// and with every setting changed.
+// and with every setting changed. cloud: listings as FTP servers send them,
+// each with an archive as the program stores it, one with entries under
+// folders and a stored (not deflated) one.
+#include <zip.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "engine/search/run_state.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
+#include "platform/zip_archive.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
 
@@ -175,13 +180,76 @@ void SettingsSeeds() {
   Seed("short.cfg", EncodeSettings(SettingsMode::ProgramWide).substr(0, 13720));
 }
 
+// The fuzzer's input for the cloud: the listing's length, the listing, the
+// archive.
+std::string CloudInput(std::string_view listing, std::string_view archive) {
+  const uint32_t length = static_cast<uint32_t>(listing.size());
+  return std::string(reinterpret_cast<const char*>(&length), sizeof length) + std::string(listing) +
+         std::string(archive);
+}
+
+// An archive of the entries stored without compression, through libzip
+// itself: the program only ever deflates.
+std::string StoredZip(const std::vector<platform::ZipEntry>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_error_fini(&error);
+  if (!buffer) std::exit(1);
+  zip_source_keep(buffer);
+  zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+  if (!zip) std::exit(1);
+  for (const platform::ZipEntry& entry : entries) {
+    zip_source_t* source = zip_source_buffer(zip, entry.Bytes.data(), entry.Bytes.size(), 0);
+    const zip_int64_t index = source ? zip_file_add(zip, entry.Name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+      std::exit(1);
+    }
+  }
+  if (zip_close(zip) != 0 || zip_source_open(buffer) != 0 || zip_source_seek(buffer, 0, SEEK_END) != 0) std::exit(1);
+  std::string bytes(static_cast<std::size_t>(zip_source_tell(buffer)), '\0');
+  if (zip_source_seek(buffer, 0, SEEK_SET) != 0 ||
+      zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size())) {
+    std::exit(1);
+  }
+  zip_source_close(buffer);
+  zip_source_free(buffer);
+  return bytes;
+}
+
+void CloudSeeds() {
+  SetDefaultSettings();
+  const std::string settings = EncodeSettings(SettingsMode::DataSet);
+  const std::string dataSet = "una copia del horario\r\n" + std::string(200, 'x');
+  std::string archive;
+  if (!platform::BuildZipArchive({{"horario.dat", dataSet}, {"horario.cfg", settings}}, archive)) std::exit(1);
+  // pyftpdlib's and vsftpd's lines: a folder, another file, a name with a blank.
+  Seed("pyftpdlib.seed",
+       CloudInput("-rw-r--r--   1 zed      zed         1532 Dec 12 23:52 horario.zip\r\n"
+                  "drwxr-xr-x   2 zed      zed         4096 Dec 12 23:52 viejos\r\n"
+                  "-rw-r--r--   1 zed      zed           10 Jan 02  2024 mi horario.zip\r\n",
+                  archive));
+  Seed("vsftpd.seed", CloudInput("total 8\r\n-rw-------    1 1001     0            1532 Mar 04  2023 horario.zip\r\n"
+                                 "-rw-------    1 1001     0              12 Mar 04  2023 notas.txt\r\n",
+                                 archive));
+  std::string nested;
+  if (!platform::BuildZipArchive({{"sub/../horario.dat", dataSet}, {"../horario.cfg", settings}, {"/etc/x", "x"}},
+                                 nested)) {
+    std::exit(1);
+  }
+  Seed("nested.seed", CloudInput("-rw-r--r-- 1 a b 9 Dec 12 23:52 horario.zip\n", nested));
+  // Entries stored as they are: their bytes stand in the archive, where a
+  // mutation changes what they hold rather than breaking the stream.
+  Seed("stored.seed", CloudInput("", StoredZip({{"horario.dat", "corto"}, {"horario.cfg", "x"}})));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   const std::string kind = argc == 3 ? argv[1] : "";
-  if (kind != "dbase" && kind != "ini" && kind != "settings") {
-    std::fprintf(stderr, "usage: reader_seeds dbase|ini|settings FOLDER\n");
+  if (kind != "dbase" && kind != "ini" && kind != "settings" && kind != "cloud") {
+    std::fprintf(stderr, "usage: reader_seeds dbase|ini|settings|cloud FOLDER\n");
     return 2;
   }
   folder = argv[2];
@@ -190,6 +258,7 @@ int main(int argc, char** argv) {
     if (kind == "dbase") DbaseSeeds();
     if (kind == "ini") IniSeeds();
     if (kind == "settings") SettingsSeeds();
+    if (kind == "cloud") CloudSeeds();
   } catch (const dbase::DbError& error) {
     std::fprintf(stderr, "reader_seeds: %s\n", error.what());
     return 1;

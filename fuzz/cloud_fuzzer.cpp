@@ -1,0 +1,91 @@
+// libFuzzer target of what the cloud folder's server sends: a listing of
+// the folder and an archive fetched from it. The input is the length of the
+// listing (4 bytes, little-endian), the listing, then the archive.
+//
+// Every archive read from the listing must be a plain file name on a line
+// of the listing, found again by its own name. The archive is read for the
+// first listed name as an open does (under the same limit), and whole under
+// a small limit: an entry handed back is one that was asked for and within
+// the limit; a set of entries read is built into an archive again, which
+// must read back to the same entries. Nothing may crash, hang or allocate
+// beyond what the limit allows.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/rules/cloud_storage.h"
+#include "platform/file_system.h"
+#include "platform/zip_archive.h"
+
+namespace {
+
+// What an open lets an archive's entry be.
+constexpr std::uint64_t kOpenLimit = std::uint64_t(256) << 20;
+// Small enough that the fuzzer reaches it with a short input.
+constexpr std::uint64_t kSmallLimit = 4096;
+
+std::vector<exchange::CloudArchive> CheckedArchives(std::string_view listing) {
+  std::vector<exchange::CloudArchive> archives = exchange::CloudArchives(listing);
+  int lastPosition = 0;
+  for (const exchange::CloudArchive& archive : archives) {
+    if (archive.Position <= lastPosition || !platform::IsPlainFileName(archive.Name) ||
+        listing.find(archive.Name + ".zip") == std::string_view::npos) {
+      __builtin_trap();
+    }
+    lastPosition = archive.Position;
+    const exchange::CloudArchive* found = exchange::FindCloudArchive(archives, archive.Name, false);
+    if (!found || found->Name != archive.Name) __builtin_trap();
+  }
+  return archives;
+}
+
+bool SameEntries(const std::vector<platform::ZipEntry>& a, const std::vector<platform::ZipEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Name != b[i].Name || a[i].Bytes != b[i].Bytes) return false;
+  }
+  return true;
+}
+
+void CheckArchive(std::string_view archive, const std::string& name) {
+  std::vector<platform::ZipEntry> entries;
+  const auto ours = [&](std::string_view entry) { return exchange::CloudEntryKind(entry, name).has_value(); };
+  if (platform::ReadZipArchive(archive, ours, kOpenLimit, entries)) {
+    for (const platform::ZipEntry& entry : entries) {
+      if (!ours(entry.Name) || entry.Bytes.size() > kOpenLimit) __builtin_trap();
+    }
+  } else if (!entries.empty()) {
+    __builtin_trap();
+  }
+
+  const auto every = [](std::string_view) { return true; };
+  if (!platform::ReadZipArchive(archive, every, kSmallLimit, entries)) return;
+  for (const platform::ZipEntry& entry : entries) {
+    if (entry.Bytes.size() > kSmallLimit) __builtin_trap();
+  }
+  // The library refuses an empty or repeated name; what it builds must
+  // read back as it was given.
+  std::string rebuilt;
+  if (!platform::BuildZipArchive(entries, rebuilt)) return;
+  std::vector<platform::ZipEntry> again;
+  if (!platform::ReadZipArchive(rebuilt, every, kSmallLimit, again) || !SameEntries(entries, again)) {
+    __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  uint32_t listingSize;
+  std::memcpy(&listingSize, data, sizeof listingSize);
+  const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
+  const std::string_view listing = input.substr(0, listingSize);
+  const std::string_view archive = input.substr(listing.size());
+  const std::vector<exchange::CloudArchive> archives = CheckedArchives(listing);
+  CheckArchive(archive, archives.empty() ? std::string("horario") : archives.front().Name);
+  return 0;
+}
