@@ -11,12 +11,12 @@
 // beyond what the limit allows.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchange/rules/cloud_storage.h"
+#include "fuzz/two_part_input.h"
 #include "platform/file_system.h"
 #include "platform/zip_archive.h"
 
@@ -79,12 +79,9 @@ void CheckArchive(std::string_view archive, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 4) return 0;
-  uint32_t listingSize;
-  std::memcpy(&listingSize, data, sizeof listingSize);
-  const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
-  const std::string_view listing = input.substr(0, listingSize);
-  const std::string_view archive = input.substr(listing.size());
+  const auto parts = SplitTwoParts(data, size);
+  if (!parts) return 0;
+  const auto [listing, archive] = *parts;
   const std::vector<exchange::CloudArchive> archives = CheckedArchives(listing);
   CheckArchive(archive, archives.empty() ? std::string("horario") : archives.front().Name);
   return 0;

@@ -7,12 +7,12 @@
 // DbError; nothing may crash, hang or touch memory it does not own.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/scratch_folder.h"
+#include "fuzz/two_part_input.h"
 #include "platform/dbase_table.h"
 
 namespace {
@@ -80,12 +80,9 @@ void Exercise(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 4) return 0;
-  uint32_t tableSize;
-  std::memcpy(&tableSize, data, sizeof tableSize);
-  const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
-  const std::string_view table = input.substr(0, tableSize);
-  const std::string_view memo = input.substr(table.size());
+  const auto parts = SplitTwoParts(data, size);
+  if (!parts) return 0;
+  const auto [table, memo] = *parts;
   const std::string path = ScratchFile("fuzz.dbf", table);
   ScratchFile("fuzz.dbt", memo);
   try {

@@ -44,13 +44,18 @@ std::string ReadOrEmpty(const std::string& path) {
   return bytes;
 }
 
+// An input of two parts: the first's length (4 bytes, little-endian), the
+// first, the second.
+std::string TwoPartInput(std::string_view first, std::string_view second) {
+  const uint32_t length = static_cast<uint32_t>(first.size());
+  return std::string(reinterpret_cast<const char*>(&length), sizeof length) + std::string(first) + std::string(second);
+}
+
 // The fuzzer's input for a table: the .dbf's length, the .dbf, the .dbt.
 std::string TableInput(const std::string& dbf) {
   const std::string table = ReadOrEmpty(dbf);
   const std::string memo = ReadOrEmpty(dbase::MemoPathFor(dbf));
-  const uint32_t length = static_cast<uint32_t>(table.size());
-  std::string input(reinterpret_cast<const char*>(&length), sizeof length);
-  return input + table + memo;
+  return TwoPartInput(table, memo);
 }
 
 // A value of each field's kind.
@@ -180,14 +185,6 @@ void SettingsSeeds() {
   Seed("short.cfg", EncodeSettings(SettingsMode::ProgramWide).substr(0, 13720));
 }
 
-// The fuzzer's input for the cloud: the listing's length, the listing, the
-// archive.
-std::string CloudInput(std::string_view listing, std::string_view archive) {
-  const uint32_t length = static_cast<uint32_t>(listing.size());
-  return std::string(reinterpret_cast<const char*>(&length), sizeof length) + std::string(listing) +
-         std::string(archive);
-}
-
 // An archive of the entries stored without compression, through libzip
 // itself: the program only ever deflates.
 std::string StoredZip(const std::vector<platform::ZipEntry>& entries) {
@@ -225,11 +222,11 @@ void CloudSeeds() {
   if (!platform::BuildZipArchive({{"horario.dat", dataSet}, {"horario.cfg", settings}}, archive)) std::exit(1);
   // pyftpdlib's and vsftpd's lines: a folder, another file, a name with a blank.
   Seed("pyftpdlib.seed",
-       CloudInput("-rw-r--r--   1 zed      zed         1532 Dec 12 23:52 horario.zip\r\n"
+       TwoPartInput("-rw-r--r--   1 zed      zed         1532 Dec 12 23:52 horario.zip\r\n"
                   "drwxr-xr-x   2 zed      zed         4096 Dec 12 23:52 viejos\r\n"
                   "-rw-r--r--   1 zed      zed           10 Jan 02  2024 mi horario.zip\r\n",
                   archive));
-  Seed("vsftpd.seed", CloudInput("total 8\r\n-rw-------    1 1001     0            1532 Mar 04  2023 horario.zip\r\n"
+  Seed("vsftpd.seed", TwoPartInput("total 8\r\n-rw-------    1 1001     0            1532 Mar 04  2023 horario.zip\r\n"
                                  "-rw-------    1 1001     0              12 Mar 04  2023 notas.txt\r\n",
                                  archive));
   std::string nested;
@@ -237,10 +234,10 @@ void CloudSeeds() {
                                  nested)) {
     std::exit(1);
   }
-  Seed("nested.seed", CloudInput("-rw-r--r-- 1 a b 9 Dec 12 23:52 horario.zip\n", nested));
+  Seed("nested.seed", TwoPartInput("-rw-r--r-- 1 a b 9 Dec 12 23:52 horario.zip\n", nested));
   // Entries stored as they are: their bytes stand in the archive, where a
   // mutation changes what they hold rather than breaking the stream.
-  Seed("stored.seed", CloudInput("", StoredZip({{"horario.dat", "corto"}, {"horario.cfg", "x"}})));
+  Seed("stored.seed", TwoPartInput("", StoredZip({{"horario.dat", "corto"}, {"horario.cfg", "x"}})));
 }
 
 }  // namespace

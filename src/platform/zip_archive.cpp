@@ -2,11 +2,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace platform {
 namespace {
+
+// The first read of an entry; each later one doubles what was read.
+constexpr std::size_t kBlock = std::size_t(64) << 10;
 
 using ArchiveSource = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
 
@@ -91,11 +95,19 @@ bool ReadZipArchive(std::string_view archive, const std::function<bool(std::stri
     }
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(open.zip, index, 0), &zip_fclose);
     if (!file) return false;
-    // One byte more than it says it holds shows an entry that lies.
-    std::string bytes(static_cast<std::size_t>(stat.size) + 1, '\0');
-    const zip_int64_t read = zip_fread(file.get(), bytes.data(), bytes.size());
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) return false;
-    bytes.resize(static_cast<std::size_t>(read));
+    // The stated size is the archive's word: the bytes grow as they come,
+    // so that a few bytes that claim much cost no more than they are. One
+    // byte more than it states shows an entry that lies.
+    const std::uint64_t claimed = stat.size + 1;
+    std::string bytes;
+    zip_int64_t read = 1;
+    while (read > 0 && bytes.size() < claimed) {
+      const std::size_t at = bytes.size();
+      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, at + std::max(at, kBlock))));
+      read = zip_fread(file.get(), bytes.data() + at, bytes.size() - at);
+      bytes.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(read, 0)));
+    }
+    if (read < 0 || bytes.size() != stat.size) return false;
     found.push_back({name, std::move(bytes)});
   }
   entries = std::move(found);

@@ -14,3 +14,23 @@ inline constexpr bool kAddressSanitizer = false;
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Caps the address space at what the process maps now and `room` bytes
+// more, in a death test's child; ends it with 2 or 3 when it cannot.
+inline void CapAddressSpace(rlim_t room) {
+  unsigned long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  if (pages == 0) std::_Exit(2);
+  const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + room;
+  const rlimit small{limit, limit};
+  if (::setrlimit(RLIMIT_AS, &small) != 0) std::_Exit(3);
+}

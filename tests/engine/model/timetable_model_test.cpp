@@ -1,10 +1,7 @@
 #include "engine/model/timetable_model.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -233,16 +230,8 @@ TEST_F(TimetableModelTest, AllocatedModelIsEmptyWithTheDefaultWeek) {
 TEST(TimetableModelMemory, FailedAllocationLeavesNothingBehind) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
   const auto allocateWithLittleMemory = [] {
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    if (pages == 0) std::_Exit(2);
     // Room for the first tables, not for the room occupancy.
-    const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (16u << 20);
-    rlimit small{limit, limit};
-    if (::setrlimit(RLIMIT_AS, &small) != 0) std::_Exit(3);
+    CapAddressSpace(16u << 20);
     TimetableModel model;
     const int result = model.AllocateModel();
     std::_Exit(result == 0 && !model.Allocated() && model.SubjectLines.capacity() == 0 &&

@@ -1,10 +1,7 @@
 #include "engine/preparation/key_resolution.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -524,17 +521,8 @@ TEST_F(KeyResolutionTest, RunningOutOfMemoryKeepsThePreviousLayouts) {
   const std::vector<ConnectionCell> before = LayoutOf(59);
 
   const auto resolveWithLittleMemory = [&] {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm) {
-      if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    if (pages == 0) std::_Exit(2);
     // Room for a few layouts, not for all sixty.
-    const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (8u << 20);
-    rlimit small{limit, limit};
-    if (::setrlimit(RLIMIT_AS, &small) != 0) std::_Exit(3);
+    CapAddressSpace(8u << 20);
     const int result = Resolve();
     const bool reported = ui_.Messages().size() == 1 &&
                           ui_.Messages()[0].text.find("EN ASIGNACLAV 2") != std::string::npos;

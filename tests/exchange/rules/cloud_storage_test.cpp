@@ -1,13 +1,21 @@
 // The cloud's rules without a server: listing lines of two servers read by
 // their columns, the archives a listing holds, the limit of 20, the names a
-// typed text is stored under, the search of a name, and which entries of a
-// fetched archive may become files.
+// typed text is stored under, the search of a name, which entries of a
+// fetched archive may become files, and what reading an archive may cost.
 #include "exchange/rules/cloud_storage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/zip_archive.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -117,6 +125,34 @@ TEST(CloudEntryTest, OnlyTheDataSetAndItsSettingsLeaveTheArchiveWhateverTheirPat
       {"horario/", std::nullopt},
   };
   for (const auto& [entry, kind] : cases) EXPECT_EQ(exchange::CloudEntryKind(entry, "horario"), kind) << entry;
+}
+
+// The size an entry's headers state is the server's word, not the bytes
+// it holds: an archive of a few hundred bytes that claims 200 MB must cost
+// no more than it holds, while one that holds what it states still reads.
+TEST(CloudArchiveTest, AnEntryThatClaimsMoreThanItHoldsCostsOnlyWhatItHolds) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+  const std::string dataSet(1000, 'x');
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"horario.dat", dataSet}}, archive));
+  // The uncompressed size in the local header and in the central directory.
+  std::string liar = archive;
+  const std::size_t central = liar.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  const std::uint32_t claimed = 200u << 20;
+  std::memcpy(liar.data() + 22, &claimed, sizeof claimed);
+  std::memcpy(liar.data() + central + 24, &claimed, sizeof claimed);
+
+  const auto readWithLittleMemory = [&] {
+    CapAddressSpace(64u << 20);
+    const auto every = [](std::string_view) { return true; };
+    std::vector<platform::ZipEntry> entries;
+    const bool liarRefused = !platform::ReadZipArchive(liar, every, 256u << 20, entries) && entries.empty();
+    const bool honestRead = platform::ReadZipArchive(archive, every, 256u << 20, entries) && entries.size() == 1 &&
+                            entries[0].Bytes == dataSet;
+    std::_Exit(liarRefused && honestRead ? 0 : 1);
+  };
+  EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
