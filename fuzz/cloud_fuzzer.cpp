@@ -7,8 +7,9 @@
 // first listed name as an open does (under the same limit), and whole under
 // a small limit: an entry handed back is one that was asked for and within
 // the limit; a set of entries read is built into an archive again, which
-// must read back to the same entries. Nothing may crash, hang or allocate
-// beyond what the limit allows.
+// must read back to the same entries. Nothing may crash or hang, nor
+// allocate more than the bytes it reads can need: run under a small malloc
+// limit, a size an entry only claims shows as a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string>
