@@ -176,6 +176,50 @@ TEST_F(SubjectTimetableTest, ASubjectWithoutPlacedSessionsPrintsRowsOneLineHigh)
   EXPECT_EQ(rows, 6);
 }
 
+// Seventy classes of the subject in one cell make every row taller than a
+// page: each row still prints whole, drawn smaller, with every line.
+TEST_F(SubjectTimetableTest, ARowTallerThanThePageIsShrunkToItAndLosesNoLine) {
+  TimetableModel& model = Model();
+  const SessionRecord luis = SessionAt(school_.luis, report_school::Cell(2, 2));
+  constexpr int kCrowd = 70;
+  for (int i = 0; i < kCrowd; ++i) {
+    const int index = ++model.LastSessionIndex;
+    SessionRecord& copy = model.Sessions[index] = luis;
+    copy.NextInRing = index;
+    copy.PlacedCell = report_school::Cell(4, 6);
+  }
+  ASSERT_EQ(WriteSubjectTimetable(Table(), school_.mat), kCrowd);
+  SubjectTimetableJob job;
+  job.TablePath = Table();
+  layout_fixture::FixedMeasurer measurer;
+  const ReportDocument document = BuildSubjectTimetable(job, measurer);
+  ASSERT_EQ(document.Pages.size(), 6u) << "a row per page";
+
+  const double bottom = MillimetresToPixels(210 - 10);
+  double lowest = 0;
+  int fullCells = 0;
+  for (const ReportPage& page : document.Pages) {
+    // The last day's heading, the rightmost grey cell of the header.
+    const ReportItem* friday = nullptr;
+    for (const ReportItem& item : page.Items) {
+      if (item.Opaque && (!friday || item.Box.Left > friday->Box.Left)) friday = &item;
+    }
+    ASSERT_NE(friday, nullptr);
+    for (const ReportItem& item : page.Items) {
+      lowest = std::max(lowest, item.Box.Top + item.Box.Height);
+      if (std::count(item.Text.begin(), item.Text.end(), '\n') == kCrowd - 1) {
+        ++fullCells;
+        EXPECT_LT(item.Scale, 1);
+        EXPECT_GT(item.Box.Left, friday->Box.Left) << "under its day";
+        EXPECT_LT(item.Box.Left + item.Box.Width, friday->Box.Left + friday->Box.Width);
+      }
+    }
+  }
+  // A frame reaches one pixel past its row, the line it shares with the next.
+  EXPECT_LE(lowest, bottom + 1) << "nothing below the bottom margin";
+  EXPECT_EQ(fullCells, 1) << "Friday's last hour";
+}
+
 // The dialog over the subject names: the search list, OK with a subject
 // previews its timetable; an empty or unknown abbreviation previews
 // nothing.

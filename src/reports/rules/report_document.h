@@ -83,8 +83,9 @@ enum class SystemData : uint8_t { None, PageNumber, DetailNumber };
 struct ReportItem {
   ItemKind Kind = ItemKind::Text;
   Rect Box;  // report pixels; relative to its band until placed on a page
-  // What the box holds is drawn at this scale (fonts, lines, pictures): a
-  // block of bands shrunk to fit its column.
+  // What the box holds is drawn at this scale (fonts, lines, pictures)
+  // and stretched to the box: a block of bands shrunk to fit its column,
+  // or a band alone shrunk in height only.
   double Scale = 1;
 
   // Text: drawn from the box's top left, cut at the box's edges.

@@ -72,12 +72,16 @@ class Flow {
     if (y_ + height > bottom_ && columnUsed_) {
       if (!NextColumn(section)) return false;
     }
-    // A block taller than a whole column is drawn smaller, in one piece.
+    // A block taller than a whole column is drawn smaller, in one piece. So
+    // is a band alone, which would otherwise lose its foot at the bottom
+    // edge; it keeps its width, so that its cells stay under the columns of
+    // the page header.
     double scale = 1;
-    if (block.size() > 1 && y_ + height > bottom_ && height > 0) scale = std::max(bottom_ - y_, 1.0) / height;
+    if (y_ + height > bottom_ && height > 0) scale = std::max(bottom_ - y_, 1.0) / height;
+    const double across = block.size() > 1 ? scale : 1;
     const double x = left_ + column_ * columnPitch_;
     for (Band& band : block) {
-      Put(band, x, y_, scale);
+      Put(band, x, y_, scale, across);
       y_ += band.Height * scale;
     }
     columnUsed_ = pageUsed_ = true;
@@ -114,11 +118,13 @@ class Flow {
     return true;
   }
 
-  void Put(Band& band, double x, double y, double scale = 1) {
+  // `scale` shrinks the band's heights and what its items hold, `across`
+  // its widths.
+  void Put(Band& band, double x, double y, double scale = 1, double across = 1) {
     ReportPage& page = document_.Pages.back();
     const int pageNumber = static_cast<int>(document_.Pages.size());
     for (ReportItem& item : band.Items) {
-      item.Box = {x + item.Box.Left * scale, y + item.Box.Top * scale, item.Box.Width * scale,
+      item.Box = {x + item.Box.Left * across, y + item.Box.Top * scale, item.Box.Width * across,
                   item.Box.Height * scale};
       item.Scale *= scale;
       if (item.Data == SystemData::PageNumber) item.Text += std::to_string(pageNumber);

@@ -36,7 +36,8 @@ enum class BreakBefore : uint8_t {
 // column or page holds nothing yet). A band kept with the previous one
 // joins its block: the bands of a block stand together in one column,
 // moving whole to the next column or page where they do not fit, and a
-// block taller than a column is shrunk to its height.
+// block taller than a column is shrunk to its height (a band alone only
+// in height, what it holds drawn smaller across its whole width).
 struct Band {
   double Height = 0;
   std::vector<ReportItem> Items;
@@ -78,10 +79,10 @@ struct PaginationProgress {
 };
 
 // Runs the report over the page set-up. A report without a printed band
-// has no pages. A band of its own taller than a whole column is placed at
-// the top of a fresh one and cut at the page's bottom edge; a block of
-// several bands is shrunk instead. `stopped` (when given)
-// tells whether the progress callback stopped the run.
+// has no pages. A band or block taller than a whole column is placed at
+// the top of a fresh one and shrunk to its height; a band alone keeps its
+// width. `stopped` (when given) tells whether the progress callback
+// stopped the run.
 ReportDocument Paginate(BandSource& source, const PageSetup& setup, const PaginationProgress& progress = {},
                         bool* stopped = nullptr);
 
