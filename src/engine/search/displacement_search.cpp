@@ -57,6 +57,10 @@ NodePool& Pool() {
 struct SearchScope {
   bool running = false;
   const SearchNode* root = nullptr;
+  // The sessions of the root's rings, sorted: the root's rings stay the
+  // same for the whole search, and every candidate's list is looked up in
+  // them.
+  std::vector<int32_t> rootSessions;
   int topDepth = 0;
   int level = 0;  // levels of the recursion under way: 1 while only the root's runs
   UndoLog log;
@@ -136,17 +140,33 @@ SearchResult SearchLevel(SearchNode* node, int depth, const Levels& levels);
 // placed ring without the mark need not be looked for.
 bool ListsRingOnSearchPath(const DisplacementList& list) {
   const std::vector<SessionRecord>& sessions = Model().Sessions;
-  const SearchNode* root = Scope().root;
-  const auto inRoot = [root](int session) {
-    return std::any_of(root->Entries.begin(), root->Entries.end(),
-                       [session](const SearchEntry& entry) { return IsInRing(entry.Ring, session) != 0; });
+  const SearchScope& scope = Scope();
+  const auto inRoot = [&scope](int session) {
+    return std::binary_search(scope.rootSessions.begin(), scope.rootSessions.end(), session);
   };
   for (int k = 0; k < DisplacementListWatched && list[k] != -1; ++k) {
     const SessionRecord& s = sessions[list[k]];
     if (s.PlacedCell != NotPlaced && !(s.SessionFlags & SessionSearchMark) && !inRoot(list[k])) continue;
-    if (FindRingOnSearchPath(root, list[k])) return true;
+    if (FindRingOnSearchPath(scope.root, list[k])) return true;
   }
   return false;
+}
+
+// The sessions IsInRing finds in the ring of an entry of the root: the
+// ring itself and the members a walk from it meets.
+void CollectRootSessions(SearchScope& scope) {
+  std::vector<int32_t>& found = scope.rootSessions;
+  found.clear();
+  for (const SearchEntry& entry : scope.root->Entries) {
+    if (entry.Ring < 0) continue;
+    found.push_back(entry.Ring);
+    WalkRing(entry.Ring, [&](int index) {
+      if (IsInRing(entry.Ring, index)) found.push_back(index);
+      return true;
+    });
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
 // Tries the candidates of one entry until its ring has a place. False when
@@ -388,6 +408,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
   SearchResult result = SearchResult::Aborted;
   try {
     SearchLineSessions().Use();
+    CollectRootSessions(scope);
     result = SearchLevel(node, depth, levels);
   } catch (const std::bad_alloc&) {
     // Memory ran out while a change was logged: the log still holds every
@@ -419,7 +440,7 @@ SearchResult SearchDisplacements(SearchNode* node, int depth, int weightingLevel
 bool FindRingOnSearchPath(const SearchNode* node, int session) {
   if (!node || session == -1) return false;
   for (const SearchEntry& entry : node->Entries) {
-    if (IsInRing(entry.Ring, session)) return true;
+    if (entry.Ring >= 0 && IsInRing(entry.Ring, session)) return true;
     if (FindRingOnSearchPath(entry.Child, session)) return true;
   }
   return false;
