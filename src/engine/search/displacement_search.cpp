@@ -179,7 +179,15 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
   const bool recording = advanced && depth == scope.topDepth;
 
   const int count = ListCandidateCells(entry.Ring, list);
-  if (entry.OldCell != -1) std::replace(list.begin(), list.begin() + count, entry.OldCell, -1);
+  // A listing offers each cell once at most: the ring's old cell, when
+  // offered, is the one candidate passed over.
+  int offered = count;
+  if (entry.OldCell != -1) {
+    if (int32_t* old = std::find(list.begin(), list.begin() + count, entry.OldCell); old != list.begin() + count) {
+      *old = -1;
+      --offered;
+    }
+  }
   // The last level places only a ring that displaces nothing, and until it
   // does the timetable stays as it is.
   std::optional<LastLevelTest> lastLevel;
@@ -190,7 +198,7 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
   // Where the hard rules refuse the ring at every cell, the level only
   // counts its tests.
   if (lastLevel && lastLevel->RefusesEvery(list, count)) {
-    CurrentRunHost().PollTests(static_cast<int>(count - std::count(list.begin(), list.begin() + count, -1)));
+    CurrentRunHost().PollTests(offered);
     return false;
   }
   for (int k = 0; k < count; ++k) {
