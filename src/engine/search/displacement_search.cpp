@@ -458,22 +458,13 @@ bool FindRingOnSearchPath(const SearchNode* node, int session) {
 
 namespace {
 
-// The cells from first to end - 1 that hold something (not below 0): four
-// at a time by their sign bits, for every listing counts a whole week.
+// The cells from first to end - 1 that hold something (not below 0): a
+// plain count, which the compiler does several cells at a time, for every
+// listing counts a whole week.
 int TakenCells(const int32_t* grid, int first, int end) {
-  constexpr uint64_t kSigns = 0x8000000080000000u;
-  int negative = 0;
-  int c = first;
-  for (; c + 4 <= end; c += 4) {
-    uint64_t low = 0;
-    uint64_t high = 0;
-    std::memcpy(&low, grid + c, sizeof low);
-    std::memcpy(&high, grid + c + 2, sizeof high);
-    const uint64_t counts = ((low & kSigns) >> 31) + ((high & kSigns) >> 31);  // two halves of 0 to 2
-    negative += static_cast<int>((counts & 0xFFFFFFFFu) + (counts >> 32));
-  }
-  for (; c < end; ++c) negative += grid[c] < 0 ? 1 : 0;
-  return end - first - negative;
+  int taken = 0;
+  for (int c = first; c < end; ++c) taken += grid[c] >= 0 ? 1 : 0;
+  return taken;
 }
 
 }  // namespace
