@@ -88,15 +88,8 @@ std::array<std::vector<TrackedPlane>, 3> trackedPlanes;
 
 int PlanesPerEntity(EntityTable table) { return table == EntityTable::Rooms ? RoomLayerCount : 1; }
 
-// The epoch the bits are kept in; 0 outside the memos (nothing is kept
-// there). A change of the week or of the sessions' bound starts a new one.
-uint64_t TrackingEpoch() {
-  if (CurrentMemoGeneration == 0) return 0;
-  const int last = LastReadableSession();
-  const int cellsPerDay = CellsPerDay();
-  if (trackedWeek.epoch == gridEpoch && trackedWeek.last == last && trackedWeek.cellsPerDay == cellsPerDay) {
-    return gridEpoch;
-  }
+// Starts a new epoch for a changed week or sessions' bound.
+[[gnu::noinline]] uint64_t RenewTrackedWeek(int last, int cellsPerDay) {
   if (trackedWeek.epoch == gridEpoch) ++gridEpoch;
   trackedWeek.epoch = gridEpoch;
   trackedWeek.last = last;
@@ -107,6 +100,19 @@ uint64_t TrackingEpoch() {
     trackedWeek.positionOf[c] = static_cast<uint8_t>(cellsPerDay > 0 ? c % cellsPerDay : 0);
   }
   return gridEpoch;
+}
+
+// The epoch the bits are kept in; 0 outside the memos (nothing is kept
+// there). A change of the week or of the sessions' bound starts a new one.
+// Asked at every removal and test: the usual answer is inline.
+inline uint64_t TrackingEpoch() {
+  if (CurrentMemoGeneration == 0) return 0;
+  const int last = LastReadableSession();
+  const int cellsPerDay = CellsPerDay();
+  if (trackedWeek.epoch == gridEpoch && trackedWeek.last == last && trackedWeek.cellsPerDay == cellsPerDay) {
+    return gridEpoch;
+  }
+  return RenewTrackedWeek(last, cellsPerDay);
 }
 
 void ReadDayBits(const int32_t* grid, OccupiedDays& days) {
@@ -625,8 +631,7 @@ bool FreeWrittenCells(const RingScratch& scratch) {
   TimetableModel& model = Model();
   const auto checked = [&](EntityTable table, int32_t index) {
     return index < 0 || index >= TimetableModel::Capacity(table) || index < model.Count(table);
-  };
-  for (int32_t index : scratch.members) {
+  };  for (int32_t index : scratch.members) {
     if (written.checkedIn[index] != epoch) return false;
     const SessionRecord& s = model.Sessions[index];
     if (!IsRealSession(s)) continue;
