@@ -58,3 +58,7 @@ int RandomBelow(int n) {
   if (n <= 0) return 0;
   return static_cast<int>((Random().generator() >> 1) % static_cast<uint32_t>(n));
 }
+
+void SkipRandom(int count) {
+  if (count > 0) Random().generator.discard(static_cast<unsigned long long>(count));
+}

@@ -71,3 +71,5 @@ void InjectRandomSeed(std::optional<uint32_t> seed);
 void SeedRandom();
 // A 31-bit pseudo-random number modulo n; 0 when n is 0 or less.
 int RandomBelow(int n);
+// Moves the numbers on as `count` calls of RandomBelow with n above 0 do.
+void SkipRandom(int count);

@@ -178,28 +178,30 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
   const bool advanced = run.Parameters.AdvancedGeneration != 0;
   const bool recording = advanced && depth == scope.topDepth;
 
-  const int count = ListCandidateCells(entry.Ring, list);
-  // A listing offers each cell once at most: the ring's old cell, when
-  // offered, is the one candidate passed over.
-  int offered = count;
-  if (entry.OldCell != -1) {
-    if (int32_t* old = std::find(list.begin(), list.begin() + count, entry.OldCell); old != list.begin() + count) {
-      *old = -1;
-      --offered;
-    }
-  }
   // The last level places only a ring that displaces nothing, and until it
   // does the timetable stays as it is.
   std::optional<LastLevelTest> lastLevel;
   if (depth <= 0) {
     lastLevel.emplace(entry.Ring, levels.weighting, levels.alternation, levels.contiguity, levels.preference);
+    // Where the hard rules refuse the ring at every cell the listing would
+    // offer, their order does not matter: the level draws the listing's
+    // random numbers and counts its tests without listing.
+    CandidateDayBits offered;
+    const int tests = OfferedCandidateCells(entry.Ring, entry.OldCell, offered);
+    if (lastLevel->RefusesEvery(offered)) {
+      SkipCandidateListing(entry.Ring);
+      CurrentRunHost().PollTests(tests);
+      return false;
+    }
   }
 
-  // Where the hard rules refuse the ring at every cell, the level only
-  // counts its tests.
-  if (lastLevel && lastLevel->RefusesEvery(list, count)) {
-    CurrentRunHost().PollTests(offered);
-    return false;
+  const int count = ListCandidateCells(entry.Ring, list);
+  // A listing offers each cell once at most: the ring's old cell, when
+  // offered, is the one candidate passed over.
+  if (entry.OldCell != -1) {
+    if (int32_t* old = std::find(list.begin(), list.begin() + count, entry.OldCell); old != list.begin() + count) {
+      *old = -1;
+    }
   }
   for (int k = 0; k < count; ++k) {
     if (run.State != RunState::RunGoing) return false;
@@ -469,7 +471,11 @@ int TakenCells(const int32_t* grid, int first, int end) {
 
 }  // namespace
 
-int FindLeastLoadedDay(const SessionRecord& session) {
+namespace {
+
+// The grid of the teacher whose days FindLeastLoadedDay weighs; none
+// without a teacher.
+const int32_t* LoadedTeacherGrid(const SessionRecord& session) {
   int32_t teacher = NoEntry;
   for (int32_t candidate : {session.TeacherOverride, session.Teacher, session.ChosenTeacher}) {
     if (candidate < ToBeChosen) {
@@ -477,7 +483,13 @@ int FindLeastLoadedDay(const SessionRecord& session) {
       break;
     }
   }
-  const int32_t* grid = teacher == NoEntry ? nullptr : Model().Occupancy(EntityTable::Teachers, teacher);
+  return teacher == NoEntry ? nullptr : Model().Occupancy(EntityTable::Teachers, teacher);
+}
+
+}  // namespace
+
+int FindLeastLoadedDay(const SessionRecord& session) {
+  const int32_t* grid = LoadedTeacherGrid(session);
   if (!grid) return 0;
   const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 0, 7);
   const int cellsPerDay = CellsPerDay();
@@ -501,47 +513,113 @@ int FindLeastLoadedDay(const SessionRecord& session) {
   return best;
 }
 
-int ListCandidateCells(int session, CandidateCellList& list) {
-  // Only the entries up to the -1 after the last are read.
-  list[0] = -1;
+namespace {
+
+// What a listing of a session offers whatever the random draws: the line's
+// start positions, the week, and the positions on the step from which the
+// ring ends in the day.
+struct ListingShape {
+  const SessionRecord* session = nullptr;
+  const CandidateMask* candidates = nullptr;
+  int days = 0;
+  int cellsPerDay = 0;
+  int unit = 0;
+  uint64_t onStep = 0;
+  uint64_t ending = 0;
+};
+
+// False for a session that lists nothing, and draws nothing.
+bool ShapeOfListing(int session, ListingShape& shape) {
   TimetableModel& model = Model();
   const SessionRecord* s = model.GetSession(session);
   const SubjectLineRecord* line = s && IsRealSession(*s) ? model.GetSubjectLine(s->Line) : nullptr;
-  if (!line) return 0;
-
-  const CandidateMask& candidates = LineCandidateMask(s->Line, *line);
-
+  if (!line) return false;
+  shape.session = s;
+  shape.candidates = &LineCandidateMask(s->Line, *line);
   const GeneralParameters& week = model.Parameters;
-  const int days = std::clamp<int>(week.DaysPerWeek, 0, 7);
-  const int cellsPerDay = CellsPerDay();
-  if (days == 0 || cellsPerDay == 0) return 0;
+  shape.days = std::clamp<int>(week.DaysPerWeek, 0, 7);
+  shape.cellsPerDay = CellsPerDay();
+  if (shape.days == 0 || shape.cellsPerDay == 0) return false;
+  shape.unit = TimeUnitCells();
+  const int length = RunLength(*s);
+  const int step = !week.HalfHourMode ? 2 : week.AllowMidHourSessions ? 1 : length % 2 == 0 ? 2 : 1;
+  shape.onStep = step == 1 ? ~uint64_t{0} : 0x5555555555555555u;
+  shape.ending = PositionBits(0, shape.cellsPerDay - CellsNeededInDay(session) + 1);
+  return true;
+}
+
+constexpr int kRequired = OfferedCodeIndex('o');
+constexpr int kFree = OfferedCodeIndex('.');
+constexpr int kEarly = OfferedCodeIndex('a');
+constexpr int kLate = OfferedCodeIndex('d');
+constexpr int kAvoided = OfferedCodeIndex('p');
+constexpr int kProhibited = OfferedCodeIndex('x');
+
+// The positions a day's passes list; the late ones only from where a time
+// unit still fits.
+uint64_t OfferedPositions(const ListingShape& shape, int day) {
+  const std::array<uint64_t, kOfferedCodes.size()>& codes = shape.candidates->positions[day];
+  const uint64_t anyCode = codes[kRequired] | codes[kFree] | codes[kEarly] | codes[kAvoided] | codes[kProhibited];
+  const uint64_t late = codes[kLate] & PositionBits(0, shape.cellsPerDay - shape.unit + 1);
+  return (anyCode | late) & shape.onStep & shape.ending;
+}
+
+// Every day is visited once, and a day's random start drawn at each visit:
+// a week of an even number of days is gone through twice.
+int ListingDraws(const ListingShape& shape) {
+  return (LoadedTeacherGrid(*shape.session) ? 1 : 0) + (shape.days % 2 == 0 ? 2 : 1) * shape.days;
+}
+
+}  // namespace
+
+int OfferedCandidateCells(int session, int excluded, CandidateDayBits& offered) {
+  offered.fill(0);
+  ListingShape shape;
+  if (!ShapeOfListing(session, shape)) return 0;
+  int count = 0;
+  for (int d = 0; d < shape.days; ++d) {
+    offered[d] = OfferedPositions(shape, d);
+    if (excluded >= d * shape.cellsPerDay && excluded < (d + 1) * shape.cellsPerDay) {
+      offered[d] &= ~(uint64_t{1} << (excluded - d * shape.cellsPerDay));
+    }
+    count += std::popcount(offered[d]);
+  }
+  return count;
+}
+
+void SkipCandidateListing(int session) {
+  ListingShape shape;
+  if (ShapeOfListing(session, shape)) SkipRandom(ListingDraws(shape));
+}
+
+int ListCandidateCells(int session, CandidateCellList& list) {
+  // Only the entries up to the -1 after the last are read.
+  list[0] = -1;
+  ListingShape shape;
+  if (!ShapeOfListing(session, shape)) return 0;
+  TimetableModel& model = Model();
+  const SessionRecord* s = shape.session;
+  const CandidateMask& candidates = *shape.candidates;
+  const int days = shape.days;
+  const int cellsPerDay = shape.cellsPerDay;
   // Subjects that fill every second day start on the first day.
   int startDay = FindLeastLoadedDay(*s);
   const SubjectLineDerivedRecord* derived = model.GetSubjectLineDerived(s->Line);
   const int weekly = derived ? derived->WeeklySessions : 0;
   if ((days == 3 && weekly == 2) || (days == 5 && weekly == 3) || (days == 7 && weekly == 4)) startDay = 0;
 
-  const int unit = TimeUnitCells();
-  const int length = RunLength(*s);
-  const int step = !week.HalfHourMode ? 2 : week.AllowMidHourSessions ? 1 : length % 2 == 0 ? 2 : 1;
-  const int needed = CellsNeededInDay(session);
+  const int unit = shape.unit;
+  const uint64_t onStep = shape.onStep;
+  const uint64_t ending = shape.ending;
 
   // A day's passes offer the positions on the step from its start, those of
   // a code in its pass, and list those from which the ring ends in the day.
-  const uint64_t onStep = step == 1 ? ~uint64_t{0} : 0x5555555555555555u;
-  const uint64_t ending = PositionBits(0, cellsPerDay - needed + 1);
   int count = 0;
   const auto upwards = [&](int dayStart, uint64_t positions) {
     for (uint64_t bits = positions & ending; bits != 0; bits &= bits - 1) {
       list[count++] = dayStart + std::countr_zero(bits);
     }
   };
-  constexpr int kRequired = OfferedCodeIndex('o');
-  constexpr int kFree = OfferedCodeIndex('.');
-  constexpr int kEarly = OfferedCodeIndex('a');
-  constexpr int kLate = OfferedCodeIndex('d');
-  constexpr int kAvoided = OfferedCodeIndex('p');
-  constexpr int kProhibited = OfferedCodeIndex('x');
   // A day visited again (in a week of an even number of days) has offered
   // every cell on the step already, and only draws its random start again.
   std::array<bool, 7> visited{};

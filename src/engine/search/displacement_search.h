@@ -89,6 +89,14 @@ bool FindRingOnSearchPath(const SearchNode* node, int session);
 // number of candidates (0 for a session that is not real).
 using CandidateCellList = std::array<int32_t, GridCells + 1>;
 int ListCandidateCells(int session, CandidateCellList& list);
+// The cells ListCandidateCells would list, less `excluded`, as bits: bit p
+// of day d for cell d x CellsPerDay() + p. Answers their number. Draws no
+// random number.
+using CandidateDayBits = std::array<uint64_t, 7>;
+int OfferedCandidateCells(int session, int excluded, CandidateDayBits& offered);
+// Draws the random numbers ListCandidateCells would draw for the session,
+// without listing: for a caller that needs the cells only as a set.
+void SkipCandidateListing(int session);
 
 // The day on which the session's teacher (override, own, chosen) teaches
 // least, scanning from a random day; day 0 without a teacher.

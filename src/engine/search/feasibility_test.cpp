@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "engine/model/cell_codes.h"
@@ -920,7 +921,7 @@ bool LastLevelTest::Fits(int cell, DisplacementList& list) {
   return true;
 }
 
-bool LastLevelTest::RefusesEvery(const std::array<int32_t, GridCells + 1>& list, int count) {
+bool LastLevelTest::RefusesEvery(const std::array<uint64_t, 7>& cells) {
   if (!plain_ || !tracked_ || members_.empty() || CurrentRun().Parameters.AdvancedGeneration) return false;
   // Per day, the positions of the ring's cell at which every member's run
   // stays in the day and finds its group's and teacher's cells free.
@@ -937,14 +938,13 @@ bool LastLevelTest::RefusesEvery(const std::array<int32_t, GridCells + 1>& list,
       open[d] &= fits & (~covered >> member.offset);
     }
   }
-  const CellPlaces& places = PlacesOfCells(cellsPerDay_);
   DisplacementList unused;
-  for (int k = 0; k < count; ++k) {
-    const int cell = list[k];
-    if (cell < 0) continue;
-    if (cell >= weekCells_) return false;
-    if (!((open[places.day[cell]] >> places.position[cell]) & 1)) continue;
-    if (CellFree(cell, unused)) return false;
+  for (int d = 0; d < 7; ++d) {
+    if (cells[d] == 0) continue;
+    if (d * cellsPerDay_ >= weekCells_ || (cellsPerDay_ < 64 && (cells[d] >> cellsPerDay_) != 0)) return false;
+    for (uint64_t bits = cells[d] & open[d]; bits != 0; bits &= bits - 1) {
+      if (CellFree(d * cellsPerDay_ + std::countr_zero(bits), unused)) return false;
+    }
   }
   return true;
 }

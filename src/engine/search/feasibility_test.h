@@ -69,13 +69,14 @@ class LastLevelTest {
 
   [[nodiscard]] bool Fits(int cell, DisplacementList& list);
 
-  // Whether the hard rules refuse the ring at every cell of the list (its
-  // -1 entries passed over), as Fits would find cell by cell: read from the
-  // occupied cells, most of them at once. False when some cell is not
-  // refused, or when the ring has choices to make or no memos are in force.
-  // Fits would have polled the run host for each of those cells, and
-  // changed nothing else: the caller polls for them.
-  [[nodiscard]] bool RefusesEvery(const std::array<int32_t, GridCells + 1>& list, int count);
+  // Whether the hard rules refuse the ring at every cell of `cells` (bit p
+  // of day d for cell d x CellsPerDay() + p), as Fits would find cell by
+  // cell: read from the occupied cells, most of them at once. False when
+  // some cell is not refused or lies outside the week, or when the ring has
+  // choices to make or no memos are in force. Fits would have polled the
+  // run host for each of those cells, and changed nothing else: the caller
+  // polls for them.
+  [[nodiscard]] bool RefusesEvery(const std::array<uint64_t, 7>& cells);
 
   struct Member;
 

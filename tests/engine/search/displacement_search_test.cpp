@@ -66,6 +66,35 @@ class DisplacementSearch : public RunFixture {
     return days;
   }
 
+  // The listing's cells as day bits, passing over `excluded`, and their
+  // number.
+  std::pair<CandidateDayBits, int> ListedAsDays(int session, int excluded) {
+    CandidateCellList list;
+    const int count = ListCandidateCells(session, list);
+    CandidateDayBits days{};
+    int listed = 0;
+    for (int k = 0; k < count; ++k) {
+      if (list[k] == excluded) continue;
+      days[list[k] / CellsPerDayNow()] |= uint64_t{1} << (list[k] % CellsPerDayNow());
+      ++listed;
+    }
+    return {days, listed};
+  }
+
+  // Skipping the listing draws as many random numbers as listing does.
+  void ExpectSkippingDrawsAsListing(int session) {
+    for (uint32_t seed : {5u, 6u}) {
+      InjectRandomSeed(seed);
+      SeedRandom();
+      CandidateCellList list;
+      (void)ListCandidateCells(session, list);
+      const int afterListing = RandomBelow(1 << 30);
+      SeedRandom();
+      SkipCandidateListing(session);
+      EXPECT_EQ(RandomBelow(1 << 30), afterListing) << "session " << session << " seed " << seed;
+    }
+  }
+
   RingBuilder rings_;
 };
 
@@ -309,6 +338,13 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
         }
         CandidateCellList candidates;
         const int count = ListCandidateCells(ring, candidates);
+        // The cells offered without listing are those listed, less the one
+        // passed over.
+        CandidateDayBits offered;
+        const int excluded = count > 0 ? candidates[count / 2] : -1;
+        EXPECT_EQ(OfferedCandidateCells(ring, excluded, offered), count - (count > 0 ? 1 : 0));
+        EXPECT_EQ(offered, ListedAsDays(ring, excluded).first) << "ring " << ring;
+        EXPECT_EQ(OfferedCandidateCells(ring, -1, offered), count);
         bool anyFree = false;
         for (int k = 0; k < count && !anyFree; ++k) {
           bool free = true;
@@ -323,7 +359,7 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
         }
         LastLevelTest level(ring, 0, 0, 0, 0);
         const int polls = host_.polls;
-        if (level.RefusesEvery(candidates, count)) {
+        if (level.RefusesEvery(offered)) {
           ASSERT_FALSE(anyFree) << "ring " << ring;
           ++refusedAtOnce;
         } else if (!anyFree) {
@@ -628,6 +664,10 @@ TEST_F(DisplacementSearch, DaysAreVisitedEverySecondDay) {
     SeedRandom();
     EXPECT_EQ(CandidateDays(ring), (std::vector<int>{0, 2, 4, 1, 3}));
   }
+  ExpectSkippingDrawsAsListing(ring);
+  // Without a teacher no day is weighed, and no number drawn for it.
+  const int untaught = RingAllowedAt(group, NoEntry, NoEntry, {Cell(1, 2), Cell(3, 0)}, "LEN");
+  ExpectSkippingDrawsAsListing(untaught);
 
   // Six days: from the teacher's least loaded day, then the days the first
   // pass missed.
@@ -639,6 +679,12 @@ TEST_F(DisplacementSearch, DaysAreVisitedEverySecondDay) {
     PlaceRing(busy, Cell(day, 1));
   }
   EXPECT_EQ(CandidateDays(ring), (std::vector<int>{1, 3, 5, 2, 4, 0}));
+  // Each day visited twice draws twice.
+  ExpectSkippingDrawsAsListing(ring);
+  ExpectSkippingDrawsAsListing(untaught);
+  CandidateDayBits offered;
+  EXPECT_EQ(OfferedCandidateCells(untaught, Cell(3, 0), offered), 1);
+  EXPECT_EQ(offered, ListedAsDays(untaught, Cell(3, 0)).first);
 }
 
 TEST_F(DisplacementSearch, HalfHourSessionsStartWhereTheirLengthAllows) {
