@@ -186,11 +186,10 @@ bool PlaceEntry(SearchNode* node, SearchEntry& entry, int depth, const Levels& l
     // Where the hard rules refuse the ring at every cell the listing would
     // offer, their order does not matter: the level draws the listing's
     // random numbers and counts its tests without listing.
-    CandidateDayBits offered;
-    const int tests = OfferedCandidateCells(entry.Ring, entry.OldCell, offered);
-    if (lastLevel->RefusesEvery(offered)) {
-      SkipCandidateListing(entry.Ring);
-      CurrentRunHost().PollTests(tests);
+    const CandidateOffer offer = OfferCandidateCells(entry.Ring, entry.OldCell);
+    if (lastLevel->RefusesEvery(offer.days)) {
+      SkipRandom(offer.draws);
+      CurrentRunHost().PollTests(offer.count);
       return false;
     }
   }
@@ -572,24 +571,20 @@ int ListingDraws(const ListingShape& shape) {
 
 }  // namespace
 
-int OfferedCandidateCells(int session, int excluded, CandidateDayBits& offered) {
-  offered.fill(0);
+CandidateOffer OfferCandidateCells(int session, int excluded) {
+  CandidateOffer offer;
   ListingShape shape;
-  if (!ShapeOfListing(session, shape)) return 0;
-  int count = 0;
+  if (!ShapeOfListing(session, shape)) return offer;
   for (int d = 0; d < shape.days; ++d) {
-    offered[d] = OfferedPositions(shape, d);
+    uint64_t& day = offer.days[d];
+    day = OfferedPositions(shape, d);
     if (excluded >= d * shape.cellsPerDay && excluded < (d + 1) * shape.cellsPerDay) {
-      offered[d] &= ~(uint64_t{1} << (excluded - d * shape.cellsPerDay));
+      day &= ~(uint64_t{1} << (excluded - d * shape.cellsPerDay));
     }
-    count += std::popcount(offered[d]);
+    offer.count += std::popcount(day);
   }
-  return count;
-}
-
-void SkipCandidateListing(int session) {
-  ListingShape shape;
-  if (ShapeOfListing(session, shape)) SkipRandom(ListingDraws(shape));
+  offer.draws = ListingDraws(shape);
+  return offer;
 }
 
 int ListCandidateCells(int session, CandidateCellList& list) {

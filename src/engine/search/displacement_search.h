@@ -90,13 +90,16 @@ bool FindRingOnSearchPath(const SearchNode* node, int session);
 using CandidateCellList = std::array<int32_t, GridCells + 1>;
 int ListCandidateCells(int session, CandidateCellList& list);
 // The cells ListCandidateCells would list, less `excluded`, as bits: bit p
-// of day d for cell d x CellsPerDay() + p. Answers their number. Draws no
-// random number.
+// of day d for cell d x CellsPerDay() + p; their number; and how many
+// random numbers the listing draws (SkipRandom then stands in for it, for a
+// caller that needs the cells only as a set). Draws none itself.
 using CandidateDayBits = std::array<uint64_t, 7>;
-int OfferedCandidateCells(int session, int excluded, CandidateDayBits& offered);
-// Draws the random numbers ListCandidateCells would draw for the session,
-// without listing: for a caller that needs the cells only as a set.
-void SkipCandidateListing(int session);
+struct CandidateOffer {
+  CandidateDayBits days{};
+  int count = 0;
+  int draws = 0;
+};
+CandidateOffer OfferCandidateCells(int session, int excluded);
 
 // The day on which the session's teacher (override, own, chosen) teaches
 // least, scanning from a random day; day 0 without a teacher.

@@ -66,19 +66,15 @@ class DisplacementSearch : public RunFixture {
     return days;
   }
 
-  // The listing's cells as day bits, passing over `excluded`, and their
-  // number.
-  std::pair<CandidateDayBits, int> ListedAsDays(int session, int excluded) {
+  // The listing's cells as day bits, passing over `excluded`.
+  CandidateDayBits ListedAsDays(int session, int excluded) {
     CandidateCellList list;
     const int count = ListCandidateCells(session, list);
     CandidateDayBits days{};
-    int listed = 0;
     for (int k = 0; k < count; ++k) {
-      if (list[k] == excluded) continue;
-      days[list[k] / CellsPerDayNow()] |= uint64_t{1} << (list[k] % CellsPerDayNow());
-      ++listed;
+      if (list[k] != excluded) days[list[k] / CellsPerDayNow()] |= uint64_t{1} << (list[k] % CellsPerDayNow());
     }
-    return {days, listed};
+    return days;
   }
 
   // Skipping the listing draws as many random numbers as listing does.
@@ -90,7 +86,7 @@ class DisplacementSearch : public RunFixture {
       (void)ListCandidateCells(session, list);
       const int afterListing = RandomBelow(1 << 30);
       SeedRandom();
-      SkipCandidateListing(session);
+      SkipRandom(OfferCandidateCells(session, -1).draws);
       EXPECT_EQ(RandomBelow(1 << 30), afterListing) << "session " << session << " seed " << seed;
     }
   }
@@ -340,11 +336,11 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
         const int count = ListCandidateCells(ring, candidates);
         // The cells offered without listing are those listed, less the one
         // passed over.
-        CandidateDayBits offered;
         const int excluded = count > 0 ? candidates[count / 2] : -1;
-        EXPECT_EQ(OfferedCandidateCells(ring, excluded, offered), count - (count > 0 ? 1 : 0));
-        EXPECT_EQ(offered, ListedAsDays(ring, excluded).first) << "ring " << ring;
-        EXPECT_EQ(OfferedCandidateCells(ring, -1, offered), count);
+        const CandidateOffer offer = OfferCandidateCells(ring, excluded);
+        EXPECT_EQ(offer.count, count - (count > 0 ? 1 : 0));
+        EXPECT_EQ(offer.days, ListedAsDays(ring, excluded)) << "ring " << ring;
+        EXPECT_EQ(OfferCandidateCells(ring, -1).count, count);
         bool anyFree = false;
         for (int k = 0; k < count && !anyFree; ++k) {
           bool free = true;
@@ -359,7 +355,7 @@ TEST_F(DisplacementSearch, TheLastLevelsQuickAnswerAgreesWithTheFullTest) {
         }
         LastLevelTest level(ring, 0, 0, 0, 0);
         const int polls = host_.polls;
-        if (level.RefusesEvery(offered)) {
+        if (level.RefusesEvery(offer.days)) {
           ASSERT_FALSE(anyFree) << "ring " << ring;
           ++refusedAtOnce;
         } else if (!anyFree) {
@@ -682,9 +678,9 @@ TEST_F(DisplacementSearch, DaysAreVisitedEverySecondDay) {
   // Each day visited twice draws twice.
   ExpectSkippingDrawsAsListing(ring);
   ExpectSkippingDrawsAsListing(untaught);
-  CandidateDayBits offered;
-  EXPECT_EQ(OfferedCandidateCells(untaught, Cell(3, 0), offered), 1);
-  EXPECT_EQ(offered, ListedAsDays(untaught, Cell(3, 0)).first);
+  const CandidateOffer offer = OfferCandidateCells(untaught, Cell(3, 0));
+  EXPECT_EQ(offer.count, 1);
+  EXPECT_EQ(offer.days, ListedAsDays(untaught, Cell(3, 0)));
 }
 
 TEST_F(DisplacementSearch, HalfHourSessionsStartWhereTheirLengthAllows) {
