@@ -223,12 +223,15 @@ inline void WriteCell(EntityTable table, int32_t entity, int32_t* occupancy, int
 template <typename Wanted>
 void WriteRun(EntityTable table, int32_t entity, int32_t* occupancy, int first, int end, int32_t value,
               Wanted&& wanted) {
+  if (first >= end) return;
+  // The run lies on one day: its positions follow the first one's.
   uint64_t written = 0;
-  for (int c = first; c < end; ++c) {
+  uint64_t bit = uint64_t{1} << trackedWeek.positionOf[first];
+  for (int c = first; c < end; ++c, bit <<= 1) {
     int32_t& field = occupancy[c];
     if (field == value || !wanted(field)) continue;
     SetLogged(field, value);
-    written |= uint64_t{1} << trackedWeek.positionOf[c];
+    written |= bit;
   }
   if (written == 0 || trackedWeek.epoch != gridEpoch) return;
   std::vector<TrackedPlane>& planes = trackedPlanes[static_cast<int>(table)];
@@ -454,11 +457,9 @@ struct RingScratch {
   }
 
   // Most cells a removal reads hold other sessions: the bounds of the
-  // members answer for them without reading the stamps.
-  bool InRing(int32_t index) const {
-    return index >= low && index <= high && static_cast<std::size_t>(index) < sessionStamp.size() &&
-           sessionStamp[index] == stamp;
-  }
+  // members answer for them without reading the stamps. The bounds are
+  // stamped members, so within them a stamp can be read.
+  bool InRing(int32_t index) const { return index >= low && index <= high && sessionStamp[index] == stamp; }
 
   // Whether the entity was added since the last stamp.
   bool Holds(EntityTable table, int32_t index) const {
