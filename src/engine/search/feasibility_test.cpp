@@ -749,6 +749,17 @@ struct LastLevelTest::Member {
   AlternationDays alternation = UnknownAlternationDays;
 };
 
+namespace {
+
+// The members' storage of the last-level tests, kept from one test to the
+// next: a test takes a list and gives it back still allocated.
+std::vector<std::vector<LastLevelTest::Member>>& SpareMemberLists() {
+  static std::vector<std::vector<LastLevelTest::Member>> lists;
+  return lists;
+}
+
+}  // namespace
+
 LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel, int contiguityLevel,
                              int preferenceLevel)
     : ring_(ring),
@@ -777,6 +788,13 @@ LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel,
   tracked_ = cellsPerDay_ > 0;
   const int unit = TimeUnitCells();
   const RunWorkingState& run = CurrentRun();
+  std::vector<std::vector<Member>>& spare = SpareMemberLists();
+  if (spare.capacity() == 0) spare.reserve(8);
+  if (!spare.empty()) {
+    members_ = std::move(spare.back());
+    spare.pop_back();
+    members_.clear();
+  }
   members_.reserve(members.size());
   for (int32_t index : members) {
     const SessionRecord& m = model.Sessions[index];
@@ -814,7 +832,11 @@ LastLevelTest::LastLevelTest(int ring, int weightingLevel, int alternationLevel,
   }
 }
 
-LastLevelTest::~LastLevelTest() = default;
+LastLevelTest::~LastLevelTest() {
+  // Given back only where that allocates nothing.
+  std::vector<std::vector<Member>>& spare = SpareMemberLists();
+  if (members_.capacity() > 0 && spare.size() < spare.capacity()) spare.push_back(std::move(members_));
+}
 
 // Whether the member, its ring at the cell, stands where nothing is in its
 // way: MemberConflicts' first-only answer, read from the occupied cells.
