@@ -772,17 +772,6 @@ void FreeRingCells(RingScratch& scratch) {
 
 }  // namespace
 
-MemberCells CellsOf(const SessionRecord& s, int start) {
-  const int cellsPerDay = CellsPerDay();
-  const int placed = start + (s.ConnectionOffset + s.BlockPosition) * TimeUnitCells();
-  // A start outside the week has no day to write on; the day of a start
-  // near the end of a short week would otherwise run past the grids.
-  if (start < 0 || start >= WeekCellCount()) return MemberCells{placed, placed, placed};
-  const int dayStart = start - start % cellsPerDay;
-  const int first = std::max(placed, dayStart);
-  const int end = std::max(first, std::min(placed + int{s.Length}, dayStart + cellsPerDay));
-  return MemberCells{placed, first, end};
-}
 
 namespace {
 
@@ -990,10 +979,6 @@ void PlaceRing(int session, int start) {
   model.DataModified = true;
 }
 
-int RingCell(const SessionRecord& session) {
-  if (session.PlacedCell == NotPlaced) return NotPlaced;
-  return session.PlacedCell - (session.ConnectionOffset + session.BlockPosition) * TimeUnitCells();
-}
 
 int RemoveRing(int session) {
   RingScratch& scratch = Scratch();

@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/model/cell_codes.h"
 #include "engine/model/model_records.h"
 #include "engine/model/timetable_model.h"
 
@@ -283,7 +284,19 @@ struct MemberCells {
   int first;
   int end;
 };
-MemberCells CellsOf(const SessionRecord& s, int start);
+
+// Inline: every removal and test asks it.
+inline MemberCells CellsOf(const SessionRecord& s, int start) {
+  const int cellsPerDay = CellsPerDay();
+  const int placed = start + (s.ConnectionOffset + s.BlockPosition) * TimeUnitCells();
+  // A start outside the week has no day to write on; the day of a start
+  // near the end of a short week would otherwise run past the grids.
+  if (start < 0 || start >= WeekCellCount()) return MemberCells{placed, placed, placed};
+  const int dayStart = start - start % cellsPerDay;
+  const int first = std::max(placed, dayStart);
+  const int end = std::max(first, std::min(placed + int{s.Length}, dayStart + cellsPerDay));
+  return MemberCells{placed, first, end};
+}
 
 // Places the session's whole ring from its anchor (FindRingHead) at the start
 // cell: each real member at start + (ConnectionOffset + BlockPosition) time
@@ -300,7 +313,10 @@ void PlaceRing(int session, int start);
 // PlaceRing took): its PlacedCell less (ConnectionOffset + BlockPosition)
 // time units. NotPlaced for a session that is not placed. Checks that take
 // a ring's cell are given this, never a member's own PlacedCell.
-int RingCell(const SessionRecord& session);
+inline int RingCell(const SessionRecord& session) {
+  if (session.PlacedCell == NotPlaced) return NotPlaced;
+  return session.PlacedCell - (session.ConnectionOffset + session.BlockPosition) * TimeUnitCells();
+}
 
 // Takes every real member of the session's ring out of the grids, closing up
 // the room layers above it, and sets its PlacedCell to NotPlaced and its
