@@ -563,27 +563,55 @@ uint64_t OfferedPositions(const ListingShape& shape, int day) {
   return (anyCode | late) & shape.onStep & shape.ending;
 }
 
-// Every day is visited once, and a day's random start drawn at each visit:
-// a week of an even number of days is gone through twice.
-int ListingDraws(const ListingShape& shape) {
-  return (LoadedTeacherGrid(*shape.session) ? 1 : 0) + (shape.days % 2 == 0 ? 2 : 1) * shape.days;
+// The cells a listing of a session offers, by day, and their number: the
+// same for every listing of it while the memos are in force.
+struct OfferedCells {
+  bool listed = false;
+  int days = 0;
+  int cellsPerDay = 0;
+  CandidateDayBits bits{};
+  int count = 0;
+};
+
+const OfferedCells& OfferedCellsOf(int session) {
+  static MemoSlots<OfferedCells> memo;
+  static OfferedCells scratch;
+  return memo.Get(
+      session,
+      [&](OfferedCells& offered) {
+        offered = OfferedCells{};
+        ListingShape shape;
+        if (!ShapeOfListing(session, shape)) return;
+        offered.listed = true;
+        offered.days = shape.days;
+        offered.cellsPerDay = shape.cellsPerDay;
+        for (int d = 0; d < shape.days; ++d) {
+          offered.bits[d] = OfferedPositions(shape, d);
+          offered.count += std::popcount(offered.bits[d]);
+        }
+      },
+      scratch);
 }
 
 }  // namespace
 
 CandidateOffer OfferCandidateCells(int session, int excluded) {
   CandidateOffer offer;
-  ListingShape shape;
-  if (!ShapeOfListing(session, shape)) return offer;
-  for (int d = 0; d < shape.days; ++d) {
-    uint64_t& day = offer.days[d];
-    day = OfferedPositions(shape, d);
-    if (excluded >= d * shape.cellsPerDay && excluded < (d + 1) * shape.cellsPerDay) {
-      day &= ~(uint64_t{1} << (excluded - d * shape.cellsPerDay));
+  const OfferedCells& offered = OfferedCellsOf(session);
+  if (!offered.listed) return offer;
+  offer.days = offered.bits;
+  offer.count = offered.count;
+  if (excluded >= 0 && excluded < offered.days * offered.cellsPerDay) {
+    const uint64_t bit = uint64_t{1} << (excluded % offered.cellsPerDay);
+    uint64_t& day = offer.days[excluded / offered.cellsPerDay];
+    if (day & bit) {
+      day &= ~bit;
+      --offer.count;
     }
-    offer.count += std::popcount(day);
   }
-  offer.draws = ListingDraws(shape);
+  // Every day is visited once, and a day's random start drawn at each
+  // visit: a week of an even number of days is gone through twice.
+  offer.draws = (LoadedTeacherGrid(Model().Sessions[session]) ? 1 : 0) + (offered.days % 2 == 0 ? 2 : 1) * offered.days;
   return offer;
 }
 

@@ -92,7 +92,9 @@ int ListCandidateCells(int session, CandidateCellList& list);
 // The cells ListCandidateCells would list, less `excluded`, as bits: bit p
 // of day d for cell d x CellsPerDay() + p; their number; and how many
 // random numbers the listing draws (SkipRandom then stands in for it, for a
-// caller that needs the cells only as a set). Draws none itself.
+// caller that needs the cells only as a set). Draws none itself. The cells
+// depend on nothing placing changes: within memos (session_rings.h) they
+// are worked out once per session.
 using CandidateDayBits = std::array<uint64_t, 7>;
 struct CandidateOffer {
   CandidateDayBits days{};
