@@ -384,6 +384,7 @@ SearchNode* NewSearchNode() {
 void FreeSearchNode(SearchNode* node) {
   if (!node) return;
   for (SearchEntry& entry : node->Entries) {
+    if (!entry.Child) continue;
     FreeSearchNode(entry.Child);
     entry.Child = nullptr;
   }
