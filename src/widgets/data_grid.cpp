@@ -72,8 +72,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
   frozen_->hide();
   viewport()->stackUnder(frozen_);
   connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::TitleClicked);
-  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+  // The body leads: the fixed view takes its position whenever either
+  // range changes (rows added, a scroll bar shown), and its own wheel moves
+  // the body, but never a value it clamped to a range not yet grown.
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+    if (!syncingFrozen_) verticalScrollBar()->setValue(value);
+  });
+  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &DataGrid::SyncFrozenScroll);
+  connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &DataGrid::SyncFrozenScroll);
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &DataGrid::SyncFrozenScroll);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (section < fixedColumns_) {
       frozen_->setColumnWidth(section, size);
@@ -221,6 +228,12 @@ void DataGrid::UpdateFrozenView() {
   const bool frozen = fixedColumns_ > 0 && model_ != nullptr;
   frozen_->setVisible(frozen);
   if (frozen) UpdateFrozenGeometry();
+}
+
+void DataGrid::SyncFrozenScroll() {
+  syncingFrozen_ = true;
+  frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+  syncingFrozen_ = false;
 }
 
 void DataGrid::UpdateFrozenGeometry() {

@@ -217,6 +217,8 @@ class DataGrid : public QTableView {
   bool PostRow();
   void UpdateFrozenView();
   void UpdateFrozenGeometry();
+  // The fixed columns' rows to the body's vertical position.
+  void SyncFrozenScroll();
   void UpdateTitleStyle();
   void FocusChanged(QWidget* old, QWidget* now);
   bool Editable() const { return !readOnly_ && !rowSelect_; }
@@ -242,6 +244,7 @@ class DataGrid : public QTableView {
   bool following_ = false;     // the current cell follows the cursor
   bool keyFiltered_ = false;   // the key being handled went through OnKeyPress
   bool inCellChanged_ = false;
+  bool syncingFrozen_ = false;  // the fixed view is being moved to the body's place
   Bookmark lastBookmark_ = 0;
   int lastColumn_ = -1;
 };
