@@ -119,7 +119,7 @@ void DataGrid::SetTable(dbase::Table* table) {
       if (OnCalcTitleAttributes) OnCalcTitleAttributes(field, color);
     };
     connect(model_, &DataGridModel::CursorMoved, this, &DataGrid::FollowCursor);
-    connect(model_, &DataGridModel::UpdateDataRequested, this, &DataGrid::CommitOpenEditor);
+    connect(model_, &DataGridModel::UpdateDataRequested, this, &DataGrid::EndOpenEditor);
     connect(model_, &DataGridModel::StateChanged, this, [this] {
       if (model_->Table().Active()) ApplyColumns();
       viewport()->update();
@@ -612,8 +612,27 @@ void DataGrid::TabToCell(bool forward) {
   GoToCell(model_->CursorRow(), columns.front());
 }
 
+bool DataGrid::EditorOnCursorRow() const {
+  return editor_ && editorIndex_.isValid() && model_ && editorIndex_.row() == model_->CursorRow();
+}
+
 void DataGrid::CommitOpenEditor() {
-  if (editor_ && editorIndex_.isValid() && model_ && editorIndex_.row() == model_->CursorRow()) commitData(editor_);
+  if (EditorOnCursorRow()) commitData(editor_);
+}
+
+void DataGrid::EndOpenEditor() {
+  if (!EditorOnCursorRow()) return;
+  commitData(editor_);
+  // The row's edit is ending (a save, a post by the program): its editor
+  // goes too, its text written, and the cell is drawn as it is stored. Not
+  // from inside the editor's own write, which closes it itself.
+  if (editor_ && committing_ == 0) closeEditor(editor_, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::commitData(QWidget* editor) {
+  ++committing_;
+  QTableView::commitData(editor);
+  --committing_;
 }
 
 bool DataGrid::FilterKey(char& key) const {
