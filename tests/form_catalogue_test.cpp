@@ -131,6 +131,11 @@ TEST_F(LanguageFileTest, HoldsTheKeysTheDesignNames) {
   // The department label of the teachers' data, which the timetable print
   // reads for its header.
   EXPECT_TRUE(file_.ValueExists("Datos", "LDeparProf"));
+  // The words of the grids' and lists' titles keep their point; the status
+  // lines that also use them have words of their own only without a file.
+  for (const auto& [key, text] : {std::pair{"SAsig", "Asig."}, std::pair{"SGrup", "Grup."}, std::pair{"SProf", "Prof."}}) {
+    EXPECT_EQ(file_.Find("Otros", key), text) << key;
+  }
 
   std::set<std::string> forms;
   for (const FormFactory& make : AllForms()) forms.insert(make()->objectName().toStdString());

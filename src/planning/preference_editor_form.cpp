@@ -480,6 +480,21 @@ void TFormPref::ApplyMacros() {
 
 // --- Keys -----------------------------------------------------------------------------------
 
+bool TFormPref::event(QEvent* event) {
+  // A command key the control in the focus does not take stays here: the
+  // main window's edit commands act on the data window's grid, which the
+  // user is not in.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::ControlModifier || key->key() == Qt::Key_Insert) {
+      event->accept();
+      return true;
+    }
+  }
+  return Form::event(event);
+}
+
 bool TFormPref::eventFilter(QObject* watched, QEvent* event) {
   PrefPanel panel{};
   bool edit = false;
@@ -487,6 +502,13 @@ bool TFormPref::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
   }
   auto* key = static_cast<QKeyEvent*>(event);
+  // In a grid the edit keys are the editor's own buttons, on this panel.
+  for (const auto& [keys, button] : {std::pair{QKeySequence::Cut, cut_}, std::pair{QKeySequence::Copy, copy_},
+                                     std::pair{QKeySequence::Paste, paste_}}) {
+    if (!key->matches(keys)) continue;
+    if (button->isEnabled()) button->click();
+    return true;
+  }
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   char typed = '\0';
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -100,6 +100,7 @@ class TFormPref : public Form<QWidget>, public PreferenceEditor {
   void BAsistenteClick();
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -725,6 +725,8 @@ void TDataMod::TablaNomAsgNewRecord(dbase::Table& sender) {
   NewRowN = sender.RowCount() + 1;
   sender.SetNumber("ID", slot);
   SetNewSubjectName(sender, NewRowN);
+  // No activity, as its record will hold it: the grid shows 0, not a blank.
+  sender.SetNumber("ACTIV", 0);
   inserting.Off();
   if (workspace_) workspace_->LinesChangedFlag = 1;
 }

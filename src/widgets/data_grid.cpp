@@ -72,8 +72,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
   frozen_->hide();
   viewport()->stackUnder(frozen_);
   connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::TitleClicked);
-  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+  // The body leads: the fixed view takes its position whenever either
+  // range changes (rows added, a scroll bar shown), and its own wheel moves
+  // the body, but never a value it clamped to a range not yet grown.
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+    if (!syncingFrozen_) verticalScrollBar()->setValue(value);
+  });
+  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &DataGrid::SyncFrozenScroll);
+  connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &DataGrid::SyncFrozenScroll);
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &DataGrid::SyncFrozenScroll);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (section < fixedColumns_) {
       frozen_->setColumnWidth(section, size);
@@ -112,7 +119,7 @@ void DataGrid::SetTable(dbase::Table* table) {
       if (OnCalcTitleAttributes) OnCalcTitleAttributes(field, color);
     };
     connect(model_, &DataGridModel::CursorMoved, this, &DataGrid::FollowCursor);
-    connect(model_, &DataGridModel::UpdateDataRequested, this, &DataGrid::CommitOpenEditor);
+    connect(model_, &DataGridModel::UpdateDataRequested, this, &DataGrid::EndOpenEditor);
     connect(model_, &DataGridModel::StateChanged, this, [this] {
       if (model_->Table().Active()) ApplyColumns();
       viewport()->update();
@@ -221,6 +228,12 @@ void DataGrid::UpdateFrozenView() {
   const bool frozen = fixedColumns_ > 0 && model_ != nullptr;
   frozen_->setVisible(frozen);
   if (frozen) UpdateFrozenGeometry();
+}
+
+void DataGrid::SyncFrozenScroll() {
+  syncingFrozen_ = true;
+  frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+  syncingFrozen_ = false;
 }
 
 void DataGrid::UpdateFrozenGeometry() {
@@ -599,8 +612,27 @@ void DataGrid::TabToCell(bool forward) {
   GoToCell(model_->CursorRow(), columns.front());
 }
 
+bool DataGrid::EditorOnCursorRow() const {
+  return editor_ && editorIndex_.isValid() && model_ && editorIndex_.row() == model_->CursorRow();
+}
+
 void DataGrid::CommitOpenEditor() {
-  if (editor_ && editorIndex_.isValid() && model_ && editorIndex_.row() == model_->CursorRow()) commitData(editor_);
+  if (EditorOnCursorRow()) commitData(editor_);
+}
+
+void DataGrid::EndOpenEditor() {
+  if (!EditorOnCursorRow()) return;
+  commitData(editor_);
+  // The row's edit is ending (a save, a post by the program): its editor
+  // goes too, its text written, and the cell is drawn as it is stored. Not
+  // from inside the editor's own write, which closes it itself.
+  if (editor_ && committing_ == 0) closeEditor(editor_, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::commitData(QWidget* editor) {
+  ++committing_;
+  QTableView::commitData(editor);
+  --committing_;
 }
 
 bool DataGrid::FilterKey(char& key) const {

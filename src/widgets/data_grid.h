@@ -188,6 +188,7 @@ class DataGrid : public QTableView {
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void changeEvent(QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void commitData(QWidget* editor) override;
   // Typing where nothing can be typed does not jump to a row.
   void keyboardSearch(const QString&) override {}
 
@@ -199,7 +200,11 @@ class DataGrid : public QTableView {
   void FollowCursor();
   void CellMaybeChanged();
   void TitleClicked(int section);
+  bool EditorOnCursorRow() const;
   void CommitOpenEditor();
+  // What the table asks before the row's edit ends: the open editor's text
+  // written, and the editor closed.
+  void EndOpenEditor();
   void PruneSelection();
   int FirstFreeColumn() const;
   // The columns Tab, Home and End move over, left to right: the visible,
@@ -217,6 +222,8 @@ class DataGrid : public QTableView {
   bool PostRow();
   void UpdateFrozenView();
   void UpdateFrozenGeometry();
+  // The fixed columns' rows to the body's vertical position.
+  void SyncFrozenScroll();
   void UpdateTitleStyle();
   void FocusChanged(QWidget* old, QWidget* now);
   bool Editable() const { return !readOnly_ && !rowSelect_; }
@@ -242,6 +249,8 @@ class DataGrid : public QTableView {
   bool following_ = false;     // the current cell follows the cursor
   bool keyFiltered_ = false;   // the key being handled went through OnKeyPress
   bool inCellChanged_ = false;
+  int committing_ = 0;          // an editor's text is being written
+  bool syncingFrozen_ = false;  // the fixed view is being moved to the body's place
   Bookmark lastBookmark_ = 0;
   int lastColumn_ = -1;
 };

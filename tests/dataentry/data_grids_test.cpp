@@ -418,3 +418,37 @@ TEST_F(DataGridsTest, TheFindDialogFindsAndReplacesInTheCurrentColumnAsTypingWou
   asig.CheckBrowseMode();
   EXPECT_EQ(Model().SubjectLines[static_cast<std::size_t>(line)].NALUM, 35);
 }
+
+// A new subject name shows at once what its record holds: every cell of the
+// posted row reads as it does when the page is loaded again from the model.
+TEST_F(DataGridsTest, ANewSubjectNameShowsWhatItsRecordHolds) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabNomAsg);
+  DataGrid* names = Grid("DBGridNomAsg");
+  dbase::Table& table = DataMod->TablaNomAsg;
+  const DataGridModel& model = *names->GridModel();
+  const auto rowTexts = [&](long long id) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < model.rowCount(); ++r) {
+      if (model.Record(r).Integer("ID") != id) continue;
+      for (int c = 0; c < model.columnCount(); ++c) texts.push_back(model.Text(r, c).toStdString());
+    }
+    return texts;
+  };
+  names->setFocus();
+  PressKey(Qt::Key_End, Qt::ControlModifier);
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(table.State(), dbase::TableState::Insert);
+  EXPECT_EQ(model.Text(names->currentIndex().row(), model.ColumnOfField("ACTIV")).toStdString(), "0");
+  ASSERT_TRUE(names->SetCurrentField("ABREV"));
+  TypeKeys("NUEVA");
+  PressKey(Qt::Key_Enter);
+  const long long id = table.GetInteger("ID");
+  PressKey(Qt::Key_Up);  // posted, and stored into its record
+  ASSERT_EQ(table.State(), dbase::TableState::Browse);
+  ASSERT_EQ(FieldText(Model().SubjectNames[static_cast<std::size_t>(id)].ABREV), "NUEVA");
+  const std::vector<std::string> shown = rowTexts(id);
+  ASSERT_FALSE(shown.empty());
+  data_->CargarNomAsg();
+  EXPECT_EQ(shown, rowTexts(id));
+}

@@ -400,6 +400,14 @@ TEST_F(RealSchoolTypingTest, ASaveMidEditWritesWhatEachPageShows) {
     // Typed, and left where it is: a cell's editor, or the panel's edit.
     Press(c.typed);
     main_->Command("MSalvarDatos")->trigger();
+    if (grid) {
+      // The editor's text written, the editor is gone: the cell is drawn
+      // as every stored value is, and typing goes on in the grid.
+      const QModelIndex cell = grid->currentIndex();
+      EXPECT_EQ(grid->indexWidget(cell), nullptr);
+      EXPECT_EQ(QApplication::focusWidget(), grid);
+      EXPECT_EQ(grid->GridModel()->Text(cell.row(), cell.column()).toStdString(), c.typed);
+    }
     ASSERT_EQ(ReadDataSetFile(path_), 1);
     EXPECT_EQ(c.stored(Model(), id), c.typed);
   }

@@ -269,3 +269,69 @@ TEST_F(PreferenceEditorTest, PegarEnWritesTheCopiedGridIntoTheTeachersChosenFrom
   EXPECT_TRUE(paste->isEnabled());
   EXPECT_TRUE(pasteOnto->isEnabled());
 }
+
+// With the focus in the editor, the edit keys act on the editor: Ctrl+X,
+// Ctrl+C and Ctrl+V are its own "Cortar", "Copiar" and "Pegar" of the panel
+// in the focus, and no key reaches the rows of the data grid behind it,
+// selected as they may be.
+TEST_F(PreferenceEditorTest, TheEditKeysInTheEditorActOnItsPanelAndNeverOnTheDataGrid) {
+  Open();
+  ClickTab(DataPage::TabAsig);
+  auto* lines = FindNamed<DataGrid>(data_, "DBGridAsig");
+  dbase::Table& table = DataMod->TablaAsig;
+  Focus(lines);
+  // Line 2 chosen with Ctrl+click: cut and copy act on it from the menu.
+  const QModelIndex row = lines->GridModel()->index(1, lines->GridModel()->ColumnOfField("ASIG"));
+  QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::ControlModifier, lines->visualRect(row).center());
+  ASSERT_EQ(lines->SelectedList().size(), 1u);
+  ASSERT_TRUE(main_->CommandAvailable("MCortar"));
+  ASSERT_FALSE(editor_->Frame(PrefPanel::Teacher)->isHidden());
+  EntityRecord* teacher = nullptr;
+  for (EntityRecord& record : Model().Teachers) {
+    if (record.ID != NoEntry && FieldText(record.ABREV) == editor_->Slots.Teacher.Abbrev) teacher = &record;
+  }
+  ASSERT_NE(teacher, nullptr);
+  std::fill_n(teacher->CUAD, GridCells, '.');
+  teacher->CUAD[0] = 'z';
+  data_->RefreshPrefPanel();
+  const int rows = table.RowCount();
+  const dbase::Table::Bookmark current = table.GetBookmark();
+  const auto dataGridUntouched = [&] {
+    EXPECT_EQ(table.RowCount(), rows);
+    EXPECT_EQ(table.GetBookmark(), current);
+    EXPECT_EQ(table.State(), dbase::TableState::Browse);
+    EXPECT_EQ(lines->SelectedList().size(), 1u);
+  };
+
+  QTableView* grid = editor_->Grid(PrefPanel::Teacher);
+  Focus(grid);
+  struct Step {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    char firstCell;  // the teacher's first cell afterwards
+  } steps[] = {
+      {"Ctrl+C copies the panel", Qt::Key_C, Qt::ControlModifier, 'z'},
+      {"Ctrl+X cuts it", Qt::Key_X, Qt::ControlModifier, '.'},
+      {"Ctrl+V pastes it back", Qt::Key_V, Qt::ControlModifier, 'z'},
+      {"Ctrl+S deletes no line", Qt::Key_S, Qt::ControlModifier, 'z'},
+      {"Ctrl+Delete deletes none", Qt::Key_Delete, Qt::ControlModifier, 'z'},
+      {"Insert begins none", Qt::Key_Insert, Qt::NoModifier, 'z'},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    PressKey(step.key, step.modifiers, grid);
+    EXPECT_EQ(teacher->CUAD[0], step.firstCell);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    dataGridUntouched();
+  }
+  EXPECT_TRUE(FindNamed<QPushButton>(editor_, "BPegar")->isEnabled());
+
+  // A text edit of the editor keeps its own cut and paste; the keys of the
+  // data grid's commands do nothing there either.
+  QPlainTextEdit* text = editor_->Edit(PrefPanel::Teacher);
+  Focus(text);
+  PressKey(Qt::Key_S, Qt::ControlModifier, text);
+  dataGridUntouched();
+  Focus(lines);
+}

@@ -637,7 +637,7 @@ TEST_F(RecordHooks, TheGuardsSuppressWhatTheyShould) {
   dataMod_->TablaNomAsg.Append();
   dataMod_->TablaNomAsg.SetText("ABREV", "TEC");
   dataMod_->TablaNomAsg.RemoveListener(listener);
-  ASSERT_EQ(seen.size(), 7u);
+  ASSERT_EQ(seen.size(), 8u);
   EXPECT_TRUE(std::all_of(seen.begin(), seen.end() - 1, [](int slot) { return slot == 7; }));
   EXPECT_EQ(seen.back(), -1) << "the user's typing is not the hook's";
   dataMod_->TablaNomAsg.Cancel();

@@ -564,6 +564,52 @@ TEST_F(DataGridTest, FixedColumnsNeverTakeTheCellAndTheSelectionIsTheProgramsOwn
   EXPECT_EQ(background, grid.TitleColor().isValid() ? grid.TitleColor() : grid.palette().color(QPalette::Button));
 }
 
+// A row added at the foot is wholly in view, and the fixed column beside
+// every row is that row's, however the row came and the scroll bars with it.
+TEST_F(DataGridTest, TheFixedColumnStaysBesideItsRowsAsRowsAreAddedAtTheFoot) {
+  Fill(30);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  auto* fixed = FindNamed<QTableView>(&grid, "FixedColumns");
+  ASSERT_NE(fixed, nullptr);
+  const DataGridModel& model = *grid.GridModel();
+  const auto expectInStep = [&](const char* what) {
+    SCOPED_TRACE(what);
+    QApplication::processEvents();
+    const QModelIndex current = grid.currentIndex();
+    const QRect body = grid.visualRect(current);
+    EXPECT_GE(body.top(), 0);
+    EXPECT_LE(body.bottom(), grid.viewport()->height()) << "the current row under the scroll bar";
+    for (const int row : {current.row(), current.row() - 1}) {
+      const QRect left = fixed->visualRect(model.index(row, 0));
+      EXPECT_EQ(fixed->viewport()->mapTo(&grid, left.topLeft()).y(),
+                grid.viewport()->mapTo(&grid, grid.visualRect(model.index(row, 1)).topLeft()).y())
+          << "row " << row;
+    }
+  };
+  GoTo(30);
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(lines_.State(), dbase::TableState::Insert);
+  expectInStep("Down on the last row");
+  TypeKeys("MAT");
+  PressKey(Qt::Key_Enter);  // the editor closed
+  PressKey(Qt::Key_Enter);  // and a new row after it
+  ASSERT_EQ(model.rowCount(), 32);
+  expectInStep("Enter on the last row");
+  // A column grown past the window's width brings the horizontal scroll
+  // bar, which takes the foot of the view.
+  lines_.Cancel();
+  grid.SetColumnWidth("SESI", 90);
+  expectInStep("the horizontal scroll bar shown");
+  PressKey(Qt::Key_End, Qt::ControlModifier);
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(model.rowCount(), 32);
+  expectInStep("Down on the last row with the horizontal scroll bar");
+  lines_.Cancel();
+}
+
 TEST_F(DataGridTest, ALookUpWritesTheChosenValueBeforeTheWindowsCloseUp) {
   Fill(3);
   // The teachers' abbreviations, as their list view shows them.

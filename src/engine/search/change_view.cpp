@@ -18,15 +18,16 @@ int32_t CurrentCombinationIndex = 0;
 namespace {
 
 const MessageKey SNum("SNum", "N\xBA");
-const MessageKey SAsig("SAsig", "Asig");
-const MessageKey SGrup("SGrup", "Grup");
-const MessageKey SProf("SProf", "Prof");
 const MessageKey SAula("SAula", "Aula");
 const MessageKey SSes("SSes", "Ses");
 const MessageKey STip("STip", "Tip");
 const MessageKey SConex("SConex", "Conex");
 const MessageKey SOrigen("SOrigen", "Origen");
 const MessageKey SDestino("SDestino", "Destino");
+// The grids' title words "SAsig", "SGrup" and "SProf" are registered with
+// their point where those titles are; the change window's header, without
+// a language file, has its own words.
+std::string Word(std::string_view key, std::string_view spanish) { return LookupMessage(key, spanish, {}); }
 
 ChangeView* installed = nullptr;
 
@@ -292,8 +293,9 @@ MiniTimetableCell MiniTimetableCellAt(int slot, EntityTable table, int entity, i
 }
 
 ChangeGridRow ChangeGridHeaders() {
-  return {MessageText(SNum),  MessageText(SAsig), MessageText(SGrup),  MessageText(SProf),   MessageText(SAula),
-          MessageText(SSes),  MessageText(STip),  MessageText(SConex), MessageText(SOrigen), MessageText(SDestino)};
+  return {MessageText(SNum),   Word("SAsig", "Asig"), Word("SGrup", "Grup"), Word("SProf", "Prof"),
+          MessageText(SAula),  MessageText(SSes),     MessageText(STip),     MessageText(SConex),
+          MessageText(SOrigen), MessageText(SDestino)};
 }
 
 std::vector<ChangeGridRow> CombinationChangeRows(int slot) {

@@ -31,6 +31,12 @@ const MessageKey SHuecos("SHuecos", "Huecos");
 const MessageKey SPermanencia("SPermanencia", "Permanencia");
 const MessageKey SHDispExt("SHDispExt", "H.Disp.Exteriores");
 const MessageKey SMinSesProf("SMinSesProf", "Cumple Max/Min.Ses.Prof");
+// The words of the titles of every grid and list, with their point: the
+// language file holds these. The status lines and the change window, which
+// write them in running text, look the same keys up with their own words.
+const MessageKey SAsig("SAsig", "Asig.");
+const MessageKey SProf("SProf", "Prof.");
+const MessageKey SGrup("SGrup", "Grup.");
 
 constexpr std::array<ReportTabInfo, ReportTabCount> kTabs = {{
     {ReportTab::SinColocar, "sincolocar", "TabSinColocar", "DBGridSinColocar"},
@@ -47,16 +53,14 @@ constexpr std::array<ReportTabInfo, ReportTabCount> kTabs = {{
 }};
 
 std::string Text(const MessageKey& key) { return MessageText(key); }
-
-// The session texts register these keys with other Spanish texts, the
-// titles' texts without a point; the language file names one of them.
+// A key looked up with a Spanish text of this table's own.
 std::string Looked(const char* key, const char* spanish) {
   char buffer[500];
   return LookupMessage(key, spanish, std::span<char>(buffer));
 }
-std::string Asig() { return Looked("SAsig", "Asig."); }
-std::string Prof() { return Looked("SProf", "Prof."); }
-std::string Grup() { return Looked("SGrup", "Grup."); }
+std::string Asig() { return Text(SAsig); }
+std::string Prof() { return Text(SProf); }
+std::string Grup() { return Text(SGrup); }
 
 // Two lines of a title.
 std::string Lines(const std::string& first, const MessageKey& second) { return first + "~" + Text(second); }

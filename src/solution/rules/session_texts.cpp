@@ -20,9 +20,6 @@ namespace {
 const MessageKey SDia("SDia", "D\xED" "a");
 const MessageKey SHora("SHora", "Hora");
 const MessageKey SSinColocar("SSinColocar", "Sin colocar");
-const MessageKey SAsig("SAsig", "Asig");
-const MessageKey SGrup("SGrup", "Grup");
-const MessageKey SProf("SProf", "Prof");
 const MessageKey SAula("SAula", "Aula");
 const MessageKey SSes("SSes", "Ses");
 const MessageKey STipo("STipo", "Tipo");
@@ -33,6 +30,10 @@ const MessageKey SProfDesc("SProfDesc", "Profesor desconocido.");
 const MessageKey SAulaDesc("SAulaDesc", "Aula desconocida.");
 const MessageKey SSesDesc("SSesDesc", "Sesi\xF3n desconocida.");
 const MessageKey SSesNoExiste("SSesNoExiste", "Esta sesi\xF3n no existe en los datos");
+// The grids' title words "SAsig", "SGrup" and "SProf" are registered with
+// their point where those titles are; the status line, without a language
+// file, has its own words.
+std::string Word(std::string_view key, std::string_view spanish) { return LookupMessage(key, spanish, {}); }
 
 // The position text has room for 39 characters.
 constexpr std::size_t kPositionLength = 39;
@@ -132,8 +133,8 @@ SessionStatusTexts TextosSesionActual(int32_t session) {
 
   SessionStatusTexts shown;
   if (texts.Subject.empty()) return shown;
-  shown.StatusLine = MessageText(SAsig) + ": " + texts.Subject + "  " + MessageText(SGrup) + ": " + texts.Group +
-                     groupOverride + "  " + MessageText(SProf) + ": " + texts.Teacher + teacherOverride + "  " +
+  shown.StatusLine = Word("SAsig", "Asig") + ": " + texts.Subject + "  " + Word("SGrup", "Grup") + ": " + texts.Group +
+                     groupOverride + "  " + Word("SProf", "Prof") + ": " + texts.Teacher + teacherOverride + "  " +
                      MessageText(SAula) + ": " + texts.Room + roomOverride + "  " + MessageText(SSes) + ": " +
                      texts.Length + "  " + MessageText(STipo) + ": " + texts.Type + " (" + texts.Position + ")";
   shown.PanelLine = texts.Subject + " " + texts.Group + groupOverride + " " + texts.Teacher + teacherOverride + " " +
@@ -148,7 +149,7 @@ SessionStatusTexts FreeTextStatus(const FreeTextRecord& text) {
   const std::string first(FieldText(text.TextLines[0]));
   const std::string position = PositionText(text.Cell);
   SessionStatusTexts shown;
-  shown.StatusLine = MessageText(SGrup) + ": " + group + "  " + MessageText(SProf) + ": " + teacher + "  " +
+  shown.StatusLine = Word("SGrup", "Grup") + ": " + group + "  " + Word("SProf", "Prof") + ": " + teacher + "  " +
                      MessageText(SAula) + ": " + room + "  " + MessageText(STexto) + ": " + first + "  (" + position +
                      ")";
   shown.PanelLine = group + " " + teacher + " " + room + " " + first + " \n" + position;
