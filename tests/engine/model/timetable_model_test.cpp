@@ -229,6 +229,9 @@ TEST_F(TimetableModelTest, AllocatedModelIsEmptyWithTheDefaultWeek) {
 // Out of memory half-way, the model is left with nothing allocated.
 TEST(TimetableModelMemory, FailedAllocationLeavesNothingBehind) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+  // The child starts afresh: a fork would inherit the heap that earlier
+  // tests freed, and the model would be built from it within the cap.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto allocateWithLittleMemory = [] {
     // Room for the first tables, not for the room occupancy.
     CapAddressSpace(16u << 20);
