@@ -243,6 +243,10 @@ std::string MessageText(const MessageKey& key) {
   return DisplayForm(LookupMessageInSection(key.Section, key.Key, key.Spanish, {}));
 }
 
+std::string MessageText(std::string_view key, std::string_view spanish) {
+  return DisplayForm(LookupMessageInSection(MessageSection, key, spanish, {}));
+}
+
 std::string FormatMessageArgs(std::string_view text, std::string_view defaultText,
                               std::initializer_list<FormatArg> args) {
   // Placeholders are read from the texts as shown, so a text cut in the

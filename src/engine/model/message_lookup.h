@@ -66,6 +66,9 @@ std::string LookupMessage(const MessageKey& key, std::span<char> buffer);
 // The text of a key as it is shown: looked up, cut to 499 characters, line
 // breaks converted.
 std::string MessageText(const MessageKey& key);
+// The same for a key registered elsewhere, shown with this caller's own
+// Spanish text where the language file has none.
+std::string MessageText(std::string_view key, std::string_view spanish);
 
 // One argument of a formatted message.
 class FormatArg {

@@ -632,7 +632,8 @@ bool FreeWrittenCells(const RingScratch& scratch) {
   TimetableModel& model = Model();
   const auto checked = [&](EntityTable table, int32_t index) {
     return index < 0 || index >= TimetableModel::Capacity(table) || index < model.Count(table);
-  };  for (int32_t index : scratch.members) {
+  };
+  for (int32_t index : scratch.members) {
     if (written.checkedIn[index] != epoch) return false;
     const SessionRecord& s = model.Sessions[index];
     if (!IsRealSession(s)) continue;
@@ -769,11 +770,6 @@ void FreeRingCells(RingScratch& scratch) {
     }
   }
 }
-
-}  // namespace
-
-
-namespace {
 
 // The first room layer, below the capacity, whose cell is free or held by the
 // ring; -1 when none.
@@ -978,7 +974,6 @@ void PlaceRing(int session, int start) {
   }
   model.DataModified = true;
 }
-
 
 int RemoveRing(int session) {
   RingScratch& scratch = Scratch();

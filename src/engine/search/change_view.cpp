@@ -27,7 +27,6 @@ const MessageKey SDestino("SDestino", "Destino");
 // The grids' title words "SAsig", "SGrup" and "SProf" are registered with
 // their point where those titles are; the change window's header, without
 // a language file, has its own words.
-std::string Word(std::string_view key, std::string_view spanish) { return LookupMessage(key, spanish, {}); }
 
 ChangeView* installed = nullptr;
 
@@ -293,9 +292,10 @@ MiniTimetableCell MiniTimetableCellAt(int slot, EntityTable table, int entity, i
 }
 
 ChangeGridRow ChangeGridHeaders() {
-  return {MessageText(SNum),   Word("SAsig", "Asig"), Word("SGrup", "Grup"), Word("SProf", "Prof"),
-          MessageText(SAula),  MessageText(SSes),     MessageText(STip),     MessageText(SConex),
-          MessageText(SOrigen), MessageText(SDestino)};
+  return {MessageText(SNum),           MessageText("SAsig", "Asig"), MessageText("SGrup", "Grup"),
+          MessageText("SProf", "Prof"), MessageText(SAula),           MessageText(SSes),
+          MessageText(STip),            MessageText(SConex),          MessageText(SOrigen),
+          MessageText(SDestino)};
 }
 
 std::vector<ChangeGridRow> CombinationChangeRows(int slot) {

@@ -53,11 +53,6 @@ constexpr std::array<ReportTabInfo, ReportTabCount> kTabs = {{
 }};
 
 std::string Text(const MessageKey& key) { return MessageText(key); }
-// A key looked up with a Spanish text of this table's own.
-std::string Looked(const char* key, const char* spanish) {
-  char buffer[500];
-  return LookupMessage(key, spanish, std::span<char>(buffer));
-}
 std::string Asig() { return Text(SAsig); }
 std::string Prof() { return Text(SProf); }
 std::string Grup() { return Text(SGrup); }
@@ -75,7 +70,7 @@ struct SessionWidths {
 std::vector<ReportColumn> SessionColumns(const SessionWidths& w) {
   // The level's second line is spelt without its accent unless the
   // language file says otherwise.
-  const std::string connectionLevel = Text(SNivel) + "~" + Looked(SConexion.Key, "Conexion");
+  const std::string connectionLevel = Text(SNivel) + "~" + MessageText(SConexion.Key, "Conexion");
   return {
       {"NUM", w.Num, Text(SNum)},
       {"ASIG", w.Asig, Asig()},

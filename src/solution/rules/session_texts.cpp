@@ -33,7 +33,6 @@ const MessageKey SSesNoExiste("SSesNoExiste", "Esta sesi\xF3n no existe en los d
 // The grids' title words "SAsig", "SGrup" and "SProf" are registered with
 // their point where those titles are; the status line, without a language
 // file, has its own words.
-std::string Word(std::string_view key, std::string_view spanish) { return LookupMessage(key, spanish, {}); }
 
 // The position text has room for 39 characters.
 constexpr std::size_t kPositionLength = 39;
@@ -133,10 +132,11 @@ SessionStatusTexts TextosSesionActual(int32_t session) {
 
   SessionStatusTexts shown;
   if (texts.Subject.empty()) return shown;
-  shown.StatusLine = Word("SAsig", "Asig") + ": " + texts.Subject + "  " + Word("SGrup", "Grup") + ": " + texts.Group +
-                     groupOverride + "  " + Word("SProf", "Prof") + ": " + texts.Teacher + teacherOverride + "  " +
-                     MessageText(SAula) + ": " + texts.Room + roomOverride + "  " + MessageText(SSes) + ": " +
-                     texts.Length + "  " + MessageText(STipo) + ": " + texts.Type + " (" + texts.Position + ")";
+  shown.StatusLine = MessageText("SAsig", "Asig") + ": " + texts.Subject + "  " + MessageText("SGrup", "Grup") +
+                     ": " + texts.Group + groupOverride + "  " + MessageText("SProf", "Prof") + ": " + texts.Teacher +
+                     teacherOverride + "  " + MessageText(SAula) + ": " + texts.Room + roomOverride + "  " +
+                     MessageText(SSes) + ": " + texts.Length + "  " + MessageText(STipo) + ": " + texts.Type + " (" +
+                     texts.Position + ")";
   shown.PanelLine = texts.Subject + " " + texts.Group + groupOverride + " " + texts.Teacher + teacherOverride + " " +
                     texts.Room + roomOverride + "  " + texts.Length + "  " + texts.Type + "  \n" + texts.Position;
   return shown;
@@ -149,9 +149,9 @@ SessionStatusTexts FreeTextStatus(const FreeTextRecord& text) {
   const std::string first(FieldText(text.TextLines[0]));
   const std::string position = PositionText(text.Cell);
   SessionStatusTexts shown;
-  shown.StatusLine = Word("SGrup", "Grup") + ": " + group + "  " + Word("SProf", "Prof") + ": " + teacher + "  " +
-                     MessageText(SAula) + ": " + room + "  " + MessageText(STexto) + ": " + first + "  (" + position +
-                     ")";
+  shown.StatusLine = MessageText("SGrup", "Grup") + ": " + group + "  " + MessageText("SProf", "Prof") + ": " +
+                     teacher + "  " + MessageText(SAula) + ": " + room + "  " + MessageText(STexto) + ": " + first +
+                     "  (" + position + ")";
   shown.PanelLine = group + " " + teacher + " " + room + " " + first + " \n" + position;
   return shown;
 }
