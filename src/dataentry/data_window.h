@@ -252,8 +252,12 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // nor the refresh are held.
   void RefreshPrefPanel() override;
   // The editor's slots for the page shown, and its visibility as the row
-  // asks.
+  // asks; a text typed into it first reaches the record it was typed for.
   void CargarPref();
+  // The editor fed again when the row the page stands on (or the record
+  // it names) is no longer the one the editor shows, whatever moved it;
+  // checked once the events under way are done.
+  void FollowCurrentRow();
   // The connection distribution panel built its connection afresh: the
   // line columns, the label "Flexible" and the connection's lines again.
   void ConnectionRedistributed();
@@ -355,6 +359,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void ShowPage(DataPage page) override;
   bool TakeCommentText(std::string& text) override;
   void ShowComment(const std::string& text) override;
+  void TakePreferenceText() override;
   std::vector<dbase::Table*> SolutionTables(::EntityTable kind) override;
   bool FloatingSolutionWindowOpen() const override;
   void FollowInSolutionWindow(::EntityTable kind, const std::string& abbrev) override;
@@ -571,6 +576,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   bool pgaFilling_ = false;
   bool pgaTableLaid_ = false;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
+  // A check of the editor's row is due (FollowCurrentRow).
+  bool followDue_ = false;
+  void CheckShownRow();
   QPointer<TFormBuscar> formBuscar_;
   QMenu* popupMenu1_ = nullptr;
   QMenu* replicarLinea_ = nullptr;

@@ -495,6 +495,13 @@ void TMarcoDatos::ListenToTables() {
     if (n.change != dbase::Change::Scroll && n.change != dbase::Change::Rows) return;
     if (Page() == DataPage::TabNomAsg) MostrarColorNomAsg();
   });
+  // The preference editor follows the row of the page, whatever moved it
+  // (a check, a replace, a reload).
+  for (dbase::Table* table : {&d.TablaProf, &d.TablaGrup, &d.TablaAula, &d.TablaAsig, &d.TablaAsigEstruct}) {
+    listen(*table, [this](const dbase::Notification& n) {
+      if (n.change == dbase::Change::Scroll || n.change == dbase::Change::Rows) FollowCurrentRow();
+    });
+  }
 }
 
 void TMarcoDatos::StopListening() {

@@ -27,6 +27,10 @@ class PreferenceEditor {
   virtual QWidget* Widget() = 0;
   // The four panels drawn again from Slots.
   virtual void LoadGrids() = 0;
+  // A preference text typed and not yet committed reaches the record it
+  // was typed for, as leaving its edit does. The window calls it before
+  // each feed and before anything reads the model.
+  virtual void CommitTypedText() {}
 
   // What the data window feeds before each LoadGrids.
   PreferenceSlots Slots;

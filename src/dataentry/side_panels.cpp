@@ -5,6 +5,7 @@
 // the main window and docked into its PanelInfo; one is shown at a time,
 // and the main window opens PanelInfo while one is.
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "dataentry/connection_panel_form.h"
 #include "dataentry/data_window.h"
@@ -66,8 +67,9 @@ void TMarcoDatos::MostrarPref() {
       if (!editor) return;
       TranslateForm(*editor->Widget());
       editor->Widget()->show();
-      // The lines' grid feeds it from its own cells.
-      if (Page() != DataPage::TabAsig) RefreshPrefPanel();
+      // At once, the lines' page too: the editor never shows the row of
+      // another page.
+      RefreshPrefPanel();
       return;
     }
     default:
@@ -120,6 +122,8 @@ void TMarcoDatos::RefreshPrefPanel() {
 void TMarcoDatos::CargarPref() {
   PreferenceEditor* editor = FormPref();
   if (!editor) return;
+  // Typed for the record the editor shows, not for the one it will show.
+  editor->CommitTypedText();
   PreferenceFeed feed;
   static_cast<void>(RunTableWork([&] { feed = DataWindowCycle::CargarPref(editor->Slots); }));
   if (feed.EditorState == PreferenceFeed::Editor::Shown) editor->Widget()->show();
@@ -129,6 +133,52 @@ void TMarcoDatos::CargarPref() {
       MainForm->SetCommandAvailable(command, true);
     }
   }
+}
+
+void TMarcoDatos::TakePreferenceText() {
+  if (PreferenceEditor* editor = FormPref()) editor->CommitTypedText();
+}
+
+void TMarcoDatos::FollowCurrentRow() {
+  if (followDue_) return;
+  followDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    followDue_ = false;
+    CheckShownRow();
+  });
+}
+
+namespace {
+
+// The editor shows the same records: the same line and the same teacher,
+// group and room under the same abbreviations.
+bool SameRecords(const PreferenceSlots& a, const PreferenceSlots& b) {
+  const auto same = [](const PreferenceSlot& x, const PreferenceSlot& y) {
+    return x.Abbrev == y.Abbrev && x.Record == y.Record;
+  };
+  return a.Line == b.Line && same(a.Subject, b.Subject) && same(a.Teacher, b.Teacher) && same(a.Group, b.Group) &&
+         same(a.Room, b.Room);
+}
+
+}  // namespace
+
+void TMarcoDatos::CheckShownRow() {
+  const TDataMod& d = Data();
+  if (d.SuppressHooks != 0 || d.SuppressRefresh != 0) return;
+  PreferenceEditor* editor = FormPref();
+  if (!editor || editor->Widget()->isHidden()) return;
+  switch (Page()) {
+    case DataPage::TabProfes:
+    case DataPage::TabGrupos:
+    case DataPage::TabAulas:
+    case DataPage::TabAsig: break;
+    default: return;
+  }
+  PreferenceSlots now;
+  PreferenceFeed feed;
+  if (!RunTableWork([&] { feed = DataWindowCycle::CargarPref(now); })) return;
+  if (feed.EditorState == PreferenceFeed::Editor::Untouched || SameRecords(now, editor->Slots)) return;
+  RefreshPrefPanel();
 }
 
 std::string TMarcoDatos::SelectedField() const { return ActiveGrid ? ActiveGrid->CurrentField() : std::string(); }

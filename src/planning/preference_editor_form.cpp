@@ -295,6 +295,9 @@ void TFormPref::MakePanel(PrefPanel which, QWidget* parent, const char* frame, c
   panel.Edit->setFont(courier);
   panel.Edit->setFixedHeight(3 * QFontMetrics(courier).lineSpacing() + 10);
   panel.Edit->installEventFilter(this);
+  connect(panel.Edit, &QPlainTextEdit::textChanged, this, [this, which] {
+    if (!showing_) typed_ = which;
+  });
 
   panel.Model = new planning::PreferenceGridModel(state_, which, this);
   panel.Grid = new QTableView(panel.Frame);
@@ -352,16 +355,23 @@ void TFormPref::SizeGrids() {
 
 void TFormPref::LoadGrids() {
   state_.LoadGrids();
+  // The buttons go on acting on the panel last entered while it shows
+  // something: a copy can be pasted on the next row.
+  if (!state_.Active() && entered_ && state_.Shown(*entered_)) state_.Activate(*entered_);
   ShowLoaded();
 }
 
 void TFormPref::ShowLoaded() {
   setWindowTitle(baseCaption_ + QStringLiteral(": "));
+  showing_ = true;
   for (PrefPanel which : planning::AllPrefPanels) {
     const Panel& panel = panels_[Number(which)];
     panel.Edit->SetModelText(state_.Text(which));
     panel.Frame->setVisible(state_.Shown(which));
   }
+  showing_ = false;
+  // Each edit shows its record's text again.
+  typed_.reset();
   RepaintGrids();
   ShowCounts();
   ShowPasteButtons();
@@ -431,6 +441,7 @@ void TFormPref::PlainLabels() {
 void TFormPref::Enter(PrefPanel which, bool grid) {
   PlainLabels();
   state_.Activate(which);
+  entered_ = which;
   const Panel& panel = panels_[Number(which)];
   for (QLabel* label : {panel.Name, panel.Count}) {
     QPalette colours = label->palette();
@@ -460,6 +471,15 @@ void TFormPref::Leave(bool edit) {
     state_.CommitText(Edit(*panel)->ModelText());
     ShowLoaded();
   }
+}
+
+void TFormPref::CommitTypedText() {
+  if (!typed_) return;
+  const PrefPanel panel = *typed_;
+  typed_.reset();
+  state_.Activate(panel);
+  state_.CommitText(Edit(panel)->ModelText());
+  ShowLoaded();
 }
 
 void TFormPref::FormActivate() { ApplyMacros(); }
@@ -606,8 +626,9 @@ void TFormPref::BPegarEnClick() {
     rows->ToggleCurrentRowSelected();
   };
   if (ShowModal(list) != QDialog::Accepted) return;
-  std::vector<DataGrid::Bookmark> chosen = rows->SelectedList();
-  if (chosen.empty() && !table->IsEmpty()) chosen.push_back(table->GetBookmark());
+  // Only the rows chosen: the row the list's cursor was left on is no
+  // choice, and with none chosen nothing is written.
+  const std::vector<DataGrid::Bookmark> chosen = rows->SelectedList();
   std::vector<std::string> abbrevs;
   for (const DataGrid::Bookmark bookmark : chosen) {
     if (table->BookmarkValid(bookmark)) abbrevs.push_back(table->BookmarkData(bookmark).Text("ABREV"));

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "dataentry/preference_editor.h"
@@ -81,6 +82,7 @@ class TFormPref : public Form<QWidget>, public PreferenceEditor {
 
   QWidget* Widget() override { return this; }
   void LoadGrids() override;
+  void CommitTypedText() override;
 
   planning::PrefEditorState& State() { return state_; }
   const QString& BaseCaption() const { return baseCaption_; }
@@ -141,6 +143,13 @@ class TFormPref : public Form<QWidget>, public PreferenceEditor {
   bool PanelOf(const QObject* widget, PrefPanel& panel, bool& edit) const;
 
   planning::PrefEditorState state_;
+  // The panel whose edit holds text typed since it was last shown or
+  // committed.
+  std::optional<PrefPanel> typed_;
+  // The edits are being filled, not typed into.
+  bool showing_ = false;
+  // The panel last entered.
+  std::optional<PrefPanel> entered_;
   QString baseCaption_;
   std::array<Panel, 4> panels_;
   planning::PreferenceLegend* legend_;

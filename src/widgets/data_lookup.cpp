@@ -18,13 +18,10 @@
 #include "platform/qt/qt_text.h"
 #include "widgets/data_grid.h"
 #include "widgets/form_base.h"
+#include "widgets/search_texts.h"
 #include "widgets/table_work.h"
 
 namespace {
-
-const MessageKey SwwBuscarCar("SwwBuscarCar", "&Buscar caracteres");
-const MessageKey SwwAceptar("SwwAceptar", "&Aceptar");
-const MessageKey SwwCancelar("SwwCancelar", "&Cancelar");
 
 QString Text(const MessageKey& key) { return platform::ToQString(MessageText(key)); }
 

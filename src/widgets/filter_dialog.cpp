@@ -9,14 +9,16 @@
 
 #include "platform/code_page.h"
 #include "platform/qt/qt_text.h"
+#include "widgets/search_texts.h"
 #include "widgets/typed_text.h"
 
 FilterDialog::FilterDialog(QWidget* owner) : Form(owner, "FormFiltro", "Filtrar") {
   auto* layout = new QGridLayout(this);
-  auto* fieldsLabel = Named<QLabel>(this, "LCampos", "&Campos");
+  // The labels are the texts the search dialogs share, not the form's own.
+  auto* fieldsLabel = new QLabel(platform::ToQString(MessageText(SwwBuscarCar)), this);
   fieldList_ = Named<QListWidget>(this, "LBCampos");
   fieldsLabel->setBuddy(fieldList_);
-  auto* valueLabel = Named<QLabel>(this, "LValor", "&Valor del campo");
+  auto* valueLabel = new QLabel(platform::ToQString(MessageText(SwwValorCampo)), this);
   value_ = Named<QLineEdit>(this, "EValor");
   valueLabel->setBuddy(value_);
   auto* hint = Named<QLabel>(this, "LAyuda",

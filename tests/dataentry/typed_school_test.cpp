@@ -570,3 +570,94 @@ TEST_F(RealSchoolTypingTest, EveryWriterOfTheDataSetTakesTheRowBeingTyped) {
     EXPECT_EQ(FieldText(Model().SubjectNames[static_cast<std::size_t>(id)].NOMBRE), writer.what);
   }
 }
+
+namespace {
+
+// Every subject line's names, by its record: what a rename must leave
+// where it was.
+std::vector<std::string> LineNames(const TimetableModel& m) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < m.SubjectLineCount; ++i) {
+    const SubjectLineRecord& r = m.SubjectLines[static_cast<std::size_t>(i)];
+    if (r.ID == NoEntry) continue;
+    std::string row = std::to_string(r.ID);
+    for (std::string_view field : {FieldText(r.ASIG), FieldText(r.ACTIV), FieldText(r.GRUP), FieldText(r.PROF)}) {
+      row += "|" + std::string(field);
+    }
+    for (const auto& room : r.AULA) row += "|" + std::string(FieldText(room));
+    lines.push_back(row);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A teacher, group, room or subject name given the abbreviation another
+// record holds: refused, naming that record, the row keeping its own; no
+// line moves. A rename to a free abbreviation and back gives every line
+// back to the record that had it. Saved and read back.
+TEST_F(RealSchoolTypingTest, ARenameOntoAnotherRecordsAbbreviationIsRefusedAndNoLineMoves) {
+  Open();
+  TimetableModel& m = Model();
+  const std::vector<std::string> before = LineNames(m);
+  struct Case {
+    const char* what;
+    DataPage page;
+    const char* control;    // the abbreviation's edit, or the names' grid
+    const char* navigator;  // nullptr: the grid, rows moved by keys
+    const char* word;       // how the message names the other record
+  };
+  const Case cases[] = {
+      {"teacher", DataPage::TabProfes, "wwDBEditAbrevProf", "wwDBNavigator1", "del profesor"},
+      {"group", DataPage::TabGrupos, "wwDBEditAbrevGrup", "wwDBNavigator2", "del grupo"},
+      {"room", DataPage::TabAulas, "wwDBEditAbrevAula", "wwDBNavigator3", "del aula"},
+      {"subject name", DataPage::TabNomAsg, "DBGridNomAsg", nullptr, "de la asignatura"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arrange(c.page, c.control, c.navigator);
+    dbase::Table& table = c.navigator ? *FindNamed<DataEdit>(data_, c.control)->Link().Table()
+                                      : *FindNamed<DataGrid>(data_, c.control)->Table();
+    const std::string own = table.GetText("ABREV");
+    // Another record's abbreviation: the next row's.
+    ASSERT_TRUE(table.GoToRow(table.Row() + 1));
+    const std::string other = table.GetText("ABREV");
+    ASSERT_TRUE(table.GoToRow(table.Row() - 1));
+    ASSERT_NE(own, other);
+    // Typed over the abbreviation, then on to the next row.
+    // Typed as the user types it (the tables hold Windows-1252).
+    const auto type = [&](const std::string& stored) {
+      const std::string abbrev = platform::ToQString(stored).toStdString();
+      if (c.navigator) {
+        FindNamed<QWidget>(data_, c.control)->setFocus();
+        static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+        Press(abbrev);
+        ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Next));
+        ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Prior));
+      } else {
+        FocusGrid(c.control);
+        ASSERT_TRUE(FindNamed<DataGrid>(data_, c.control)->SetCurrentField("ABREV"));
+        Press(abbrev + "{Down}{Up}");
+      }
+    };
+    ui_.Clear();
+    type(other);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    const std::string& said = ui_.Messages()[0].text;
+    EXPECT_NE(said.find("\"" + other + "\" ya es la " + c.word), std::string::npos) << said;
+    EXPECT_NE(said.find("no se cambia"), std::string::npos) << said;
+    EXPECT_EQ(table.GetText("ABREV"), own);
+    EXPECT_EQ(LineNames(m), before);
+    // A free abbreviation, and the old one typed back.
+    type("ZZ9");
+    EXPECT_EQ(table.GetText("ABREV"), "ZZ9");
+    type(own);
+    EXPECT_EQ(table.GetText("ABREV"), own);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(LineNames(m), before);
+  }
+  main_->Command("MSalvarDatos")->trigger();
+  StagedDataSet saved;
+  ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
+  EXPECT_EQ(LineNames(saved.Model), before);
+}

@@ -1,9 +1,14 @@
 // The data window's texts from a language file, and its commands as the
 // focus enters the workspace, its grids and panels, through the real
 // window.
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -23,6 +28,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/filter_dialog.h"
 
 namespace {
 
@@ -189,3 +195,33 @@ TEST_F(WorkspaceEntryTest, AnEmptyTeacherLineGridStartsALineAndTheNavigatorHides
 }
 
 }  // namespace
+
+// The filter dialog's labels are the texts the search dialogs share: the
+// list of fields under "&Buscar caracteres", the value under "&Valor del
+// campo", each as a language file gives it.
+TEST_F(WorkspaceEntryTest, TheFilterDialogsLabelsAreTheSharedSearchTexts) {
+  const auto labels = [this] {
+    ClickTab(DataPage::TabAsig);
+    main_->UpdateActions();
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* dialog = dynamic_cast<FilterDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      for (QWidget* buddy : {static_cast<QWidget*>(dialog->LBCampos()), static_cast<QWidget*>(dialog->EValor())}) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+          if (label->buddy() == buddy) shown.push_back(label->text().toStdString());
+        }
+      }
+      dialog->reject();
+    });
+    QAction* filter = main_->Command("MFiltro");
+    EXPECT_TRUE(filter->isEnabled());
+    filter->trigger();
+    return shown;
+  };
+  OpenSchool("small-school.DAT");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"&Buscar caracteres", "&Valor del campo"}));
+  folder_.Write("Castellano.IDI", "[Otros]\r\nSwwBuscarCar=C&ampos buscados\r\nSwwValorCampo=V&alor\r\n");
+  OpenLanguageFile();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"C&ampos buscados", "V&alor"}));
+}

@@ -5,21 +5,32 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dataentry/data_window_fixture.h"
 #include "dataentry/preference_editor.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/text_utilities.h"
+#include "generation/generation_form.h"
+#include "planning/add_rooms_form.h"
+#include "planning/add_teachers_form.h"
+#include "planning/planning_launchers.h"
 #include "planning/preference_editor_form.h"
 #include "planning/preference_wizard_dialog.h"
+#include "solution/timetable_grid.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
+#include "storage/settings_file.h"
+#include "storage/template_tables.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
@@ -38,6 +49,9 @@ class PreferenceEditorTest : public DataWindowFixture<> {
   }
   void TearDown() override {
     UnsavedEdits = false;
+    for (const char* window : {"TFormAnadirProfes", "TFormAnadirAulas", "TFormAnadirGrupo", "TMarcoPlanti"}) {
+      SetWindowLauncher(window, {});
+    }
     DataWindowFixture::TearDown();
     SetPreferenceEditorFactory({});
   }
@@ -260,11 +274,17 @@ TEST_F(PreferenceEditorTest, PegarEnWritesTheCopiedGridIntoTheTeachersChosenFrom
   }
   EXPECT_TRUE(UnsavedEdits);
 
-  // Another row: nothing to paste into until a panel is entered.
+  // Another row: the copy stays ready, for the panel last entered, which
+  // now shows that row; "Pegar" writes it there.
   Next();
   auto* paste = FindNamed<QPushButton>(editor_, "BPegar");
-  EXPECT_FALSE(paste->isEnabled());
-  EXPECT_FALSE(pasteOnto->isEnabled());
+  EXPECT_TRUE(paste->isEnabled());
+  EXPECT_TRUE(pasteOnto->isEnabled());
+  std::fill_n(CurrentTeacher().CUAD, GridCells, '.');
+  data_->RefreshPrefPanel();
+  EXPECT_TRUE(paste->isEnabled());
+  QTest::mouseClick(paste, Qt::LeftButton);
+  EXPECT_EQ(CurrentTeacher().CUAD[0], 'z');
   Focus(editor_->Grid(PrefPanel::Teacher));
   EXPECT_TRUE(paste->isEnabled());
   EXPECT_TRUE(pasteOnto->isEnabled());
@@ -334,4 +354,227 @@ TEST_F(PreferenceEditorTest, TheEditKeysInTheEditorActOnItsPanelAndNeverOnTheDat
   PressKey(Qt::Key_S, Qt::ControlModifier, text);
   dataGridUntouched();
   Focus(lines);
+}
+
+namespace {
+
+// The preference text of a record as a data set read back from its file
+// holds it.
+std::string SavedText(const std::string& path, EntityTable table, int id) {
+  StagedDataSet saved;
+  if (ReadDataSetFile(path, saved) != 1) return "(unread)";
+  return FormatPreferenceCode(ConstPreferenceCodeRef(saved.Model.Table(table)[static_cast<std::size_t>(id)].PREF));
+}
+
+}  // namespace
+
+// A text typed over a teacher's text reaches the teacher however the
+// editor is left, as a grid's row does; saved and read back each time.
+TEST_F(PreferenceEditorTest, ATypedTextReachesItsRecordHoweverTheEditorIsLeft) {
+  Open();
+  main_->OpenSolutionWorkspace();
+  main_->SetSolutionPanelHeight(300);
+  QPlainTextEdit* edit = editor_->Edit(PrefPanel::Teacher);
+  const auto save = [this] { main_->Command("MSalvarDatos")->trigger(); };
+  struct Way {
+    const char* what;
+    std::function<void()> leave;
+    bool saves = false;  // the way saves by itself
+  };
+  const Way ways[] = {
+      {"another control", [&] { Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf")); }},
+      {"the timetable panel and back",
+       [&] {
+         auto* solution = dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+         ASSERT_NE(solution, nullptr);
+         Focus(solution->CurrentGrid());
+         main_->PanelSolEnter();
+         solution->FormActivate();
+         Focus(edit);
+       }},
+      {"a tab", [&] { ClickTab(DataPage::TabGrupos); }},
+      {"a save", save, true},
+      {"a generation",
+       [&] {
+         WhenShown<TFormGenerar> window([](TFormGenerar& form) { form.reject(); });
+         main_->UpdateActions();
+         main_->Command("MPonerTodas")->trigger();
+       }},
+      {"the exit prompt",
+       [&] {
+         ui_.QueueAnswer(platform::MessageAnswer::Yes);
+         main_->close();
+       },
+       true},
+  };
+  int rows = 1;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    ClickTab(DataPage::TabProfes);
+    for (int r = 0; r < rows; ++r) Next();
+    ++rows;
+    EntityRecord& teacher = CurrentTeacher();
+    const int id = teacher.ID;
+    ParsePreferenceText(PreferenceCodeRef(teacher.PREF), "Mx(1)");
+    data_->RefreshPrefPanel();
+    Focus(edit);
+    edit->selectAll();
+    TypeKeys("Lx(1,2)");
+    way.leave();
+    if (!way.saves) save();
+    EXPECT_EQ(SavedText(path_, EntityTable::Teachers, id), "Lx(1,2)");
+  }
+}
+
+// "Pegar en" writes the rows chosen in the list and only them: none chosen
+// writes nothing, not even onto the row the list's cursor stands on.
+TEST_F(PreferenceEditorTest, PegarEnWritesOnlyTheRowsChosen) {
+  Open();
+  Next();
+  EntityRecord& source = CurrentTeacher();
+  std::fill_n(source.CUAD, GridCells, '.');
+  source.CUAD[0] = 'z';
+  ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
+  data_->RefreshPrefPanel();
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  const std::string before = EncodeDataSet(Model());
+  struct Case {
+    const char* what;
+    std::vector<int> rows;  // of the list, clicked (then Ctrl+clicked)
+  };
+  const Case cases[] = {{"none", {}}, {"two", {3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> chosen;
+    WhenShown<LookupDialog> user([&](LookupDialog& list) {
+      DataGrid* rows = list.Grid();
+      const dbase::Table& table = *rows->Table();
+      // The cursor left on a row that is not chosen.
+      ASSERT_TRUE(const_cast<dbase::Table&>(table).GoToRow(2));
+      for (std::size_t k = 0; k < c.rows.size(); ++k) {
+        const int r = c.rows[k];
+        chosen.push_back(table.RowData(r).Text("ABREV"));
+        const QRect cell = rows->visualRect(rows->model()->index(r, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, k == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          cell.center());
+      }
+      if (!c.rows.empty()) {
+        ASSERT_TRUE(const_cast<dbase::Table&>(table).GoToRow(2));
+      }
+      list.accept();
+    });
+    QTest::mouseClick(FindNamed<QPushButton>(editor_, "BPegarEn"), Qt::LeftButton);
+    ASSERT_EQ(user.Count(), 1);
+    main_->Command("MSalvarDatos")->trigger();
+    StagedDataSet saved;
+    ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
+    if (c.rows.empty()) {
+      EXPECT_TRUE(EncodeDataSet(saved.Model) == before);
+      continue;
+    }
+    int written = 0;
+    for (const EntityRecord& record : saved.Model.Teachers) {
+      if (record.ID == NoEntry || FieldText(record.PREF).empty()) continue;
+      const bool pasted = FormatPreferenceCode(ConstPreferenceCodeRef(record.PREF)) == "Mx(0,1)" && record.CUAD[0] == 'z';
+      const bool isChosen = std::find(chosen.begin(), chosen.end(), std::string(FieldText(record.ABREV))) != chosen.end();
+      if (isChosen) {
+        EXPECT_TRUE(pasted) << FieldText(record.ABREV);
+      }
+      if (pasted && record.ID != source.ID) ++written;
+    }
+    EXPECT_EQ(written, 2);
+  }
+}
+
+// The editor shows the row the page stands on, whatever moved it: the
+// lines' page entered, a row moved or renamed by the program's own hand
+// (a check, a replace); typing into it reaches that row's record only.
+TEST_F(PreferenceEditorTest, TheEditorFollowsTheRowWhateverMovesIt) {
+  Open();
+  Next();
+  const auto settle = [] { QTest::qWait(10); };
+  // Entering the lines' page: its current line at once.
+  ClickTab(DataPage::TabAsig);
+  settle();
+  dbase::Table& lines = DataMod->TablaAsig;
+  EXPECT_EQ(editor_->Slots.Line, static_cast<int32_t>(lines.GetInteger("ID")));
+  EXPECT_EQ(editor_->Slots.Subject.Abbrev, lines.GetText("ASIG"));
+  EXPECT_TRUE(editor_->Slots.Teacher.Abbrev.empty() || editor_->Slots.Teacher.Abbrev == lines.GetText("PROF"));
+  // The program moves the lines' cursor, as the error list does.
+  ASSERT_TRUE(lines.GoToRow(lines.RowCount() - 1));
+  settle();
+  EXPECT_EQ(editor_->Slots.Subject.Abbrev, lines.GetText("ASIG"));
+  EXPECT_EQ(editor_->Slots.Line, static_cast<int32_t>(lines.GetInteger("ID")));
+  EXPECT_EQ(editor_->Slots.Group.Abbrev, lines.GetText("GRUP"));
+
+  // A group renamed by a replace: the panel shows it under its new name,
+  // and a cell typed reaches it and no other group.
+  ClickTab(DataPage::TabGrupos);
+  dbase::Table& groups = DataMod->TablaGrup;
+  ASSERT_TRUE(groups.GoToRow(groups.RowCount() - 1));
+  settle();
+  const int id = static_cast<int>(groups.GetInteger("ID"));
+  groups.Edit();
+  groups.SetText("ABREV", "NUEVO");
+  groups.Post();
+  settle();
+  EXPECT_EQ(editor_->Slots.Group.Abbrev, "NUEVO");
+  EXPECT_EQ(editor_->Slots.Group.Record, id);
+  const auto otherGrids = [id] {
+    std::string all;
+    for (const EntityRecord& group : Model().Groups) {
+      if (group.ID != NoEntry && group.ID != id) all += std::string(group.CUAD, GridCells);
+    }
+    return all;
+  };
+  const std::string others = otherGrids();
+  QTableView* grid = editor_->Grid(PrefPanel::Group);
+  Focus(grid);
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  TypeKeys("x");
+  EXPECT_EQ(Model().Groups[static_cast<std::size_t>(id)].CUAD[0], 'x');
+  EXPECT_TRUE(otherGrids() == others);
+}
+
+// After OK in "Añadir profesores" or "Añadir aulas" the editor shows the
+// row the page stands on at once.
+TEST_F(PreferenceEditorTest, AfterAddingABlockTheEditorShowsTheCurrentRow) {
+  InstallPlanningLaunchers();
+  ASSERT_TRUE(EnsureTemplateTables());
+  Settings().CurrentTemplateName[0] = '\0';
+  Open();
+  struct Case {
+    DataPage page;
+    const char* button;
+    dbase::Table* table;
+    PrefPanel panel;
+  };
+  const Case cases[] = {
+      {DataPage::TabProfes, "BAnadirProfes", &DataMod->TablaProf, PrefPanel::Teacher},
+      {DataPage::TabAulas, "BAnadirAulas", &DataMod->TablaAula, PrefPanel::Room},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ClickTab(c.page);
+    const auto add = [](QDialog& form) {
+      QTest::mouseClick(FindNamed<QPushButton>(&form, "BAnadirBloque"), Qt::LeftButton);
+      QTest::mouseClick(FindNamed<QPushButton>(&form, "BOK"), Qt::LeftButton);
+    };
+    if (c.page == DataPage::TabProfes) {
+      WhenShown<TFormAnadirProfes> user([&](TFormAnadirProfes& form) { add(form); });
+      QTest::mouseClick(FindNamed<QPushButton>(data_, c.button), Qt::LeftButton);
+      ASSERT_EQ(user.Count(), 1);
+    } else {
+      WhenShown<TFormAnadirAulas> user([&](TFormAnadirAulas& form) { add(form); });
+      QTest::mouseClick(FindNamed<QPushButton>(data_, c.button), Qt::LeftButton);
+      ASSERT_EQ(user.Count(), 1);
+    }
+    QTest::qWait(10);
+    const std::string shown = c.table->GetText("ABREV");
+    if (shown == "*") continue;
+    EXPECT_FALSE(editor_->isHidden());
+    EXPECT_EQ(editor_->State().Abbrev(c.panel), shown);
+    EXPECT_FALSE(editor_->Frame(c.panel)->isHidden());
+  }
 }

@@ -468,6 +468,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   virtual bool TakeCommentText(std::string& /*text*/) { return false; }
   // The comment memo filled from the model's comment.
   virtual void ShowComment(const std::string& /*text*/) {}
+  // A preference text typed into the side panel and not yet committed
+  // reaches its record.
+  virtual void TakePreferenceText() {}
   // The solution windows' own tables of teachers, groups or rooms, which
   // are closed while the working table is refilled.
   virtual std::vector<dbase::Table*> SolutionTables(::EntityTable /*kind*/) { return {}; }
@@ -549,6 +552,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // leaves the model as it was.
   void ListenToRows();
   void StopListeningToRows();
+  // Before a subject name, teacher, group or room typed here is posted: an
+  // abbreviation another record holds is refused with a message naming
+  // that record, and the row keeps the abbreviation it had.
+  void RefuseTakenAbbrev(EditedTable kind, dbase::Table& table);
   void RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification);
   // `changed`: the row holds other values than before its edit (a new row
   // always does); only then is the data set edited.

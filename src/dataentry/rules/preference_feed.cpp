@@ -18,9 +18,10 @@ std::size_t WeekCells() {
   return static_cast<std::size_t>(std::clamp(p.DaysPerWeek * p.HoursPerDay * 2, 0, GridCells));
 }
 
-void Fill(PreferenceSlot& slot, std::string_view abbrev, const char (&pref)[PreferenceCodeSize],
+void Fill(PreferenceSlot& slot, std::string_view abbrev, int32_t record, const char (&pref)[PreferenceCodeSize],
           const char (&grid)[GridCells]) {
   slot.Abbrev = std::string(abbrev);
+  slot.Record = record;
   slot.Text = FormatPreferenceCode(ConstPreferenceCodeRef(pref));
   slot.Grid.assign(GridCells, '.');
   std::copy_n(grid, WeekCells(), slot.Grid.begin());
@@ -37,13 +38,19 @@ PreferenceSlot& PreferenceSlots::Of(EntityTable table) {
   return Room;
 }
 
-bool FillEntitySlot(EntityTable table, std::string_view abbrev, PreferenceSlot& slot) {
+bool FillEntitySlot(EntityTable table, std::string_view abbrev, PreferenceSlot& slot, int32_t row) {
   TimetableModel& model = Model();
-  LookupCountRef = &model.Count(table);
-  const int32_t index = FindEntityByAbbrev(table, abbrev, -1);
+  int32_t index = NoEntry;
+  const EntityRecord* own = model.GetEntity(table, row);
+  if (own && own->ID != NoEntry && FieldText(own->ABREV) == abbrev && abbrev.find('*') == std::string_view::npos) {
+    index = row;
+  } else {
+    LookupCountRef = &model.Count(table);
+    index = FindEntityByAbbrev(table, abbrev, -1);
+  }
   const EntityRecord* record = index < ToBeChosen ? model.GetEntity(table, index) : nullptr;
   if (!record) return false;
-  Fill(slot, FieldText(record->ABREV), record->PREF, record->CUAD);
+  Fill(slot, FieldText(record->ABREV), index, record->PREF, record->CUAD);
   return true;
 }
 
@@ -53,7 +60,7 @@ bool FillLineSlot(int32_t id, PreferenceSlots& slots) {
   for (int i = 0; i < count; ++i) {
     const SubjectLineRecord& line = model.SubjectLines[static_cast<std::size_t>(i)];
     if (line.ID != id || id == NoEntry) continue;
-    Fill(slots.Subject, FieldText(line.ASIG), line.PREF, line.CUAD);
+    Fill(slots.Subject, FieldText(line.ASIG), i, line.PREF, line.CUAD);
     slots.Line = i;
     return true;
   }

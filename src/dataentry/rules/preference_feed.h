@@ -16,6 +16,9 @@
 // One panel of the editor. An empty abbreviation: nothing to show.
 struct PreferenceSlot {
   std::string Abbrev;
+  // The record shown: the teacher's, group's or room's index, the line's
+  // index for the subject; NoEntry when the slot was filled without one.
+  int32_t Record = NoEntry;
   // The display text of the record's preference code.
   std::string Text;
   // GridCells cell codes: the week's part of the record's CUAD, "." after it.
@@ -38,8 +41,10 @@ struct PreferenceSlots {
 
 // Fills the slot from the group, teacher or room whose abbreviation is
 // `abbrev` exactly; a text that names none, or names several as a pattern,
-// leaves it empty. True when a record filled it.
-bool FillEntitySlot(EntityTable table, std::string_view abbrev, PreferenceSlot& slot);
+// leaves it empty. True when a record filled it. `row`: the record of the
+// row shown, taken when it goes by `abbrev` (so that a row is never shown
+// with the grid of another record of the same abbreviation).
+bool FillEntitySlot(EntityTable table, std::string_view abbrev, PreferenceSlot& slot, int32_t row = NoEntry);
 
 // Fills the subject-line slot from the first line in use whose ID is `id`.
 // False when there is none.

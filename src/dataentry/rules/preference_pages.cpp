@@ -49,7 +49,8 @@ DataWindowCycle::PreferenceFeed DataWindowCycle::CargarPref(PreferenceSlots& slo
     return feed;
   }
   feed.EditorState = PreferenceFeed::Editor::Shown;
-  if (FillEntitySlot(kind, abbrev, slots.Of(kind)) && LineGridFocused != 0) CargarPrefLinea(slots);
+  const int32_t row = EntityTable->IsBlank("ID") ? NoEntry : static_cast<int32_t>(EntityTable->GetInteger("ID"));
+  if (FillEntitySlot(kind, abbrev, slots.Of(kind), row) && LineGridFocused != 0) CargarPrefLinea(slots);
   return feed;
 }
 

@@ -14,8 +14,10 @@
 #include "dataentry/rules/entity_pages.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/connection_layout.h"
+#include "platform/user_interface.h"
 #include "storage/data_module.h"
 #include "storage/open_data_set.h"
 
@@ -49,7 +51,97 @@ int CapacityOf(DataWindowCycle::EditedTable kind) {
   return DepartmentLineCapacity;
 }
 
+const MessageKey SAbrevDeProfesor("SAbrevDeProfesor",
+                                   "La abreviatura \"%s\" ya es la del profesor n\xBA %d \"%s\": no se cambia.");
+const MessageKey SAbrevDeGrupo("SAbrevDeGrupo",
+                               "La abreviatura \"%s\" ya es la del grupo n\xBA %d \"%s\": no se cambia.");
+const MessageKey SAbrevDeAula("SAbrevDeAula", "La abreviatura \"%s\" ya es la del aula n\xBA %d \"%s\": no se cambia.");
+const MessageKey SAbrevDeAsignatura("SAbrevDeAsignatura",
+                                    "La abreviatura \"%s\" ya es la de la asignatura \"%s\": no se cambia.");
+
+// The undetermined teacher and room, as their rows name them.
+const char* const kUndeterminedTeacher = "***Asig. con Prof. indeterminado***";
+const char* const kUndeterminedRoom = "***Asig. con Aula indeterminada***";
+
+// How a group reads in a message: its shift, level, course and letter.
+std::string GroupText(const EntityRecord& group) {
+  std::string text;
+  for (std::string_view part : {FieldText(group.TURNO), FieldText(group.NIVEL), FieldText(group.CURSO),
+                                FieldText(group.GRUPO)}) {
+    if (part.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += part;
+  }
+  return text;
+}
+
+// The message that refuses `abbrev` to record `id` of the kind, naming the
+// record that holds it already; empty when no other record holds it.
+std::string TakenAbbrevMessage(DataWindowCycle::EditedTable kind, int id, const std::string& abbrev) {
+  using Kind = DataWindowCycle::EditedTable;
+  TimetableModel& model = Model();
+  if (kind == Kind::Names) {
+    const int count = std::clamp<int>(model.SubjectNameCount, 0, SubjectNameCapacity);
+    for (int i = 0; i < count; ++i) {
+      const SubjectNameRecord& other = model.SubjectNames[static_cast<std::size_t>(i)];
+      if (i != id && other.ID != NoEntry && FieldText(other.ABREV) == abbrev) {
+        return FormatMessage(SAbrevDeAsignatura, abbrev, std::string(FieldText(other.NOMBRE)));
+      }
+    }
+    return {};
+  }
+  const ::EntityTable table = kind == Kind::Teachers ? ::EntityTable::Teachers
+                              : kind == Kind::Groups ? ::EntityTable::Groups
+                                                     : ::EntityTable::Rooms;
+  const MessageKey& message = kind == Kind::Teachers ? SAbrevDeProfesor : kind == Kind::Groups ? SAbrevDeGrupo : SAbrevDeAula;
+  // The undetermined teacher or room goes by "*": its lines would become
+  // the record's.
+  if (abbrev == "*" && table != ::EntityTable::Groups) {
+    return FormatMessage(message, abbrev, 0, table == ::EntityTable::Teachers ? kUndeterminedTeacher : kUndeterminedRoom);
+  }
+  const std::vector<EntityRecord>& records = model.Table(table);
+  const int count = std::clamp<int>(model.Count(table), 0, std::min<int>(TimetableModel::Capacity(table),
+                                                                           static_cast<int>(records.size())));
+  for (int i = 0; i < count; ++i) {
+    const EntityRecord& other = records[static_cast<std::size_t>(i)];
+    if (i == id || other.ID == NoEntry || FieldText(other.ABREV) != abbrev) continue;
+    const std::string name = table == ::EntityTable::Groups ? GroupText(other) : std::string(FieldText(other.NOMBRE));
+    return FormatMessage(message, abbrev, other.N, name);
+  }
+  return {};
+}
+
 }  // namespace
+
+void DataWindowCycle::RefuseTakenAbbrev(EditedTable kind, dbase::Table& table) {
+  // Only what the user types here: the window's own writes, and the rows
+  // the record hooks are making, go as they are.
+  if (!RowChangeAllowed() || table.FieldIndex("ABREV") < 0) return;
+  const int id = RowSlot(table.Current(), CapacityOf(kind));
+  if (id < 0) return;
+  const TimetableModel& model = Model();
+  std::string before;
+  if (kind == EditedTable::Names) {
+    const SubjectNameRecord& name = model.SubjectNames[static_cast<std::size_t>(id)];
+    if (name.ID != NoEntry) before = FieldText(name.ABREV);
+  } else {
+    const ::EntityTable entity = kind == EditedTable::Teachers ? ::EntityTable::Teachers
+                                 : kind == EditedTable::Groups ? ::EntityTable::Groups
+                                                               : ::EntityTable::Rooms;
+    const EntityRecord& record = model.Table(entity)[static_cast<std::size_t>(id)];
+    if (record.ID != NoEntry) before = FieldText(record.ABREV);
+  }
+  const std::string after = table.GetText("ABREV");
+  if (after == before) return;
+  // Two records under one abbreviation: the lines that name it could no
+  // longer tell whose they are, and a rename would carry another record's
+  // lines with it. The row keeps its abbreviation; the rest of the edit
+  // goes on.
+  const std::string refusal = TakenAbbrevMessage(kind, id, after);
+  if (refusal.empty()) return;
+  platform::UI().ShowMessage(AttentionTitle, refusal, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+  table.SetText("ABREV", before);
+}
 
 void DataWindowCycle::ListenToRows() {
   TDataMod& d = data_;
@@ -66,11 +158,20 @@ void DataWindowCycle::ListenToRows() {
   listen(d.TablaAsigEstruct, EditedTable::Lines);
   listen(d.TablaAsigProf, EditedTable::TeacherSubjects);
   listen(d.TablaAsigDepart, EditedTable::DepartmentLines);
+  const auto guard = [this](dbase::Table& table, EditedTable kind) {
+    table.SetBeforePost([this, kind](dbase::Table& sender) { RefuseTakenAbbrev(kind, sender); });
+  };
+  guard(d.TablaNomAsg, EditedTable::Names);
+  guard(d.TablaProf, EditedTable::Teachers);
+  guard(d.TablaGrup, EditedTable::Groups);
+  guard(d.TablaAula, EditedTable::Rooms);
 }
 
 void DataWindowCycle::StopListeningToRows() {
   for (const auto& [table, id] : listeners_) table->RemoveListener(id);
   listeners_.clear();
+  TDataMod& d = data_;
+  for (dbase::Table* table : {&d.TablaNomAsg, &d.TablaProf, &d.TablaGrup, &d.TablaAula}) table->SetBeforePost({});
 }
 
 void DataWindowCycle::RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification) {
@@ -225,4 +326,5 @@ void DataWindowCycle::CommitPendingEdits() {
   EndDepartmentEdit();
   TakePgaLines();
   StoreComment();
+  TakePreferenceText();
 }

@@ -139,6 +139,12 @@ EntityRecord* PrefEditorState::Record(PrefPanel panel) const {
   if (panel == PrefPanel::Line) return nullptr;
   const EntityTable table = TableOf(panel);
   TimetableModel& model = Model();
+  const PreferenceSlot& slot = Slot(panel);
+  if (slot.Record != NoEntry) {
+    // The record fed, and only while it still goes by the name shown.
+    EntityRecord* record = model.GetEntity(table, slot.Record);
+    return record && record->ID != NoEntry && FieldText(record->ABREV) == slot.Abbrev ? record : nullptr;
+  }
   LookupCountRef = &model.Count(table);
   const int32_t index = FindEntityByAbbrev(table, Slot(panel).Abbrev, -1);
   return index < ToBeChosen ? model.GetEntity(table, index) : nullptr;
@@ -363,7 +369,7 @@ int PrefEditorState::PasteOnto(const std::vector<std::string>& abbrevs) {
   // next edit does not write its old grid back.
   if (shownWritten) {
     PreferenceSlot& slot = Slot(*panel);
-    FillEntitySlot(table, std::string(slot.Abbrev), slot);
+    FillEntitySlot(table, std::string(slot.Abbrev), slot, slot.Record);
     LoadGrids();
   }
   return written;

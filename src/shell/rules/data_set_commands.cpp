@@ -181,6 +181,8 @@ bool DataSetCommands::SaveForPrompt() {
 }
 
 bool DataSetCommands::SavePrompt() {
+  // What is being typed counts as edited already.
+  workspaces_.CommitPendingEdits();
   // Placements changed by hand are unsaved work as much as edited data.
   if (!UnsavedEdits && !Model().DataModified) return true;
   if (!DataSetOpen()) return true;
@@ -396,6 +398,7 @@ void DataSetCommands::FileNew() {
 
 void DataSetCommands::NuevaSolucClick() {
   if (!Model().DataLoaded) return;
+  workspaces_.CommitPendingEdits();
   if (UnsavedEdits || Model().DataModified) {
     if (Ask(FormatMessage(SArchivActModif, Shown(DataFileName)), MessageButtons::YesNo) == MessageAnswer::Yes &&
         !SaveForPrompt()) {
