@@ -225,4 +225,8 @@ void DataWindowCycle::CommitPendingEdits() {
   EndDepartmentEdit();
   TakePgaLines();
   StoreComment();
+  // The indices and connection layouts follow the names the lines hold
+  // now, as leaving the page would make them: whatever is written from
+  // here agrees with itself.
+  ResolveKeys();
 }
