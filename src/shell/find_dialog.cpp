@@ -141,8 +141,11 @@ void TFormBuscar::BReemplazarClick() {
     BBuscaClick();
     return;
   }
+  // The row the user stands on takes the replacement as its whole value.
+  std::string replacement;
+  if (!TakeTypedText(textoReemplazar_->text(), replacement)) return;
   const DialogBusy busy(*this);
-  static_cast<void>(ReplaceCurrent(*search));
+  static_cast<void>(search->Grid->TypeIntoCell(search->Field, platform::ToQString(replacement)));
 }
 
 void TFormBuscar::ReemplazaTodo0Click() {
@@ -155,7 +158,11 @@ void TFormBuscar::ReemplazaTodo0Click() {
   // order is not met again.
   if (!RunTableWork([&] {
         table.CheckBrowseMode();
-        rows = MatchingRows(table, search->Field, search->Text, Options());
+        // Whole values only: a value that merely contains the search text
+        // names something else.
+        SearchOptions whole = Options();
+        whole.WholeValue = true;
+        rows = MatchingRows(table, search->Field, search->Text, whole);
       })) {
     return;
   }

@@ -68,7 +68,8 @@ class TFormBuscar : public Form<QDialog> {
   // Nothing when there is nothing to search (no grid, or a text the code
   // page cannot hold).
   std::optional<Search> Prepare();
-  // The replacement typed into the current row's cell; false when refused.
+  // The replacement typed into the current row's cell when its whole value
+  // is the search text ("Reemplazar todo"); false when refused.
   bool ReplaceCurrent(const Search& search);
 
   QLineEdit* textoBuscar_;

@@ -802,7 +802,10 @@ void TDataMod::TablaAsigDepartNewRecord(dbase::Table& sender) {
     return;
   }
   InsertingGuard inserting(InsertingSlot, slot);
-  if (NewRowN < 1) NewRowN = sender.RowCount() + 1;
+  // Numbered after the department's lines shown: the number another grid
+  // or the template editor left behind would repeat a line's. A line
+  // inserted between two takes its place's number from the insert command.
+  NewRowN = sender.RowCount() + 1;
   const std::string department = TablaDepart.Active() ? TablaDepart.GetText("DEP") : std::string();
   sender.SetNumber("ID", slot);
   sender.SetNumber("N", NewRowN);

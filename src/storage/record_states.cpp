@@ -1,5 +1,6 @@
 #include "storage/record_states.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "engine/model/text_utilities.h"
@@ -11,6 +12,9 @@ void FreeSubjectLine(SubjectLineRecord& line) {
   line.ID = line.SubjectNameIndex = line.GroupIndex = line.TeacherIndex = NoEntry;
   line.RoomIndex = line.ActivityIndex = NoEntry;
   line.NCON = line.NCONFLEX = line.NIVELCON = NoEntry;
+  // Every cell free, as a fresh model's lines: a line made in the slot
+  // later holds the cells its preference panel shows.
+  std::memset(line.CUAD, '.', sizeof line.CUAD);
 }
 
 void CleanAvailabilityGrid(EntityTable table, EntityRecord& entity, int cells) {

@@ -13,7 +13,7 @@
 namespace storage {
 
 // A subject line's slot holding no line: zero, with its ID and every
-// reference NoEntry.
+// reference NoEntry and every availability cell free (".").
 void FreeSubjectLine(SubjectLineRecord& line);
 
 // The sessions of a line about to be freed leave the timetable (the other

@@ -11,9 +11,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
 #include "engine/model/text_utilities.h"
+#include "platform/file_system.h"
 #include "storage/data_set_file.h"
 #include "support/ui/ui_harness.h"
 
@@ -97,6 +103,86 @@ TEST_F(CrossTableTabTest, EditsWithThePageOpenAreKeptByAGenerationsCommitAndASav
   }
   EXPECT_TRUE(movedKept);
   EXPECT_TRUE(madeKept);
+}
+
+namespace {
+
+// The record of `table` whose abbreviation is `abbrev`; NoEntry for none.
+template <typename Record>
+int32_t IndexNamed(const std::vector<Record>& table, int count, std::string_view abbrev) {
+  for (int i = 0; i < count; ++i) {
+    if (table[static_cast<std::size_t>(i)].ID != NoEntry && FieldText(table[static_cast<std::size_t>(i)].ABREV) == abbrev) {
+      return i;
+    }
+  }
+  return NoEntry;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(platform::ReadWholeFile(path, bytes));
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(CrossTableTabTest, ASaveOnThePageWritesWhatASaveAfterLeavingItWrites) {
+  OpenCrossTable();
+  const PgaCell from = FirstCell(true);
+  const PgaCell to = FirstCell(false);
+  ASSERT_GT(from.Row, 0);
+  ASSERT_GT(to.Row, 0);
+  const int32_t moved = data_->Pga.GetPgaCellLine(from.Row, from.Column);
+
+  // A line dragged to another group's cell.
+  Click(from);
+  Drag(from, to);
+  ASSERT_EQ(data_->Pga.GetPgaCellLine(to.Row, to.Column), moved);
+  // A line made in the cell the drag left empty (or another empty one):
+  // a subject of the school and its hours typed into the panel.
+  const PgaCell empty = FirstCell(false);
+  ASSERT_GT(empty.Row, 0);
+  Click(empty);
+  ASSERT_FALSE(IsRealLine(data_->Pga.GetPgaCellLine(empty.Row, empty.Column)));
+  const std::string subject(FieldText(Model().SubjectNames[0].ABREV));
+  auto* selector = FindNamed<QLineEdit>(data_, "wwDBLookupComboDlgAsig2");
+  selector->setFocus();
+  selector->setText(QString::fromStdString(subject));
+  auto* hours = FindNamed<QLineEdit>(data_, "EdNHoras");
+  hours->setFocus();
+  QTest::keyClicks(hours, "2");
+  FindNamed<QLineEdit>(data_, "EdSesion")->setFocus();
+  const int32_t made = data_->Pga.GetPgaCellLine(empty.Row, empty.Column);
+  ASSERT_TRUE(IsRealLine(made));
+
+  // Saved on the page, then saved again after leaving it.
+  main_->UpdateActions();
+  main_->Command("MSalvarDatos")->trigger();
+  const std::string onThePage = FileBytes(path_);
+  ClickTab(DataPage::TabAsig);
+  main_->Command("MSalvarDatos")->trigger();
+  EXPECT_TRUE(FileBytes(path_) == onThePage) << "the two saves differ";
+
+  // What the first save wrote: indices that agree with the names, and the
+  // new line's cells free, as its panel shows them.
+  const std::string first = folder_.Path() + "/en-la-pagina.DAT";
+  {
+    std::ofstream out(first, std::ios::binary);
+    out << onThePage;
+  }
+  ASSERT_EQ(ReadDataSetFile(first), 1);
+  const TimetableModel& m = Model();
+  for (const int32_t line : {moved, made}) {
+    SCOPED_TRACE(line);
+    const SubjectLineRecord& l = Line(line);
+    EXPECT_EQ(l.SubjectNameIndex, IndexNamed(m.SubjectNames, m.SubjectNameCount, FieldText(l.ASIG)));
+    EXPECT_EQ(l.GroupIndex, IndexNamed(m.Groups, m.GroupCount, FieldText(l.GRUP)));
+    EXPECT_EQ(l.TeacherIndex, IndexNamed(m.Teachers, m.TeacherCount, FieldText(l.PROF)));
+    EXPECT_NE(l.GroupIndex, NoEntry);
+  }
+  EXPECT_EQ(FieldText(Line(made).ASIG), subject);
+  EXPECT_EQ(FieldText(Line(made).NHORAS), "2");
+  EXPECT_EQ(std::string(Line(made).CUAD, sizeof Line(made).CUAD), std::string(GridCells, '.'));
 }
 
 TEST_F(CrossTableTabTest, TheAxisButtonsRefuseTheOtherAxisKindAndTheCellCommandsFollowTheCell) {

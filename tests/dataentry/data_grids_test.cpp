@@ -354,14 +354,14 @@ TEST_F(DataGridsTest, TheFindDialogFindsAndReplacesInTheCurrentColumnAsTypingWou
   QTest::mouseClick(dialog->BReemplazar(), Qt::LeftButton);
   EXPECT_EQ(table.Row(), std::min(rowOf(1), rowOf(2)));
   EXPECT_EQ(table.State(), dbase::TableState::Browse);
-  // On a match only the text found is replaced ("Mat" by "Fis" in
-  // "Matemáticas"), and the row reaches the model when it is left.
+  // On a match the whole value is replaced ("Matemáticas" by "Fis"), and
+  // the row reaches the model when it is left.
   ASSERT_TRUE(table.GoToRow(rowOf(1)));
   QTest::mouseClick(dialog->BReemplazar(), Qt::LeftButton);
-  EXPECT_EQ(found(), "Fisem\xE1ticas");
+  EXPECT_EQ(found(), "Fis");
   UnsavedEdits = false;
   ASSERT_TRUE(table.GoToRow(0));
-  EXPECT_EQ(FieldText(Model().SubjectNames[1].NOMBRE), "Fisem\xE1ticas");
+  EXPECT_EQ(FieldText(Model().SubjectNames[1].NOMBRE), "Fis");
   EXPECT_TRUE(UnsavedEdits);
 
   // "Reemplazar todo" with a replacement that holds the search text, from
@@ -411,12 +411,59 @@ TEST_F(DataGridsTest, TheFindDialogFindsAndReplacesInTheCurrentColumnAsTypingWou
   EXPECT_EQ(ui_.Messages()[0].text, "La columna N\xBA Alum no admite el texto \"2x\".");
   EXPECT_EQ(asig.GetText("NALUM"), "25");
   EXPECT_EQ(asig.State(), dbase::TableState::Browse);
-  // A number it takes reaches the line.
+  // A number it takes reaches the line, as the whole value.
   dialog->TextoBuscar()->setText("2");
   dialog->TextoReemplazar()->setText("3");
   QTest::mouseClick(dialog->BReemplazar(), Qt::LeftButton);
   asig.CheckBrowseMode();
-  EXPECT_EQ(Model().SubjectLines[static_cast<std::size_t>(line)].NALUM, 35);
+  EXPECT_EQ(Model().SubjectLines[static_cast<std::size_t>(line)].NALUM, 3);
+}
+
+// "Reemplazar todo" on the rooms of the lines: a room whose name begins
+// with the room searched is another room and keeps its lines.
+TEST_F(DataGridsTest, ReplaceAllTakesWholeValuesOnly) {
+  const char* const rooms[] = {"B305", "B305A", "B306"};
+  // Lines 1 and 2 in B305, line 3 in B305A (line 0, where the walk starts,
+  // in none of them).
+  const char* const lineRooms[] = {"B305", "B305", "B305A"};
+  OpenSchool("small-school.DAT", [&](TimetableModel& m) {
+    for (const char* abbrev : rooms) {
+      EntityRecord& room = m.Rooms[static_cast<std::size_t>(m.RoomCount)];
+      room.ID = m.RoomCount;
+      room.N = m.RoomCount + 1;
+      SetField(room.ABREV, abbrev);
+      room.MAXALUM = 30;
+      ++m.RoomCount;
+    }
+    ASSERT_GE(m.SubjectLineCount, 4);
+    for (int i = 1; i <= 3; ++i) SetField(m.SubjectLines[static_cast<std::size_t>(i)].AULA[0], lineRooms[i - 1]);
+  });
+  ClickTab(DataPage::TabAsig);
+  DataGrid* lines = Grid("DBGridAsig");
+  dbase::Table& asig = DataMod->TablaAsig;
+  ASSERT_TRUE(asig.GoToRow(0));
+  ASSERT_EQ(asig.GetInteger("ID"), 0);
+  ASSERT_TRUE(lines->SetCurrentField("AULA0"));
+  main_->Command("MBuscar")->trigger();
+  TFormBuscar* dialog = data_->FormBuscar();
+  ASSERT_NE(dialog, nullptr);
+  dialog->CBPalabraCompleta()->setChecked(false);
+  dialog->CBMayoMin()->setChecked(true);
+  dialog->Forwards()->setChecked(true);
+  dialog->TextoBuscar()->setText("b305");
+  dialog->TextoReemplazar()->setText("B306");
+  QTest::mouseClick(dialog->BReemplazaTodo(), Qt::LeftButton);
+
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  TimetableModel& m = Model();
+  std::vector<std::string> stored;
+  for (int i = 1; i <= 3; ++i) {
+    const SubjectLineRecord& line = m.SubjectLines[static_cast<std::size_t>(i)];
+    const EntityRecord* room = m.GetEntity(EntityTable::Rooms, line.RoomIndex);
+    stored.push_back(std::string(FieldText(line.AULA[0])) + "|" + (room ? std::string(FieldText(room->ABREV)) : "-"));
+  }
+  EXPECT_EQ(stored, (std::vector<std::string>{"B306|B306", "B306|B306", "B305A|B305A"}));
 }
 
 // A new subject name shows at once what its record holds: every cell of the

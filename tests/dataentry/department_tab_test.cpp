@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,6 +137,66 @@ TEST_F(DepartmentTabTest, ADepartmentTurnsItsLinesIntoSubjectLinesOrIsToldWhatIs
   Click("BExportarDepart");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Proceso terminado"});
   EXPECT_TRUE(std::filesystem::exists(destination + "/asigdeprof.dbf"));
+}
+
+TEST_F(DepartmentTabTest, LinesTypedAreNumberedOnAndTheirHoursFollowTheGroups) {
+  OpenWithDepartment();
+  // Another grid leaves its current row's number pending for new rows.
+  ClickTab(DataPage::TabAsig);
+  FindNamed<DataGrid>(data_, "DBGridAsig")->setFocus();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
+  ASSERT_EQ(DataMod->NewRowN, 1);
+
+  ClickTab(DataPage::TabDepart);
+  ASSERT_EQ(Shown("LNomDepartamento"), "Ciencias");
+  Lines()->setFocus();
+  dbase::Table& lines = DataMod->TablaAsigDepart;
+  struct Typed {
+    const char* subject;
+    const char* hours;
+    const char* groups;
+  } const typed[] = {{"MATES", "2", "2"}, {"LENGUA", "3", "1"}, {"INGLES", "1", "4"}};
+  std::vector<long long> ids;
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.subject);
+    if (!ids.empty()) {
+      PressKey(Qt::Key_End, Qt::ControlModifier);
+      PressKey(Qt::Key_Down);
+    }
+    ids.push_back(lines.GetInteger("ID"));
+    TypeInto("ASIG", t.subject);
+    TypeInto("NHORAS", t.hours);
+    TypeInto("NGRUPOS", t.groups);
+  }
+  std::vector<long long> numbers;
+  for (int r = 0; r < Lines()->GridModel()->rowCount(); ++r) numbers.push_back(Lines()->GridModel()->Record(r).Integer("N"));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<long long>{1, 2, 3}));
+  EXPECT_EQ(Shown("LTotalHorasDepart"), "11");
+
+  // The first line's groups 2 -> 3: its hours and the department's follow.
+  PressKey(Qt::Key_Home, Qt::ControlModifier);
+  for (int r = 0; r < 3 && lines.GetInteger("ID") != ids[0]; ++r) PressKey(Qt::Key_Down);
+  ASSERT_EQ(lines.GetInteger("ID"), ids[0]);
+  ASSERT_TRUE(Lines()->SetCurrentField("NGRUPOS"));
+  TypeKeys("3");
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(lines.GetNumber("THORAS"), 6);
+  EXPECT_EQ(Shown("LTotalHorasDepart"), "13");
+
+  // Saved and read back: every line as typed, with its hours.
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  std::vector<std::string> stored;
+  for (const long long id : ids) {
+    const DepartmentLineRecord& line = Model().DepartmentLines[static_cast<std::size_t>(id)];
+    stored.push_back(std::string(FieldText(line.DEPART)) + "|" + std::string(FieldText(line.ASIG)) + "|" +
+                     std::string(FieldText(line.NHORAS)) + "|" + std::to_string(line.NGRUPOS) + "|" +
+                     std::to_string(line.THORAS));
+  }
+  EXPECT_EQ(stored, (std::vector<std::string>{"Ciencias|MATES|2|3|6", "Ciencias|LENGUA|3|1|3",
+                                              "Ciencias|INGLES|1|4|4"}));
 }
 
 TEST_F(DepartmentTabTest, TheSelectedSubjectLinesGoToTheDepartmentChosen) {

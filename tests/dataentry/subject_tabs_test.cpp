@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,64 @@ TEST_F(SubjectTabsTest, ALineTypedWithKeysIsStoredAsItsFieldsTakeIt) {
   EXPECT_EQ(lines.GetInteger("ID"), before);
   EXPECT_EQ(lines.GetText("NCON"), "007");
   EXPECT_TRUE(UnsavedEdits);
+}
+
+TEST_F(SubjectTabsTest, AConnectionMadeFlexibleIsSavedOnThePageAsLeavingThePageSavesIt) {
+  // The first two lines, out of the connection they were in.
+  OpenSchool("small-school.DAT", [](TimetableModel& m) {
+    m.Parameters.UseFlexibleConnections = 1;
+    m.SubjectLines[0].NCON = m.SubjectLines[1].NCON = NoEntry;
+  });
+  ClickTab(DataPage::TabAsig);
+  auto* grid = FindNamed<DataGrid>(data_, "DBGridAsig");
+  dbase::Table& lines = DataMod->TablaAsig;
+  grid->setFocus();
+  // The two joined in flexible connection 9, each with one session
+  // connected; the second is left being edited.
+  std::vector<long long> joined;
+  for (const long long id : {0, 1}) {
+    for (int r = 0; r < lines.RowCount(); ++r) {
+      if (lines.RowData(r).Integer("ID") == id) {
+        ASSERT_TRUE(lines.GoToRow(r));
+      }
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(lines.GetInteger("ID"), id);
+    joined.push_back(id);
+    const std::string sessions = lines.GetText("SESI");
+    ASSERT_FALSE(sessions.empty());
+    for (const auto& [field, keys] : {std::pair<const char*, std::string>{"NCONFLEX", "9"},
+                                      {"NIVELCON", "1"},
+                                      {"SESICON", sessions.substr(0, 1)}}) {
+      SCOPED_TRACE(field);
+      ASSERT_TRUE(grid->SetCurrentField(field));
+      TypeKeys(keys);
+      PressKey(Qt::Key_Enter);
+    }
+  }
+  ASSERT_EQ(lines.State(), dbase::TableState::Edit);
+
+  const auto bytes = [this] {
+    std::string written;
+    EXPECT_TRUE(platform::ReadWholeFile(path_, written));
+    return written;
+  };
+  main_->Command("MSalvarDatos")->trigger();
+  const std::string onThePage = bytes();
+  ClickTab(DataPage::TabNomAsg);
+  main_->Command("MSalvarDatos")->trigger();
+  EXPECT_TRUE(bytes() == onThePage) << "the two saves differ";
+
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  TimetableModel& m = Model();
+  for (const long long id : joined) {
+    const SubjectLineRecord& l = m.SubjectLines[static_cast<std::size_t>(id)];
+    EXPECT_EQ(l.NCONFLEX, 9);
+  }
+  EXPECT_NE(m.Connections[9].ConnectionKind, 0);
+  const std::vector<ConnectionCell>* layout = m.LayoutCells(9);
+  ASSERT_NE(layout, nullptr);
+  EXPECT_TRUE(std::any_of(layout->begin(), layout->end(), [](const ConnectionCell& c) { return IsRealLine(c.Line); }));
 }
 
 TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {

@@ -2,6 +2,7 @@
 // types one through the data-entry guide, in the main window offscreen:
 // every row lands where it was typed, a cancel leaves the model as it was,
 // a save writes what the pages show, a page change is one step.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include "shell/data_entry_guide.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/scripted_file_choices.h"
+#include "solution/solution_window.h"
+#include "solution/timetable_grid.h"
 #include "storage/automatic_copy.h"
 #include "storage/saved_states.h"
 #include "support/ui/ui_harness.h"
@@ -440,6 +443,85 @@ TEST_F(RealSchoolTypingTest, APageChangeWithLineErrorsAndTheSolutionPanelIsOneSt
     }
     for (const auto& [title, count] : sections) EXPECT_EQ(count, 1) << title;
   }
+}
+
+TEST_F(RealSchoolTypingTest, AfterARefusedGenerationTheNumbersStayUniqueAndTheMendedLineGeneratesAtOnce) {
+  OpenSchool("small-school.DAT");
+  main_->OpenSolutionWorkspace();
+  main_->SetSolutionPanelHeight(300);
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  TimetableModel& m = Model();
+  const std::string subject(FieldText(m.SubjectNames[0].ABREV));
+  const std::string group(FieldText(m.Groups[0].ABREV));
+  const std::string teacher(FieldText(m.Teachers[0].ABREV));
+  dbase::Table& lines = DataMod->TablaAsig;
+  // The numbers of every line, whatever the page shows.
+  const auto numbersUnique = [&] {
+    dbase::Table all("AllLines");
+    all.SetDatabaseName(lines.DatabaseName());
+    all.SetTableName(lines.TableName());
+    all.Open();
+    std::vector<long long> numbers;
+    for (int r = 0; r < all.RowCount(); ++r) numbers.push_back(all.RowData(r).Integer("N"));
+    all.Close();
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end() && !numbers.empty();
+  };
+
+  // A new line without hours or sessions, typed on the lines' page.
+  Arrange(DataPage::TabAsig, "DBGridAsig");
+  Press("{CtrlEnd}{Down}{Home}" + subject + "{Tab}" + group + "{Tab}" + teacher + "{Up}");
+  const int made = m.SubjectLineCount - 1;
+  ASSERT_EQ(FieldText(m.SubjectLines[static_cast<std::size_t>(made)].ASIG), subject);
+
+  // Generating is refused for the data's errors.
+  ui_.Clear();
+  QAction* generate = main_->Command("MPonerTodas");
+  main_->UpdateActions();
+  ASSERT_TRUE(generate->isEnabled());
+  generate->trigger();
+  ASSERT_FALSE(ui_.Messages().empty());
+  EXPECT_NE(DataErrorFlag, 0);
+  main_->UpdateActions();
+  EXPECT_FALSE(generate->isEnabled());
+  EXPECT_TRUE(numbersUnique());
+  ASSERT_GT(DataMod->TablaErrores.RowCount(), 0);
+
+  // The line mended, then a click into the timetable below: the check
+  // passes, the list names no line and generating is offered again.
+  ASSERT_EQ(data_->Page(), DataPage::TabAsig);
+  auto* grid = FindNamed<DataGrid>(data_, "DBGridAsig");
+  for (int r = 0; r < lines.RowCount(); ++r) {
+    if (lines.RowData(r).Integer("ID") == made) {
+      ASSERT_TRUE(lines.GoToRow(r));
+    }
+  }
+  grid->setFocus();
+  ASSERT_TRUE(grid->SetCurrentField("NHORAS"));
+  Press("2{Tab}");
+  // The error list took the timetable's room: "Ver Datos y Solución" gives
+  // it back.
+  main_->Command("SBLayout1")->trigger();
+  auto* solution = dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+  ASSERT_NE(solution, nullptr);
+  QTest::mouseClick(solution->CurrentGrid()->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+  QApplication::processEvents();
+  EXPECT_EQ(DataErrorFlag, 0);
+  const dbase::Table& errors = DataMod->TablaErrores;
+  for (int r = 0; r < errors.RowCount(); ++r) EXPECT_LT(errors.RowData(r).Integer("LINEA"), 0) << errors.RowData(r).Text("TEXTO");
+  main_->UpdateActions();
+  EXPECT_TRUE(generate->isEnabled());
+  EXPECT_TRUE(numbersUnique());
+
+  // Saved and read back: the mended line as typed.
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  const SubjectLineRecord& line = Model().SubjectLines[static_cast<std::size_t>(made)];
+  EXPECT_EQ(std::string(FieldText(line.ASIG)) + "|" + std::string(FieldText(line.GRUP)) + "|" +
+                std::string(FieldText(line.PROF)) + "|" + std::string(FieldText(line.NHORAS)) + "|" +
+                std::string(FieldText(line.SESI)),
+            subject + "|" + group + "|" + teacher + "|2|11");
 }
 
 TEST_F(RealSchoolTypingTest, ANumberOutsideItsFieldIsRefusedAndNothingIsStored) {

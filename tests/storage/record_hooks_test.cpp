@@ -147,8 +147,11 @@ TEST_F(RecordHooks, NewNamesTeacherSubjectsAndDepartmentLinesTakeTheirSlotRowNum
   EXPECT_EQ(lines.GetText("ASIG"), ".");
   EXPECT_EQ(model.DepartmentLines[0].ID, 0);
   EXPECT_EQ(model.DepartmentLineCount, 1);
+  // Numbered after the line before, whatever number was left pending.
+  dataMod_->NewRowN = 1;
   lines.Append();
   EXPECT_EQ(lines.GetInteger("ID"), 1);
+  EXPECT_EQ(lines.GetInteger("N"), 2);
   EXPECT_EQ(Column(lines, "ID"), (std::vector<std::string>{"0", "1"}));
 }
 

@@ -125,19 +125,20 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
 
   // --- The passes between the tables and the model.
   // The rows being edited ended as moving off them ends them (posted, and
-  // so stored, when something was typed) and the comment taken: the model
-  // then holds what the window shows. Every save and the automatic copy
-  // run it first; GuardarTodo begins with it.
+  // so stored, when something was typed), the comment taken and the keys
+  // resolved: the model then holds what the window shows, as leaving the
+  // page would leave it. Every save and the automatic copy run it first;
+  // GuardarTodo begins with it.
   void CommitPendingEdits();
   // Finishes the page left: its table renumbered in its order, the keys
   // resolved, its checks run; the change flags and UnsavedEdits follow.
   void GuardarPagina(DataPage leaving);
   // Every table committed into the model, and the comment.
   void GuardarTodo();
-  // The whole data check; DataErrorFlag (non-zero: errors listed).
+  // The rows being typed committed, then the whole data check; DataErrorFlag (non-zero: errors listed).
   int ComprobarDatos();
   // N of ActiveDataSet numbered 1, 2, 3 ... in its present order; nothing
-  // without one or on an empty table.
+  // without one or on an empty table; the subject lines whole, even filtered.
   virtual void Renumerar();
 
   // --- The grids' orders (grid_orders.cpp).

@@ -327,4 +327,8 @@ void DataWindowCycle::CommitPendingEdits() {
   TakePgaLines();
   StoreComment();
   TakePreferenceText();
+  // The indices and connection layouts follow the names the lines hold
+  // now, as leaving the page would make them: whatever is written from
+  // here agrees with itself.
+  ResolveKeys();
 }

@@ -22,19 +22,9 @@ bool MatchValue(std::string_view value, std::string_view search, const SearchOpt
 
 std::string ReplaceMatch(std::string_view value, std::string_view search, std::string_view replacement,
                          const SearchOptions& options) {
-  if (!MatchValue(value, search, options)) return std::string(value);
-  if (options.WholeValue) return std::string(replacement);
-  const std::string text = Compared(value, options);
-  const std::string wanted = Compared(search, options);
-  std::string result;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, from)) {
-    result.append(value.substr(from, at - from));
-    result.append(replacement);
-    from = at + wanted.size();
-  }
-  result.append(value.substr(from));
-  return result;
+  SearchOptions whole = options;
+  whole.WholeValue = true;
+  return MatchValue(value, search, whole) ? std::string(replacement) : std::string(value);
 }
 
 bool FindNext(dbase::Table& table, std::string_view field, std::string_view search, const SearchOptions& options) {

@@ -23,10 +23,10 @@ struct SearchOptions {
 // empty value, and that only with WholeValue.
 bool MatchValue(std::string_view value, std::string_view search, const SearchOptions& options);
 
-// `value` with its match replaced: the whole value with WholeValue, else
-// every occurrence of the search text, left to right, in one pass (a
-// replacement that holds the search text is not searched again). A value
-// that does not match comes back as it is.
+// What "Reemplazar todo" leaves in a field: the replacement when the whole
+// value is the search text (case as `options` say, whatever their
+// WholeValue), else the value as it is. A value that only contains the
+// search text ("B305A" for "B305") names something else and is kept.
 std::string ReplaceMatch(std::string_view value, std::string_view search, std::string_view replacement,
                          const SearchOptions& options);
 

@@ -22,18 +22,22 @@ TEST(FindReplace, MatchesAndReplacementsFollowTheBoxes) {
     const char* search;
     SearchOptions options;
     bool matches;
-    const char* replaced;  // by "Fis"
+    const char* replaced;  // by "Fis": whole values only
   } cases[] = {
       // Matemáticas, Windows-1252.
-      {"Matem\xE1ticas", "Mat", anyCase, true, "Fisem\xE1ticas"},
-      {"Matem\xE1ticas", "mat", anyCase, true, "Fisem\xE1ticas"},
+      {"Matem\xE1ticas", "Mat", anyCase, true, "Matem\xE1ticas"},
+      {"Matem\xE1ticas", "mat", anyCase, true, "Matem\xE1ticas"},
       {"Matem\xE1ticas", "mat", exactCase, false, "Matem\xE1ticas"},
-      {"MATEM\xC1TICAS", "\xE1tica", anyCase, true, "MATEMFisS"},
+      {"MATEM\xC1TICAS", "\xE1tica", anyCase, true, "MATEM\xC1TICAS"},
+      {"MATEM\xC1TICAS", "matem\xE1ticas", anyCase, true, "Fis"},
+      {"MATEM\xC1TICAS", "matem\xE1ticas", exactCase, false, "MATEM\xC1TICAS"},
       // Only the whole value, with "Palabra completa".
       {"Matem\xE1ticas", "Mat", whole, false, "Matem\xE1ticas"},
       {"MAT", "mat", whole, true, "Fis"},
-      // Every occurrence, once.
-      {"MAT-MAT", "mat", anyCase, true, "Fis-Fis"},
+      // A room that only begins with the room searched is another room.
+      {"B305A", "b305", anyCase, true, "B305A"},
+      {"B305", "b305", anyCase, true, "Fis"},
+      {"MAT-MAT", "mat", anyCase, true, "MAT-MAT"},
       // Nothing is no search, but an empty value is a whole empty value.
       {"MAT", "", anyCase, false, "MAT"},
       {"", "", whole, true, "Fis"},
@@ -43,8 +47,6 @@ TEST(FindReplace, MatchesAndReplacementsFollowTheBoxes) {
     EXPECT_EQ(MatchValue(c.value, c.search, c.options), c.matches);
     EXPECT_EQ(ReplaceMatch(c.value, c.search, "Fis", c.options), c.replaced);
   }
-  // A replacement holding the search text is not searched again.
-  EXPECT_EQ(ReplaceMatch("MatMat", "Mat", "Mate", anyCase), "MateMate");
 }
 
 class FindNextTest : public ::testing::Test {
