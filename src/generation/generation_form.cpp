@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "engine/model/engine_state.h"
@@ -389,6 +390,9 @@ void TFormGenerar::Timer1Timer() {
 
 double TFormGenerar::TotalClockSeconds() const {
   if (totalStopped_) return *totalStopped_;
+  // A run stopped by a ring that cannot be placed shows the moment it
+  // stopped until it goes on (StopMoment is NowSeconds, one second ahead).
+  if (const double stopped = CurrentRun().StopMoment; stopped != 0) return std::max(stopped - 1.0, 0.0);
   return totalClock_.isValid() ? totalClock_.elapsed() / 1000.0 : 0;
 }
 

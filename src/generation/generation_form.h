@@ -93,7 +93,8 @@ class TFormGenerar : public Form<QDialog>, public HubRunHost {
   // Whether a press of "&Generar" is on the stack.
   bool Running() const { return running_; }
   // What the clocks show, in seconds: "Tiempo total", stopped once the run
-  // has finished, and "Tiempo sesión actual" (RingClockTime).
+  // has finished and while a failed ring holds it (StopMoment), and
+  // "Tiempo sesión actual" (RingClockTime).
   double TotalClockSeconds() const;
   double SessionClockSeconds();
   ProgressGrid* Cuadritos() const { return grid_; }

@@ -156,6 +156,9 @@ class SolutionWorkspaceWindow {
   // The titles of the report pages' columns translated again (after the
   // language texts changed).
   virtual void TraducirInformes() {}
+  // What the window holds typed and not yet in the model goes there (before
+  // the data set is written).
+  virtual void CommitPendingEdits() {}
 
   // The window's own cursors on the teachers, groups and rooms, which the
   // data workspace's selection positions ("Sincro").

@@ -142,6 +142,9 @@ void TMainForm::SizePanelsForNewDataSet() {
 
 void TMainForm::CommitPendingEdits() {
   if (DataWorkspaceWindow* data = MarcoDatos()) data->CommitPendingEdits();
+  for (int slot = 0; slot < static_cast<int>(SolutionSlotOpen.size()); ++slot) {
+    if (SolutionWorkspaceWindow* solution = ListaMarcoSoluc(slot)) solution->CommitPendingEdits();
+  }
 }
 
 void TMainForm::ApplyPanelSettings() {

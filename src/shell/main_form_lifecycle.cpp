@@ -101,8 +101,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // Asked whether or not anything changed: the automatic copy and the saved
-  // states leave no trace in the change flags.
+  // What the windows hold typed counts as a change; a data set as it was
+  // opened or last saved is closed without a question.
+  CommitPendingEdits();
+  if (!UnsavedEdits && !Model().DataModified) {
+    event->accept();
+    return;
+  }
   const std::string question = FormatMessage(SArchivActModif, ShownFileName(DataFileName));
   switch (platform::UI().ShowMessage(WarningTitle, question, platform::MessageIcon::Question,
                                      platform::MessageButtons::YesNoCancel)) {

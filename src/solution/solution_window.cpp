@@ -181,6 +181,7 @@ TMarcoSoluc::TMarcoSoluc(QWidget* owner) : Form(owner, "MarcoSoluc", "Soluciones
     ReportPageShown();
   });
   connect(qApp, &QApplication::focusChanged, this, &TMarcoSoluc::FocusChanged);
+  connect(&ChangeHub(), &ModelChangeHub::TimetableChanged, this, [this] { QueueReportRefill(); });
   connect(&ChangeHub(), &ModelChangeHub::DataSetReplaced, this, [this] { ReconfigureShownPage(); });
   // Whether the timetable can be edited changes with the solution and the
   // data checks.
@@ -500,6 +501,8 @@ void TMarcoSoluc::FocusChanged(QWidget* old, QWidget* now) {
 }
 
 void TMarcoSoluc::closeEvent(QCloseEvent* event) {
+  // Closing on the comments page leaves it.
+  if (commentShown_) TabComentExit();
   // The main window frees the slot and names another window the active one.
   event->accept();
 }

@@ -188,12 +188,15 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // --- The comments page (solution_window_comments.cpp) ---------------------
   // Shown: the solution's comment and the note of the timetable shown last,
   // the pattern of the timetables the note goes to preset to its
-  // abbreviation. What is typed reaches the model at once (the note to the
-  // timetables the pattern matches, a cleared note deleted), so that saving,
-  // printing or closing on the page loses nothing.
+  // abbreviation. The solution's comment reaches the model as it is typed;
+  // the note only when the page is left or the data set written.
   void TabComentShow();
-  // Left: the note given again to every timetable the pattern matches now.
+  // Left: the note given to every timetable the pattern matches now (a
+  // cleared note deleted), when anything on the page was changed.
   void TabComentExit();
+  // What the comments page holds, written into the model as leaving it
+  // would, the page staying shown.
+  void CommitPendingEdits() override;
 
   dbase::Table& TablaProf() override { return tablaProf_; }
   dbase::Table& TablaGrup() override { return tablaGrup_; }
@@ -294,6 +297,10 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void ReleaseReportTables();
   // A report page or sub-page became the one shown.
   void ReportPageShown();
+  // The timetable changed: the report page shown is filled again once the
+  // command is over (no modal window left open, so not at every step of a
+  // run).
+  void QueueReportRefill();
   void ReportRowMoved(ReportTab tab);
   // The report row commands enabled as the solution and the data allow.
   void UpdateReportCommands();
@@ -301,6 +308,7 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   void HideSidePanels();
   void CommentTyped();
   void NoteTyped();
+  void StoreComments();
   void ConnectGrid(TimetableGrid* grid);
   void OpenTables();
   dbase::Table& TableOf(EntityTable kind);
@@ -379,4 +387,5 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   bool showingComment_ = false;  // the page fills its memos: nothing typed
   bool commentShown_ = false;    // the comments page is shown and not yet left
   bool commentEdited_ = false;   // a memo or the pattern was changed since
+  bool reportRefillQueued_ = false;  // a refill of the report page shown waits
 };

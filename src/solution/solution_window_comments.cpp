@@ -3,9 +3,11 @@
 // printed timetables can show), given to every timetable of the kind whose
 // abbreviation the pattern "Aplicar a:" matches.
 //
-// What is typed goes into the model at once, so that saving, printing or
-// closing while the page is still shown keeps it, and the data set counts
-// as edited. A character the code page lacks is told when the page is left.
+// The solution's comment goes into the model as it is typed. The note goes
+// when the page is left (or the data set written), to the timetables the
+// pattern matches then: while the user types, the pattern may still change.
+// Either counts the data set as edited at once. A character the code page
+// lacks is told when the page is left.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,17 +85,10 @@ void TMarcoSoluc::NoteTyped() {
   if (showingComment_) return;
   commentEdited_ = true;
   UnsavedEdits = true;
-  std::string note, pattern;
-  if (platform::FromQString(StoredMemoText(*memoComentIndiv_), note) &&
-      platform::FromQString(edAplicar_->text(), pattern)) {
-    (void)ApplyEntityNote(entities_, note, pattern);
-  }
 }
 
-void TMarcoSoluc::TabComentExit() {
-  if (!commentShown_) return;
-  commentShown_ = false;
-  if (!commentEdited_) return;
+void TMarcoSoluc::StoreComments() {
+  if (!commentShown_ || !commentEdited_) return;
   commentEdited_ = false;
   std::string text, note, pattern;
   if (TakeTypedText(StoredMemoText(*memoComent_), text)) StoreSolutionComment(text);
@@ -102,3 +97,10 @@ void TMarcoSoluc::TabComentExit() {
   }
   UnsavedEdits = true;
 }
+
+void TMarcoSoluc::TabComentExit() {
+  StoreComments();
+  commentShown_ = false;
+}
+
+void TMarcoSoluc::CommitPendingEdits() { StoreComments(); }

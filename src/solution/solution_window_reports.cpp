@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/model/cell_codes.h"
@@ -236,6 +237,22 @@ void TMarcoSoluc::HideSidePanels() {
 void TMarcoSoluc::ReportPageShown() {
   if (!built_) return;
   if (const std::optional<ReportTab> tab = ShownReportTab()) ReportTabShow(*tab);
+}
+
+void TMarcoSoluc::QueueReportRefill() {
+  if (reportRefillQueued_) return;
+  reportRefillQueued_ = true;
+  // A run, a change window or a question still open: it may change the
+  // timetable again, and the page waits for its end.
+  constexpr int kWhileModalMilliseconds = 200;
+  QTimer::singleShot(QApplication::activeModalWidget() ? kWhileModalMilliseconds : 0, this, [this] {
+    reportRefillQueued_ = false;
+    if (QApplication::activeModalWidget()) {
+      QueueReportRefill();
+      return;
+    }
+    ReportPageShown();
+  });
 }
 
 void TMarcoSoluc::ReportTabShow(ReportTab tab) {

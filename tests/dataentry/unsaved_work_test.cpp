@@ -21,6 +21,8 @@
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
 #include "engine/preparation/data_entry_services.h"
 #include "engine/search/generation_run.h"
 #include "generation/generation_form.h"
@@ -32,6 +34,7 @@
 #include "solution/solution_window.h"
 #include "solution/timetable_grid.h"
 #include "solution/rules/manual_editing.h"
+#include "solution/rules/session_reassignment.h"
 #include "storage/data_module.h"
 #include "support/model_fixture.h"
 #include "support/ui/ui_harness.h"
@@ -167,6 +170,127 @@ TEST_F(UnsavedWorkTest, OnlyAChangeAsksToSaveAndOnlyASaveForgetsIt) {
     EXPECT_EQ(UnsavedEdits, step.unsavedEdits);
     EXPECT_EQ(Prompts(), step.prompts);
   }
+}
+
+// The main window closed along the road a user takes: a school opened, its
+// timetable and lists looked at, saved, generated and saved: the close asks
+// nothing. After a change it asks.
+TEST_F(UnsavedWorkTest, ClosingAsksOnlyAfterAChange) {
+  const std::string school = GeneratedSchool("small-school.DAT");
+  ResetCurrentModel();
+  files_->Files = {school};
+  // A question is answered "Cancelar": the window stays for the next step.
+  ui_.SetDefaultAnswer(platform::MessageAnswer::Cancel);
+  const std::string asked = "Archivo actual (horario) ha sido modificado. \xBFSalvar?";
+  const auto close = [&] {
+    ui_.Clear();
+    if (main_->close()) {
+      main_->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    }
+  };
+
+  struct Step {
+    const char* action;
+    std::function<void()> act;
+    std::vector<std::string> prompts;  // shown by closing after it
+  };
+  const Step steps[] = {
+      {"open", [&] { Trigger("MAbrirDatos0"); }, {}},
+      {"enter the solution window and look at its lists", [&] {
+         EnterSolutionWindow();
+         auto* solution = dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+         for (const char* page : {"TabSinColocar", "TabColocadas", "TabComent", "TabProfe"}) {
+           solution->PageControl()->setCurrentWidget(solution->findChild<QWidget*>(page));
+         }
+       }, {}},
+      {"save", [&] { Trigger("MSalvarDatos"); }, {}},
+      {"a full run and a save", [&] {
+         WhenShown<TFormGenerar> user([](TFormGenerar& window) {
+           for (int presses = 0; presses < 500 && window.isVisible() &&
+                                 !FindNamed<QPushButton>(&window, "BGenerar")->isHidden();
+                ++presses) {
+             QTest::mouseClick(FindNamed<QPushButton>(&window, "BGenerar"), Qt::LeftButton);
+           }
+           window.reject();
+         });
+         WhenShown<TFormIncidencias> incidents([](TFormIncidencias& window) { window.reject(); });
+         Trigger("MPonerTodas");
+         Trigger("MSalvarDatos");
+       }, {}},
+      {"fix a session", [&] {
+         const SessionRecord& placed = Model().Sessions[0];
+         ASSERT_NE(placed.PlacedCell, NotPlaced);
+         const int perDay = 2 * Model().Parameters.HoursPerDay;
+         FijarSesion(EntityTable::Groups, placed.Group, placed.PlacedCell / perDay, placed.PlacedCell % perDay);
+       }, {asked}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    step.act();
+    Prompts();
+    close();
+    EXPECT_EQ(Prompts(), step.prompts);
+  }
+}
+
+// A session left unplaced and given another teacher in the session editor
+// keeps it through a save, an opening again (whose entering of the solution
+// window reorganises the sessions) and a "Salvar como".
+TEST_F(UnsavedWorkTest, AnUnplacedSessionKeepsItsTeacherAcrossSaveAndOpen) {
+  const std::string school = GeneratedSchool("small-school.DAT");
+  int unplaced = -1;
+  for (int s = 0; s <= Model().LastSessionIndex && unplaced < 0; ++s) {
+    const SessionRecord& record = Model().Sessions[s];
+    if (IsRealSession(record) && record.PlacedCell != NotPlaced && record.NextInRing == s &&
+        record.Teacher < ToBeChosen && record.Group < ToBeChosen) {
+      unplaced = s;
+    }
+  }
+  ASSERT_GE(unplaced, 0);
+  RemoveRing(unplaced);
+  ASSERT_EQ(WriteDataSetFile(school), 1);
+  ResetCurrentModel();
+  const std::string copy = folder_.File("copia.DAT");
+  files_->Files = {school, school, copy};
+  ui_.SetDefaultAnswer(platform::MessageAnswer::No);
+
+  Trigger("MAbrirDatos0");
+  EnterSolutionWindow();
+  SessionRecord& session = Model().Sessions[unplaced];
+  ASSERT_EQ(session.PlacedCell, NotPlaced);
+  const int32_t line = session.Line;
+  const int32_t other = session.Teacher == 0 ? 1 : 0;
+  const std::string teacher(EntityAbbrev(EntityTable::Teachers, session.Teacher));
+  const std::string group(EntityAbbrev(EntityTable::Groups, session.Group));
+  const std::string room(session.Room < ToBeChosen ? EntityAbbrev(EntityTable::Rooms, session.Room) : "");
+  ASSERT_EQ(ReassignSession(unplaced, {std::string(EntityAbbrev(EntityTable::Teachers, other)), group, room},
+                            {teacher, group, room}, ReassignmentForm::Editor),
+            ReassignmentOutcome::Written);
+  Trigger("MSalvarDatos");
+
+  const auto overridden = [&] {
+    std::vector<int> sessions;
+    for (int s = 0; s <= Model().LastSessionIndex; ++s) {
+      if (Model().Sessions[s].Line == line && Model().Sessions[s].TeacherOverride == other) sessions.push_back(s);
+    }
+    return sessions;
+  };
+  Trigger("MAbrirDatos");
+  EnterSolutionWindow();
+  const std::vector<int> kept = overridden();
+  ASSERT_EQ(kept.size(), 1u) << "the reorganisation keeps the choice";
+  auto* solution = dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+  solution->PageControlOtros()->setCurrentWidget(solution->findChild<QWidget*>("TabLibres"));
+  solution->PageControl()->setCurrentWidget(solution->findChild<QWidget*>("TabOtros"));
+  const dbase::Table& reassigned = DataMod->TablaReasig;
+  ASSERT_EQ(reassigned.RowCount(), 1) << "\"Reasignadas\" lists it";
+  EXPECT_EQ(reassigned.RowData(0).Integer("POSICION"), kept[0]);
+
+  Trigger("MSalvarDatosComo");
+  ResetCurrentModel();
+  ASSERT_EQ(ReadDataSetFile(copy), 1);
+  EXPECT_EQ(overridden().size(), 1u);
 }
 
 // Data with warnings only, checked at the user's "Sí": the run does not

@@ -253,6 +253,52 @@ TEST_F(PlacementByHandTest, AnImpossiblePlacementOffersOnlyNotToPlace) {
   EXPECT_EQ(TimetableSnapshot::Take().DifferenceFrom(before), "");
 }
 
+// "Huecos en Profesores" counts the teachers' gaps only, though the groups
+// and rooms have gaps of their own.
+TEST_F(PlacementByHandTest, TheTeachersGapsAreTheTeachersOnly) {
+  BuildSchool();
+  // MAT's other two hours on Monday's fourth and sixth: ANA and 1A wait
+  // through the third and fifth hours, R1 through the fifth.
+  int hour = 3;
+  for (int i = school_.matSession + 1; i <= Model().LastSessionIndex && hour <= 5; ++i) {
+    if (Model().Sessions[i].Line != school_.mat) continue;
+    PlaceRing(i, Cell(0, hour));
+    hour += 2;
+  }
+  // Gap hours counted apart: empty hours between two taught ones.
+  const auto gapHours = [](EntityTable table) {
+    int gaps = 0;
+    for (int e = 0; e < Model().Count(table); ++e) {
+      const int32_t* occupancy = Model().Occupancy(table, e);
+      for (int day = 0; day < Model().Parameters.DaysPerWeek; ++day) {
+        int first = -1, last = -1, used = 0;
+        for (int h = 0; h < Model().Parameters.HoursPerDay; ++h) {
+          if (occupancy[Cell(day, h)] == FreeCell) continue;
+          if (first < 0) first = h;
+          last = h;
+          ++used;
+        }
+        if (first >= 0) gaps += last - first + 1 - used;
+      }
+    }
+    return gaps;
+  };
+  const int teachers = gapHours(EntityTable::Teachers);
+  ASSERT_EQ(teachers, 2);
+  ASSERT_EQ(gapHours(EntityTable::Groups), 2);
+
+  QString total, mean;
+  WhenShown([&](TFormVerCambios& form) {
+    total = LabelText(form, "labHuecosp0");
+    mean = LabelText(form, "labHuecospm0");
+    Click(form, "BNoPoner");
+  });
+  BeginManualChange();
+  EXPECT_EQ(PlaceSessionByHand(school_.matSession, Cell(0, 0)), ChangeViewDoNotPlace);
+  EXPECT_EQ(total, QString::number(teachers) + ".0");
+  EXPECT_EQ(mean, "1.00");  // two gaps, two teachers
+}
+
 // --- Advanced generation's proposals ------------------------------------------------------
 
 class ProposalsTest : public PreparedRunFixture {

@@ -463,6 +463,27 @@ TEST_F(GenerationWindows, AFailedRingResumesByItselfOnceTheStopTimeHasPassed) {
   EXPECT_NE(CurrentRun().LastTriedRing, failed) << "the run went on below the failed ring";
 }
 
+// "Tiempo total" holds the moment of the stop while a ring that cannot be
+// placed holds the run, and counts on once the run goes on.
+TEST_F(GenerationWindows, TheTotalClockHoldsAtAStopUntilTheRunGoesOn) {
+  LoadSchool("small-school.DAT");
+  auto window = OpenWindow();
+  FindNamed<QSpinBox>(window.get(), "EdTiempoParada")->setValue(60);
+  QTest::mouseClick(Button(*window, "BGenerar"), Qt::LeftButton);
+  ASSERT_EQ(Offered(*window), "BGenerar BSalir") << "the school has a ring without a place";
+  ASSERT_EQ(CurrentRun().UserStopped, 0);
+  EXPECT_TRUE(FindNamed<QLabel>(window.get(), "labTextoGen")->text().contains("NO PUEDO COLOCAR"));
+  const double held = window->TotalClockSeconds();
+  EXPECT_DOUBLE_EQ(held, CurrentRun().StopMoment - 1.0);
+
+  QTest::qWait(1100);
+  window->Timer1Timer();
+  EXPECT_EQ(window->TotalClockSeconds(), held);
+
+  QTest::mouseClick(Button(*window, "BGenerar"), Qt::LeftButton);
+  EXPECT_GT(window->TotalClockSeconds(), held + 1.0);
+}
+
 TEST_F(GenerationWindows, ClosingDuringARunStopsItAndClosesTheWindow) {
   LoadSchool("small-school.DAT");
   auto window = OpenWindow<ScriptedGenerar>();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "solution/timetable_grid.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
+#include "storage/open_data_set.h"
 #include "support/timetable_builder.h"
 #include "widgets/data_grid.h"
 
@@ -137,6 +139,50 @@ TEST_F(SolutionReportsTest, AfterARunFromTheMenuTheListsHoldWhatItLeft) {
     placedUnits += IsRealSession(Model().Sessions[s]) && Model().Sessions[s].PlacedCell != NotPlaced;
   }
   EXPECT_EQ(listed("TabColocadas", DataMod->TablaColocadas, true), placedUnits);
+}
+
+// "Poner (Generar)" on a row of "Sin colocar" places its session, and the
+// page shown lists it no more once the run's window is closed.
+TEST_F(SolutionReportsTest, SinColocarFollowsARunFromItsRow) {
+  ASSERT_NO_FATAL_FAILURE(SolvedSmallSchool());
+  // A session of one unit taken out, its cell left free for it.
+  int taken = -1;
+  for (int s = 0; s <= Model().LastSessionIndex && taken < 0; ++s) {
+    const SessionRecord& record = Model().Sessions[s];
+    if (IsRealSession(record) && record.PlacedCell != NotPlaced && record.NextInRing == s) taken = s;
+  }
+  ASSERT_GE(taken, 0);
+  RemoveRing(taken);
+  Model().SolutionPresent = true;
+  window_->ShowDataWorkspace(0);
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  ShowPage(window, "TabSinColocar");
+  dbase::Table& table = DataMod->TablaSinColocar;
+  const auto listed = [&] {
+    const std::vector<int> sessions = Positions(table);
+    return std::find(sessions.begin(), sessions.end(), taken) != sessions.end();
+  };
+  ASSERT_TRUE(listed());
+  table.First();
+  while (table.Current().Integer("POSICION") != taken) table.Next();
+
+  SetGenerationStarter({});
+  WhenShown<TFormGenerar> user([](TFormGenerar& run) {
+    QTest::mouseClick(Button(run, "BGenerar"), Qt::LeftButton);
+    QTest::mouseClick(Button(run, "BSalir"), Qt::LeftButton);
+  });
+  WhenShown<TFormIncidencias> incidents([](TFormIncidencias& list) { list.reject(); });
+  emit window->PopupMenuSinColocar()->aboutToShow();
+  QAction* place = window->PopupMenuItem("MPonerGenerar");
+  ASSERT_TRUE(place->isEnabled());
+  place->trigger();
+  ASSERT_EQ(user.Count(), 1);
+  ASSERT_NE(Model().Sessions[taken].PlacedCell, NotPlaced) << "the run placed it";
+  for (int waited = 0; waited < 20 && listed(); ++waited) QTest::qWait(50);
+  EXPECT_FALSE(listed());
+  EXPECT_EQ(window->PageControl()->currentWidget()->objectName(), "TabSinColocar");
 }
 
 // "Prof. disp" of a 5 x 6 week: the hours of the week shown; a title click
@@ -264,10 +310,11 @@ TEST_F(SolutionReportsTest, TheSelectedRowIsTheSessionOfTheCommands) {
   EXPECT_EQ(Logged(), "");
 }
 
-// The comments page: what is typed is in the model at once, a pattern
-// gives the note to the timetables it matches when the page is left, a
-// cleared note stays cleared after saving and opening again, and the
-// texts come back as they were kept.
+// The comments page: the solution's comment is in the model as it is
+// typed, the note goes to the timetables the pattern matches when the page
+// is left (or the data set saved) and to none before, a cleared note stays
+// cleared after saving and opening again, and the texts come back as they
+// were kept.
 TEST_F(SolutionReportsTest, CommentsAreKeptAsTyped) {
   SmallSchool();
   StoreSolutionComment("primera l\xEDnea\r\n");
@@ -292,34 +339,54 @@ TEST_F(SolutionReportsTest, CommentsAreKeptAsTyped) {
   note->selectAll();
   PressKey(Qt::Key_Delete);
   EXPECT_EQ(SolutionCommentText(), "primera l\xEDnea!");
-  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "") << "cleared, not kept";
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "vieja") << "not yet written";
   const std::string file = folder_.File("comentarios.DAT");
-  ASSERT_EQ(WriteDataSetFile(file), 1);
+  Model().DataLoaded = true;
+  DataFilePath = file;
+  SplitDataFilePath();
+  window_->UpdateActions();
+  QAction* save = window_->Command("MSalvarDatos");
+  ASSERT_TRUE(save && save->isEnabled());
+  save->trigger();
+  DataFilePath.clear();
+  SplitDataFilePath();
+  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "") << "cleared, not kept";
   ResetCurrentModel();
   ASSERT_EQ(ReadDataSetFile(file), 1);
   EXPECT_EQ(SolutionCommentText(), "primera l\xEDnea!");
   EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "");
   EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 1), "vieja");
 
-  // A pattern applies the note when the page is left; one that matches no
-  // timetable gives it to none.
+  // The note goes where the pattern points when the page is left: to the
+  // timetables it matches then, to none when it matches none, and to none
+  // while the user is still typing.
+  const auto notes = [] {
+    std::vector<std::string> kept;
+    for (int teacher = 0; teacher < 3; ++teacher) kept.push_back(EntityNoteText(EntityTable::Teachers, teacher));
+    return kept;
+  };
+  const auto typeNote = [&](const char* text, const char* to) {
+    ShowPage(window, "TabComent");
+    note->setFocus();
+    note->selectAll();
+    TypeKeys(text);
+    pattern->setFocus();
+    pattern->selectAll();
+    TypeKeys(to);
+  };
+  using Notes = std::vector<std::string>;
   ShowPage(window, "TabProfe");
-  ShowPage(window, "TabComent");
-  note->setFocus();
-  TypeKeys("nueva");
-  pattern->setFocus();
-  pattern->selectAll();
-  TypeKeys("ZZ*");
+  typeNote("nueva", "ZZ*");
   ShowPage(window, "TabProfe");
-  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 0), "nueva") << "typed while the pattern was its own";
-  EXPECT_EQ(EntityNoteText(EntityTable::Teachers, 1), "vieja");
-  ShowPage(window, "TabComent");
-  pattern->setFocus();
-  pattern->selectAll();
-  TypeKeys("*");
+  EXPECT_EQ(notes(), (Notes{"", "vieja", "vieja"})) << "a pattern matching none";
+  typeNote("Nota para LUIS", "LUIS");  // typed while the pattern said ANA
+  ShowPage(window, "TabProfe");
+  EXPECT_EQ(notes(), (Notes{"", "Nota para LUIS", "vieja"})) << "the pattern changed while typing";
+  typeNote("nueva", "*");
+  EXPECT_EQ(notes(), (Notes{"", "Nota para LUIS", "vieja"})) << "still on the page";
   window->CurrentGrid()->setFocus();  // the page left for another control
   QApplication::processEvents();
-  for (int teacher = 0; teacher < 3; ++teacher) EXPECT_EQ(EntityNoteText(EntityTable::Teachers, teacher), "nueva");
+  EXPECT_EQ(notes(), (Notes{"nueva", "nueva", "nueva"}));
 
   // The memos keep what the model keeps: 1190 characters of the comment.
   ShowPage(window, "TabComent");

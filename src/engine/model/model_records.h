@@ -299,6 +299,9 @@ struct CombinationRecord {
   int32_t MoveCount;
   float Criteria[7];
   float TotalValue;
+  // The teachers' share of criterion 0: the gap hours the change window
+  // shows under "Huecos en Profesores".
+  float TeacherGaps;
 };
 
 // The week of the data set; int32 each.

@@ -97,6 +97,7 @@ class Regeneration {
     MatchPass(1);
     ShowWorking(" 2/4");
     MatchPass(2);
+    CarryUnplacedOverrides();
     RepairRings();
     ShowWorking(" 3/4");
     for (int i = 0; i <= LastReadableSession(); ++i) model.Sessions[i].RegenerationMark = 0;
@@ -178,6 +179,33 @@ class Regeneration {
         continue;
       }
       before.RegenerationMark = 1;
+    }
+  }
+
+  // An unplaced session is matched to nothing, yet the teacher, group or
+  // room the user reassigned it to stays with the unplaced session of the
+  // same line, unchanged, that replaces it.
+  void CarryUnplacedOverrides() {
+    TimetableModel& model = Model();
+    const auto overridden = [](const SessionRecord& s) {
+      return s.GroupOverride <= LastOverrideValue || s.TeacherOverride <= LastOverrideValue ||
+             s.RoomOverride <= LastOverrideValue;
+    };
+    const auto sameLine = [](const SessionRecord& a, const SessionRecord& b) {
+      return a.Line == b.Line && a.SubjectName == b.SubjectName && a.Group == b.Group && a.Teacher == b.Teacher &&
+             a.Room == b.Room && a.Connection == b.Connection && a.Length == b.Length;
+    };
+    const int last = LastReadableSession();
+    for (const SessionRecord& before : old_) {
+      if (!IsRealSession(before) || IsPlaced(before) || !overridden(before)) continue;
+      for (int s = 0; s <= last; ++s) {
+        SessionRecord& fresh = model.Sessions[s];
+        if (!IsRealSession(fresh) || IsPlaced(fresh) || overridden(fresh) || !sameLine(before, fresh)) continue;
+        fresh.GroupOverride = before.GroupOverride;
+        fresh.TeacherOverride = before.TeacherOverride;
+        fresh.RoomOverride = before.RoomOverride;
+        break;
+      }
     }
   }
 

@@ -330,7 +330,8 @@ std::vector<ChangeGridRow> CombinationChangeRows(int slot) {
 
 std::array<std::string, ValuationFigures> ValuationTexts(const CombinationRecord& c) {
   const int teachers = Model().TeacherCount;
-  const double gaps = c.Criteria[0];
+  // The teachers' gaps only: criterion 0 counts the groups' and rooms' too.
+  const double gaps = c.TeacherGaps;
   return {Formatted("%.1f", gaps),
           Formatted("%.2f", teachers > 0 ? gaps / teachers : 0.0),
           Formatted("%.1f", c.Criteria[2]),

@@ -31,6 +31,7 @@ void ComputeTimetableCost(CombinationRecord& record) {
   TimetableModel& model = Model();
   const RunWorkingState& run = CurrentRun();
   std::array<int, 7> criteria{};
+  int teacherGaps = 0;
 
   for (EntityTable table : {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms}) {
     const int count = std::clamp<int>(model.Count(table), 0, TimetableModel::Capacity(table));
@@ -45,6 +46,7 @@ void ComputeTimetableCost(CombinationRecord& record) {
       criteria[2] += prohibited / 2;
       criteria[1] += unwanted / 2;
       if (table == EntityTable::Teachers) {
+        teacherGaps += gaps / 2;
         criteria[3] += PreferenceShortfall(model.Occupancy(table, index), entity.PREF);
       }
     }
@@ -98,6 +100,7 @@ void ComputeTimetableCost(CombinationRecord& record) {
   }
 
   for (int k = 0; k < 7; ++k) record.Criteria[k] = static_cast<float>(criteria[k]);
+  record.TeacherGaps = static_cast<float>(teacherGaps);
   record.TotalValue = static_cast<float>(weights.HUECOS) * record.Criteria[0] + 100.0f * record.Criteria[3] +
                       1000.0f * record.Criteria[4] + static_cast<float>(weights.PROHIB) * record.Criteria[2] +
                       static_cast<float>(weights.PREFER) * record.Criteria[1] +

@@ -14,6 +14,7 @@
 //   4 teachers failing the daily minimum (only with TeacherMinimumOn);
 //   5 sessions failing the weighting test (only with PONDER);
 //   6 the alternation shortfall (only with ALTER).
+// TeacherGaps keeps the teachers' part of criterion 0 apart.
 // The value weighs them with the run's GenerationWeights, and 100 for an
 // unmet preference item and 1000 for a teacher below the minimum.
 #pragma once

@@ -192,11 +192,22 @@ SwapOutcome Intercambia(const SlotSwapRequest& request) {
   WalkSessions([&](int i) {
     bool inOne = false, inTwo = false;
     if (!collected(i, inOne, inTwo)) return false;
-    const SessionRecord& s = sessions[i];
+    // A ring met in both slots (a block over both hours) goes by the unit
+    // of it that comes first, as it stands: that is where it starts.
+    int first = i;
+    WalkRing(i, [&](int member) {
+      bool memberInOne = false, memberInTwo = false;
+      if (collected(member, memberInOne, memberInTwo) && sessions[member].PlacedCell < sessions[first].PlacedCell) {
+        first = member;
+        inOne = memberInOne;
+      }
+      return true;
+    });
+    const SessionRecord& s = sessions[first];
     if (inOne) {
-      lists.Add(lists.First, i, AnchorFor(s, TargetCell(s.PlacedCell, one, two)));
+      lists.Add(lists.First, first, AnchorFor(s, TargetCell(s.PlacedCell, one, two)));
     } else {
-      lists.Add(lists.Second, i, AnchorFor(s, TargetCell(s.PlacedCell, two, one)));
+      lists.Add(lists.Second, first, AnchorFor(s, TargetCell(s.PlacedCell, two, one)));
     }
     return true;
   });

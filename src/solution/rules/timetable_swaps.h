@@ -10,7 +10,8 @@
 // slot lands at the slot it goes to and the rest of its ring keeps its
 // place around it, so that placing and putting back never shift a ring.
 // Each ring is collected once, however many of its units stand in the
-// slots. Texts are Windows-1252.
+// slots: by the earliest of them, so that a block standing in both slots
+// moves from where it starts. Texts are Windows-1252.
 #pragma once
 
 #include <cstdint>

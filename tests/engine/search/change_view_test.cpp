@@ -212,7 +212,8 @@ TEST_F(ChangeViewTest, AMoveShowsItsOriginAndDestinationInTheTimetablesConcerned
   EXPECT_EQ(CombinationCellMarks(4, EntityTable::Teachers, teacher, Cell(0, 0)), 0);
 
   CombinationRecord valued{};
-  valued.Criteria[0] = 3;  // gaps
+  valued.Criteria[0] = 9;  // gaps of teachers, groups and rooms
+  valued.TeacherGaps = 3;
   valued.Criteria[1] = 1.5f;
   valued.Criteria[2] = 2;
   valued.Criteria[5] = 4;

@@ -193,6 +193,23 @@ TEST_F(TimetableSwapsTest, ARingMetByALaterUnitMovesWholeAndARefusalPutsBackEver
   EXPECT_TRUE(Model().DataModified);
 }
 
+// A six-day week: a five-hour block on Saturday's first five hours stands
+// in both slots of Saturday 4 with Saturday 1. It moves from where it
+// starts, to Saturday's fourth hour, where it does not fit; the window
+// names that cell.
+TEST_F(TimetableSwapsTest, ABlockInBothSlotsIsNamedWhereItWouldStart) {
+  Model().Parameters.DaysPerWeek = 6;
+  const int block = Place(Line(mat_, a_, ana_, r1_, "5"), At(5, 0), 5);
+  const EditSnapshot start = EditSnapshot::Take();
+  EXPECT_FALSE(Intercambia({5, 3, 5, 0, "ANA"}).Changed);
+  ASSERT_EQ(view_.ShownContents().size(), 1u);
+  const std::vector<std::string>& reasons = view_.ShownContents()[0].Content.ReasonLines;
+  ASSERT_FALSE(reasons.empty());
+  EXPECT_EQ(reasons[0], "Para poner " + DescribeSession(S(block)) + " -> " + DayNames[5] + "(4.0)");
+  EXPECT_EQ(reasons.back(), ImpossibleChangesText());
+  EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(start), "");
+}
+
 // While the window asks, the rings are out of their cells; a state saved
 // from the window ("Salvar estado actual") holds the sessions as they were
 // before the exchange (the file keeps the sessions, not the grids).
