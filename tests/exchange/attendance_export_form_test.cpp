@@ -243,7 +243,8 @@ TEST_F(AttendanceFormTest, ASlowUploadIsStoppedAtTheLimitAndSaidOrByTheUser) {
     SCOPED_TRACE(cancel ? "cancelled" : "at the limit");
     LoopbackHttp web;
     Configure(web, false, {}, &slow);
-    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(5),
+    // The stall time-out, longer than the limit, is not what stops it.
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
                                   cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
     auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
     form->show();

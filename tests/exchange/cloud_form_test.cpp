@@ -345,8 +345,9 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     ASSERT_TRUE(slow.Server().Started());
     ASSERT_TRUE(platform::WriteFileAtomically(slow.Home(std::string(kCentre) + "/Escuela.zip"), archive));
     Configure(kCentre, slow.Url(), slow);
-    // A cancel must not wait for the limit.
-    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(5),
+    // A cancel does not wait for the limit; the stall time-out, longer
+    // than the limit, is not what stops the step.
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
                                   c.cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
     PumpingUserInterface user;
     std::vector<std::string> steps;
