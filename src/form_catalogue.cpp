@@ -6,6 +6,7 @@
 #include "exchange/cloud_form.h"
 #include "exchange/export_wizard.h"
 #include "exchange/import_wizard.h"
+#include "exchange/network_wait.h"
 #include "generation/change_window.h"
 #include "generation/generation_form.h"
 #include "generation/generation_wizard.h"
@@ -75,6 +76,7 @@ std::vector<FormFactory> AllForms() {
       FormOf<TFormConfImp>(),
       FormOf<TFormDistriConex>(),
       FormOf<TFormEditarSesion1>(),
+      FormOf<NetworkProgressDialog>(),
       FormOf<TFormEstados>(),
       FormOf<TFormExportarTemvoControl>(),
       FormOf<TFormGenerar>(),

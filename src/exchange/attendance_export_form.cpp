@@ -198,9 +198,8 @@ void TFormExportarTemvoControl::BExportarClick() {
   if (!settings) return;
   bool sent = false;
   {
-    // The busy cursor is the export's own, from the file on.
-    const NetworkWait wait(*content_, waits_, false);
-    sent = exchange::ExportToAttendanceService(*settings, teachers_, course, deleteOld_->isChecked());
+    NetworkWait wait(*content_, waits_);
+    sent = exchange::ExportToAttendanceService(*settings, teachers_, course, deleteOld_->isChecked(), wait);
   }
   if (sent) accept();
 }

@@ -4,8 +4,9 @@
 // or a row's box). "Exportar" sends the marked teachers with the school
 // year of "Curso:" and, with "Borrar contenido antigüo", asks the service
 // to delete what it held (exchange/rules/attendance_export.h); the dialog
-// closes once it is sent, and stays open after the message of a failure;
-// while the export waits on the network its components take no input and
+// closes once it is sent, and stays open after the message of a failure or
+// a cancel; while the export waits on the network a window names the step
+// and offers to cancel it (network_wait.h), the dialog takes no input and
 // it cannot be closed.
 #pragma once
 

@@ -96,16 +96,18 @@ int TFormNube::Run(QWidget* owner, int tag, DataSetCommands& commands) {
   if (!settings) return QDialog::Rejected;
   const std::unique_ptr<TFormNube> form = CreateForm<TFormNube>(owner, tag, &commands);
   form->setWindowTitle(Text(tag == 1 ? SSalvarEnNube : SAbrirDesdeNube));
-  form->FormCreate(std::move(*settings));
+  if (!form->FormCreate(std::move(*settings))) return QDialog::Rejected;
   return ShowModal(*form);
 }
 
-void TFormNube::FormCreate(exchange::CloudSettings settings) {
+bool TFormNube::FormCreate(exchange::CloudSettings settings) {
   name_->setText(platform::ToQString(DataFileName));
   store_.emplace(std::move(settings));
+  bool cancelled = false;
   {
-    const NetworkWait wait(*content_, waits_, true);
-    connected_ = store_->List();
+    NetworkWait wait(*content_, waits_);
+    connected_ = store_->List(wait);
+    cancelled = wait.Cancelled();
   }
   ListarNube();
   // A save asks for a name first (once the wait has left the components
@@ -114,6 +116,7 @@ void TFormNube::FormCreate(exchange::CloudSettings settings) {
     name_->setFocus();
     name_->selectAll();
   }
+  return !cancelled;
 }
 
 void TFormNube::ListarNube() {
@@ -167,8 +170,8 @@ void TFormNube::BOKClick() {
     if (name.empty()) return;
     exchange::CloudSaveResult result;
     {
-      const NetworkWait wait(*content_, waits_, true);
-      result = store_->Save(name, *commands_);
+      NetworkWait wait(*content_, waits_);
+      result = store_->Save(name, *commands_, wait);
     }
     ListarNube();
     if (result == exchange::CloudSaveResult::TooMany) {
@@ -184,8 +187,8 @@ void TFormNube::BOKClick() {
   if (!commands_->SavePrompt()) return;
   bool opened = false;
   {
-    const NetworkWait wait(*content_, waits_, true);
-    opened = store_->Open(name_->text().toStdString(), *commands_);
+    NetworkWait wait(*content_, waits_);
+    opened = store_->Open(name_->text().toStdString(), *commands_, wait);
   }
   if (opened) {
     accept();
@@ -202,8 +205,8 @@ void TFormNube::BBorrarClick() {
   }
   bool deleted = false;
   {
-    const NetworkWait wait(*content_, waits_, true);
-    deleted = store_->Delete(name_->text().toStdString());
+    NetworkWait wait(*content_, waits_);
+    deleted = store_->Delete(name_->text().toStdString(), wait);
   }
   // The folder listed again makes room for a save refused before.
   if (deleted) tooMany_ = false;

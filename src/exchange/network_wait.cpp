@@ -1,12 +1,83 @@
 #include "exchange/network_wait.h"
 
-#include <QWidget>
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
-NetworkWait::NetworkWait(QWidget& panel, int& waits, bool busy) : panel_(panel), waits_(waits) {
-  if (busy) busy_.emplace();
+#include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
+
+NetworkProgressDialog::NetworkProgressDialog(QWidget* owner)
+    : Form(owner, "FormEsperaRed", "Conexión con el servidor") {
+  step_ = Named<QLabel>(this, "LPaso");
+  step_->setTextFormat(Qt::PlainText);
+  step_->setWordWrap(true);
+  step_->setMinimumWidth(380);
+  bar_ = Named<QProgressBar>(this, "PBEspera");
+  // How long a step takes is not known: the bar moves to show it goes on.
+  bar_->setRange(0, 0);
+  bar_->setTextVisible(false);
+  cancel_ = Named<QPushButton>(this, "BCancelar", "Cancelar");
+  cancel_->setDefault(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cancel_);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 16, 20, 14);
+  layout->addWidget(step_);
+  layout->addSpacing(8);
+  layout->addWidget(bar_);
+  layout->addSpacing(10);
+  layout->addLayout(buttons);
+  setWindowModality(Qt::ApplicationModal);
+
+  connect(cancel_, &QPushButton::clicked, this, &NetworkProgressDialog::reject);
+}
+
+void NetworkProgressDialog::ShowStep(const QString& step) {
+  step_->setText(step);
+  if (!isVisible()) show();
+  activateWindow();
+}
+
+void NetworkProgressDialog::reject() {
+  cancelled_ = true;
+  cancel_->setEnabled(false);
+}
+
+NetworkWait::NetworkWait(QWidget& panel, int& waits) : panel_(panel), waits_(waits) {
   if (waits_++ == 0) panel_.setEnabled(false);
 }
 
 NetworkWait::~NetworkWait() {
+  window_.reset();
   if (--waits_ == 0) panel_.setEnabled(true);
+}
+
+void NetworkWait::Begin(std::string_view step) {
+  if (!window_) {
+    // Over the dialog, or over its owner while the dialog is not shown yet.
+    QWidget* dialog = panel_.window();
+    window_ = CreateForm<NetworkProgressDialog>(dialog->isVisible() ? dialog : dialog->parentWidget());
+  }
+  window_->ShowStep(platform::ToQString(step));
+}
+
+void NetworkWait::End() {
+  if (window_) window_->hide();
+}
+
+bool NetworkWait::Waiting() {
+  // A busy cursor must not hide that "Cancelar" can be pressed.
+  if (const QCursor* cursor = QApplication::overrideCursor(); cursor && cursor->shape() == Qt::WaitCursor) {
+    QApplication::changeOverrideCursor(Qt::BusyCursor);
+  }
+  platform::UI().PumpMessages();
+  return !Cancelled();
 }

@@ -1,26 +1,68 @@
-// A dialog that waits on the network keeps painting meanwhile (the waits
-// let window messages run), so for the length of the wait its components
-// are held: the panel that holds them takes no input, and the dialog does
-// not close (it asks Waiting()). The messages a step shows are windows of
-// their own and take input as ever.
+// While a dialog waits on the network, a window names the step under way
+// and offers "Cancelar". It is modal to the whole program: nothing else
+// takes the user's input meanwhile (the waits let window messages run, so
+// that the windows keep painting, and a click or a key elsewhere, a close
+// of the main window included, is refused). The dialog's own components are
+// held for the length of the action too, and the dialog does not close (it
+// asks whether waits are under way). The messages a step shows are windows
+// of their own and take input as ever.
 #pragma once
 
-#include <optional>
+#include <QDialog>
+#include <memory>
+#include <string_view>
 
-#include "platform/user_interface.h"
+#include "exchange/rules/service_accounts.h"
+#include "widgets/form_base.h"
 
-class QWidget;
+class QLabel;
+class QProgressBar;
+class QPushButton;
 
-class NetworkWait {
+// The window of a network step: its name, a moving bar and "Cancelar".
+class NetworkProgressDialog : public Form<QDialog> {
+  Q_OBJECT
+
  public:
-  // With `busy`, the busy cursor for as long.
-  NetworkWait(QWidget& panel, int& waits, bool busy);
-  ~NetworkWait();
+  explicit NetworkProgressDialog(QWidget* owner = nullptr);
+
+  // Shows the window, modal to the whole program, naming the step (plain
+  // text: it may hold a name from the server).
+  void ShowStep(const QString& step);
+  bool Cancelled() const { return cancelled_; }
+
+  QLabel* LPaso() const { return step_; }
+  QPushButton* BCancelar() const { return cancel_; }
+
+  // "Cancelar", Esc and the window's close button stop the step.
+  void reject() override;
+
+ private:
+  QLabel* step_;
+  QProgressBar* bar_;
+  QPushButton* cancel_;
+  bool cancelled_ = false;
+};
+
+// The network steps of one action of a dialog: `panel` (the dialog's
+// components) is disabled and `waits` counted up for as long as this
+// lives; each step shows the progress window, and a step the user cancels
+// stops every later one of the action.
+class NetworkWait : public exchange::NetworkProgress {
+ public:
+  NetworkWait(QWidget& panel, int& waits);
+  ~NetworkWait() override;
   NetworkWait(const NetworkWait&) = delete;
   NetworkWait& operator=(const NetworkWait&) = delete;
+
+  void Begin(std::string_view step) override;
+  void End() override;
+  bool Waiting() override;
+
+  bool Cancelled() const { return window_ && window_->Cancelled(); }
 
  private:
   QWidget& panel_;
   int& waits_;
-  std::optional<platform::BusyCursor> busy_;
+  std::unique_ptr<NetworkProgressDialog> window_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -81,6 +82,13 @@ struct Transfer {
   bool OverLimit = false;
   std::string_view ToSend;
   const NetworkWaiting* Waiting = nullptr;
+  bool Cancelled = false;  // the waiting function asked to stop
+
+  // Calls the waiting function; false once it has asked to stop.
+  bool GoOn() {
+    if (!Cancelled && Waiting && *Waiting && !(*Waiting)()) Cancelled = true;
+    return !Cancelled;
+  }
 };
 
 std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
@@ -103,18 +111,20 @@ std::size_t Send(char* buffer, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
+// The library waits on its own in a few places (the FTP server's answer
+// after a transfer): it then calls this about every second.
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* transfer = static_cast<const Transfer*>(user);
-  if (transfer->Waiting && *transfer->Waiting) (*transfer->Waiting)();
-  return 0;
+  return static_cast<Transfer*>(user)->GoOn() ? 0 : 1;
 }
 
-// The options every call sets: time-outs, the waiting function, no signals.
+// The options every call sets: time-outs, the transfer's functions, no
+// signals.
 void SetCommonOptions(CURL* curl, Transfer& transfer, char* errorText) {
   const NetworkTimeouts& timeouts = Timeouts();
   const long stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.Overall.count()));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
   curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -154,9 +164,14 @@ NetworkFailure FailureOf(CURLcode code) {
   }
 }
 
-NetworkError ErrorOf(CURLcode code, const Transfer& transfer, const char* errorText) {
+// `overTime`: the call has run for its whole overall limit.
+NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, const char* errorText) {
   NetworkError error;
+  if (transfer.Cancelled) return {NetworkFailure::Cancelled, 0, "cancelled"};
   if (code == CURLE_OK) return error;
+  if (code == CURLE_OPERATION_TIMEDOUT && overTime) {
+    return {NetworkFailure::TooSlow, 0, "the call took longer than its limit"};
+  }
   error.Failure = transfer.OverLimit ? NetworkFailure::TooLarge : FailureOf(code);
   error.Detail = errorText && *errorText ? errorText : curl_easy_strerror(code);
   return error;
@@ -165,6 +180,8 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, const char* errorT
 }  // namespace
 
 void SetNetworkTimeouts(NetworkTimeouts timeouts) { Timeouts() = timeouts; }
+
+const NetworkTimeouts& CurrentNetworkTimeouts() { return Timeouts(); }
 
 bool ValidNetworkUrl(std::string_view url, NetworkProtocol protocol) {
   StartLibrary();
@@ -186,11 +203,13 @@ bool ValidNetworkUrl(std::string_view url, NetworkProtocol protocol) {
 FtpSession::FtpSession(NetworkAccount account, NetworkWaiting waiting)
     : account_(std::move(account)), waiting_(std::move(waiting)) {
   StartLibrary();
+  multi_ = curl_multi_init();
   curl_ = curl_easy_init();
 }
 
 FtpSession::~FtpSession() {
   if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 std::string FtpSession::FolderUrl(std::string_view folder) const {
@@ -203,7 +222,7 @@ std::string FtpSession::FolderUrl(std::string_view folder) const {
 
 bool FtpSession::Prepare(const std::string& url) {
   auto* curl = static_cast<CURL*>(curl_);
-  if (!curl) {
+  if (!curl || !multi_) {
     error_ = {NetworkFailure::Other, 0, "no network library"};
     return false;
   }
@@ -222,16 +241,41 @@ bool FtpSession::Prepare(const std::string& url) {
 
 namespace {
 
-// Runs the transfer the options describe and records how it ended.
-bool Run(CURL* curl, Transfer& transfer, NetworkError& error) {
+// How long the run loop sleeps at most between two calls of the waiting
+// function: short enough for a click on "Cancelar" to act at once.
+constexpr std::chrono::milliseconds kWaitingInterval{100};
+
+// Runs the transfer the options describe on `multi`, calling the waiting
+// function between the library's steps, and records how it ended. The
+// overall limit counts from here, the connection included.
+bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error) {
+  using Clock = std::chrono::steady_clock;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, transfer, errorText);
-  const CURLcode code = curl_easy_perform(curl);
-  error = ErrorOf(code, transfer, errorText);
+  const Clock::time_point start = Clock::now();
+  CURLcode code = CURLE_FAILED_INIT;
+  if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
+    for (;;) {
+      int running = 0;
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (running == 0) {
+        int left = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+          if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+        }
+        break;
+      }
+      if (!transfer.GoOn()) break;
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(kWaitingInterval.count()), nullptr);
+    }
+    // A transfer stopped half-way closes its connection here.
+    curl_multi_remove_handle(multi, curl);
+  }
+  error = ErrorOf(code, transfer, Clock::now() - start >= Timeouts().Overall, errorText);
   // The handle outlives this call: it must not keep pointers into it.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-  return code == CURLE_OK;
+  return error.Failure == NetworkFailure::None;
 }
 
 // The options of one kind of FTP transfer, every one set so that the
@@ -252,7 +296,7 @@ bool FtpSession::List(std::string_view folder, std::string& listing) {
   std::string received;
   Transfer transfer{&received, UINT64_C(16) << 20, false, {}, &waiting_};
   SetTransferKind(curl, false, false, 0);
-  if (!Run(curl, transfer, error_)) return false;
+  if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return false;
   listing = std::move(received);
   return true;
 }
@@ -263,7 +307,7 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
   auto* curl = static_cast<CURL*>(curl_);
   Transfer transfer{nullptr, 0, false, bytes, &waiting_};
   SetTransferKind(curl, true, false, bytes.size());
-  return Run(curl, transfer, error_);
+  return Run(static_cast<CURLM*>(multi_), curl, transfer, error_);
 }
 
 bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit, std::string& bytes) {
@@ -273,7 +317,7 @@ bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::u
   std::string received;
   Transfer transfer{&received, limit, false, {}, &waiting_};
   SetTransferKind(curl, false, false, 0);
-  if (!Run(curl, transfer, error_)) return false;
+  if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return false;
   bytes = std::move(received);
   return true;
 }
@@ -305,7 +349,7 @@ bool FtpSession::Delete(std::string_view folder, std::string_view name) {
   curl_easy_setopt(curl, CURLOPT_QUOTE, commands.get());
   Transfer transfer{nullptr, 0, false, {}, &waiting_};
   SetTransferKind(curl, false, true, 0);
-  return Run(curl, transfer, error_);
+  return Run(static_cast<CURLM*>(multi_), curl, transfer, error_);
 }
 
 // --- HTTP -----------------------------------------------------------------------
@@ -336,9 +380,14 @@ bool HttpPost(const NetworkAccount& account, std::string_view pathAndQuery, std:
     curl_easy_setopt(handle, CURLOPT_USERNAME, account.User.c_str());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, account.Password.c_str());
   }
+  const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+  if (!multi) {
+    error = {NetworkFailure::Other, 0, "no network library"};
+    return false;
+  }
   std::string received;
   Transfer transfer{&received, limit, false, {}, &waiting};
-  if (!Run(handle, transfer, error)) return false;
+  if (!Run(multi.get(), handle, transfer, error)) return false;
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299) {

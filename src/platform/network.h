@@ -2,8 +2,9 @@
 // stores, fetches and deletes files in folders of an account, and an HTTP
 // POST without a body. Both wait for the answer (the program's cloud and
 // attendance service are reached from the user-interface thread), bounded by
-// a connect and a stall time-out, and call a waiting function meanwhile so
-// that the windows keep painting.
+// a connect time-out, a stall time-out and a limit on the whole call, and
+// call a waiting function meanwhile so that the windows keep painting and the
+// user can stop the call.
 //
 // An account is a URL with its credentials. The scheme is part of the URL:
 // "ftp://" and "http://" go in the clear; "ftps://" is FTP with TLS required
@@ -45,6 +46,8 @@ enum class NetworkFailure {
   Refused,       // the server refused the command or answered with an error
   ConnectionLost,
   TooLarge,      // the answer is larger than the caller accepts
+  TooSlow,       // the call did not end within its overall limit
+  Cancelled,     // the waiting function asked to stop
   Other,
 };
 
@@ -55,16 +58,21 @@ struct NetworkError {
 };
 
 // How long a call waits for its connection, and for the next byte of an
-// answer, before it gives up: 15 and 30 seconds unless a test shortens
-// them.
+// answer, before it gives up, and how long the whole call may take, its
+// connection included: 15 seconds, 30 seconds and a minute unless a test
+// shortens them. A server that keeps sending a trickle is stopped by the
+// last; the files the program sends and fetches take far less.
 struct NetworkTimeouts {
   std::chrono::milliseconds Connect{15000};
   std::chrono::milliseconds Stall{30000};
+  std::chrono::milliseconds Overall{60000};
 };
 void SetNetworkTimeouts(NetworkTimeouts timeouts);
+const NetworkTimeouts& CurrentNetworkTimeouts();
 
-// Called while a call waits, about every second and whenever bytes move.
-using NetworkWaiting = std::function<void()>;
+// Called while a call waits, about ten times a second and whenever bytes
+// move; false stops the call at once, which then fails as Cancelled.
+using NetworkWaiting = std::function<bool()>;
 
 // One connection to an FTP account, opened with the first call and closed
 // with the object: what one action of the user does runs on it. Passive
@@ -96,6 +104,7 @@ class FtpSession {
 
   NetworkAccount account_;
   NetworkWaiting waiting_;
+  void* multi_;  // holds the connection from one call to the next
   void* curl_;
   NetworkError error_;
 };

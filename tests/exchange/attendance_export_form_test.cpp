@@ -3,7 +3,8 @@
 // by teacher behind 200 deleted rows of Prof.dbf), the two requests as the
 // stub logs them, the file the FTP server receives as xmllint reads it, the
 // message of the answer; each failing step says what failed and stops the
-// steps after it.
+// steps after it; a slow upload is stopped at the limit and said, or by the
+// user through the progress window.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,11 +14,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "bench/model_building.h"
 #include "exchange/attendance_export_form.h"
 #include "exchange/exchange_fixture.h"
+#include "exchange/network_user.h"
 #include "platform/ini_file.h"
 #include "support/loopback_server.h"
 #include "support/ui/ui_harness.h"
@@ -71,18 +74,26 @@ class AttendanceFormTest : public exchange_test::ExchangeFixture {
                {{"1", "", "0", "MAT", "1A", "P1"}, {"2", "", "1", "MAT", "1A", "P2"}});
   }
 
+  void TearDown() override {
+    platform::SetNetworkTimeouts({});
+    ExchangeFixture::TearDown();
+  }
+
   // The service's web server on the stub (asked for TLS with `secure`),
-  // its FTP server on `ftp_` (with another password when one is given).
-  void Configure(const LoopbackHttp& web, bool secure = false, const std::string& ftpPassword = {}) {
+  // its FTP server on `ftp` or `ftp_` (with another password when one is
+  // given).
+  void Configure(const LoopbackHttp& web, bool secure = false, const std::string& ftpPassword = {},
+                 const LoopbackFtp* ftp = nullptr) {
+    const LoopbackFtp& account = ftp ? *ftp : ftp_;
     platform::IniFile ini(platform::IniFilePath());
     for (const auto& [section, key, value] : std::vector<std::tuple<const char*, const char*, std::string>>{
              {"Centro", "IdCentro", kCentre},
              {"Asistencia", "URLWeb", secure ? "https" + web.Url().substr(4) : web.Url()},
              {"Asistencia", "UsuarioWeb", "temvo"},
              {"Asistencia", "ClaveWeb", "s3creto"},
-             {"Asistencia", "URLFTP", ftp_.Url()},
-             {"Asistencia", "UsuarioFTP", ftp_.User()},
-             {"Asistencia", "ClaveFTP", ftpPassword.empty() ? ftp_.Password() : ftpPassword},
+             {"Asistencia", "URLFTP", account.Url()},
+             {"Asistencia", "UsuarioFTP", account.User()},
+             {"Asistencia", "ClaveFTP", ftpPassword.empty() ? account.Password() : ftpPassword},
              {"Asistencia", "ClaveProfesores", "54321"}}) {
       ASSERT_TRUE(ini.WriteString(section, key, value));
     }
@@ -220,6 +231,43 @@ TEST_F(AttendanceFormTest, EachFailingStepSaysWhatFailedAndStopsTheRest) {
     EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
     // Open still, for another try.
     EXPECT_TRUE(form->isVisible());
+  }
+}
+
+TEST_F(AttendanceFormTest, ASlowUploadIsStoppedAtTheLimitAndSaidOrByTheUser) {
+  const std::string sending = "Enviando los profesores a TemvoControl...";
+  // The file takes minutes at this pace.
+  LoopbackFtp slow({"html"}, {"STOR", 4});
+  ASSERT_TRUE(slow.Server().Started());
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "at the limit");
+    LoopbackHttp web;
+    Configure(web, false, {}, &slow);
+    // The stall time-out, longer than the limit, is not what stops it.
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
+                                  cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
+    auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+    form->show();
+    exchange_test::PumpingUserInterface user;
+    std::vector<std::string> steps;
+    exchange_test::WatchSteps(user, steps, cancel ? sending : "");
+    platform::SetUserInterface(&user);
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    platform::SetUserInterface(&ui_);
+
+    EXPECT_LT(elapsed, cancel ? std::chrono::seconds(2) : std::chrono::seconds(6));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Consultando el centro en TemvoControl...", sending}));
+    EXPECT_EQ(user.MessageTexts(),
+              cancel ? std::vector<std::string>{}
+                     : std::vector<std::string>{"No se ha podido enviar el archivo a TemvoControl: el servidor no ha "
+                                                "terminado la operaci\xF3n en 2 segundos."});
+    // The import is not asked for, and the file does not stay behind.
+    EXPECT_EQ(web.Requests().size(), 1u);
+    EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
   }
 }
 

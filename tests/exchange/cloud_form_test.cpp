@@ -6,12 +6,16 @@
 // under the name whatever its case, and a hostile one writes nothing outside
 // that folder; a delete asks, removes and lists again; a server
 // that does not answer is said within the time-out, the dialog staying
-// open meanwhile; without the centre's
-// folder nothing is listed.
+// open meanwhile; a slow server is stopped at the overall limit and said,
+// or by the user through the progress window, and while a step waits no
+// other window takes a command; without the centre's folder nothing is
+// listed.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -19,11 +23,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 
 #include "engine/model/engine_state.h"
 #include "exchange/cloud_form.h"
 #include "exchange/exchange_fixture.h"
+#include "exchange/network_user.h"
 #include "platform/ini_file.h"
 #include "platform/network.h"
 #include "platform/zip_archive.h"
@@ -38,6 +42,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using exchange_test::ProgressWindow;
+using exchange_test::PumpingUserInterface;
+using exchange_test::WatchSteps;
 using platform::MessageAnswer;
 
 constexpr const char* kCentre = "28001234";
@@ -55,16 +62,6 @@ std::vector<std::string> Entries(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// A user who acts while the window waits: each time window messages run.
-class PumpingUserInterface : public platform::ScriptedUserInterface {
- public:
-  void PumpMessages() override {
-    ScriptedUserInterface::PumpMessages();
-    if (OnPump) OnPump();
-  }
-  std::function<void()> OnPump;
-};
 
 // The main window with a real school open from a folder of its own, and the
 // cloud configured on an FTP server that holds the centre's folder.
@@ -94,12 +91,13 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
     ExchangeFixture::TearDown();
   }
 
-  void Configure(const std::string& centre, const std::string& url) {
+  void Configure(const std::string& centre, const std::string& url) { Configure(centre, url, ftp_); }
+  void Configure(const std::string& centre, const std::string& url, const LoopbackFtp& account) {
     platform::IniFile ini(platform::IniFilePath());
     ASSERT_TRUE(ini.WriteString("Centro", "IdCentro", centre));
     ASSERT_TRUE(ini.WriteString("Nube", "URL", url));
-    ASSERT_TRUE(ini.WriteString("Nube", "Usuario", ftp_.User()));
-    ASSERT_TRUE(ini.WriteString("Nube", "Clave", ftp_.Password()));
+    ASSERT_TRUE(ini.WriteString("Nube", "Usuario", account.User()));
+    ASSERT_TRUE(ini.WriteString("Nube", "Clave", account.Password()));
   }
 
   DataSetCommands& Commands() { return main_->FileCommands(); }
@@ -318,6 +316,109 @@ TEST_F(CloudFormTest, AServerThatDoesNotAnswerIsSaidWithinTheTimeout) {
   const auto stopped = Dialog(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se puede conectar con la nube: el servidor no responde."});
   EXPECT_TRUE(stopped->BOK()->isHidden());
+}
+
+TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
+  const std::string listing = "Listando los horarios de la nube...";
+  const std::string fetching = "Trayendo el horario Escuela de la nube...";
+  const std::string tooSlow = "el servidor no ha terminado la operaci\xF3n en 2 segundos.";
+  struct Case {
+    const char* slow;      // the command whose data trickles
+    bool cancel;           // the user cancels the slow step as it shows
+    std::string step;      // the step the window names last
+    std::string message;   // none after a cancel
+    int dialogs;           // a cancelled first listing opens no dialog
+  };
+  const Case cases[] = {
+      {"LIST", false, listing, "No se puede conectar con la nube: " + tooSlow, 1},
+      {"LIST", true, listing, "", 0},
+      {"RETR", false, fetching, "No se ha podido traer el horario de la nube: " + tooSlow, 1},
+      {"RETR", true, fetching, "", 1},
+  };
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"Escuela.dat", FileBytes(school_)}}, archive));
+  const std::string image = EncodeDataSet(Model());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slow) + (c.cancel ? " cancelled" : " at the limit"));
+    // A listing line takes several seconds at this pace, an archive minutes.
+    LoopbackFtp slow({kCentre}, {c.slow, 4});
+    ASSERT_TRUE(slow.Server().Started());
+    ASSERT_TRUE(platform::WriteFileAtomically(slow.Home(std::string(kCentre) + "/Escuela.zip"), archive));
+    Configure(kCentre, slow.Url(), slow);
+    // A cancel does not wait for the limit; the stall time-out, longer
+    // than the limit, is not what stops the step.
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
+                                  c.cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
+    PumpingUserInterface user;
+    std::vector<std::string> steps;
+    WatchSteps(user, steps, c.cancel ? c.step : "");
+    WhenShown<TFormNube> shown([](TFormNube& form) {
+      // The name field holds ESCUELA, which names the archive Escuela.
+      if (form.BOK()->isVisible()) QTest::mouseClick(form.BOK(), Qt::LeftButton);
+      form.reject();
+    });
+    platform::SetUserInterface(&user);
+    const auto start = std::chrono::steady_clock::now();
+    (void)TFormNube::Run(nullptr, 2, Commands());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    platform::SetUserInterface(&ui_);
+
+    EXPECT_LT(elapsed, c.cancel ? std::chrono::seconds(2) : std::chrono::seconds(6));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), c.step);
+    EXPECT_EQ(user.MessageTexts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(shown.Count(), c.dialogs);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_EQ(DataFilePath, school_);
+    EXPECT_EQ(EncodeDataSet(Model()), image);
+  }
+}
+
+TEST_F(CloudFormTest, WhileAStepWaitsOnlyItsCancelActs) {
+  main_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+  ftp_.Server().Pause();
+  SetWindowLauncher("TFormNube", [this](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, Commands()); });
+  main_->UpdateActions();
+  PumpingUserInterface user;
+  bool tried = false;
+  bool menuOpened = false;
+  user.OnPump = [&] {
+    if (!tried) {
+      tried = true;
+      // "Archivos > Salir" with the mouse, as the user tries it during the
+      // first listing.
+      QMenuBar* bar = main_->MainMenu();
+      ASSERT_NE(bar, nullptr);
+      const QPoint files = bar->mapTo(main_.get(), bar->actionGeometry(bar->actions().first()).center());
+      QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, files);
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        menuOpened = true;
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                          menu->actionGeometry(main_->Command("MSalir1")).center());
+      }
+    }
+    if (NetworkProgressDialog* progress = ProgressWindow()) {
+      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+    }
+  };
+  WhenShown<TFormNube> shown([](TFormNube& form) { form.reject(); });
+  platform::SetUserInterface(&user);
+  const auto start = std::chrono::steady_clock::now();
+  main_->Command("MAbrirhorariodesdelanube")->trigger();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  platform::SetUserInterface(&ui_);
+  ftp_.Server().Resume();
+
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(menuOpened);
+  EXPECT_TRUE(main_->isVisible());
+  // No question to save, no message: the cancel ends the step quietly.
+  EXPECT_TRUE(user.Messages().empty());
+  EXPECT_EQ(shown.Count(), 0);
+  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  EXPECT_EQ(DataFilePath, school_);
 }
 
 TEST_F(CloudFormTest, TlsAskedForIsRequired) {

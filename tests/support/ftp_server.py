@@ -1,8 +1,11 @@
 """An FTP server on 127.0.0.1 for the tests, from Debian's python3-pyftpdlib.
 
-Usage: /usr/bin/python3 ftp_server.py HOME
+Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
+With --slow, the data of the commands named (a comma-separated list such as
+LIST,RETR) moves at about BYTES a second, through pyftpdlib's throttled
+handler: a server slow enough to try the client's limits.
 The server listens on a port the system chooses, passive connections
 included, prints the port as its first line and ends when its standard
 input closes, so that a test that dies leaves no server behind.
@@ -14,11 +17,41 @@ import threading
 
 try:
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
     from pyftpdlib.servers import FTPServer
 except ImportError:
     sys.stderr.write("python3-pyftpdlib is missing: run tools/install-deps.sh\n")
     sys.exit(3)
+
+
+class CommandFTPHandler(FTPHandler):
+    """Keeps the command under way: a data connection opened before it is
+    given one (passive mode) starts to send before it knows its command."""
+    current_command = None
+
+    def process_command(self, cmd, *args, **kwargs):
+        self.current_command = cmd
+        return super().process_command(cmd, *args, **kwargs)
+
+
+class SlowDTPHandler(ThrottledDTPHandler):
+    """Throttles the data of the slow commands alone, in pieces of at most
+    the bytes of a second, and lets every other transfer run at full speed."""
+    slow_commands = ()
+    auto_sized_buffers = False
+
+    def slow(self):
+        return self.cmd_channel.current_command in self.slow_commands
+
+    def send(self, data):
+        if self.slow():
+            return ThrottledDTPHandler.send(self, data[:self.write_limit])
+        return DTPHandler.send(self, data)
+
+    def recv(self, buffer_size):
+        if self.slow():
+            return ThrottledDTPHandler.recv(self, min(buffer_size, self.read_limit))
+        return DTPHandler.recv(self, buffer_size)
 
 
 def main():
@@ -27,9 +60,13 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(os.environ["ZEDAVOZI_FTP_USER"], os.environ["ZEDAVOZI_FTP_PASSWORD"], home,
                         perm="elradfmw")
-    handler = FTPHandler
+    handler = CommandFTPHandler
     handler.authorizer = authorizer
     handler.banner = "test server ready"
+    if len(sys.argv) == 5 and sys.argv[2] == "--slow":
+        SlowDTPHandler.slow_commands = tuple(sys.argv[3].split(","))
+        SlowDTPHandler.read_limit = SlowDTPHandler.write_limit = int(sys.argv[4])
+        handler.dtp_handler = SlowDTPHandler
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.address[1], flush=True)
 

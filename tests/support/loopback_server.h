@@ -42,11 +42,18 @@ class LoopbackServer {
   int port_ = 0;
 };
 
+// The FTP commands whose data a server sends or receives slowly, and how
+// slowly: {"LIST,RETR", 4} for about 4 bytes a second.
+struct SlowFtpCommands {
+  std::string Commands;
+  int BytesPerSecond = 0;
+};
+
 // An FTP account in a temporary home holding the folders given, with a
-// user and password made for the test.
+// user and password made for the test; with `slow`, a slow server.
 class LoopbackFtp {
  public:
-  explicit LoopbackFtp(const std::vector<std::string>& folders);
+  explicit LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow = {});
 
   // "ftp://127.0.0.1:<port>"
   std::string Url() const;

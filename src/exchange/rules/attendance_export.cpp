@@ -29,6 +29,9 @@ const MessageKey SExpTCNoImporta("SExpTCNoImporta",
                                  "El archivo se ha enviado, pero TemvoControl no lo ha importado: %s.");
 const MessageKey SEnviadosProfesores("SEnviadosProfesores", "Se han enviado %d profesores.");
 const MessageKey SModificados("SModificados", "Se han modificado %s");
+const MessageKey SExpTCConsultando("SExpTCConsultando", "Consultando el centro en TemvoControl...");
+const MessageKey SExpTCEnviando("SExpTCEnviando", "Enviando los profesores a TemvoControl...");
+const MessageKey SExpTCImportando("SExpTCImportando", "Esperando a que TemvoControl importe los profesores...");
 
 constexpr std::string_view kAgent = "Agente";
 constexpr std::string_view kFormContent = "application/x-www-form-urlencoded";
@@ -123,10 +126,17 @@ std::string Escaped(std::string_view value) {
 
 void ShowStop(const std::string& text) { storage::ShowStop(text); }
 
+// The failure of a step, in the message of `key`; nothing when the user
+// cancelled it.
+void ShowStepFailure(const MessageKey& key, const platform::NetworkError& error) {
+  if (!CancelledByUser(error)) ShowStop(FormatMessage(key, NetworkFailureText(error)));
+}
+
 bool Post(const AttendanceSettings& settings, const std::string& request, std::string& reply,
-          platform::NetworkError& error) {
+          platform::NetworkError& error, NetworkProgress& progress, const MessageKey& step) {
+  const NetworkStep shown(progress, MessageText(step));
   return platform::HttpPost(settings.Web, request, kAgent, kFormContent, kReplyLimit, reply, error,
-                            PumpWhileWaiting);
+                            progress.Waiter());
 }
 
 }  // namespace
@@ -212,11 +222,11 @@ std::optional<std::string> ServiceCentreId(std::string_view reply) {
 }
 
 bool ExportToAttendanceService(const AttendanceSettings& settings, const std::vector<AttendanceTeacher>& teachers,
-                               std::string_view course, bool deleteOld) {
+                               std::string_view course, bool deleteOld, NetworkProgress& progress) {
   std::string reply;
   platform::NetworkError error;
-  if (!Post(settings, LookupRequest(settings.Centre), reply, error)) {
-    ShowStop(FormatMessage(SExpTCNoConsulta, NetworkFailureText(error)));
+  if (!Post(settings, LookupRequest(settings.Centre), reply, error, progress, SExpTCConsultando)) {
+    ShowStepFailure(SExpTCNoConsulta, error);
     return false;
   }
   const std::optional<std::string> id = ServiceCentreId(reply);
@@ -239,19 +249,23 @@ bool ExportToAttendanceService(const AttendanceSettings& settings, const std::ve
     ShowStop(FormatMessage(SExpTCNoArchivo, storage::ShownPath(path)));
     return false;
   }
-  platform::FtpSession session(settings.Ftp, PumpWhileWaiting);
-  const bool sent = session.Store("html", name, xml.Text);
+  platform::FtpSession session(settings.Ftp, progress.Waiter());
+  bool sent = false;
+  {
+    const NetworkStep step(progress, MessageText(SExpTCEnviando));
+    sent = session.Store("html", name, xml.Text);
+  }
   // It holds every teacher's first password: it does not stay behind.
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   if (!sent) {
-    ShowStop(FormatMessage(SExpTCNoEnvia, NetworkFailureText(session.Error())));
+    ShowStepFailure(SExpTCNoEnvia, session.Error());
     return false;
   }
 
   reply.clear();
-  if (!Post(settings, ExportRequest(*id, course, deleteOld), reply, error)) {
-    ShowStop(FormatMessage(SExpTCNoImporta, NetworkFailureText(error)));
+  if (!Post(settings, ExportRequest(*id, course, deleteOld), reply, error, progress, SExpTCImportando)) {
+    ShowStepFailure(SExpTCNoImporta, error);
     return false;
   }
   const std::string answer = TrimmedReply(reply).substr(0, kShownReply);

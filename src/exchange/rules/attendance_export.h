@@ -85,9 +85,10 @@ std::optional<std::string> ServiceCentreId(std::string_view reply);
 
 // The four steps with the settings, the teachers as the grid marks them,
 // the school year (Windows-1252) and whether the service deletes what it
-// held. True after "Se han enviado n profesores.\nSe han modificado ...";
-// false after the message of what failed.
+// held, each network step shown through `progress`. True after "Se han
+// enviado n profesores.\nSe han modificado ..."; false after the message of
+// what failed, or once the user cancelled a step.
 bool ExportToAttendanceService(const AttendanceSettings& settings, const std::vector<AttendanceTeacher>& teachers,
-                               std::string_view course, bool deleteOld);
+                               std::string_view course, bool deleteOld, NetworkProgress& progress);
 
 }  // namespace exchange

@@ -26,6 +26,10 @@ const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
 const MessageKey SNubeNoEscribe("SNubeNoEscribe", "No se ha podido escribir el archivo %s.");
+const MessageKey SNubeListando("SNubeListando", "Listando los horarios de la nube...");
+const MessageKey SNubeEnviando("SNubeEnviando", "Enviando el horario %s a la nube...");
+const MessageKey SNubeTrayendo("SNubeTrayendo", "Trayendo el horario %s de la nube...");
+const MessageKey SNubeBorrando("SNubeBorrando", "Borrando el horario %s de la nube...");
 
 // Archives and data sets are small; a larger answer is not one of them.
 constexpr std::uint64_t kArchiveLimit = std::uint64_t(256) << 20;
@@ -61,6 +65,19 @@ bool ReadLocal(const std::string& path, std::string& bytes) {
   if (platform::ReadWholeFile(path, bytes)) return true;
   ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(path)));
   return false;
+}
+
+// The failure of a transfer, in the message of `key`; nothing when the user
+// cancelled it.
+void ShowTransferFailure(const MessageKey& key, const platform::NetworkError& error) {
+  if (!CancelledByUser(error)) ShowStop(FormatMessage(key, NetworkFailureText(error)));
+}
+
+// The listing of the centre's folder, as a step of its own.
+bool ListFolder(platform::FtpSession& session, const std::string& centre, NetworkProgress& progress,
+                std::string& listing) {
+  const NetworkStep step(progress, MessageText(SNubeListando));
+  return session.List(centre, listing);
 }
 
 }  // namespace
@@ -158,13 +175,14 @@ std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_vie
 CloudStore::CloudStore(CloudSettings settings) : settings_(std::move(settings)) {}
 
 void CloudStore::ShowNoConnection(const platform::NetworkError& error) const {
+  if (CancelledByUser(error)) return;
   ShowStop(MessageText(SNoConectaNube) + ": " + NetworkFailureText(error) + ".");
 }
 
-bool CloudStore::List() {
-  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+bool CloudStore::List(NetworkProgress& progress) {
+  platform::FtpSession session(settings_.Ftp, progress.Waiter());
   std::string listing;
-  if (!session.List(settings_.Centre, listing)) {
+  if (!ListFolder(session, settings_.Centre, progress, listing)) {
     archives_.clear();
     ShowNoConnection(session.Error());
     return false;
@@ -173,14 +191,14 @@ bool CloudStore::List() {
   return true;
 }
 
-CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& commands) {
+CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& commands, NetworkProgress& progress) {
   const std::string file = platform::Cp1252ToUtf8(name);
   if (file.empty()) return CloudSaveResult::Failed;
-  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+  platform::FtpSession session(settings_.Ftp, progress.Waiter());
   // The limit counts what the folder holds now, not what it held when the
   // dialog opened.
   std::string listing;
-  if (!session.List(settings_.Centre, listing)) {
+  if (!ListFolder(session, settings_.Centre, progress, listing)) {
     ShowNoConnection(session.Error());
     return CloudSaveResult::Failed;
   }
@@ -214,17 +232,22 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
     return CloudSaveResult::Failed;
   }
   if (!WriteLocal(zipPath, archive)) return CloudSaveResult::Failed;
-  if (!session.Store(settings_.Centre, file + std::string(kZip), archive)) {
-    ShowStop(FormatMessage(SNubeNoGuarda, NetworkFailureText(session.Error())));
+  bool stored = false;
+  {
+    const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
+    stored = session.Store(settings_.Centre, file + std::string(kZip), archive);
+  }
+  if (!stored) {
+    ShowTransferFailure(SNubeNoGuarda, session.Error());
     return CloudSaveResult::Failed;
   }
   return CloudSaveResult::Saved;
 }
 
-bool CloudStore::Open(std::string_view name, DataSetCommands& commands) {
-  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
+bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress) {
+  platform::FtpSession session(settings_.Ftp, progress.Waiter());
   std::string listing;
-  if (!session.List(settings_.Centre, listing)) {
+  if (!ListFolder(session, settings_.Centre, progress, listing)) {
     ShowNoConnection(session.Error());
     return false;
   }
@@ -237,8 +260,13 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands) {
   // The file the server lists under that name, whatever case was typed.
   const std::string file = found->Name;
   std::string archive;
-  if (!session.Retrieve(settings_.Centre, file + std::string(kZip), kArchiveLimit, archive)) {
-    ShowStop(FormatMessage(SNubeNoTrae, NetworkFailureText(session.Error())));
+  bool fetched = false;
+  {
+    const NetworkStep step(progress, FormatMessage(SNubeTrayendo, Shown(file)));
+    fetched = session.Retrieve(settings_.Centre, file + std::string(kZip), kArchiveLimit, archive);
+  }
+  if (!fetched) {
+    ShowTransferFailure(SNubeNoTrae, session.Error());
     return false;
   }
   std::vector<platform::ZipEntry> entries;
@@ -274,20 +302,30 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands) {
   return commands.OpenDataFile(dataPath) == 1;
 }
 
-bool CloudStore::Delete(std::string_view name) {
+bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
   const CloudArchive* found = FindCloudArchive(archives_, name, false);
   if (!found) {
     ShowStop(FormatMessage(SNubeNoEsta, Shown(name)));
     return false;
   }
   const std::string file = found->Name + std::string(kZip);
-  platform::FtpSession session(settings_.Ftp, PumpWhileWaiting);
-  const bool deleted = session.Delete(settings_.Centre, file);
-  if (!deleted) ShowStop(FormatMessage(SNubeNoBorra, NetworkFailureText(session.Error())));
+  platform::FtpSession session(settings_.Ftp, progress.Waiter());
+  bool deleted = false;
+  {
+    const NetworkStep step(progress, FormatMessage(SNubeBorrando, Shown(found->Name)));
+    deleted = session.Delete(settings_.Centre, file);
+  }
+  if (!deleted) {
+    ShowTransferFailure(SNubeNoBorra, session.Error());
+    // The user who stopped it wants no more of the server now.
+    if (CancelledByUser(session.Error())) return false;
+  }
   // The grid shows what the folder holds now, whether or not it went.
   std::string listing;
-  if (session.List(settings_.Centre, listing)) {
+  if (ListFolder(session, settings_.Centre, progress, listing)) {
     archives_ = CloudArchives(listing);
+  } else if (deleted && CancelledByUser(session.Error())) {
+    archives_.erase(archives_.begin() + (found - archives_.data()));
   } else if (deleted) {
     archives_.clear();
     ShowNoConnection(session.Error());

@@ -82,36 +82,37 @@ std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_vie
 enum class CloudSaveResult {
   Saved,
   TooMany,  // "El número máximo de archivos es 20." was shown
-  Failed,   // after the message of what failed, or declined by the user
+  Failed,   // after the message of what failed, or cancelled or declined by the user
 };
 
 // The cloud folder as the dialog works on it: the archives of its last
-// listing, and the three actions. Each action connects once and says what
-// failed in a message.
+// listing, and the three actions. Each action connects once, shows each of
+// its network steps through `progress`, and says what failed in a message;
+// a step the user cancels ends the action without one.
 class CloudStore {
  public:
   explicit CloudStore(CloudSettings settings);
 
   // Lists the folder. False after "No se puede conectar con la nube" and
-  // the reason; the archives are then none.
-  bool List();
+  // the reason, or once the user cancelled; the archives are then none.
+  bool List(NetworkProgress& progress);
   const std::vector<CloudArchive>& Archives() const { return archives_; }
 
   // Stores the open data set as the archive `name` (a CloudName, in
   // Windows-1252), after listing the folder afresh for the limit. The data
   // set's own file, its path and its unsaved-changes flags stay as they
   // were, unless nube/N.dat is its own file.
-  CloudSaveResult Save(std::string_view name, DataSetCommands& commands);
+  CloudSaveResult Save(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Fetches the archive that `name` (UTF-8) names without regard to case
   // in a fresh listing, and opens its data set in place of the open one
   // (the caller has asked to save that one). True when it was opened.
-  bool Open(std::string_view name, DataSetCommands& commands);
+  bool Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Deletes the archive that `name` (UTF-8) names exactly (the caller has
   // asked "¿Esta usted seguro?."), then lists the folder again. True when
   // it was deleted.
-  bool Delete(std::string_view name);
+  bool Delete(std::string_view name, NetworkProgress& progress);
 
  private:
   void ShowNoConnection(const platform::NetworkError& error) const;

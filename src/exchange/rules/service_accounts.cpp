@@ -1,6 +1,7 @@
 #include "exchange/rules/service_accounts.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -34,6 +35,7 @@ const MessageKey SRedNoEsta("SRedNoEsta", "la carpeta o el archivo no est\xE1 en
 const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci\xF3n (%s)");
 const MessageKey SRedCortada("SRedCortada", "la conexi\xF3n con el servidor se ha cortado");
 const MessageKey SRedGrande("SRedGrande", "la respuesta del servidor es demasiado grande");
+const MessageKey SRedLento("SRedLento", "el servidor no ha terminado la operaci\xF3n en %d segundos");
 const MessageKey SRedOtro("SRedOtro", "error de red (%s)");
 
 // A value of the section; the INI file holds Windows-1252.
@@ -119,12 +121,19 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
     case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
     case NetworkFailure::ConnectionLost: return MessageText(SRedCortada);
     case NetworkFailure::TooLarge: return MessageText(SRedGrande);
+    case NetworkFailure::TooSlow: {
+      const auto limit = std::chrono::ceil<std::chrono::seconds>(platform::CurrentNetworkTimeouts().Overall);
+      return FormatMessage(SRedLento, static_cast<long long>(limit.count()));
+    }
+    case NetworkFailure::Cancelled:
     case NetworkFailure::None:
     case NetworkFailure::Other: break;
   }
   return FormatMessage(SRedOtro, Detail(error));
 }
 
-void PumpWhileWaiting() { platform::UI().PumpMessages(); }
+bool CancelledByUser(const platform::NetworkError& error) {
+  return error.Failure == platform::NetworkFailure::Cancelled;
+}
 
 }  // namespace exchange

@@ -25,6 +25,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/network.h"
 
@@ -49,10 +50,40 @@ std::optional<CloudSettings> ReadCloudSettings();
 std::optional<AttendanceSettings> ReadAttendanceSettings();
 
 // Why a network call failed, as a message's clause in lower case:
-// "el servidor no responde".
+// "el servidor no responde". A call the user cancelled is not told: he
+// knows why it stopped.
 std::string NetworkFailureText(const platform::NetworkError& error);
+bool CancelledByUser(const platform::NetworkError& error);
 
-// What the network calls do while they wait: the windows are painted.
-void PumpWhileWaiting();
+// What the user sees of the network steps of an action and how he stops
+// them: each step is named as it starts, and while it waits the windows run
+// and the user may cancel it; nothing else of the program takes his input
+// meanwhile. The windows' side implements it.
+class NetworkProgress {
+ public:
+  virtual ~NetworkProgress() = default;
+  // A step starts, named in Windows-1252: "Listando los horarios de la nube".
+  virtual void Begin(std::string_view step) = 0;
+  virtual void End() = 0;
+  // Called while a call waits: false once the user has cancelled.
+  virtual bool Waiting() = 0;
+
+  // The waiting function of the network calls.
+  platform::NetworkWaiting Waiter() {
+    return [this] { return Waiting(); };
+  }
+};
+
+// A step named for as long as it lasts.
+class NetworkStep {
+ public:
+  NetworkStep(NetworkProgress& progress, std::string_view step) : progress_(progress) { progress_.Begin(step); }
+  ~NetworkStep() { progress_.End(); }
+  NetworkStep(const NetworkStep&) = delete;
+  NetworkStep& operator=(const NetworkStep&) = delete;
+
+ private:
+  NetworkProgress& progress_;
+};
 
 }  // namespace exchange

@@ -1,0 +1,58 @@
+// A user who acts while a window waits on the network: the waits let window
+// messages run through the user interface's pump, so what he does is done
+// there, each time it runs.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/network_wait.h"
+#include "platform/user_interface.h"
+
+namespace exchange_test {
+
+class PumpingUserInterface : public platform::ScriptedUserInterface {
+ public:
+  void PumpMessages() override {
+    ScriptedUserInterface::PumpMessages();
+    if (OnPump) OnPump();
+  }
+  std::function<void()> OnPump;
+
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const Message& message : Messages()) texts.push_back(message.text);
+    return texts;
+  }
+};
+
+// The progress window of a network step, while one shows.
+inline NetworkProgressDialog* ProgressWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* progress = qobject_cast<NetworkProgressDialog*>(window);
+    if (progress && progress->isVisible()) return progress;
+  }
+  return nullptr;
+}
+
+// The user watches the progress window: the steps it names, in order, and
+// a click on its "Cancelar" as soon as it names `cancelAt`.
+inline void WatchSteps(PumpingUserInterface& user, std::vector<std::string>& steps, const std::string& cancelAt) {
+  user.OnPump = [&steps, cancelAt] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (!progress) return;
+    const std::string step = progress->LPaso()->text().toStdString();
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+    if (step == cancelAt && progress->BCancelar()->isEnabled()) {
+      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+    }
+  };
+}
+
+}  // namespace exchange_test
