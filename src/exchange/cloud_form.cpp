@@ -109,6 +109,7 @@ bool TFormNube::FormCreate(exchange::CloudSettings settings) {
     connected_ = store_->List(wait);
     cancelled = wait.Cancelled();
   }
+  if (cancelled) return false;
   ListarNube();
   // A save asks for a name first (once the wait has left the components
   // enabled again).
@@ -116,7 +117,7 @@ bool TFormNube::FormCreate(exchange::CloudSettings settings) {
     name_->setFocus();
     name_->selectAll();
   }
-  return !cancelled;
+  return true;
 }
 
 void TFormNube::ListarNube() {

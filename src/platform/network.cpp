@@ -124,7 +124,9 @@ void SetCommonOptions(CURL* curl, Transfer& transfer, char* errorText) {
   const long stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.Overall.count()));
+  // The run loop keeps the overall limit; the library's own, a second
+  // later, bounds the waits it makes on its own.
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.Overall.count()) + 1000L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
   curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -169,7 +171,7 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
   NetworkError error;
   if (transfer.Cancelled) return {NetworkFailure::Cancelled, 0, "cancelled"};
   if (code == CURLE_OK) return error;
-  if (code == CURLE_OPERATION_TIMEDOUT && overTime) {
+  if (overTime && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FAILED_INIT)) {
     return {NetworkFailure::TooSlow, 0, "the call took longer than its limit"};
   }
   error.Failure = transfer.OverLimit ? NetworkFailure::TooLarge : FailureOf(code);
@@ -252,8 +254,9 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error) {
   using Clock = std::chrono::steady_clock;
   char errorText[CURL_ERROR_SIZE] = {};
   SetCommonOptions(curl, transfer, errorText);
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = Clock::now() + Timeouts().Overall;
   CURLcode code = CURLE_FAILED_INIT;
+  bool overTime = false;
   if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
     for (;;) {
       int running = 0;
@@ -266,12 +269,19 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error) {
         break;
       }
       if (!transfer.GoOn()) break;
-      curl_multi_poll(multi, nullptr, 0, static_cast<int>(kWaitingInterval.count()), nullptr);
+      const Clock::time_point now = Clock::now();
+      if (now >= deadline) {
+        overTime = true;
+        break;
+      }
+      const auto remaining =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min(remaining, kWaitingInterval).count()), nullptr);
     }
     // A transfer stopped half-way closes its connection here.
     curl_multi_remove_handle(multi, curl);
   }
-  error = ErrorOf(code, transfer, Clock::now() - start >= Timeouts().Overall, errorText);
+  error = ErrorOf(code, transfer, overTime || Clock::now() >= deadline, errorText);
   // The handle outlives this call: it must not keep pointers into it.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
