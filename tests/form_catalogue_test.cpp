@@ -1,8 +1,10 @@
 // The generated Castellano.IDI against the program itself: every form's
 // translatable components named, once, and in the file with their design
-// texts; every message key in the file with its Spanish text.
+// texts; every message key in the file with its Spanish text; and every
+// label of every form showing its text as plain text.
 #include "form_catalogue.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -168,4 +170,16 @@ TEST_F(LanguageFileTest, HoldsEveryMessage) {
   }
   EXPECT_NE(bytes.find("SLunes=Lunes\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("LHorario=Horario:\r\n"), std::string::npos);
+}
+
+// Labels show names and texts from files and servers: "<img src=x>" in a
+// name is shown as it is, never as markup.
+TEST_F(LanguageFileTest, EveryLabelShowsPlainText) {
+  for (const FormFactory& make : AllForms()) {
+    const std::unique_ptr<QWidget> form = make();
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText)
+          << form->objectName().toStdString() << "." << label->objectName().toStdString();
+    }
+  }
 }

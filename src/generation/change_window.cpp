@@ -102,7 +102,9 @@ class MiniTimetableBox : public QScrollArea {
 
   void Add(EntityTable table, int entity, int slot) {
     Entry entry;
-    entry.caption = new QLabel(EntityCaption(table, entity), content_);
+    entry.caption = new QLabel(content_);
+    entry.caption->setTextFormat(Qt::PlainText);
+    entry.caption->setText(EntityCaption(table, entity));
     entry.caption->setFont(DesignFont(8));
     entry.caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QPalette palette = entry.caption->palette();

@@ -147,7 +147,9 @@ void TFormGenerar::BuildComponents() {
   auto* scaleLayout = new QHBoxLayout(scale);
   scaleLayout->setContentsMargins(4, 0, 4, 0);
   for (int power = 1; power <= 6; ++power) {
-    auto* digit = new QLabel(QString::number(power), scale);
+    auto* digit = new QLabel(scale);
+    digit->setTextFormat(Qt::PlainText);
+    digit->setText(QString::number(power));
     digit->setAlignment(power == 1 ? Qt::AlignLeft : power == 6 ? Qt::AlignRight : Qt::AlignCenter);
     scaleLayout->addWidget(digit, 1);
   }

@@ -310,15 +310,20 @@ bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
   return ReadWholeFile(path, bytes);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileAccess access) {
   std::string target;
   if (!FollowLinks(path, target)) return false;
   // A device, a pipe or a folder is never replaced by a file.
   struct stat existing;
-  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool present = ::stat(target.c_str(), &existing) == 0;
+  if (present && !S_ISREG(existing.st_mode)) {
     errno = NotRegularFileError;
     return false;
   }
+  // Created no more readable than it is to be: a chmod after the write would
+  // leave the bytes open to others meanwhile.
+  mode_t mode = (present ? existing.st_mode & 0777 : 0644) | S_IRUSR | S_IWUSR;
+  if (access == FileAccess::OwnerOnly) mode &= S_IRWXU;
   const fs::path targetPath(target);
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
   const std::string prefix = TemporaryPrefix(folder, targetPath.filename().string());
@@ -328,7 +333,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   static_assert(sizeof(std::random_device::result_type) <= 4, "ten digits at most");
   const std::string temp = (folder / (prefix + std::to_string(seed()))).string();
   const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   });
   if (fd < 0) return false;
   bool ok = true;
@@ -345,10 +350,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // interrupted close has closed the file all the same.
   ok = (::close(fd) == 0 || errno == EINTR) && ok;
   if (ok) {
-    // Keep the permissions of the file being replaced.
+    // Keep the permissions of the file being replaced (its owner's alone for
+    // a file that holds passwords).
     std::error_code ec;
     const auto status = fs::status(targetPath, ec);
-    if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions(), ec);
+    const fs::perms kept = access == FileAccess::OwnerOnly ? fs::perms::owner_all : fs::perms::mask;
+    if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions() & kept, ec);
     ok = SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(temp.c_str(), target.c_str()); }) == 0;
   }
   if (!ok) {

@@ -126,7 +126,13 @@ enum class JudgedRead {
 // write interrupted by a signal is resumed. On any failure the old file is
 // left as it was, no temporary file remains, the result is false and errno
 // says why (NotRegularFileError for what is not a regular file).
-[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+//
+// From its first byte the new file is readable by no one the old one was
+// not readable by; with OwnerOnly (a file that holds passwords) by its owner
+// alone, and so it stays.
+enum class FileAccess { AsBefore, OwnerOnly };
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                       FileAccess access = FileAccess::AsBefore);
 
 // The errno of a save refused because its target is not a regular file
 // (beyond the system's own numbers).

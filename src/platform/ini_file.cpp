@@ -247,6 +247,14 @@ std::string WithEntry(const std::string& text, std::string_view section, std::st
   return out;
 }
 
+// The program's own INI file holds the passwords of the network accounts:
+// what is written into it is its owner's alone. Other INI files (the
+// language files) keep who may read them.
+bool SaveIniText(const std::string& path, std::string_view text) {
+  const bool secret = path == ResolvePath(IniFilePath());
+  return WriteFileAtomically(path, text, secret ? FileAccess::OwnerOnly : FileAccess::AsBefore);
+}
+
 }  // namespace
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -264,7 +272,7 @@ bool IniFile::WriteStrings(std::string_view section, const std::vector<std::pair
   std::string text;
   if (!ReadFileIfPresent(path, text)) return false;  // never rewrite what could not be read
   for (const auto& [key, value] : entries) text = WithEntry(text, section, key, value);
-  return WriteFileAtomically(path, text);
+  return SaveIniText(path, text);
 }
 
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -279,7 +287,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   const SectionSpan span = FindSection(lines, section);
   const int at = span.header < 0 ? -1 : FindKey(lines, span, key);
   if (at < 0) return true;
-  return WriteFileAtomically(path, Join(lines, 0, at) + Join(lines, at + 1, static_cast<int>(lines.size())));
+  return SaveIniText(path, Join(lines, 0, at) + Join(lines, at + 1, static_cast<int>(lines.size())));
 }
 
 bool IniFile::EraseSection(std::string_view section) {
@@ -289,7 +297,7 @@ bool IniFile::EraseSection(std::string_view section) {
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   if (span.header < 0) return true;
-  return WriteFileAtomically(path, Join(lines, 0, span.header) + Join(lines, span.end, static_cast<int>(lines.size())));
+  return SaveIniText(path, Join(lines, 0, span.header) + Join(lines, span.end, static_cast<int>(lines.size())));
 }
 
 LoadedIniFile::LoadedIniFile(std::string path) : path_(std::move(path)) { Read(); }

@@ -2,8 +2,9 @@
 // without regard to case, the first match wins, blanks around keys and values
 // trimmed, one pair of enclosing quotes stripped. Every call of an IniFile
 // reads the file as it is now (a LoadedIniFile reads it once); every write
-// rewrites it atomically, changing only the lines it concerns. Texts are
-// Windows-1252 bytes; new lines end in CRLF.
+// rewrites it atomically, changing only the lines it concerns; the program's
+// own INI file (IniFilePath), which holds passwords, is written readable by
+// its owner alone. Texts are Windows-1252 bytes; new lines end in CRLF.
 #pragma once
 
 #include <optional>

@@ -27,7 +27,7 @@ constexpr int kMargin = 8;
 // the whole text, as the printed cell does.
 class ElementLabel : public QLabel {
  public:
-  ElementLabel(QWidget* band, bool framed) : QLabel(band), framed_(framed) {}
+  ElementLabel(QWidget* band, bool framed) : QLabel(band), framed_(framed) { setTextFormat(Qt::PlainText); }
 
  protected:
   void paintEvent(QPaintEvent* event) override {

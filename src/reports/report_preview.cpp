@@ -51,7 +51,9 @@ ReportPreview::ReportPreview(ReportDocument document, QPrinter* printer, QWidget
   // What the pages leave out (the columns the paper cuts) is said in a line
   // of its own below the pages, where no narrow window hides it.
   if (!document_.Notice.empty()) {
-    notice_ = new QLabel(platform::ToQString(document_.Notice), this);
+    notice_ = new QLabel(this);
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setText(platform::ToQString(document_.Notice));
     notice_->setObjectName(QStringLiteral("LAviso"));
     notice_->setWordWrap(true);
     notice_->setStyleSheet(QStringLiteral("color: #a00000; padding: 2px 8px;"));

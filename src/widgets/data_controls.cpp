@@ -163,7 +163,7 @@ void DataLookupEdit::focusInEvent(QFocusEvent* event) {
 
 // --- DataLabel.
 
-DataLabel::DataLabel(QWidget* parent) : QLabel(parent) {}
+DataLabel::DataLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 DataLabel::~DataLabel() {
   if (table_) table_->RemoveListener(listener_);

@@ -103,6 +103,9 @@ void SetComponentText(QObject* component, const QString& text) {
 }
 
 void RegisterComponent(QObject* component, const char* name, const char* spanish) {
+  // A label shows names and texts from files and servers as they are:
+  // "<b>" in a name is not markup.
+  if (auto* label = qobject_cast<QLabel*>(component)) label->setTextFormat(Qt::PlainText);
   component->setObjectName(QString::fromLatin1(name));
   component->setProperty(kRegistered, true);
   if (!spanish) return;

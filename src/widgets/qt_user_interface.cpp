@@ -26,6 +26,8 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
   QWidget* modal = QApplication::activeModalWidget();
   QMessageBox box(modal ? modal : window_.data());
   box.setWindowTitle(ToQString(title));
+  // Messages carry names and answers from files and servers: never markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
   switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -2,9 +2,10 @@
 // an FTP server on this machine: the teachers marked in the grid (marks kept
 // by teacher behind 200 deleted rows of Prof.dbf), the two requests as the
 // stub logs them, the file the FTP server receives as xmllint reads it, the
-// message of the answer; each failing step says what failed and stops the
-// steps after it; a slow upload is stopped at the limit and said, or by the
-// user through the progress window.
+// message of the answer; the files that hold passwords readable by their
+// owner alone from their first byte; each failing step says what failed and
+// stops the steps after it; a slow upload is stopped at the limit and said,
+// or by the user through the progress window.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,8 +15,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "bench/model_building.h"
 #include "exchange/attendance_export_form.h"
@@ -168,6 +173,35 @@ TEST_F(AttendanceFormTest, TheMarkedTeachersAreSentAndTheServicesAnswerIsShown) 
             "P1|Ana & Eva|54321");
   EXPECT_EQ(XmlQuery(Uploaded(), "count(//sesion)"), "2");
   EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
+}
+
+TEST_F(AttendanceFormTest, FilesThatHoldPasswordsAreTheOwnersAloneFromTheFirstByte) {
+  const mode_t oldMask = ::umask(022);
+  // Each file as it is written and as it is put in place: the settings'
+  // temporary file and the file of the teachers' passwords.
+  std::map<std::string, std::set<unsigned>> modes;
+  platform::ScopedFileFaults watch([&](platform::FileStep step, std::size_t&) {
+    if (step != platform::FileStep::Write && step != platform::FileStep::Rename) return 0;
+    for (const auto& entry : fs::directory_iterator(start_.Path())) {
+      const std::string name = entry.path().filename().string();
+      for (const char* kind : {".Zedavozi.ini.tmp", ".fiexport1234.xml.tmp"}) {
+        if (name.starts_with(kind)) modes[kind].insert(static_cast<unsigned>(entry.status().permissions()));
+      }
+    }
+    return 0;
+  });
+  LoopbackHttp web;
+  Configure(web);
+  auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+  form->show();
+  QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+  ::umask(oldMask);
+
+  EXPECT_EQ(MessageTexts().size(), 1u);
+  const std::set<unsigned> ownerOnly{0600};
+  EXPECT_EQ(modes[".Zedavozi.ini.tmp"], ownerOnly);
+  EXPECT_EQ(modes[".fiexport1234.xml.tmp"], ownerOnly);
+  EXPECT_EQ(fs::status(platform::IniFilePath()).permissions(), fs::perms(0600));
 }
 
 TEST_F(AttendanceFormTest, DeletingWhatTheServiceHeldIsAskedByTheBoxAlone) {

@@ -2,7 +2,9 @@
 // archive with the data set and its settings and leaves the data set as it
 // was; the limit of 20 counts archives only and lets a replacement through;
 // an open from the menu asks to save first and then holds exactly the stored
-// data set, named in the nube folder; the archive fetched is the one listed
+// data set, named in the nube folder; a fetched copy that is not a data set,
+// is cut short or does not arrive leaves every local file as it was; the
+// archive fetched is the one listed
 // under the name whatever its case, and a hostile one writes nothing outside
 // that folder; a delete asks, removes and lists again; a server
 // that does not answer is said within the time-out, the dialog staying
@@ -23,8 +25,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
 #include "exchange/cloud_form.h"
 #include "exchange/exchange_fixture.h"
 #include "exchange/network_user.h"
@@ -61,6 +67,23 @@ std::vector<std::string> Entries(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether a process this one started (the FTP server) holds `path` open,
+// as it does while it sends the file.
+bool ServerReads(const std::string& path) {
+  std::error_code ec;
+  const fs::path wanted = fs::canonical(path, ec);
+  if (ec) return false;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    for (std::string pid; children >> pid;) {
+      for (const auto& fd : fs::directory_iterator("/proc/" + pid + "/fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec) == wanted) return true;
+      }
+    }
+  }
+  return false;
 }
 
 // The main window with a real school open from a folder of its own, and the
@@ -262,6 +285,75 @@ TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
   EXPECT_FALSE(fs::exists(start_.File("fuera.dat")));
   EXPECT_FALSE(fs::exists(start_.File("escapa.cfg")));
   EXPECT_FALSE(fs::exists(absolute));
+}
+
+TEST_F(CloudFormTest, AFetchedCopyThatCannotBeOpenedLeavesEveryLocalFileAsItWas) {
+  // The user's copy, stored, opened from the cloud and edited.
+  const auto save = Dialog(1);
+  SaveAs(*save, QStringLiteral("mi_horario"));
+  ASSERT_EQ(save->result(), QDialog::Accepted);
+  const auto first = Dialog(2);
+  first->EdNombre()->setText(QStringLiteral("mi_horario"));
+  QTest::mouseClick(first->BOK(), Qt::LeftButton);
+  const std::string nube = start_.File("nube");
+  const std::string own = platform::ResolveFileName(nube, "mi_horario.dat");
+  ASSERT_EQ(DataFilePath, own);
+  SetField(Model().Teachers[0].NOMBRE, "Editado");
+  const std::string edited = EncodeDataSet(Model());
+  const std::string settings = EncodeSettings(SettingsMode::DataSet);
+
+  std::string noise(std::size_t(48) << 20, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::string message;  // the start of the message after the save question
+    bool cut = false;     // the server goes while it sends the archive
+  };
+  Case cases[] = {
+      {"26 bytes of text", {}, "Archivo incompatible."},
+      {"the data set cut short", {}, "Archivo incompatible."},
+      // Last: the server is gone after it.
+      {"the server gone mid-transfer", noise, "No se ha podido traer el horario de la nube: ", true},
+  };
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"mi_horario.dat", "Esto no es un horario.\r\n\r\n"}, {"mi_horario.cfg", settings}}, cases[0].archive));
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"mi_horario.dat", edited.substr(0, edited.size() / 2)}, {"mi_horario.cfg", settings}}, cases[1].archive));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store("mi_horario.zip", c.archive);
+    UnsavedEdits = true;
+    const auto again = Dialog(2);
+    again->EdNombre()->setText(QStringLiteral("mi_horario"));
+    // What nube holds once the question has been answered and the edits
+    // saved: what it must still hold after the failed open.
+    PumpingUserInterface pumping;
+    pumping.QueueAnswer(MessageAnswer::Yes);
+    std::vector<std::pair<std::string, std::string>> saved;
+    pumping.OnPump = [&] {
+      if (saved.empty()) {
+        for (const std::string& name : Entries(nube)) saved.emplace_back(name, FileBytes(nube + "/" + name));
+      }
+      if (c.cut && ServerReads(Stored("mi_horario.zip"))) ftp_.Server().Stop();
+    };
+    platform::SetUserInterface(&pumping);
+    QTest::mouseClick(again->BOK(), Qt::LeftButton);
+    platform::SetUserInterface(&ui_);
+
+    ASSERT_EQ(pumping.Messages().size(), 2u);
+    EXPECT_EQ(pumping.Messages()[0].text, "Archivo actual (mi_horario) ha sido modificado. \xBFSalvar?");
+    EXPECT_TRUE(pumping.Messages()[1].text.starts_with(c.message)) << pumping.Messages()[1].text;
+    std::vector<std::pair<std::string, std::string>> now;
+    for (const std::string& name : Entries(nube)) now.emplace_back(name, FileBytes(nube + "/" + name));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(now == saved);
+    EXPECT_EQ(FileBytes(own), edited);
+    EXPECT_EQ(EncodeDataSet(Model()), edited);
+    EXPECT_EQ(DataFilePath, own);
+    EXPECT_NE(again->result(), QDialog::Accepted);
+  }
 }
 
 TEST_F(CloudFormTest, ADeleteAsksRemovesTheArchiveAndListsTheFolderAgain) {

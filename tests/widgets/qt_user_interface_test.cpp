@@ -72,3 +72,22 @@ TEST(QtUserInterface, AMessageBelongsToTheModalWindowThatAsks) {
   ui.ShowMessage("Atenci\xF3n", "Sin asistente", platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   EXPECT_EQ(owners, (std::vector<QWidget*>{&wizard, &main}));
 }
+
+// A message shows names from files and servers as they are: a name that
+// looks like markup is not drawn as markup.
+TEST(QtUserInterface, AMessageShowsItsTextAsItIs) {
+  QtUserInterface ui;
+  Qt::TextFormat format = Qt::AutoText;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    format = box->textFormat();
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ui.ShowMessage("Atenci\xF3n", "El archivo <img src=x>.zip de la nube no contiene un horario.",
+                 platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown, QStringLiteral("El archivo <img src=x>.zip de la nube no contiene un horario."));
+}

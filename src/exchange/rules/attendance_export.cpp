@@ -245,7 +245,8 @@ bool ExportToAttendanceService(const AttendanceSettings& settings, const std::ve
   }
   const std::string name = "fiexport" + *id + ".xml";
   const std::string path = platform::ResolveFileName(platform::StartFolder(), name);
-  if (!platform::WriteFileAtomically(path, xml.Text)) {
+  // It holds every teacher's first password: for the user's eyes alone.
+  if (!platform::WriteFileAtomically(path, xml.Text, platform::FileAccess::OwnerOnly)) {
     ShowStop(FormatMessage(SExpTCNoArchivo, storage::ShownPath(path)));
     return false;
   }

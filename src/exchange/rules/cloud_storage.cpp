@@ -1,6 +1,7 @@
 #include "exchange/rules/cloud_storage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/model/engine_state.h"
@@ -60,6 +61,53 @@ bool WriteLocal(const std::string& path, std::string_view bytes) {
   ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(path)));
   return false;
 }
+
+// Files fetched from the cloud, each written where it waits beside the file
+// it is to replace; what has not been put in its place goes with the object.
+class FetchedFiles {
+ public:
+  FetchedFiles() = default;
+  FetchedFiles(const FetchedFiles&) = delete;
+  FetchedFiles& operator=(const FetchedFiles&) = delete;
+  ~FetchedFiles() {
+    for (const File& file : files_) {
+      std::error_code ignored;
+      std::filesystem::remove(file.Waiting, ignored);
+    }
+  }
+
+  void Add(std::string waiting, std::string final, std::string_view bytes) {
+    files_.push_back({std::move(waiting), std::move(final), bytes});
+  }
+  const std::string& First() const { return files_.front().Waiting; }
+
+  // False after the message of the file that could not be written.
+  bool Write() const {
+    return std::all_of(files_.begin(), files_.end(),
+                       [](const File& file) { return WriteLocal(file.Waiting, file.Bytes); });
+  }
+
+  // Each file renamed over the one it replaces: a file is either the old
+  // one or the new one, whole. False after the message of the one that
+  // could not be.
+  bool Place() const {
+    for (const File& file : files_) {
+      if (std::rename(file.Waiting.c_str(), file.Final.c_str()) != 0) {
+        ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(file.Final)));
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct File {
+    std::string Waiting;
+    std::string Final;
+    std::string_view Bytes;
+  };
+  std::vector<File> files_;
+};
 
 bool ReadLocal(const std::string& path, std::string& bytes) {
   if (platform::ReadWholeFile(path, bytes)) return true;
@@ -288,18 +336,27 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   if (folder.empty()) return false;
   const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
   const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
-  if (!WriteLocal(platform::ResolveFileName(folder, file + std::string(kZip)), archive) ||
-      !WriteLocal(dataPath, dataSet->Bytes)) {
-    return false;
-  }
-  if (const platform::ZipEntry* settings = first(CloudEntry::Settings)) {
-    if (!WriteLocal(settingsPath, settings->Bytes)) return false;
-  } else {
+  const platform::ZipEntry* settings = first(CloudEntry::Settings);
+  // The fetched files wait beside the local copy until the data set has
+  // been read from them: a download that is not a data set the program
+  // opens costs no local file. The data set waits under its own stem, so
+  // that the notes file beside the local copy is read with it.
+  FetchedFiles fetched;
+  fetched.Add(platform::ResolveFileName(folder, file + ".download"), dataPath, dataSet->Bytes);
+  if (settings) fetched.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, settings->Bytes);
+  fetched.Add(platform::ResolveFileName(folder, file + ".zip.download"),
+              platform::ResolveFileName(folder, file + std::string(kZip)), archive);
+  if (!fetched.Write()) return false;
+  const auto place = [&] {
+    if (!fetched.Place()) return false;
     // Settings left from an earlier copy are not this data set's.
-    std::error_code ignored;
-    std::filesystem::remove(settingsPath, ignored);
-  }
-  return commands.OpenDataFile(dataPath) == 1;
+    if (!settings) {
+      std::error_code ignored;
+      std::filesystem::remove(settingsPath, ignored);
+    }
+    return true;
+  };
+  return commands.OpenFetchedDataFile(fetched.First(), dataPath, place) == 1;
 }
 
 bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {

@@ -106,7 +106,10 @@ class CloudStore {
 
   // Fetches the archive that `name` (UTF-8) names without regard to case
   // in a fresh listing, and opens its data set in place of the open one
-  // (the caller has asked to save that one). True when it was opened.
+  // (the caller has asked to save that one). Its files replace those of
+  // nube only once its data set has been read whole: a download that fails
+  // or is refused leaves the open data set and every local file as they
+  // were. True when it was opened.
   bool Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Deletes the archive that `name` (UTF-8) names exactly (the caller has

@@ -68,8 +68,10 @@ void WriteTimetable(const std::string& folder, bool forConverter) {
     const SessionRecord* unit = model.GetSession(i);
     if (!unit || unit->Line == NoEntry) continue;
     const SolucTime time = SolucTimeOf(*unit, model.Parameters.HoursPerDay, split);
-    // The second half of an hour travels with the row of its first half.
-    if (split && time.Sessions == 0) continue;
+    // The converters count sessions in whole hours: a row that comes to none
+    // (0, or 0.5 rounded half to even) is left out of theirs, the second
+    // half of an hour travelling with the row of its first half.
+    if (forConverter && time.Sessions < 1) continue;
     rows.Append();
     const SubjectNameRecord* subject = model.GetSubjectName(unit->SubjectName);
     rows.SetText("ASIG", subject ? FieldText(subject->ABREV) : std::string_view());
@@ -127,18 +129,20 @@ std::string DurationOf(const HourRow& row) {
   return std::string(row.Duration, std::min<std::size_t>(row.DurationLength, sizeof row.Duration - 1));
 }
 
-// The labels of one day and row written into DiasHorast: times as "HH:MM"
-// on every row, the end only after a start other than 00:00 and with a
-// duration in whole minutes.
-void WriteLabels(dbase::Table& labels, const HourRow& hour, std::string_view dayName, bool withRowText) {
+// The labels of one day and row written into DiasHorast, the end only after
+// a start other than 00:00 and with a duration in whole minutes. A row the
+// converter wrote gets its times as "HH:MM"; a row appended keeps the start
+// as the hour row holds it ("8:00") and has its end without a leading zero.
+void WriteLabels(dbase::Table& labels, const HourRow& hour, std::string_view dayName, bool withRowText,
+                 bool appended) {
   labels.SetText("TEXTODIA", dayName);
   if (withRowText) labels.SetText("TEXTOHOR", FieldText(hour.RowText));
   const std::string start = StartOf(hour);
   const std::optional<int> from = ClockMinutes(start);
-  labels.SetText("HORADESDE", from ? ClockText(*from) : start);
+  labels.SetText("HORADESDE", from && !appended ? ClockText(*from) : start);
   long long minutes = 0;
   if (from && *from != 0 && WholeNumber(DurationOf(hour), minutes) && minutes >= 0) {
-    labels.SetText("HORAHASTA", ClockText(static_cast<int>((*from + minutes) % (24 * 60))));
+    labels.SetText("HORAHASTA", ClockText(static_cast<int>((*from + minutes) % (24 * 60)), !appended));
   }
   labels.SetText("MINUTOS", DurationOf(hour));
 }
@@ -160,7 +164,7 @@ void ExportDayAndHourLabels(const std::string& folder) {
         if (Trimmed(values.Text("DIA")) != day || Trimmed(values.Text("HORA")) != row || !labels->GoToRow(r)) continue;
         found = true;
         labels->Edit();
-        WriteLabels(*labels, hours[p], FieldText(DayNames[d]), withRowText);
+        WriteLabels(*labels, hours[p], FieldText(DayNames[d]), withRowText, false);
         labels->Post();
       }
       if (found) continue;
@@ -168,7 +172,7 @@ void ExportDayAndHourLabels(const std::string& folder) {
       labels->SetText("DIA", day);
       labels->SetText("HORA", row);
       labels->SetText("DIHO", day + row);
-      WriteLabels(*labels, hours[p], FieldText(DayNames[d]), false);
+      WriteLabels(*labels, hours[p], FieldText(DayNames[d]), false, true);
       labels->Post();
     }
   }
@@ -211,10 +215,10 @@ std::optional<int> ClockMinutes(std::string_view text) {
   return static_cast<int>(hours * 60 + minutes);
 }
 
-std::string ClockText(int minutes) {
+std::string ClockText(int minutes, bool leadingZero) {
   minutes = ((minutes % (24 * 60)) + 24 * 60) % (24 * 60);
   char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+  std::snprintf(text, sizeof text, leadingZero ? "%02d:%02d" : "%d:%02d", minutes / 60, minutes % 60);
   return text;
 }
 

@@ -40,8 +40,9 @@ SolucTime SolucTimeOf(const SessionRecord& unit, int hoursPerDay, bool splitAtHo
 // A time of day typed as "8", "8:00" or "08:00" (hours 0 to 23, minutes 0 to
 // 59) in minutes; none for anything else.
 std::optional<int> ClockMinutes(std::string_view text);
-// Minutes of the day as "HH:MM"; a time past midnight goes round.
-std::string ClockText(int minutes);
+// Minutes of the day as "HH:MM", or "H:MM" without the leading zero; a
+// time past midnight goes round.
+std::string ClockText(int minutes, bool leadingZero = true);
 
 void Exportar();
 void Exportar2();

@@ -200,8 +200,12 @@ std::string HoursText(double hours) {
 }
 
 LineHours ImportedLineHours(double hours, std::string_view sessions) {
-  if (hours < 1 && hours != 0.5) return {"1", "1"};
-  return {HoursText(hours), std::string(Cut(sessions, kPatternRun))};
+  // Whole hours only: a half hour has no place in the sessions the pattern
+  // gives, and the line must not claim hours they do not add up to.
+  // (A number past any week is kept a number the text can hold.)
+  const double whole = std::trunc(std::min(hours, 1e6));
+  if (!(whole >= 1)) return {"1", "1"};
+  return {std::to_string(static_cast<long long>(whole)), std::string(Cut(sessions, kPatternRun))};
 }
 
 std::string GroupSessionPattern(double hours, int days) {

@@ -57,15 +57,16 @@ struct ImportTooLarge {
 
 // --- The rules of the subject lines' hours -------------------------------------
 
-// The weekly hours of an imported line as NHORAS holds them: the whole
-// hours, and "½" for an exact half hour ("3", "2½", "½"); other fractions
-// are cut off.
+// The weekly hours of a line of the groups organiser as NHORAS holds them:
+// the whole hours, and "½" for an exact half hour ("3", "2½", "½"); other
+// fractions are cut off.
 std::string HoursText(double hours);
 
-// NHORAS and SESI of a line the exchange tables give hours and a session
-// pattern for: the hours as HoursText, and the first 14 characters of the
-// pattern; less than half an hour (none, 0, negative) gives one session of
-// one hour.
+// NHORAS and SESI of a line the exchange tables (or the previous edition's)
+// give hours and a session pattern for: the whole hours, any fraction cut
+// off ("3.7" and "3½" give 3), and the first 14 characters of the pattern;
+// less than one hour (none, 0, a half, negative) gives one session of one
+// hour.
 struct LineHours {
   std::string Hours;
   std::string Sessions;

@@ -262,11 +262,19 @@ int DataSetCommands::OpenDataFile(const std::string& path) {
   return 1;
 }
 
-int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath) {
+int DataSetCommands::OpenFetchedDataFile(const std::string& readPath, const std::string& path,
+                                         const std::function<bool()>& place) {
+  if (ReplaceDataSet(readPath, path, place) != 1) return 0;
+  ShowLoadedDataSet();
+  return 1;
+}
+
+int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath,
+                                    const std::function<bool()>& place) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged) != 1) return 0;
   CloseChildWindows();
-  if (!workspaces_.ResetWorkTables()) {
+  if (!workspaces_.ResetWorkTables() || (place && !place())) {
     ReopenKeptDataSet();
     return 0;
   }

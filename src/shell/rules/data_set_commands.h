@@ -24,6 +24,7 @@
 // script both).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -204,6 +205,14 @@ class DataSetCommands {
   // after the reader's message, the open data set untouched.
   [[nodiscard]] int OpenDataFile(const std::string& path);
 
+  // OpenDataFile of a data set fetched into `readPath` that is to become
+  // the data set `path`. Only once it has been read whole, and the open one
+  // closed, does `place` put the fetched files in their places; when it
+  // cannot (false, after its message), or the read fails, the open data set
+  // and every file it has stay as they were.
+  [[nodiscard]] int OpenFetchedDataFile(const std::string& readPath, const std::string& path,
+                                        const std::function<bool()>& place);
+
   // The restore button of the saved-states dialog: after the save prompt,
   // reads the state in `statePath` in place of the open data set. The data
   // set keeps its own file name, so that a save never overwrites the state,
@@ -224,7 +233,8 @@ class DataSetCommands {
   // file's data folder. False when the tables could not be re-created: the
   // open data set is shown again.
   [[nodiscard]] bool StartEmptyDataSet();
-  int ReplaceDataSet(const std::string& readPath, const std::string& dataPath);
+  int ReplaceDataSet(const std::string& readPath, const std::string& dataPath,
+                     const std::function<bool()>& place = {});
   void ShowLoadedDataSet();
   // The general-parameters dialog again after every retry; how it closed.
   ParametersResult ShowGeneralParametersUntilDone();

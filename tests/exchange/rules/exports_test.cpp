@@ -1,8 +1,10 @@
 // The export: where each unit of the timetable lands (day, hour, length,
 // the half-hour blocks cut at the clock hours), the Export folder's copies
 // and timetable as an independent reader sees them, the exchange tables
-// completed without repeating a name, the day and hour labels in one time
-// format, and an exchange folder that is not there yet.
+// completed without repeating a name, the day and hour labels (times padded
+// on rows the converter wrote, as held on rows appended), the rows the
+// converter does not count left out, and an exchange folder that is not
+// there yet.
 #include "exchange/rules/exports.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +169,8 @@ TEST_F(ExportTest, TheExportFolderHoldsTheTablesAndTheTimetable) {
 
 TEST_F(ExportTest, TheExchangeTablesAreCompletedOnceWithTheTimetableAndLabels) {
   AddUnit(0, 2);
-  // Half an hour in a data set counted in hours still reaches the converter.
+  // Half an hour in a data set counted in hours: the Export folder keeps it,
+  // the converter, counting whole sessions, does not get it.
   AddUnit(3, 1);
   WriteTable(Exchange("AsigNomt.DBF"), {C("NOMBRE", 20), C("COD"), C("CODLARGO")}, {{"Matem\xE1ticas", "MAT", "M"}});
   WriteTable(Exchange("proft.dbf"), {C("ABREV"), C("NOMBRE", 20), C("DEPART", 20)}, {});
@@ -191,21 +194,26 @@ TEST_F(ExportTest, TheExchangeTablesAreCompletedOnceWithTheTimetableAndLabels) {
 
   const std::vector<std::string> labelFields = {"DIA",       "HORA",      "DIHO",   "TEXTODIA",
                                                  "TEXTOHOR",  "HORADESDE", "HORAHASTA", "MINUTOS"};
+  exchange::Exportar();
   exchange::Exportar2();
 
+  EXPECT_EQ(Rows(ExportFile("Soluc.dbf"), {"DIA", "HORA", "SESIONES"}),
+            (std::vector<std::string>{"1|1|1", "1|2.5|0.5"}));
   EXPECT_EQ(Rows(Exchange("SOLUC.DBF"), {"ASIG", "PROF", "TAREA", "DIA", "HORA", "SESIONES"}),
-            (std::vector<std::string>{"MAT|P1|TUT|1|1|1", "MAT|P1|TUT|1|2.5|0.5"}));
-  // The row there is rewritten, the others appended; times as "HH:MM".
+            (std::vector<std::string>{"MAT|P1|TUT|1|1|1"}));
+  // The row there is rewritten with times as "HH:MM"; the others are
+  // appended with the start as the hour row holds it and the end without a
+  // leading zero.
   EXPECT_EQ(Rows(Exchange("DiasHorast.DBF"), labelFields),
             (std::vector<std::string>{
                 "1|1|11|Lunes|Primera|08:00|09:00|60",
                 // A start at 00:00 has no end.
                 "1|2|12|Lunes||00:00||60",
                 // A duration that is not a number gives no end either.
-                "1|3|13|Lunes||09:30||x",
-                "2|1|21|Martes||08:00|09:00|60",
+                "1|3|13|Lunes||9:30||x",
+                "2|1|21|Martes||8:00|9:00|60",
                 "2|2|22|Martes||00:00||60",
-                "2|3|23|Martes||09:30||x",
+                "2|3|23|Martes||9:30||x",
             }));
 
   for (int run = 0; run < 2; ++run) {

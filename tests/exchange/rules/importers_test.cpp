@@ -85,8 +85,8 @@ TEST_F(ImportersTest, TheExchangeTablesBecomeTheWorkingTables) {
                 "2|1|LEN|P1|1A|A1||0|1|1|5|1",
                 "3|2|ING|*|1A||TUT|0|1|1||",
                 "4|3|HIS|P2|1B|||0|1|1||",
-                // A half hour stays; the pattern is cut to 14 sessions.
-                "5|4|FIS|P2|1B|||0|2\xBD|11111111112222|7|11111111112222",
+                // The half hour is cut off; the pattern is cut to 14 sessions.
+                "5|4|FIS|P2|1B|||0|2|11111111112222|7|11111111112222",
             }));
 }
 
@@ -300,7 +300,7 @@ TEST_F(PreviousEditionTest, OldTablesGetTheDefaultsTheirLayoutLacks) {
 
   EXPECT_EQ(Rows(Work("Asig"), {"N", "ID", "ASIG", "GRUP", "PROF", "AULA0", "NALUM", "NHORAS", "SESI", "TIPO", "NCON",
                                 "SESICON", "NCONFLEX", "EDIFICIO", "PREF"}),
-            (std::vector<std::string>{"1|0|MAT|1A|P1|A1|0|2\xBD|2\xBD|B|3|11111111112222||X|L1",
+            (std::vector<std::string>{"1|0|MAT|1A|P1|A1|0|2|2\xBD|B|3|11111111112222||X|L1",
                                       "2|1|LEN|1A|P1||0|1|1||||||",
                                       "3|2|ING|1A|P1||0|1|1||||||"}));
   for (const std::string& grids : Rows(Work("Asig"), {"CUAD1", "CUAD2"})) EXPECT_EQ(grids, kFree + "|" + kFree);
@@ -311,6 +311,39 @@ TEST_F(PreviousEditionTest, OldTablesGetTheDefaultsTheirLayoutLacks) {
             std::vector<std::string>{"10|1A|25|Primero|" + kFree});
   // Without an old room table the rooms are left alone.
   EXPECT_EQ(Rows(Work("Aula"), {"ABREV"}), std::vector<std::string>{"KEPT"});
+}
+
+TEST_F(PreviousEditionTest, ALineGetsTheWholeHoursOfItsHoursAndAtLeastOne) {
+  // HORAS of the exchange tables (a number), and NHORAS of the previous
+  // edition's (a text, which may hold "2½"): the line's NHORAS|SESI.
+  struct Case {
+    const char* hours;
+    const char* expected;
+    bool textOnly = false;
+  };
+  const Case cases[] = {{"3", "3|2111"},   {"3.7", "3|2111"}, {"2.5", "2|2111"},       {"1", "1|2111"},
+                        {"0.5", "1|1"},    {"0.99", "1|1"},   {"0", "1|1"},            {"-2.5", "1|1"},
+                        {"", "1|1"},       {"2\xBD", "2|2111", true},
+                        {"\xBD", "1|1", true}, {"x", "1|1", true}};
+  std::vector<std::vector<std::string>> exchangeRows, previousRows;
+  std::vector<std::string> fromNumbers, fromTexts;
+  for (const Case& c : cases) {
+    if (!c.textOnly) {
+      exchangeRows.push_back({"MAT", "", "", "", c.hours, "2111"});
+      fromNumbers.push_back(c.expected);
+    }
+    previousRows.push_back({"1", "MAT", "1A", "P1", "", "", c.hours, "2111"});
+    fromTexts.push_back(c.expected);
+  }
+  WriteTable(Exchange("ASIGT.DBF"),
+             {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), {"HORAS", FieldType::Float, 20, 2}, C("SESIONES", 20)},
+             exchangeRows);
+  ASSERT_TRUE(exchange::RunImporter(ImporterKind::Management));
+  EXPECT_EQ(Rows(Work("Asig"), {"NHORAS", "SESI"}), fromNumbers);
+
+  WriteTable(Import("Asig.dbf"), PreviousEditionAsigTable().Fields, previousRows);
+  ASSERT_TRUE(exchange::RunImporter(ImporterKind::PreviousEdition));
+  EXPECT_EQ(Rows(Work("Asig"), {"NHORAS", "SESI"}), fromTexts);
 }
 
 }  // namespace
