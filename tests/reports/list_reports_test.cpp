@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +167,11 @@ TEST_F(ListReportsTest, ColumnsTakeTheLookedUpTitlesAndTheGridsWidths) {
   groups.Displays = {{"TURNO", "T", 30}};
   TFormListas groupList(groups, setting_, measurer_);
   groupList.Prepare({});
+  TableListJob teachers;
+  teachers.Source = TableListSource::Teachers;
+  teachers.Table = &Open("Prof.dbf");
+  TFormListas teacherList(teachers, setting_, measurer_);
+  teacherList.Prepare({});
 
   const auto column = [](const TFormListas& form, const char* field) {
     for (const TFormListas::Column& c : form.Columns()) {
@@ -192,7 +199,9 @@ TEST_F(ListReportsTest, ColumnsTakeTheLookedUpTitlesAndTheGridsWidths) {
       {groupList, "ABREV", "Abrev", 12 * 5},          // the entities' abbreviation
       {groupList, "NIVEL", "Nivel", 7 * 5},           // and level
       {groupList, "TURNO", "Turno", 4 * 5},           // the list's own width over the grid's
-      {groupList, "DESCRIP", "DESCRIP", 80 * 5},      // no grid: its name and width
+      {groupList, "DESCRIP", "Descripci\xF3n", 80 * 5},  // in words; the field's width
+      {groupList, "TUTOR", "Tutor", 10 * 5},
+      {teacherList, "DEPART", "Departamento", 40 * 5},  // in words, not by its name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -422,18 +431,22 @@ TEST_F(ListReportsTest, ASessionListPrintsItsFourteenColumnsAtTheirPlaces) {
   struct Case {
     const char* text;
     double left;
-    int points;
+    int points;  // 0: made smaller to fit its column
   };
   const Case cases[] = {
-      {"Prof.~Reasig", 152, 10}, {"ConFlex", 573, 10}, {"Dia (Hora)", 654, 10}, {"N\xBA", 2, 10},
-      {"LUIS", 152, 7},          {"007", 573, 7},      {"Lunes (1)", 654, 7},
+      {"Prof.~Reasig", 152, 0}, {"ConFlex", 573, 0}, {"Dia (Hora)", 654, 0}, {"N\xBA", 2, 10},
+      {"LUIS", 152, 7},         {"007", 573, 7},     {"Lunes (1)", 654, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ReportItem* item = ItemOf(page, c.text);
     ASSERT_NE(item, nullptr);
     EXPECT_DOUBLE_EQ(item->Box.Left - margin, c.left);
-    EXPECT_EQ(item->Font.Points, c.points);
+    if (c.points > 0) {
+      EXPECT_EQ(item->Font.Points, c.points);
+    } else {
+      EXPECT_LT(item->Font.Points * item->Scale, 10);
+    }
   }
   EXPECT_EQ(document.Notice, "") << "the fourteen columns fit A4 upright";
   // Without rows, nothing.
@@ -616,16 +629,119 @@ TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
   EXPECT_TRUE(has(first, "R2 R1 R3R4R5")) << "a blank after the first and second rooms only";
   EXPECT_TRUE(has(second, "R1") && has(second, "Aula uno") && has(second, "Matem\xE1ticas") && has(second, "1B"));
   EXPECT_FALSE(has(second, "Lengua")) << "R1 is only LEN's second room";
-  // The columns from NALUM on show on wider paper.
-  EXPECT_FALSE(has(second, "NALUM"));
+  // The columns from NALUM on show on wider paper, the narrow ones headed
+  // by the shorter words of the other lists.
+  EXPECT_FALSE(has(second, "Alum"));
   EXPECT_NE(document.Notice.find("NALUM"), std::string::npos);
   const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA4, true, 1}).Pages[1]);
-  EXPECT_TRUE(has(wide, "NALUM") && has(wide, "NConFlex") && has(wide, "Nivel") && has(wide, "SesionesCon"));
+  EXPECT_TRUE(has(wide, "Alum") && has(wide, "ConFlex") && has(wide, "Nivel") && has(wide, "SesionesCon"));
 
   TFormEstructPr byGroup(EntityTable::Groups, "ABREV", setting_, measurer_);
   const std::vector<std::string> group = Texts(Run(byGroup));
   EXPECT_TRUE(has(group, "M  ESO  1  A"));
   EXPECT_TRUE(has(group, "Matem\xE1ticas") && has(group, "Lengua"));
+}
+
+// Each report read back from its PDF with the fonts the renderer draws:
+// every heading whole inside its column and clear of its neighbours, a
+// text wider than its column shrunk to it, whole.
+TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
+  const report_school::School school = report_school::MakeSchool();
+  const std::string group = "1ESO-A-BIL";  // a group's name of 10 characters
+  dbase::Table& fixed = data_->TablaFijas;
+  fixed.SetDatabaseName(DatabaseRozedu);
+  fixed.Open();
+  Append(fixed, {{"NUM", "1"}, {"ASIG", "MAT"}, {"PROF", "ANA"}, {"PROFR", "LUIS"}, {"GRUP", group},
+                 {"GRUPR", group}, {"SESION", "2"}, {"CON", "7"}, {"CONFLEX", "12"}, {"DIAHORA", "Lunes (1)"}});
+  const std::optional<SessionList> sessions = SessionListOfKind("fijas");
+  ASSERT_TRUE(sessions);
+  Model().Connections[3].ConnectionKind = 0;
+  Append(Open("conex.dbf"), {{"ABREV", "003"}});
+  Append(Open("Prof.dbf"), {{"N", "1"}, {"ABREV", "ANA"}, {"NOMBRE", "Ana Ruiz"}});
+  Append(Open("NomAsg.dbf"), {{"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}});
+  dbase::Table& lines = Open("asig.dbf");
+  Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"GRUP", group}, {"PROF", "ANA"}, {"AULA0", "R1"}, {"NALUM", "25"},
+                 {"NHORAS", "4"}, {"SESI", "2+2"}, {"TIPO", "N"}, {"NCON", "003"}, {"NCONFLEX", "007"},
+                 {"NIVELCON", "1"}, {"SESICON", "1"}});
+  // The subject lines in the narrow columns their grid gives them.
+  TableListJob lineList;
+  lineList.Source = TableListSource::SubjectLines;
+  lineList.Table = &lines;
+  lineList.Displays = {{"GRUP", "Grupo", 6},     {"NHORAS", "Horas", 2}, {"SESI", "Sesiones", 5},
+                       {"TIPO", "Tipo", 2},      {"NCON", "Con", 3},     {"SESICON", "Sesiones~Con", 4},
+                       {"NCONFLEX", "ConFlex", 3}, {"NIVELCON", "Nivel~CFlex", 2}};
+  // The teachers' statistics under the window's titles, eight wide.
+  dbase::Table& info = *ReportTable(ReportTab::InfoProf);
+  info.SetDatabaseName(DatabaseRozedu);
+  info.Open();
+  Append(info, {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", "Ana Ruiz"}, {"HUECOS", "2"}});
+  SolutionInfoJob statistics;
+  statistics.Tab = ReportTab::InfoProf;
+  statistics.Table = &info;
+  statistics.Displays = {{"PERMANEN", "Permanencia", 13}, {"HDISPEXT", "H.Disp.Exteriores", 10}};
+  SetField(Model().Groups[school.g1A].ABREV, group);
+  CrossTableView cross{'P', 'G', {school.ana, school.luis}, {school.g1A, school.g1B}, {}};
+  cross.CellLine = [](int, int) { return NoEntry; };
+
+  QtTextMeasurer measurer;
+  const ListReportPaper landscape{PaperCodeA4, true, 1};
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<ListReport>()> make;
+    ListReportPaper paper;
+    std::vector<std::string> texts;  // printed whole
+  };
+  const Case cases[] = {
+      {"sessions", [&] { return std::make_unique<TFormListasd>(*sessions, setting_, measurer); }, {},
+       {"Prof.~Reasig", "Grup.~Reasig", "Sesiones", "ConFlex", group}},
+      {"subject lines", [&] { return std::make_unique<TFormListas>(lineList, setting_, measurer); },
+       {PaperCodeA3, true, 1}, {"N\xBAH", "Sesiones", "Tipo", group}},
+      {"teachers with their lines",
+       [&] { return std::make_unique<TFormEstructPr>(EntityTable::Teachers, "N", setting_, measurer); }, landscape,
+       {"TIPO", "ConFlex", "Alum"}},
+      {"connections", [&] { return std::make_unique<TFormConexPrint>(setting_, measurer); }, landscape,
+       {"TIPO", "ConFlex", "Alum"}},
+      {"teachers' statistics", [&] { return std::make_unique<TFormListasE>(statistics, setting_, measurer); },
+       landscape, {"Permanencia", "H.Disp.Exteriores"}},
+      {"cross table", [&] { return std::make_unique<TFormListasc>(cross, setting_, measurer); }, {}, {group}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<ListReport> form = c.make();
+    form->Prepare(c.paper);
+    const ReportDocument document = RunListReport(*form);
+    ASSERT_FALSE(document.Pages.empty());
+    const std::string pdf = folder_.File("list.pdf");
+    ASSERT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> pages = pdf_words::Words(pdf);
+    ASSERT_FALSE(pages.empty());
+    const ReportPage& page = document.Pages[0];
+    const double margin = MillimetresToPixels(document.Setup.MarginLeft);
+    pdf_words::ExpectTextsWholeAndApart(page, pages[0], margin + document.Setup.UsableWidth());
+    // Each heading (the first text at its column's left below the page's
+    // title, school and date) on its column.
+    const std::vector<pdf_words::ReadText> read = pdf_words::ReadTexts(page, pages[0]);
+    const double top = MillimetresToPixels(document.Setup.MarginTop);
+    for (const ColumnSpan& span : form->Spans()) {
+      const auto heading = std::find_if(read.begin(), read.end(), [&](const pdf_words::ReadText& text) {
+        return std::abs(text.Item->Box.Left - margin - span.Left) < 0.5 && text.Item->Box.Top - top > 40;
+      });
+      ASSERT_NE(heading, read.end()) << span.Name;
+      EXPECT_FALSE(heading->Words.empty()) << span.Name;
+      for (const Word& w : heading->Words) {
+        EXPECT_GE(w.xMin, (margin + span.Left) * 0.75 - 0.3) << span.Name;
+        EXPECT_LE(w.xMax, (margin + span.Right) * 0.75 + 0.3) << span.Name;
+      }
+    }
+    for (const std::string& text : c.texts) {
+      const auto found = std::find_if(read.begin(), read.end(), [&](const pdf_words::ReadText& r) {
+        return r.Item->Text == text && r.Text() == platform::ToQString(text);
+      });
+      EXPECT_NE(found, read.end()) << text;
+    }
+  }
+  fixed.Close();
+  info.Close();
 }
 
 }  // namespace

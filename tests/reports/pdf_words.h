@@ -8,9 +8,14 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/qt/qt_text.h"
+#include "reports/rules/report_document.h"
 
 namespace pdf_words {
 
@@ -71,6 +76,75 @@ inline void ExpectInCell(const std::vector<Word>& words, const Word& word, const
   EXPECT_LE(word.xMax, nextDay.xMin);
   EXPECT_GE(word.yMin, top->yMin - 1);
   EXPECT_LE(word.yMax, bottom->yMin);
+}
+
+// The texts of a report's page read back from its PDF: each word goes to
+// the text item of its line whose box begins last at or left of it. The
+// words of an item in reading order, joined by blanks, and where their ink
+// begins and ends (points).
+struct ReadText {
+  const report::ReportItem* Item = nullptr;
+  std::vector<Word> Words;
+  QString Text() const {
+    QStringList texts;
+    for (const Word& w : Words) texts << w.text;
+    return texts.join(' ');
+  }
+};
+
+inline std::vector<ReadText> ReadTexts(const report::ReportPage& page, const std::vector<Word>& words) {
+  constexpr double kPoints = 0.75;  // per report pixel
+  std::vector<ReadText> texts;
+  for (const report::ReportItem& item : page.Items) {
+    if (item.Kind == report::ItemKind::Text && !item.Text.empty()) texts.push_back({&item, {}});
+  }
+  for (const Word& w : words) {
+    const double middle = (w.yMin + w.yMax) / 2;
+    ReadText* owner = nullptr;
+    for (ReadText& text : texts) {
+      const report::Rect& box = text.Item->Box;
+      if (middle < box.Top * kPoints || middle > box.Bottom() * kPoints) continue;
+      if (box.Left * kPoints > w.xMin + 0.5) continue;
+      if (!owner || box.Left > owner->Item->Box.Left) owner = &text;
+    }
+    if (owner) owner->Words.push_back(w);
+  }
+  for (ReadText& text : texts) {
+    std::sort(text.Words.begin(), text.Words.end(), [](const Word& a, const Word& b) {
+      return a.yMin + 1 < b.yMin || (std::abs(a.yMin - b.yMin) <= 1 && a.xMin < b.xMin);
+    });
+  }
+  return texts;
+}
+
+// Expects every text of the page whole inside its box (neither cut nor run
+// into the next) and clear of the texts beside it on its line. A text the
+// paper's edge cuts (its box reaching `rightEdge` report pixels) is left
+// out.
+inline void ExpectTextsWholeAndApart(const report::ReportPage& page, const std::vector<Word>& words,
+                                     double rightEdge) {
+  constexpr double kPoints = 0.75;
+  const std::vector<ReadText> texts = ReadTexts(page, words);
+  for (const ReadText& text : texts) {
+    const report::Rect& box = text.Item->Box;
+    if (box.Right() >= rightEdge - 0.5) continue;
+    const QString expected = platform::ToQString(text.Item->Text).simplified();
+    EXPECT_EQ(text.Text(), expected) << "the text at " << box.Left << "," << box.Top;
+    for (const Word& w : text.Words) {
+      EXPECT_LE(w.xMax, box.Right() * kPoints + 0.3) << expected.toStdString() << " passes its box";
+    }
+  }
+  for (std::size_t a = 0; a < texts.size(); ++a) {
+    for (std::size_t b = a + 1; b < texts.size(); ++b) {
+      for (const Word& u : texts[a].Words) {
+        for (const Word& v : texts[b].Words) {
+          const bool sameLine = std::min(u.yMax, v.yMax) - std::max(u.yMin, v.yMin) > 1;
+          const bool apart = u.xMax <= v.xMin + 0.1 || v.xMax <= u.xMin + 0.1;
+          EXPECT_TRUE(!sameLine || apart) << u.text.toStdString() << " runs into " << v.text.toStdString();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace pdf_words

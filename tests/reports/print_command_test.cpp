@@ -35,6 +35,7 @@
 #include "platform/qt/qt_text.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
+#include "reports/report_renderer.h"
 #include "reports/cell_layout_dialog.h"
 #include "reports/paper_dialog.h"
 #include "reports/print_selection_dialog.h"
@@ -424,15 +425,21 @@ class PrintContextsTest : public DataWindowFixture<> {
     std::string Notice;              // said in the preview
     bool NoticeShown = false;        // in a line of its own, below the tool bar
     std::string Message;
+    ReportDocument Document;
   };
-  Shown Press(QAction* command, bool paperOk = true) {
+  // `answer` answers the entity tabs' question.
+  Shown Press(QAction* command, bool paperOk = true, PaperDialogItems items = {},
+              std::optional<platform::MessageAnswer> answer = {}) {
     Shown shown;
     ui_.Clear();
-    WhenShown<TFormConfImp> paper([paperOk](TFormConfImp& dialog) {
+    if (answer) ui_.QueueAnswer(*answer);
+    WhenShown<TFormConfImp> paper([paperOk, items](TFormConfImp& dialog) {
+      dialog.SetItems(items);
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, paperOk ? "BOK" : "BitBtn1"), Qt::LeftButton);
     });
     WhenShown<QPrintPreviewDialog> preview([&shown](QPrintPreviewDialog& dialog) {
       if (auto* report = dynamic_cast<ReportPreview*>(&dialog)) {
+        shown.Document = report->Document();
         shown.Title = report->Document().Title;
         shown.Pages = static_cast<int>(report->Document().Pages.size());
         if (shown.Pages > 0) shown.Texts = PageTexts(report->Document().Pages[0]);
@@ -548,8 +555,7 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     EXPECT_EQ(main_->Command("MImprimir0")->isEnabled(), c.enabled);
     EXPECT_EQ(FindNamed<QToolButton>(main_.get(), "SpeedButton9")->isEnabled(), c.enabled);
     if (!c.enabled) continue;
-    if (c.question) ui_.QueueAnswer(*c.question);
-    const Shown shown = Press(print);
+    const Shown shown = Press(print, true, {}, c.question);
     if (c.preview) {
       EXPECT_EQ(shown.Previews, 1);
       EXPECT_EQ(shown.Title, c.preview);
@@ -562,6 +568,70 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     if (c.question == platform::MessageAnswer::Yes && c.preview) {
       EXPECT_EQ(shown.Pages, DataMod->TablaProf.RowCount()) << "a page per teacher";
     }
+  }
+}
+
+// Every list of a real school on A3 landscape, read back from its PDF: on
+// the first page each heading and each text stands whole inside its column,
+// clear of its neighbours.
+TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
+  OpenSchool("primaria.DAT");
+  QApplication::setActiveWindow(main_.get());
+  QAction* print = main_->Command("MImprimir");
+  const auto tab = [this](DataPage page) { return [this, page] { ClickTab(page); }; };
+  TMarcoSoluc* solution = nullptr;
+  const auto solutionPage = [&](const char* page, const char* other = nullptr) {
+    return [=, this, &solution] {
+      if (!solution) solution = OpenSolution();
+      ASSERT_NE(solution, nullptr);
+      ClickPageTab(solution->PageControl(), FindNamed<QWidget>(solution, page));
+      if (other) ClickPageTab(solution->PageControlOtros(), FindNamed<QWidget>(solution, other));
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::optional<platform::MessageAnswer> question;  // the entity tabs' question, answered
+  };
+  const Case cases[] = {
+      {"subject names", tab(DataPage::TabNomAsg), {}},
+      {"teachers", tab(DataPage::TabProfes), platform::MessageAnswer::No},
+      {"teachers with their lines", tab(DataPage::TabProfes), platform::MessageAnswer::Yes},
+      {"groups", tab(DataPage::TabGrupos), platform::MessageAnswer::No},
+      {"groups with their lines", tab(DataPage::TabGrupos), platform::MessageAnswer::Yes},
+      {"subject lines", tab(DataPage::TabAsig), {}},
+      {"connections", tab(DataPage::TabConex), {}},
+      {"the cross table",
+       [this] {
+         Model().Parameters.UseTeacherGroupRoomView = 1;
+         data_->PonerTextos();
+         ClickTab(DataPage::TabPGA);
+       },
+       {}},
+      {"the preference summary",
+       [this] {
+         ClickTab(DataPage::TabResPref);
+         QTest::mouseClick(FindNamed<QPushButton>(data_, "BPrefProf"), Qt::LeftButton);
+       },
+       {}},
+      {"unplaced sessions", solutionPage("TabSinColocar"), {}},
+      {"teachers' statistics", solutionPage("TabOtros", "TabInfHorProf"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::setActiveWindow(main_.get());
+    c.arrange();
+    QApplication::processEvents();
+    const Shown shown = Press(print, true, {1, 1}, c.question);
+    ASSERT_EQ(shown.Previews, 1) << shown.Message;
+    ASSERT_FALSE(shown.Document.Pages.empty());
+    const std::string pdf = folder_.File("list.pdf");
+    ASSERT_TRUE(WritePdf(shown.Document, pdf));
+    const std::vector<std::vector<Word>> pages = Words(pdf);
+    ASSERT_FALSE(pages.empty());
+    const PageSetup& setup = shown.Document.Setup;
+    pdf_words::ExpectTextsWholeAndApart(shown.Document.Pages[0], pages[0],
+                                        MillimetresToPixels(setup.MarginLeft) + setup.UsableWidth());
   }
 }
 

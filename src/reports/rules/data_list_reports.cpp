@@ -25,6 +25,7 @@ const MessageKey SAsigGrupProf("SAsigGrupProf", "Cuadro de asignaturas por grupo
 const MessageKey SProfGrupAsig("SProfGrupAsig", "Cuadro de profesores por grupo y asignatura");
 const MessageKey SGrupAsigProf("SGrupAsigProf", "Cuadro de grupos por asignatura y profesor");
 const MessageKey SProfAsigGrup("SProfAsigGrup", "Cuadro de profesores por asignatura y grupo");
+const MessageKey SDepartamento("SDepartamento", "Departamento");
 
 // A field listed, with the part of its title that is looked up.
 struct FieldTitle {
@@ -52,6 +53,7 @@ const FieldTitle kFieldTitles[] = {
     {"NIVEL", [] { return MessageText(words::SNivel); }},
     {"EDIFICIO", [] { return MessageText(words::SEdif); }},
     {"CURSO", [] { return MessageText(words::SCurso); }},
+    {"DEPART", [] { return MessageText(SDepartamento); }},
 };
 
 // The display names and widths the list gives the entities' own fields.
@@ -72,6 +74,8 @@ const EntityDisplay kEntityDisplays[] = {
     {TableListSource::Groups, {"GRUPO", "Grupo", 4}},
     {TableListSource::Groups, {"MAXALUM", "MaxAlum", 10}},
     {TableListSource::Groups, {"PREF", "Preferencias", 80}},
+    {TableListSource::Groups, {"DESCRIP", "Descripci\xF3n", 0}},
+    {TableListSource::Groups, {"TUTOR", "Tutor", 0}},
     {TableListSource::Rooms, {"ABREV", "Abrev.", 4}},
     {TableListSource::Rooms, {"NOMBRE", "Nombre", 40}},
     {TableListSource::Rooms, {"MAXALUM", "MaxAlum", 10}},
@@ -87,6 +91,17 @@ bool Is(std::string_view field, std::string_view name) { return platform::Equals
 
 bool InSet(std::string_view field, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return Is(field, name); });
+}
+
+// The shorter captions the reports give a listed field elsewhere, tried
+// where its own title does not fit its column.
+std::vector<std::string> ShorterCaptions(std::string_view field) {
+  const std::string con = MessageText(words::SCon);
+  if (Is(field, "NHORAS")) return {"N\xBAH"};
+  if (Is(field, "NCON")) return {con};
+  if (Is(field, "NCONFLEX")) return {con + MessageText(words::SFlex)};
+  if (Is(field, "NIVELCON")) return {MessageText(words::SNiv) + con};
+  return {};
 }
 
 std::string ListTitleOf(TableListSource source) {
@@ -174,8 +189,11 @@ void TFormListas::Build() {
     if (entity && Is(field.name, "NIVEL")) characters = 7;
     characters = std::max(characters, 3);
     const double width = characters * w;
-    Column column{field.name, ListColumnTitle(field.name, name), f, x, width};
-    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, column.Title, setting_.MainFont);
+    Column column{field.name, ListColumnTitle(field.name, name), {}, f, x, width};
+    std::vector<std::string> captions = ShorterCaptions(field.name);
+    captions.insert(captions.begin(), column.Title);
+    column.Caption = FittingCaption(measurer_, captions, setting_.MainFont, width);
+    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, column.Caption, setting_.MainFont, column.Title);
     columns_.push_back(std::move(column));
     x += width;
   }
@@ -187,8 +205,8 @@ bool TFormListas::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
   const dbase::RecordView record = job_.Table->RowData(row_);
   for (const Column& column : columns_) {
-    AddText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
-            setting_.MainFont);
+    AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
+                  setting_.MainFont);
   }
   return true;
 }
@@ -244,8 +262,8 @@ bool TFormListasb::DetailBeforePrint(Band& band) {
     // A column the screen hides keeps its narrow place and shows nothing,
     // as on the screen.
     if (grid_.ColumnWidths[c] <= 0) continue;
-    AddText(band.Items, {lefts_[c], 2, widths_[c], LetterHeight()}, Cell(static_cast<int>(c), row_),
-            setting_.MainFont);
+    AddFittedText(band.Items, {lefts_[c], 2, widths_[c], LetterHeight()}, Cell(static_cast<int>(c), row_),
+                  setting_.MainFont);
   }
   return true;
 }
@@ -299,12 +317,12 @@ bool TFormListasc::DetailNeedData() {
 bool TFormListasc::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
   const double width = 4 * LetterWidth();
-  AddText(band.Items, {0, 2, width, LetterHeight()},
-          AxisAbbrev(table_.RowKind, table_.RowEntities[static_cast<std::size_t>(row_)]), setting_.MainFont);
+  AddFittedText(band.Items, {0, 2, width, LetterHeight()},
+                AxisAbbrev(table_.RowKind, table_.RowEntities[static_cast<std::size_t>(row_)]), setting_.MainFont);
   double x = 5 * LetterWidth();
   for (std::size_t j = 0; j < table_.ColumnEntities.size(); ++j) {
-    AddText(band.Items, {x, 2, width, LetterHeight()}, CellText(row_ + 1, static_cast<int>(j) + 1),
-            setting_.MainFont);
+    AddFittedText(band.Items, {x, 2, width, LetterHeight()}, CellText(row_ + 1, static_cast<int>(j) + 1),
+                  setting_.MainFont);
     x += width;
   }
   return true;

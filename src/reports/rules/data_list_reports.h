@@ -51,6 +51,7 @@ class TFormListas : public ListReport {
   struct Column {
     std::string Field;
     std::string Title;
+    std::string Caption;  // what heads it: the title, or a shorter one where the title does not fit
     int FieldIndex = -1;
     double Left = 0;
     double Width = 0;

@@ -71,6 +71,41 @@ std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListRep
   return FormatMessage(SColumnasCortadas, names) + " " + MessageText(*hint);
 }
 
+ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font) {
+  constexpr double kSpare = 2;
+  const auto fits = [&](const FontSpec& f) { return measurer.TextWidth(f, text) + kSpare <= box.Width; };
+  FontSpec fitted = font;
+  while (!fits(fitted) && fitted.Points > SmallestFittedPoints) --fitted.Points;
+  double scale = 1;
+  if (!fits(fitted)) {
+    const double width = measurer.TextWidth(fitted, text) + kSpare;
+    if (width > 0 && box.Width > 0) scale = box.Width / width;
+  }
+  const double drop = measurer.TextHeight(font) - measurer.TextHeight(fitted) * scale;
+  if (drop > 0) {
+    box.Top += drop;
+    box.Height = std::max(box.Height - drop, 0.0);
+  }
+  ReportItem item = TextItem(box, std::move(text), fitted);
+  item.Scale = scale;
+  return item;
+}
+
+std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
+                           double width) {
+  const std::string* narrowest = nullptr;
+  double narrowestWidth = 0;
+  for (const std::string& caption : captions) {
+    const double needed = measurer.TextWidth(font, caption);
+    if (needed + 2 <= width) return caption;
+    if (!narrowest || needed < narrowestWidth) {
+      narrowest = &caption;
+      narrowestWidth = needed;
+    }
+  }
+  return narrowest ? *narrowest : std::string();
+}
+
 const ColumnDisplay* FindDisplay(const std::vector<ColumnDisplay>& displays, std::string_view field) {
   for (const ColumnDisplay& display : displays) {
     if (platform::EqualsNoCaseCp1252(display.Field, field)) return &display;
@@ -150,12 +185,22 @@ bool ListReport::PageHeader(int, Band& band) {
   return true;
 }
 
-bool ListReport::AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const {
+bool ListReport::AddItem(std::vector<ReportItem>& items, ReportItem item) const {
+  Rect& box = item.Box;
   if (box.Left >= usableWidth_) return false;
   box.Width = std::min(box.Width, usableWidth_ - box.Left);
   if (box.Width <= 0) return false;
-  items.push_back(TextItem(box, std::move(text), font));
+  items.push_back(std::move(item));
   return true;
+}
+
+bool ListReport::AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const {
+  return AddItem(items, TextItem(box, std::move(text), font));
+}
+
+bool ListReport::AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text,
+                               const FontSpec& font) const {
+  return AddItem(items, FittedTextItem(measurer_, box, std::move(text), font));
 }
 
 void ListReport::AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap) {
@@ -164,7 +209,7 @@ void ListReport::AddHeaderText(Rect box, std::string text, const FontSpec& font,
 
 void ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name) {
   NoteColumn(name.empty() ? text : std::move(name), box.Left, box.Width);
-  AddHeaderText(box, std::move(text), font);
+  AddFittedText(columnTitles_, box, std::move(text), font);
 }
 
 void ListReport::NoteColumn(std::string name, double left, double width) {

@@ -66,6 +66,19 @@ std::vector<std::string> CutColumnNames(const std::vector<ColumnSpan>& spans, in
 // them all, or that none would. Empty when nothing is cut.
 std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListReportPaper& paper);
 
+// A text made to fit the width of its box, never cut: in its font when it
+// fits with two pixels to spare (to keep it clear of the next), else in the
+// font a point smaller at a time down to SmallestFittedPoints, and below
+// that drawn smaller still. A smaller text keeps its foot where the font's
+// own would stand.
+inline constexpr int SmallestFittedPoints = 4;
+ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font);
+// The first of a column's captions (its own, then the shorter ones the
+// reports give the same column) that fits the width in the font; the
+// narrowest when none does.
+std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
+                           double width);
+
 // A title or word of a report through its key; `spanish` when the
 // language file has none.
 std::string ReportWord(const char* key, const char* spanish);
@@ -117,11 +130,13 @@ class ListReport : public BandSource {
   // A text at its place in a band: cut at the page's right edge, left out
   // when it starts beyond it (false).
   bool AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
+  // The same, the text first fitted to its box (FittedTextItem).
+  bool AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
   // A text of the page header's foot (a wrapped one breaks at its line
   // feeds).
   void AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap = false);
-  // A column title in the page header; it counts as a column of the page,
-  // named by its text unless `name` says otherwise.
+  // A column title in the page header, fitted to its box; it counts as a
+  // column of the page, named by its text unless `name` says otherwise.
   void AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {});
   // A column of the page that is not a header title (the headings of a
   // detail band): for the message of the columns cut.
@@ -138,6 +153,8 @@ class ListReport : public BandSource {
   FontSpec small_{"Arial", 8, 0, Black};  // the date and the product label
 
  private:
+  bool AddItem(std::vector<ReportItem>& items, ReportItem item) const;
+
   ListReportPaper paper_;
   PageSetup page_;
   double headerHeight_ = 99;

@@ -45,27 +45,28 @@ const SessionColumn kSessionColumns[] = {
 };
 
 // The headings over them, built from their words as the design joins
-// them: the reassignments with a "~" printed as it is.
-std::vector<std::string> SessionHeadings() {
+// them: the reassignments with a "~" printed as it is. The connection's
+// falls back on the shorter words the other lists title it with.
+std::vector<std::vector<std::string>> SessionHeadings() {
   const std::string prof = ReportWord("SProf", "Prof.");
   const std::string grup = ReportWord("SGrup", "Grup.");
   const std::string aula = MessageText(words::SAula);
   const std::string reasig = "~" + MessageText(words::SReasig);
   return {
-      MessageText(words::SNum),
-      ReportWord("SAsig", "Asig."),
-      prof,
-      prof + reasig,
-      grup,
-      grup + reasig,
-      aula,
-      aula + reasig,
-      MessageText(words::SSesiones),
-      MessageText(words::STipo),
-      MessageText(words::SConexion),
-      MessageText(words::SCon) + MessageText(words::SFlex),
-      MessageText(words::SNivel),
-      ReportWord("SDia", "Dia") + " (" + MessageText(words::SHora) + ")",
+      {MessageText(words::SNum)},
+      {ReportWord("SAsig", "Asig.")},
+      {prof},
+      {prof + reasig},
+      {grup},
+      {grup + reasig},
+      {aula},
+      {aula + reasig},
+      {MessageText(words::SSesiones)},
+      {MessageText(words::STipo)},
+      {MessageText(words::SConexion), MessageText(words::SConex), MessageText(words::SCon)},
+      {MessageText(words::SCon) + MessageText(words::SFlex)},
+      {MessageText(words::SNivel)},
+      {ReportWord("SDia", "Dia") + " (" + MessageText(words::SHora) + ")"},
   };
 }
 
@@ -93,7 +94,7 @@ void TFormListasd::Build() {
   SetHeader(114, {0, 1, 51, 55});
   row_ = -1;
   fields_.clear();
-  const std::vector<std::string> headings = SessionHeadings();
+  const std::vector<std::vector<std::string>> headings = SessionHeadings();
   const std::size_t count = std::size(kSessionColumns);
   for (std::size_t c = 0; c < count; ++c) {
     const SessionColumn& column = kSessionColumns[c];
@@ -101,8 +102,10 @@ void TFormListasd::Build() {
     // A heading reaches to the next column, whose own it would overlap,
     // and stops short of it.
     const double right = c + 1 < count ? kSessionColumns[c + 1].Left - 3 : column.Left + column.Width;
-    AddColumnTitle({column.Left, TitleRowTop(), right - column.Left, LetterHeight()}, headings[c],
-                   setting_.MainFont);
+    const double width = right - column.Left;
+    AddColumnTitle({column.Left, TitleRowTop(), width, LetterHeight()},
+                   FittingCaption(measurer_, headings[c], setting_.MainFont, width), setting_.MainFont,
+                   headings[c].front());
   }
 }
 
@@ -115,7 +118,7 @@ bool TFormListasd::DetailBeforePrint(Band& band) {
   for (std::size_t c = 0; c < fields_.size(); ++c) {
     if (fields_[c] < 0) continue;
     const SessionColumn& column = kSessionColumns[c];
-    AddText(band.Items, {column.Left, 2, column.Width, 16}, record.Text(fields_[c]), font);
+    AddFittedText(band.Items, {column.Left, 2, column.Width, 16}, record.Text(fields_[c]), font);
   }
   return true;
 }
@@ -207,8 +210,8 @@ bool TFormListasE::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
   const dbase::RecordView record = job_.Table->RowData(row_);
   for (const Column& column : columns_) {
-    AddText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
-            column.Hour ? hourFont : font_);
+    AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
+                  column.Hour ? hourFont : font_);
   }
   if (Availability()) AddLine(band.Items, band.Height - 1);
   return true;

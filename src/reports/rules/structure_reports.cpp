@@ -33,14 +33,27 @@ double WidthAt(const double (&lefts)[N], std::size_t c, double lastWidth) {
   return c + 1 < N ? lefts[c + 1] - lefts[c] - 1 : lastWidth;
 }
 
-// Notes the headings as the page's columns, each reaching to the next.
-std::vector<DetailColumn> Headings(std::vector<DetailColumn> headings, double lastWidth,
-                                   const std::function<void(const DetailColumn&, double)>& note) {
+// A heading's captions (its own, then the shorter ones the reports give
+// the same column) and where it stands.
+struct HeadingCaptions {
+  std::vector<std::string> Captions;
+  double Left;
+};
+
+// The headings, each reaching to the next, with the first of its captions
+// that fits there; each noted as a column of the page.
+std::vector<DetailColumn> Headings(const std::vector<HeadingCaptions>& headings, double lastWidth,
+                                   TextMeasurer& measurer,
+                                   const std::function<void(const DetailColumn&)>& note) {
+  std::vector<DetailColumn> columns;
   for (std::size_t c = 0; c < headings.size(); ++c) {
-    const double width = c + 1 < headings.size() ? headings[c + 1].Left - headings[c].Left - 1 : lastWidth;
-    note(headings[c], width);
+    const double left = headings[c].Left;
+    const double width = c + 1 < headings.size() ? headings[c + 1].Left - left - 1 : lastWidth;
+    columns.push_back({headings[c].Captions.front(),
+                       FittingCaption(measurer, headings[c].Captions, kDetailFont, width), left, width});
+    note(columns.back());
   }
-  return headings;
+  return columns;
 }
 
 }  // namespace
@@ -76,17 +89,26 @@ void TFormConexPrint::Build() {
   line_ = -1;
   shownLines_ = nullptr;
   const std::string con = MessageText(words::SCon);
-  const std::string texts[] = {
-      MessageText(words::SNum), ReportWord("SAsig", "Asig"),     ReportWord("SGrup", "Grup"),
-      ReportWord("SProf", "Prof"), MessageText(words::SAula),    "NALUM",
-      "N\xBAH",                  MessageText(words::SSesiones), "TIPO",
-      con,                       con + MessageText(words::SFlex), MessageText(words::SNiv) + con,
-      MessageText(words::SSesiones),
+  // The number of pupils falls back on the data list's word for it.
+  const std::vector<std::string> texts[] = {
+      {MessageText(words::SNum)},
+      {ReportWord("SAsig", "Asig")},
+      {ReportWord("SGrup", "Grup")},
+      {ReportWord("SProf", "Prof")},
+      {MessageText(words::SAula)},
+      {"NALUM", MessageText(words::SAlum)},
+      {"N\xBAH"},
+      {MessageText(words::SSesiones)},
+      {"TIPO"},
+      {con},
+      {con + MessageText(words::SFlex)},
+      {MessageText(words::SNiv) + con},
+      {MessageText(words::SSesiones)},
   };
-  std::vector<DetailColumn> headings;
+  std::vector<HeadingCaptions> headings;
   for (std::size_t c = 0; c < std::size(kConnectionLefts); ++c) headings.push_back({texts[c], kConnectionLefts[c]});
-  headings_ = Headings(std::move(headings), 80,
-                       [this](const DetailColumn& column, double width) { NoteColumn(column.Heading, column.Left, width); });
+  headings_ = Headings(headings, 80, measurer_,
+                       [this](const DetailColumn& column) { NoteColumn(column.Name, column.Left, column.Width); });
 }
 
 bool TFormConexPrint::DetailNeedData() { return NextTableRow(&connections_, connection_); }
@@ -106,12 +128,11 @@ bool TFormConexPrint::DetailBeforePrint(Band& band) {
 
   band.Height = 55;
   const double masterHeight = measurer_.TextHeight(kMasterFont);
-  AddText(band.Items, {6, 11, 140, masterHeight}, KindText(flexible), kMasterFont);
-  AddText(band.Items, {148, 11, 60, masterHeight}, abbrev, kMasterFont);
+  AddFittedText(band.Items, {6, 11, 140, masterHeight}, KindText(flexible), kMasterFont);
+  AddFittedText(band.Items, {148, 11, 60, masterHeight}, abbrev, kMasterFont);
   const double height = measurer_.TextHeight(kDetailFont);
-  for (std::size_t c = 0; c < headings_.size(); ++c) {
-    AddText(band.Items, {headings_[c].Left, 55 - height - 4, WidthAt(kConnectionLefts, c, 80), height},
-            headings_[c].Heading, kDetailFont);
+  for (const DetailColumn& column : headings_) {
+    AddFittedText(band.Items, {column.Left, 55 - height - 4, column.Width, height}, column.Heading, kDetailFont);
   }
   return true;
 }
@@ -123,8 +144,8 @@ bool TFormConexPrint::SubDetailBeforePrint(Band& band) {
   const dbase::RecordView record = shownLines_->RowData(line_);
   const double height = measurer_.TextHeight(kDetailFont);
   for (std::size_t c = 0; c < std::size(kConnectionFields); ++c) {
-    AddText(band.Items, {kConnectionLefts[c], 4, WidthAt(kConnectionLefts, c, 80), height},
-            record.Text(kConnectionFields[c]), kDetailFont);
+    AddFittedText(band.Items, {kConnectionLefts[c], 4, WidthAt(kConnectionLefts, c, 80), height},
+                  record.Text(kConnectionFields[c]), kDetailFont);
   }
   return true;
 }
@@ -182,24 +203,28 @@ void TFormEstructPr::Build() {
   SetHeader(59, {0, 2, 54, 55});
   entity_ = -1;
   line_ = -1;
-  // Over NCONFLEX its own name; the level word goes over NIVELCON.
+  // Over NCONFLEX its own name; the level word goes over NIVELCON. Where
+  // the design's heading does not fit its column, the word another list
+  // gives the same column.
+  const std::string con = MessageText(words::SCon);
   headings_ = Headings(
       {
-          {MessageText(words::SNum), 3},
-          {ReportWord("SAsig", "Asig."), 35},
-          {MessageText(words::SGrupo), 229},
-          {ReportWord("SProf", "Prof."), 326},
-          {MessageText(words::SAula), 428},
-          {"N\xBAH", 614},
-          {MessageText(words::SSesiones), 639},
-          {"NALUM", 762},
-          {"TIPO", 787},
-          {"NCon", 801},
-          {"NConFlex", 834},
-          {MessageText(words::SNivel), 879},
-          {MessageText(words::SSesiones) + MessageText(words::SCon), 925},
+          {{MessageText(words::SNum)}, 3},
+          {{ReportWord("SAsig", "Asig.")}, 35},
+          {{MessageText(words::SGrupo)}, 229},
+          {{ReportWord("SProf", "Prof.")}, 326},
+          {{MessageText(words::SAula)}, 428},
+          {{"N\xBAH"}, 614},
+          {{MessageText(words::SSesiones)}, 639},
+          {{"NALUM", MessageText(words::SAlum)}, 762},
+          {{"TIPO"}, 787},
+          {{"NCon", con}, 801},
+          {{"NConFlex", con + MessageText(words::SFlex)}, 834},
+          {{MessageText(words::SNivel)}, 879},
+          {{MessageText(words::SSesiones) + con}, 925},
       },
-      100, [this](const DetailColumn& column, double width) { NoteColumn(column.Heading, column.Left, width); });
+      100, measurer_,
+      [this](const DetailColumn& column) { NoteColumn(column.Name, column.Left, column.Width); });
 }
 
 bool TFormEstructPr::DetailNeedData() { return NextTableRow(&entities_, entity_); }
@@ -216,13 +241,11 @@ bool TFormEstructPr::DetailBeforePrint(Band& band) {
                                                               record.Text("CURSO") + "  " + record.Text("GRUPO")
                                                         : record.Text("NOMBRE");
   const double masterHeight = measurer_.TextHeight(kMasterFont);
-  AddText(band.Items, {8, 8, 118, masterHeight}, abbrev, kMasterFont);
-  AddText(band.Items, {128, 6, usableWidth_ - 128.0, masterHeight}, name, kMasterFont);
+  AddFittedText(band.Items, {8, 8, 118, masterHeight}, abbrev, kMasterFont);
+  AddFittedText(band.Items, {128, 6, usableWidth_ - 128.0, masterHeight}, name, kMasterFont);
   const double height = measurer_.TextHeight(kDetailFont);
-  for (std::size_t c = 0; c < headings_.size(); ++c) {
-    const double right = c + 1 < headings_.size() ? headings_[c + 1].Left - 1 : headings_[c].Left + 100;
-    AddText(band.Items, {headings_[c].Left, 27, right - headings_[c].Left, height}, headings_[c].Heading,
-            kDetailFont);
+  for (const DetailColumn& column : headings_) {
+    AddFittedText(band.Items, {column.Left, 27, column.Width, height}, column.Heading, kDetailFont);
   }
   return true;
 }
@@ -256,7 +279,7 @@ bool TFormEstructPr::SubDetailBeforePrint(Band& band) {
     double width = WidthAt(kLineLefts, c, 100);
     if (c == 0) width = kNameWidth;
     if (c == 3) width = kRoomsWidth;
-    AddText(band.Items, {kLineLefts[c], 4, width, height}, texts[c], kDetailFont);
+    AddFittedText(band.Items, {kLineLefts[c], 4, width, height}, texts[c], kDetailFont);
   }
   return true;
 }

@@ -20,8 +20,10 @@ namespace report {
 
 // A column of a block's lines: its heading and where it stands.
 struct DetailColumn {
-  std::string Heading;
+  std::string Name;     // the design's heading, which names the column
+  std::string Heading;  // what heads it: the name, or a shorter word where the name does not fit
   double Left = 0;
+  double Width = 0;  // up to the next column's
 };
 
 class TFormConexPrint : public ListReport {
