@@ -308,12 +308,12 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   // The file the server lists under that name, whatever case was typed.
   const std::string file = found->Name;
   std::string archive;
-  bool fetched = false;
+  bool retrieved = false;
   {
     const NetworkStep step(progress, FormatMessage(SNubeTrayendo, Shown(file)));
-    fetched = session.Retrieve(settings_.Centre, file + std::string(kZip), kArchiveLimit, archive);
+    retrieved = session.Retrieve(settings_.Centre, file + std::string(kZip), kArchiveLimit, archive);
   }
-  if (!fetched) {
+  if (!retrieved) {
     ShowTransferFailure(SNubeNoTrae, session.Error());
     return false;
   }
