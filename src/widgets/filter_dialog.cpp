@@ -14,11 +14,18 @@
 
 FilterDialog::FilterDialog(QWidget* owner) : Form(owner, "FormFiltro", "Filtrar") {
   auto* layout = new QGridLayout(this);
-  // The labels are the texts the search dialogs share, not the form's own.
-  auto* fieldsLabel = new QLabel(platform::ToQString(MessageText(SwwBuscarCar)), this);
+  // The labels are the texts the search dialogs share, not the form's own:
+  // their keys are messages, left out of the form's translation.
+  const auto sharedLabel = [this](const char* name, const MessageKey& key) {
+    auto* label = new QLabel(platform::ToQString(MessageText(key)), this);
+    label->setObjectName(QString::fromLatin1(name));
+    ExcludeFromTranslation(label);
+    return label;
+  };
+  auto* fieldsLabel = sharedLabel("LCampos", SwwBuscarCar);
   fieldList_ = Named<QListWidget>(this, "LBCampos");
   fieldsLabel->setBuddy(fieldList_);
-  auto* valueLabel = new QLabel(platform::ToQString(MessageText(SwwValorCampo)), this);
+  auto* valueLabel = sharedLabel("LValor", SwwValorCampo);
   value_ = Named<QLineEdit>(this, "EValor");
   valueLabel->setBuddy(value_);
   auto* hint = Named<QLabel>(this, "LAyuda",
