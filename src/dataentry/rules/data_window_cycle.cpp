@@ -445,9 +445,6 @@ void DataWindowCycle::GuardarTodo() {
 
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
-  // The data checked are the data shown: a row still being typed (the
-  // line just mended) counts.
-  CommitPendingEdits();
   const std::string before = DataTablesImage(Model());
   const int errors = CheckAllData();
   // The pane is laid out by the window's own main window, whatever
