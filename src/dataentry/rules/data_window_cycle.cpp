@@ -470,10 +470,6 @@ void DataWindowCycle::Renumerar() {
   dataentry::EndPendingEdit(*table);
   dataentry::ControlsOff off(*table);
   if (table->IsEmpty()) return;
-  // The subject lines a filter hides keep numbers of their own: the whole
-  // table is numbered in its order, so that no two lines share one.
-  const bool hidden = table == &data_.TablaAsig && table->Filtered();
-  if (hidden) table->SetFiltered(false);
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.
   std::vector<dbase::Table::Bookmark> rows;
@@ -488,7 +484,6 @@ void DataWindowCycle::Renumerar() {
   for (const dbase::Table::Bookmark row : rows) {
     if (table->GotoBookmark(row)) WriteNumber(*table, n, static_cast<int>(table->GetInteger(n2)));
   }
-  if (hidden) table->SetFiltered(true);
   table->First();
   OrderTableBy(*table, "N");
 }
