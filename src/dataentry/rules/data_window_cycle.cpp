@@ -420,6 +420,9 @@ void DataWindowCycle::GuardarTodo() {
   platform::BusyCursor busy;
   TDataMod& d = data_;
   CommitPendingEdits();
+  // The tables move by the window's own hand: walking the entity tables is
+  // no row shown, and no page's lines are filtered and numbered meanwhile.
+  const dataentry::FlagHeld storing(storingRow_);
   dbase::Table* const active = ActiveDataSet;
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
