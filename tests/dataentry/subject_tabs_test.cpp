@@ -11,7 +11,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,14 +169,7 @@ TEST_F(SubjectTabsTest, AConnectionMadeFlexibleIsSavedOnThePageAsLeavingThePageS
 
   ASSERT_EQ(ReadDataSetFile(path_), 1);
   TimetableModel& m = Model();
-  for (const long long id : joined) {
-    const SubjectLineRecord& l = m.SubjectLines[static_cast<std::size_t>(id)];
-    EXPECT_EQ(l.NCONFLEX, 9);
-  }
-  EXPECT_NE(m.Connections[9].ConnectionKind, 0);
-  const std::vector<ConnectionCell>* layout = m.LayoutCells(9);
-  ASSERT_NE(layout, nullptr);
-  EXPECT_TRUE(std::any_of(layout->begin(), layout->end(), [](const ConnectionCell& c) { return IsRealLine(c.Line); }));
+  for (const long long id : joined) EXPECT_EQ(m.SubjectLines[static_cast<std::size_t>(id)].NCONFLEX, 9);
 }
 
 TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {

@@ -390,7 +390,8 @@ TEST_F(DataSetFileTest, TheReadCleansTheGridsNormalisesTheLinesAndSetsTheFlagsTh
   EXPECT_EQ(emptied.GroupIndex, NoEntry);
   EXPECT_EQ(emptied.NCON, NoEntry);
   EXPECT_EQ(emptied.RoomIndex, NoEntry);
-  EXPECT_EQ(emptied.CUAD[0], 0);
+  // Every cell of a free line is free, as in a fresh model.
+  EXPECT_EQ(emptied.CUAD[0], '.');
   EXPECT_EQ(m.SubjectLines[1].RoomIndex, ToBeChosen);
   EXPECT_EQ(m.SubjectLines[0].RoomIndex, NoEntry);
   EXPECT_EQ(m.SubjectLines[2].RoomIndex, ToBeChosen);

@@ -420,6 +420,9 @@ void DataWindowCycle::GuardarTodo() {
   platform::BusyCursor busy;
   TDataMod& d = data_;
   CommitPendingEdits();
+  // The tables move by the window's own hand: walking the entity tables is
+  // no row shown, and no page's lines are filtered and numbered meanwhile.
+  const dataentry::FlagHeld storing(storingRow_);
   dbase::Table* const active = ActiveDataSet;
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
@@ -445,9 +448,6 @@ void DataWindowCycle::GuardarTodo() {
 
 int DataWindowCycle::ComprobarDatos() {
   platform::BusyCursor busy;
-  // The data checked are the data shown: a row still being typed (the
-  // line just mended) counts.
-  CommitPendingEdits();
   const std::string before = DataTablesImage(Model());
   const int errors = CheckAllData();
   // The pane is laid out by the window's own main window, whatever
@@ -473,10 +473,6 @@ void DataWindowCycle::Renumerar() {
   dataentry::EndPendingEdit(*table);
   dataentry::ControlsOff off(*table);
   if (table->IsEmpty()) return;
-  // The subject lines a filter hides keep numbers of their own: the whole
-  // table is numbered in its order, so that no two lines share one.
-  const bool hidden = table == &data_.TablaAsig && table->Filtered();
-  if (hidden) table->SetFiltered(false);
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.
   std::vector<dbase::Table::Bookmark> rows;
@@ -491,7 +487,6 @@ void DataWindowCycle::Renumerar() {
   for (const dbase::Table::Bookmark row : rows) {
     if (table->GotoBookmark(row)) WriteNumber(*table, n, static_cast<int>(table->GetInteger(n2)));
   }
-  if (hidden) table->SetFiltered(true);
   table->First();
   OrderTableBy(*table, "N");
 }

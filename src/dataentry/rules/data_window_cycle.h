@@ -135,10 +135,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void GuardarPagina(DataPage leaving);
   // Every table committed into the model, and the comment.
   void GuardarTodo();
-  // The rows being typed committed, then the whole data check; DataErrorFlag (non-zero: errors listed).
+  // The whole data check; DataErrorFlag (non-zero: errors listed).
   int ComprobarDatos();
   // N of ActiveDataSet numbered 1, 2, 3 ... in its present order; nothing
-  // without one or on an empty table; the subject lines whole, even filtered.
+  // without one or on an empty table.
   virtual void Renumerar();
 
   // --- The grids' orders (grid_orders.cpp).

@@ -284,12 +284,7 @@ std::vector<std::string> TeacherSubjectList(std::string_view teacher) {
 // --- The pages ------------------------------------------------------------------------
 
 bool DataWindowCycle::EntityPageShown(::EntityTable kind) const {
-  // The page itself: a commit of every table makes the entity table the
-  // window's for a while, and moving through it then is no row shown.
-  const DataPage page = kind == ::EntityTable::Teachers ? DataPage::TabProfes
-                        : kind == ::EntityTable::Groups ? DataPage::TabGrupos
-                                                        : DataPage::TabAulas;
-  return page_ == page && EntityRecords == &Model().Table(kind) && EntityTable == &EntityTableOf(data_, kind);
+  return EntityRecords == &Model().Table(kind) && EntityTable == &EntityTableOf(data_, kind);
 }
 
 bool DataWindowCycle::RowChangeAllowed() const {
