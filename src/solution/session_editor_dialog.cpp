@@ -28,6 +28,7 @@
 #include "storage/data_module.h"
 #include "widgets/colour_values.h"
 #include "widgets/data_grid.h"
+#include "widgets/model_change_hub.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
@@ -418,9 +419,12 @@ void TFormEditarSesion1::ApplyReassignment() {
   if (s && s->PlacedCell == NotPlaced) {
     if (const std::optional<ReassignmentTexts> boxes = boxes_->Reassignment()) {
       PlacementTransaction edit;
-      (void)ReassignSession(shown_, *boxes, {ModelText(labProf_), ModelText(labGrup_), ModelText(labAula_)},
-                            ReassignmentForm::Editor);
+      const ReassignmentOutcome outcome =
+          ReassignSession(shown_, *boxes, {ModelText(labProf_), ModelText(labGrup_), ModelText(labAula_)},
+                          ReassignmentForm::Editor);
       edit.Commit();
+      // The grids and the lists show the session's new teacher, group or room.
+      if (outcome == ReassignmentOutcome::Written) ChangeHub().NotifyTimetableChanged();
     }
   }
   std::string type = ModelText(labTipo_).substr(0, 4);

@@ -219,7 +219,9 @@ TEST_F(UnsavedWorkTest, ClosingAsksOnlyAfterAChange) {
          Trigger("MSalvarDatos");
        }, {}},
       {"fix a session", [&] {
-         const SessionRecord& placed = Model().Sessions[0];
+         int s = 0;
+         while (s < Model().LastSessionIndex && Model().Sessions[s].PlacedCell == NotPlaced) ++s;
+         const SessionRecord& placed = Model().Sessions[s];
          ASSERT_NE(placed.PlacedCell, NotPlaced);
          const int perDay = 2 * Model().Parameters.HoursPerDay;
          FijarSesion(EntityTable::Groups, placed.Group, placed.PlacedCell / perDay, placed.PlacedCell % perDay);
@@ -249,6 +251,7 @@ TEST_F(UnsavedWorkTest, AnUnplacedSessionKeepsItsTeacherAcrossSaveAndOpen) {
   }
   ASSERT_GE(unplaced, 0);
   RemoveRing(unplaced);
+  const int32_t line = Model().Sessions[unplaced].Line;
   ASSERT_EQ(WriteDataSetFile(school), 1);
   ResetCurrentModel();
   const std::string copy = folder_.File("copia.DAT");
@@ -257,9 +260,14 @@ TEST_F(UnsavedWorkTest, AnUnplacedSessionKeepsItsTeacherAcrossSaveAndOpen) {
 
   Trigger("MAbrirDatos0");
   EnterSolutionWindow();
-  SessionRecord& session = Model().Sessions[unplaced];
-  ASSERT_EQ(session.PlacedCell, NotPlaced);
-  const int32_t line = session.Line;
+  // The line's unplaced session: the reorganisation may have given the
+  // line's cells to other sessions of it.
+  unplaced = -1;
+  for (int s = 0; s <= Model().LastSessionIndex && unplaced < 0; ++s) {
+    if (Model().Sessions[s].Line == line && Model().Sessions[s].PlacedCell == NotPlaced) unplaced = s;
+  }
+  ASSERT_GE(unplaced, 0);
+  const SessionRecord& session = Model().Sessions[unplaced];
   const int32_t other = session.Teacher == 0 ? 1 : 0;
   const std::string teacher(EntityAbbrev(EntityTable::Teachers, session.Teacher));
   const std::string group(EntityAbbrev(EntityTable::Groups, session.Group));

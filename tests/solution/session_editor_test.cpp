@@ -6,6 +6,7 @@
 #include "solution/session_editor_dialog.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -178,6 +179,37 @@ TEST_F(SessionEditorTest, OtherGoesRoundCloseChoosesTheTeacherAndOkWritesTheText
     EXPECT_STREQ(Model().FreeTexts[text].TextLines[0], "Excursion");
     EXPECT_EQ(EditedFreeText, text);
   }
+}
+
+// A session of "Sin colocar" given another teacher in the editor: the list
+// on screen shows the teacher once the editor is closed.
+TEST_F(SessionEditorTest, AReassignmentShowsInTheListOnScreen) {
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  window->PageControl()->setCurrentWidget(FindNamed<QWidget>(window, "TabSinColocar"));
+  dbase::Table& table = DataMod->TablaSinColocar;
+  const auto shownTeacher = [&] {
+    for (int row = 0; row < table.RowCount(); ++row) {
+      if (table.RowData(row).Integer("POSICION") == history_[0]) return table.RowData(row).Text("PROFR");
+    }
+    return std::string("(not listed)");
+  };
+  ASSERT_EQ(shownTeacher(), "");
+  table.First();
+  while (table.Current().Integer("POSICION") != history_[0]) table.Next();
+
+  WhenShown<TFormEditarSesion1> editor([&](TFormEditarSesion1& dialog) {
+    ASSERT_EQ(dialog.ShownSession(), history_[0]);
+    dialog.Boxes().TeacherBox->setText("LUIS");
+    Button(dialog, "BCerrar")->click();
+  });
+  emit window->PopupMenuSinColocar()->aboutToShow();
+  window->PopupMenuItem("MEditar2")->trigger();
+  ASSERT_EQ(editor.Count(), 1);
+  ASSERT_EQ(Model().Sessions[history_[0]].TeacherOverride, 1);
+  for (int waited = 0; waited < 20 && shownTeacher() != "LUIS"; ++waited) QTest::qWait(50);
+  EXPECT_EQ(shownTeacher(), "LUIS");
 }
 
 }  // namespace
