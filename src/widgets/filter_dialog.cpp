@@ -19,6 +19,7 @@ FilterDialog::FilterDialog(QWidget* owner) : Form(owner, "FormFiltro", "Filtrar"
   const auto sharedLabel = [this](const char* name, const MessageKey& key) {
     auto* label = new QLabel(platform::ToQString(MessageText(key)), this);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     ExcludeFromTranslation(label);
     return label;
   };
