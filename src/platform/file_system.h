@@ -128,6 +128,14 @@ enum class JudgedRead {
 // says why (NotRegularFileError for what is not a regular file).
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// WriteFileAtomically of the bytes `next` gives block after block, so that
+// a file of any size is written without being held whole: each call points
+// `block` at the next bytes, valid until the next call (an empty block ends
+// the file). A false from `next` fails the save as a failed write does,
+// with its errno.
+using BlockSource = std::function<bool(std::string_view& block)>;
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const BlockSource& next);
+
 // The errno of a save refused because its target is not a regular file
 // (beyond the system's own numbers).
 inline constexpr int NotRegularFileError = 100000;
