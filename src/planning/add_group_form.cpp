@@ -243,7 +243,8 @@ void TFormAnadirGrupo::TraducirTitulos() {
 // --- The template and the level and course ------------------------------------------
 
 void TFormAnadirGrupo::OpenTemplate(const std::string& name) {
-  if (!RunTableWork([&] { planning::SwitchTemplate(*data_, name); })) return;
+  // A table that cannot be opened is told; the template's others serve.
+  static_cast<void>(RunTableWork([&] { planning::SwitchTemplate(*data_, name); }));
   FillLevels();
   wwDBLookupComboNivCurChange();
   static_cast<void>(RunTableWork([&] { builder_->ClearLists(); }));

@@ -35,4 +35,8 @@ std::string Compose(std::string_view table, std::string_view message) {
 DbError::DbError(std::string_view table, std::string_view message)
     : std::runtime_error(Compose(table, message)), table_(table) {}
 
+TooManyRows::TooManyRows(std::string_view table, std::uint32_t rows, std::uint32_t mostRows)
+    : DbError(table, "tiene " + std::to_string(rows) + " filas y caben " + std::to_string(mostRows) + " como máximo"),
+      mostRows_(mostRows) {}
+
 }  // namespace dbase

@@ -3,6 +3,7 @@
 // cancelled the operation on purpose; nothing is shown for it).
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,18 @@ class DbError : public std::runtime_error {
 
  private:
   std::string table_;
+};
+
+// A table refused by its header because it counts more rows than its reader
+// takes (TableLimits).
+class TooManyRows : public DbError {
+ public:
+  TooManyRows(std::string_view table, std::uint32_t rows, std::uint32_t mostRows);
+
+  std::uint32_t MostRows() const { return mostRows_; }
+
+ private:
+  std::uint32_t mostRows_;
 };
 
 // Thrown by a record hook (new record, before post, before delete) to cancel

@@ -58,6 +58,21 @@ void PutToday(char* p) {
 
 std::string ErrnoText() { return platform::FileErrorText(errno); }
 
+// Throws when a table of `rows` rows of `recordLength` bytes, `missing` of
+// them counted but not there, is beyond `limits`.
+void RefuseBeyond(const std::string& path, const TableLimits& limits, std::uint32_t rows, std::uint32_t recordLength,
+                  std::uint32_t missing) {
+  if (rows > limits.MostRows) throw TooManyRows(path, rows, limits.MostRows);
+  if (recordLength > limits.MostRecordLength) {
+    throw DbError(path, "sus filas miden " + std::to_string(recordLength) + " bytes y caben " +
+                            std::to_string(limits.MostRecordLength) + " como máximo");
+  }
+  if (missing > 0) {
+    throw DbError(path, "archivo dañado: tiene " + std::to_string(rows) + " filas de las " +
+                            std::to_string(rows + missing) + " que dice su cabecera");
+  }
+}
+
 bool IsWrittenType(FieldType type) {
   switch (type) {
     case FieldType::Character:
@@ -220,7 +235,9 @@ struct DbfFile::Memo {
   }
 };
 
-DbfFile::DbfFile(std::string path) : path_(std::move(path)) { Load(); }
+DbfFile::DbfFile(std::string path, const std::optional<TableLimits>& limits) : path_(std::move(path)) {
+  Load(limits);
+}
 
 DbfFile::~DbfFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -228,15 +245,19 @@ DbfFile::~DbfFile() {
 
 void DbfFile::Fail(std::string_view message) const { throw DbError(path_, message); }
 
-void DbfFile::Load() {
+void DbfFile::Load(const std::optional<TableLimits>& limits) {
   // The table is judged by its main header before its rows are read: it
   // holds no more than the rows its header counts, one row appended whose
   // count was not yet written (as an append cut short leaves it) and the end
-  // mark. Of those only the counted rows are read.
-  const auto judge = [](std::string_view start) -> std::optional<platform::FileLimits> {
+  // mark. Of those only the counted rows are read, and none when they are
+  // more, or longer, than the limits allow.
+  std::uint32_t declaredCount = 0, recordLength = 0;
+  const auto judge = [&](std::string_view start) -> std::optional<platform::FileLimits> {
     if (start.size() < kMainHeader) return std::nullopt;
-    const std::uint64_t recordLength = GetU16(start.data() + 10);
-    const std::uint64_t rows = GetU16(start.data() + 8) + std::uint64_t(GetU32(start.data() + 4)) * recordLength;
+    declaredCount = GetU32(start.data() + 4);
+    recordLength = GetU16(start.data() + 10);
+    if (limits && (declaredCount > limits->MostRows || recordLength > limits->MostRecordLength)) return std::nullopt;
+    const std::uint64_t rows = GetU16(start.data() + 8) + std::uint64_t(declaredCount) * recordLength;
     return platform::FileLimits{rows + recordLength + 1, rows};
   };
   std::string bytes;
@@ -244,16 +265,16 @@ void DbfFile::Load() {
     case platform::JudgedRead::Read: break;
     case platform::JudgedRead::CannotRead:
       Fail(platform::FileExists(path_) ? "no se puede leer el archivo: " + ErrnoText() : "la tabla no existe");
-    case platform::JudgedRead::Refused: Fail("archivo dañado: la cabecera está incompleta");
+    case platform::JudgedRead::Refused:
+      if (limits) RefuseBeyond(path_, *limits, declaredCount, recordLength, 0);
+      Fail("archivo dañado: la cabecera está incompleta");
     case platform::JudgedRead::TooLarge: Fail("archivo dañado: es mayor de lo que su cabecera permite");
   }
   const char* h = bytes.data();
   version_ = static_cast<std::uint8_t>(h[0]);
   level7_ = (version_ & 0x07) == 4;
   if (version_ == 0x00 || version_ == 0x02) Fail("no es una tabla dBase");
-  const std::uint32_t declaredCount = GetU32(h + 4);
   headerLength_ = GetU16(h + 8);
-  const std::uint32_t recordLength = GetU16(h + 10);
   const std::uint32_t descriptor = level7_ ? kDescriptor7 : kDescriptor3;
   const std::uint32_t first = level7_ ? kLevel7Prefix : kMainHeader;
   if (headerLength_ < first + descriptor + 1 || headerLength_ > bytes.size() || recordLength < 2) {
@@ -289,13 +310,20 @@ void DbfFile::Load() {
     Fail("archivo dañado: la longitud del registro no coincide con los campos");
   }
 
-  // A count larger than the file holds is cut to the complete rows there.
+  // A count larger than the file holds is cut to the complete rows there;
+  // a reader with limits hears of it (CheckLimits).
   const std::uint64_t available = (bytes.size() - headerLength_) / recordLength;
   count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(declaredCount, available));
+  missingRows_ = declaredCount - count_;
+  if (limits) CheckLimits(*limits);
   // The rows stay where they were read, without the header before them.
   bytes.erase(0, headerLength_);
   bytes.resize(std::size_t(count_) * recordLength);
   rows_ = std::move(bytes);
+}
+
+void DbfFile::CheckLimits(const TableLimits& limits) const {
+  RefuseBeyond(path_, limits, count_, static_cast<std::uint32_t>(layout_.RecordLength()), missingRows_);
 }
 
 // Blanks, except in level-7 binary fields, where blanks would read as a

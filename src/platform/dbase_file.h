@@ -6,7 +6,8 @@
 // level 7 (0x04, 0x8C; 48-byte field descriptors with 32-character names).
 // Text is Windows-1252 whatever the language-driver byte says; the .mdx flag
 // and any .mdx file are ignored. A header that cannot be right is refused; a
-// record count larger than the file holds is cut to the rows really there.
+// record count larger than the file holds is cut to the rows really there,
+// except in a table opened with limits (TableLimits), which is refused.
 //
 // Written: dBase III (0x03, 0x83 with memo), or level 7 (0x04) when a field
 // name is longer than 10 characters or the caller asks for it. The language
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +102,17 @@ enum class FileLevel {
 // 7) and unique, types C N F L D M, sensible widths. Throws DbError.
 void CreateDbfFile(const std::string& path, const std::vector<FieldDef>& fields, FileLevel level = FileLevel::DBase3);
 
+// What a reader takes of a table that comes from outside the program: at
+// most `MostRows` rows, as its header counts them, of at most
+// `MostRecordLength` bytes each, and every row its header counts. A table
+// that claims more is refused by its header, before its rows are read (with
+// TooManyRows when it counts too many rows); one shorter than its header
+// says is refused as damaged.
+struct TableLimits {
+  std::uint32_t MostRows = 0;
+  std::uint32_t MostRecordLength = 0;
+};
+
 // The path of the memo file that belongs to a .dbf (same name, extension
 // .dbt, letter case resolved against the folder).
 std::string MemoPathFor(const std::string& dbfPath);
@@ -110,8 +123,9 @@ std::string MemoPathFor(const std::string& dbfPath);
 // changes), never by rewriting the file.
 class DbfFile {
  public:
-  // Reads the file; throws DbError when it is missing, unreadable or damaged.
-  explicit DbfFile(std::string path);
+  // Reads the file; throws DbError when it is missing, unreadable or damaged,
+  // or beyond the limits when there are some.
+  explicit DbfFile(std::string path, const std::optional<TableLimits>& limits = std::nullopt);
   ~DbfFile();
   DbfFile(const DbfFile&) = delete;
   DbfFile& operator=(const DbfFile&) = delete;
@@ -122,6 +136,8 @@ class DbfFile {
   bool IsLevel7() const { return level7_; }
 
   std::uint32_t RecordCount() const { return count_; }
+  // Throws as the constructor would have, had it been given these limits.
+  void CheckLimits(const TableLimits& limits) const;
   // The bytes of record `recno` (1..RecordCount()), flag byte first. Valid
   // until the next change of the file.
   const char* Record(std::uint32_t recno) const { return rows_.data() + std::size_t(recno - 1) * layout_.RecordLength(); }
@@ -151,7 +167,7 @@ class DbfFile {
   void WriteMemo(char* fieldBytes, int width, std::string_view text);
 
  private:
-  void Load();
+  void Load(const std::optional<TableLimits>& limits);
   void EnsureWritable();
   void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   void WriteCountAndDate();
@@ -163,6 +179,7 @@ class DbfFile {
   bool level7_ = false;
   std::uint32_t headerLength_ = 0;
   std::uint32_t count_ = 0;
+  std::uint32_t missingRows_ = 0;  // counted by the header but not in the file when read
   std::string rows_;  // the records, one after the other
   // Level 7: the auto-increment fields, with the header offset and the value
   // of their next number.

@@ -69,7 +69,8 @@ std::vector<int> IndexFields(const TableLayout& layout, const std::string& path,
 // keeps every open cursor's view in step with each change of the file.
 class SharedTable {
  public:
-  SharedTable(std::string key, const std::string& path) : file(path), key_(std::move(key)) {
+  SharedTable(std::string key, const std::string& path, const std::optional<TableLimits>& limits)
+      : file(path, limits), key_(std::move(key)) {
     if (const auto it = IndexRegistry().find(key_); it != IndexRegistry().end()) {
       ownIndexes = true;
       indexes = it->second;
@@ -86,13 +87,17 @@ class SharedTable {
     return it == OpenTables().end() ? nullptr : it->second.lock();
   }
 
-  static std::shared_ptr<SharedTable> Acquire(const std::string& path) {
+  static std::shared_ptr<SharedTable> Acquire(const std::string& path,
+                                              const std::optional<TableLimits>& limits = std::nullopt) {
     const std::string resolved = platform::ResolvePath(path);
     const std::string key = Canonical(resolved);
     if (const auto it = OpenTables().find(key); it != OpenTables().end()) {
-      if (auto shared = it->second.lock()) return shared;
+      if (auto shared = it->second.lock()) {
+        if (limits) shared->file.CheckLimits(*limits);
+        return shared;
+      }
     }
-    auto shared = std::make_shared<SharedTable>(key, resolved);
+    auto shared = std::make_shared<SharedTable>(key, resolved, limits);
     OpenTables()[key] = shared;
     return shared;
   }
@@ -297,9 +302,14 @@ void Table::SetTableName(std::string name) {
   tableName_ = std::move(name);
 }
 
+void Table::SetLimits(std::optional<TableLimits> limits) {
+  RequireClosed();
+  limits_ = limits;
+}
+
 void Table::Open() {
   if (Active()) return;
-  shared_ = SharedTable::Acquire(Path());
+  shared_ = SharedTable::Acquire(Path(), limits_);
   try {
     index_ = ResolveIndex(indexName_);
     boundFilter_ = filtered_ ? BoundFilter(filter_, shared_->file) : BoundFilter();

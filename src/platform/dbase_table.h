@@ -151,6 +151,11 @@ class Table {
   void SetTableName(std::string name);
   const std::string& TableName() const { return tableName_; }
   std::string Path() const { return TablePath(database_, tableName_); }
+  // What the cursor takes of a table from outside the program (see
+  // TableLimits); none for the program's own tables. Checked by Open, also
+  // when another cursor has the file open already.
+  void SetLimits(std::optional<TableLimits> limits);
+  const std::optional<TableLimits>& Limits() const { return limits_; }
 
   // --- Opening and closing. Close discards an edit that was not posted.
   void Open();
@@ -359,6 +364,7 @@ class Table {
   std::string name_;
   std::string database_;
   std::string tableName_;
+  std::optional<TableLimits> limits_;
   std::string indexName_;
   Filter filter_;
   bool filtered_ = false;

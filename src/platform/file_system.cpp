@@ -311,6 +311,18 @@ bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileAccess access) {
+  bool given = false;
+  return WriteFileAtomically(
+      path,
+      [&](std::string_view& block) {
+        block = given ? std::string_view() : bytes;
+        given = true;
+        return true;
+      },
+      access);
+}
+
+bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileAccess access) {
   std::string target;
   if (!FollowLinks(path, target)) return false;
   // A device, a pipe or a folder is never replaced by a file.
@@ -337,13 +349,21 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileAc
   });
   if (fd < 0) return false;
   bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = SystemCall(FileStep::Write, bytes.size() - done, [&](std::size_t asked) {
-      return ::write(fd, bytes.data() + done, asked);
-    });
-    if (n <= 0) ok = false;  // 0: nothing more will go, as on a full disk
-    else done += static_cast<std::size_t>(n);
+  std::string_view block;
+  while (ok) {
+    if (!next(block)) {
+      ok = false;
+      break;
+    }
+    if (block.empty()) break;
+    std::size_t done = 0;
+    while (ok && done < block.size()) {
+      const ssize_t n = SystemCall(FileStep::Write, block.size() - done, [&](std::size_t asked) {
+        return ::write(fd, block.data() + done, asked);
+      });
+      if (n <= 0) ok = false;  // 0: nothing more will go, as on a full disk
+      else done += static_cast<std::size_t>(n);
+    }
   }
   ok = ok && SyncFile(fd, FileStep::Sync);
   // After the flush, close reports only what was already seen; an

@@ -134,6 +134,15 @@ enum class FileAccess { AsBefore, OwnerOnly };
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                                        FileAccess access = FileAccess::AsBefore);
 
+// WriteFileAtomically of the bytes `next` gives block after block, so that
+// a file of any size is written without being held whole: each call points
+// `block` at the next bytes, valid until the next call (an empty block ends
+// the file). A false from `next` fails the save as a failed write does,
+// with its errno.
+using BlockSource = std::function<bool(std::string_view& block)>;
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const BlockSource& next,
+                                       FileAccess access = FileAccess::AsBefore);
+
 // The errno of a save refused because its target is not a regular file
 // (beyond the system's own numbers).
 inline constexpr int NotRegularFileError = 100000;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -108,6 +110,25 @@ void EndLine(std::string& text) {
   if (!text.empty() && text.back() != '\n') text += "\r\n";
 }
 
+// The text of an INI file, judged by its size before it is read.
+JudgedRead ReadIniText(const std::string& path, std::string& text) {
+  return ReadJudgedFile(path, 0, [](std::string_view) { return FileLimits{MostIniFileBytes, MostIniFileBytes}; },
+                        text);
+}
+
+bool ReadIni(const std::string& path, std::string& text) { return ReadIniText(path, text) == JudgedRead::Read; }
+
+// ReadIni of a file that need not exist: nothing at the path reads as an
+// empty file, anything there that cannot be read fails.
+bool ReadIniIfPresent(const std::string& path, std::string& text) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error) {
+    text.clear();
+    return true;
+  }
+  return ReadIni(path, text);
+}
+
 }  // namespace
 
 std::string StoredIniValue(std::string_view value) {
@@ -119,7 +140,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
   std::string text;
-  if (!ReadWholeFile(ResolvePath(path_), text)) return std::nullopt;
+  if (!ReadIni(ResolvePath(path_), text)) return std::nullopt;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   if (span.header < 0) return std::nullopt;
@@ -161,7 +182,7 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int def
 
 bool IniFile::SectionExists(std::string_view section) const {
   std::string text;
-  if (!ReadWholeFile(ResolvePath(path_), text)) return false;
+  if (!ReadIni(ResolvePath(path_), text)) return false;
   return FindSection(SplitLines(text), section).header >= 0;
 }
 
@@ -172,7 +193,7 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
 std::vector<std::string> IniFile::Sections() const {
   std::vector<std::string> names;
   std::string text;
-  if (!ReadWholeFile(ResolvePath(path_), text)) return names;
+  if (!ReadIni(ResolvePath(path_), text)) return names;
   for (const Line& line : SplitLines(text)) {
     if (line.kind != Line::Section) continue;
     bool seen = false;
@@ -185,7 +206,7 @@ std::vector<std::string> IniFile::Sections() const {
 std::vector<std::string> IniFile::Keys(std::string_view section) const {
   std::vector<std::string> names;
   std::string text;
-  if (!ReadWholeFile(ResolvePath(path_), text)) return names;
+  if (!ReadIni(ResolvePath(path_), text)) return names;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
@@ -200,7 +221,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::string_view section) const {
   std::vector<std::pair<std::string, std::string>> entries;
   std::string text;
-  if (!ReadWholeFile(ResolvePath(path_), text)) return entries;
+  if (!ReadIni(ResolvePath(path_), text)) return entries;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
@@ -270,7 +291,7 @@ bool IniFile::WriteStrings(std::string_view section, const std::vector<std::pair
   }
   const std::string path = ResolvePath(path_);
   std::string text;
-  if (!ReadFileIfPresent(path, text)) return false;  // never rewrite what could not be read
+  if (!ReadIniIfPresent(path, text)) return false;  // never rewrite what could not be read
   for (const auto& [key, value] : entries) text = WithEntry(text, section, key, value);
   return SaveIniText(path, text);
 }
@@ -282,7 +303,7 @@ bool IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   const std::string path = ResolvePath(path_);
   std::string text;
-  if (!ReadFileIfPresent(path, text)) return false;
+  if (!ReadIniIfPresent(path, text)) return false;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   const int at = span.header < 0 ? -1 : FindKey(lines, span, key);
@@ -293,7 +314,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
 bool IniFile::EraseSection(std::string_view section) {
   const std::string path = ResolvePath(path_);
   std::string text;
-  if (!ReadFileIfPresent(path, text)) return false;
+  if (!ReadIniIfPresent(path, text)) return false;
   const std::vector<Line> lines = SplitLines(text);
   const SectionSpan span = FindSection(lines, section);
   if (span.header < 0) return true;
@@ -303,7 +324,9 @@ bool IniFile::EraseSection(std::string_view section) {
 LoadedIniFile::LoadedIniFile(std::string path) : path_(std::move(path)) { Read(); }
 
 void LoadedIniFile::Read() {
-  if (!ReadWholeFile(ResolvePath(path_), text_)) text_.clear();
+  const JudgedRead read = ReadIniText(ResolvePath(path_), text_);
+  tooLarge_ = read == JudgedRead::TooLarge;
+  if (read != JudgedRead::Read) text_.clear();
   // The first section of a name holds its keys, and the first line of a key
   // its value: later ones are never found, as in the file itself.
   Section* current = nullptr;

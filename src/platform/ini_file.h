@@ -7,6 +7,7 @@
 // its owner alone. Texts are Windows-1252 bytes; new lines end in CRLF.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace platform {
+
+// The most bytes an INI file holds: far above any real one (the whole
+// language file is a small part of it), so that something else at its name
+// is neither read nor held. A larger file reads as an empty one and is never
+// rewritten.
+inline constexpr std::uint64_t MostIniFileBytes = std::uint64_t(4) << 20;
 
 // A value as an INI line holds it so that it reads back as it is: the reader
 // trims blanks around values and strips one pair of enclosing quotes, so a
@@ -76,8 +83,8 @@ class IniFile {
 
 // An INI file read once and held in memory, for a file read far more often
 // than written (a language file): its look-ups answer as IniFile's would
-// from the file as it was when this object was made. A file that is missing
-// or cannot be read holds nothing.
+// from the file as it was when this object was made. A file that is missing,
+// cannot be read or is larger than MostIniFileBytes holds nothing.
 class LoadedIniFile {
  public:
   explicit LoadedIniFile(std::string path);
@@ -86,6 +93,8 @@ class LoadedIniFile {
   LoadedIniFile& operator=(const LoadedIniFile&) = delete;
 
   const std::string& Path() const { return path_; }
+  // Whether the file was left unread for its size.
+  bool TooLarge() const { return tooLarge_; }
 
   // The value of a key, or nothing; as IniFile::Find.
   std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
@@ -101,6 +110,7 @@ class LoadedIniFile {
   };
   std::string path_;
   std::string text_;
+  bool tooLarge_ = false;
   std::unordered_map<std::string, Section> sections_;  // by upper-cased name
 };
 

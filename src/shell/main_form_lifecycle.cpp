@@ -14,6 +14,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "platform/code_page.h"
+#include "platform/ini_file.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
 #include "storage/data_set_file.h"
@@ -27,6 +28,9 @@
 namespace {
 
 const MessageKey SArchivActModif("SArchivActModif", "Archivo actual (%s) ha sido modificado. \xBFSalvar?");
+const MessageKey SIdiomaGrande("SIdiomaGrande",
+                               "El archivo de idioma %s mide m\xE1s de %d MB y no se ha le\xED" "do: se muestran los "
+                               "textos propios del programa.");
 
 }  // namespace
 
@@ -46,8 +50,15 @@ void TMainForm::FormCreate() {
   (void)LoadSettings(SettingsMode::ProgramWide);
   ProgramSettings& settings = Settings();
   if (settings.LanguageName[0] == 0) SetField(settings.LanguageName, DefaultLanguageName);
-  // 7. The language file need not exist: lookups then give their defaults.
+  // 7. The language file need not exist: lookups then give their defaults,
+  // as they do, said once, when the file is too large to be one.
   OpenLanguageFile();
+  if (const platform::LoadedIniFile* language = LanguageFile(); language && language->TooLarge()) {
+    platform::UI().ShowMessage(AttentionTitle,
+                               FormatMessage(SIdiomaGrande, ShownFileName(language->Path()),
+                                             static_cast<int>(platform::MostIniFileBytes >> 20)),
+                               platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+  }
   // 8. With no data set open this shows the recent files and empties
   // LastDataFolder.
   UpdateRecentFiles();

@@ -5,6 +5,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "storage/template_tables.h"
 
 TDataMod* DataMod = nullptr;
 
@@ -92,6 +93,7 @@ TDataMod::TDataMod() {
     table.SetDatabaseName(c.database);
     table.SetTableName(c.file);
     table.SetIndexName(c.index);
+    if (std::string_view(c.database) == DatabaseZeduveVu) table.SetLimits(TemplateTableLimits);
     tables_.push_back(&table);
   }
   InstallTemplateHooks();

@@ -7,7 +7,7 @@
 // Writes an exact copy of `source` to `destination` (created, or replaced;
 // an existing file whose name differs only in case is the one replaced).
 // A table open in this process is first made durable, so the copy holds
-// every row posted so far. The copy is written to a temporary file and
-// renamed into place: on any failure the destination is left as it was and
+// every row posted so far. The copy is written block by block (never held
+// whole) to a temporary file and renamed into place: on any failure the destination is left as it was and
 // the result is false.
 [[nodiscard]] bool CopyFileBytes(const std::string& destination, const std::string& source);

@@ -10,7 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbase_file.h"
 #include "storage/work_tables.h"
+
+// What the program takes of a template's table, which may come from another
+// machine (dbase::TableLimits): a template holds at most 99,999 rows (N has
+// five digits), each far shorter than 512 bytes.
+inline constexpr dbase::TableLimits TemplateTableLimits{99999, 512};
 
 // The three tables, in the order above, with their fields and indexes.
 const std::vector<WorkTableDef>& TemplateTableDefs();

@@ -13,6 +13,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "dataentry/data_window_fixture.h"
 #include "engine/model/text_utilities.h"
 #include "planning/add_group_form.h"
@@ -23,6 +26,7 @@
 #include "planning/template_editor_form.h"
 #include "storage/settings_file.h"
 #include "storage/template_tables.h"
+#include "support/outside_tables.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
@@ -249,6 +253,62 @@ TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
                       FieldText(subject.NOMBRE) == "Tecnolog\xED" "a");
   }
   EXPECT_TRUE(named) << "the template's name comes along";
+}
+
+// A template with a damaged table still gives what its other tables hold:
+// the damage is told once, naming the table, and the group is made from
+// the rest.
+TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGroupDialog) {
+  OpenSchool("primaria.DAT");
+  planning::SwitchTemplate(*dataModule_, "general");
+  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    table.Append();
+    for (const auto& [field, value] : fields) table.SetText(field, value);
+    table.Post();
+  };
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnolog\xED" "a"}});
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "M\xFAsica"}});
+  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
+  const std::string folder = planning::TemplateFolder("general");
+  dataModule_->SetTemplateFolder(folder);
+  const std::string sound = folder + ".sound";
+  std::filesystem::copy(folder, sound);
+  struct Case {
+    const char* damaged;
+    const char* group;
+    const char* optional;  // the first optional subject offered
+    int lines;             // the common subjects the group takes
+  };
+  for (const Case& c : {Case{"NomAsgpl.dbf", "Z", "MUS", 1}, Case{"AsigCurPl.DBF", "Y", "", 0}}) {
+    SCOPED_TRACE(c.damaged);
+    std::filesystem::copy(sound, folder, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    outside_tables::CutTableInHalf(platform::ResolveFileName(folder, c.damaged));
+    ClickTab(DataPage::TabGrupos);
+    ui_.Clear();
+    WhenShown<TFormAnadirGrupo> act([&c](TFormAnadirGrupo& form) {
+      EXPECT_EQ(form.wwDBLookupComboNivCur()->currentText(), "ESO3");
+      Focus(form.EdGrupo());
+      TypeKeys(c.group);
+      const QTableWidgetItem* first = form.SGOptativas()->item(0, 0);
+      EXPECT_EQ(first ? first->text() : QString(), c.optional);
+      EXPECT_EQ(form.DBGridAsigGrup()->Table()->RowCount(), c.lines);
+      Click(FindNamed<QPushButton>(&form, "BCrearGrupo"));
+      Click(FindNamed<QPushButton>(&form, "BSalir"));
+    });
+    Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
+    ASSERT_EQ(act.Count(), 1);
+    ASSERT_EQ(ui_.Messages().size(), 1u) << ui_.Messages().back().text;
+    EXPECT_EQ(ui_.Messages()[0].text.find("Tabla \"" + std::string(c.damaged) + "\": archivo da\xF1" "ado"), 0u)
+        << ui_.Messages()[0].text;
+    EXPECT_NE(Find(Model().Groups, std::string("E3") + c.group), nullptr);
+    int lines = 0;
+    for (const SubjectLineRecord& line : Model().SubjectLines) {
+      lines += line.ID != NoEntry && FieldText(line.GRUP) == std::string("E3") + c.group;
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 }  // namespace

@@ -271,6 +271,87 @@ TEST(DbaseFile, DamagedFilesAreRefusedOrReadUpToWhatTheyHold) {
   EXPECT_EQ(asked, 32u);
 }
 
+TEST(DbaseFile, ATableFromOutsideIsTakenOnlyWithinItsLimits) {
+  TempFolder folder;
+  const std::string path = folder.File("fuera.dbf");
+  CreateTable(path, {FieldDef::Text("ABREV", 10)});
+  {
+    Table t;
+    t.SetTableName(path);
+    t.Open();
+    for (const char* abrev : {"A", "B", "C"}) {
+      t.Append();
+      t.SetText("ABREV", abrev);
+      t.Post();
+    }
+  }
+  const std::string good = folder.Read("fuera.dbf");
+  const auto patched = [&](std::size_t at, std::string bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TableLimits limits;
+    const char* refusal;  // nullptr: opened, with its three rows
+  };
+  const std::vector<Case> cases = {
+      {"within the limits", good, {3, 11}, nullptr},
+      {"an append whose count was not written", good + std::string(11, 'x'), {3, 11}, nullptr},
+      {"cut in half", good.substr(0, good.size() - 17), {3, 11}, "tiene 1 filas de las 3 que dice su cabecera"},
+      {"the last row cut short", good.substr(0, good.size() - 2), {3, 11}, "tiene 2 filas de las 3"},
+      {"a count larger than the rows", patched(4, Le32(7)), {10, 11}, "tiene 3 filas de las 7"},
+      {"more rows than the reader takes", good, {2, 11}, "tiene 3 filas y caben 2 como m\xE1ximo"},
+      {"longer rows than the reader takes", good, {3, 10}, "sus filas miden 11 bytes y caben 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("fuera.dbf", c.bytes);
+    Table t;
+    t.SetTableName(path);
+    t.SetLimits(c.limits);
+    if (!c.refusal) {
+      t.Open();
+      EXPECT_EQ(t.RowCount(), 3);
+      continue;
+    }
+    try {
+      t.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+      EXPECT_NE(std::string(e.what()).find("Tabla \"fuera.dbf\": "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+  }
+
+  // The program's own reader still takes what a cut table holds; a reader
+  // with limits that comes after it on the same file refuses it all the same.
+  folder.Write("fuera.dbf", patched(4, Le32(7)));
+  Table own;
+  own.SetTableName(path);
+  own.Open();
+  EXPECT_EQ(own.RowCount(), 3);
+  Table outside;
+  outside.SetTableName(path);
+  outside.SetLimits(TableLimits{10, 11});
+  EXPECT_THROW(outside.Open(), DbError);
+  own.Close();
+
+  // A table counting far more rows than its reader takes is refused by its
+  // header, the rest never read.
+  folder.Write("fuera.dbf", patched(4, Le32(40000000)));
+  ASSERT_EQ(::truncate(path.c_str(), off_t(good.size() - 3 * 11) + off_t(40000000) * 11), 0);
+  std::uint64_t asked = 0;
+  platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t& bytes) {
+    if (step == platform::FileStep::Read) asked += bytes;
+    return 0;
+  });
+  Table huge;
+  huge.SetTableName(path);
+  huge.SetLimits(TableLimits{99999, 512});
+  EXPECT_THROW(huge.Open(), TooManyRows);
+  EXPECT_EQ(asked, 32u);
+}
+
 TEST(DbaseFile, ReadsLevel7Files) {
   TempFolder folder;
   // A foreign level-7 table: long names, binary integers (big-endian, sign

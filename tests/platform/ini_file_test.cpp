@@ -202,3 +202,31 @@ TEST(IniFile, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
       << "the temporary file must go";
 }
+
+// A file above the limit is judged by its size alone: it reads as empty,
+// costs no more than a look at its size, and is never rewritten; one at the
+// limit is read.
+TEST(IniFile, AFileAboveTheLimitIsNeitherReadNorRewritten) {
+  TempFolder folder;
+  const std::string path = folder.Write("Castellano.IDI", kSample);
+  std::filesystem::resize_file(path, platform::MostIniFileBytes);
+  EXPECT_EQ(IniFile(path).ReadInteger("Otros", "Numero", 0), 42);
+  EXPECT_FALSE(platform::LoadedIniFile(path).TooLarge());
+
+  std::filesystem::resize_file(path, std::uint64_t(1) << 30);
+  std::uint64_t read = 0;
+  platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t& bytes) {
+    if (step == platform::FileStep::Read) read += bytes;
+    return 0;
+  });
+  const platform::LoadedIniFile loaded(path);
+  EXPECT_TRUE(loaded.TooLarge());
+  EXPECT_FALSE(loaded.Find("Otros", "Numero"));
+  IniFile ini(path);
+  EXPECT_FALSE(ini.Find("Otros", "Numero"));
+  EXPECT_TRUE(ini.Sections().empty());
+  EXPECT_FALSE(ini.WriteString("Otros", "Numero", "7"));
+  EXPECT_FALSE(ini.DeleteKey("Otros", "Numero"));
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(std::filesystem::file_size(path), std::uint64_t(1) << 30);
+}

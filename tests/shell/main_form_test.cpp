@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -196,6 +197,22 @@ TEST_F(MainFormTest, AUsedMachineKeepsItsSettingsAndLanguage) {
   EXPECT_EQ(Settings().RecentFiles[0], "/home/Ana/Otro.dat");
   EXPECT_STREQ(Settings().LanguageName, "ingles");
   AttentionTitle = "Atenci\xF3n";
+}
+
+// A language file far larger than any is left unread at once: the start
+// goes on with the program's own texts and says so.
+TEST_F(MainFormTest, ALanguageFileTooLargeToBeOneIsLeftUnread) {
+  const std::string path = folder_.Write("Castellano.IDI", "[Otros]\r\nSAtencion=Otra cosa\r\n");
+  std::filesystem::resize_file(path, std::uint64_t(1) << 30);
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_ptr<TMainForm> window = TMainForm::Start();
+  window->FormActivate();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text, "El archivo de idioma " + path +
+                                        " mide m\xE1s de 4 MB y no se ha le\xED" "do: se muestran los textos propios "
+                                        "del programa.");
+  EXPECT_EQ(AttentionTitle, "Atenci\xF3n");
 }
 
 TEST_F(MainFormTest, TheExitPromptClosesOnlyWhenNothingIsLost) {

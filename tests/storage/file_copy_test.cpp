@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/dbase_table.h"
@@ -75,6 +76,35 @@ TEST(CopyFileBytes, AFailedCopyLeavesTheDestination) {
   }
   EXPECT_EQ(folder.Read("old.bin"), "the user's file");
   EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"large.bin", "old.bin"}));
+}
+
+// A copy goes block by block: its first bytes are written before the rest
+// is read, so that a copy never holds a file whole; a read that fails on the
+// way fails the copy.
+TEST(CopyFileBytes, CopiesBlockByBlock) {
+  TempFolder folder;
+  folder.Write("old.bin", "the user's file");
+  folder.Write("large.bin", "");
+  fs::resize_file(folder.File("large.bin"), 16u << 20);
+  std::uint64_t read = 0, readBeforeFirstWrite = 0;
+  bool failRead = false;
+  platform::ScopedFileFaults watch([&](platform::FileStep step, std::size_t& count) {
+    if (step == platform::FileStep::Read) {
+      if (failRead && read > 0) return EIO;
+      read += count;
+    }
+    if (step == platform::FileStep::Write && readBeforeFirstWrite == 0) readBeforeFirstWrite = read;
+    return 0;
+  });
+  ASSERT_TRUE(CopyFileBytes(folder.File("copy.bin"), folder.File("large.bin")));
+  EXPECT_EQ(fs::file_size(folder.File("copy.bin")), 16u << 20);
+  EXPECT_LE(readBeforeFirstWrite, 1u << 20);
+
+  failRead = true;
+  read = 0;
+  EXPECT_FALSE(CopyFileBytes(folder.File("old.bin"), folder.File("large.bin")));
+  EXPECT_EQ(folder.Read("old.bin"), "the user's file");
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"copy.bin", "large.bin", "old.bin"}));
 }
 
 }  // namespace

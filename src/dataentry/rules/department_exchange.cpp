@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,6 +39,8 @@ const MessageKey SNoImpCarpeta("SNoImpCarpeta", "No se puede importar desde esta
 const MessageKey SNoEscribeDepart("SNoEscribeDepart", "No se ha podido escribir %s:\\n%s");
 const MessageKey SNoCopiaDepart("SNoCopiaDepart", "No se ha podido copiar %s en la carpeta %s.");
 const MessageKey SNoTablaDepart("SNoTablaDepart", "No se encuentra la tabla %s en la carpeta %s.");
+const MessageKey SDepartGrande("SDepartGrande",
+                               "El archivo %s mide m\xE1s de %d MB y no se ha importado nada.");
 const MessageKey SCuadDepart("SCuadDepart",
                              "La disponibilidad de estos profesores no cabe en la semana o tiene c\xF3"
                              "digos desconocidos, y no se ha tomado: %s");
@@ -241,32 +245,106 @@ void WriteStagingTables(std::string_view department, const std::vector<ExchangeL
 
 // --- Import -----------------------------------------------------------------------
 
+// What the import takes of the tool's tables, each of them judged as a table
+// from outside the program (dbase::TableLimits): rows no longer than the
+// widest the export writes allows for (Profe.dbf's 511 bytes), no more rows
+// than the plan can use, and every row its header counts.
+constexpr std::uint32_t kMostToolRecordLength = 1024;
+// asigdeprof.dbf pairs each teacher of the department with each line: a
+// department of a hundred teachers with the most lines there can be.
+constexpr std::uint32_t kMostToolPairs = 100 * DepartmentLineCapacity;
+
+struct ToolTable {
+  const char* Name;
+  std::uint32_t MostRows;
+  bool Required;  // read by the import; the others are the tool's alone
+};
+constexpr ToolTable kToolTables[] = {
+    {kAsigDeProf, kMostToolPairs, true},
+    {kProfe, TeacherCapacity, true},
+    {kDepart, TeacherCapacity, false},
+    {kAsigDepart, DepartmentLineCapacity, false},
+};
+
+// Any other file of the tool's folder is copied when it is no larger than
+// the largest of its tables may be.
+constexpr std::uintmax_t kMostToolFileBytes = std::uintmax_t(kMostToolPairs) * kMostToolRecordLength;
+
+// A row of asigdeprof.dbf the import uses: groups a teacher takes in a line.
+struct ToolPair {
+  std::string Teacher, Subject, Level, Course;
+  long long Groups = 0;
+};
+
+// A row of Profe.dbf: a teacher's availability.
+struct ToolTeacher {
+  std::string Department, Abbrev, FirstCells, SecondCells;
+};
+
+struct ToolRows {
+  std::vector<ToolPair> Pairs;
+  std::vector<ToolTeacher> Teachers;
+};
+
+// Where a tool's table is read: in the chosen folder, or, when that lacks
+// it or none was chosen, in the staging folder (which keeps what the last
+// export or import left there).
+std::string ToolTablePath(const std::optional<std::string>& chosen, const char* name) {
+  if (chosen) {
+    const std::string path = platform::ResolveFileName(*chosen, name);
+    if (platform::FileExists(path)) return path;
+  }
+  return StagingTable(name);
+}
+
+// Every table of the tool read and checked before anything of the plan
+// changes: the two the import uses into memory, the two others opened and
+// closed. Throws dbase::DbError naming the table that is damaged or larger
+// than the import takes.
+ToolRows ReadToolTables(const std::optional<std::string>& chosen) {
+  ToolRows rows;
+  for (const ToolTable& tool : kToolTables) {
+    const std::string path = ToolTablePath(chosen, tool.Name);
+    if (!tool.Required && !platform::FileExists(path)) continue;
+    dbase::Table table("ToolTable");
+    table.SetTableName(path);
+    table.SetLimits(dbase::TableLimits{tool.MostRows, kMostToolRecordLength});
+    table.Open();
+    for (int r = 0; r < table.RowCount(); ++r) {
+      const dbase::RecordView row = table.RowData(r);
+      const std::string_view name = tool.Name;
+      if (name == kAsigDeProf) {
+        rows.Pairs.push_back(
+            {row.Text("PROF"), row.Text("ASIG"), row.Text("NIVEL"), row.Text("CURSO"), row.Integer("NGRUPOSPROF")});
+      } else if (name == kProfe) {
+        rows.Teachers.push_back({row.Text("DEPART"), row.Text("ABREV"), row.Text("CUAD1"), row.Text("CUAD2")});
+      }
+    }
+  }
+  return rows;
+}
+
 // The teachers' group counts written into the department's active lines,
 // each line posted with the hooks live, as a typed row is; the count of
 // rows that met a line.
-int TakeGroupCounts(TDataMod& data, std::string_view department) {
-  dbase::Table pairs("AsigDeProfTable");
-  OpenStaged(pairs, kAsigDeProf);
+int TakeGroupCounts(TDataMod& data, std::string_view department, const std::vector<ToolPair>& pairs) {
   dbase::Table& lines = data.TablaAsigDepart;
   std::vector<dbase::Table::Bookmark> order;
   for (int r = 0; r < lines.RowCount(); ++r) order.push_back(lines.RowRecNo(r));
   int matched = 0;
-  for (int r = 0; r < pairs.RowCount(); ++r) {
-    const dbase::RecordView pair = pairs.RowData(r);
-    const std::string teacher = pair.Text("PROF");
-    const long long groups = pair.Integer("NGRUPOSPROF");
-    if (teacher.empty() || groups <= 0) continue;
-    const std::string count = std::to_string(std::clamp<long long>(groups, 0, 99));
+  for (const ToolPair& pair : pairs) {
+    if (pair.Teacher.empty() || pair.Groups <= 0) continue;
+    const std::string count = std::to_string(std::clamp<long long>(pair.Groups, 0, 99));
     for (const dbase::Table::Bookmark bookmark : order) {
       const dbase::RecordView line = lines.BookmarkData(bookmark);
-      if (!line.Bool("MARCA") || line.Text("DEPART") != department || line.Text("ASIG") != pair.Text("ASIG") ||
-          line.Text("NIVEL") != pair.Text("NIVEL") || line.Text("CURSO") != pair.Text("CURSO")) {
+      if (!line.Bool("MARCA") || line.Text("DEPART") != department || line.Text("ASIG") != pair.Subject ||
+          line.Text("NIVEL") != pair.Level || line.Text("CURSO") != pair.Course) {
         continue;
       }
       ++matched;
       int slot = -1;
       for (int n = 1; n <= 10 && slot < 0; ++n) {
-        if (line.Text("PR" + std::to_string(n)) == teacher) slot = n;
+        if (line.Text("PR" + std::to_string(n)) == pair.Teacher) slot = n;
       }
       const bool newTeacher = slot < 0;
       for (int n = 1; n <= 10 && slot < 0; ++n) {
@@ -275,13 +353,12 @@ int TakeGroupCounts(TDataMod& data, std::string_view department) {
       if (slot < 0) continue;
       if (!lines.GotoBookmark(bookmark)) continue;
       lines.Edit();
-      if (newTeacher) lines.SetText("PR" + std::to_string(slot), teacher);
+      if (newTeacher) lines.SetText("PR" + std::to_string(slot), pair.Teacher);
       lines.SetText("NGR" + std::to_string(slot), count);
       lines.Post();
       break;
     }
   }
-  pairs.Close();
   return matched;
 }
 
@@ -300,9 +377,8 @@ bool FitsTheWeek(std::string_view first, std::string_view second, int cells) {
 // The availability of Profe.dbf written into prof.dbf and the model; the
 // count of the department's teachers found, and the abbreviations of those
 // whose availability was refused.
-int TakeAvailability(TDataMod& data, std::string_view department, std::string& refused) {
-  dbase::Table profe("ProfeTable");
-  OpenStaged(profe, kProfe);
+int TakeAvailability(TDataMod& data, std::string_view department, const std::vector<ToolTeacher>& rows,
+                     std::string& refused) {
   const int32_t before = data.SuppressHooks;
   data.SuppressHooks = 1;
   dbase::Table& teachers = data.TablaProf;
@@ -313,33 +389,31 @@ int TakeAvailability(TDataMod& data, std::string_view department, std::string& r
   const int cells = std::clamp(p.DaysPerWeek * p.HoursPerDay * 2, 0, GridCells);
   int found = 0;
   try {
-    for (int r = 0; r < profe.RowCount(); ++r) {
-      const dbase::RecordView row = profe.RowData(r);
-      if (row.Text("DEPART") != department) continue;
-      const std::string abbrev = row.Text("ABREV");
+    for (const ToolTeacher& row : rows) {
+      if (row.Department != department) continue;
       int at = -1;
       for (int t = 0; t < teachers.RowCount() && at < 0; ++t) {
-        if (teachers.RowData(t).Text("ABREV") == abbrev) at = t;
+        if (teachers.RowData(t).Text("ABREV") == row.Abbrev) at = t;
       }
       if (at < 0) continue;
       ++found;
-      const std::string first = row.Text("CUAD1");
-      const std::string second = row.Text("CUAD2");
-      if (!FitsTheWeek(first, second, cells)) {
+      if (!FitsTheWeek(row.FirstCells, row.SecondCells, cells)) {
         if (!refused.empty()) refused += ", ";
-        refused += abbrev;
+        refused += row.Abbrev;
         continue;
       }
       if (teachers.GoToRow(at)) {
         teachers.Edit();
-        teachers.SetText("CUAD1", first);
-        teachers.SetText("CUAD2", second);
+        teachers.SetText("CUAD1", row.FirstCells);
+        teachers.SetText("CUAD2", row.SecondCells);
         teachers.Post();
       }
-      const int32_t index = FindEntityByAbbrev(EntityTable::Teachers, abbrev, -1);
+      const int32_t index = FindEntityByAbbrev(EntityTable::Teachers, row.Abbrev, -1);
       if (index < 0 || index >= std::min(model.TeacherCount, TeacherCapacity)) continue;
       char (&grid)[GridCells] = model.Teachers[static_cast<std::size_t>(index)].CUAD;
       std::fill(grid, grid + cells, '.');
+      const std::string& first = row.FirstCells;
+      const std::string& second = row.SecondCells;
       std::copy_n(first.begin(), std::min<std::size_t>(first.size(), std::min(cells, 200)), grid);
       if (cells > 200) std::copy_n(second.begin(), std::min<std::size_t>(second.size(), cells - 200), grid + 200);
       UnsavedEdits = true;
@@ -350,7 +424,6 @@ int TakeAvailability(TDataMod& data, std::string_view department, std::string& r
     throw;
   }
   data.SuppressHooks = before;
-  profe.Close();
   return found;
 }
 
@@ -417,6 +490,8 @@ bool ExportDepartment(TDataMod& data, std::string_view department, const FolderC
 bool ImportDepartment(TDataMod& data, std::string_view department, const FolderChooser& choose) {
   const std::string staging = DepartmentStagingFolder();
   const std::optional<std::string> chosen = choose(MessageText(SSelecOrigen));
+  // The files the chosen folder hands over: its dBase tables and indexes.
+  std::vector<std::string> handed;
   if (chosen) {
     if (SameFolder(*chosen, staging)) {
       Tell(SNoImpCarpeta, platform::MessageIcon::Exclamation, AttentionTitle);
@@ -426,31 +501,52 @@ bool ImportDepartment(TDataMod& data, std::string_view department, const FolderC
       Tell(SNoDatosImport, platform::MessageIcon::Exclamation, AttentionTitle);
       return false;
     }
+    for (const std::string& name : FilesOf(*chosen)) {
+      const std::string extension = LowerName(fs::path(name).extension().string());
+      if (extension == ".dbf" || extension == ".mdx") handed.push_back(name);
+    }
+  }
+  for (const ToolTable& tool : kToolTables) {
+    if (tool.Required && !platform::FileExists(ToolTablePath(chosen, tool.Name))) {
+      TellText(FormatMessage(SNoTablaDepart, tool.Name, Shown(staging)));
+      return false;
+    }
+  }
+  // Everything is read and checked before anything is copied or changed:
+  // a damaged or huge file leaves the plan and the staging folder as they
+  // were.
+  ToolRows rows;
+  try {
+    rows = ReadToolTables(chosen);
+  } catch (const dbase::DbError& error) {
+    TellText(error.what());
+    return false;
+  }
+  for (const std::string& name : handed) {
+    std::error_code error;
+    if (fs::file_size(platform::JoinPath(*chosen, name), error) > kMostToolFileBytes && !error) {
+      TellText(FormatMessage(SDepartGrande, Shown(name), static_cast<int>(kMostToolFileBytes >> 20)));
+      return false;
+    }
+  }
+  if (chosen) {
     if (!platform::EnsureFolder(staging)) {
       TellText(FormatMessage(SNoEscribeDepart, Shown(staging), Shown(platform::FileErrorText(errno))));
       return false;
     }
-    for (const std::string& name : FilesOf(*chosen)) {
-      const std::string extension = LowerName(fs::path(name).extension().string());
-      if (extension != ".dbf" && extension != ".mdx") continue;
+    for (const std::string& name : handed) {
       if (!CopyLowerCase(platform::JoinPath(*chosen, name), staging, name)) {
         TellText(FormatMessage(SNoCopiaDepart, Shown(name), Shown(staging)));
         return false;
       }
     }
   }
-  for (const char* table : {kAsigDeProf, kProfe}) {
-    if (!platform::FileExists(StagingTable(table))) {
-      TellText(FormatMessage(SNoTablaDepart, table, Shown(staging)));
-      return false;
-    }
-  }
 
   int matched = 0;
   std::string refused;
   try {
-    matched += TakeGroupCounts(data, department);
-    matched += TakeAvailability(data, department, refused);
+    matched += TakeGroupCounts(data, department, rows.Pairs);
+    matched += TakeAvailability(data, department, rows.Teachers, refused);
   } catch (const dbase::DbError& error) {
     TellText(error.what());
     return false;

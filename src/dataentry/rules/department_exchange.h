@@ -40,11 +40,14 @@ using FolderChooser = std::function<std::optional<std::string>(const std::string
 // failed. True when it got that far.
 bool ExportDepartment(TDataMod& data, std::string_view department, const FolderChooser& choose);
 
-// "Importar desde DizuzeZid": the chosen folder's tables copied into the
-// staging folder (a cancelled choice reads the staging folder as it is; the
-// staging folder is refused as the origin), then the teachers' group counts
-// of asigdeprof.dbf written into the department's active lines (posted
-// through TablaAsigDepart, as typed rows are) and the availability of
-// Profe.dbf into prof.dbf and the teachers of the model. True when
-// something of the department was read.
+// "Importar desde DizuzeZid": the four tables read and checked first, from
+// the chosen folder (a table it lacks, and every table when the choice was
+// cancelled, from the staging folder; the staging folder is refused as the
+// origin), each as a table from outside the program: one damaged, or larger
+// than the import takes, is named and nothing is copied or changed. Then
+// the chosen folder's tables and indexes copied into the staging folder,
+// the teachers' group counts of asigdeprof.dbf written into the
+// department's active lines (posted through TablaAsigDepart, as typed rows
+// are) and the availability of Profe.dbf into prof.dbf and the teachers of
+// the model. True when something of the department was read.
 bool ImportDepartment(TDataMod& data, std::string_view department, const FolderChooser& choose);

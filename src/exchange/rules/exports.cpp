@@ -98,11 +98,12 @@ void WriteTimetable(const std::string& folder, bool forConverter) {
 
 // The rows of a working table whose abbreviation the exchange table's key
 // field lacks, appended to it with the fields named (working table's field,
-// exchange table's field).
+// exchange table's field); the exchange table is read when it holds no more
+// than `mostRows`, as the import would.
 void CompleteNames(const std::string& folder, std::string_view exchangeName, std::string_view workName,
                    std::string_view key, std::initializer_list<std::pair<const char*, const char*>> fields,
-                   bool skipWildcard) {
-  const auto names = OpenIfPresent(folder, exchangeName);
+                   bool skipWildcard, int mostRows) {
+  const auto names = OpenIfPresent(folder, exchangeName, mostRows);
   if (!names) return;
   std::unordered_set<std::string> present;
   for (int r = 0; r < names->RowCount(); ++r) present.insert(names->RowData(r).Text(key));
@@ -148,7 +149,7 @@ void WriteLabels(dbase::Table& labels, const HourRow& hour, std::string_view day
 }
 
 void ExportDayAndHourLabels(const std::string& folder) {
-  const auto labels = OpenIfPresent(folder, "DiasHorast");
+  const auto labels = OpenIfPresent(folder, "DiasHorast", MostLabelRows);
   if (!labels) return;
   const GeneralParameters& week = Model().Parameters;
   const int unit = week.HalfHourMode ? 1 : 2;
@@ -237,14 +238,14 @@ void Exportar() {
 void Exportar2() {
   const std::string folder = ExchangeFolderMade();
   CompleteNames(folder, "AsigNomt", "NomAsg", "COD", {{"NOMBRE", "NOMBRE"}, {"ABREV", "COD"}, {"ABREV8", "CODLARGO"}},
-                false);
+                false, SubjectNameCapacity);
   CompleteNames(folder, "GRUPOST", "Grup", "ABREV",
                 {{"ABREV", "ABREV"}, {"TURNO", "TURNO"}, {"NIVEL", "NIVEL"}, {"CURSO", "CURSO"}, {"GRUPO", "GRUPO"}},
-                false);
+                false, GroupCapacity);
   CompleteNames(folder, "proft", "Prof", "ABREV", {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"DEPART", "DEPART"}},
-                true);
+                true, TeacherCapacity);
   CompleteNames(folder, "AULAT", "Aula", "ABREV", {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"EDIFICIO", "EDIFICIO"}},
-                true);
+                true, RoomCapacity);
   WriteTimetable(folder, true);
   ExportDayAndHourLabels(folder);
 }

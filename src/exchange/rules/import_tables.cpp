@@ -3,17 +3,19 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
-#include "exchange/rules/importers.h"
 #include "platform/file_system.h"
 #include "storage/work_tables.h"
 
 namespace exchange {
 namespace {
 
-std::unique_ptr<dbase::Table> OpenPath(const std::string& path, std::string_view name) {
+std::unique_ptr<dbase::Table> OpenPath(const std::string& path, std::string_view name,
+                                       std::optional<dbase::TableLimits> limits = std::nullopt) {
   auto table = std::make_unique<dbase::Table>(std::string(name));
   table->SetTableName(path);
+  table->SetLimits(limits);
   table->Open();
   return table;
 }
@@ -26,11 +28,11 @@ std::string WorkPath(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<dbase::Table> OpenIfPresent(const std::string& folder, std::string_view name) {
+std::unique_ptr<dbase::Table> OpenIfPresent(const std::string& folder, std::string_view name, int mostRows) {
   if (folder.empty()) return nullptr;
   const std::string path = dbase::TablePath(folder, name);
   if (!platform::FileExists(path)) return nullptr;
-  return OpenPath(path, name);
+  return OpenPath(path, name, dbase::TableLimits{static_cast<std::uint32_t>(mostRows), MostForeignRecordLength});
 }
 
 std::unique_ptr<dbase::Table> OpenWorkTable(std::string_view name) { return OpenPath(WorkPath(name), name); }
@@ -41,10 +43,6 @@ std::unique_ptr<dbase::Table> OpenEmptiedWorkTable(std::string_view name) {
 }
 
 std::string TableFileName(const dbase::Table& table) { return std::filesystem::path(table.Path()).filename().string(); }
-
-void RefuseBeyond(const dbase::Table& table, int capacity) {
-  if (table.RowCount() > capacity) throw ImportTooLarge{TableFileName(table), capacity};
-}
 
 double HoursValue(const dbase::RecordView& row, std::string_view field) {
   const int index = row.Layout().FieldIndex(field);

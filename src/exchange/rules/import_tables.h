@@ -3,6 +3,7 @@
 // StartFolder, and the values of foreign rows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,10 +12,20 @@
 
 namespace exchange {
 
+// The most bytes a row of a table from another program may take: room for
+// 32 text fields of the longest, far beyond what the converters write.
+inline constexpr std::uint32_t MostForeignRecordLength = 8192;
+
+// The most rows of the day and hour labels (DIASHORAST): one for each pair
+// of a day (or none) and a half-hour row (or none) of the longest week.
+inline constexpr int MostLabelRows = (7 + 1) * (40 + 1);
+
 // The table `name` (".dbf" added, matched without regard to case) of
-// `folder`, open; nullptr when the folder holds no such table. Throws
-// dbase::DbError when it is there but cannot be read.
-std::unique_ptr<dbase::Table> OpenIfPresent(const std::string& folder, std::string_view name);
+// `folder`, open as a table from outside the program that holds at most
+// `mostRows` rows (dbase::TableLimits); nullptr when the folder holds no such
+// table. Throws dbase::DbError when it is there but cannot be read, is
+// damaged, or is larger (dbase::TooManyRows when it counts more rows).
+std::unique_ptr<dbase::Table> OpenIfPresent(const std::string& folder, std::string_view name, int mostRows);
 
 // The working table `name` of StartFolder ("NomAsg", "Asig", ...), open.
 std::unique_ptr<dbase::Table> OpenWorkTable(std::string_view name);
@@ -24,9 +35,6 @@ std::unique_ptr<dbase::Table> OpenEmptiedWorkTable(std::string_view name);
 
 // The table's file name, as the file system has it.
 std::string TableFileName(const dbase::Table& table);
-
-// Throws ImportTooLarge when `table` has more rows than `capacity`.
-void RefuseBeyond(const dbase::Table& table, int capacity);
 
 // A field the row's table may lack: its position, -1 when it has none.
 inline int OptionalField(const dbase::Table& table, std::string_view name) { return table.FieldIndex(name); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -38,9 +39,8 @@ constexpr std::size_t kPatternRun = 14;
 template <typename Fill>
 void ImportBlock(const std::string& folder, std::string_view sourceName, std::string_view targetName, int capacity,
                  int step, Fill fill) {
-  const auto source = OpenIfPresent(folder, sourceName);
+  const auto source = OpenIfPresent(folder, sourceName, capacity);
   if (!source) return;
-  RefuseBeyond(*source, capacity);
   const auto target = OpenEmptiedWorkTable(targetName);
   for (int k = 0; k < source->RowCount(); ++k) {
     target->Append();
@@ -110,7 +110,7 @@ void SetCounted(char (&field)[N], uint8_t& length, std::string_view text) {
 }
 
 void ImportDayAndHourLabels(const std::string& folder) {
-  const auto source = OpenIfPresent(folder, "DIASHORAST");
+  const auto source = OpenIfPresent(folder, "DIASHORAST", MostLabelRows);
   if (!source) return;
   const GeneralParameters& week = Model().Parameters;
   // Rows count in the data set's unit: hours (two half-hour rows) or half hours.
@@ -142,8 +142,8 @@ void ImportDayAndHourLabels(const std::string& folder) {
 
 // --- The groups organiser ------------------------------------------------------
 
-std::unique_ptr<dbase::Table> OpenRequired(const std::string& folder, std::string_view name) {
-  auto table = OpenIfPresent(folder, name);
+std::unique_ptr<dbase::Table> OpenRequired(const std::string& folder, std::string_view name, int mostRows) {
+  auto table = OpenIfPresent(folder, name, mostRows);
   if (!table) throw dbase::DbError(std::string(name) + ".DBF", "la tabla no está en la carpeta " + folder);
   return table;
 }
@@ -269,11 +269,13 @@ void ImportardatosGestion() {
 void ImportarDatosGrupos() {
   ImportStagingNames();
   const std::string folder = platform::ExchangeFolder();
-  const auto subjectsOfGroups = OpenIfPresent(folder, "TIPGRUP");
+  // The organiser's group types, connections and hours of subjects each
+  // lead to subject lines: none holds more rows than the lines can be.
+  const auto subjectsOfGroups = OpenIfPresent(folder, "TIPGRUP", SubjectLineCapacity);
   if (!subjectsOfGroups) return;
-  const auto connections = OpenRequired(folder, "CONEX");
-  const auto groupTable = OpenRequired(folder, "GRUPOST");
-  const auto hourTable = OpenRequired(folder, "ASIGCURT");
+  const auto connections = OpenRequired(folder, "CONEX", SubjectLineCapacity);
+  const auto groupTable = OpenRequired(folder, "GRUPOST", GroupCapacity);
+  const auto hourTable = OpenRequired(folder, "ASIGCURT", SubjectLineCapacity);
 
   const std::unordered_map<std::string, int> connectionNumbers = NumberConnections(*connections);
   std::vector<OrganiserGroup> groups;
@@ -398,6 +400,9 @@ bool RunImporter(ImporterKind kind) {
     return true;
   } catch (const ImportTooLarge& refused) {
     storage::ShowStop(FormatMessage(SImportNoCabe, storage::ShownPath(refused.Table), refused.Capacity));
+  } catch (const dbase::TooManyRows& refused) {
+    storage::ShowStop(FormatMessage(SImportNoCabe, storage::ShownPath(std::filesystem::path(refused.Table()).filename().string()),
+                                    static_cast<int>(refused.MostRows())));
   } catch (const dbase::DbError& error) {
     storage::ShowStop(error.what());
   }

@@ -22,10 +22,13 @@
 // level, with any widths: numbers may be stored as floats, texts are cut to
 // the working tables' widths.
 //
-// Every importer refuses, before it writes the block, a table with more
-// rows than the model holds of its kind (4000 subject names, 1000 groups,
-// teachers or rooms, 10000 subject lines), so that no row is silently
-// left out when the data workspace commits the tables.
+// Every importer refuses, before it reads the rows of a table, one that
+// counts more rows than the model holds of its kind (4000 subject names,
+// 1000 groups, teachers or rooms, 10000 subject lines; as many organiser
+// tables' rows as subject lines, MostLabelRows day and hour labels), so
+// that no row is silently left out when the data workspace commits the
+// tables and no huge file is read; and one shorter than its header says,
+// as damaged.
 #pragma once
 
 #include <string>
@@ -43,7 +46,7 @@ namespace exchange {
 
 // The first table step of the two exchange-folder importers: subject names
 // (AsigNomt), groups (GRUPOST), teachers (proft) and rooms (AULAT). Throw
-// dbase::DbError or ImportTooLarge.
+// dbase::DbError (dbase::TooManyRows among them) or ImportTooLarge.
 void ImportStagingNames();
 void ImportardatosGestion();
 void ImportarDatosGrupos();

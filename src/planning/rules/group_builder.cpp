@@ -95,6 +95,8 @@ void GroupBuilder::ClearLists() {
 }
 
 std::string GroupBuilder::TemplateName(const std::string& abbrev) const {
+  // A template whose names could not be opened (as was said) names nothing.
+  if (!data_.TablaNomAsgPl.Active()) return {};
   dbase::Table names("NombresPlantilla");
   OpenOwnCursor(names, data_.TablaNomAsgPl, "ABREV");
   return names.FindKey(dbase::Key(abbrev)) ? names.GetText("NOMBRE") : std::string();
@@ -119,9 +121,12 @@ void GroupBuilder::ShowSubjects(const std::string& abbrev) {
   if (abbrev.empty()) return;
   dbase::Table& list = data_.TablaAsigTemp;
   dbase::Table subjects("AsignaturasCurso");
-  OpenOwnCursor(subjects, data_.TablaAsigCurPl, "NIVCUR");
-  subjects.SetFilter(dbase::Filter::Equal("NIVCUR", LevelCourse()));
-  subjects.SetFiltered(true);
+  // A template whose subjects could not be opened (as was said) offers none.
+  if (data_.TablaAsigCurPl.Active()) {
+    OpenOwnCursor(subjects, data_.TablaAsigCurPl, "NIVCUR");
+    subjects.SetFilter(dbase::Filter::Equal("NIVCUR", LevelCourse()));
+    subjects.SetFiltered(true);
+  }
   dbase::Table groups("GruposAbrev");
   OpenOwnCursor(groups, data_.TablaGrup, "ABREV");
   dataentry::ControlsOff off(list);
@@ -282,8 +287,10 @@ CreateResult GroupBuilder::CreateGroup(const GroupTexts& texts) {
   OpenOwnCursor(allLines, data_.TablaAsig, "");
   dbase::Table names("NombresCrear");
   OpenOwnCursor(names, data_.TablaNomAsg, "ABREV");
+  // A template whose names could not be opened (as was said) names nothing.
   dbase::Table templateNames("NombresPlantillaCrear");
-  OpenOwnCursor(templateNames, data_.TablaNomAsgPl, "ABREV");
+  const bool templateNamed = data_.TablaNomAsgPl.Active();
+  if (templateNamed) OpenOwnCursor(templateNames, data_.TablaNomAsgPl, "ABREV");
   const dbase::Table& list = data_.TablaAsigTemp;
   for (int r = 0; r < list.RowCount(); ++r) {
     const dbase::RecordView row = list.RowData(r);
@@ -305,7 +312,7 @@ CreateResult GroupBuilder::CreateGroup(const GroupTexts& texts) {
     for (const char* field : kLineFields) lines.SetText(field, row.Text(field));
     lines.Post();
 
-    if (names.FindKey(dbase::Key(subject)) || !templateNames.FindKey(dbase::Key(subject))) continue;
+    if (names.FindKey(dbase::Key(subject)) || !templateNamed || !templateNames.FindKey(dbase::Key(subject))) continue;
     data_.NewRowN = names.RowCount() + 1;
     const int slot = nameSlots_.Claim(SubjectNameCapacity, [&](int i) {
       return model.SubjectNames[static_cast<std::size_t>(i)].ID == NoEntry;

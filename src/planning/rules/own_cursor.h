@@ -9,11 +9,12 @@
 
 namespace planning {
 
-// Points `own` (closed) at the file of `like`, orders it by `index` and
-// opens it.
+// Points `own` (closed) at the file of `like`, with its limits, orders it by
+// `index` and opens it.
 inline void OpenOwnCursor(dbase::Table& own, const dbase::Table& like, std::string index) {
   own.SetDatabaseName(like.DatabaseName());
   own.SetTableName(like.TableName());
+  own.SetLimits(like.Limits());
   own.SetIndexName(std::move(index));
   own.Open();
 }

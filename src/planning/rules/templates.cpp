@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
+#include "platform/dbase_error.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_module.h"
@@ -78,10 +80,18 @@ std::string TemplateFolder(std::string_view name) {
 
 void SwitchTemplate(TDataMod& data, std::string_view name) {
   data.SetTemplateFolder(TemplateFolder(name));
+  // Each table on its own: one that cannot be opened leaves the others of
+  // the template open.
+  std::optional<dbase::DbError> first;
   for (dbase::Table* view : {&data.TablaNomAsgPl, &data.TablaNomAsgPlList, &data.TablaNivCurPl,
                              &data.TablaNivCurPlList, &data.TablaAsigCurPl}) {
-    view->Open();
+    try {
+      view->Open();
+    } catch (const dbase::DbError& error) {
+      if (!first) first = error;
+    }
   }
+  if (first) throw *first;
 }
 
 bool ValidTemplateName(std::string_view name) {

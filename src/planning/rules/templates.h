@@ -35,8 +35,10 @@ std::string TemplateFolder(std::string_view name);
 
 // The template views (TablaNomAsgPl, TablaNomAsgPlList, TablaNivCurPl,
 // TablaNivCurPlList, TablaAsigCurPl) closed, ZeduveVu pointed at the
-// template's folder and the views opened there. Throws dbase::DbError when
-// a table cannot be opened.
+// template's folder and the views opened there, as tables from outside the
+// program (TemplateTableLimits). A table that cannot be opened stays closed
+// and the others open: the first such failure is thrown (dbase::DbError)
+// once every view was tried.
 void SwitchTemplate(TDataMod& data, std::string_view name);
 
 // Whether `name` can name a template: 1 to 40 characters, a plain folder

@@ -18,6 +18,7 @@
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "support/independent_reader.h"
+#include "support/outside_tables.h"
 #include "window_cycle_fixture.h"
 
 namespace fs = std::filesystem;
@@ -303,6 +304,58 @@ TEST_F(DepartmentExchangeTest, AnImportWithNothingOfTheDepartmentSaysSoAndChange
   fs::remove(destination + "/asigdeprof.dbf");
   EXPECT_FALSE(window_->ImportarDepart(Answer(destination)));
   EXPECT_EQ(Texts(), std::vector<std::string>{"No hay datos para importar"});
+}
+
+// The tool's four tables are read and checked before anything changes: any
+// one of them cut short, or counting far more rows than the import takes,
+// is named and refused at a glance, and neither the plan nor the staging
+// folder changes.
+TEST_F(DepartmentExchangeTest, ADamagedOrHugeTableOfTheToolChangesNothing) {
+  ShowPage();
+  const std::string exported = Export();
+  // The tool's work, which a sound import would take.
+  EditRows(exported + "/asigdeprof.dbf", [](dbase::Table& row) {
+    if (row.GetText("PROF") == "P3" && row.GetText("ASIG") == "EF") row.SetNumber("NGRUPOSPROF", 2);
+  });
+  EditRows(exported + "/profe.dbf", [](dbase::Table& row) {
+    if (row.GetText("ABREV") == "P1") row.SetText("CUAD1", "x" + std::string(199, '.'));
+  });
+  const auto state = [this] {
+    std::string image = PlanningImage();
+    for (int t = 0; t < 3; ++t) image.append(Model().Teachers[t].CUAD, GridCells);
+    for (int r = 0; r < data_->TablaProf.RowCount(); ++r) image += data_->TablaProf.RowData(r).Text("CUAD1");
+    for (const std::string& name : FileNames(Staging())) image += name + folder_.Read("Departamentos/" + name);
+    return image;
+  };
+  const std::string before = state();
+  UnsavedEdits = false;
+  for (const char* table : {"Depart.dbf", "profe.dbf", "asigdepart.dbf", "asigdeprof.dbf"}) {
+    for (const bool huge : {false, true}) {
+      SCOPED_TRACE(std::string(table) + (huge ? " swollen" : " cut in half"));
+      const std::string tool = folder_.Path() + "/herramienta";
+      fs::remove_all(tool);
+      fs::copy(exported, tool);
+      const std::string file = platform::ResolveFileName(tool, table);
+      if (huge) outside_tables::SwellTable(file, 50000000);
+      else outside_tables::CutTableInHalf(file);
+      ui_.Clear();
+      const outside_tables::ReadCost cost;
+      EXPECT_FALSE(window_->ImportarDepart(Answer(tool)));
+      if (huge) cost.ExpectCheap();
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      const std::string shown = fs::path(file).filename().string();
+      EXPECT_EQ(Texts()[0].find("Tabla \"" + shown + "\": " + (huge ? "tiene 50000000 filas" : "archivo da\xF1" "ado")),
+                0u)
+          << Texts()[0];
+      EXPECT_TRUE(state() == before);
+      EXPECT_FALSE(UnsavedEdits);
+    }
+  }
+  // The same tables sound are taken.
+  ui_.Clear();
+  EXPECT_TRUE(window_->ImportarDepart(Answer(exported)));
+  EXPECT_EQ(LinesText(3), "P1:0 P2:0 P3:2 :0 ");
+  EXPECT_EQ(Model().Teachers[0].CUAD[0], 'x');
 }
 
 TEST_F(DepartmentExchangeTest, TheStagingFolderIsNeverTheDestinationNorTheOriginAndItsFilesStay) {

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "exchange/exchange_fixture.h"
+#include "exchange/rules/import_tables.h"
+#include "support/outside_tables.h"
 
 namespace {
 
@@ -266,6 +269,76 @@ TEST_F(ImportersTest, ARequiredFieldMissingStopsTheImportNamingTheTable) {
   ASSERT_EQ(ui_.Messages().size(), 1u);
   EXPECT_NE(ui_.Messages()[0].text.find("AULAT.DBF"), std::string::npos) << ui_.Messages()[0].text;
   EXPECT_NE(ui_.Messages()[0].text.find("EDIFICIO"), std::string::npos) << ui_.Messages()[0].text;
+}
+
+// Every table another program hands over is judged by its header: one that
+// counts far more rows than the model holds is refused at a glance, one cut
+// short is refused as damaged; either names the table, and its block writes
+// nothing.
+TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
+  const auto organiser = [&] {
+    WriteTable(Exchange("TIPGRUP.DBF"), {C("TNCG"), C("TNC"), C("ASIG1"), C("CON1"), C("DIV1")},
+               {{"MESO1A", "MESO1", "MAT"}, {"MESO1B", "MESO1", "LEN"}});
+    WriteTable(Exchange("GRUPOST.DBF"), {C("ABREV"), C("TURNO", 1), C("NIVEL", 5), C("CURSO", 3), C("GRUPO", 1)},
+               {{"1A", "M", "ESO", "1", "A"}, {"1B", "M", "ESO", "1", "B"}});
+    WriteTable(Exchange("ASIGCURT.DBF"), {C("NIVEL", 5), C("CURSO", 3), C("ASIG"), N("HORAS", 5, 1)},
+               {{"ESO", "1", "MAT", "4"}, {"ESO", "1", "LEN", "3"}});
+    WriteTable(Exchange("CONEX.DBF"), {C("TNCCON"), N("NCON")}, {{"MESO1X"}, {"MESO1Y"}}, dbase::FileLevel::DBase3,
+               {{"TNCCON"}});
+  };
+  const auto table = [&](const std::string& path, std::vector<FieldDef> fields) {
+    return [=] { WriteTable(path, fields, {{"1", "2", "3"}, {"4", "5", "6"}}); };
+  };
+  const std::string import = start_.File("Import/");
+  struct Case {
+    ImporterKind kind;
+    std::string file;
+    std::function<void()> write;
+    const char* target;  // the working table its block fills; nullptr: the day names
+    int most;
+  };
+  const std::vector<Case> cases = {
+      {ImporterKind::Management, Exchange("AsigNomt.dbf"), table(Exchange("AsigNomt.dbf"), {C("NOMBRE"), C("COD"), C("CODLARGO")}), "NomAsg", SubjectNameCapacity},
+      {ImporterKind::Management, Exchange("GRUPOST.DBF"), table(Exchange("GRUPOST.DBF"), {C("ABREV"), C("TURNO"), C("NIVEL"), C("CURSO"), C("GRUPO")}), "Grup", GroupCapacity},
+      {ImporterKind::Management, Exchange("proft.dbf"), table(Exchange("proft.dbf"), {C("ABREV"), C("NOMBRE"), C("DEPART")}), "Prof", TeacherCapacity},
+      {ImporterKind::Management, Exchange("AULAT.DBF"), table(Exchange("AULAT.DBF"), {C("ABREV"), C("NOMBRE"), C("EDIFICIO")}), "Aula", RoomCapacity},
+      {ImporterKind::Management, Exchange("ASIGT.DBF"), table(Exchange("ASIGT.DBF"), {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), N("HORAS"), C("SESIONES")}), "Asig", SubjectLineCapacity},
+      {ImporterKind::Management, Exchange("DIASHORAST.DBF"), table(Exchange("DIASHORAST.DBF"), {C("DIA"), C("TEXTODIA"), C("HORA"), C("HORADESDE"), C("MINUTOS")}), nullptr, exchange::MostLabelRows},
+      {ImporterKind::Groups, Exchange("TIPGRUP.DBF"), organiser, "Asig", SubjectLineCapacity},
+      {ImporterKind::Groups, Exchange("CONEX.DBF"), organiser, "Asig", SubjectLineCapacity},
+      {ImporterKind::Groups, Exchange("ASIGCURT.DBF"), organiser, "Asig", SubjectLineCapacity},
+      {ImporterKind::PreviousEdition, import + "Asig.dbf", table(import + "Asig.dbf", PreviousEditionAsigTable().Fields), "Asig", SubjectLineCapacity},
+      {ImporterKind::PreviousEdition, import + "NomAsg.dbf", table(import + "NomAsg.dbf", FindWorkTable("NomAsg")->Fields), "NomAsg", SubjectNameCapacity},
+      {ImporterKind::PreviousEdition, import + "Grup.dbf", table(import + "Grup.dbf", FindWorkTable("Grup")->Fields), "Grup", GroupCapacity},
+      {ImporterKind::PreviousEdition, import + "Prof.dbf", table(import + "Prof.dbf", FindWorkTable("Prof")->Fields), "Prof", TeacherCapacity},
+      {ImporterKind::PreviousEdition, import + "Aula.dbf", table(import + "Aula.dbf", FindWorkTable("Aula")->Fields), "Aula", RoomCapacity},
+  };
+  for (const Case& c : cases) {
+    for (const bool huge : {true, false}) {
+      SCOPED_TRACE(c.file + (huge ? " swollen" : " cut in half"));
+      for (const std::string& folder : {exchange_, import}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+      }
+      ASSERT_TRUE(ResetWorkTables());
+      SetDefaultSettings();
+      c.write();
+      const std::string file = platform::ResolvePath(c.file);
+      if (huge) outside_tables::SwellTable(file, 50000000);
+      else outside_tables::CutTableInHalf(file);
+      ui_.Clear();
+      const outside_tables::ReadCost cost;
+      EXPECT_FALSE(exchange::RunImporter(c.kind));
+      cost.ExpectCheap();
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      const std::string& text = ui_.Messages()[0].text;
+      EXPECT_NE(text.find(std::filesystem::path(file).filename().string()), std::string::npos) << text;
+      EXPECT_NE(text.find(huge ? "(" + std::to_string(c.most) + " como m\xE1ximo)" : "archivo da\xF1" "ado"),
+                std::string::npos)
+          << text;
+      if (c.target) EXPECT_TRUE(Rows(Work(c.target), {"ID"}).empty());
+      else EXPECT_EQ(FieldText(DayNames[0]), "LUNES");
+    }
+  }
 }
 
 // --- The previous edition's tables ------------------------------------------------

@@ -11,6 +11,7 @@
 #include "planning/rules/templates.h"
 #include "planning_fixture.h"
 #include "platform/file_system.h"
+#include "support/outside_tables.h"
 
 namespace {
 
@@ -131,6 +132,55 @@ TEST_F(Templates, AFailedCopyIsToldAndEndsTheCommand) {
 }
 
 // --- The editor's views.
+
+// Each table of a template is judged by its header: one cut short, or
+// counting far more rows than a template holds, is refused at a glance,
+// naming it, and the template's other tables open all the same.
+TEST_F(Templates, ADamagedOrHugeTableIsRefusedAndTheOthersOpen) {
+  WriteTemplate();
+  const std::string folder = planning::TemplateFolder("general");
+  data_->SetTemplateFolder(folder);
+  const std::string sound = folder_.Path() + "/sound";
+  fs::copy(folder, sound);
+  struct View {
+    dbase::Table* table;
+    int rows;
+  };
+  const std::vector<std::pair<const char*, std::vector<View>>> tables = {
+      {"NomAsgpl.dbf", {{&data_->TablaNomAsgPl, 8}, {&data_->TablaNomAsgPlList, 8}}},
+      {"NivCurPl.dbf", {{&data_->TablaNivCurPl, 2}, {&data_->TablaNivCurPlList, 2}}},
+      {"AsigCurPl.DBF", {{&data_->TablaAsigCurPl, 8}}},
+  };
+  for (const auto& [damaged, views] : tables) {
+    for (const bool huge : {false, true}) {
+      SCOPED_TRACE(std::string(damaged) + (huge ? " swollen" : " cut in half"));
+      data_->SetTemplateFolder(folder);
+      fs::copy(sound, folder, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+      const std::string file = platform::ResolveFileName(folder, damaged);
+      if (huge) outside_tables::SwellTable(file, 50000000);
+      else outside_tables::CutTableInHalf(file);
+      const outside_tables::ReadCost cost;
+      try {
+        planning::SwitchTemplate(*data_, "general");
+        ADD_FAILURE() << "opened";
+      } catch (const dbase::DbError& error) {
+        EXPECT_EQ(std::string(error.what()).find("Tabla \"" + std::string(damaged) + "\": " +
+                                                 (huge ? "tiene 50000000 filas y caben 99999" : "archivo da\xF1" "ado")),
+                  0u)
+            << error.what();
+      }
+      if (huge) cost.ExpectCheap();
+      for (const auto& [other, others] : tables) {
+        for (const View& view : others) {
+          EXPECT_EQ(view.table->Active(), other != damaged) << other;
+          if (other != damaged) {
+            EXPECT_EQ(view.table->RowCount(), view.rows) << other;
+          }
+        }
+      }
+    }
+  }
+}
 
 TEST_F(Templates, RenumberingAndSortingMakeTheShownOrderTheStoredOne) {
   WriteTemplate();

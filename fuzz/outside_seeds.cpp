@@ -1,0 +1,33 @@
+// Writes the seed files of the outside-tables fuzzer into a folder:
+// outside_seeds FOLDER. One seed per table the input may stand for: its
+// number, then the sound table (fuzz/outside_tables.h).
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/model_target.h"
+#include "fuzz/outside_tables.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !platform::EnsureFolder(argv[1])) return 2;
+  const std::string seeds = std::filesystem::absolute(argv[1]).string();
+  const std::string start = platform::JoinPath(seeds, ".start");
+  if (InitializeModelTarget() != 0 || !platform::EnsureFolder(start)) return 1;
+  platform::SetStartFolder(start);
+  bool written = true;
+  {
+    TDataMod data;
+    if (!PrepareOutsideTables(data)) return 1;
+    data.CloseTables();
+    for (std::size_t t = 0; t < OutsideTableNames().size(); ++t) {
+      std::string table;
+      written = platform::ReadWholeFile(OutsideTablePath(t), table) && written;
+      written = platform::WriteFileAtomically(platform::JoinPath(seeds, std::to_string(t) + ".seed"),
+                                              std::string(1, static_cast<char>(t)) + table) &&
+                written;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(start, ignored);
+  return written ? 0 : 1;
+}

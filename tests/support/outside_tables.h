@@ -1,0 +1,73 @@
+// Tables as another program might hand them over, damaged or huge, and what
+// reading them costs: the tests of every reader of tables from outside.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace outside_tables {
+
+inline std::uint32_t Le(const char* bytes, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+// The table's header made to count `rows` rows, and its file as long as
+// they make: a hole beyond the rows it held, which costs no disk.
+inline void SwellTable(const std::string& path, std::uint32_t rows) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  char header[12];
+  ASSERT_TRUE(file.read(header, sizeof header)) << path;
+  const char count[4] = {static_cast<char>(rows & 0xFF), static_cast<char>((rows >> 8) & 0xFF),
+                         static_cast<char>((rows >> 16) & 0xFF), static_cast<char>(rows >> 24)};
+  file.seekp(4);
+  file.write(count, sizeof count);
+  file.close();
+  std::filesystem::resize_file(path, Le(header + 8, 2) + std::uint64_t(rows) * Le(header + 10, 2) + 1);
+}
+
+// The table's file cut in half after its header, which still counts every
+// row.
+inline void CutTableInHalf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char header[12];
+  ASSERT_TRUE(file.read(header, sizeof header)) << path;
+  const std::uint64_t start = Le(header + 8, 2);
+  std::filesystem::resize_file(path, start + (std::filesystem::file_size(path) - start) / 2);
+}
+
+// The bytes the program's file reads ask for, and the time taken, while it
+// lives.
+class ReadCost {
+ public:
+  ReadCost()
+      : faults_([this](platform::FileStep step, std::size_t& count) {
+          if (step == platform::FileStep::Read) bytes_ += count;
+          return 0;
+        }) {}
+
+  std::uint64_t Bytes() const { return bytes_; }
+  std::chrono::steady_clock::duration Time() const { return std::chrono::steady_clock::now() - started_; }
+
+  // What a refusal at a glance costs at most: a few hundred kilobytes
+  // read, well under a second.
+  void ExpectCheap() const {
+    EXPECT_LT(bytes_, std::uint64_t(512) << 10);
+    EXPECT_LT(Time(), std::chrono::milliseconds(500));
+  }
+
+ private:
+  std::uint64_t bytes_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  platform::ScopedFileFaults faults_;
+};
+
+}  // namespace outside_tables
