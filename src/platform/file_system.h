@@ -128,6 +128,13 @@ enum class JudgedRead {
 // says why (NotRegularFileError for what is not a regular file).
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes what saves cut short (a killed process, a power cut) left in
+// `folder` and in the folders directly in it: the regular files named as a
+// save's temporary file (".NAME.tmp" and digits). Only for a folder that no
+// other program saves into meanwhile, as the program's own start folder,
+// which its lock keeps to one program.
+void RemoveLeftoverTemporaries(const std::string& folder);
+
 // The errno of a save refused because its target is not a regular file
 // (beyond the system's own numbers).
 inline constexpr int NotRegularFileError = 100000;
