@@ -358,6 +358,9 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   manySessions.lines[0].cells.assign(12000, NotPlaced);
   School moreSessions = Second();
   moreSessions.lines[1].cells.assign(8000, NotPlaced);
+  // ANA may teach at no hour: her lines fail the data checks.
+  School blocked = First();
+  for (int cell = 0; cell < GridCells; ++cell) blocked.codes.push_back({EntityTable::Teachers, 0, cell, 'x'});
 
   const std::string one = folder_.Write("uno.dat", FileOf(First()));
   const std::string two = folder_.Write("dos.dat", FileOf(Second()));
@@ -366,6 +369,7 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   const std::string groups2 = folder_.Write("g2.dat", FileOf(moreGroups));
   const std::string sessions1 = folder_.Write("s1.dat", FileOf(manySessions));
   const std::string sessions2 = folder_.Write("s2.dat", FileOf(moreSessions));
+  const std::string noHours = folder_.Write("ana.dat", FileOf(blocked));
   std::string damaged = FileOf(Second());
   damaged.resize(damaged.size() / 2);
   const std::string broken = folder_.Write("roto.dat", damaged);
@@ -378,19 +382,23 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   const std::string cannotOpen = "Imposible abrir archivo. (" + folder_.File("nada.dat") + ")";
   const std::string incompatible = "Archivo incompatible.";
   const std::string tooLarge = "Este archivo no cabe en la memoria.";
+  const std::string noSessionTable =
+      "No se han podido reorganizar las sesiones con los datos actuales; la soluci\xF3n anterior se conserva.";
   struct Bad {
     const char* what;
     std::string first, second, message;
+    std::array<int, 2> starts{1, 7};
   };
   for (const Bad& bad : {Bad{"a file that is not there", one, folder_.File("nada.dat"), cannotOpen},
                          Bad{"a first timetable without a session", none, two, incompatible},
                          Bad{"a version below M", older, two, incompatible},
                          Bad{"a damaged file", one, broken, incompatible},
                          Bad{"1001 groups", groups1, groups2, tooLarge},
-                         Bad{"20001 sessions", sessions1, sessions2, tooLarge}}) {
+                         Bad{"20001 sessions", sessions1, sessions2, tooLarge},
+                         Bad{"shared hours whose lines build no sessions", noHours, two, noSessionTable, {1, 3}}}) {
     SCOPED_TRACE(bad.what);
     ui_.Clear();
-    EXPECT_EQ(MergeTimetableFiles({bad.first, bad.second}, {1, 7}), 0);
+    EXPECT_EQ(MergeTimetableFiles({bad.first, bad.second}, bad.starts), 0);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{bad.message});
     EXPECT_TRUE(DataSetBytes() == before);
     EXPECT_TRUE(EncodeDataSet(Model()) == beforeFile);
