@@ -167,7 +167,7 @@ void RecordWriter::SetText(FieldRef field, std::string_view text) {
   switch (f.type) {
     case FieldType::Character: {
       const std::size_t n = std::min(width, text.size());
-      std::memcpy(p, text.data(), n);
+      std::copy_n(text.data(), n, p);  // an empty view's data() may be null
       std::memset(p + n, ' ', width - n);
       return;
     }
@@ -179,7 +179,7 @@ void RecordWriter::SetText(FieldRef field, std::string_view text) {
       const bool digits = date.size() == 8 && date.find_first_not_of("0123456789") == std::string_view::npos;
       if (!date.empty() && !digits) FailField(*file_, i, "\"" + platform::Cp1252ToUtf8(text) + "\" no es una fecha AAAAMMDD");
       std::memset(p, ' ', width);
-      std::memcpy(p, date.data(), date.size());
+      std::copy_n(date.data(), date.size(), p);
       return;
     }
     case FieldType::Logical: {

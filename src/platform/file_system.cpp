@@ -102,18 +102,28 @@ std::string TemporaryPrefix(const fs::path& folder, const std::string& name) {
   return "." + name.substr(0, kept) + std::string(kTemporaryMark);
 }
 
+// Removes the regular files of `folder` whose names `matches`.
+template <typename Matches>
+void RemoveTemporaries(const fs::path& folder, const Matches& matches) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!matches(it->path().filename().string())) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+  }
+}
+
+// Whether `entry` is `prefix` followed by digits only.
+bool DigitsAfter(std::string_view entry, std::string_view prefix) {
+  return entry.size() > prefix.size() && entry.starts_with(prefix) &&
+         entry.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
+}
+
 // Removes what earlier saves of `name` left in the folder when they were cut
 // short (a killed process, a power cut): they are never renamed into place
 // any more.
 void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry.size() <= prefix.size() || !entry.starts_with(prefix)) continue;
-    if (entry.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
-    std::error_code ignored;
-    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
-  }
+  RemoveTemporaries(folder, [&](std::string_view entry) { return DigitsAfter(entry, prefix); });
 }
 
 }  // namespace
@@ -394,9 +404,43 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+void RemoveLeftoverTemporaries(const std::string& folder) {
+  // ".NAME.tmp" and digits, for any NAME of at least one character.
+  const auto temporary = [](std::string_view entry) {
+    const std::size_t mark = entry.rfind(kTemporaryMark);
+    return entry.starts_with('.') && mark != std::string_view::npos && mark >= 2 &&
+           entry.size() - mark - kTemporaryMark.size() <= kTemporaryDigits &&
+           DigitsAfter(entry, entry.substr(0, mark + kTemporaryMark.size()));
+  };
+  RemoveTemporaries(folder, temporary);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    // A linked folder may be shared with what the folder's lock does not
+    // keep out.
+    std::error_code ignored;
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) RemoveTemporaries(it->path(), temporary);
+  }
+}
+
 std::string FileErrorText(int error) {
-  if (error == NotRegularFileError) return "no es un archivo normal";
-  return std::strerror(error);
+  switch (error) {
+    case NotRegularFileError:
+      return "no es un archivo normal";
+    // The usual reasons in Spanish; the system gives them in English.
+    case ENOSPC:
+      return "no queda espacio en el disco";
+    case ENAMETOOLONG:
+      return "el nombre del archivo es demasiado largo";
+    case EACCES:
+    case EPERM:
+      return "no tiene permiso para usar el archivo";
+    case EROFS:
+      return "el disco es de solo lectura";
+    case ENOENT:
+      return "el archivo o la carpeta no existe";
+    default:
+      return std::strerror(error);
+  }
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -112,6 +112,8 @@ bool StartFolderLock::Acquire() {
   switch (lock->Take("zedavozi")) {
     case platform::LockFile::Outcome::Taken:
       lock_ = std::move(lock);
+      // No other program saves here now: what a save cut short left goes.
+      platform::RemoveLeftoverTemporaries(platform::StartFolder());
       return true;
     case platform::LockFile::Outcome::Held:
       ShowStop(FormatMessage(SOtraInstancia, ShownFileName(platform::StartFolder())));

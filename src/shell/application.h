@@ -41,7 +41,9 @@ class StartFolderLock {
   // under the lock's name can be neither taken nor replaced (the message
   // names it and says what to do). Whatever names no running program (a
   // lock left by a program that ended without releasing it, an empty or
-  // damaged file, a link, an empty folder) is taken over.
+  // damaged file, a link, an empty folder) is taken over. Once taken, the
+  // temporary files that saves cut short left in StartFolder and its
+  // folders are removed.
   [[nodiscard]] bool Acquire();
 
  private:

@@ -19,6 +19,7 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/connection_layout.h"
 #include "engine/preparation/key_resolution.h"
+#include "engine/preparation/session_building.h"
 #include "engine/preparation/session_regeneration.h"
 #include "engine/search/placement_checks.h"
 #include "platform/code_page.h"
@@ -141,9 +142,11 @@ class TimetableMerger {
     return true;
   }
 
+  enum class RunResult { Merged, OutOfMemory, NoSessionTable };
+
   // Builds the merged data set in the current model, which the caller has
-  // emptied.
-  MergeOutcome Run() {
+  // emptied; `outcome` says what it could not place.
+  [[nodiscard]] RunResult Run(MergeOutcome& outcome) {
     TimetableModel& m = Model();
     SetWeek();
     for (int n = 0; n < 2; ++n) MergeFile(n);
@@ -155,6 +158,9 @@ class TimetableMerger {
     m.KeysPending = true;
     static_cast<void>(ResolveKeys());
     PlaceRings();
+    if (sharedHours_) {
+      if (const RunResult rebuilt = RebuildSessionTable(); rebuilt != RunResult::Merged) return rebuilt;
+    }
     for (TeacherSubjectRecord& row : m.TeacherSubjects) {
       std::fill(std::begin(row.ChoiceCounters), std::end(row.ChoiceCounters), 0);
     }
@@ -169,10 +175,10 @@ class TimetableMerger {
     m.KeysPending = true;
     platform::UI().SetProgress(0);
 
-    MergeOutcome outcome;
+    outcome = MergeOutcome{};
     outcome.HoursPerDay = m.Parameters.HoursPerDay;
     CountLostSessions(outcome);
-    return outcome;
+    return RunResult::Merged;
   }
 
  private:
@@ -562,7 +568,6 @@ class TimetableMerger {
     const int count = file.LastSessionIndex + 1;
     for (int i = 0; i < count; ++i) {
       SessionRecord s = file.Sessions[i];
-      if (s.PlacedCell >= 0) placedInFile_.push_back(base + i);
       s.PlacedCell = MoveCell(n, s.PlacedCell);
       if (n == 1) {
         s.Connection = static_cast<int16_t>(Number(n, s.Connection));
@@ -673,16 +678,48 @@ class TimetableMerger {
     }
   }
 
-  void CountLostSessions(MergeOutcome& outcome) const {
-    const TimetableModel& m = Model();
-    std::set<int> heads;
-    for (int i : placedInFile_) {
-      const SessionRecord& s = m.Sessions[i];
-      if (!IsRealSession(s) || s.PlacedCell != NotPlaced) continue;
-      heads.insert(FindRingHead(i));
-      ++outcome.SessionsLeftUnplaced;
+  // Where the hours overlap, a line of the second timetable may have become
+  // one of the first and its connection another: the session table is then
+  // built from the merged lines, as every preparation builds it, and the
+  // placements the rings now hold are carried over to it.
+  static RunResult RebuildSessionTable() {
+    SessionTableSnapshot merged;
+    if (!merged.Take()) return RunResult::OutOfMemory;
+    if (!PrepareSessionTable(PreparationCaller::Regeneration)) return RunResult::NoSessionTable;
+    CarryPlacementsOver(merged.Sessions());
+    return RunResult::Merged;
+  }
+
+  // The real sessions, and the rings with one, placed in `model`.
+  struct PlacedCount {
+    int Rings = 0;
+    int Sessions = 0;
+  };
+  static PlacedCount CountPlaced(const TimetableModel& model) {
+    PlacedCount placed;
+    const int count = std::min<int>(model.LastSessionIndex + 1, static_cast<int>(model.Sessions.size()));
+    std::vector<uint8_t> seen(std::size_t(std::max(count, 0)), 0);
+    for (int i = 0; i < count; ++i) {
+      bool ringPlaced = false;
+      for (int s = i; s >= 0 && s < count && !seen[s]; s = model.Sessions[s].NextInRing) {
+        seen[s] = 1;
+        if (IsRealSession(model.Sessions[s]) && model.Sessions[s].PlacedCell >= 0) {
+          ++placed.Sessions;
+          ringPlaced = true;
+        }
+      }
+      if (ringPlaced) ++placed.Rings;
     }
-    outcome.RingsLeftUnplaced = static_cast<int>(heads.size());
+    return placed;
+  }
+
+  // What was placed in the two timetables and is not in the merged one.
+  void CountLostSessions(MergeOutcome& outcome) const {
+    const PlacedCount first = CountPlaced(*files_[0]);
+    const PlacedCount second = CountPlaced(*files_[1]);
+    const PlacedCount merged = CountPlaced(Model());
+    outcome.RingsLeftUnplaced = std::max(first.Rings + second.Rings - merged.Rings, 0);
+    outcome.SessionsLeftUnplaced = std::max(first.Sessions + second.Sessions - merged.Sessions, 0);
   }
 
   std::array<const TimetableModel*, 2> files_;
@@ -698,7 +735,6 @@ class TimetableMerger {
   std::map<std::tuple<int32_t, std::string, std::string>, int32_t> firstTeacherSubjects_;
   std::map<std::tuple<int32_t, std::string, std::string>, int32_t> firstDepartmentLines_;
   int sessionCount_ = 0;
-  std::vector<int> placedInFile_;
 };
 
 // What belongs to the open data set beside its model.
@@ -806,9 +842,19 @@ int MergeTimetableFiles(const std::array<std::string, 2>& paths, const std::arra
   merged.ClearSolution(1);
   Model().Swap(merged);
   MergeOutcome result;
+  TimetableMerger::RunResult run;
   {
     WorkingStatus status(paths[1]);
-    result = merger.Run();
+    run = merger.Run(result);
+  }
+  if (run == TimetableMerger::RunResult::OutOfMemory) return refuse(DataSetReadResult::TooLarge);
+  if (run == TimetableMerger::RunResult::NoSessionTable) {
+    // The data checks of the merged lines refused them (the error list says
+    // why): the open data set stays.
+    Model().Swap(open);
+    state.Restore();
+    ShowStop(SSolucionConservada);
+    return 0;
   }
   if (outcome) *outcome = result;
   FillDataSetWorkTables();

@@ -5,7 +5,10 @@
 // (the first timetable's), everything else is appended and renumbered,
 // times move by the start hour, the second timetable's connection numbers
 // that the first one uses are renumbered, and the placed sessions are put
-// back into the occupancy grids.
+// back into the occupancy grids. Where the two share hours, a line of the
+// second that the first one has is that line: the session table is then
+// built from the merged lines, as every preparation builds it, and the
+// placements carried over to it.
 //
 // This is the work of the merge wizard without its window: the wizard
 // probes the two files for their hours (ProbeTimetableFile), shows the
@@ -36,8 +39,9 @@ MergeDay CombineMergeDay(int start1, int hours1, int start2, int hours2);
 struct MergeOutcome {
   int HoursPerDay = 0;
   // Rings that had a place in their timetable and have none in the merged
-  // one: their hours fell outside the combined day, or they clash with the
-  // other timetable where the start hours overlap.
+  // one: their hours fell outside the combined day, they clash with the
+  // other timetable where the start hours overlap, or their line became the
+  // first timetable's, whose sessions stay.
   int RingsLeftUnplaced = 0;
   // The sessions of those rings.
   int SessionsLeftUnplaced = 0;
@@ -58,7 +62,12 @@ struct MergeOutcome {
 //                                      (subject names, groups, teachers,
 //                                      rooms, lines, sessions, free texts,
 //                                      teachers' subjects, department lines,
-//                                      connection numbers), or memory ran out.
+//                                      connection numbers), or memory ran out;
+//   "No se han podido reorganizar las sesiones con los datos actuales; la
+//   solución anterior se conserva."    the merged lines of timetables that
+//                                      share hours make no session table
+//                                      (the data checks' error list says
+//                                      why).
 // Every capacity is checked before the merged data set is begun.
 [[nodiscard]] int MergeTimetableFiles(const std::array<std::string, 2>& paths, const std::array<int, 2>& starts,
                                       MergeOutcome* outcome = nullptr);

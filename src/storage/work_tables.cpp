@@ -212,7 +212,8 @@ class ResetTransaction {
     // data set long replaced.
     fs::remove_all(aside_, ec);
     if (!fs::create_directory(aside_, ec)) {
-      throw dbase::DbError("", "no se puede escribir en la carpeta: " + (ec ? ec.message() : std::string("?")));
+      throw dbase::DbError("", "no se puede escribir en la carpeta: " +
+                                   (ec ? platform::FileErrorText(ec.value()) : std::string("?")));
     }
     for (const WorkTableDef& table : tables) {
       const std::string stem = fs::path(table.FileName).stem().string();
@@ -221,7 +222,7 @@ class ResetTransaction {
         if (!fs::exists(fs::symlink_status(path, ec))) continue;
         const std::string saved = platform::JoinPath(aside_, fs::path(path).filename().string());
         fs::rename(path, saved, ec);
-        if (ec) throw dbase::DbError(path, "no se puede sustituir: " + ec.message());
+        if (ec) throw dbase::DbError(path, "no se puede sustituir: " + platform::FileErrorText(ec.value()));
         moved_.emplace_back(path, saved);
       }
     }

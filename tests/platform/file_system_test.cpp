@@ -183,6 +183,48 @@ TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
   EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT", ".a.DAT.tmpnota", ".b.DAT.tmp5", ".a.DAT.tmp"}));
 }
 
+// At a start the program clears its own folder, and the folders in it, of
+// what any save cut short left there; a deeper or a linked folder, and
+// whatever only looks like such a file, stay.
+TEST(FileSystem, LeftoversOfSavesCutShortGoFromAFolderAndTheFoldersInIt) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  for (const char* name : {"KTEMP", "KTEMP/hondo", ".carpeta.tmp5"}) {
+    ASSERT_TRUE(EnsureFolder(folder.File(name)));
+  }
+  std::filesystem::create_directory_symlink(elsewhere.Path(), folder.File("enlace"));
+  for (const char* name : {".a.DAT.tmp12345", ".Zedavozi.ini.tmp4294967295", "KTEMP/.proft.dbf.tmp7", "a.DAT",
+                           ".a.DAT.tmp", ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901", "KTEMP/proft.dbf",
+                           "KTEMP/hondo/.b.tmp5"}) {
+    folder.Write(name, "x");
+  }
+  elsewhere.Write(".c.DAT.tmp5", "x");
+  RemoveLeftoverTemporaries(folder.Path());
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"KTEMP", ".carpeta.tmp5", "enlace", "a.DAT", ".a.DAT.tmp",
+                                                         ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901"}));
+  EXPECT_EQ(Names(folder.File("KTEMP")), (std::set<std::string>{"hondo", "proft.dbf"}));
+  EXPECT_EQ(Names(folder.File("KTEMP/hondo")), (std::set<std::string>{".b.tmp5"}));
+  EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT.tmp5"}));
+}
+
+// The usual reasons a file operation fails are said in Spanish, within the
+// Spanish message that names them.
+TEST(FileSystem, TheUsualSystemErrorsAreSaidInSpanish) {
+  struct Case {
+    int error;
+    const char* text;
+  } cases[] = {
+      {ENOSPC, "no queda espacio en el disco"},        {ENAMETOOLONG, "el nombre del archivo es demasiado largo"},
+      {EACCES, "no tiene permiso para usar el archivo"}, {EPERM, "no tiene permiso para usar el archivo"},
+      {EROFS, "el disco es de solo lectura"},           {ENOENT, "el archivo o la carpeta no existe"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileErrorText(c.error), c.text) << c.error;
+  // A real failure: a name past the system's limit.
+  TempFolder folder;
+  ASSERT_FALSE(WriteFileAtomically(folder.File(std::string(300, 'n') + ".DAT"), "x"));
+  EXPECT_EQ(FileErrorText(errno), "el nombre del archivo es demasiado largo");
+}
+
 // A reader takes a file in parts, judging its size and its first bytes
 // before it reads on.
 TEST(FileSystem, FilesAreReadInParts) {

@@ -145,7 +145,7 @@ TEST_F(HeaderTextsTest, OkStoresTheWordsAndWritesTheLanguageFile) {
   EXPECT_EQ(folder_.Read("Castellano.IDI"), kLanguageFile);
   ASSERT_EQ(ui_.Messages().size(), 2u);
   EXPECT_EQ(ui_.Messages()[1].text, "No se ha podido escribir el archivo de idioma " + folder_.File("Castellano.IDI") +
-                                        ".\n" + std::strerror(ENOSPC));
+                                        ".\n" + platform::FileErrorText(ENOSPC));
 
   // The eleven words go in one save, so that a kill leaves the old words or
   // the new ones; the file is read again once written.

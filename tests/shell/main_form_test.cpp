@@ -313,6 +313,21 @@ TEST_F(MainFormTest, ASecondProgramOnTheSameFolderIsRefused) {
   }
 }
 
+// What saves cut short left in the program's folder goes when a program
+// takes the folder, and not while another one holds it.
+TEST_F(MainFormTest, TheStartRemovesWhatSavesCutShortLeft) {
+  const std::string leftover = folder_.Write(".ZEDAVOZI.CFG.tmp123456", "cut short");
+  folder_.Write("ZEDAVOZI.CFG", "kept");
+  StartFolderLock first;
+  ASSERT_TRUE(first.Acquire());
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(folder_.Read("ZEDAVOZI.CFG"), "kept");
+  folder_.Write(".ZEDAVOZI.CFG.tmp654321", "being written");
+  StartFolderLock second;
+  EXPECT_FALSE(second.Acquire());
+  EXPECT_EQ(folder_.Read(".ZEDAVOZI.CFG.tmp654321"), "being written");
+}
+
 // A lock that can be neither taken nor replaced is named, with what to do.
 TEST_F(MainFormTest, ALockThatCannotBeReplacedIsNamed) {
   ASSERT_TRUE(platform::EnsureFolder(folder_.File("zedavozi.lock")));

@@ -525,8 +525,8 @@ TEST_F(DataSetFileTest, TheFileFunctionsReplaceFilesWholeAndReportWhatWentWrong)
   EXPECT_EQ(folder.Read("centro.DAT"), written);
   EXPECT_EQ(WriteDataSetFile(folder.File("missing/centro.DAT")), 0);
   ASSERT_EQ(ui_.Messages().size(), 2u);
-  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.\n" + std::string(std::strerror(EACCES)));
-  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.\n" + std::string(std::strerror(ENOENT)));
+  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.\nno tiene permiso para usar el archivo");
+  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.\nel archivo o la carpeta no existe");
   EXPECT_EQ(ui_.Messages()[0].title, AttentionTitle);
   EXPECT_EQ(ui_.Messages()[0].icon, platform::MessageIcon::Stop);
   EXPECT_EQ(ui_.Messages()[0].buttons, platform::MessageButtons::Ok);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "engine/preparation/connection_layout.h"
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/data_entry_services.h"
+#include "engine/preparation/session_building.h"
 #include "engine/search/generation_run.h"
 #include "engine/search/run_state.h"
 #include "platform/user_interface.h"
@@ -251,29 +255,47 @@ TEST_F(TimetableMergeTest, TwoTimetablesOfSixHoursBecomeOneOfTwelve) {
 }
 
 TEST_F(TimetableMergeTest, WhereTheHoursOverlapALineOfBothIsOneLine) {
-  const std::string one = folder_.Write("uno.dat", FileOf(First()));
-  const std::string two = folder_.Write("dos.dat", FileOf(Second()));
+  // Lines of no connection, each building two sessions of an hour.
+  School first = First();
+  School second = Second();
+  for (School* school : {&first, &second}) {
+    for (School::Line& line : school->lines) line.ncon = NoEntry;
+  }
+  const std::string one = folder_.Write("uno.dat", FileOf(first));
+  const std::string two = folder_.Write("dos.dat", FileOf(second));
+  const auto sessionsOf = [](int line) {
+    std::multiset<int32_t> cells;
+    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
+      if (Model().Sessions[i].Line == line) cells.insert(Model().Sessions[i].PlacedCell);
+    }
+    return cells;
+  };
   MergeOutcome outcome;
   // Timetable 2 from hour 3: it shares hours 3 to 6 with timetable 1.
   ASSERT_EQ(MergeTimetableFiles({one, two}, {1, 3}, &outcome), 1);
   const TimetableModel& m = Model();
   EXPECT_EQ(m.Parameters.HoursPerDay, 8);
   ASSERT_EQ(m.SubjectLineCount, 4) << "LEN 1A LUIS A1 once";
-  const SessionRecord& len2 = m.Sessions[5];
-  EXPECT_EQ(len2.Line, 1) << "on the line of timetable 1";
-  EXPECT_EQ(len2.PlacedCell, 8);
+  // The line of both keeps the two sessions it builds, with the places of
+  // timetable 1's LEN and of timetable 2's, moved by two hours.
+  EXPECT_EQ(sessionsOf(1), (std::multiset<int32_t>{2, 8}));
   // MAT 2A ANA moves to hour 3, which ANA (timetable 1's record) has
-  // prohibited: it is left unplaced, and counted.
-  EXPECT_EQ(m.Sessions[3].PlacedCell, NotPlaced);
+  // prohibited: it is left unplaced, and counted; FIS 2A EVA moves by two
+  // hours, on a day of sixteen cells now.
+  EXPECT_EQ(sessionsOf(2), (std::multiset<int32_t>{NotPlaced, NotPlaced}));
+  EXPECT_EQ(sessionsOf(3), (std::multiset<int32_t>{NotPlaced, 16 + 2 + 4}));
+  EXPECT_EQ(sessionsOf(0), (std::multiset<int32_t>{0, 16}));
   EXPECT_EQ(outcome.RingsLeftUnplaced, 1);
+  EXPECT_EQ(outcome.SessionsLeftUnplaced, 1);
 
   // Both start at hour 1: MAT 1A ANA and MAT 2A ANA clash at cell 0;
   // timetable 1 keeps its place, timetable 2's ring is left unplaced.
   ASSERT_EQ(MergeTimetableFiles({one, two}, {1, 1}, &outcome), 1);
   EXPECT_EQ(outcome.RingsLeftUnplaced, 1);
   EXPECT_EQ(outcome.SessionsLeftUnplaced, 1);
-  EXPECT_EQ(Model().Sessions[3].PlacedCell, NotPlaced);
-  EXPECT_EQ(Model().Sessions[0].PlacedCell, 0);
+  EXPECT_EQ(sessionsOf(0), (std::multiset<int32_t>{0, 12}));
+  EXPECT_EQ(sessionsOf(2), (std::multiset<int32_t>{NotPlaced, NotPlaced}));
+  EXPECT_EQ(sessionsOf(1), (std::multiset<int32_t>{2, 4}));
 }
 
 TEST_F(TimetableMergeTest, HoursPastTheTwentiethAreLost) {
@@ -336,6 +358,9 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   manySessions.lines[0].cells.assign(12000, NotPlaced);
   School moreSessions = Second();
   moreSessions.lines[1].cells.assign(8000, NotPlaced);
+  // ANA may teach at no hour: her lines fail the data checks.
+  School blocked = First();
+  for (int cell = 0; cell < GridCells; ++cell) blocked.codes.push_back({EntityTable::Teachers, 0, cell, 'x'});
 
   const std::string one = folder_.Write("uno.dat", FileOf(First()));
   const std::string two = folder_.Write("dos.dat", FileOf(Second()));
@@ -344,6 +369,7 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   const std::string groups2 = folder_.Write("g2.dat", FileOf(moreGroups));
   const std::string sessions1 = folder_.Write("s1.dat", FileOf(manySessions));
   const std::string sessions2 = folder_.Write("s2.dat", FileOf(moreSessions));
+  const std::string noHours = folder_.Write("ana.dat", FileOf(blocked));
   std::string damaged = FileOf(Second());
   damaged.resize(damaged.size() / 2);
   const std::string broken = folder_.Write("roto.dat", damaged);
@@ -356,19 +382,23 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   const std::string cannotOpen = "Imposible abrir archivo. (" + folder_.File("nada.dat") + ")";
   const std::string incompatible = "Archivo incompatible.";
   const std::string tooLarge = "Este archivo no cabe en la memoria.";
+  const std::string noSessionTable =
+      "No se han podido reorganizar las sesiones con los datos actuales; la soluci\xF3n anterior se conserva.";
   struct Bad {
     const char* what;
     std::string first, second, message;
+    std::array<int, 2> starts{1, 7};
   };
   for (const Bad& bad : {Bad{"a file that is not there", one, folder_.File("nada.dat"), cannotOpen},
                          Bad{"a first timetable without a session", none, two, incompatible},
                          Bad{"a version below M", older, two, incompatible},
                          Bad{"a damaged file", one, broken, incompatible},
                          Bad{"1001 groups", groups1, groups2, tooLarge},
-                         Bad{"20001 sessions", sessions1, sessions2, tooLarge}}) {
+                         Bad{"20001 sessions", sessions1, sessions2, tooLarge},
+                         Bad{"shared hours whose lines build no sessions", noHours, two, noSessionTable, {1, 3}}}) {
     SCOPED_TRACE(bad.what);
     ui_.Clear();
-    EXPECT_EQ(MergeTimetableFiles({bad.first, bad.second}, {1, 7}), 0);
+    EXPECT_EQ(MergeTimetableFiles({bad.first, bad.second}, bad.starts), 0);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{bad.message});
     EXPECT_TRUE(DataSetBytes() == before);
     EXPECT_TRUE(EncodeDataSet(Model()) == beforeFile);
@@ -431,8 +461,8 @@ TEST_F(GeneratedMergeTest, TwoGeneratedTimetablesKeepEveryPlacement) {
 // on cells its group, teacher, room and line allow; any other is left
 // unplaced with its ring, and counted. A school of 4 hours followed at hour
 // 14 by one of 8 runs past hour 20; a school merged with itself at hours 1
-// and 7 puts the second one's lessons on hours the first one's teachers
-// have prohibited.
+// and 7 shares hours 7 and 8, so that each line of the second is the
+// first's, whose sessions alone stay.
 TEST_F(GeneratedMergeTest, MergedSessionsStandWholeWithinTheirDayAndWhereTheyMay) {
   const auto generated = [&](const std::string& name, const std::function<void()>& load) {
     ResetCurrentModel();
@@ -456,7 +486,8 @@ TEST_F(GeneratedMergeTest, MergedSessionsStandWholeWithinTheirDayAndWhereTheyMay
     std::string first, second;
     std::array<int, 2> starts;
     int hours;
-  } cases[] = {{small, primaria, {1, 14}, 20}, {primaria, primaria, {1, 7}, 14}};
+    bool folded;  // the lines of timetable 2 are timetable 1's
+  } cases[] = {{small, primaria, {1, 14}, 20, false}, {primaria, primaria, {1, 7}, 14, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "starts " << c.starts[0] << ", " << c.starts[1]);
     MergeOutcome outcome;
@@ -465,7 +496,7 @@ TEST_F(GeneratedMergeTest, MergedSessionsStandWholeWithinTheirDayAndWhereTheyMay
     const TimetableValidation check = ValidateTimetable();
     EXPECT_TRUE(check.Valid) << check.Report();
     // Every ring placed in its own timetable and not in the merged one is
-    // counted once.
+    // counted once: left unplaced, or gone with its line into timetable 1's.
     std::set<int> unplaced;
     int placed = 0;
     for (int i = 0; i <= Model().LastSessionIndex; ++i) {
@@ -475,10 +506,69 @@ TEST_F(GeneratedMergeTest, MergedSessionsStandWholeWithinTheirDayAndWhereTheyMay
       else unplaced.insert(FindRingHead(i));
     }
     EXPECT_GT(outcome.RingsLeftUnplaced, 0);
-    EXPECT_LE(outcome.RingsLeftUnplaced, int(unplaced.size()));
+    if (!c.folded) {
+      EXPECT_LE(outcome.RingsLeftUnplaced, int(unplaced.size()));
+    }
     EXPECT_GT(placed, 250);
   }
 }
 
-}  // namespace
+// The session table as its rings hold it, in an order of its own: each
+// ring its members' line, subject, group, teacher, room, connections,
+// length and place within the ring.
+std::multiset<std::vector<std::array<int32_t, 9>>> RingShapes() {
+  const TimetableModel& m = Model();
+  std::multiset<std::vector<std::array<int32_t, 9>>> rings;
+  std::vector<uint8_t> seen(std::size_t(m.LastSessionIndex + 1), 0);
+  for (int i = 0; i <= m.LastSessionIndex; ++i) {
+    if (seen[i]) continue;
+    std::vector<std::array<int32_t, 9>> ring;
+    WalkRing(i, [&](int member) {
+      seen[member] = 1;
+      const SessionRecord& s = m.Sessions[member];
+      ring.push_back({s.Line, s.SubjectName, s.Group, s.Teacher, s.Room, s.Connection, s.FlexibleConnection, s.Length,
+                      s.ConnectionOffset + s.BlockPosition});
+      return true;
+    });
+    std::sort(ring.begin(), ring.end());
+    rings.insert(ring);
+  }
+  return rings;
+}
 
+// A real school generated twice, with seeds 1 and 2, and merged where the
+// start hours overlap, and primaria merged with itself: the merged data set,
+// saved and read again, holds the session table its lines build.
+TEST_F(GeneratedMergeTest, AnOverlappingMergeHoldsTheSessionsItsLinesBuild) {
+  const auto generated = [&](const std::string& school, uint64_t seed) {
+    ResetCurrentModel();
+    EXPECT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + school), 1);
+    DataFileVersion() = 'Q';
+    InjectRandomSeed(seed);
+    EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+    return folder_.Write(school + std::to_string(seed), EncodeDataSet(Model()));
+  };
+  const std::string one = generated("small-school.DAT", 1);
+  const std::string two = generated("small-school.DAT", 2);
+  const std::string primaria = generated("primaria.DAT", 7);
+  struct Case {
+    std::string first, second;
+    std::array<int, 2> starts;
+  } cases[] = {{one, two, {1, 1}}, {one, two, {1, 3}}, {one, two, {5, 1}}, {primaria, primaria, {1, 7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " " << c.second << " at " << c.starts[0] << ", " << c.starts[1]);
+    ui_.Clear();
+    ASSERT_EQ(MergeTimetableFiles({c.first, c.second}, c.starts), 1);
+    const TimetableValidation check = ValidateTimetable();
+    EXPECT_TRUE(check.Valid) << check.Report();
+    ASSERT_EQ(LoadDataSet(EncodeDataSet(Model())), DataSetReadResult::Loaded);
+    const auto saved = RingShapes();
+    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+    const auto built = RingShapes();
+    std::vector<std::vector<std::array<int32_t, 9>>> differ;
+    std::set_symmetric_difference(saved.begin(), saved.end(), built.begin(), built.end(), std::back_inserter(differ));
+    EXPECT_EQ(differ.size(), 0u) << "of " << saved.size() << " rings saved and " << built.size() << " built";
+  }
+}
+
+}  // namespace

@@ -102,7 +102,9 @@ struct EditSnapshot {
       return timetableDifference;
     }
     const auto differs = [](const auto& a, const auto& b) {
-      return a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) != 0;
+      // An empty vector's data() may be null, which memcmp must not see.
+      return a.size() != b.size() ||
+             (!a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) != 0);
     };
     if (differs(freeTexts, other.freeTexts)) return "free texts";
     if (differs(rows, other.rows)) return "teachers' subjects";

@@ -27,9 +27,13 @@ const MessageKey SQuitadoSes("SQuitadoSes",
                              "Se han quitado algunas sesiones debido a los cambios efectuados en los datos.");
 const MessageKey STengaEnCuenta("STengaEnCuenta",
                                 "Tenga en cuenta que est\xE1 activada la reorganizaci\xF3n autom\xE1tica.");
+}  // namespace
+
 const MessageKey SSolucionConservada(
     "SSolucionConservada",
     "No se han podido reorganizar las sesiones con los datos actuales; la soluci\xF3n anterior se conserva.");
+
+namespace {
 
 void ShowWorking(const char* phase) {
   platform::UI().SetStatusText(MessageText(STrabajando) + phase);
@@ -536,6 +540,8 @@ void SessionTableSnapshot::Restore() {
   model.SolutionPresent = solutionPresent_;
 }
 
+void CarryPlacementsOver(std::span<SessionRecord> old) { Regeneration(old).Run(); }
+
 int RegenerateSessions() {
   TimetableModel& model = Model();
   platform::UserInterface& ui = platform::UI();
@@ -565,7 +571,7 @@ int RegenerateSessions() {
 
   {
     platform::BusyCursor busy;
-    Regeneration(before.Sessions()).Run();
+    CarryPlacementsOver(before.Sessions());
     ui.SetProgress(0);
     ui.SetStatusText("");
   }

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/model/message_lookup.h"
 #include "engine/model/model_records.h"
 
 // A copy of the timetable as it stands: sessions 0..LastSessionIndex, the
@@ -54,6 +55,18 @@ class SessionTableSnapshot {
 // table's capacity refuse it): the previous session table, grids and
 // choice counters are then put back and the user is told so.
 [[nodiscard]] int RegenerateSessions();
+
+// The carrying over of RegenerateSessions, for a table PrepareSessionTable
+// has just built from the data `old` was made of (or would be, as a merge's
+// sessions): each placed ring of `old` hands its cell, chosen teacher and
+// room, overrides and flags to the ring that takes its place, and every such
+// ring is placed through PlaceRing; one that no longer fits stays unplaced,
+// and the occupancy grids are made anew. `old`'s marks are used.
+void CarryPlacementsOver(std::span<SessionRecord> old);
+
+// Shown when a session table could not be made from the data and the
+// timetable before stays.
+extern const MessageKey SSolucionConservada;
 
 // For a placed session of a "*" teacher line (no teacher override, no
 // teacher of its own): its TeacherSubject again, and the choice counter of

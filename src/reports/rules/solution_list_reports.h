@@ -36,7 +36,7 @@ class TFormListasd : public ListReport {
   void Build() override;
 
  private:
-  const SessionList& list_;
+  const SessionList list_;  // a copy: a caller's list may be a temporary
   std::vector<int> fields_;  // of the fourteen columns; -1 for a field the table lacks
   int row_ = -1;
 };
@@ -83,7 +83,7 @@ class TFormListasE : public ListReport {
  private:
   bool Availability() const { return job_.Tab != ReportTab::InfoProf; }
 
-  const SolutionInfoJob& job_;
+  const SolutionInfoJob job_;  // a copy, as TFormListasd's list
   std::vector<Column> columns_;
   FontSpec font_;  // the report's
   int row_ = -1;
