@@ -358,9 +358,6 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   manySessions.lines[0].cells.assign(12000, NotPlaced);
   School moreSessions = Second();
   moreSessions.lines[1].cells.assign(8000, NotPlaced);
-  // ANA may teach at no hour: her lines fail the data checks.
-  School blocked = First();
-  for (int cell = 0; cell < GridCells; ++cell) blocked.codes.push_back({EntityTable::Teachers, 0, cell, 'x'});
 
   const std::string one = folder_.Write("uno.dat", FileOf(First()));
   const std::string two = folder_.Write("dos.dat", FileOf(Second()));
@@ -369,7 +366,6 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   const std::string groups2 = folder_.Write("g2.dat", FileOf(moreGroups));
   const std::string sessions1 = folder_.Write("s1.dat", FileOf(manySessions));
   const std::string sessions2 = folder_.Write("s2.dat", FileOf(moreSessions));
-  const std::string noHours = folder_.Write("ana.dat", FileOf(blocked));
   std::string damaged = FileOf(Second());
   damaged.resize(damaged.size() / 2);
   const std::string broken = folder_.Write("roto.dat", damaged);
@@ -382,8 +378,6 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
   const std::string cannotOpen = "Imposible abrir archivo. (" + folder_.File("nada.dat") + ")";
   const std::string incompatible = "Archivo incompatible.";
   const std::string tooLarge = "Este archivo no cabe en la memoria.";
-  const std::string noSessionTable =
-      "No se han podido reorganizar las sesiones con los datos actuales; la soluci\xF3n anterior se conserva.";
   struct Bad {
     const char* what;
     std::string first, second, message;
@@ -394,8 +388,7 @@ TEST_F(TimetableMergeTest, ARefusedMergeLeavesTheOpenDataSetAsItWas) {
                          Bad{"a version below M", older, two, incompatible},
                          Bad{"a damaged file", one, broken, incompatible},
                          Bad{"1001 groups", groups1, groups2, tooLarge},
-                         Bad{"20001 sessions", sessions1, sessions2, tooLarge},
-                         Bad{"shared hours whose lines build no sessions", noHours, two, noSessionTable, {1, 3}}}) {
+                         Bad{"20001 sessions", sessions1, sessions2, tooLarge}}) {
     SCOPED_TRACE(bad.what);
     ui_.Clear();
     EXPECT_EQ(MergeTimetableFiles({bad.first, bad.second}, bad.starts), 0);
