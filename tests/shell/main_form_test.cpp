@@ -30,6 +30,7 @@
 #include "storage/language_files.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "support/outside_tables.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/qt_user_interface.h"
@@ -204,10 +205,13 @@ TEST_F(MainFormTest, AUsedMachineKeepsItsSettingsAndLanguage) {
 TEST_F(MainFormTest, ALanguageFileTooLargeToBeOneIsLeftUnread) {
   const std::string path = folder_.Write("Castellano.IDI", "[Otros]\r\nSAtencion=Otra cosa\r\n");
   std::filesystem::resize_file(path, std::uint64_t(1) << 30);
-  const auto started = std::chrono::steady_clock::now();
-  std::unique_ptr<TMainForm> window = TMainForm::Start();
-  window->FormActivate();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  std::unique_ptr<TMainForm> window;
+  {
+    const outside_tables::ReadCost cost;
+    window = TMainForm::Start();
+    window->FormActivate();
+    EXPECT_LT(cost.Bytes(), std::uint64_t(4) << 20);
+  }
   ASSERT_EQ(ui_.Messages().size(), 1u);
   EXPECT_EQ(ui_.Messages()[0].text, "El archivo de idioma " + path +
                                         " mide m\xE1s de 4 MB y no se ha le\xED" "do: se muestran los textos propios "

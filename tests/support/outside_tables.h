@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +43,7 @@ inline void CutTableInHalf(const std::string& path) {
   std::filesystem::resize_file(path, start + (std::filesystem::file_size(path) - start) / 2);
 }
 
-// The bytes the program's file reads ask for, and the time taken, while it
-// lives.
+// The bytes the program's file reads ask for while it lives.
 class ReadCost {
  public:
   ReadCost()
@@ -55,18 +53,14 @@ class ReadCost {
         }) {}
 
   std::uint64_t Bytes() const { return bytes_; }
-  std::chrono::steady_clock::duration Time() const { return std::chrono::steady_clock::now() - started_; }
 
-  // What a refusal at a glance costs at most: a few hundred kilobytes
-  // read, well under a second.
-  void ExpectCheap() const {
-    EXPECT_LT(bytes_, std::uint64_t(512) << 10);
-    EXPECT_LT(Time(), std::chrono::milliseconds(500));
-  }
+  // What a refusal at a glance costs at most: a few hundred kilobytes read,
+  // whatever the file claims (its time is the bench's to measure, not a
+  // test's on a loaded machine).
+  void ExpectCheap() const { EXPECT_LT(bytes_, std::uint64_t(512) << 10); }
 
  private:
   std::uint64_t bytes_ = 0;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   platform::ScopedFileFaults faults_;
 };
 
