@@ -143,7 +143,11 @@ TEST_F(UnsavedWorkTest, OnlyAChangeAsksToSaveAndOnlyASaveForgetsIt) {
       {"enter the solution window again", [&] { EnterSolutionWindow(); }, false, false, {}},
       {"open it again", [&] { Trigger("MAbrirDatos"); }, false, false, {}},
       {"fix a session", [&] {
-         const SessionRecord& placed = Model().Sessions[0];
+         // Which sessions a run places within its time depends on how busy
+         // the machine is: the first placed one.
+         int s = 0;
+         while (s < Model().LastSessionIndex && Model().Sessions[s].PlacedCell == NotPlaced) ++s;
+         const SessionRecord& placed = Model().Sessions[s];
          ASSERT_NE(placed.PlacedCell, NotPlaced);
          const int perDay = 2 * Model().Parameters.HoursPerDay;
          FijarSesion(EntityTable::Groups, placed.Group, placed.PlacedCell / perDay, placed.PlacedCell % perDay);
@@ -241,16 +245,19 @@ TEST_F(UnsavedWorkTest, ClosingAsksOnlyAfterAChange) {
 // window reorganises the sessions) and a "Salvar como".
 TEST_F(UnsavedWorkTest, AnUnplacedSessionKeepsItsTeacherAcrossSaveAndOpen) {
   const std::string school = GeneratedSchool("small-school.DAT");
+  // A session in a ring of its own with its teacher and group, taken out of
+  // the timetable if the run placed it (what a run places within its time
+  // depends on how busy the machine is).
   int unplaced = -1;
   for (int s = 0; s <= Model().LastSessionIndex && unplaced < 0; ++s) {
     const SessionRecord& record = Model().Sessions[s];
-    if (IsRealSession(record) && record.PlacedCell != NotPlaced && record.NextInRing == s &&
-        record.Teacher < ToBeChosen && record.Group < ToBeChosen) {
+    if (IsRealSession(record) && record.NextInRing == s && record.Teacher < ToBeChosen &&
+        record.Group < ToBeChosen) {
       unplaced = s;
     }
   }
   ASSERT_GE(unplaced, 0);
-  RemoveRing(unplaced);
+  if (Model().Sessions[unplaced].PlacedCell != NotPlaced) RemoveRing(unplaced);
   const int32_t line = Model().Sessions[unplaced].Line;
   ASSERT_EQ(WriteDataSetFile(school), 1);
   ResetCurrentModel();
