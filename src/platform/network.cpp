@@ -119,8 +119,7 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // The options every call sets: time-outs, the transfer's functions, no
 // signals.
-void SetCommonOptions(CURL* curl, Transfer& transfer, char* errorText) {
-  const NetworkTimeouts& timeouts = Timeouts();
+void SetCommonOptions(CURL* curl, Transfer& transfer, const NetworkTimeouts& timeouts, char* errorText) {
   const long stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
@@ -247,14 +246,22 @@ namespace {
 // function: short enough for a click on "Cancelar" to act at once.
 constexpr std::chrono::milliseconds kWaitingInterval{100};
 
+// What an upload's file is called on the server until it is whole: no name
+// the program lists as one of its own files.
+constexpr std::string_view kPartialSuffix = ".part";
+
+// How long the removal of a half-written upload may take at most.
+constexpr std::chrono::milliseconds kCleanUpLimit{5000};
+
 // Runs the transfer the options describe on `multi`, calling the waiting
 // function between the library's steps, and records how it ended. The
 // overall limit counts from here, the connection included.
-bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error) {
+bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error,
+         const NetworkTimeouts& timeouts = Timeouts()) {
   using Clock = std::chrono::steady_clock;
   char errorText[CURL_ERROR_SIZE] = {};
-  SetCommonOptions(curl, transfer, errorText);
-  const Clock::time_point deadline = Clock::now() + Timeouts().Overall;
+  SetCommonOptions(curl, transfer, timeouts, errorText);
+  const Clock::time_point deadline = Clock::now() + timeouts.Overall;
   CURLcode code = CURLE_FAILED_INIT;
   bool overTime = false;
   if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
@@ -285,6 +292,7 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error) {
   // The handle outlives this call: it must not keep pointers into it.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
   return error.Failure == NetworkFailure::None;
 }
 
@@ -312,12 +320,46 @@ bool FtpSession::List(std::string_view folder, std::string& listing) {
 }
 
 bool FtpSession::Store(std::string_view folder, std::string_view name, std::string_view bytes) {
-  const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), name);
+  // The names travel as commands' arguments too: no line breaks in them.
+  if (HoldsControlCharacter(name) || name.empty()) {
+    error_ = {NetworkFailure::Refused, 0, "not a file name"};
+    return false;
+  }
+  // The file is written under a name of its own and takes the real one only
+  // once every byte is there: an upload stopped half-way, by the user, the
+  // limit or the connection, leaves the copy the server held as it was.
+  const std::string partial = std::string(name) + std::string(kPartialSuffix);
+  const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), partial);
   if (!Prepare(url)) return false;
   auto* curl = static_cast<CURL*>(curl_);
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rename(
+      curl_slist_append(curl_slist_append(nullptr, ("RNFR " + partial).c_str()), ("RNTO " + std::string(name)).c_str()),
+      &curl_slist_free_all);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
   Transfer transfer{nullptr, 0, false, bytes, &waiting_};
   SetTransferKind(curl, true, false, bytes.size());
-  return Run(static_cast<CURLM*>(multi_), curl, transfer, error_);
+  if (Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return true;
+  RemovePartial(folder, partial);
+  return false;
+}
+
+void FtpSession::RemovePartial(std::string_view folder, std::string_view partial) {
+  // The failure is what the caller is told; the clean-up is tried briefly,
+  // whether or not the user cancelled, with the windows still painting.
+  const NetworkError failure = error_;
+  NetworkTimeouts brief = Timeouts();
+  brief.Connect = std::min(brief.Connect, kCleanUpLimit);
+  brief.Stall = std::min(brief.Stall, kCleanUpLimit);
+  brief.Overall = std::min(brief.Overall, kCleanUpLimit);
+  NetworkWaiting painting;
+  if (waiting_) {
+    painting = [this] {
+      (void)waiting_();
+      return true;
+    };
+  }
+  (void)Delete(folder, partial, painting, brief);
+  error_ = failure;
 }
 
 bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit, std::string& bytes) {
@@ -333,6 +375,11 @@ bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::u
 }
 
 bool FtpSession::Delete(std::string_view folder, std::string_view name) {
+  return Delete(folder, name, waiting_, Timeouts());
+}
+
+bool FtpSession::Delete(std::string_view folder, std::string_view name, const NetworkWaiting& waiting,
+                        const NetworkTimeouts& timeouts) {
   // DELE is sent before the session changes folder, so it names the file
   // by its whole path below the account's folder.
   std::string path;
@@ -357,9 +404,9 @@ bool FtpSession::Delete(std::string_view folder, std::string_view name) {
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> commands(
       curl_slist_append(nullptr, ("DELE " + path).c_str()), &curl_slist_free_all);
   curl_easy_setopt(curl, CURLOPT_QUOTE, commands.get());
-  Transfer transfer{nullptr, 0, false, {}, &waiting_};
+  Transfer transfer{nullptr, 0, false, {}, &waiting};
   SetTransferKind(curl, false, true, 0);
-  return Run(static_cast<CURLM*>(multi_), curl, transfer, error_);
+  return Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts);
 }
 
 // --- HTTP -----------------------------------------------------------------------

@@ -88,7 +88,8 @@ class FtpSession {
 
   // The detailed listing (LIST) of the folder, as the server sends it.
   [[nodiscard]] bool List(std::string_view folder, std::string& listing);
-  // Stores the bytes as the file, replacing one of that name.
+  // Stores the bytes as the file, replacing one of that name only once they
+  // have all arrived: after a failure the server's file is as it was.
   [[nodiscard]] bool Store(std::string_view folder, std::string_view name, std::string_view bytes);
   // Fetches the file; a file of more than `limit` bytes fails as TooLarge.
   [[nodiscard]] bool Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit,
@@ -100,6 +101,10 @@ class FtpSession {
 
  private:
   bool Prepare(const std::string& url);
+  bool Delete(std::string_view folder, std::string_view name, const NetworkWaiting& waiting,
+              const NetworkTimeouts& timeouts);
+  // Tries to delete what a failed upload left; Error() keeps the failure.
+  void RemovePartial(std::string_view folder, std::string_view partial);
   std::string FolderUrl(std::string_view folder) const;
 
   NetworkAccount account_;

@@ -9,7 +9,8 @@
 // that folder; a delete asks, removes and lists again; a server
 // that does not answer is said within the time-out, the dialog staying
 // open meanwhile; a slow server is stopped at the overall limit and said,
-// or by the user through the progress window, and while a step waits no
+// or by the user through the progress window, an upload stopped either way
+// leaves the server's earlier copy as it was, and while a step waits no
 // other window takes a command; without the centre's folder nothing is
 // listed.
 #include <QAction>
@@ -70,7 +71,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 }
 
 // Whether a process this one started (the FTP server) holds `path` open,
-// as it does while it sends the file.
+// as it does while it sends or receives the file.
 bool ServerReads(const std::string& path) {
   std::error_code ec;
   const fs::path wanted = fs::canonical(path, ec);
@@ -464,6 +465,75 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_EQ(DataFilePath, school_);
     EXPECT_EQ(EncodeDataSet(Model()), image);
+  }
+}
+
+TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
+  const std::string sending = "Enviando el horario escuela a la nube...";
+  struct Case {
+    const char* slow;     // the command whose data trickles, if any
+    bool cancel;          // the user cancels the upload as it shows
+    std::string message;  // none after a cancel or a good save
+  };
+  const Case cases[] = {
+      {"STOR", true, ""},
+      {"STOR", false,
+       "No se ha podido guardar el horario en la nube: el servidor no ha terminado la operaci\xF3n en 2 segundos."},
+      {"", false, ""},
+  };
+  const std::string earlier = "the copy the server held before";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slow) + (c.cancel ? " cancelled" : " not cancelled"));
+    // The archive takes minutes at this pace.
+    LoopbackFtp server({kCentre}, {c.slow, 4});
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/escuela.zip", earlier));
+    Configure(kCentre, server.Url(), server);
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
+                                  c.cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
+    PumpingUserInterface user;
+    std::vector<std::string> steps;
+    WatchSteps(user, steps, "");
+    // The user cancels while the server writes a file of the folder.
+    const auto upload = [folder] {
+      const std::vector<std::string> names = Entries(folder);
+      return std::any_of(names.begin(), names.end(),
+                         [&](const std::string& name) { return ServerReads(folder + "/" + name); });
+    };
+    if (c.cancel) {
+      user.OnPump = [watch = user.OnPump, upload] {
+        watch();
+        NetworkProgressDialog* progress = ProgressWindow();
+        if (progress && progress->BCancelar()->isEnabled() && upload()) {
+          QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+        }
+      };
+    }
+    WhenShown<TFormNube> shown([](TFormNube& form) {
+      // The name field holds ESCUELA, which names the archive escuela.
+      if (form.BOK()->isVisible()) QTest::mouseClick(form.BOK(), Qt::LeftButton);
+      form.reject();
+    });
+    platform::SetUserInterface(&user);
+    (void)TFormNube::Run(nullptr, 1, Commands());
+    platform::SetUserInterface(&ui_);
+
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), sending);
+    EXPECT_EQ(user.MessageTexts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    // Nothing half-written stays behind, whatever the program lists.
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"escuela.zip"});
+    if (*c.slow) {
+      EXPECT_EQ(FileBytes(folder + "/escuela.zip"), earlier);
+    } else {
+      std::vector<platform::ZipEntry> entries;
+      ASSERT_TRUE(platform::ReadZipArchive(
+          FileBytes(folder + "/escuela.zip"), [](std::string_view) { return true; }, 1 << 24, entries));
+      ASSERT_EQ(entries.size(), 2u);
+      EXPECT_EQ(entries[0].Bytes, EncodeDataSet(Model()));
+    }
   }
 }
 
