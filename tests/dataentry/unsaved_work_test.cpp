@@ -70,6 +70,14 @@ class UnsavedWorkTest : public DataWindowFixture<> {
     return path;
   }
 
+  // Which sessions a run places within its time depends on how busy the
+  // machine is: the first placed one (the last session when none is).
+  static const SessionRecord& FirstPlacedSession() {
+    int s = 0;
+    while (s < Model().LastSessionIndex && Model().Sessions[s].PlacedCell == NotPlaced) ++s;
+    return Model().Sessions[s];
+  }
+
   void Trigger(const char* command) {
     main_->UpdateActions();
     QAction* action = main_->Command(command);
@@ -143,11 +151,7 @@ TEST_F(UnsavedWorkTest, OnlyAChangeAsksToSaveAndOnlyASaveForgetsIt) {
       {"enter the solution window again", [&] { EnterSolutionWindow(); }, false, false, {}},
       {"open it again", [&] { Trigger("MAbrirDatos"); }, false, false, {}},
       {"fix a session", [&] {
-         // Which sessions a run places within its time depends on how busy
-         // the machine is: the first placed one.
-         int s = 0;
-         while (s < Model().LastSessionIndex && Model().Sessions[s].PlacedCell == NotPlaced) ++s;
-         const SessionRecord& placed = Model().Sessions[s];
+         const SessionRecord& placed = FirstPlacedSession();
          ASSERT_NE(placed.PlacedCell, NotPlaced);
          const int perDay = 2 * Model().Parameters.HoursPerDay;
          FijarSesion(EntityTable::Groups, placed.Group, placed.PlacedCell / perDay, placed.PlacedCell % perDay);
@@ -223,9 +227,7 @@ TEST_F(UnsavedWorkTest, ClosingAsksOnlyAfterAChange) {
          Trigger("MSalvarDatos");
        }, {}},
       {"fix a session", [&] {
-         int s = 0;
-         while (s < Model().LastSessionIndex && Model().Sessions[s].PlacedCell == NotPlaced) ++s;
-         const SessionRecord& placed = Model().Sessions[s];
+         const SessionRecord& placed = FirstPlacedSession();
          ASSERT_NE(placed.PlacedCell, NotPlaced);
          const int perDay = 2 * Model().Parameters.HoursPerDay;
          FijarSesion(EntityTable::Groups, placed.Group, placed.PlacedCell / perDay, placed.PlacedCell % perDay);

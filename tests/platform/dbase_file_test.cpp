@@ -196,21 +196,27 @@ TEST(DbaseFile, APostWritesItsRowInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written in place";
 }
 
+// A table of one text field holding the rows A, B and C, written as the
+// program writes it; its bytes.
+std::string ThreeRowTable(TempFolder& folder, const char* name) {
+  const std::string path = folder.File(name);
+  CreateTable(path, {FieldDef::Text("ABREV", 10)});
+  Table t;
+  t.SetTableName(path);
+  t.Open();
+  for (const char* abrev : {"A", "B", "C"}) {
+    t.Append();
+    t.SetText("ABREV", abrev);
+    t.Post();
+  }
+  t.Close();
+  return folder.Read(name);
+}
+
 TEST(DbaseFile, DamagedFilesAreRefusedOrReadUpToWhatTheyHold) {
   TempFolder folder;
   const std::string path = folder.File("roto.dbf");
-  CreateTable(path, {FieldDef::Text("ABREV", 10)});
-  {
-    Table t;
-    t.SetTableName(path);
-    t.Open();
-    for (const char* abrev : {"A", "B", "C"}) {
-      t.Append();
-      t.SetText("ABREV", abrev);
-      t.Post();
-    }
-  }
-  const std::string good = folder.Read("roto.dbf");
+  const std::string good = ThreeRowTable(folder, "roto.dbf");
   const auto patched = [&](std::size_t at, std::string bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
   struct Case {
     const char* what;
@@ -274,18 +280,7 @@ TEST(DbaseFile, DamagedFilesAreRefusedOrReadUpToWhatTheyHold) {
 TEST(DbaseFile, ATableFromOutsideIsTakenOnlyWithinItsLimits) {
   TempFolder folder;
   const std::string path = folder.File("fuera.dbf");
-  CreateTable(path, {FieldDef::Text("ABREV", 10)});
-  {
-    Table t;
-    t.SetTableName(path);
-    t.Open();
-    for (const char* abrev : {"A", "B", "C"}) {
-      t.Append();
-      t.SetText("ABREV", abrev);
-      t.Post();
-    }
-  }
-  const std::string good = folder.Read("fuera.dbf");
+  const std::string good = ThreeRowTable(folder, "fuera.dbf");
   const auto patched = [&](std::size_t at, std::string bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
   struct Case {
     const char* what;
