@@ -18,6 +18,7 @@
 #include "storage/file_messages.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "widgets/program_locale.h"
 
 namespace report {
 
@@ -75,8 +76,11 @@ void ReportPreview::AskAndExport() {
   // Offered beside the open data set, named after the report.
   const std::string folder = DataFileFolder.empty() ? Settings().LastDataFolder : DataFileFolder;
   const QString suggested = platform::ToQString(platform::JoinPath(folder, document_.Title + ".pdf"));
-  QString path = QFileDialog::getSaveFileName(this, export_->text(), suggested, QStringLiteral("PDF (*.pdf)"));
-  if (path.isEmpty()) return;
+  QFileDialog dialog(this, export_->text(), suggested, QStringLiteral("PDF (*.pdf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  SpeakProgramLanguage(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString path = dialog.selectedFiles().front();
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
   ExportPdf(path);
 }

@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTranslator>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +29,7 @@
 #include "storage/file_messages.h"
 #include "storage/data_module.h"
 #include "storage/template_tables.h"
+#include "widgets/program_locale.h"
 #include "widgets/qt_user_interface.h"
 #include "widgets/typed_text.h"
 
@@ -56,18 +55,6 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   if (previousHandler) previousHandler(type, context, text);
 }
 
-// Qt's own dialogs (the file dialog's columns, the colour and font dialogs,
-// the standard buttons) in Spanish, when Qt's translations are installed;
-// the program's own texts come from its language files instead.
-void LoadQtSpanish(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    app.installTranslator(translator);
-  } else {
-    delete translator;
-  }
-}
-
 void ShowStop(const std::string& text) {
   std::fprintf(stderr, "zedavozi: %s\n", platform::Cp1252ToUtf8(text).c_str());
   platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
@@ -90,7 +77,7 @@ bool InitialiseApplication(QApplication& app) {
   // No display name: Qt would append it to every window's title, which is
   // the window's own caption alone.
   app.setApplicationName("zedavozi");
-  LoadQtSpanish(app);
+  UseProgramLanguage(app);
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   platform::SetStartFolder(folder.isEmpty() ? platform::DefaultStartFolder() : folder.toStdString());
   platform::SetUserInterface(&ApplicationUI());

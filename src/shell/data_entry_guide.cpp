@@ -92,7 +92,8 @@ QRect ScreenArea(const QWidget* widget) {
 TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
     : Form(owner, "FormAsistenteEntrarDatos", "Asistente para entrada de datos"),
       host_(dynamic_cast<DataEntryGuideHost*>(owner)) {
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // Above the main window, its owner, and below the dialogs it leads to.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   auto* background = Named<QFrame>(this, "Draw3D1");
   background->setFrameShape(QFrame::Box);
   background->setStyleSheet(QStringLiteral(

@@ -7,6 +7,7 @@
 #include "shell/hosted_windows.h"
 #include "shell/saved_states_form.h"
 #include "widgets/form_base.h"
+#include "widgets/program_locale.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ QtDataSetDialogs::QtDataSetDialogs(QWidget* owner) : owner_(owner) {}
 std::unique_ptr<QFileDialog> QtDataSetDialogs::MakeFileDialog(QWidget* owner, const FileDialogRequest& request,
                                                                QFileDialog::AcceptMode mode) {
   auto dialog = std::make_unique<QFileDialog>(owner);
-  // Qt's own dialog: the one of the desktop may match patterns by case.
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  // Qt's own dialog, in Spanish: the one of the desktop may match patterns
+  // by case.
+  SpeakProgramLanguage(*dialog);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(mode);
   dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -39,9 +39,9 @@ class DialogBusy {
 
 TFormBuscar::TFormBuscar(QWidget* owner) : Form(owner, "FormBuscar", "Buscar") {
   // A tool window above the main window, that leaves the main window
-  // usable.
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  // usable; above the main window only, so that a message it gives opens
+  // in front of it.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(false);
 
   auto* buscar = Named<QLabel>(this, "LBuscar", "Buscar:");

@@ -188,7 +188,11 @@ void TMainForm::OpenSolutionWorkspace() {
     TabsTakeFocus(form);
   } else {
     form->setObjectName(QStringLiteral("MarcoSoluc_%1").arg(slot));
-    form->setParent(this, Qt::Window | Qt::WindowStaysOnTopHint);
+    // Kept above the main window as a window that belongs to it, not above
+    // every window: a question or dialog of the program opens in front of
+    // it.
+    form->setParent(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // Over the main window, two thirds of its size, so that a week of
     // timetable is seen; each further slot a step lower and to the right,
     // so that no window hides the one before it whole.

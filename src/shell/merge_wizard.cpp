@@ -20,6 +20,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "storage/settings_file.h"
+#include "widgets/program_locale.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ QString ChooseWithFileDialog(QWidget* parent) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("dat"));
+  SpeakProgramLanguage(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }

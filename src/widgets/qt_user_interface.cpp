@@ -21,10 +21,17 @@ void QtUserInterface::SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter)
 
 MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
                                            MessageButtons buttons) {
-  // A modal window that asks (a wizard kept on top) owns its message, so
-  // that the message shows in front of it.
-  QWidget* modal = QApplication::activeModalWidget();
-  QMessageBox box(modal ? modal : window_.data());
+  // The window the user is in owns the message, so that the message opens
+  // in front of it and takes the keyboard whatever window asks: a modal
+  // window (a wizard kept on top), else the active window of the program (a
+  // floating solution window, a tool window); a window busy at work cannot
+  // take a message, the main window does.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = QApplication::activeWindow();
+  if (!owner || !owner->isEnabled() || owner->windowType() == Qt::Popup) owner = window_.data();
+  // Freed here unless its owner goes while it is open.
+  QPointer<QMessageBox> shown = new QMessageBox(owner);
+  QMessageBox& box = *shown;
   box.setWindowTitle(ToQString(title));
   // Messages carry names and answers from files and servers: never markup.
   box.setTextFormat(Qt::PlainText);
@@ -56,6 +63,7 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int chosen = box.exec();
   if (busy) QApplication::restoreOverrideCursor();
+  delete shown.data();
   switch (chosen) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
     case QMessageBox::Yes: return MessageAnswer::Yes;

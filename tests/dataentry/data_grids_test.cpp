@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,6 +295,10 @@ TEST_F(DataGridsTest, TheFindDialogFindsAndReplacesInTheCurrentColumnAsTypingWou
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buscar Nombre"));
+  // Above the main window only: a message it gives ("Reemplazar todo"
+  // refused) opens in front of it.
+  EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(dialog->windowHandle()->transientParent(), main_->windowHandle());
 
   const auto rowOf = [&](int slot) {
     for (int r = 0; r < table.RowCount(); ++r) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -179,6 +180,9 @@ TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
   ASSERT_NE(guide, nullptr);
   EXPECT_EQ(main_->MarcoDatos(), data_) << "the open data set is kept";
   EXPECT_TRUE(guide->isVisible());
+  // Above the main window only: the dialogs it leads to open in front of it.
+  EXPECT_FALSE(guide->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(guide->windowHandle()->transientParent(), main_->windowHandle());
   EXPECT_EQ(guide->width(), 507);
   EXPECT_EQ(guide->Step, 1);
   EXPECT_EQ(VisiblePages(), std::vector<std::string>{"TabNomAsg"});

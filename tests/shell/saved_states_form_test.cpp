@@ -4,14 +4,19 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "storage/open_data_set.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/program_locale.h"
 
 namespace {
 
@@ -158,6 +164,39 @@ TEST(DataSetFileDialogs, MatchTheirPatternWithoutRegardToCase) {
   EXPECT_EQ(saveDialog->defaultSuffix(), QString("dat"));
   EXPECT_EQ(saveDialog->selectedFiles().value(0), QString::fromStdString(folder.File("ESCUELA.DAT")));
   EXPECT_EQ(saveDialog->labelText(QFileDialog::Accept), QString("&Guardar"));
+}
+
+// The file dialogs speak Spanish whatever the system's language: Qt's own
+// texts, and the sizes, kinds and dates of the files they list.
+TEST(DataSetFileDialogs, SpeakSpanishWhateverTheSystemLanguage) {
+  UseProgramLanguage(*qApp);
+  TempFolder folder;
+  std::filesystem::create_directory(folder.File("CURSO"));
+  QFile school(QString::fromStdString(folder.Write("ESCUELA.DAT", std::string(3000, '\0'))));
+  ASSERT_TRUE(school.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(school.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), QFileDevice::FileModificationTime));
+  school.close();
+  FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", ""};
+  auto dialog = QtDataSetDialogs::MakeFileDialog(nullptr, data, QFileDialog::AcceptOpen);
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->show();
+  ASSERT_EQ(ListedNames(*dialog, 2), (QStringList{"CURSO", "ESCUELA.DAT"}));
+  const QAbstractItemModel& list = *dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+  const QModelIndex root = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->rootIndex();
+  QStringList headings;
+  for (int column = 0; column < list.columnCount(root); ++column) {
+    headings << list.headerData(column, Qt::Horizontal).toString();
+  }
+  EXPECT_EQ(headings, (QStringList{"Nombre", "Tama\u00f1o", "Tipo", "\u00daltima modificaci\u00f3n"}));
+  std::map<QString, QStringList> rows;
+  for (int row = 0; row < list.rowCount(root); ++row) {
+    QStringList& texts = rows[list.index(row, 0, root).data().toString()];
+    for (int column = 1; column < list.columnCount(root); ++column) {
+      texts << list.index(row, column, root).data().toString();
+    }
+  }
+  EXPECT_EQ(rows["CURSO"].mid(0, 2), (QStringList{"", "Carpeta"}));
+  EXPECT_EQ(rows["ESCUELA.DAT"], (QStringList{"2,93 KiB", "desconocido", "13/12/26 9:05"}));
 }
 
 }  // namespace

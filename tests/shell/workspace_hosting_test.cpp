@@ -1,14 +1,19 @@
 // The hosting of the workspaces: the three layouts, the errors pane, the
 // ten solution slots, "Sincro" and the reorganisation.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "engine/model/engine_state.h"
 #include "storage/settings_file.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/qt_user_interface.h"
 #include "workspace_doubles.h"
 
 namespace {
@@ -106,7 +111,8 @@ TEST_F(WorkspaceHostingTest, DataErrorsTakeTheRoomOfTheSolutionPanel) {
 }
 
 TEST_F(WorkspaceHostingTest, TenSolutionWindowsAndTheirSlots) {
-  // The first docked into PanelSol, the others floating on top.
+  // The first docked into PanelSol, the others floating above the main
+  // window, never above every window.
   for (int i = 0; i < 10; ++i) window_->OpenSolutionWorkspace();
   EXPECT_EQ(dataWorkspacesMade_, 1);  // made first, once
   EXPECT_EQ(window_->MarcoDatos()->Widget()->parentWidget(), window_->PanelDat());
@@ -116,7 +122,7 @@ TEST_F(WorkspaceHostingTest, TenSolutionWindowsAndTheirSlots) {
     QWidget* form = Solution(slot);
     EXPECT_EQ(Solution(slot)->Tag, slot);
     EXPECT_EQ(form->isWindow(), slot > 0);
-    EXPECT_EQ(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), slot > 0);
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(form->parentWidget() == window_->PanelSol(), slot == 0);
   }
   EXPECT_EQ(window_->MarcoSoluc(), Solution(9));
@@ -236,4 +242,45 @@ TEST_F(WorkspaceHostingTest, ReorganisingWithDataErrorsOnlyCommitsAndChecks) {
   EXPECT_TRUE(ui_.Messages().empty());
   // The errors now listed keep the generation commands disabled.
   EXPECT_FALSE(window_->Command("MPonerTodas")->isEnabled());
+}
+
+// A floating solution window stays above the main window only, as a window
+// that belongs to it (a dialog of its owner is what the window manager keeps
+// above it; a window on top of all would hide the program's questions). A
+// question of the program, asked from either window, opens in front of the
+// window the user is in, modal to the whole program, with the keyboard.
+TEST_F(WorkspaceHostingTest, AQuestionOpensInFrontOfAFloatingSolutionWindow) {
+  ShowWindow();
+  window_->OpenSolutionWorkspace();
+  window_->OpenSolutionWorkspace();
+  QWidget* floating = Solution(1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+  EXPECT_FALSE(floating->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(floating->windowType(), Qt::Dialog);
+  EXPECT_EQ(floating->windowHandle()->transientParent(), window_->windowHandle());
+
+  QtUserInterface ui;
+  ui.SetWindow(window_.get());
+  for (QWidget* asking : {floating, static_cast<QWidget*>(window_.get())}) {
+    SCOPED_TRACE(asking->objectName().toStdString());
+    asking->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([asking] { return QApplication::activeWindow() == asking; }));
+    QWidget* owner = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool active = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      owner = box->parentWidget();
+      modality = box->windowModality();
+      active = QTest::qWaitForWindowActive(box);
+      box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(ui.ShowMessage("Atenci\xF3n", "\xBFSalvar?", platform::MessageIcon::Question,
+                             platform::MessageButtons::YesNoCancel),
+              platform::MessageAnswer::Cancel);
+    EXPECT_EQ(owner, asking);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_TRUE(active);
+  }
 }

@@ -242,7 +242,7 @@ TEST_F(SolutionWindowTest, DockedAndFloatingWindowsAndTheSummaryTheyShow) {
   EXPECT_FALSE(docked->isWindow());
   EXPECT_EQ(docked->Tag, 0);
   EXPECT_TRUE(floating->isWindow());
-  EXPECT_TRUE(floating->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(floating->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(floating->objectName(), "MarcoSoluc_1");
   EXPECT_EQ(floating->Tag, 1);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,47 @@ TEST(QtUserInterface, AMessageBelongsToTheModalWindowThatAsks) {
   answerAndRecord();
   ui.ShowMessage("Atenci\xF3n", "Sin asistente", platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   EXPECT_EQ(owners, (std::vector<QWidget*>{&wizard, &main}));
+}
+
+// A message asked while a window of the program other than the main one is
+// active (a tool window such as the find dialog) belongs to that window, so
+// that it opens in front of it; it is modal to the whole program and takes
+// the keyboard. A window busy at work (disabled) leaves it to the main
+// window.
+TEST(QtUserInterface, AMessageOpensInFrontOfTheWindowTheUserIsIn) {
+  QtUserInterface ui;
+  QWidget main;
+  ui.SetWindow(&main);
+  main.show();
+  QWidget tool(&main, Qt::Tool);
+  tool.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+  struct Case {
+    bool busy;
+    QWidget* owner;
+  };
+  for (const Case& c : {Case{false, &tool}, Case{true, &main}}) {
+    SCOPED_TRACE(c.busy ? "busy" : "idle");
+    tool.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
+    tool.setEnabled(!c.busy);
+    QWidget* owner = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool active = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      owner = box->parentWidget();
+      modality = box->windowModality();
+      active = QTest::qWaitForWindowActive(box);
+      box->button(QMessageBox::Ok)->click();
+    });
+    ui.ShowMessage("Atenci\xF3n", "No se puede reemplazar", platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    EXPECT_EQ(owner, c.owner);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_TRUE(active);
+    tool.setEnabled(true);
+  }
 }
 
 // A message shows names from files and servers as they are: a name that
