@@ -1,5 +1,6 @@
 // The saved-states dialog driven through its buttons, and the file dialogs
-// of the data-set commands finding files whatever the case of their names.
+// of the data-set commands finding files whatever the case of their names
+// and speaking Spanish whatever the system's language.
 #include "shell/saved_states_form.h"
 
 #include <QAbstractItemModel>
