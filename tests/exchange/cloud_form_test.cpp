@@ -368,8 +368,9 @@ TEST_F(CloudFormTest, AFetchedCopyThatCannotBeOpenedLeavesEveryLocalFileAsItWas)
 }
 
 // Archives of entries that inflate to 250 MB of zeros each, 10 MB on the
-// server at most: each is refused, named, while the program's address space
-// has room for 64 MB more than it held, and costs no local file.
+// server at most, and a download larger than memory: each is refused,
+// named, while the program's address space has room for 64 MB more than it
+// held, and costs no local file.
 TEST_F(CloudFormTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
   const std::string nube = start_.File("nube");
@@ -380,17 +381,27 @@ TEST_F(CloudFormTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
   const std::string tooLarge =
       "El archivo mi_horario.zip de la nube no contiene un horario: lo que guarda es mayor que cualquier horario de "
       "este programa.";
-  const std::pair<std::string, std::string> cases[] = {
+  struct Case {
+    std::string archive;
+    std::string message;
+    std::uintmax_t holes = 0;  // else a file of this many zero bytes, none of them on the disk
+  };
+  const Case cases[] = {
       {ZeroArchive(folders), "El archivo mi_horario.zip de la nube no contiene un horario."},
       {ZeroArchive({{"mi_horario.dat", 250}}), tooLarge},
       {ZeroArchive({{"MI_HORARIO.DAT", 250}, {"mi_horario.dat", 250}, {"Mi_Horario.dat", 250}}), tooLarge},
+      // Within what the download accepts, beyond what memory holds here.
+      {"",
+       "No se ha podido traer el horario de la nube: no hay memoria suficiente para la respuesta del servidor.",
+       std::uintmax_t(96) << 20},
   };
   const std::string image = EncodeDataSet(Model());
   UnsavedEdits = false;
-  for (const auto& [archive, message] : cases) {
-    SCOPED_TRACE(message);
-    ASSERT_LT(archive.size(), std::size_t(11) << 20);
-    Store("mi_horario.zip", archive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ASSERT_LT(c.archive.size(), std::size_t(11) << 20);
+    Store("mi_horario.zip", c.archive);
+    if (c.holes) fs::resize_file(Stored("mi_horario.zip"), c.holes);
     const auto form = Dialog(2);
     form->EdNombre()->setText(QStringLiteral("mi_horario"));
     ui_.Clear();
@@ -399,7 +410,7 @@ TEST_F(CloudFormTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
       ASSERT_TRUE(cap.Applied());
       QTest::mouseClick(form->BOK(), Qt::LeftButton);
     }
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(Entries(nube), std::vector<std::string>{"mi_horario.dat"});
     EXPECT_EQ(FileBytes(nube + "/mi_horario.dat"), "the local copy");
     EXPECT_TRUE(EncodeDataSet(Model()) == image);
