@@ -4,12 +4,12 @@
 //
 // Every archive read from the listing must be a plain file name on a line
 // of the listing, found again by its own name. The archive is read for the
-// first listed name as an open does (under the same limit), and whole under
-// a small limit: an entry handed back is one that was asked for and within
-// the limit; a set of entries read is built into an archive again, which
-// must read back to the same entries. Nothing may crash or hang, nor
-// allocate more than the bytes it reads can need: run under a small malloc
-// limit, a size an entry only claims shows as a finding.
+// first listed name as an open does, and whole under a small limit: an
+// entry handed back is one that was asked for and within its limit; a set
+// of entries read is built into an archive again, which must read back to
+// the same entries. Nothing may crash or hang, nor allocate more than the
+// bytes it reads can need: run under a small malloc limit, a size an entry
+// only claims shows as a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,11 +20,11 @@
 #include "fuzz/two_part_input.h"
 #include "platform/file_system.h"
 #include "platform/zip_archive.h"
+#include "storage/data_set_file.h"
+#include "storage/settings_file.h"
 
 namespace {
 
-// What an open lets an archive's entry be.
-constexpr std::uint64_t kOpenLimit = std::uint64_t(256) << 20;
 // Small enough that the fuzzer reaches it with a short input.
 constexpr std::uint64_t kSmallLimit = 4096;
 
@@ -52,16 +52,19 @@ bool SameEntries(const std::vector<platform::ZipEntry>& a, const std::vector<pla
 }
 
 void CheckArchive(std::string_view archive, const std::string& name) {
-  std::vector<platform::ZipEntry> entries;
-  const auto ours = [&](std::string_view entry) { return exchange::CloudEntryKind(entry, name).has_value(); };
-  if (platform::ReadZipArchive(archive, ours, kOpenLimit, entries)) {
-    for (const platform::ZipEntry& entry : entries) {
-      if (!ours(entry.Name) || entry.Bytes.size() > kOpenLimit) __builtin_trap();
-    }
-  } else if (!entries.empty()) {
+  exchange::CloudFiles files;
+  const platform::ZipRead read = exchange::ReadCloudArchive(archive, name, files);
+  if (read != platform::ZipRead::Read && (files.DataSet || files.Settings)) __builtin_trap();
+  if (files.DataSet && (exchange::CloudEntryKind(files.DataSet->Name, name) != exchange::CloudEntry::DataSet ||
+                        files.DataSet->Bytes.size() > LargestWrittenDataSetSize())) {
+    __builtin_trap();
+  }
+  if (files.Settings && (exchange::CloudEntryKind(files.Settings->Name, name) != exchange::CloudEntry::Settings ||
+                         files.Settings->Bytes.size() > ProgramSettingsSize)) {
     __builtin_trap();
   }
 
+  std::vector<platform::ZipEntry> entries;
   const auto every = [](std::string_view) { return true; };
   if (!platform::ReadZipArchive(archive, every, kSmallLimit, entries)) return;
   for (const platform::ZipEntry& entry : entries) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <memory>
+#include <new>
 
 namespace platform {
 namespace {
@@ -83,6 +84,7 @@ struct Transfer {
   std::string_view ToSend;
   const NetworkWaiting* Waiting = nullptr;
   bool Cancelled = false;  // the waiting function asked to stop
+  bool OutOfMemory = false;  // the answer did not fit in memory
 
   // Calls the waiting function; false once it has asked to stop.
   bool GoOn() {
@@ -99,7 +101,14 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
     transfer->OverLimit = true;
     return 0;  // ends the transfer with a write error
   }
-  transfer->Received->append(data, bytes);
+  // An exception must not cross the library's frames: the call ends with a
+  // write error instead.
+  try {
+    transfer->Received->append(data, bytes);
+  } catch (const std::bad_alloc&) {
+    transfer->OutOfMemory = true;
+    return 0;
+  }
   return bytes;
 }
 
@@ -173,7 +182,9 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
   if (overTime && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FAILED_INIT)) {
     return {NetworkFailure::TooSlow, 0, "the call took longer than its limit"};
   }
-  error.Failure = transfer.OverLimit ? NetworkFailure::TooLarge : FailureOf(code);
+  error.Failure = transfer.OverLimit     ? NetworkFailure::TooLarge
+                  : transfer.OutOfMemory ? NetworkFailure::OutOfMemory
+                                         : FailureOf(code);
   error.Detail = errorText && *errorText ? errorText : curl_easy_strerror(code);
   return error;
 }

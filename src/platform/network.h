@@ -46,6 +46,7 @@ enum class NetworkFailure {
   Refused,       // the server refused the command or answered with an error
   ConnectionLost,
   TooLarge,      // the answer is larger than the caller accepts
+  OutOfMemory,   // the answer did not fit in memory
   TooSlow,       // the call did not end within its overall limit
   Cancelled,     // the waiting function asked to stop
   Other,

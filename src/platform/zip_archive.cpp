@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace platform {
 namespace {
@@ -67,51 +70,93 @@ bool BuildZipArchive(const std::vector<ZipEntry>& entries, std::string& archive)
   return true;
 }
 
-bool ReadZipArchive(std::string_view archive, const std::function<bool(std::string_view name)>& wanted,
-                    std::uint64_t limit, std::vector<ZipEntry>& entries) {
+namespace {
+
+// An entry the read takes, as the archive states it.
+struct WantedEntry {
+  zip_uint64_t Index;
+  std::string Name;
+  std::uint64_t Size;
+};
+
+ZipRead ReadEntries(zip_t* zip, const ZipEntryLimit& wanted, std::uint64_t total, const std::function<bool()>& goOn,
+                    std::vector<ZipEntry>& found) {
+  // The sizes first, from the central directory: a refusal costs nothing
+  // inflated.
+  std::vector<WantedEntry> taken;
+  std::uint64_t stated = 0;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
+    if (!name) continue;
+    const std::optional<std::uint64_t> limit = wanted(name);
+    if (!limit) continue;
+    zip_stat_t stat;
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return ZipRead::NotArchive;
+    if (stat.size > *limit || stat.size > total - stated) return ZipRead::TooLarge;
+    stated += stat.size;
+    taken.push_back({index, name, stat.size});
+  }
+  for (const WantedEntry& entry : taken) {
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip, entry.Index, 0), &zip_fclose);
+    if (!file) return ZipRead::NotArchive;
+    // The stated size is the archive's word: the bytes grow as they come,
+    // so that a few bytes that claim much cost no more than they are. One
+    // byte more than it states shows an entry that lies.
+    const std::uint64_t claimed = entry.Size + 1;
+    std::string bytes;
+    zip_int64_t read = 1;
+    while (read > 0 && bytes.size() < claimed) {
+      if (goOn && !goOn()) return ZipRead::Stopped;
+      const std::size_t at = bytes.size();
+      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, at + std::max(at, kBlock))));
+      read = zip_fread(file.get(), bytes.data() + at, bytes.size() - at);
+      bytes.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(read, 0)));
+    }
+    if (read < 0 || bytes.size() != entry.Size) return ZipRead::NotArchive;
+    found.push_back({entry.Name, std::move(bytes)});
+  }
+  return ZipRead::Read;
+}
+
+}  // namespace
+
+ZipRead ReadLimitedZipArchive(std::string_view archive, const ZipEntryLimit& wanted, std::uint64_t total,
+                              std::vector<ZipEntry>& entries, const std::function<bool()>& goOn) {
   entries.clear();
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
   if (!source) {
     zip_error_fini(&error);
-    return false;
+    return ZipRead::NotArchive;
   }
   OpenArchive open(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
   zip_error_fini(&error);
   if (!open.zip) {
     zip_source_free(source);
-    return false;
+    return ZipRead::NotArchive;
   }
   std::vector<ZipEntry> found;
-  const zip_int64_t count = zip_get_num_entries(open.zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    const char* name = zip_get_name(open.zip, index, ZIP_FL_ENC_GUESS);
-    if (!name || !wanted(name)) continue;
-    zip_stat_t stat;
-    if (zip_stat_index(open.zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > limit) {
-      return false;
-    }
-    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(open.zip, index, 0), &zip_fclose);
-    if (!file) return false;
-    // The stated size is the archive's word: the bytes grow as they come,
-    // so that a few bytes that claim much cost no more than they are. One
-    // byte more than it states shows an entry that lies.
-    const std::uint64_t claimed = stat.size + 1;
-    std::string bytes;
-    zip_int64_t read = 1;
-    while (read > 0 && bytes.size() < claimed) {
-      const std::size_t at = bytes.size();
-      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, at + std::max(at, kBlock))));
-      read = zip_fread(file.get(), bytes.data() + at, bytes.size() - at);
-      bytes.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(read, 0)));
-    }
-    if (read < 0 || bytes.size() != stat.size) return false;
-    found.push_back({name, std::move(bytes)});
+  ZipRead result = ZipRead::NotArchive;
+  // The limits keep an honest read small; memory may still run short, and
+  // that is an answer too, not the end of the program.
+  try {
+    result = ReadEntries(open.zip, wanted, total, goOn, found);
+  } catch (const std::bad_alloc&) {
+    result = ZipRead::OutOfMemory;
+  } catch (const std::length_error&) {
+    result = ZipRead::OutOfMemory;
   }
-  entries = std::move(found);
-  return true;
+  if (result == ZipRead::Read) entries = std::move(found);
+  return result;
+}
+
+bool ReadZipArchive(std::string_view archive, const std::function<bool(std::string_view name)>& wanted,
+                    std::uint64_t limit, std::vector<ZipEntry>& entries) {
+  const auto each = [&](std::string_view name) { return wanted(name) ? std::optional(limit) : std::nullopt; };
+  return ReadLimitedZipArchive(archive, each, std::numeric_limits<std::uint64_t>::max(), entries) == ZipRead::Read;
 }
 
 }  // namespace platform

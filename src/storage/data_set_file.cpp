@@ -220,11 +220,11 @@ DataSetReadResult ParseHeader(std::string_view bytes, Header& header) {
 // writer has a few hundred.
 constexpr std::size_t kHeaderReadSize = 64 * 1024;
 
-// The size of the largest file a header allows: every section at the counts
-// it gives in the records of its version, every connection with a layout of
-// the most rows and of the columns of a week in half hours, and the notes.
-std::uint64_t LargestDataSetSize(char version, const std::array<int32_t, kHeaderNumbers>& n,
-                                 std::uint64_t headerLength) {
+// The size of a file of the header's counts without the connection
+// layouts: every section at the counts it gives in the records of its
+// version, and the notes.
+std::uint64_t FixedTablesSize(char version, const std::array<int32_t, kHeaderNumbers>& n,
+                              std::uint64_t headerLength) {
   const storage::SectionLayouts layouts = storage::LayoutsOf(version);
   const auto count = [&](int number) { return std::uint64_t(std::max(n[number], 0)); };
   const std::uint64_t entities = count(kGroupCount) + count(kTeacherCount) + count(kRoomCount);
@@ -235,10 +235,6 @@ std::uint64_t LargestDataSetSize(char version, const std::array<int32_t, kHeader
   size += count(kTeacherSubjectCount) * layouts.TeacherSubject;
   size += count(kDepartmentLineCount) * layouts.DepartmentLine;
   size += std::uint64_t(ConnectionCapacity) * sizeof(ConnectionRecord);
-  if (layouts.HasConnectionLayouts) {
-    const std::uint64_t stride = count(kDaysPerWeek) * count(kHoursPerDay) * 2;
-    size += std::uint64_t(ConnectionCapacity) * (kMaxLayoutRows + 1) * (stride + 1) * sizeof(ConnectionCell);
-  }
   size += sizeof(TimetableModel::DataComment) + sizeof(TimetableModel::SolutionComment);
   size += (count(kLastSessionIndex) + 1) * sizeof(SessionRecord);
   size += count(kFreeTextCount) * layouts.FreeText;
@@ -246,10 +242,26 @@ std::uint64_t LargestDataSetSize(char version, const std::array<int32_t, kHeader
   return size;
 }
 
-// The largest file of any version: every count at its capacity, in the
-// records of the current version (the largest), in a week of 7 days of 20
-// hours.
-std::uint64_t LargestDataSetSizeOfAnyVersion() {
+// The bytes of `rows` stored layout rows of the header's week: each row its
+// columns in half hours and one cell more.
+std::uint64_t LayoutRowsSize(const std::array<int32_t, kHeaderNumbers>& n, std::uint64_t rows) {
+  const std::uint64_t stride = std::uint64_t(std::max(n[kDaysPerWeek], 0)) * std::uint64_t(std::max(n[kHoursPerDay], 0)) * 2;
+  return rows * (stride + 1) * sizeof(ConnectionCell);
+}
+
+// The size of the largest file a header allows: its fixed tables and every
+// connection with a layout of the most rows.
+std::uint64_t LargestDataSetSize(char version, const std::array<int32_t, kHeaderNumbers>& n,
+                                 std::uint64_t headerLength) {
+  std::uint64_t size = FixedTablesSize(version, n, headerLength);
+  if (storage::LayoutsOf(version).HasConnectionLayouts) {
+    size += LayoutRowsSize(n, std::uint64_t(ConnectionCapacity) * (kMaxLayoutRows + 1));
+  }
+  return size;
+}
+
+// Every count at its capacity, in a week of 7 days of 20 hours.
+std::array<int32_t, kHeaderNumbers> CountsAtCapacity() {
   std::array<int32_t, kHeaderNumbers> n{};
   n[kDaysPerWeek] = 7;
   n[kHoursPerDay] = 20;
@@ -262,7 +274,13 @@ std::uint64_t LargestDataSetSizeOfAnyVersion() {
   n[kDepartmentLineCount] = DepartmentLineCapacity;
   n[kLastSessionIndex] = SessionCapacity - 1;
   n[kFreeTextCount] = FreeTextCapacity;
-  return LargestDataSetSize(kCurrentVersion, n, kHeaderReadSize);
+  return n;
+}
+
+// The largest file of any version: every count at its capacity, in the
+// records of the current version (the largest).
+std::uint64_t LargestDataSetSizeOfAnyVersion() {
+  return LargestDataSetSize(kCurrentVersion, CountsAtCapacity(), kHeaderReadSize);
 }
 
 // Reads a data-set file's sections into the current model, which the
@@ -871,6 +889,16 @@ int WriteDataSetFile(const std::string& path) {
   return error == 0 ? 1 : 0;
 }
 
+std::uint64_t LargestWrittenDataSetSize() {
+  const std::array<int32_t, kHeaderNumbers> n = CountsAtCapacity();
+  // A subject line is a member of its normal and of its flexible connection
+  // at most, each member a row of its connection's layout, and every layout
+  // has its summary row; no connection has more rows than the format holds.
+  const std::uint64_t memberRows = std::min<std::uint64_t>(std::uint64_t(2) * SubjectLineCapacity,
+                                                           std::uint64_t(ConnectionCapacity) * kMaxLayoutRows);
+  return FixedTablesSize(kCurrentVersion, n, kHeaderReadSize) + LayoutRowsSize(n, memberRows + ConnectionCapacity);
+}
+
 DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) {
   DataSetReadResult judged = DataSetReadResult::Incompatible;
   const auto judge = [&](std::string_view start) -> std::optional<platform::FileLimits> {
@@ -895,7 +923,7 @@ DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) 
   return DataSetReadResult::Incompatible;
 }
 
-int ReadDataSetFile(const std::string& path, StagedDataSet& staged) {
+int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_view refusalNote) {
   std::string bytes;
   DataSetReadResult result = ReadDataSetBytes(path, bytes);
   if (result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat) {
@@ -908,20 +936,23 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged) {
     WorkingStatus status(path);
     result = StageDataSet(bytes, notes, staged);
   }
+  const MessageKey* refusal = &SArchivNoComp;
   switch (result) {
     case DataSetReadResult::Loaded:
       return 1;
     case DataSetReadResult::TooLarge:
-      ShowStop(SArchivNoCabe);
-      return 0;
+      refusal = &SArchivNoCabe;
+      break;
     case DataSetReadResult::CannotOpen:
-      ShowStop(SImposibleAbrir);
-      return 0;
+      refusal = &SImposibleAbrir;
+      break;
     case DataSetReadResult::Incompatible:
     case DataSetReadResult::OlderFormat:
       break;
   }
-  ShowStop(SArchivNoComp);
+  std::string text = MessageText(*refusal);
+  if (!refusalNote.empty()) text += "\n" + std::string(refusalNote);
+  ShowStop(text);
   return 0;
 }
 

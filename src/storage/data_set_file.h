@@ -84,6 +84,13 @@ void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 // writes. Never clears the unsaved-changes flags: the caller decides.
 [[nodiscard]] int WriteDataSetFile(const std::string& path);
 
+// The largest data-set file this program writes, 153 MB: every table at
+// its capacity (11.5 MB) and the connection layouts of the widest week, 7
+// days of 20 hours in half hours, with a row for each membership of a
+// subject line and a summary row per connection (141.6 MB). The largest
+// real school measures 2.1 MB. What is larger was not written here.
+std::uint64_t LargestWrittenDataSetSize();
+
 // Reads the file of a data set into `bytes`, judging it before it reads on:
 // a file whose header is refused, or that is larger than the largest data
 // set its header allows, is refused after its first bytes, so that a huge
@@ -114,8 +121,11 @@ struct StagedDataSet {
 void CommitDataSet(StagedDataSet& staged);
 
 // ReadDataSetFile into `staged`: 1 on success; 0 after the message of the
-// refusal. The open data set is not touched either way.
-[[nodiscard]] int ReadDataSetFile(const std::string& path, StagedDataSet& staged);
+// refusal, followed by `refusalNote` on a line of its own when given (what
+// the file was, for one the user never named). The open data set is not
+// touched either way.
+[[nodiscard]] int ReadDataSetFile(const std::string& path, StagedDataSet& staged,
+                                  std::string_view refusalNote = {});
 
 // Reads the data set in `path` (any version, with the notes file beside it)
 // into the current model through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills

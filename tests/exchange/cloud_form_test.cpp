@@ -29,7 +29,9 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <thread>
 
+#include "bench/zero_archive.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "exchange/cloud_form.h"
@@ -44,6 +46,7 @@
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
 #include "support/loopback_server.h"
+#include "support/sanitizers.h"
 #include "support/ui/ui_harness.h"
 
 namespace {
@@ -265,11 +268,14 @@ TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
   TempFolder elsewhere;
   const std::string absolute = elsewhere.File("absoluta.dat");
   std::string archive;
+  // Only the files at the archive's root are the data set's, in any case.
   ASSERT_TRUE(platform::BuildZipArchive({{"../fuera.dat", "x"},
                                          {absolute, "x"},
                                          {"sub/../../escapa.cfg", "x"},
-                                         {"../escuela.cfg", EncodeSettings(SettingsMode::DataSet)},
-                                         {"dentro/ESCUELA.DAT", FileBytes(school_)}},
+                                         {"../escuela.cfg", "x"},
+                                         {"dentro/Escuela.dat", "x"},
+                                         {"escuela.cfg", EncodeSettings(SettingsMode::DataSet)},
+                                         {"ESCUELA.DAT", FileBytes(school_)}},
                                         archive));
   Store("Escuela.zip", archive);
 
@@ -312,9 +318,13 @@ TEST_F(CloudFormTest, AFetchedCopyThatCannotBeOpenedLeavesEveryLocalFileAsItWas)
     std::string message;  // the start of the message after the save question
     bool cut = false;     // the server goes while it sends the archive
   };
+  // The refusal says which file it was and that the local copy stays.
+  const std::string incompatible =
+      "Archivo incompatible.\nEl archivo mi_horario.dat de mi_horario.zip, tra\xED" "do de la nube, no se ha "
+      "abierto. Se conserva la copia local " + own + ".";
   Case cases[] = {
-      {"26 bytes of text", {}, "Archivo incompatible."},
-      {"the data set cut short", {}, "Archivo incompatible."},
+      {"26 bytes of text", {}, incompatible},
+      {"the data set cut short", {}, incompatible},
       // Last: the server is gone after it.
       {"the server gone mid-transfer", noise, "No se ha podido traer el horario de la nube: ", true},
   };
@@ -354,6 +364,112 @@ TEST_F(CloudFormTest, AFetchedCopyThatCannotBeOpenedLeavesEveryLocalFileAsItWas)
     EXPECT_EQ(EncodeDataSet(Model()), edited);
     EXPECT_EQ(DataFilePath, own);
     EXPECT_NE(again->result(), QDialog::Accepted);
+  }
+}
+
+// Archives of entries that inflate to 250 MB of zeros each, 10 MB on the
+// server at most, and a download larger than memory: each is refused,
+// named, while the program's address space has room for 64 MB more than it
+// held, and costs no local file.
+TEST_F(CloudFormTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+  const std::string nube = start_.File("nube");
+  fs::create_directories(nube);
+  ASSERT_TRUE(platform::WriteFileAtomically(nube + "/mi_horario.dat", "the local copy"));
+  std::vector<ZeroEntry> folders;
+  for (int i = 0; i < 40; ++i) folders.push_back({"d" + std::to_string(10 + i) + "/mi_horario.dat", 250});
+  const std::string tooLarge =
+      "El archivo mi_horario.zip de la nube no contiene un horario: lo que guarda es mayor que cualquier horario de "
+      "este programa.";
+  struct Case {
+    std::string archive;
+    std::string message;
+    std::uintmax_t holes = 0;  // else a file of this many zero bytes, none of them on the disk
+  };
+  const Case cases[] = {
+      {ZeroArchive(folders), "El archivo mi_horario.zip de la nube no contiene un horario."},
+      {ZeroArchive({{"mi_horario.dat", 250}}), tooLarge},
+      {ZeroArchive({{"MI_HORARIO.DAT", 250}, {"mi_horario.dat", 250}, {"Mi_Horario.dat", 250}}), tooLarge},
+      // Within what the download accepts, beyond what memory holds here.
+      {"",
+       "No se ha podido traer el horario de la nube: no hay memoria suficiente para la respuesta del servidor.",
+       std::uintmax_t(96) << 20},
+  };
+  const std::string image = EncodeDataSet(Model());
+  UnsavedEdits = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ASSERT_LT(c.archive.size(), std::size_t(11) << 20);
+    Store("mi_horario.zip", c.archive);
+    if (c.holes) fs::resize_file(Stored("mi_horario.zip"), c.holes);
+    const auto form = Dialog(2);
+    form->EdNombre()->setText(QStringLiteral("mi_horario"));
+    ui_.Clear();
+    {
+      const ScopedAddressSpaceCap cap(std::size_t(64) << 20);
+      ASSERT_TRUE(cap.Applied());
+      QTest::mouseClick(form->BOK(), Qt::LeftButton);
+    }
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Entries(nube), std::vector<std::string>{"mi_horario.dat"});
+    EXPECT_EQ(FileBytes(nube + "/mi_horario.dat"), "the local copy");
+    EXPECT_TRUE(EncodeDataSet(Model()) == image);
+    EXPECT_EQ(DataFilePath, school_);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+  }
+}
+
+// The data set fetched is read under the step's window: a cancel pressed
+// while it is read, or the step's limit passed meanwhile, leaves the open
+// data set and every local file as they were.
+TEST_F(CloudFormTest, TheReadOfAFetchedDataSetIsPartOfTheStep) {
+  const std::string nube = start_.File("nube");
+  fs::create_directories(nube);
+  ASSERT_TRUE(platform::WriteFileAtomically(nube + "/mi_horario.dat", "the local copy"));
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"mi_horario.dat", FileBytes(school_)}, {"mi_horario.cfg", EncodeSettings(SettingsMode::DataSet)}}, archive));
+  Store("mi_horario.zip", archive);
+  const std::string image = EncodeDataSet(Model());
+  UnsavedEdits = false;
+  struct Case {
+    bool cancel;          // else the user waits past the limit
+    std::string message;  // none after a cancel
+  };
+  const Case cases[] = {
+      {true, ""},
+      {false, "No se ha podido abrir el horario mi_horario de la nube en 2 segundos."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancel ? "cancelled" : "past the limit");
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(5), std::chrono::seconds(2)});
+    const auto form = Dialog(2);
+    form->EdNombre()->setText(QStringLiteral("mi_horario"));
+    PumpingUserInterface user;
+    bool acted = false;
+    // The fetched files wait beside the local copy while the data set is read.
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = ProgressWindow();
+      if (acted || !progress || !fs::exists(nube + "/mi_horario.download")) return;
+      acted = true;
+      if (c.cancel) {
+        QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+      }
+    };
+    platform::SetUserInterface(&user);
+    QTest::mouseClick(form->BOK(), Qt::LeftButton);
+    platform::SetUserInterface(&ui_);
+
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(user.MessageTexts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_EQ(Entries(nube), std::vector<std::string>{"mi_horario.dat"});
+    EXPECT_EQ(FileBytes(nube + "/mi_horario.dat"), "the local copy");
+    EXPECT_TRUE(EncodeDataSet(Model()) == image);
+    EXPECT_EQ(DataFilePath, school_);
+    EXPECT_NE(form->result(), QDialog::Accepted);
   }
 }
 

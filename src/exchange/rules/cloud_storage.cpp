@@ -1,8 +1,10 @@
 #include "exchange/rules/cloud_storage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -11,6 +13,7 @@
 #include "platform/user_interface.h"
 #include "platform/zip_archive.h"
 #include "shell/rules/data_set_commands.h"
+#include "storage/data_set_file.h"
 #include "storage/file_messages.h"
 #include "storage/settings_file.h"
 
@@ -26,14 +29,21 @@ const MessageKey SNubeNoTrae("SNubeNoTrae", "No se ha podido traer el horario de
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
+const MessageKey SNubeGrande("SNubeGrande",
+                             "El archivo %s.zip de la nube no contiene un horario: lo que guarda es mayor que "
+                             "cualquier horario de este programa.");
+const MessageKey SNubeSinMemoria("SNubeSinMemoria", "No hay memoria suficiente para abrir el horario %s de la nube.");
+const MessageKey SNubeLenta("SNubeLenta", "No se ha podido abrir el horario %s de la nube en %d segundos.");
+const MessageKey SNubeNoAbierto("SNubeNoAbierto", "El archivo %s de %s.zip, tra\xED" "do de la nube, no se ha abierto.");
+const MessageKey SNubeCopiaLocal("SNubeCopiaLocal", "Se conserva la copia local %s.");
 const MessageKey SNubeNoEscribe("SNubeNoEscribe", "No se ha podido escribir el archivo %s.");
 const MessageKey SNubeListando("SNubeListando", "Listando los horarios de la nube...");
 const MessageKey SNubeEnviando("SNubeEnviando", "Enviando el horario %s a la nube...");
 const MessageKey SNubeTrayendo("SNubeTrayendo", "Trayendo el horario %s de la nube...");
 const MessageKey SNubeBorrando("SNubeBorrando", "Borrando el horario %s de la nube...");
 
-// Archives and data sets are small; a larger answer is not one of them.
-constexpr std::uint64_t kArchiveLimit = std::uint64_t(256) << 20;
+// The local headers and central directory of an archive of two files.
+constexpr std::uint64_t kArchiveRecords = std::uint64_t(1) << 20;
 
 constexpr std::string_view kZip = ".zip";
 
@@ -210,13 +220,35 @@ const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, 
 }
 
 std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_view name) {
-  const std::size_t slash = entry.find_last_of("/\\");
-  const std::string_view file = slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+  if (entry.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
   const std::string base(name);
-  if (platform::SameNameNoCase(file, base + ".dat")) return CloudEntry::DataSet;
-  if (platform::SameNameNoCase(file, base + ".cfg")) return CloudEntry::Settings;
+  if (platform::SameNameNoCase(entry, base + ".dat")) return CloudEntry::DataSet;
+  if (platform::SameNameNoCase(entry, base + ".cfg")) return CloudEntry::Settings;
   return std::nullopt;
 }
+
+platform::ZipRead ReadCloudArchive(std::string_view archive, std::string_view name, CloudFiles& files,
+                                   const std::function<bool()>& goOn) {
+  files = {};
+  bool dataSet = false;
+  bool settings = false;
+  const auto wanted = [&](std::string_view entry) -> std::optional<std::uint64_t> {
+    const std::optional<CloudEntry> kind = CloudEntryKind(entry, name);
+    if (kind == CloudEntry::DataSet && !std::exchange(dataSet, true)) return LargestWrittenDataSetSize();
+    if (kind == CloudEntry::Settings && !std::exchange(settings, true)) return ProgramSettingsSize;
+    return std::nullopt;
+  };
+  std::vector<platform::ZipEntry> entries;
+  const platform::ZipRead read =
+      platform::ReadLimitedZipArchive(archive, wanted, LargestWrittenDataSetSize() + ProgramSettingsSize, entries, goOn);
+  for (platform::ZipEntry& entry : entries) {
+    const std::optional<CloudEntry> kind = CloudEntryKind(entry.Name, name);
+    (kind == CloudEntry::DataSet ? files.DataSet : files.Settings) = std::move(entry);
+  }
+  return read;
+}
+
+std::uint64_t CloudArchiveLimit() { return LargestWrittenDataSetSize() + ProgramSettingsSize + kArchiveRecords; }
 
 // --- The store ------------------------------------------------------------------
 
@@ -307,56 +339,76 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   }
   // The file the server lists under that name, whatever case was typed.
   const std::string file = found->Name;
+  // The download, the inflating and the reading are one step: its window
+  // stays, its overall limit counts from the download's start, and a
+  // cancel stops whichever part is under way.
+  std::optional<NetworkStep> step(std::in_place, progress, FormatMessage(SNubeTrayendo, Shown(file)));
+  const std::chrono::milliseconds limit = platform::CurrentNetworkTimeouts().Overall;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool overTime = false;
+  // The clock is read after the wait: the windows may have run long in it.
+  const auto goOn = [&] {
+    const bool waiting = progress.Waiting();
+    overTime = waiting && std::chrono::steady_clock::now() >= deadline;
+    return waiting && !overTime;
+  };
+  // A failure before the read ends the step, then says why.
+  const auto stop = [&](const std::string& text) {
+    step.reset();
+    if (!text.empty()) ShowStop(text);
+    return false;
+  };
+  const auto stopped = [&] {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+    return stop(overTime ? FormatMessage(SNubeLenta, Shown(file), static_cast<long long>(seconds)) : std::string());
+  };
   std::string archive;
-  bool retrieved = false;
-  {
-    const NetworkStep step(progress, FormatMessage(SNubeTrayendo, Shown(file)));
-    retrieved = session.Retrieve(settings_.Centre, file + std::string(kZip), kArchiveLimit, archive);
-  }
-  if (!retrieved) {
+  if (!session.Retrieve(settings_.Centre, file + std::string(kZip), CloudArchiveLimit(), archive)) {
+    step.reset();
     ShowTransferFailure(SNubeNoTrae, session.Error());
     return false;
   }
-  std::vector<platform::ZipEntry> entries;
-  const bool read = platform::ReadZipArchive(
-      archive, [&](std::string_view entry) { return CloudEntryKind(entry, file).has_value(); }, kArchiveLimit,
-      entries);
-  const auto first = [&](CloudEntry kind) -> const platform::ZipEntry* {
-    for (const platform::ZipEntry& entry : entries) {
-      if (CloudEntryKind(entry.Name, file) == kind) return &entry;
-    }
-    return nullptr;
-  };
-  const platform::ZipEntry* dataSet = read ? first(CloudEntry::DataSet) : nullptr;
-  if (!dataSet) {
-    ShowStop(FormatMessage(SNubeNoHorario, Shown(file)));
-    return false;
+  CloudFiles files;
+  switch (ReadCloudArchive(archive, file, files, goOn)) {
+    case platform::ZipRead::Read:
+    case platform::ZipRead::NotArchive: break;
+    case platform::ZipRead::TooLarge: return stop(FormatMessage(SNubeGrande, Shown(file)));
+    case platform::ZipRead::OutOfMemory: return stop(FormatMessage(SNubeSinMemoria, Shown(file)));
+    case platform::ZipRead::Stopped: return stopped();
   }
+  if (!files.DataSet) return stop(FormatMessage(SNubeNoHorario, Shown(file)));
   const std::string folder = LocalFolder();
-  if (folder.empty()) return false;
+  if (folder.empty()) return stop({});
   const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
   const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
-  const platform::ZipEntry* settings = first(CloudEntry::Settings);
   // The fetched files wait beside the local copy until the data set has
   // been read from them: a download that is not a data set the program
   // opens costs no local file. The data set waits under its own stem, so
   // that the notes file beside the local copy is read with it.
   FetchedFiles fetched;
-  fetched.Add(platform::ResolveFileName(folder, file + ".download"), dataPath, dataSet->Bytes);
-  if (settings) fetched.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, settings->Bytes);
+  fetched.Add(platform::ResolveFileName(folder, file + ".download"), dataPath, files.DataSet->Bytes);
+  if (files.Settings) {
+    fetched.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, files.Settings->Bytes);
+  }
   fetched.Add(platform::ResolveFileName(folder, file + ".zip.download"),
               platform::ResolveFileName(folder, file + std::string(kZip)), archive);
-  if (!fetched.Write()) return false;
+  if (!fetched.Write()) return stop({});
   const auto place = [&] {
+    // A cancel or the limit during the read still keeps everything as it was.
+    if (!goOn()) return stopped();
+    step.reset();
     if (!fetched.Place()) return false;
     // Settings left from an earlier copy are not this data set's.
-    if (!settings) {
+    if (!files.Settings) {
       std::error_code ignored;
       std::filesystem::remove(settingsPath, ignored);
     }
     return true;
   };
-  return commands.OpenFetchedDataFile(fetched.First(), dataPath, place) == 1;
+  // A refused data set names what was fetched and what was kept.
+  std::string refusalNote = FormatMessage(SNubeNoAbierto, Shown(files.DataSet->Name), Shown(file));
+  if (platform::FileExists(dataPath)) refusalNote += " " + FormatMessage(SNubeCopiaLocal, storage::ShownPath(dataPath));
+  return commands.OpenFetchedDataFile(fetched.First(), dataPath, place, refusalNote) == 1;
 }
 
 bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {

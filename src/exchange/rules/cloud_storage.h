@@ -9,6 +9,8 @@
 // there), and paths in that folder never enter the recent files.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 
 #include "engine/model/message_lookup.h"
 #include "exchange/rules/service_accounts.h"
+#include "platform/zip_archive.h"
 
 class DataSetCommands;
 
@@ -70,13 +73,30 @@ std::string CloudName(std::string_view typed);
 const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
                                      bool ignoreCase);
 
-// What an entry of the archive of `name` holds: the data set when its own
-// name (after its last "/" or a backslash) is `name` + ".dat" in any case, its
-// settings for `name` + ".cfg"; none for every other entry, which is never
-// extracted. Whatever the entry's path, what it holds lands in
-// StartFolder/nube under the name the program gives it.
+// What an entry of the archive of `name` holds: the data set when its name
+// is `name` + ".dat" in any letter case (the file systems the archives were
+// first made for tell no case apart), its settings for `name` + ".cfg";
+// none for every other entry, an entry in a folder included, which is
+// never inflated. What an entry holds lands in StartFolder/nube under the
+// name the program gives it.
 enum class CloudEntry { DataSet, Settings };
 std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_view name);
+
+// The data set and the settings of a fetched archive of `name`: the first
+// entry of each kind, the others left unread. Neither may hold more than
+// such a file of this program measures (LargestWrittenDataSetSize(), and
+// ProgramSettingsSize), which is judged by the sizes the archive states
+// before anything is inflated. `goOn` as ReadLimitedZipArchive's.
+struct CloudFiles {
+  std::optional<platform::ZipEntry> DataSet;
+  std::optional<platform::ZipEntry> Settings;
+};
+platform::ZipRead ReadCloudArchive(std::string_view archive, std::string_view name, CloudFiles& files,
+                                   const std::function<bool()>& goOn = {});
+
+// The most bytes a download of an archive may bring: the largest data set
+// and settings, and room for the archive's own records.
+std::uint64_t CloudArchiveLimit();
 
 // The cloud's outcome of a save.
 enum class CloudSaveResult {
@@ -106,10 +126,12 @@ class CloudStore {
 
   // Fetches the archive that `name` (UTF-8) names without regard to case
   // in a fresh listing, and opens its data set in place of the open one
-  // (the caller has asked to save that one). Its files replace those of
-  // nube only once its data set has been read whole: a download that fails
-  // or is refused leaves the open data set and every local file as they
-  // were. True when it was opened.
+  // (the caller has asked to save that one). The download, the archive's
+  // inflating and the data set's reading are one step, under its overall
+  // limit and its cancel. Its files replace those of nube only once its
+  // data set has been read whole: a download that fails or is refused
+  // leaves the open data set and every local file as they were, and says
+  // so. True when it was opened.
   bool Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Deletes the archive that `name` (UTF-8) names exactly (the caller has

@@ -35,6 +35,7 @@ const MessageKey SRedNoEsta("SRedNoEsta", "la carpeta o el archivo no est\xE1 en
 const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci\xF3n (%s)");
 const MessageKey SRedCortada("SRedCortada", "la conexi\xF3n con el servidor se ha cortado");
 const MessageKey SRedGrande("SRedGrande", "la respuesta del servidor es demasiado grande");
+const MessageKey SRedMemoria("SRedMemoria", "no hay memoria suficiente para la respuesta del servidor");
 const MessageKey SRedLento("SRedLento", "el servidor no ha terminado la operaci\xF3n en %d segundos");
 const MessageKey SRedOtro("SRedOtro", "error de red (%s)");
 
@@ -121,6 +122,7 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
     case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
     case NetworkFailure::ConnectionLost: return MessageText(SRedCortada);
     case NetworkFailure::TooLarge: return MessageText(SRedGrande);
+    case NetworkFailure::OutOfMemory: return MessageText(SRedMemoria);
     case NetworkFailure::TooSlow: {
       const auto limit = std::chrono::ceil<std::chrono::seconds>(platform::CurrentNetworkTimeouts().Overall);
       return FormatMessage(SRedLento, static_cast<long long>(limit.count()));

@@ -263,16 +263,16 @@ int DataSetCommands::OpenDataFile(const std::string& path) {
 }
 
 int DataSetCommands::OpenFetchedDataFile(const std::string& readPath, const std::string& path,
-                                         const std::function<bool()>& place) {
-  if (ReplaceDataSet(readPath, path, place) != 1) return 0;
+                                         const std::function<bool()>& place, std::string_view refusalNote) {
+  if (ReplaceDataSet(readPath, path, place, refusalNote) != 1) return 0;
   ShowLoadedDataSet();
   return 1;
 }
 
 int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::string& dataPath,
-                                    const std::function<bool()>& place) {
+                                    const std::function<bool()>& place, std::string_view refusalNote) {
   StagedDataSet staged;
-  if (ReadDataSetFile(readPath, staged) != 1) return 0;
+  if (ReadDataSetFile(readPath, staged, refusalNote) != 1) return 0;
   CloseChildWindows();
   if (!workspaces_.ResetWorkTables() || (place && !place())) {
     ReopenKeptDataSet();

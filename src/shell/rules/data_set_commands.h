@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/rules/general_parameters.h"
 
@@ -208,10 +209,11 @@ class DataSetCommands {
   // OpenDataFile of a data set fetched into `readPath` that is to become
   // the data set `path`. Only once it has been read whole, and the open one
   // closed, does `place` put the fetched files in their places; when it
-  // cannot (false, after its message), or the read fails, the open data set
-  // and every file it has stay as they were.
+  // cannot (false, after its message, if any), or the read fails, the open
+  // data set and every file it has stay as they were. A refused read's
+  // message ends with `refusalNote`: which file was fetched and what was kept.
   [[nodiscard]] int OpenFetchedDataFile(const std::string& readPath, const std::string& path,
-                                        const std::function<bool()>& place);
+                                        const std::function<bool()>& place, std::string_view refusalNote);
 
   // The restore button of the saved-states dialog: after the save prompt,
   // reads the state in `statePath` in place of the open data set. The data
@@ -234,7 +236,7 @@ class DataSetCommands {
   // open data set is shown again.
   [[nodiscard]] bool StartEmptyDataSet();
   int ReplaceDataSet(const std::string& readPath, const std::string& dataPath,
-                     const std::function<bool()>& place = {});
+                     const std::function<bool()>& place = {}, std::string_view refusalNote = {});
   void ShowLoadedDataSet();
   // The general-parameters dialog again after every retry; how it closed.
   ParametersResult ShowGeneralParametersUntilDone();

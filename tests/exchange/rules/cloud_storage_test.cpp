@@ -14,7 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/zero_archive.h"
+#include "platform/file_system.h"
 #include "platform/zip_archive.h"
+#include "storage/data_set_file.h"
+#include "storage/settings_file.h"
 #include "support/sanitizers.h"
 
 namespace {
@@ -110,14 +114,16 @@ TEST(CloudNameTest, OpenFindsANameWithoutRegardToCaseAndDeleteOnlyAsListed) {
   EXPECT_EQ(exchange::FindCloudArchive(archives, "otro.dat", true), nullptr);
 }
 
-TEST(CloudEntryTest, OnlyTheDataSetAndItsSettingsLeaveTheArchiveWhateverTheirPath) {
+TEST(CloudEntryTest, OnlyTheDataSetAndItsSettingsAtTheArchivesRootLeaveIt) {
   const std::pair<const char*, std::optional<CloudEntry>> cases[] = {
       {"horario.dat", CloudEntry::DataSet},
       {"HORARIO.DAT", CloudEntry::DataSet},
-      {"sub/horario.cfg", CloudEntry::Settings},
-      {"../horario.dat", CloudEntry::DataSet},
-      {"..\\..\\horario.cfg", CloudEntry::Settings},
-      {"/etc/horario.dat", CloudEntry::DataSet},
+      {"Horario.Cfg", CloudEntry::Settings},
+      {"sub/horario.cfg", std::nullopt},
+      {"d07/horario.dat", std::nullopt},
+      {"../horario.dat", std::nullopt},
+      {"..\\..\\horario.cfg", std::nullopt},
+      {"/etc/horario.dat", std::nullopt},
       {"../x.dat", std::nullopt},
       {"/etc/passwd", std::nullopt},
       {"horario.dat.txt", std::nullopt},
@@ -153,6 +159,62 @@ TEST(CloudArchiveTest, AnEntryThatClaimsMoreThanItHoldsCostsOnlyWhatItHolds) {
     std::_Exit(liarRefused && honestRead ? 0 : 1);
   };
   EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+// Archives a hostile server offers: each read in a child whose address
+// space is capped at what it maps and 24 MB more, the most the read may
+// cost. An entry of 250 MB of zeros takes 250 KB of the archive; a read
+// that inflated one would run out of room and die. The child's exit code
+// says how the read ended and whether a data set came out of it.
+TEST(CloudArchiveTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+  using platform::ZipRead;
+  std::string school;
+  ASSERT_TRUE(platform::ReadWholeFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT", school));
+  std::string honest;
+  ASSERT_TRUE(platform::BuildZipArchive({{"horario.dat", school}, {"horario.cfg", std::string(4000, 's')}}, honest));
+  std::vector<ZeroEntry> folders;
+  for (int i = 0; i < 40; ++i) folders.push_back({"d" + std::to_string(10 + i) + "/horario.dat", 250});
+  struct Case {
+    const char* what;
+    std::string archive;
+    ZipRead read;
+    bool dataSet;
+    int stopAt = 0;  // the call of the waiting function that stops the read
+  };
+  const Case cases[] = {
+      {"40 data sets of 250 MB in folders", ZeroArchive(folders), ZipRead::Read, false},
+      {"one data set of 250 MB", ZeroArchive({{"horario.dat", 250}}), ZipRead::TooLarge, false},
+      {"the data set in three letter cases, 250 MB each",
+       ZeroArchive({{"HORARIO.DAT", 250}, {"horario.dat", 250}, {"Horario.Dat", 250}}), ZipRead::TooLarge, false},
+      {"settings of 1 MB", ZeroArchive({{"horario.dat", 1}, {"horario.cfg", 1}}), ZipRead::TooLarge, false},
+      {"a data set that states 1000 bytes and holds 250 MB", ZeroArchive({{"horario.dat", 250, 1000}}),
+       ZipRead::NotArchive, false},
+      {"a data set of 100 MB, which no memory holds here", ZeroArchive({{"horario.dat", 100}}),
+       ZipRead::OutOfMemory, false},
+      {"the same, stopped by the user", ZeroArchive({{"horario.dat", 100}}), ZipRead::Stopped, false, 2},
+      {"a data set and its settings", honest, ZipRead::Read, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.archive.empty());
+    ASSERT_LT(c.archive.size(), std::size_t(11) << 20);
+    const auto readWithLittleMemory = [&] {
+      CapAddressSpace(24u << 20);
+      int calls = 0;
+      const auto goOn = [&] { return ++calls != c.stopAt; };
+      exchange::CloudFiles files;
+      const ZipRead read = exchange::ReadCloudArchive(c.archive, "horario", files, goOn);
+      const bool whole = files.DataSet && files.DataSet->Bytes == school && files.Settings;
+      std::_Exit(static_cast<int>(read) * 2 + (whole ? 1 : 0));
+    };
+    EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(static_cast<int>(c.read) * 2 + (c.dataSet ? 1 : 0)),
+                "");
+  }
+  // What the cloud takes at all: the largest data set written here and its
+  // settings, against the 2.1 MB of the largest real school.
+  EXPECT_EQ(LargestWrittenDataSetSize(), 153175936u);
+  EXPECT_EQ(exchange::CloudArchiveLimit(), 153175936u + ProgramSettingsSize + (1u << 20));
 }
 
 }  // namespace
