@@ -159,7 +159,8 @@ class TMarcoSoluc : public Form<QWidget>, public SolutionWorkspaceWindow {
   // The OnShow of the eleven report pages (TabSinColocarShow ...
   // TabAulasDispShow): the page's table emptied and filled from the model
   // under ReportFilling, ReportKind set, the titles translated; a list of
-  // sessions then shows its current row's session in the session panel.
+  // sessions keeps its cursor on the session it was on, and shows that
+  // row's session in the session panel.
   void ReportTabShow(ReportTab tab);
   // The session of the selected row of the list of sessions shown goes to
   // the session panel, whose hours label is emptied first.

@@ -87,6 +87,18 @@ int32_t RowSession(dbase::Table* report) {
   return static_cast<int32_t>(report->GetInteger("POSICION"));
 }
 
+// Goes to the first row of the report on `session`; the cursor stays where
+// it is when no row is.
+void GoToSessionRow(dbase::Table& report, int32_t session) {
+  const int field = report.FieldIndex("POSICION");
+  for (int row = 0; field >= 0 && row < report.RowCount(); ++row) {
+    if (report.RowData(row).Integer(field) == session) {
+      (void)report.GoToRow(row);
+      return;
+    }
+  }
+}
+
 QString NameOf(const QTabWidget* pages) {
   const QWidget* page = pages ? pages->currentWidget() : nullptr;
   return page ? page->objectName() : QString();
@@ -262,6 +274,9 @@ void TMarcoSoluc::ReportTabShow(ReportTab tab) {
   if (!sessions || tab == ReportTab::NoProhib) HideSidePanels();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   reportKind_ = InfoOf(tab).Kind;
+  // The refill starts the table over at its first row; the row on the
+  // session it was on is found again.
+  const int32_t shownSession = sessions ? RowSession(table) : -1;
   if (sessions) ReportFilling = 1;
   (void)RunTableWork([&] {
     RefillReportTable(*table, [tab](dbase::Table& rows) {
@@ -275,6 +290,7 @@ void TMarcoSoluc::ReportTabShow(ReportTab tab) {
         (void)AppendSessionReport(tab, rows);
       }
     });
+    if (shownSession >= 0) GoToSessionRow(*table, shownSession);
   });
   TraducirInformes();
   if (sessions) {

@@ -389,6 +389,65 @@ TEST_F(ListReportsTest, TheCrossTableShowsTheThirdKindOfTheLineInEachCell) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "1C"), 1);
 }
 
+// Long names in the cross table on A4 portrait, read back from its PDF:
+// every name whole and at one size, the rows' names included, a blank
+// apart; the columns the paper cannot hold are left out whole and named
+// by the notice.
+TEST_F(ListReportsTest, TheCrossTablePrintsItsNamesWholeAtOneSize) {
+  const report_school::School school = report_school::MakeSchool();
+  TimetableModel& model = Model();
+  SetField(model.Teachers[school.luis].ABREV, "MARICARMEN");
+  SetField(model.Groups[school.g1C].ABREV, "BeginEven");
+  int mat1A = -1, len1A = -1;
+  for (int line = 0; line < model.SubjectLineCount; ++line) {
+    const SubjectLineRecord& record = model.SubjectLines[line];
+    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.ana) mat1A = line;
+    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.luis) len1A = line;
+  }
+  ASSERT_GE(mat1A, 0);
+  ASSERT_GE(len1A, 0);
+  SetField(model.SubjectLines[len1A].ASIG, "T.LENGUA");
+  CrossTableView table{'P', 'G', {school.ana, school.luis, school.pepe}, {}, {}};
+  for (int k = 0; k < 6; ++k) {
+    for (int group : {school.g1A, school.g1B, school.g1C}) table.ColumnEntities.push_back(group);
+  }
+  table.CellLine = [&](int row, int) { return row == 1 ? mat1A : row == 2 ? len1A : NoEntry; };
+
+  QtTextMeasurer measurer;
+  TFormListasc form(table, setting_, measurer);
+  form.Prepare({});
+  const ReportDocument document = RunListReport(form);
+  ASSERT_EQ(document.Pages.size(), 1u);
+  const std::string pdf = folder_.File("cross.pdf");
+  ASSERT_TRUE(WritePdf(document, pdf));
+  const std::vector<std::vector<Word>> pages = pdf_words::Words(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const ReportPage& page = document.Pages[0];
+  const double margin = MillimetresToPixels(document.Setup.MarginLeft);
+  pdf_words::ExpectTextsWholeAndApart(page, pages[0], margin + document.Setup.UsableWidth());
+
+  // Below the page's title, school and date: the column titles, the rows'
+  // names and the cells.
+  const double top = MillimetresToPixels(document.Setup.MarginTop);
+  std::vector<Word> names;
+  int titles = 0;
+  for (const pdf_words::ReadText& text : pdf_words::ReadTexts(page, pages[0])) {
+    if (text.Item->Box.Top - top < 40) continue;
+    names.insert(names.end(), text.Words.begin(), text.Words.end());
+    if (text.Item->Box.Top - top < 95) ++titles;  // in the page header, 95 high
+  }
+  for (const char* name : {"ANA", "MARICARMEN", "PEPE", "BeginEven", "MAT", "T.LENGUA"}) {
+    EXPECT_TRUE(pdf_words::First(names, name)) << name;
+  }
+  for (const Word& w : names) {
+    EXPECT_NEAR(w.yMax - w.yMin, names.front().yMax - names.front().yMin, 0.1) << w.text.toStdString();
+  }
+  const std::vector<std::string> cut = CutColumnNames(form.Spans(), document.Setup.UsableWidth());
+  EXPECT_FALSE(cut.empty());
+  EXPECT_EQ(titles + static_cast<int>(cut.size()), 18);
+  EXPECT_NE(document.Notice.find(cut.back()), std::string::npos) << document.Notice;
+}
+
 TEST_F(ListReportsTest, EachSessionListHasItsTitleAndTable) {
   const std::pair<const char*, const char*> cases[] = {
       {"sincolocar", "Sesiones sin colocar"},

@@ -2,6 +2,7 @@
 // of each page where pdftotext -bbox places them.
 #pragma once
 
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/qt_text.h"
+#include "reports/report_fonts.h"
 #include "reports/rules/report_document.h"
 
 namespace pdf_words {
@@ -117,30 +119,39 @@ inline std::vector<ReadText> ReadTexts(const report::ReportPage& page, const std
   return texts;
 }
 
+// A blank's width in points as the item prints it, less what rounding the
+// report's measures to whole pixels may take from it.
+inline double BlankPoints(const report::ReportItem& item) {
+  const double blank = QFontMetricsF(report::ReportFont(item.Font)).horizontalAdvance(QLatin1Char(' '));
+  return (blank - 0.5) * item.Scale * 0.75;
+}
+
 // Expects every text of the page whole inside its box (neither cut nor run
-// into the next) and clear of the texts beside it on its line. A text the
-// paper's edge cuts (its box reaching `rightEdge` report pixels) is left
-// out.
+// into the next), left of the paper's usable width (`rightEdge` report
+// pixels), and a blank's width at least from the texts beside it on its
+// line.
 inline void ExpectTextsWholeAndApart(const report::ReportPage& page, const std::vector<Word>& words,
                                      double rightEdge) {
   constexpr double kPoints = 0.75;
   const std::vector<ReadText> texts = ReadTexts(page, words);
   for (const ReadText& text : texts) {
     const report::Rect& box = text.Item->Box;
-    if (box.Right() >= rightEdge - 0.5) continue;
     const QString expected = platform::ToQString(text.Item->Text).simplified();
     EXPECT_EQ(text.Text(), expected) << "the text at " << box.Left << "," << box.Top;
     for (const Word& w : text.Words) {
       EXPECT_LE(w.xMax, box.Right() * kPoints + 0.3) << expected.toStdString() << " passes its box";
+      EXPECT_LE(w.xMax, rightEdge * kPoints + 0.3) << expected.toStdString() << " passes the paper's edge";
     }
   }
-  for (std::size_t a = 0; a < texts.size(); ++a) {
-    for (std::size_t b = a + 1; b < texts.size(); ++b) {
-      for (const Word& u : texts[a].Words) {
-        for (const Word& v : texts[b].Words) {
+  for (const ReadText& left : texts) {
+    for (const ReadText& right : texts) {
+      if (&left == &right) continue;
+      for (const Word& u : left.Words) {
+        for (const Word& v : right.Words) {
           const bool sameLine = std::min(u.yMax, v.yMax) - std::max(u.yMin, v.yMin) > 1;
-          const bool apart = u.xMax <= v.xMin + 0.1 || v.xMax <= u.xMin + 0.1;
-          EXPECT_TRUE(!sameLine || apart) << u.text.toStdString() << " runs into " << v.text.toStdString();
+          if (!sameLine || v.xMax <= u.xMin + 0.1) continue;  // elsewhere, or left of u
+          EXPECT_GE(v.xMin - u.xMax, BlankPoints(*left.Item) - 0.1)
+              << u.text.toStdString() << " and " << v.text.toStdString() << " run together";
         }
       }
     }

@@ -212,4 +212,37 @@ TEST_F(SessionEditorTest, AReassignmentShowsInTheListOnScreen) {
   EXPECT_EQ(shownTeacher(), "LUIS");
 }
 
+// The third row of "Sin colocar" edited and reassigned: once the editor is
+// closed and the list refilled, its row is still the current one, and the
+// session panel shows the session held.
+TEST_F(SessionEditorTest, TheListKeepsItsRowOnceRefilledAfterTheEditor) {
+  window_->OpenSolutionWorkspace();
+  ShowMainWindow();
+  TMarcoSoluc* window = Window(0);
+  window->PageControl()->setCurrentWidget(FindNamed<QWidget>(window, "TabSinColocar"));
+  dbase::Table& table = DataMod->TablaSinColocar;
+  ASSERT_GE(table.RowCount(), 3);
+  constexpr int kRow = 2;
+  const int32_t session = static_cast<int32_t>(table.RowData(kRow).Integer("POSICION"));
+  ASSERT_TRUE(session == history_[0] || session == history_[1]) << "a session the editor can reassign";
+  DataGrid* grid = window->ReportGrid(ReportTab::SinColocar);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(kRow, 1)).center());
+  ASSERT_EQ(CurrentSession, session);
+
+  WhenShown<TFormEditarSesion1> editor([&](TFormEditarSesion1& dialog) {
+    ASSERT_EQ(dialog.ShownSession(), session);
+    dialog.Boxes().TeacherBox->setText("LUIS");
+    Button(dialog, "BCerrar")->click();
+  });
+  emit window->PopupMenuSinColocar()->aboutToShow();
+  window->PopupMenuItem("MEditar2")->trigger();
+  ASSERT_EQ(editor.Count(), 1);
+  const auto refilled = [&] { return table.RowData(kRow).Text("PROFR") == "LUIS"; };
+  for (int waited = 0; waited < 20 && !refilled(); ++waited) QTest::qWait(50);
+  ASSERT_TRUE(refilled());
+  EXPECT_EQ(table.Row(), kRow);
+  EXPECT_EQ(CurrentSession, session) << "the session panel";
+  EXPECT_EQ(EditedSession, session) << "the session held";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "engine/model/message_lookup.h"
@@ -299,12 +300,41 @@ void TFormListasc::Build() {
   }
   SetHeader(95);
   row_ = -1;
-  const double width = 4 * LetterWidth();
-  double x = 5 * LetterWidth();
+  // Every name in the report's font: the rows' names in a column as wide
+  // as the widest needs, the grid's columns likewise, at least as wide as
+  // designed.
+  const auto widest = [this](double width, const std::string& text) {
+    return std::max(width, measurer_.TextWidth(setting_.MainFont, text + ' '));
+  };
+  rowNamesWidth_ = 4 * LetterWidth();
+  for (int32_t entity : table_.RowEntities) {
+    rowNamesWidth_ = widest(rowNamesWidth_, AxisAbbrev(table_.RowKind, entity));
+  }
+  columnWidth_ = 4 * LetterWidth();
   for (int32_t entity : table_.ColumnEntities) {
-    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, AxisAbbrev(table_.ColumnKind, entity),
-                   setting_.MainFont);
-    x += width;
+    columnWidth_ = widest(columnWidth_, AxisAbbrev(table_.ColumnKind, entity));
+  }
+  // Few texts, many cells.
+  std::set<std::string> cells;
+  for (int row = 1; row <= static_cast<int>(table_.RowEntities.size()); ++row) {
+    for (int column = 1; column <= static_cast<int>(table_.ColumnEntities.size()); ++column) {
+      cells.insert(CellText(row, column));
+    }
+  }
+  for (const std::string& text : cells) columnWidth_ = widest(columnWidth_, text);
+  // A column past the paper's edge is left out whole, not cut inside a
+  // name; the notice names it.
+  printedColumns_ = 0;
+  double x = GridLeft();
+  for (int32_t entity : table_.ColumnEntities) {
+    const std::string title = AxisAbbrev(table_.ColumnKind, entity);
+    if (x + columnWidth_ <= usableWidth_ + 0.5) {
+      AddColumnTitle({x, TitleRowTop(), columnWidth_, LetterHeight()}, title, setting_.MainFont);
+      ++printedColumns_;
+    } else {
+      NoteColumn(title, x, columnWidth_);
+    }
+    x += columnWidth_;
   }
 }
 
@@ -316,14 +346,13 @@ bool TFormListasc::DetailNeedData() {
 
 bool TFormListasc::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
-  const double width = 4 * LetterWidth();
-  AddFittedText(band.Items, {0, 2, width, LetterHeight()},
+  AddFittedText(band.Items, {0, 2, rowNamesWidth_, LetterHeight()},
                 AxisAbbrev(table_.RowKind, table_.RowEntities[static_cast<std::size_t>(row_)]), setting_.MainFont);
-  double x = 5 * LetterWidth();
-  for (std::size_t j = 0; j < table_.ColumnEntities.size(); ++j) {
-    AddFittedText(band.Items, {x, 2, width, LetterHeight()}, CellText(row_ + 1, static_cast<int>(j) + 1),
+  double x = GridLeft();
+  for (int j = 0; j < printedColumns_; ++j) {
+    AddFittedText(band.Items, {x, 2, columnWidth_, LetterHeight()}, CellText(row_ + 1, j + 1),
                   setting_.MainFont);
-    x += width;
+    x += columnWidth_;
   }
   return true;
 }

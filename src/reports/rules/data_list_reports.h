@@ -101,7 +101,9 @@ class TFormListasb : public ListReport {
 
 // The cross table: a row per entity of the row axis, a column per entity
 // of the column axis, in each cell the abbreviation of the third kind in
-// the subject line that joins the two.
+// the subject line that joins the two. Its names print in the report's
+// font, whole: a name wider than the designed column of four letters
+// widens it, and a column the paper's width cannot hold is left out.
 class TFormListasc : public ListReport {
  public:
   TFormListasc(const CrossTableView& table, const ListReportSetting& setting, TextMeasurer& measurer);
@@ -118,7 +120,13 @@ class TFormListasc : public ListReport {
   void Build() override;
 
  private:
+  // The grid starts a letter right of the rows' names.
+  double GridLeft() const { return rowNamesWidth_ + LetterWidth(); }
+
   const CrossTableView& table_;
+  double rowNamesWidth_ = 0;
+  double columnWidth_ = 0;
+  int printedColumns_ = 0;  // the first columns, those the paper's width holds
   int row_ = -1;
 };
 

@@ -72,15 +72,13 @@ std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListRep
 }
 
 ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font) {
-  constexpr double kSpare = 2;
-  const auto fits = [&](const FontSpec& f) { return measurer.TextWidth(f, text) + kSpare <= box.Width; };
+  // The text and a blank after it: the next column's text starts a space
+  // away at least.
+  const auto needed = [&](const FontSpec& f) { return measurer.TextWidth(f, text + ' '); };
   FontSpec fitted = font;
-  while (!fits(fitted) && fitted.Points > SmallestFittedPoints) --fitted.Points;
+  while (needed(fitted) > box.Width && fitted.Points > SmallestFittedPoints) --fitted.Points;
   double scale = 1;
-  if (!fits(fitted)) {
-    const double width = measurer.TextWidth(fitted, text) + kSpare;
-    if (width > 0 && box.Width > 0) scale = box.Width / width;
-  }
+  if (const double width = needed(fitted); width > box.Width && box.Width > 0) scale = box.Width / width;
   const double drop = measurer.TextHeight(font) - measurer.TextHeight(fitted) * scale;
   if (drop > 0) {
     box.Top += drop;
@@ -96,8 +94,8 @@ std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string
   const std::string* narrowest = nullptr;
   double narrowestWidth = 0;
   for (const std::string& caption : captions) {
-    const double needed = measurer.TextWidth(font, caption);
-    if (needed + 2 <= width) return caption;
+    const double needed = measurer.TextWidth(font, caption + ' ');
+    if (needed <= width) return caption;
     if (!narrowest || needed < narrowestWidth) {
       narrowest = &caption;
       narrowestWidth = needed;

@@ -67,15 +67,15 @@ std::vector<std::string> CutColumnNames(const std::vector<ColumnSpan>& spans, in
 std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListReportPaper& paper);
 
 // A text made to fit the width of its box, never cut: in its font when it
-// fits with two pixels to spare (to keep it clear of the next), else in the
-// font a point smaller at a time down to SmallestFittedPoints, and below
-// that drawn smaller still. A smaller text keeps its foot where the font's
-// own would stand.
+// fits with a blank's width to spare (to keep it a space clear of the next
+// column's), else in the font a point smaller at a time down to
+// SmallestFittedPoints, and below that drawn smaller still. A smaller text
+// keeps its foot where the font's own would stand.
 inline constexpr int SmallestFittedPoints = 4;
 ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font);
 // The first of a column's captions (its own, then the shorter ones the
-// reports give the same column) that fits the width in the font; the
-// narrowest when none does.
+// reports give the same column) that fits the width in the font with a
+// blank's width to spare; the narrowest when none does.
 std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
                            double width);
 
