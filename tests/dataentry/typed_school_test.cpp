@@ -768,9 +768,9 @@ std::vector<std::string> LineOwners(const TimetableModel& m) {
 
 // A teacher, group, room or subject name whose abbreviation is emptied (by
 // Backspace, or by pasting blanks over it) and left, its name changed in
-// the same edit: the abbreviation is refused and
-// comes back, the name is kept, and every line keeps its owner through a
-// save. The abbreviation typed back as before changes nothing either.
+// the same edit: the abbreviation is refused and comes back, the name is
+// kept, and every line keeps its owner (names and indices) through a save
+// and a read-back. The abbreviation typed back changes nothing either.
 TEST_F(RealSchoolTypingTest, AnEmptiedAbbreviationIsRefusedAndEveryLineKeepsItsOwner) {
   Open();
   TimetableModel& m = Model();
