@@ -573,3 +573,4 @@ TEST_F(EditCommandsTest, WithoutTheCatalogueTheToggleFiltersTheNamesByTheirLevel
   lookup->OnUserButton(*lookup, 2);
   EXPECT_EQ(offered(), std::vector<std::string>{abbrev(0)});
 }
+

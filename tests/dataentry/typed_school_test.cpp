@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -742,4 +744,195 @@ TEST_F(RealSchoolTypingTest, ARenameOntoAnotherRecordsAbbreviationIsRefusedAndNo
   StagedDataSet saved;
   ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
   EXPECT_EQ(LineNames(saved.Model), before);
+}
+
+namespace {
+
+// Every subject line's owners as the file keeps them: the names and the
+// indices they resolve to.
+std::vector<std::string> LineOwners(const TimetableModel& m) {
+  std::vector<std::string> lines = LineNames(m);
+  std::size_t at = 0;
+  for (int i = 0; i < m.SubjectLineCount; ++i) {
+    const SubjectLineRecord& r = m.SubjectLines[static_cast<std::size_t>(i)];
+    if (r.ID == NoEntry) continue;
+    for (const int32_t index : {r.SubjectNameIndex, r.GroupIndex, r.TeacherIndex, r.RoomIndex}) {
+      lines[at] += "|" + std::to_string(index);
+    }
+    ++at;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A teacher, group, room or subject name whose abbreviation is emptied (by
+// Backspace, or by pasting blanks over it) and left, its name changed in
+// the same edit: the abbreviation is refused and comes back, the name is
+// kept, and every line keeps its owner (names and indices) through a save
+// and a read-back. The abbreviation typed back changes nothing either.
+TEST_F(RealSchoolTypingTest, AnEmptiedAbbreviationIsRefusedAndEveryLineKeepsItsOwner) {
+  Open();
+  TimetableModel& m = Model();
+  main_->Command("MSalvarDatos")->trigger();
+  const std::vector<std::string> before = LineOwners(m);
+  struct Case {
+    const char* what;
+    DataPage page;
+    const char* control;    // the abbreviation's edit, or the names' grid
+    const char* name;       // the name's edit; nullptr: the grid's next column
+    const char* navigator;  // nullptr: the grid, rows moved by keys
+    bool paste;             // emptied by pasting blanks over it, else by Backspace
+  };
+  const Case cases[] = {
+      {"teacher", DataPage::TabProfes, "wwDBEditAbrevProf", "wwDBEditNomProf", "wwDBNavigator1", false},
+      {"group", DataPage::TabGrupos, "wwDBEditAbrevGrup", "wwDBEditDescripGrup", "wwDBNavigator2", true},
+      {"room", DataPage::TabAulas, "wwDBEditAbrevAula", "wwDBEditNomAula", "wwDBNavigator3", false},
+      {"subject name", DataPage::TabNomAsg, "DBGridNomAsg", nullptr, nullptr, true},
+  };
+  const auto empty = [](const Case& c) {
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    if (c.paste) {
+      QApplication::clipboard()->setText(QStringLiteral("   "));
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+    } else {
+      PressKey(Qt::Key_Backspace);
+    }
+    EXPECT_TRUE(static_cast<QLineEdit*>(QApplication::focusWidget())->text().trimmed().isEmpty());
+  };
+  std::vector<std::pair<int, std::string>> renamed;  // ID, name, for the read-back
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arrange(c.page, c.control, c.navigator);
+    dbase::Table& table = c.navigator ? *FindNamed<DataEdit>(data_, c.control)->Link().Table()
+                                      : *FindNamed<DataGrid>(data_, c.control)->Table();
+    const std::string own = table.GetText("ABREV");
+    ASSERT_FALSE(own.empty());
+    const auto leaveAndComeBack = [&] {
+      if (c.navigator) {
+        ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Next));
+        ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Prior));
+      } else {
+        Press("{Down}{Up}");
+      }
+    };
+    ui_.Clear();
+    if (c.navigator) {
+      empty(c);
+      FindNamed<QWidget>(data_, c.name)->setFocus();
+      static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    } else {
+      auto* grid = FindNamed<DataGrid>(data_, c.control);
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      PressKey(Qt::Key_F2);
+      empty(c);
+      ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+      PressKey(Qt::Key_F2);
+      static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    }
+    const std::string name = std::string("Nuevo ") + c.what;
+    Press(name);
+    leaveAndComeBack();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find("no puede quedar vac"), std::string::npos) << ui_.Messages()[0].text;
+    EXPECT_EQ(table.GetText("ABREV"), own);
+    EXPECT_EQ(table.GetText(c.navigator && c.page == DataPage::TabGrupos ? "DESCRIP" : "NOMBRE"), name);
+    renamed.emplace_back(static_cast<int>(table.GetInteger("ID")), name);
+    EXPECT_EQ(LineOwners(m), before);
+    // The old abbreviation typed back over itself (as the user types it,
+    // the tables hold Windows-1252): nothing to refuse.
+    const std::string typed = platform::ToQString(own).toStdString();
+    if (c.navigator) {
+      FindNamed<QWidget>(data_, c.control)->setFocus();
+      static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    } else {
+      ASSERT_TRUE(FindNamed<DataGrid>(data_, c.control)->SetCurrentField("ABREV"));
+    }
+    Press(typed);
+    leaveAndComeBack();
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(table.GetText("ABREV"), own);
+  }
+  main_->Command("MSalvarDatos")->trigger();
+  StagedDataSet saved;
+  ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
+  EXPECT_EQ(LineOwners(saved.Model), before);
+  EXPECT_EQ(FieldText(saved.Model.Teachers[static_cast<std::size_t>(renamed[0].first)].NOMBRE), renamed[0].second);
+  EXPECT_EQ(FieldText(saved.Model.SubjectNames[static_cast<std::size_t>(renamed[3].first)].NOMBRE), renamed[3].second);
+}
+
+// Every key of the data window's menus pressed in an abbreviation's edit of
+// a panel, in a grid's cell and in a grid's open cell editor: it runs its
+// command, or, for cut, copy and paste, acts on the field's text as a text
+// field does; otherwise the field's text stays as it was. Ctrl+U opens
+// "Buscar" from each.
+TEST_F(RealSchoolTypingTest, EveryMenuKeyInAFieldRunsItsCommandOrKeepsTheText) {
+  Open();
+  struct Field {
+    const char* what;
+    DataPage page;
+    const char* control;
+    const char* navigator = nullptr;
+    bool cellEditor = false;
+  };
+  const Field fields[] = {
+      {"teachers' abbreviation", DataPage::TabProfes, "wwDBEditAbrevProf", "wwDBNavigator1"},
+      {"groups' abbreviation", DataPage::TabGrupos, "wwDBEditAbrevGrup", "wwDBNavigator2"},
+      {"rooms' abbreviation", DataPage::TabAulas, "wwDBEditAbrevAula", "wwDBNavigator3"},
+      {"names' cell", DataPage::TabNomAsg, "DBGridNomAsg"},
+      {"names' cell editor", DataPage::TabNomAsg, "DBGridNomAsg", nullptr, true},
+  };
+  std::vector<QAction*> commands;
+  for (QAction* action : FindNamed<QMenu>(main_.get(), "MEditar")->actions()) {
+    if (!action->shortcut().isEmpty()) commands.push_back(action);
+  }
+  ASSERT_EQ(commands.size(), 10u);
+  const QString pasted = QStringLiteral("PEGADO");
+  for (const Field& f : fields) {
+    for (QAction* command : commands) {
+      const std::string key = command->shortcut().toString().toStdString();
+      SCOPED_TRACE(std::string(f.what) + ", " + key);
+      main_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+      Arrange(f.page, f.control, f.navigator);
+      DataGrid* grid = f.navigator ? nullptr : FindNamed<DataGrid>(data_, f.control);
+      if (grid) {
+        ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+        if (f.cellEditor) PressKey(Qt::Key_F2);
+      }
+      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_EQ(edit != nullptr, grid == nullptr || f.cellEditor);
+      if (edit) edit->selectAll();
+      QApplication::clipboard()->setText(pasted);
+      const auto text = [&] { return edit ? edit->text() : platform::ToQString(grid->Table()->GetText("ABREV")); };
+      const QString was = text();
+      ASSERT_FALSE(was.isEmpty());
+      int ran = 0;
+      const QMetaObject::Connection counting = QObject::connect(command, &QAction::triggered, [&ran] { ++ran; });
+      ui_.Clear();
+      const QKeyCombination combination = command->shortcut()[0];
+      PressKey(combination.key(), combination.keyboardModifiers());
+      QObject::disconnect(counting);
+      const QString now = edit && QApplication::focusWidget() == edit ? text() : was;
+      if (command->objectName() == "MBuscar") {
+        EXPECT_EQ(ran, 1);
+        ASSERT_NE(data_->FormBuscar(), nullptr);
+        EXPECT_TRUE(data_->FormBuscar()->isVisible());
+        main_->HideSearchForm();
+      }
+      if (ran == 0 && edit && command->objectName() == "MCortar") {
+        EXPECT_TRUE(now.isEmpty() && QApplication::clipboard()->text() == was) << now.toStdString();
+      } else if (ran == 0 && edit && command->objectName() == "MPegar") {
+        EXPECT_EQ(now, pasted);
+      } else if (ran == 0) {
+        EXPECT_EQ(now, was);
+      }
+      // What the key began is undone before the next one.
+      if (QWidget* focus = QApplication::focusWidget()) PressKey(Qt::Key_Escape, Qt::NoModifier, focus);
+      if (grid) PressKey(Qt::Key_Escape, Qt::NoModifier, grid);
+      for (dbase::Table* table : {&DataMod->TablaNomAsg, &DataMod->TablaProf, &DataMod->TablaGrup, &DataMod->TablaAula}) {
+        if (table->State() != dbase::TableState::Browse) table->Cancel();
+      }
+    }
+  }
 }

@@ -312,3 +312,84 @@ TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGrou
 }
 
 }  // namespace
+
+// In the teachers' and rooms' dialogs a copied row's abbreviation edited
+// onto another row's, or emptied, is refused with a message and comes
+// back, the rest of the edit kept: the merge by abbreviation would else
+// write the edit over the other record, or into a new record, and leave
+// the record edited as it was without a word.
+TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptiedOrTaken) {
+  // The school has no rooms of its own: two.
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    for (int r = 0; r < 2; ++r) {
+      EntityRecord& room = m.Rooms[static_cast<std::size_t>(r)];
+      room.ID = r;
+      room.N = 10 * (r + 1);
+      SetField(room.ABREV, "A" + std::to_string(r + 1));
+      SetField(room.NOMBRE, "Aula A" + std::to_string(r + 1));
+    }
+    m.RoomCount = 2;
+  });
+  struct Case {
+    DataPage page;
+    const char* button;
+    EntityTable kind;
+  };
+  const Case cases[] = {
+      {DataPage::TabProfes, "BAnadirProfes", EntityTable::Teachers},
+      {DataPage::TabAulas, "BAnadirAulas", EntityTable::Rooms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const auto records = [&c]() -> const std::vector<EntityRecord>& { return Model().Table(c.kind); };
+    ClickTab(c.page);
+    const std::size_t count = Abbrevs(records()).size();
+    std::string own;
+    std::string other;
+    std::vector<std::string> said;
+    const auto act = [&](EntityBlockForm& form) {
+      DataGrid* grid = form.Grid();
+      dbase::Table& rows = *grid->Table();
+      Focus(grid);
+      ASSERT_TRUE(rows.GoToRow(1));
+      other = rows.GetText("ABREV");
+      ASSERT_TRUE(rows.GoToRow(0));
+      own = rows.GetText("ABREV");
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      // Onto the next row's abbreviation, then emptied with a new name.
+      ui_.Clear();
+      TypeKeys(other);
+      PressKey(Qt::Key_Down);
+      PressKey(Qt::Key_Up);
+      EXPECT_EQ(rows.GetText("ABREV"), own);
+      PressKey(Qt::Key_F2);
+      static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+      PressKey(Qt::Key_Backspace);
+      ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+      TypeKeys("Renombrado");
+      PressKey(Qt::Key_Down);
+      PressKey(Qt::Key_Up);
+      EXPECT_EQ(rows.GetText("ABREV"), own);
+      EXPECT_EQ(rows.GetText("NOMBRE"), "Renombrado");
+      for (const auto& message : ui_.Messages()) said.push_back(message.text);
+      Click(FindNamed<QPushButton>(&form, "BOK"));
+    };
+    if (c.page == DataPage::TabProfes) {
+      WhenShown<TFormAnadirProfes> ok([&](TFormAnadirProfes& form) { act(form); });
+      Click(FindNamed<QPushButton>(data_, c.button));
+      ASSERT_EQ(ok.Count(), 1);
+    } else {
+      WhenShown<TFormAnadirAulas> ok([&](TFormAnadirAulas& form) { act(form); });
+      Click(FindNamed<QPushButton>(data_, c.button));
+      ASSERT_EQ(ok.Count(), 1);
+    }
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("\"" + other + "\" ya es la de"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("no puede quedar vac"), std::string::npos) << said[1];
+    EXPECT_EQ(Abbrevs(records()).size(), count);
+    ASSERT_NE(Find(records(), own), nullptr);
+    EXPECT_EQ(FieldText(Find(records(), own)->NOMBRE), "Renombrado");
+    ASSERT_NE(Find(records(), other), nullptr);
+    EXPECT_NE(FieldText(Find(records(), other)->NOMBRE), "Renombrado");
+  }
+}

@@ -555,7 +555,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void StopListeningToRows();
   // Before a subject name, teacher, group or room typed here is posted: an
   // abbreviation another record holds is refused with a message naming
-  // that record, and the row keeps the abbreviation it had.
+  // that record, an emptied one with SAbrevVacia, and the row keeps the
+  // abbreviation it had.
   void RefuseTakenAbbrev(EditedTable kind, dbase::Table& table);
   void RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification);
   // `changed`: the row holds other values than before its edit (a new row

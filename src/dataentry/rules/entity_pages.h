@@ -18,6 +18,7 @@
 #include "engine/model/timetable_model.h"
 #include "platform/dbase_filter.h"
 
+class MessageKey;
 class TDataMod;
 namespace dbase {
 class Table;
@@ -51,6 +52,11 @@ bool FlexibleConnection(int number);
 // The index an "Ordenar por:" button of the entity's page orders its table
 // by (Tag 1 to 4); nullptr for a Tag the page has no button of.
 const char* EntitySortIndex(EntityTable kind, int tag);
+
+// The refusal of an abbreviation emptied on a record that had one: a
+// record without one is named by no line, and the lines that named it are
+// stripped of it for good.
+extern const MessageKey SAbrevVacia;
 
 // A renamed record's new abbreviation (the model holds it already), its old
 // one being `before`, in every field that names the record:

@@ -113,6 +113,8 @@ std::string TakenAbbrevMessage(DataWindowCycle::EditedTable kind, int id, const 
 
 }  // namespace
 
+const MessageKey SAbrevVacia("SAbrevVacia", "La abreviatura no puede quedar vac\xED" "a: no se cambia.");
+
 void DataWindowCycle::RefuseTakenAbbrev(EditedTable kind, dbase::Table& table) {
   // Only what the user types here: the window's own writes, and the rows
   // the record hooks are making, go as they are.
@@ -135,9 +137,10 @@ void DataWindowCycle::RefuseTakenAbbrev(EditedTable kind, dbase::Table& table) {
   if (after == before) return;
   // Two records under one abbreviation: the lines that name it could no
   // longer tell whose they are, and a rename would carry another record's
-  // lines with it. The row keeps its abbreviation; the rest of the edit
-  // goes on.
-  const std::string refusal = TakenAbbrevMessage(kind, id, after);
+  // lines with it. An emptied one strips the record from its lines, and
+  // typing it back finds no line to give it. The row keeps its
+  // abbreviation; the rest of the edit goes on.
+  const std::string refusal = after.empty() ? MessageText(SAbrevVacia) : TakenAbbrevMessage(kind, id, after);
   if (refusal.empty()) return;
   platform::UI().ShowMessage(AttentionTitle, refusal, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
   table.SetText("ABREV", before);

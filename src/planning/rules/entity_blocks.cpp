@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "dataentry/rules/entity_pages.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -18,6 +19,7 @@ namespace {
 const MessageKey SBloqueAbrevLarga(
     "SBloqueAbrevLarga",
     "El bloque se detiene en la abreviatura %s, que pasa de 10 caracteres. Se han a\xF1" "adido %d filas.");
+const MessageKey SAbrevDeOtraFila("SAbrevDeOtraFila", "La abreviatura \"%s\" ya es la de \"%s\": no se cambia.");
 const MessageKey SAnadirLleno(
     "SAnadirLleno",
     "No caben m\xE1s de %d filas: se han a\xF1" "adido %d filas nuevas y las siguientes no se han guardado.");
@@ -111,10 +113,11 @@ EntityBlockEntry::EntityBlockEntry(TDataMod& data, ::EntityTable kind) : data_(d
   dbase::EmptyTable(scratch.Path());
   scratch.Refresh();
   CopyRealTable();
-  if (kind_ == ::EntityTable::Teachers) {
-    if (!data_.TablaDepart.Active()) data_.TablaDepart.Open();
-    scratch.SetBeforePost([this](dbase::Table& row) { RegisterDepartment(data_, row.GetText("DEPART")); });
-  }
+  if (kind_ == ::EntityTable::Teachers && !data_.TablaDepart.Active()) data_.TablaDepart.Open();
+  scratch.SetBeforePost([this](dbase::Table& row) {
+    KeepOwnAbbrev(row);
+    if (kind_ == ::EntityTable::Teachers) RegisterDepartment(data_, row.GetText("DEPART"));
+  });
 }
 
 EntityBlockEntry::~EntityBlockEntry() { Scratch().SetBeforePost({}); }
@@ -140,6 +143,32 @@ void EntityBlockEntry::CopyRealTable() {
     }
   }
   scratch.First();
+}
+
+void EntityBlockEntry::KeepOwnAbbrev(dbase::Table& row) {
+  if (row.State() != dbase::TableState::Edit) return;
+  const std::string before = row.BookmarkData(row.RecNo()).Text("ABREV");
+  const std::string after = row.GetText("ABREV");
+  if (before.empty() || after == before) return;
+  std::string refusal;
+  if (after.empty()) {
+    refusal = MessageText(SAbrevVacia);
+  } else {
+    // Held by another row here, or by a record whose row was deleted here.
+    const KindTables& tables = TablesOf(kind_);
+    dbase::Table scratchKeys("AbrevTemp");
+    OpenOwnCursor(scratchKeys, Scratch(), "ABREV");
+    dbase::Table real("AbrevReal");
+    OpenOwnCursor(real, data_.*tables.real, "ABREV");
+    for (dbase::Table* holder : {&scratchKeys, &real}) {
+      if (!holder->FindKey(dbase::Key(after))) continue;
+      refusal = FormatMessage(SAbrevDeOtraFila, after, holder->GetText("NOMBRE"));
+      break;
+    }
+  }
+  if (refusal.empty()) return;
+  platform::UI().ShowMessage(AttentionTitle, refusal, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+  row.SetText("ABREV", before);
 }
 
 int EntityBlockEntry::AddBlock(const BlockScheme& scheme) {

@@ -94,6 +94,12 @@ class EntityBlockEntry {
 
  private:
   void CopyRealTable();
+  // Before a row is posted here: a row that had an abbreviation keeps it
+  // when it is emptied or given one another row or record holds, with a
+  // message. The merge finds records by abbreviation, so such an edit
+  // would reach another record, or a new one without the lines, and the
+  // record edited would stay as it was without a word.
+  void KeepOwnAbbrev(dbase::Table& row);
   bool DeleteNamelessRow();
 
   TDataMod& data_;
