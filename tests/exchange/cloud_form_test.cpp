@@ -653,6 +653,27 @@ TEST_F(CloudFormTest, TwoSavesOfOneNameAtATimeLeaveOneOfThemWhole) {
   EXPECT_TRUE(entries[0].Bytes == EncodeDataSet(Model()));
 }
 
+TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
+  for (const int length : {300, 99}) {
+    SCOPED_TRACE(length);
+    ui_.Clear();
+    const std::string name(static_cast<std::size_t>(length), 'a');
+    const auto form = Dialog(1);
+    SaveAs(*form, QString::fromStdString(name));
+    if (length == 300) {
+      EXPECT_EQ(MessageTexts(),
+                std::vector<std::string>{"El nombre tiene 300 caracteres; como m\xE1ximo puede tener 99."});
+      EXPECT_NE(form->result(), QDialog::Accepted);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_TRUE(fs::is_empty(ftp_.Home(kCentre)));
+    } else {
+      EXPECT_TRUE(MessageTexts().empty());
+      EXPECT_EQ(form->result(), QDialog::Accepted);
+      EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{name + ".zip"});
+    }
+  }
+}
+
 TEST_F(CloudFormTest, WhileAStepWaitsOnlyItsCancelActs) {
   main_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));

@@ -135,6 +135,8 @@ bool ListFolder(platform::FtpSession& session, const std::string& centre, Networ
 
 const MessageKey SMaxArchivosNube("SMaxArchivosNube", "El n\xFAmero m\xE1ximo de archivos es 20.");
 const MessageKey SEstaSeguro("SEstaSeguro", "\xBF" "Esta usted seguro?.");
+const MessageKey SNubeNombreLargo("SNubeNombreLargo",
+                                  "El nombre tiene %d caracteres; como m\xE1ximo puede tener %d.");
 
 std::optional<ListingEntry> ParseListingLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);

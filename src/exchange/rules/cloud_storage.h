@@ -59,6 +59,12 @@ extern const MessageKey SEstaSeguro;
 // replaces one of them.
 bool CloudSaveAllowed(const std::vector<CloudArchive>& archives, std::string_view name);
 
+// The most characters a typed name may have (accents are stripped from no
+// more), and what a longer one is refused with: "El nombre tiene %d
+// caracteres; como máximo puede tener %d."
+inline constexpr std::size_t kCloudNameLimit = 99;
+extern const MessageKey SNubeNombreLargo;
+
 // The name a typed text is stored under (Windows-1252 both): accents
 // stripped, lower case, blanks as "_", without folder and extension. Empty
 // when nothing usable is left.
