@@ -5,7 +5,8 @@
 // message of the answer; the files that hold passwords readable by their
 // owner alone from their first byte; each failing step says what failed and
 // stops the steps after it; a slow upload is stopped at the limit and said,
-// or by the user through the progress window.
+// or by the user through the progress window; an upload whose rename is
+// refused or cancelled leaves nothing on the server.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>

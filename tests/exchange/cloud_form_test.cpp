@@ -11,8 +11,11 @@
 // open meanwhile; a slow server is stopped at the overall limit and said,
 // or by the user through the progress window, an upload stopped either way
 // leaves the server's earlier copy as it was, and while a step waits no
-// other window takes a command; without the centre's folder nothing is
-// listed.
+// other window takes a command; a save whose rename is refused or
+// cancelled leaves no partial file on the server and every local file as
+// it was; two saves of one name at a time leave one whole archive; a name
+// too long is refused with its reason; without the centre's folder nothing
+// is listed.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
