@@ -165,6 +165,15 @@ void TFormNube::BOKClick() {
   if (tag_ == 1) {
     std::string typed;
     if (!TakeTypedText(name_->text(), typed)) return;
+    // Not stored under a name cut short: the user is told why, in a message
+    // that does not repeat the name.
+    if (typed.size() > exchange::kCloudNameLimit) {
+      platform::UI().ShowMessage(AttentionTitle,
+                                 FormatMessage(exchange::SNubeNombreLargo, static_cast<long long>(typed.size()),
+                                               static_cast<long long>(exchange::kCloudNameLimit)),
+                                 platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+      return;
+    }
     // The field shows what is stored, in the letter case typed.
     name_->setText(platform::ToQString(StripAccents(typed)));
     const std::string name = exchange::CloudName(typed);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <random>
 
 namespace platform {
 namespace {
@@ -85,6 +87,10 @@ struct Transfer {
   const NetworkWaiting* Waiting = nullptr;
   bool Cancelled = false;  // the waiting function asked to stop
   bool OutOfMemory = false;  // the answer did not fit in memory
+  // What a refusal of the call's own commands (before or after the
+  // transfer) means, and the server's last reply line.
+  NetworkFailure CommandRefused = NetworkFailure::Refused;
+  std::string LastReply = {};
 
   // Calls the waiting function; false once it has asked to stop.
   bool GoOn() {
@@ -120,6 +126,17 @@ std::size_t Send(char* buffer, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
+// The library hands over every reply line of an FTP server (and every
+// header of an HTTP answer): the last one is what a refusal quotes.
+std::size_t ReplyLine(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (!line.empty()) transfer->LastReply.assign(line.substr(0, 500));
+  return bytes;
+}
+
 // The library waits on its own in a few places (the FTP server's answer
 // after a transfer): it then calls this about every second.
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -143,6 +160,8 @@ void SetCommonOptions(CURL* curl, Transfer& transfer, const NetworkTimeouts& tim
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Send);
   curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ReplyLine);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -186,6 +205,11 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
                   : transfer.OutOfMemory ? NetworkFailure::OutOfMemory
                                          : FailureOf(code);
   error.Detail = errorText && *errorText ? errorText : curl_easy_strerror(code);
+  if (code == CURLE_QUOTE_ERROR) {
+    error.Failure = transfer.CommandRefused;
+    // The server's own words say why; the library's name only the command.
+    if (!transfer.LastReply.empty()) error.Detail = transfer.LastReply;
+  }
   return error;
 }
 
@@ -261,6 +285,15 @@ constexpr std::chrono::milliseconds kWaitingInterval{100};
 // the program lists as one of its own files.
 constexpr std::string_view kPartialSuffix = ".part";
 
+// A token of one upload, which no other upload of the same name (from this
+// installation or another) is to share: 64 random bits in hexadecimal.
+std::string UploadToken() {
+  std::random_device random;
+  char token[17];
+  std::snprintf(token, sizeof token, "%08x%08x", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+  return token;
+}
+
 // How long the removal of a half-written upload may take at most.
 constexpr std::chrono::milliseconds kCleanUpLimit{5000};
 
@@ -304,6 +337,8 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error,
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 0L);
   return error.Failure == NetworkFailure::None;
 }
 
@@ -338,8 +373,10 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
   }
   // The file is written under a name of its own and takes the real one only
   // once every byte is there: an upload stopped half-way, by the user, the
-  // limit or the connection, leaves the copy the server held as it was.
-  const std::string partial = std::string(name) + std::string(kPartialSuffix);
+  // limit or the connection, leaves the copy the server held as it was. The
+  // name is this upload's alone: another one of the same name at the same
+  // time writes a file of its own, and each rename puts a whole one in place.
+  const std::string partial = std::string(name) + "." + UploadToken() + std::string(kPartialSuffix);
   const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), partial);
   if (!Prepare(url)) return false;
   auto* curl = static_cast<CURL*>(curl_);
@@ -348,6 +385,7 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
       &curl_slist_free_all);
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
   Transfer transfer{nullptr, 0, false, bytes, &waiting_};
+  transfer.CommandRefused = NetworkFailure::NotRenamed;
   SetTransferKind(curl, true, false, bytes.size());
   if (Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return true;
   RemovePartial(folder, partial);
@@ -369,7 +407,10 @@ void FtpSession::RemovePartial(std::string_view folder, std::string_view partial
       return true;
     };
   }
-  (void)Delete(folder, partial, painting, brief);
+  // An upload stopped while it waited for the server's answer may have left
+  // its connection expecting that answer still: the delete takes another.
+  const bool stopped = failure.Failure == NetworkFailure::Cancelled || failure.Failure == NetworkFailure::TooSlow;
+  (void)Delete(folder, partial, painting, brief, stopped);
   error_ = failure;
 }
 
@@ -386,35 +427,24 @@ bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::u
 }
 
 bool FtpSession::Delete(std::string_view folder, std::string_view name) {
-  return Delete(folder, name, waiting_, Timeouts());
+  return Delete(folder, name, waiting_, Timeouts(), false);
 }
 
 bool FtpSession::Delete(std::string_view folder, std::string_view name, const NetworkWaiting& waiting,
-                        const NetworkTimeouts& timeouts) {
-  // DELE is sent before the session changes folder, so it names the file
-  // by its whole path below the account's folder.
-  std::string path;
-  {
-    UrlHandle handle;
-    if (curl_url_set(handle.url, CURLUPART_URL, WithoutTrailingSlashes(account_.Url).c_str(), 0) == CURLUE_OK) {
-      path = handle.Part(CURLUPART_PATH);
-    }
-  }
-  while (!path.empty() && path.front() == '/') path.erase(path.begin());
-  for (const std::string_view part : {folder, name}) {
-    if (part.empty()) continue;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += part;
-  }
-  if (HoldsControlCharacter(path) || name.empty()) {
+                        const NetworkTimeouts& timeouts, bool fresh) {
+  if (HoldsControlCharacter(name) || name.empty()) {
     error_ = {NetworkFailure::Refused, 0, "not a file name"};
     return false;
   }
-  if (!Prepare(FolderUrl(""))) return false;
+  // DELE goes once the connection is in the folder, with the name alone: a
+  // connection an earlier call left is in a folder of its own already, and
+  // a path from the account's folder would not name the file from there.
+  if (!Prepare(FolderUrl(folder))) return false;
   auto* curl = static_cast<CURL*>(curl_);
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> commands(
-      curl_slist_append(nullptr, ("DELE " + path).c_str()), &curl_slist_free_all);
-  curl_easy_setopt(curl, CURLOPT_QUOTE, commands.get());
+      curl_slist_append(nullptr, ("DELE " + std::string(name)).c_str()), &curl_slist_free_all);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, commands.get());
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
   Transfer transfer{nullptr, 0, false, {}, &waiting};
   SetTransferKind(curl, false, true, 0);
   return Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts);

@@ -44,6 +44,7 @@ enum class NetworkFailure {
   Secure,        // TLS asked for but refused, or the certificate not trusted
   NotFound,      // the folder or file is not there
   Refused,       // the server refused the command or answered with an error
+  NotRenamed,    // the server took an upload but refused it the file's name
   ConnectionLost,
   TooLarge,      // the answer is larger than the caller accepts
   OutOfMemory,   // the answer did not fit in memory
@@ -55,7 +56,9 @@ enum class NetworkFailure {
 struct NetworkError {
   NetworkFailure Failure = NetworkFailure::None;
   int Status = 0;      // the HTTP status of a refused request, else 0
-  std::string Detail;  // the library's own words, in English
+  // The library's own words, in English; for a refused command the
+  // server's own reply to it, as it sent it.
+  std::string Detail;
 };
 
 // How long a call waits for its connection, and for the next byte of an
@@ -90,20 +93,26 @@ class FtpSession {
   // The detailed listing (LIST) of the folder, as the server sends it.
   [[nodiscard]] bool List(std::string_view folder, std::string& listing);
   // Stores the bytes as the file, replacing one of that name only once they
-  // have all arrived: after a failure the server's file is as it was.
+  // have all arrived: after a failure the server's file is as it was. They
+  // are written under a temporary name of this upload's own (the name, a
+  // random token and ".part"), which the file's name replaces at once: two
+  // uploads of one name at a time never write into one file, and the
+  // server's file is always one of them whole. An upload that ends without
+  // its rename tries to delete its temporary file.
   [[nodiscard]] bool Store(std::string_view folder, std::string_view name, std::string_view bytes);
   // Fetches the file; a file of more than `limit` bytes fails as TooLarge.
   [[nodiscard]] bool Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit,
                               std::string& bytes);
-  // Deletes the file (DELE with its whole path below the account's folder).
+  // Deletes the file: DELE of its name once the connection is in the folder.
   [[nodiscard]] bool Delete(std::string_view folder, std::string_view name);
 
   const NetworkError& Error() const { return error_; }
 
  private:
   bool Prepare(const std::string& url);
+  // `fresh`: on a connection of its own, not on one an earlier call left.
   bool Delete(std::string_view folder, std::string_view name, const NetworkWaiting& waiting,
-              const NetworkTimeouts& timeouts);
+              const NetworkTimeouts& timeouts, bool fresh);
   // Tries to delete what a failed upload left; Error() keeps the failure.
   void RemovePartial(std::string_view folder, std::string_view partial);
   std::string FolderUrl(std::string_view folder) const;

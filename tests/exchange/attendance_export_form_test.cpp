@@ -5,7 +5,8 @@
 // message of the answer; the files that hold passwords readable by their
 // owner alone from their first byte; each failing step says what failed and
 // stops the steps after it; a slow upload is stopped at the limit and said,
-// or by the user through the progress window.
+// or by the user through the progress window; an upload whose rename is
+// refused or cancelled leaves nothing on the server.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -302,6 +303,54 @@ TEST_F(AttendanceFormTest, ASlowUploadIsStoppedAtTheLimitAndSaidOrByTheUser) {
     EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
+  }
+}
+
+TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
+  struct Case {
+    const char* what;
+    const char* refuse;   // the commands the server refuses
+    const char* late;     // the commands it answers a minute late
+    std::string message;  // none after a cancel
+  };
+  const Case cases[] = {
+      {"the rename refused", "RNTO", "",
+       "No se ha podido enviar el archivo a TemvoControl: el servidor no ha aceptado el cambio de nombre del "
+       "archivo enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB)."},
+      {"cancelled once every byte has gone", "", "RNFR", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackFtp server({"html"}, {}, c.refuse, c.late);
+    ASSERT_TRUE(server.Server().Started());
+    LoopbackHttp web;
+    Configure(web, false, {}, &server);
+    auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+    form->show();
+    exchange_test::PumpingUserInterface user;
+    const std::string folder = server.Home("html");
+    // The user cancels once the server holds the whole file, before it
+    // answers its rename.
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = exchange_test::ProgressWindow();
+      if (!*c.late || !progress || !progress->BCancelar()->isEnabled()) return;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!exchange_test::ServerReads(entry.path().string())) {
+          QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+          return;
+        }
+      }
+    };
+    platform::SetUserInterface(&user);
+    QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+    platform::SetUserInterface(&ui_);
+
+    EXPECT_EQ(user.MessageTexts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    // The teachers' passwords stay neither on the server nor here.
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
+    EXPECT_EQ(web.Requests().size(), 1u);
   }
 }
 

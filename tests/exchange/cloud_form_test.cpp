@@ -11,8 +11,11 @@
 // open meanwhile; a slow server is stopped at the overall limit and said,
 // or by the user through the progress window, an upload stopped either way
 // leaves the server's earlier copy as it was, and while a step waits no
-// other window takes a command; without the centre's folder nothing is
-// listed.
+// other window takes a command; a save whose rename is refused or
+// cancelled leaves no partial file on the server and every local file as
+// it was; two saves of one name at a time leave one whole archive; a name
+// too long is refused with its reason; without the centre's folder nothing
+// is listed.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,7 +29,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -54,6 +56,7 @@ namespace {
 namespace fs = std::filesystem;
 using exchange_test::ProgressWindow;
 using exchange_test::PumpingUserInterface;
+using exchange_test::ServerReads;
 using exchange_test::WatchSteps;
 using platform::MessageAnswer;
 
@@ -71,23 +74,6 @@ std::vector<std::string> Entries(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Whether a process this one started (the FTP server) holds `path` open,
-// as it does while it sends or receives the file.
-bool ServerReads(const std::string& path) {
-  std::error_code ec;
-  const fs::path wanted = fs::canonical(path, ec);
-  if (ec) return false;
-  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-    std::ifstream children(task.path() / "children");
-    for (std::string pid; children >> pid;) {
-      for (const auto& fd : fs::directory_iterator("/proc/" + pid + "/fd", ec)) {
-        if (fs::read_symlink(fd.path(), ec) == wanted) return true;
-      }
-    }
-  }
-  return false;
 }
 
 // The main window with a real school open from a folder of its own, and the
@@ -649,6 +635,160 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
           FileBytes(folder + "/escuela.zip"), [](std::string_view) { return true; }, 1 << 24, entries));
       ASSERT_EQ(entries.size(), 2u);
       EXPECT_EQ(entries[0].Bytes, EncodeDataSet(Model()));
+    }
+  }
+}
+
+TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
+  // The user's copy, stored, opened from the cloud, edited and saved here.
+  const auto save = Dialog(1);
+  SaveAs(*save, QStringLiteral("mi_horario"));
+  ASSERT_EQ(save->result(), QDialog::Accepted);
+  const auto first = Dialog(2);
+  first->EdNombre()->setText(QStringLiteral("mi_horario"));
+  QTest::mouseClick(first->BOK(), Qt::LeftButton);
+  const std::string nube = start_.File("nube");
+  const std::string own = platform::ResolveFileName(nube, "mi_horario.dat");
+  ASSERT_EQ(DataFilePath, own);
+  SetField(Model().Teachers[0].NOMBRE, "Editado");
+  ASSERT_EQ(Commands().WriteDataFile(), 1);
+  const std::string stored = FileBytes(Stored("mi_horario.zip"));
+  const auto local = [&] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : Entries(nube)) files.emplace_back(name, FileBytes(nube + "/" + name));
+    return files;
+  };
+  const auto edited = local();
+  const std::string other =
+      schools_.Write("OTRA.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT"));
+
+  const std::string refused =
+      "No se ha podido guardar el horario en la nube: el servidor no ha aceptado el cambio de nombre del archivo "
+      "enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB).";
+  struct Case {
+    const char* what;
+    const char* refuse;   // the commands the server refuses
+    bool cancel;          // the user cancels once the server has the upload whole
+    bool another;         // another data set is open, else the edited copy with more edits
+    std::string message;  // none after a cancel
+  };
+  const Case cases[] = {
+      {"the rename refused, another data set open", "RNTO", false, true, refused},
+      {"cancelled once every byte has gone, another data set open", "", true, true, ""},
+      {"the rename refused, the copy itself edited again", "RNTO", false, false, refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Cancelled, the server has the whole upload and is slow to answer its
+    // rename.
+    LoopbackFtp server({kCentre}, {}, c.refuse, c.cancel ? "RNFR" : "");
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(60)});
+    if (c.another) {
+      ASSERT_EQ(Commands().OpenDataFile(other), 1);
+    } else {
+      ASSERT_EQ(Commands().OpenDataFile(own), 1);
+      SetField(Model().Teachers[0].NOMBRE, "Editado otra vez");
+      UnsavedEdits = true;
+    }
+    PumpingUserInterface user;
+    if (c.cancel) {
+      user.OnPump = [&] {
+        NetworkProgressDialog* progress = ProgressWindow();
+        const std::vector<std::string> names = Entries(folder);
+        const bool received = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+          return name.ends_with(".part") && !ServerReads(folder + "/" + name);
+        });
+        if (progress && progress->BCancelar()->isEnabled() && received) {
+          QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+        }
+      };
+    }
+    const auto form = Dialog(1);
+    platform::SetUserInterface(&user);
+    SaveAs(*form, QStringLiteral("mi_horario"));
+    platform::SetUserInterface(&ui_);
+
+    EXPECT_EQ(user.MessageTexts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    // The server keeps its copy, and nothing of the upload.
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+    EXPECT_TRUE(FileBytes(folder + "/mi_horario.zip") == stored);
+    // Every local file is as it was, byte for byte; edits not stored stay unsaved.
+    EXPECT_TRUE(local() == edited);
+    if (!c.another) {
+      EXPECT_TRUE(UnsavedEdits);
+      EXPECT_EQ(DataFilePath, own);
+    }
+  }
+}
+
+TEST_F(CloudFormTest, TwoSavesOfOneNameAtATimeLeaveOneOfThemWhole) {
+  // The server reads each upload for a second or two.
+  LoopbackFtp slow({kCentre}, {"STOR", 4000});
+  ASSERT_TRUE(slow.Server().Started());
+  const std::string folder = slow.Home(kCentre);
+  Configure(kCentre, slow.Url(), slow);
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(30), std::chrono::seconds(60)});
+  // Another installation saves its own data set under the same name while
+  // the server still reads this one's upload.
+  std::string theirs;
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"compartido.dat", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT")}}, theirs));
+  bool theirsStored = false;
+  bool overlapped = false;
+  PumpingUserInterface user;
+  user.OnPump = [&] {
+    const std::vector<std::string> names = Entries(folder);
+    if (overlapped || std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+          return ServerReads(folder + "/" + name);
+        })) {
+      return;
+    }
+    overlapped = true;
+    platform::FtpSession other({slow.Url(), slow.User(), slow.Password()});
+    theirsStored = other.Store(kCentre, "compartido.zip", theirs);
+  };
+  const auto form = Dialog(1);
+  platform::SetUserInterface(&user);
+  SaveAs(*form, QStringLiteral("compartido"));
+  platform::SetUserInterface(&ui_);
+
+  ASSERT_TRUE(overlapped);
+  EXPECT_TRUE(theirsStored);
+  EXPECT_TRUE(user.Messages().empty());
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"compartido.zip"});
+  // The later rename, this installation's, holds its upload whole.
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(folder + "/compartido.zip"), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "compartido.dat");
+  EXPECT_TRUE(entries[0].Bytes == EncodeDataSet(Model()));
+}
+
+TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
+  for (const int length : {300, 99}) {
+    SCOPED_TRACE(length);
+    ui_.Clear();
+    const std::string name(static_cast<std::size_t>(length), 'a');
+    const auto form = Dialog(1);
+    SaveAs(*form, QString::fromStdString(name));
+    if (length == 300) {
+      EXPECT_EQ(MessageTexts(),
+                std::vector<std::string>{"El nombre tiene 300 caracteres; como m\xE1ximo puede tener 99."});
+      EXPECT_NE(form->result(), QDialog::Accepted);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_TRUE(fs::is_empty(ftp_.Home(kCentre)));
+    } else {
+      EXPECT_TRUE(MessageTexts().empty());
+      EXPECT_EQ(form->result(), QDialog::Accepted);
+      EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{name + ".zip"});
     }
   }
 }

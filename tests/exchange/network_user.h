@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,24 @@ class PumpingUserInterface : public platform::ScriptedUserInterface {
     return texts;
   }
 };
+
+// Whether a process this one started (the FTP server) holds `path` open,
+// as it does while it sends or receives the file.
+inline bool ServerReads(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path wanted = fs::canonical(path, ec);
+  if (ec) return false;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    for (std::string pid; children >> pid;) {
+      for (const auto& fd : fs::directory_iterator("/proc/" + pid + "/fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec) == wanted) return true;
+      }
+    }
+  }
+  return false;
+}
 
 // The progress window of a network step, while one shows.
 inline NetworkProgressDialog* ProgressWindow() {

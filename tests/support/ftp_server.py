@@ -1,11 +1,15 @@
 """An FTP server on 127.0.0.1 for the tests, from Debian's python3-pyftpdlib.
 
-Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES]
+Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
 LIST,RETR) moves at about BYTES a second, through pyftpdlib's throttled
 handler: a server slow enough to try the client's limits.
+With --refuse, the commands named are answered "550 Quota exceeded." and
+not carried out, as a server that is out of room refuses them. With
+--late, the commands named are carried out and answered a minute after they
+come, as a server that checks a file first.
 The server listens on a port the system chooses, passive connections
 included, prints the port as its first line and ends when its standard
 input closes, so that a test that dies leaves no server behind.
@@ -26,10 +30,19 @@ except ImportError:
 
 class CommandFTPHandler(FTPHandler):
     """Keeps the command under way: a data connection opened before it is
-    given one (passive mode) starts to send before it knows its command."""
+    given one (passive mode) starts to send before it knows its command.
+    Refuses the commands named, or answers them late."""
     current_command = None
+    refused_commands = ()
+    late_commands = ()
 
     def process_command(self, cmd, *args, **kwargs):
+        if cmd in self.refused_commands:
+            self.respond("550 Quota exceeded.")
+            return None
+        if cmd in self.late_commands:
+            self.ioloop.call_later(60, super().process_command, cmd, *args, **kwargs)
+            return None
         self.current_command = cmd
         return super().process_command(cmd, *args, **kwargs)
 
@@ -63,10 +76,22 @@ def main():
     handler = CommandFTPHandler
     handler.authorizer = authorizer
     handler.banner = "test server ready"
-    if len(sys.argv) == 5 and sys.argv[2] == "--slow":
-        SlowDTPHandler.slow_commands = tuple(sys.argv[3].split(","))
-        SlowDTPHandler.read_limit = SlowDTPHandler.write_limit = int(sys.argv[4])
-        handler.dtp_handler = SlowDTPHandler
+    options = sys.argv[2:]
+    while options:
+        if options[0] == "--slow":
+            SlowDTPHandler.slow_commands = tuple(options[1].split(","))
+            SlowDTPHandler.read_limit = SlowDTPHandler.write_limit = int(options[2])
+            handler.dtp_handler = SlowDTPHandler
+            options = options[3:]
+        elif options[0] == "--refuse":
+            handler.refused_commands = tuple(options[1].split(","))
+            options = options[2:]
+        elif options[0] == "--late":
+            handler.late_commands = tuple(options[1].split(","))
+            options = options[2:]
+        else:
+            sys.stderr.write("unknown option %s\n" % options[0])
+            sys.exit(2)
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.address[1], flush=True)
 

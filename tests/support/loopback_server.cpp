@@ -130,13 +130,16 @@ std::string GeneratedSecret(int length) {
   return secret;
 }
 
-LoopbackFtp::LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow)
+LoopbackFtp::LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow,
+                         const std::string& refused, const std::string& late)
     : user_(GeneratedSecret(11)), password_(GeneratedSecret(16)) {
   for (const std::string& folder : folders) std::filesystem::create_directories(Home(folder));
   std::vector<std::string> arguments = {home_.Path()};
   if (!slow.Commands.empty()) {
     arguments.insert(arguments.end(), {"--slow", slow.Commands, std::to_string(slow.BytesPerSecond)});
   }
+  if (!refused.empty()) arguments.insert(arguments.end(), {"--refuse", refused});
+  if (!late.empty()) arguments.insert(arguments.end(), {"--late", late});
   server_ = std::make_unique<LoopbackServer>(
       "ftp_server.py", arguments,
       std::vector<std::pair<std::string, std::string>>{{"ZEDAVOZI_FTP_USER", user_},

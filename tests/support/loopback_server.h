@@ -50,10 +50,14 @@ struct SlowFtpCommands {
 };
 
 // An FTP account in a temporary home holding the folders given, with a
-// user and password made for the test; with `slow`, a slow server.
+// user and password made for the test; with `slow`, a slow server; the
+// commands `refused` names (a comma-separated list such as "RNTO") are
+// answered "550 Quota exceeded." and not carried out, those `late` names a
+// minute after they come.
 class LoopbackFtp {
  public:
-  explicit LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow = {});
+  explicit LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow = {},
+                       const std::string& refused = {}, const std::string& late = {});
 
   // "ftp://127.0.0.1:<port>"
   std::string Url() const;

@@ -72,21 +72,24 @@ bool WriteLocal(const std::string& path, std::string_view bytes) {
   return false;
 }
 
-// Files fetched from the cloud, each written where it waits beside the file
-// it is to replace; what has not been put in its place goes with the object.
-class FetchedFiles {
+// Files fetched from the cloud or bound for it, each written where it waits
+// beside the file it is to replace (its name and ".download", which the
+// next start removes should the program end meanwhile); what has not been
+// put in its place goes with the object.
+class WaitingFiles {
  public:
-  FetchedFiles() = default;
-  FetchedFiles(const FetchedFiles&) = delete;
-  FetchedFiles& operator=(const FetchedFiles&) = delete;
-  ~FetchedFiles() {
+  WaitingFiles() = default;
+  WaitingFiles(const WaitingFiles&) = delete;
+  WaitingFiles& operator=(const WaitingFiles&) = delete;
+  ~WaitingFiles() {
     for (const File& file : files_) {
       std::error_code ignored;
       std::filesystem::remove(file.Waiting, ignored);
     }
   }
 
-  void Add(std::string waiting, std::string final, std::string_view bytes) {
+  // A file Write() writes with `bytes`; without, one another writer writes.
+  void Add(std::string waiting, std::string final, std::optional<std::string_view> bytes = std::nullopt) {
     files_.push_back({std::move(waiting), std::move(final), bytes});
   }
   const std::string& First() const { return files_.front().Waiting; }
@@ -94,7 +97,7 @@ class FetchedFiles {
   // False after the message of the file that could not be written.
   bool Write() const {
     return std::all_of(files_.begin(), files_.end(),
-                       [](const File& file) { return WriteLocal(file.Waiting, file.Bytes); });
+                       [](const File& file) { return !file.Bytes || WriteLocal(file.Waiting, *file.Bytes); });
   }
 
   // Each file renamed over the one it replaces: a file is either the old
@@ -114,7 +117,7 @@ class FetchedFiles {
   struct File {
     std::string Waiting;
     std::string Final;
-    std::string_view Bytes;
+    std::optional<std::string_view> Bytes;
   };
   std::vector<File> files_;
 };
@@ -142,6 +145,8 @@ bool ListFolder(platform::FtpSession& session, const std::string& centre, Networ
 
 const MessageKey SMaxArchivosNube("SMaxArchivosNube", "El n\xFAmero m\xE1ximo de archivos es 20.");
 const MessageKey SEstaSeguro("SEstaSeguro", "\xBF" "Esta usted seguro?.");
+const MessageKey SNubeNombreLargo("SNubeNombreLargo",
+                                  "El nombre tiene %d caracteres; como m\xE1ximo puede tener %d.");
 
 std::optional<ListingEntry> ParseListingLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -291,37 +296,42 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
   const std::string folder = LocalFolder();
   if (folder.empty()) return CloudSaveResult::Failed;
   const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
+  const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
+  const std::string zipPath = platform::ResolveFileName(folder, file + std::string(kZip));
+  // The files wait beside the local ones until the server has the archive:
+  // a save that does not reach it leaves every local file as it was.
+  WaitingFiles waiting;
+  const std::string waitingData = platform::ResolveFileName(folder, file + ".download");
+  waiting.Add(waitingData, dataPath);
+  std::vector<platform::ZipEntry> entries(2);
+  std::string archive;
+  const auto upload = [&] {
+    entries[0].Name = file + ".dat";
+    entries[1].Name = file + ".cfg";
+    entries[1].Bytes = EncodeSettings(SettingsMode::DataSet);
+    if (!ReadLocal(waitingData, entries[0].Bytes)) return false;
+    if (!platform::BuildZipArchive(entries, archive)) {
+      ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(zipPath)));
+      return false;
+    }
+    waiting.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, entries[1].Bytes);
+    waiting.Add(platform::ResolveFileName(folder, file + ".zip.download"), zipPath, archive);
+    if (!waiting.Write()) return false;
+    bool stored = false;
+    {
+      const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
+      stored = session.Store(settings_.Centre, file + std::string(kZip), archive);
+    }
+    if (!stored) {
+      ShowTransferFailure(SNubeNoGuarda, session.Error());
+      return false;
+    }
+    return waiting.Place();
+  };
   // A copy, not a save: unless nube/N.dat is the data set's own file, its
   // flags and path stay as they are. The writer says why it failed.
-  if (commands.WriteDataFile(dataPath) != 1) return CloudSaveResult::Failed;
-  const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
-  if (!SaveSettings(SettingsMode::DataSet, dataPath)) {
-    ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(settingsPath)));
-    return CloudSaveResult::Failed;
-  }
-  std::vector<platform::ZipEntry> entries(2);
-  entries[0].Name = file + ".dat";
-  entries[1].Name = file + ".cfg";
-  if (!ReadLocal(dataPath, entries[0].Bytes) || !ReadLocal(settingsPath, entries[1].Bytes)) {
-    return CloudSaveResult::Failed;
-  }
-  const std::string zipPath = platform::ResolveFileName(folder, file + std::string(kZip));
-  std::string archive;
-  if (!platform::BuildZipArchive(entries, archive)) {
-    ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(zipPath)));
-    return CloudSaveResult::Failed;
-  }
-  if (!WriteLocal(zipPath, archive)) return CloudSaveResult::Failed;
-  bool stored = false;
-  {
-    const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
-    stored = session.Store(settings_.Centre, file + std::string(kZip), archive);
-  }
-  if (!stored) {
-    ShowTransferFailure(SNubeNoGuarda, session.Error());
-    return CloudSaveResult::Failed;
-  }
-  return CloudSaveResult::Saved;
+  return commands.WriteStagedDataFile(waitingData, dataPath, upload) == 1 ? CloudSaveResult::Saved
+                                                                         : CloudSaveResult::Failed;
 }
 
 bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress) {
@@ -385,7 +395,7 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   // been read from them: a download that is not a data set the program
   // opens costs no local file. The data set waits under its own stem, so
   // that the notes file beside the local copy is read with it.
-  FetchedFiles fetched;
+  WaitingFiles fetched;
   fetched.Add(platform::ResolveFileName(folder, file + ".download"), dataPath, files.DataSet->Bytes);
   if (files.Settings) {
     fetched.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, files.Settings->Bytes);

@@ -62,6 +62,12 @@ extern const MessageKey SEstaSeguro;
 // replaces one of them.
 bool CloudSaveAllowed(const std::vector<CloudArchive>& archives, std::string_view name);
 
+// The most characters a typed name may have (no more keep their place when
+// its accents are stripped), and what a longer one is refused with: "El
+// nombre tiene %d caracteres; como máximo puede tener %d."
+inline constexpr std::size_t kCloudNameLimit = 99;
+extern const MessageKey SNubeNombreLargo;
+
 // The name a typed text is stored under (Windows-1252 both): accents
 // stripped, lower case, blanks as "_", without folder and extension. Empty
 // when nothing usable is left.
@@ -121,7 +127,9 @@ class CloudStore {
   // Stores the open data set as the archive `name` (a CloudName, in
   // Windows-1252), after listing the folder afresh for the limit. The data
   // set's own file, its path and its unsaved-changes flags stay as they
-  // were, unless nube/N.dat is its own file.
+  // were, unless nube/N.dat is its own file. Its files replace those of
+  // nube only once the server has the archive: a save refused, failed or
+  // cancelled leaves every local file, and the flags, as they were.
   CloudSaveResult Save(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Fetches the archive that `name` (UTF-8) names without regard to case

@@ -33,6 +33,9 @@ const MessageKey SRedUsuario("SRedUsuario", "el servidor no acepta el usuario o 
 const MessageKey SRedSegura("SRedSegura", "no se ha podido establecer una conexi\xF3n segura (%s)");
 const MessageKey SRedNoEsta("SRedNoEsta", "la carpeta o el archivo no est\xE1 en el servidor");
 const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci\xF3n (%s)");
+const MessageKey SRedNoRenombra("SRedNoRenombra",
+                                "el servidor no ha aceptado el cambio de nombre del archivo enviado (su respuesta: "
+                                "\xAB%s\xBB)");
 const MessageKey SRedCortada("SRedCortada", "la conexi\xF3n con el servidor se ha cortado");
 const MessageKey SRedGrande("SRedGrande", "la respuesta del servidor es demasiado grande");
 const MessageKey SRedMemoria("SRedMemoria", "no hay memoria suficiente para la respuesta del servidor");
@@ -120,6 +123,7 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
     case NetworkFailure::Secure: return FormatMessage(SRedSegura, Detail(error));
     case NetworkFailure::NotFound: return MessageText(SRedNoEsta);
     case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
+    case NetworkFailure::NotRenamed: return FormatMessage(SRedNoRenombra, Detail(error));
     case NetworkFailure::ConnectionLost: return MessageText(SRedCortada);
     case NetworkFailure::TooLarge: return MessageText(SRedGrande);
     case NetworkFailure::OutOfMemory: return MessageText(SRedMemoria);

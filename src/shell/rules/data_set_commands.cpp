@@ -148,14 +148,16 @@ DataSetCommands::DataSetCommands(DataSetWorkspaces& workspaces, DataSetDialogs& 
 
 // --- Saving ---------------------------------------------------------------------
 
-DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target) {
+DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target, const std::string& writePath,
+                                                    const std::function<bool()>& place) {
   // Whatever writes the data set writes what the windows show.
   workspaces_.CommitPendingEdits();
   if (platform::SameNameNoCase(FileNameOf(target), kAnonymousFile) &&
       Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
     return WriteOutcome::Declined;
   }
-  if (WriteDataSetFile(target) != 1) return WriteOutcome::Failed;
+  if (WriteDataSetFile(writePath.empty() ? target : writePath) != 1) return WriteOutcome::Failed;
+  if (place && !place()) return WriteOutcome::Failed;
   if (target == DataFilePath) {
     Model().DataModified = false;
     UnsavedEdits = false;
@@ -168,6 +170,11 @@ DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target) 
 
 int DataSetCommands::WriteDataFile(const std::string& path) {
   return Write(path.empty() ? DataFilePath : path) == WriteOutcome::Written ? 1 : 0;
+}
+
+int DataSetCommands::WriteStagedDataFile(const std::string& writePath, const std::string& path,
+                                         const std::function<bool()>& place) {
+  return Write(path, writePath, place) == WriteOutcome::Written ? 1 : 0;
 }
 
 bool DataSetCommands::SaveForPrompt() {

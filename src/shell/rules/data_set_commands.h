@@ -193,6 +193,15 @@ class DataSetCommands {
   // message.
   [[nodiscard]] int WriteDataFile(const std::string& path = {});
 
+  // WriteDataFile of the file `path` that is written to `writePath` first,
+  // where it waits until `place` has put it at `path` (after what else has
+  // to succeed first): the question about anonimo.dat goes by `path`, and
+  // only once `place` has succeeded is a write to DataFilePath a save.
+  // 1 then; 0 when declined, after the writer's message, or when `place`
+  // failed (after its message), the data set's flags as they were.
+  [[nodiscard]] int WriteStagedDataFile(const std::string& writePath, const std::string& path,
+                                        const std::function<bool()>& place);
+
   // Reads the data set in `path` and, only when it has been read whole,
   // closes the child windows, re-creates the working tables and makes it
   // the open data set, named `path`, with the settings of its settings
@@ -223,7 +232,8 @@ class DataSetCommands {
 
  private:
   enum class WriteOutcome { Written, Declined, Failed };
-  WriteOutcome Write(const std::string& target);
+  WriteOutcome Write(const std::string& target, const std::string& writePath = {},
+                     const std::function<bool()>& place = {});
   bool SaveForPrompt();
   void CloseChildWindows();
   void CloseSolutionWindows();
