@@ -37,7 +37,6 @@ using storage::ByteReader;
 using storage::ByteWriter;
 using storage::SArchivNoCabe;
 using storage::SArchivNoComp;
-using storage::SImposibleAbrir;
 using storage::ShowStop;
 using storage::ShownPath;
 using storage::WorkingStatus;
@@ -867,7 +866,7 @@ int WriteDataSetFile(const std::string& path) {
       error = errno;
     }
   }
-  if (error != 0) storage::ShowCannotWrite(error);
+  if (error != 0) storage::ShowCannotWrite(path, error);
   return error == 0 ? 1 : 0;
 }
 
@@ -915,7 +914,7 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged) {
       ShowStop(SArchivNoCabe);
       return 0;
     case DataSetReadResult::CannotOpen:
-      ShowStop(SImposibleAbrir);
+      storage::ShowCannotOpen(path);
       return 0;
     case DataSetReadResult::Incompatible:
     case DataSetReadResult::OlderFormat:

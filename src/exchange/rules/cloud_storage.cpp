@@ -342,9 +342,12 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   // opens costs no local file. The data set waits under its own stem, so
   // that the notes file beside the local copy is read with it.
   FetchedFiles fetched;
-  fetched.Add(platform::ResolveFileName(folder, file + ".download"), dataPath, dataSet->Bytes);
-  if (settings) fetched.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, settings->Bytes);
-  fetched.Add(platform::ResolveFileName(folder, file + ".zip.download"),
+  const auto waiting = [&](std::string_view ending) {
+    return platform::ResolveFileName(folder, file + std::string(ending) + std::string(platform::kDownloadSuffix));
+  };
+  fetched.Add(waiting(""), dataPath, dataSet->Bytes);
+  if (settings) fetched.Add(waiting(".cfg"), settingsPath, settings->Bytes);
+  fetched.Add(waiting(kZip),
               platform::ResolveFileName(folder, file + std::string(kZip)), archive);
   if (!fetched.Write()) return false;
   const auto place = [&] {
