@@ -405,20 +405,31 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder) {
-  // ".NAME.tmp" and digits, for any NAME of at least one character.
-  const auto temporary = [](std::string_view entry) {
+  // ".NAME.tmp" and digits, for any NAME of at least one character; and
+  // NAME.download, a download never put in its place.
+  const auto leftover = [](std::string_view entry) {
+    if (entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix)) return true;
     const std::size_t mark = entry.rfind(kTemporaryMark);
     return entry.starts_with('.') && mark != std::string_view::npos && mark >= 2 &&
            entry.size() - mark - kTemporaryMark.size() <= kTemporaryDigits &&
            DigitsAfter(entry, entry.substr(0, mark + kTemporaryMark.size()));
   };
-  RemoveTemporaries(folder, temporary);
+  // The folder's own tree: a linked folder may be shared with what the
+  // folder's lock does not keep out, and the bounds keep a start quick
+  // whatever the user has put there.
+  constexpr int kDeepest = 8;
+  constexpr int kMostEntries = 100000;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    // A linked folder may be shared with what the folder's lock does not
-    // keep out.
+  int entries = 0;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end;
+       !ec && it != end && entries < kMostEntries; it.increment(ec), ++entries) {
     std::error_code ignored;
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) RemoveTemporaries(it->path(), temporary);
+    const fs::file_status status = it->symlink_status(ignored);
+    if (fs::is_directory(status)) {
+      if (it.depth() + 1 >= kDeepest) it.disable_recursion_pending();
+    } else if (fs::is_regular_file(status) && leftover(it->path().filename().string())) {
+      fs::remove(it->path(), ignored);
+    }
   }
 }
 
@@ -438,6 +449,30 @@ std::string FileErrorText(int error) {
       return "el disco es de solo lectura";
     case ENOENT:
       return "el archivo o la carpeta no existe";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case EISDIR:
+      return "es una carpeta";
+    case ELOOP:
+      return "la ruta tiene demasiados enlaces simbólicos";
+    case EEXIST:
+      return "el archivo ya existe";
+    case ENOTEMPTY:
+      return "la carpeta no está vacía";
+    case EBUSY:
+    case ETXTBSY:
+      return "el archivo o la carpeta está en uso";
+    case EFBIG:
+      return "el archivo es demasiado grande";
+    case EDQUOT:
+      return "se ha agotado la cuota de disco";
+    case EMFILE:
+    case ENFILE:
+      return "hay demasiados archivos abiertos";
+    case EIO:
+      return "error de lectura o escritura en el disco";
+    case EXDEV:
+      return "no se puede mover el archivo a otro disco";
     default:
       return std::strerror(error);
   }

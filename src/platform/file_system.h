@@ -143,11 +143,17 @@ using BlockSource = std::function<bool(std::string_view& block)>;
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, const BlockSource& next,
                                        FileAccess access = FileAccess::AsBefore);
 
-// Removes what saves cut short (a killed process, a power cut) left in
-// `folder` and in the folders directly in it: the regular files named as a
-// save's temporary file (".NAME.tmp" and digits). Only for a folder that no
-// other program saves into meanwhile, as the program's own start folder,
-// which its lock keeps to one program.
+// The ending of a file fetched from the network while it waits to be put
+// in place of the file it replaces.
+inline constexpr std::string_view kDownloadSuffix = ".download";
+
+// Removes what saves and downloads cut short (a killed process, a power
+// cut) left in `folder` and the folders within it, at most eight levels
+// deep and without following links: the regular files named as a save's
+// temporary file (".NAME.tmp" and digits) or as a waiting download
+// (NAME.download). Only for a folder that no other program saves into
+// meanwhile, as the program's own start folder, which its lock keeps to one
+// program.
 void RemoveLeftoverTemporaries(const std::string& folder);
 
 // The errno of a save refused because its target is not a regular file

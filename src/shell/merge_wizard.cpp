@@ -151,12 +151,18 @@ TFormAsistenteFundirHorarios::TFormAsistenteFundirHorarios(QWidget* owner)
   auto* page3 = Named<QWidget>(pages_, "Pagina3");
   auto* layout3 = new QVBoxLayout(page3);
   layout3->addWidget(Named<QLabel>(page3, "LCombinando", "Combinando horarios"));
-  auto* unplaced = new QHBoxLayout;
-  lSinColocar_ = Named<QLabel>(page3, "LSinColocar", "Sesiones sin colocar:");
+  // What the merge could not keep of the two timetables' placements, and
+  // beside it what the merged data set has left to place.
+  auto* unplaced = new QGridLayout;
+  lSinColocar_ = Named<QLabel>(page3, "LSinColocar", "Sesiones colocadas que no se han conservado:");
   labSinColocar_ = Named<QLabel>(page3, "labSinColocar");
-  unplaced->addWidget(lSinColocar_);
-  unplaced->addWidget(labSinColocar_);
-  unplaced->addStretch();
+  lSinColocarFundido_ = Named<QLabel>(page3, "LSinColocarFundido", "Sesiones sin colocar del horario combinado:");
+  labSinColocarFundido_ = Named<QLabel>(page3, "labSinColocarFundido");
+  unplaced->addWidget(lSinColocar_, 0, 0);
+  unplaced->addWidget(labSinColocar_, 0, 1);
+  unplaced->addWidget(lSinColocarFundido_, 1, 0);
+  unplaced->addWidget(labSinColocarFundido_, 1, 1);
+  unplaced->setColumnStretch(2, 1);
   layout3->addLayout(unplaced);
   layout3->addStretch();
   pages_->addWidget(page3);
@@ -225,8 +231,7 @@ void TFormAsistenteFundirHorarios::BCerrarClick() { Close(); }
 void TFormAsistenteFundirHorarios::ShowMergePage() {
   pages_->setCurrentIndex(page_ - 1);
   bAnterior_->setEnabled(page_ > 1);
-  lSinColocar_->hide();
-  labSinColocar_->hide();
+  for (QLabel* label : {lSinColocar_, labSinColocar_, lSinColocarFundido_, labSinColocarFundido_}) label->hide();
   if (page_ == 2) {
     ShowFiles();
   } else if (page_ == 3) {
@@ -290,8 +295,8 @@ void TFormAsistenteFundirHorarios::Merge() {
   // The merged data set is in place: the page says what the merge could not
   // place, and "&Cerrar" ends the wizard.
   labSinColocar_->setText(QString::number(outcome_.SessionsLeftUnplaced));
-  lSinColocar_->show();
-  labSinColocar_->show();
+  labSinColocarFundido_->setText(QString::number(outcome_.UnplacedSessions));
+  for (QLabel* label : {lSinColocar_, labSinColocar_, lSinColocarFundido_, labSinColocarFundido_}) label->show();
   bAnterior_->setEnabled(false);
   bCerrar_->setEnabled(true);
 }

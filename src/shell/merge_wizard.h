@@ -101,6 +101,8 @@ class TFormAsistenteFundirHorarios : public Form<QDialog> {
   QLabel* lFinHor_;
   QLabel* lSinColocar_;
   QLabel* labSinColocar_;
+  QLabel* lSinColocarFundido_;
+  QLabel* labSinColocarFundido_;
   QPushButton* bAnterior_;
   QPushButton* bSiguiente_;
   QPushButton* bAyuda_;

@@ -30,7 +30,7 @@ void ReleaseAutomaticCopy(const std::string& path);
 // Writes the open data set to AutomaticCopyTarget and remembers it as the
 // copy's own. Unlike a save it leaves DataModified, UnsavedEdits,
 // DataFilePath, the recent files and the settings files as they are. 1 on
-// success; 0 after "Imposible abrir archivo." and its reason, the previous
+// success; 0 after "Imposible guardar archivo. (path)" and its reason, the previous
 // copy left whole, or after a message naming the copy when every name it
 // may take holds a file it did not write.
 [[nodiscard]] int WriteAutomaticCopy();

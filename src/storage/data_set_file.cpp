@@ -37,7 +37,6 @@ using storage::ByteReader;
 using storage::ByteWriter;
 using storage::SArchivNoCabe;
 using storage::SArchivNoComp;
-using storage::SImposibleAbrir;
 using storage::ShowStop;
 using storage::ShownPath;
 using storage::WorkingStatus;
@@ -885,7 +884,7 @@ int WriteDataSetFile(const std::string& path) {
       error = errno;
     }
   }
-  if (error != 0) storage::ShowCannotWrite(error);
+  if (error != 0) storage::ShowCannotWrite(path, error);
   return error == 0 ? 1 : 0;
 }
 
@@ -937,6 +936,7 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
     result = StageDataSet(bytes, notes, staged);
   }
   const MessageKey* refusal = &SArchivNoComp;
+  std::string named;  // a file that cannot be read at all is named
   switch (result) {
     case DataSetReadResult::Loaded:
       return 1;
@@ -945,12 +945,13 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
       break;
     case DataSetReadResult::CannotOpen:
       refusal = &SImposibleAbrir;
+      named = " (" + ShownPath(path) + ")";
       break;
     case DataSetReadResult::Incompatible:
     case DataSetReadResult::OlderFormat:
       break;
   }
-  std::string text = MessageText(*refusal);
+  std::string text = MessageText(*refusal) + named;
   if (!refusalNote.empty()) text += "\n" + std::string(refusalNote);
   ShowStop(text);
   return 0;

@@ -78,7 +78,7 @@ struct DataSetHeaderSummary {
 void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 
 // Writes the current model to `path` (replacing the file only once the new
-// one is complete). 1 on success; 0 after "Imposible abrir archivo." and
+// one is complete). 1 on success; 0 after "Imposible guardar archivo. (path)" and
 // the system's reason when the file cannot be written, an existing file is
 // read-only or what stands there is not a regular file, leaving it whole. Shows the working status text and the busy cursor while it
 // writes. Never clears the unsaved-changes flags: the caller decides.
@@ -130,7 +130,7 @@ void CommitDataSet(StagedDataSet& staged);
 // Reads the data set in `path` (any version, with the notes file beside it)
 // into the current model through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills
 // the department and cell-text tables from it. 1 on success; 0 after the
-// message of the refusal ("Imposible abrir archivo.", "Archivo
+// message of the refusal ("Imposible abrir archivo. (path)", "Archivo
 // incompatible." or "Este archivo no cabe en la memoria."), with the open
 // data set untouched. A data set of a version below "H" has no timetable
 // yet (SolutionPresent clear): its timetable is read from its legacy

@@ -7,6 +7,7 @@
 namespace storage {
 
 const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
+const MessageKey SImposibleGuardar("SImposibleGuardar", "Imposible guardar archivo.");
 const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
 const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
 
@@ -27,7 +28,11 @@ std::string FailureReason(int error) {
   return "\n" + reason;
 }
 
-void ShowCannotWrite(int error) { ShowStop(MessageText(SImposibleAbrir) + FailureReason(error)); }
+void ShowCannotOpen(const std::string& path) { ShowStop(MessageText(SImposibleAbrir) + " (" + ShownPath(path) + ")"); }
+
+void ShowCannotWrite(const std::string& path, int error) {
+  ShowStop(MessageText(SImposibleGuardar) + " (" + ShownPath(path) + ")" + FailureReason(error));
+}
 
 WorkingStatus::WorkingStatus(const std::string& path) {
   platform::UI().SetStatusText(MessageText(STrabajando) + ": " + ShownPath(path));

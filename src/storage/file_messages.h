@@ -12,7 +12,8 @@
 
 namespace storage {
 
-extern const MessageKey SImposibleAbrir;  // the file cannot be opened, read or written
+extern const MessageKey SImposibleAbrir;    // the file cannot be opened or read
+extern const MessageKey SImposibleGuardar;  // the file cannot be written
 extern const MessageKey SArchivNoComp;    // the file is not one this program reads
 extern const MessageKey SArchivNoCabe;    // the file holds more than the model's tables
 
@@ -28,8 +29,11 @@ std::string ShownPath(const std::string& path);
 // it after their own words: a line of its own with the system's reason.
 std::string FailureReason(int error);
 
-// "Imposible abrir archivo." and the reason, as a stop.
-void ShowCannotWrite(int error);
+// "Imposible abrir archivo. (path)", as a stop.
+void ShowCannotOpen(const std::string& path);
+
+// "Imposible guardar archivo. (path)" and the reason, as a stop.
+void ShowCannotWrite(const std::string& path, int error);
 
 // " - Trabajando . . .: path" in the status bar, and the busy cursor, for
 // the life of the object.

@@ -21,6 +21,7 @@
 #include "engine/preparation/key_resolution.h"
 #include "engine/preparation/session_building.h"
 #include "engine/preparation/session_regeneration.h"
+#include "engine/search/generation_run.h"
 #include "engine/search/placement_checks.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -32,8 +33,7 @@ namespace {
 
 using storage::SArchivNoCabe;
 using storage::SArchivNoComp;
-using storage::SImposibleAbrir;
-using storage::ShownPath;
+using storage::ShowCannotOpen;
 using storage::ShowStop;
 using storage::WorkingStatus;
 
@@ -42,8 +42,6 @@ constexpr char kOldestProbedVersion = 'I';
 constexpr char kOldestMergedVersion = 'M';
 constexpr int kMaxHoursPerDay = 20;
 constexpr int kMaxDaysPerWeek = 7;
-
-void ShowCannotOpen(const std::string& path) { ShowStop(MessageText(SImposibleAbrir) + " (" + ShownPath(path) + ")"); }
 
 void ShowRefusal(DataSetReadResult result) {
   ShowStop(MessageText(result == DataSetReadResult::TooLarge ? SArchivNoCabe : SArchivNoComp));
@@ -720,6 +718,7 @@ class TimetableMerger {
     const PlacedCount merged = CountPlaced(Model());
     outcome.RingsLeftUnplaced = std::max(first.Rings + second.Rings - merged.Rings, 0);
     outcome.SessionsLeftUnplaced = std::max(first.Sessions + second.Sessions - merged.Sessions, 0);
+    outcome.UnplacedSessions = CountUnplacedSessions();
   }
 
   std::array<const TimetableModel*, 2> files_;

@@ -45,6 +45,9 @@ struct MergeOutcome {
   int RingsLeftUnplaced = 0;
   // The sessions of those rings.
   int SessionsLeftUnplaced = 0;
+  // The real sessions of the merged data set without a place, whatever
+  // their timetable did with them.
+  int UnplacedSessions = 0;
 };
 
 // Merges the data sets at `paths` (version "M" or later, each read and

@@ -183,28 +183,38 @@ TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
   EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT", ".a.DAT.tmpnota", ".b.DAT.tmp5", ".a.DAT.tmp"}));
 }
 
-// At a start the program clears its own folder, and the folders in it, of
-// what any save cut short left there; a deeper or a linked folder, and
-// whatever only looks like such a file, stay.
-TEST(FileSystem, LeftoversOfSavesCutShortGoFromAFolderAndTheFoldersInIt) {
+// At a start the program clears its own folder's tree of what any save or
+// cloud download cut short left there, down to the templates' folders; a
+// linked folder, one past the bound, and whatever only looks like such a
+// file, stay.
+TEST(FileSystem, LeftoversOfSavesAndDownloadsCutShortGoFromTheFolderTree) {
   TempFolder folder;
   TempFolder elsewhere;
-  for (const char* name : {"KTEMP", "KTEMP/hondo", ".carpeta.tmp5"}) {
+  const std::string deep = "a/b/c/d/e/f/g/h";
+  for (const std::string& name : {std::string("KTEMP"), std::string("Plantillas/general"), std::string("nube"),
+                                  std::string(".carpeta.tmp5"), std::string("x.download"), deep}) {
     ASSERT_TRUE(EnsureFolder(folder.File(name)));
   }
   std::filesystem::create_directory_symlink(elsewhere.Path(), folder.File("enlace"));
-  for (const char* name : {".a.DAT.tmp12345", ".Zedavozi.ini.tmp4294967295", "KTEMP/.proft.dbf.tmp7", "a.DAT",
-                           ".a.DAT.tmp", ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901", "KTEMP/proft.dbf",
-                           "KTEMP/hondo/.b.tmp5"}) {
+  for (const char* name :
+       {".a.DAT.tmp12345", ".Zedavozi.ini.tmp4294967295", "KTEMP/.proft.dbf.tmp7", "Plantillas/general/.NomAsgpl.dbf.tmp66",
+        "nube/centro.download", "nube/centro.cfg.download", "nube/centro.zip.download", "a/b/c/d/e/f/g/.h.tmp1",
+        "a.DAT", ".a.DAT.tmp", ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901", ".download",
+        "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf", "nube/centro.dat", "a/b/c/d/e/f/g/h/.i.tmp1"}) {
     folder.Write(name, "x");
   }
   elsewhere.Write(".c.DAT.tmp5", "x");
+  elsewhere.Write("c.download", "x");
   RemoveLeftoverTemporaries(folder.Path());
-  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"KTEMP", ".carpeta.tmp5", "enlace", "a.DAT", ".a.DAT.tmp",
-                                                         ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901"}));
-  EXPECT_EQ(Names(folder.File("KTEMP")), (std::set<std::string>{"hondo", "proft.dbf"}));
-  EXPECT_EQ(Names(folder.File("KTEMP/hondo")), (std::set<std::string>{".b.tmp5"}));
-  EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT.tmp5"}));
+  EXPECT_EQ(Names(folder.Path()),
+            (std::set<std::string>{"KTEMP", "Plantillas", "nube", ".carpeta.tmp5", "x.download", "a", "enlace", "a.DAT",
+                                   ".a.DAT.tmp", ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901", ".download"}));
+  EXPECT_EQ(Names(folder.File("KTEMP")), (std::set<std::string>{"proft.dbf"}));
+  EXPECT_EQ(Names(folder.File("Plantillas/general")), (std::set<std::string>{"NomAsgpl.dbf"}));
+  EXPECT_EQ(Names(folder.File("nube")), (std::set<std::string>{"centro.dat"}));
+  EXPECT_EQ(Names(folder.File("a/b/c/d/e/f/g")), (std::set<std::string>{"h"}));
+  EXPECT_EQ(Names(folder.File(deep)), (std::set<std::string>{".i.tmp1"}));
+  EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT.tmp5", "c.download"}));
 }
 
 // The usual reasons a file operation fails are said in Spanish, within the
@@ -217,12 +227,23 @@ TEST(FileSystem, TheUsualSystemErrorsAreSaidInSpanish) {
       {ENOSPC, "no queda espacio en el disco"},        {ENAMETOOLONG, "el nombre del archivo es demasiado largo"},
       {EACCES, "no tiene permiso para usar el archivo"}, {EPERM, "no tiene permiso para usar el archivo"},
       {EROFS, "el disco es de solo lectura"},           {ENOENT, "el archivo o la carpeta no existe"},
+      {ENOTDIR, "una parte de la ruta no es una carpeta"}, {EISDIR, "es una carpeta"},
+      {ELOOP, "la ruta tiene demasiados enlaces simbólicos"}, {EEXIST, "el archivo ya existe"},
+      {ENOTEMPTY, "la carpeta no está vacía"},          {EBUSY, "el archivo o la carpeta está en uso"},
+      {ETXTBSY, "el archivo o la carpeta está en uso"}, {EFBIG, "el archivo es demasiado grande"},
+      {EDQUOT, "se ha agotado la cuota de disco"},      {EMFILE, "hay demasiados archivos abiertos"},
+      {ENFILE, "hay demasiados archivos abiertos"},     {EIO, "error de lectura o escritura en el disco"},
+      {EXDEV, "no se puede mover el archivo a otro disco"},
   };
   for (const Case& c : cases) EXPECT_EQ(FileErrorText(c.error), c.text) << c.error;
-  // A real failure: a name past the system's limit.
+  // Real failures: a name past the system's limit, and a file where the
+  // path wants a folder.
   TempFolder folder;
   ASSERT_FALSE(WriteFileAtomically(folder.File(std::string(300, 'n') + ".DAT"), "x"));
   EXPECT_EQ(FileErrorText(errno), "el nombre del archivo es demasiado largo");
+  ASSERT_TRUE(WriteFileAtomically(folder.File("small-school.DAT"), "x"));
+  ASSERT_FALSE(WriteFileAtomically(folder.File("small-school.DAT/x.DAT"), "x"));
+  EXPECT_EQ(FileErrorText(errno), "una parte de la ruta no es una carpeta");
 }
 
 // A reader takes a file in parts, judging its size and its first bytes

@@ -345,7 +345,8 @@ TEST_F(DataSetMenusTest, TheExitKeepsTheWindowWhenItsSaveFails) {
   Trigger("MSalir1");
   EXPECT_TRUE(window_->isVisible());
   ASSERT_EQ(ui_.Messages().size(), 2u);
-  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.\n" + platform::FileErrorText(ENOENT));
+  EXPECT_EQ(ui_.Messages()[1].text,
+            "Imposible guardar archivo. (" + folder + "/escuela.DAT)\n" + platform::FileErrorText(ENOENT));
   EXPECT_TRUE(UnsavedEdits);
 
   // Saved elsewhere, the exit goes on.

@@ -343,7 +343,7 @@ TEST_F(MainFormTest, ALockThatCannotBeReplacedIsNamed) {
   EXPECT_EQ(text.find("ya est"), std::string::npos);
   EXPECT_NE(text.find(folder_.File("zedavozi.lock")), std::string::npos) << text;
   EXPECT_NE(text.find("borre ese archivo"), std::string::npos) << text;
-  EXPECT_NE(text.find(std::strerror(ENOTEMPTY)), std::string::npos) << text;
+  EXPECT_NE(text.find("(la carpeta no est\xE1 vac\xED" "a)"), std::string::npos) << text;
 }
 
 TEST_F(MainFormTest, SeedsItsOwnDefaultFiles) {

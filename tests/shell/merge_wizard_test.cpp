@@ -120,12 +120,18 @@ TEST_F(MergeWizardTest, ThePagesLeadFromTwoFilesToTheMergedDataSet) {
   EXPECT_EQ(shown(), (std::vector<QString>{"uno.dat", "6", "1", "dos.dat", "4", "7", "1", "10"}));
 
   // The merge: timetable 2's session at hour 2 is at hour 8. The last page
-  // says that every session found its place; "&Cerrar" ends the wizard.
+  // says that every placed session kept its place, and beside it what the
+  // merged data set has left to place; "&Cerrar" ends the wizard.
   QTest::mouseClick(wizard->BSiguiente(), Qt::LeftButton);
   EXPECT_EQ(wizard->Tag(), 1);
   ASSERT_TRUE(wizard->isVisible());
-  EXPECT_TRUE(FindNamed<QLabel>(wizard.get(), "LSinColocar")->isVisible());
+  for (const char* name : {"LSinColocar", "labSinColocar", "LSinColocarFundido", "labSinColocarFundido"}) {
+    EXPECT_TRUE(FindNamed<QLabel>(wizard.get(), name)->isVisible()) << name;
+  }
+  EXPECT_EQ(Text(wizard.get(), "LSinColocar"), "Sesiones colocadas que no se han conservado:");
   EXPECT_EQ(Text(wizard.get(), "labSinColocar"), "0");
+  EXPECT_EQ(Text(wizard.get(), "LSinColocarFundido"), "Sesiones sin colocar del horario combinado:");
+  EXPECT_EQ(Text(wizard.get(), "labSinColocarFundido"), "0");
   QTest::mouseClick(wizard->BCerrar(), Qt::LeftButton);
   EXPECT_FALSE(wizard->isVisible());
   EXPECT_EQ(wizard->result(), QDialog::Accepted);

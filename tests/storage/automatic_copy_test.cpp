@@ -109,7 +109,8 @@ TEST_F(AutomaticCopyTest, StaysInStartFolder) {
     EXPECT_EQ(clock_.Tick(false), AutosaveClock::TickResult::Failed);
   }
   ASSERT_EQ(ui_.Messages().size(), 1u);
-  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.\n" + platform::FileErrorText(ENOSPC));
+  EXPECT_EQ(ui_.Messages()[0].text,
+            "Imposible guardar archivo. (" + folder_.File("COPIA.DAT") + ")\n" + platform::FileErrorText(ENOSPC));
   EXPECT_EQ(clock_.LastCopyTime, now_);
   EXPECT_FALSE(platform::FileExists(folder_.File("COPIA.DAT")));
 }

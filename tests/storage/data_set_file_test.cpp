@@ -525,8 +525,9 @@ TEST_F(DataSetFileTest, TheFileFunctionsReplaceFilesWholeAndReportWhatWentWrong)
   EXPECT_EQ(folder.Read("centro.DAT"), written);
   EXPECT_EQ(WriteDataSetFile(folder.File("missing/centro.DAT")), 0);
   ASSERT_EQ(ui_.Messages().size(), 2u);
-  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.\nno tiene permiso para usar el archivo");
-  EXPECT_EQ(ui_.Messages()[1].text, "Imposible abrir archivo.\nel archivo o la carpeta no existe");
+  EXPECT_EQ(ui_.Messages()[0].text, "Imposible guardar archivo. (" + path + ")\nno tiene permiso para usar el archivo");
+  EXPECT_EQ(ui_.Messages()[1].text,
+            "Imposible guardar archivo. (" + folder.File("missing/centro.DAT") + ")\nel archivo o la carpeta no existe");
   EXPECT_EQ(ui_.Messages()[0].title, AttentionTitle);
   EXPECT_EQ(ui_.Messages()[0].icon, platform::MessageIcon::Stop);
   EXPECT_EQ(ui_.Messages()[0].buttons, platform::MessageButtons::Ok);
@@ -538,10 +539,10 @@ TEST_F(DataSetFileTest, TheFileFunctionsReplaceFilesWholeAndReportWhatWentWrong)
   EXPECT_EQ(ReadDataSetFile(folder.Write("big.DAT", WithHeaderNumber(written, 7, "10001"))), 0);
   EXPECT_EQ(ReadDataSetFile(folder.Path()), 0) << "a folder chosen as the file";
   ASSERT_EQ(ui_.Messages().size(), 4u);
-  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo.");
+  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo. (" + folder.File("none.DAT") + ")");
   EXPECT_EQ(ui_.Messages()[1].text, "Archivo incompatible.");
   EXPECT_EQ(ui_.Messages()[2].text, "Este archivo no cabe en la memoria.");
-  EXPECT_EQ(ui_.Messages()[3].text, "Imposible abrir archivo.");
+  EXPECT_EQ(ui_.Messages()[3].text, "Imposible abrir archivo. (" + folder.Path() + ")");
   EXPECT_EQ(Model().GroupCount, 1) << "the open data set stays";
 }
 

@@ -151,7 +151,8 @@ TEST_F(FileFaultsTest, EveryFailedSaveKeepsTheOldFileAndReportsIt) {
       // The system's reason follows the message's own words.
       ASSERT_EQ(ui_.Messages().size(), 1u);
       EXPECT_EQ(ui_.Messages()[0].text,
-                std::string("Imposible abrir archivo.\n") + platform::FileErrorText(c.fault == Fault::RenameRefused ? EXDEV : ENOSPC));
+                "Imposible guardar archivo. (" + dataSet + ")\n" +
+                    platform::FileErrorText(c.fault == Fault::RenameRefused ? EXDEV : ENOSPC));
     } else {
       EXPECT_TRUE(ui_.Messages().empty());
     }
@@ -172,7 +173,8 @@ TEST_F(FileFaultsTest, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) 
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(9);
     const int saved = WriteDataSetFile(path);
     const bool told =
-        ui_.Messages().size() == 1 && ui_.Messages()[0].text == "Imposible abrir archivo.\n" + platform::FileErrorText(EFBIG);
+        ui_.Messages().size() == 1 &&
+        ui_.Messages()[0].text == "Imposible guardar archivo. (" + path + ")\n" + platform::FileErrorText(EFBIG);
     std::_Exit(saved == 0 && told ? 0 : 1);
   };
   EXPECT_EXIT(saveWithLimit(true), testing::ExitedWithCode(0), "");

@@ -28,6 +28,7 @@
 #include "storage/sample_data_set.h"
 #include "support/data_set_bytes.h"
 #include "support/model_fixture.h"
+#include "support/ring_shapes.h"
 #include "support/run_fixture.h"
 #include "support/temp_folder.h"
 
@@ -506,32 +507,10 @@ TEST_F(GeneratedMergeTest, MergedSessionsStandWholeWithinTheirDayAndWhereTheyMay
   }
 }
 
-// The session table as its rings hold it, in an order of its own: each
-// ring its members' line, subject, group, teacher, room, connections,
-// length and place within the ring.
-std::multiset<std::vector<std::array<int32_t, 9>>> RingShapes() {
-  const TimetableModel& m = Model();
-  std::multiset<std::vector<std::array<int32_t, 9>>> rings;
-  std::vector<uint8_t> seen(std::size_t(m.LastSessionIndex + 1), 0);
-  for (int i = 0; i <= m.LastSessionIndex; ++i) {
-    if (seen[i]) continue;
-    std::vector<std::array<int32_t, 9>> ring;
-    WalkRing(i, [&](int member) {
-      seen[member] = 1;
-      const SessionRecord& s = m.Sessions[member];
-      ring.push_back({s.Line, s.SubjectName, s.Group, s.Teacher, s.Room, s.Connection, s.FlexibleConnection, s.Length,
-                      s.ConnectionOffset + s.BlockPosition});
-      return true;
-    });
-    std::sort(ring.begin(), ring.end());
-    rings.insert(ring);
-  }
-  return rings;
-}
-
 // A real school generated twice, with seeds 1 and 2, and merged where the
 // start hours overlap, and primaria merged with itself: the merged data set,
-// saved and read again, holds the session table its lines build.
+// saved and read again, holds the session table its lines build, and the
+// outcome counts the sessions it left without a place.
 TEST_F(GeneratedMergeTest, AnOverlappingMergeHoldsTheSessionsItsLinesBuild) {
   const auto generated = [&](const std::string& school, uint64_t seed) {
     ResetCurrentModel();
@@ -547,13 +526,19 @@ TEST_F(GeneratedMergeTest, AnOverlappingMergeHoldsTheSessionsItsLinesBuild) {
   struct Case {
     std::string first, second;
     std::array<int, 2> starts;
-  } cases[] = {{one, two, {1, 1}}, {one, two, {1, 3}}, {one, two, {5, 1}}, {primaria, primaria, {1, 7}}};
+  } cases[] = {{one, two, {1, 1}},
+               {one, two, {1, 3}},
+               {one, two, {5, 1}},
+               {primaria, primaria, {1, 7}},
+               {primaria, primaria, {1, 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " " << c.second << " at " << c.starts[0] << ", " << c.starts[1]);
     ui_.Clear();
-    ASSERT_EQ(MergeTimetableFiles({c.first, c.second}, c.starts), 1);
+    MergeOutcome outcome;
+    ASSERT_EQ(MergeTimetableFiles({c.first, c.second}, c.starts, &outcome), 1);
     const TimetableValidation check = ValidateTimetable();
     EXPECT_TRUE(check.Valid) << check.Report();
+    EXPECT_EQ(outcome.UnplacedSessions, check.Sessions - check.PlacedSessions);
     ASSERT_EQ(LoadDataSet(EncodeDataSet(Model())), DataSetReadResult::Loaded);
     const auto saved = RingShapes();
     ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);

@@ -271,10 +271,16 @@ int TimetableModel::CheckHalfHourUse() {
   if (!SolutionPresent) return 0;
 
   const int cellsPerDay = 2 * std::max(1, Parameters.HoursPerDay);
+  const int unit = Parameters.HalfHourMode ? 1 : 2;
   const int last = std::min<int>(LastSessionIndex, SessionCapacity - 1);
   for (int i = 0; i <= last && i < static_cast<int>(Sessions.size()); ++i) {
-    const int32_t cell = Sessions[i].PlacedCell;
-    if (cell >= 0 && cell % cellsPerDay % 2 == 1) return 2;
+    // Each unit of a block has its own record: a block stands on a half
+    // hour when it begins or ends on one, not when its second half-hour
+    // unit does.
+    const SessionRecord& s = Sessions[i];
+    if (s.PlacedCell < 0) continue;
+    const int32_t blockStart = s.PlacedCell - s.BlockPosition * unit;
+    if (blockStart % cellsPerDay % 2 == 1 || (s.Line != NoEntry && s.BlockCount * unit % 2 == 1)) return 2;
   }
   DepurarTextosLibres();
   for (const FreeTextRecord& text : FreeTexts) {

@@ -74,8 +74,9 @@ class TimetableModel {
   void ClearSubjectLineDerived();
 
   // 1 when a subject line uses "½"; else, with SolutionPresent, 2 when a
-  // placed session starts on the second half of an hour, 3 when a free text
-  // stands there; else 0. Tidies the free texts first (DepurarTextosLibres).
+  // placed block of sessions begins or ends on the second half of an hour,
+  // 3 when a free text stands there; else 0. Tidies the free texts first
+  // (DepurarTextosLibres).
   int CheckHalfHourUse();
 
   // Recomputes Bands from the cuts and HoursPerDay.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -542,15 +543,88 @@ void SessionTableSnapshot::Restore() {
 
 void CarryPlacementsOver(std::span<SessionRecord> old) { Regeneration(old).Run(); }
 
-int RegenerateSessions() {
+namespace {
+
+const MessageKey SUnidadSinCambio("SUnidadSinCambio",
+                                  "No se han podido reorganizar las sesiones en la nueva unidad de tiempo.\\n No se "
+                                  "puede cambiar esta opci\xF3n.");
+
+// The old table as the session building writes it in units of `toUnit`
+// cells for the same hours, ring by ring in the table's order: each whole
+// hour split into its two halves, or each pair of half hours that begins an
+// hour joined into it. Every record keeps its keys, choices, overrides and
+// flags, and each unit its own cell, so that the regeneration's matching
+// finds the rebuilt ring it stands for. A unit that begins on a half hour has
+// no whole hour to go into and is left out; a placed one never is, as half
+// hours are switched off only when nothing stands on a half hour.
+std::vector<SessionRecord> InTimeUnit(std::span<const SessionRecord> old, int fromUnit, int toUnit) {
+  const int last = static_cast<int>(old.size()) - 1;
+  std::vector<SessionRecord> converted;
+  converted.reserve(toUnit < fromUnit ? old.size() * 2 : old.size());
+  const auto column = [](uint8_t at, int times, int part, int over) {
+    if (at == NoByte) return NoByte;
+    const int moved = at * times / over + part;
+    return moved < NoByte ? static_cast<uint8_t>(moved) : NoByte;
+  };
+  for (int i = 0; i <= last;) {
+    int size = old[i].NextInRing - i + 1;
+    if (size < 1 || i + size - 1 > last) size = 1;
+    const std::span<const SessionRecord> ring = old.subspan(i, size);
+    const std::size_t first = converted.size();
+    if (toUnit < fromUnit) {
+      const int parts = fromUnit / toUnit;
+      // A ring is written column by column: each column of the old ring
+      // becomes `parts` columns of the same members.
+      for (std::size_t from = 0; from < ring.size();) {
+        std::size_t to = from + 1;
+        while (to < ring.size() && ring[to].LayoutColumn == ring[from].LayoutColumn) ++to;
+        for (int part = 0; part < parts; ++part) {
+          for (std::size_t m = from; m < to; ++m) {
+            SessionRecord unit = ring[m];
+            unit.Length = static_cast<int8_t>(toUnit);
+            unit.BlockPosition = static_cast<int16_t>(ring[m].BlockPosition * parts + part);
+            unit.BlockCount = static_cast<int16_t>(ring[m].BlockCount * parts);
+            unit.ConnectionOffset = static_cast<int16_t>(ring[m].ConnectionOffset * parts);
+            if (unit.PlacedCell >= 0) unit.PlacedCell += part * toUnit;
+            unit.LayoutColumn = column(ring[m].LayoutColumn, parts, part, 1);
+            converted.push_back(unit);
+          }
+        }
+        from = to;
+      }
+    } else {
+      const int parts = toUnit / fromUnit;
+      for (const SessionRecord& member : ring) {
+        if (member.BlockPosition % parts != 0 || member.ConnectionOffset % parts != 0) continue;
+        SessionRecord unit = member;
+        unit.Length = static_cast<int8_t>(toUnit);
+        unit.BlockPosition = static_cast<int16_t>(member.BlockPosition / parts);
+        unit.BlockCount = static_cast<int16_t>((member.BlockCount + parts - 1) / parts);
+        unit.ConnectionOffset = static_cast<int16_t>(member.ConnectionOffset / parts);
+        unit.LayoutColumn = column(member.LayoutColumn, 1, 0, parts);
+        converted.push_back(unit);
+      }
+    }
+    // Linked as the session building links a ring: first -> last -> ... ->
+    // second.
+    const int end = static_cast<int>(converted.size());
+    for (int k = static_cast<int>(first); k < end; ++k) {
+      converted[k].NextInRing = k == static_cast<int>(first) ? end - 1 : k - 1;
+    }
+    i += size;
+  }
+  return converted;
+}
+
+// A new session table prepared from the data and `old` (the snapshot's
+// sessions, or those sessions as the new table's unit writes them) carried
+// over to it; the counters made again and the user told of sessions lost.
+// When no table can be built the snapshot goes back and `refused` is done
+// (by default the message that the solution is kept, when one was placed).
+int RegenerateFrom(SessionTableSnapshot& before, std::span<SessionRecord> old,
+                   const std::function<void()>& refused = nullptr) {
   TimetableModel& model = Model();
   platform::UserInterface& ui = platform::UI();
-  SessionTableSnapshot before;
-  if (!before.Take()) {
-    ui.ShowMessage(AttentionTitle, MessageText(SMemInsufRegen), platform::MessageIcon::Stop,
-                   platform::MessageButtons::Ok);
-    return 0;
-  }
   // A table that cannot be rebuilt leaves the timetable as it was: it is
   // the user's work.
   const bool warningChecks = model.WarningChecksWanted;
@@ -559,6 +633,10 @@ int RegenerateSessions() {
     before.Restore();
     model.WarningChecksWanted = warningChecks;
     model.DataModified = modified;
+    if (refused) {
+      refused();
+      return 0;
+    }
     // With nothing placed there is no timetable to keep, and nothing to say
     // (a data set still being typed in).
     const auto placed = [](const SessionRecord& session) { return IsRealSession(session) && IsPlaced(session); };
@@ -571,7 +649,7 @@ int RegenerateSessions() {
 
   {
     platform::BusyCursor busy;
-    CarryPlacementsOver(before.Sessions());
+    CarryPlacementsOver(old);
     ui.SetProgress(0);
     ui.SetStatusText("");
   }
@@ -584,14 +662,12 @@ int RegenerateSessions() {
   RecountWildcardTeachers();
 
   const int last = LastReadableSession();
-  const int unplacedBefore = UnplacedWithLine(before.Sessions());
-  const int unplacedNow = UnplacedWithLine(std::span<const SessionRecord>(model.Sessions.data(), std::max(last + 1, 0)));
+  const std::span<const SessionRecord> now(model.Sessions.data(), std::max(last + 1, 0));
   // Placing the carried rings again changes nothing the user made, unless
   // a session now stands elsewhere, with another teacher or room, or not at
   // all.
-  model.DataModified = modified || Placements(before.Sessions()) != Placements(std::span<const SessionRecord>(
-                                                                      model.Sessions.data(), std::max(last + 1, 0)));
-  if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && unplacedNow > unplacedBefore) {
+  model.DataModified = modified || Placements(old) != Placements(now);
+  if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && UnplacedWithLine(now) > UnplacedWithLine(old)) {
     std::string text = MessageText(SQuitadoSes) + "\n\n";
     if (AutoReorganise) text += MessageText(STengaEnCuenta);
     ui.ShowMessage(AttentionTitle, text, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
@@ -601,6 +677,58 @@ int RegenerateSessions() {
   if (DataFileVersion() < 'K') DataFileVersion() = 'K';
   PlacingSession = -1;
   return 1;
+}
+
+}  // namespace
+
+int RegenerateSessions() {
+  SessionTableSnapshot before;
+  if (!before.Take()) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SMemInsufRegen), platform::MessageIcon::Stop,
+                               platform::MessageButtons::Ok);
+    return 0;
+  }
+  return RegenerateFrom(before, before.Sessions());
+}
+
+int SwitchTimeUnit(bool halfHours) {
+  TimetableModel& model = Model();
+  const int fromUnit = TimeUnitCells();
+  const int toUnit = halfHours ? 1 : 2;
+  if (fromUnit == toUnit) return 1;
+  SessionTableSnapshot before;
+  std::vector<SessionRecord> old;
+  std::vector<ConnectionRecord> connections;
+  std::vector<ConnectionArrays> layouts;
+  try {
+    if (!before.Take()) throw std::bad_alloc();
+    old = InTimeUnit(before.Sessions(), fromUnit, toUnit);
+    connections = model.Connections;
+    layouts = model.ConnectionLists;
+  } catch (const std::bad_alloc&) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SMemInsufRegen), platform::MessageIcon::Stop,
+                               platform::MessageButtons::Ok);
+    return 0;
+  }
+  const int32_t mode = model.Parameters.HalfHourMode;
+  model.Parameters.HalfHourMode = halfHours ? 1 : 0;
+  // The layouts' columns are time units: they are laid out again in the new
+  // ones.
+  model.KeysPending = true;
+  // The converted table is written one record per unit, as every version
+  // from 'K' on keeps it.
+  const char version = DataFileVersion();
+  if (version < 'K') DataFileVersion() = 'K';
+  return RegenerateFrom(before, old, [&] {
+    model.Parameters.HalfHourMode = mode;
+    model.Connections = std::move(connections);
+    model.ConnectionLists = std::move(layouts);
+    // What the failed preparation derived is derived again in this unit.
+    model.KeysPending = true;
+    DataFileVersion() = version;
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SUnidadSinCambio), platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+  });
 }
 
 namespace {

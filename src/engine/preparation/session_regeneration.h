@@ -56,6 +56,18 @@ class SessionTableSnapshot {
 // choice counters are then put back and the user is told so.
 [[nodiscard]] int RegenerateSessions();
 
+// Switches the data set between whole and half hours (HalfHourMode) under
+// its timetable: the session table is built again in the new time unit and
+// each ring's place carried over as RegenerateSessions carries it, the old
+// table first written as the new unit writes the same hours. 1 on success
+// (nothing to do when the unit is already the one asked). 0 when memory for
+// the old copy is missing ("Memoria insuficiente para regenerar.") or when
+// no table can be built in the new unit (the data checks or the table's
+// capacity refuse it: "No se han podido reorganizar las sesiones en la nueva
+// unidad de tiempo. No se puede cambiar esta opción."); the unit, the
+// session table, grids, counters and connection layouts are then as before.
+[[nodiscard]] int SwitchTimeUnit(bool halfHours);
+
 // The carrying over of RegenerateSessions, for a table PrepareSessionTable
 // has just built from the data `old` was made of (or would be, as a merge's
 // sessions): each placed ring of `old` hands its cell, chosen teacher and

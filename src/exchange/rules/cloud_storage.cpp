@@ -72,6 +72,11 @@ bool WriteLocal(const std::string& path, std::string_view bytes) {
   return false;
 }
 
+// Where the file `file` + `ending` of `folder` waits for its place.
+std::string WaitingName(const std::string& folder, const std::string& file, std::string_view ending) {
+  return platform::ResolveFileName(folder, file + std::string(ending) + std::string(platform::kDownloadSuffix));
+}
+
 // Files fetched from the cloud or bound for it, each written where it waits
 // beside the file it is to replace (its name and ".download", which the
 // next start removes should the program end meanwhile); what has not been
@@ -301,7 +306,7 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
   // The files wait beside the local ones until the server has the archive:
   // a save that does not reach it leaves every local file as it was.
   WaitingFiles waiting;
-  const std::string waitingData = platform::ResolveFileName(folder, file + ".download");
+  const std::string waitingData = WaitingName(folder, file, "");
   waiting.Add(waitingData, dataPath);
   std::vector<platform::ZipEntry> entries(2);
   std::string archive;
@@ -314,8 +319,8 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
       ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(zipPath)));
       return false;
     }
-    waiting.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, entries[1].Bytes);
-    waiting.Add(platform::ResolveFileName(folder, file + ".zip.download"), zipPath, archive);
+    waiting.Add(WaitingName(folder, file, ".cfg"), settingsPath, entries[1].Bytes);
+    waiting.Add(WaitingName(folder, file, kZip), zipPath, archive);
     if (!waiting.Write()) return false;
     bool stored = false;
     {
@@ -396,11 +401,9 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   // opens costs no local file. The data set waits under its own stem, so
   // that the notes file beside the local copy is read with it.
   WaitingFiles fetched;
-  fetched.Add(platform::ResolveFileName(folder, file + ".download"), dataPath, files.DataSet->Bytes);
-  if (files.Settings) {
-    fetched.Add(platform::ResolveFileName(folder, file + ".cfg.download"), settingsPath, files.Settings->Bytes);
-  }
-  fetched.Add(platform::ResolveFileName(folder, file + ".zip.download"),
+  fetched.Add(WaitingName(folder, file, ""), dataPath, files.DataSet->Bytes);
+  if (files.Settings) fetched.Add(WaitingName(folder, file, ".cfg"), settingsPath, files.Settings->Bytes);
+  fetched.Add(WaitingName(folder, file, kZip),
               platform::ResolveFileName(folder, file + std::string(kZip)), archive);
   if (!fetched.Write()) return stop({});
   const auto place = [&] {

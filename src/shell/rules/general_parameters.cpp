@@ -10,6 +10,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/connection_layout.h"
+#include "engine/preparation/session_regeneration.h"
 #include "engine/preparation/week_structure.h"
 #include "platform/user_interface.h"
 #include "storage/cell_layout.h"
@@ -153,6 +154,12 @@ ParametersOutcome AcceptGeneralParameters(const GeneralParametersFields& typed) 
   }
 
   const GeneralParameters before = p;
+  // Under a timetable the session table is first built again in the new
+  // time unit; when it cannot be, the user has been told and nothing is
+  // stored.
+  if (f.HalfHours != (p.HalfHourMode != 0) && model.SolutionPresent && SwitchTimeUnit(f.HalfHours) != 1) {
+    return {ParametersResult::Cancelled, false};
+  }
   const ForcedOptions forced = OptionsForcedByData();
   ForEachLine([](SubjectLineRecord& line) { line.RoomIndex = ResolvedRoom(line); });
   std::copy(f.Cuts.begin(), f.Cuts.end(), std::begin(p.Cuts));

@@ -75,6 +75,9 @@ struct ParametersOutcome {
 //     Cancelled;
 //   a smaller week with placed sessions outside it: "Se han quitarán algunas
 //     sesiones." (OK and Cancel); anything but OK gives Cancelled;
+//   half hours switched on or off under a timetable: the session table is
+//     built again in the new unit, each ring's place carried over
+//     (SwitchTimeUnit); when it cannot be, its message and Cancelled;
 //   then everything is stored: the subject lines' resolved rooms, the cuts,
 //   the teachers' limits, half hours, the options (or'ed with those the data
 //   force), the day bands; with another size of week the sessions outside it

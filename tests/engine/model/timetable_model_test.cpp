@@ -463,6 +463,18 @@ TEST_F(TimetableModelTest, HalfHourUseIsFoundInLinesSessionsAndFreeTexts) {
   EXPECT_EQ(model.CheckHalfHourUse(), 2);
   model.Sessions[4].PlacedCell = 14;
   EXPECT_EQ(model.CheckHalfHourUse(), 0);
+  // In half hours each half of an hour's block has its record: the second
+  // one stands on a half hour, its block does not. A block of three halves
+  // ends on one.
+  model.Parameters.HalfHourMode = 1;
+  model.Sessions[4].Line = model.Sessions[3].Line = 0;
+  model.Sessions[4].BlockCount = model.Sessions[3].BlockCount = 2;
+  model.Sessions[3].BlockPosition = 1;
+  model.Sessions[3].PlacedCell = 15;
+  EXPECT_EQ(model.CheckHalfHourUse(), 0);
+  model.Sessions[4].BlockCount = model.Sessions[3].BlockCount = 3;
+  EXPECT_EQ(model.CheckHalfHourUse(), 2);
+  model.Sessions[3].PlacedCell = model.Sessions[4].PlacedCell = NotPlaced;
 
   model.FreeTexts[2].Cell = 5;
   model.FreeTexts[2].TeacherId = model.FreeTexts[2].GroupId = model.FreeTexts[2].RoomId = NoEntry;

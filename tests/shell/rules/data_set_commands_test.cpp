@@ -331,14 +331,16 @@ TEST_F(DataSetCommandsTest, AFileThatCannotBeReadLeavesTheOpenDataSetAsItWas) {
     const char* name;
     std::string file;      // written in the folder unless empty
     std::string contents;
-    const char* message;
+    std::string message;
     bool recentFile;       // chosen from the recent files, else in the open dialog
   };
+  // A recent file that was moved away is named.
+  const std::string gone = folder_.File("borrado.DAT");
   const std::vector<Case> cases = {
       {"not a data set", "basura.dat", "no es un horario", "incompatible", false},
       {"cut short", "corto.DAT", school.substr(0, school.size() / 2), "incompatible", false},
       {"not a .DAT", "ESCUELA.BAK", school, "La extensi", false},
-      {"gone", "", "", "Imposible abrir archivo", true},
+      {"gone", "", "", "Imposible abrir archivo. (" + gone + ")", true},
   };
   Open(escuela_);
   Edit();
@@ -346,7 +348,7 @@ TEST_F(DataSetCommandsTest, AFileThatCannotBeReadLeavesTheOpenDataSetAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Forget();
-    const std::string path = c.file.empty() ? folder_.File("borrado.DAT") : folder_.Write(c.file, c.contents);
+    const std::string path = c.file.empty() ? gone : folder_.Write(c.file, c.contents);
     ui_.QueueAnswer(MessageAnswer::No);  // not saved first
     if (c.recentFile) {
       commands_.MHistClick(path);
@@ -379,7 +381,7 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
       [](platform::FileStep step, std::size_t&) { return step == platform::FileStep::CreateTemporary ? EACCES : 0; });
 
   commands_.MSalvarDatosClick();
-  EXPECT_TRUE(WasShown("Imposible abrir archivo"));
+  EXPECT_TRUE(WasShown("Imposible guardar archivo. (" + escuela_ + ")\nno tiene permiso para usar el archivo"));
   EXPECT_TRUE(UnsavedEdits);
   EXPECT_TRUE(Model().DataModified);
   EXPECT_EQ(FileBytes(escuela_), before);

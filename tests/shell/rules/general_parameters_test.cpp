@@ -5,17 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/headless_generation.h"
 #include "bench/timetable_validator.h"
+#include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
+#include "engine/preparation/key_resolution.h"
+#include "engine/preparation/session_building.h"
+#include "engine/search/generation_run.h"
+#include "engine/search/run_state.h"
 #include "platform/user_interface.h"
+#include "solution/rules/manual_editing.h"
 #include "storage/cell_layout.h"
+#include "storage/data_set_file.h"
 #include "support/model_fixture.h"
+#include "support/ring_shapes.h"
 #include "support/timetable_builder.h"
 
 namespace {
@@ -201,6 +212,149 @@ TEST_F(GeneralParametersRules, HalfHoursInUseCancelWithNothingStored) {
     EXPECT_EQ(OnlyMessage().text, c.message);
     EXPECT_TRUE(SameParameters(model.Parameters, before));
   }
+}
+
+// Every half-hour cell a placed real session covers, with its subject,
+// group, teacher and room and those chosen for it: what a timetable shows,
+// whatever the unit its session table is written in. (Lines of the same
+// keys are one to the timetable, and to the matching that carries
+// placements over.)
+using CoveredCell = std::array<int32_t, 7>;
+std::multiset<CoveredCell> CoveredCells() {
+  std::multiset<CoveredCell> covered;
+  const TimetableModel& model = Model();
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    if (s.Line == NoEntry || s.PlacedCell < 0) continue;
+    for (int c = s.PlacedCell; c < s.PlacedCell + s.Length; ++c) {
+      covered.insert({s.SubjectName, s.Group, s.Teacher, s.ChosenTeacher, s.Room, s.ChosenRoom, c});
+    }
+  }
+  return covered;
+}
+
+// The session table holds what the session building makes from the data in
+// the current unit: it is compared with a table built afresh, and the data
+// set is then read back as it was.
+void ExpectTheTableTheBuildingMakes() {
+  const std::string bytes = EncodeDataSet(Model());
+  const auto held = RingShapes();
+  ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+  EXPECT_TRUE(RingShapes() == held) << "the rings are not those the session building makes";
+  ASSERT_EQ(LoadDataSet(bytes), DataSetReadResult::Loaded);
+}
+
+// A real school's timetable switched to half hours, back and to half hours
+// again: each time the session table is the one the session building makes
+// in the unit, with every session where it was; a two-hour block moved by
+// hand and a generation of what was taken out then hold together.
+TEST_F(GeneralParametersRules, SwitchingTheTimeUnitUnderATimetableBuildsItsSessionsAgain) {
+  ui_.SetDefaultAnswer(platform::MessageAnswer::No);
+  HeadlessRunHost host;
+  host.Settings = ConditionSettings(RunConditions::Usual, 2, false);
+  SetRunHost(&host);
+  InjectRandomSeed(3);
+  ResetCurrentModel();
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT"), 1);
+  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  TimetableModel& model = Model();
+  ASSERT_EQ(model.Parameters.HalfHourMode, 0);
+  const auto wholeHours = CoveredCells();
+
+  // Each switch keeps every session where it was, in a table that holds
+  // together and is the one the session building makes in the new unit.
+  const auto switchTo = [&](bool halfHours) {
+    SCOPED_TRACE(halfHours ? "to half hours" : "to whole hours");
+    ui_.Clear();
+    GeneralParametersFields fields = CurrentGeneralParameters();
+    fields.HalfHours = halfHours;
+    const ParametersOutcome switched = AcceptGeneralParameters(fields);
+    EXPECT_EQ(switched.Result, ParametersResult::Accepted);
+    EXPECT_TRUE(switched.Changed);
+    EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+    EXPECT_EQ(model.Parameters.HalfHourMode, halfHours ? 1 : 0);
+    EXPECT_TRUE(CoveredCells() == wholeHours) << "every session stays where it was";
+    const TimetableValidation check = ValidateTimetable();
+    EXPECT_TRUE(check.Valid) << check.Report();
+    int otherLength = 0;
+    for (int i = 0; i <= model.LastSessionIndex; ++i) {
+      otherLength += model.Sessions[i].Line != NoEntry && model.Sessions[i].Length != TimeUnitCells() ? 1 : 0;
+    }
+    EXPECT_EQ(otherLength, 0) << "sessions not one time unit long";
+    ExpectTheTableTheBuildingMakes();
+  };
+  // Data that make no session table (lines without subject names): the
+  // switch says so and changes nothing.
+  {
+    const std::string before = EncodeDataSet(model);
+    const int32_t names = model.SubjectNameCount;
+    model.SubjectNameCount = 0;
+    ui_.Clear();
+    GeneralParametersFields fields = CurrentGeneralParameters();
+    fields.HalfHours = true;
+    const ParametersOutcome refused = AcceptGeneralParameters(fields);
+    EXPECT_EQ(refused.Result, ParametersResult::Cancelled);
+    EXPECT_FALSE(refused.Changed);
+    ASSERT_FALSE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Messages().back().text,
+              "No se han podido reorganizar las sesiones en la nueva unidad de tiempo. \n No se puede cambiar esta "
+              "opci\xF3n.");
+    EXPECT_EQ(model.Parameters.HalfHourMode, 0);
+    // The names back, the keys resolve as before.
+    model.SubjectNameCount = names;
+    ASSERT_EQ(ResolveKeys(), 1);
+    EXPECT_TRUE(EncodeDataSet(model) == before) << "the data set changed";
+    EXPECT_TRUE(CoveredCells() == wholeHours);
+  }
+
+  switchTo(true);
+  switchTo(false);
+  switchTo(true);
+
+  // A block of two hours (four half hours) moved by hand in its group's
+  // timetable to the first cell that takes it without moving anything else.
+  const int perDay = CellsPerDay();
+  int moved = -1;
+  int target = -1;
+  for (int i = 0; i <= model.LastSessionIndex && moved < 0; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    if (s.Line == NoEntry || s.PlacedCell < 0 || s.Connection != NoEntry || s.BlockCount != 4 || s.BlockPosition != 0) {
+      continue;
+    }
+    for (int cell = 0; cell < WeekCellCount() && moved < 0; cell += 2) {
+      if (cell == s.PlacedCell) continue;
+      const DragSource source{s.PlacedCell / perDay, s.PlacedCell % perDay, s.Group, i, -1};
+      const int put = DropDrag(source, EntityTable::Groups, s.Group, cell / perDay, cell % perDay);
+      if (put != PutRefused && model.Sessions[i].PlacedCell == cell) {
+        moved = i;
+        target = cell;
+      }
+    }
+  }
+  ASSERT_GE(moved, 0) << "a two-hour block that can be moved";
+  WalkRing(moved, [&](int member) {
+    const SessionRecord& s = model.Sessions[member];
+    EXPECT_EQ(s.PlacedCell, target + s.BlockPosition) << member;
+    return true;
+  });
+  TimetableValidation check = ValidateTimetable();
+  EXPECT_TRUE(check.Valid) << check.Report();
+
+  // A generation of the rings taken out.
+  int taken = 0;
+  for (int i = model.LastSessionIndex; i >= 0 && taken < 8; --i) {
+    if (model.Sessions[i].Line == NoEntry || model.Sessions[i].PlacedCell < 0 || IsInRing(moved, i)) continue;
+    RemoveRing(i);
+    ++taken;
+  }
+  const int unplaced = CountUnplacedSessions();
+  ASSERT_EQ(RunHeadlessGeneration(PonerNoColocadas), RunOutcome::Finished);
+  check = ValidateTimetable();
+  EXPECT_TRUE(check.Valid) << check.Report();
+  EXPECT_LT(CountUnplacedSessions(), unplaced);
+
+  SetRunHost(nullptr);
+  InjectRandomSeed(std::nullopt);
 }
 
 TEST_F(GeneralParametersRules, TheDataForceTheirOptionsOn) {
