@@ -944,7 +944,7 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
       refusal = &SArchivNoCabe;
       break;
     case DataSetReadResult::CannotOpen:
-      refusal = &SImposibleAbrir;
+      refusal = &storage::SImposibleAbrir;
       named = " (" + ShownPath(path) + ")";
       break;
     case DataSetReadResult::Incompatible:
