@@ -212,6 +212,20 @@ bool FolderExists(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool NameTaken(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string NotAFileText(const std::string& path) {
+  std::error_code ec;
+  const fs::file_type kind = fs::status(path, ec).type();
+  if (kind == fs::file_type::regular) return {};
+  if (kind == fs::file_type::directory) return "es una carpeta, no un archivo";
+  if (kind == fs::file_type::not_found) return NameTaken(path) ? "es un enlace a algo que no existe" : std::string();
+  return FileErrorText(NotRegularFileError);
+}
+
 bool EnsureFolder(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
