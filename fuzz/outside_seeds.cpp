@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
                 written;
       const std::vector<outside_tables::TableDamage>& damages = outside_tables::TableDamages();
       for (std::size_t d = 0; d < damages.size(); ++d) {
+        const std::string damaged = damages[d].Apply(table);
+        if (damaged == table) continue;
         const std::string name = std::to_string(t) + "-damage" + std::to_string(d + 1) + ".seed";
-        written = platform::WriteFileAtomically(platform::JoinPath(seeds, name), chosen + damages[d].Apply(table)) &&
-                  written;
+        written = platform::WriteFileAtomically(platform::JoinPath(seeds, name), chosen + damaged) && written;
       }
     }
   }

@@ -12,7 +12,9 @@ namespace outside_tables {
 
 struct TableDamage {
   const char* Name;
-  std::string (*Apply)(std::string table);  // a sound table with rows
+  // The damaged bytes of a sound table; a damage of rows leaves a table
+  // without rows as it is.
+  std::string (*Apply)(std::string table);
 };
 
 namespace damage_detail {
@@ -69,7 +71,7 @@ inline const std::vector<TableDamage>& TableDamages() {
        }},
       {"memo of width 8", MemoOfWidth8},
       {"first row flagged neither live nor deleted", [](std::string t) {
-         t[Get16(t, 8)] = '#';
+         if (Get16(t, 4) != 0 || Get16(t, 6) != 0) t[Get16(t, 8)] = '#';
          return t;
        }},
   };
