@@ -73,13 +73,16 @@ void RefuseBeyond(const std::string& path, const TableLimits& limits, std::uint3
   }
 }
 
-// Whether a table of this version byte may hold the field: the types of its
-// level with the widths they are stored in, a memo only where the version
-// announces a memo file (memos point into it by a 10-digit block number).
+// The levels whose fields the reader knows: dBase III and IV (and their
+// relatives) and level 7.
+bool IsKnownLevel(std::uint8_t version) { return (version & 0x07) == 3 || (version & 0x07) == 4; }
+
+// Whether a table of this version byte (of a known level) may hold the
+// field: the types of its level with the widths they are stored in, a memo
+// only where the version announces a memo file (memos point into it by a
+// 10-digit block number).
 bool LevelAllows(std::uint8_t version, const FieldDef& f) {
-  const int level = version & 0x07;
-  const bool level7 = level == 4;
-  if (level != 3 && !level7) return false;
+  const bool level7 = (version & 0x07) == 4;
   switch (f.type) {
     case FieldType::Character: return f.width >= 1;
     case FieldType::Numeric:
@@ -311,6 +314,9 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   const auto noteDamage = [&](std::string text) {
     if (damage_.empty()) damage_ = std::move(text);
   };
+  if (!IsKnownLevel(version_)) {
+    noteDamage("la versión de la tabla (" + std::to_string(version_) + ") no es de dBase III, IV ni 7");
+  }
   std::vector<FieldDef> fields;
   std::uint32_t pos = first;
   for (; pos + descriptor <= headerLength_ && h[pos] != kHeaderEnd; pos += descriptor) {

@@ -219,11 +219,14 @@ bool NameTaken(const std::string& path) {
 
 std::string NotAFileText(const std::string& path) {
   std::error_code ec;
-  const fs::file_type kind = fs::status(path, ec).type();
-  if (kind == fs::file_type::regular) return {};
-  if (kind == fs::file_type::directory) return "es una carpeta, no un archivo";
-  if (kind == fs::file_type::not_found) return NameTaken(path) ? "es un enlace a algo que no existe" : std::string();
-  return FileErrorText(NotRegularFileError);
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::regular:
+    case fs::file_type::none:  // not known (a folder on the way that cannot be read): errno tells
+      return {};
+    case fs::file_type::directory: return "es una carpeta, no un archivo";
+    case fs::file_type::not_found: return NameTaken(path) ? "es un enlace a algo que no existe" : std::string();
+    default: return FileErrorText(NotRegularFileError);
+  }
 }
 
 bool EnsureFolder(const std::string& path) {

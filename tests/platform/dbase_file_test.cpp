@@ -382,6 +382,8 @@ TEST(DbaseFile, ATableFromOutsideWhoseHeaderDisagreesWithItselfIsRefused) {
       {"a level-7 type in a dBase III table", BuildDbf(0x03, {{"ABREV", 'C', 3, 0}, {"CUENTA", 'I', 4, 0}}, {std::string(" MAT\0\0\0\1", 8)}),
        "el campo \"CUENTA\""},
       {"an unknown type", BuildDbf(0x03, {{"ABREV", 'X', 3, 0}}, {" MAT"}), "el campo \"ABREV\""},
+      {"a level of unknown fields", BuildDbf(0x30, {{"ABREV", 'C', 3, 0}}, {" MAT"}),
+       "la versi\xF3n de la tabla (48) no es de dBase III, IV ni 7"},
       {"a logical of width 2", BuildDbf(0x03, {{"SI", 'L', 2, 0}}, {" T "}), "el campo \"SI\""},
       {"a row flagged neither live nor deleted", patched(header + 12, "#"),
        "la fila 2 no est\xE1 marcada ni como v\xE1lida ni como borrada"},
