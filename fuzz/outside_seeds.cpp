@@ -1,12 +1,14 @@
 // Writes the seed files of the outside-tables fuzzer into a folder:
-// outside_seeds FOLDER. One seed per table the input may stand for: its
-// number, then the sound table (fuzz/outside_tables.h).
+// outside_seeds FOLDER. Per table the input may stand for, its number, then
+// the sound table (fuzz/outside_tables.h), and the same with each damage of
+// its header and rows that a reader must refuse (tests/support/table_damages.h).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "fuzz/model_target.h"
 #include "fuzz/outside_tables.h"
+#include "support/table_damages.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !platform::EnsureFolder(argv[1])) return 2;
@@ -22,9 +24,16 @@ int main(int argc, char** argv) {
     for (std::size_t t = 0; t < OutsideTableNames().size(); ++t) {
       std::string table;
       written = platform::ReadWholeFile(OutsideTablePath(t), table) && written;
-      written = platform::WriteFileAtomically(platform::JoinPath(seeds, std::to_string(t) + ".seed"),
-                                              std::string(1, static_cast<char>(t)) + table) &&
+      const std::string chosen(1, static_cast<char>(t));
+      written = platform::WriteFileAtomically(platform::JoinPath(seeds, std::to_string(t) + ".seed"), chosen + table) &&
                 written;
+      const std::vector<outside_tables::TableDamage>& damages = outside_tables::TableDamages();
+      for (std::size_t d = 0; d < damages.size(); ++d) {
+        const std::string damaged = damages[d].Apply(table);
+        if (damaged == table) continue;
+        const std::string name = std::to_string(t) + "-damage" + std::to_string(d + 1) + ".seed";
+        written = platform::WriteFileAtomically(platform::JoinPath(seeds, name), chosen + damaged) && written;
+      }
     }
   }
   std::error_code ignored;

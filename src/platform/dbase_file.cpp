@@ -73,6 +73,31 @@ void RefuseBeyond(const std::string& path, const TableLimits& limits, std::uint3
   }
 }
 
+// The levels whose fields the reader knows: dBase III and IV (and their
+// relatives) and level 7.
+bool IsKnownLevel(std::uint8_t version) { return (version & 0x07) == 3 || (version & 0x07) == 4; }
+
+// Whether a table of this version byte (of a known level) may hold the
+// field: the types of its level with the widths they are stored in, a memo
+// only where the version announces a memo file (memos point into it by a
+// 10-digit block number).
+bool LevelAllows(std::uint8_t version, const FieldDef& f) {
+  const bool level7 = (version & 0x07) == 4;
+  switch (f.type) {
+    case FieldType::Character: return f.width >= 1;
+    case FieldType::Numeric:
+    case FieldType::Float: return f.width >= 1 && f.width <= 20 && f.decimals < f.width;
+    case FieldType::Logical: return f.width == 1;
+    case FieldType::Date: return f.width == 8;
+    case FieldType::Memo: return (version & 0x80) != 0 && f.width == 10;
+    case FieldType::Long:
+    case FieldType::AutoIncrement: return level7 && f.width == 4;
+    case FieldType::Double:
+    case FieldType::Timestamp: return level7 && f.width == 8;
+  }
+  return false;
+}
+
 bool IsWrittenType(FieldType type) {
   switch (type) {
     case FieldType::Character:
@@ -263,8 +288,11 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   std::string bytes;
   switch (platform::ReadJudgedFile(path_, kMainHeader, judge, bytes)) {
     case platform::JudgedRead::Read: break;
-    case platform::JudgedRead::CannotRead:
-      Fail(platform::FileExists(path_) ? "no se puede leer el archivo: " + ErrnoText() : "la tabla no existe");
+    case platform::JudgedRead::CannotRead: {
+      const std::string reason = ErrnoText();
+      if (const std::string notAFile = platform::NotAFileText(path_); !notAFile.empty()) Fail(notAFile);
+      Fail(platform::FileExists(path_) ? "no se puede leer el archivo: " + reason : "la tabla no existe");
+    }
     case platform::JudgedRead::Refused:
       if (limits) RefuseBeyond(path_, *limits, declaredCount, recordLength, 0);
       Fail("archivo dañado: la cabecera está incompleta");
@@ -281,8 +309,17 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
     Fail("archivo dañado: la cabecera no es válida");
   }
 
+  // The program's own reader reads past what it can make sense of; a reader
+  // with limits refuses the first such damage (CheckLimits).
+  const auto noteDamage = [&](std::string text) {
+    if (damage_.empty()) damage_ = std::move(text);
+  };
+  if (!IsKnownLevel(version_)) {
+    noteDamage("la versión de la tabla (" + std::to_string(version_) + ") no es de dBase III, IV ni 7");
+  }
   std::vector<FieldDef> fields;
-  for (std::uint32_t pos = first; pos + descriptor <= headerLength_ && h[pos] != kHeaderEnd; pos += descriptor) {
+  std::uint32_t pos = first;
+  for (; pos + descriptor <= headerLength_ && h[pos] != kHeaderEnd; pos += descriptor) {
     const char* d = h + pos;
     const std::size_t nameSize = level7_ ? 32 : 11;
     const std::string_view raw(d, nameSize);
@@ -299,12 +336,20 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
       f.decimals = 0;
     }
     if (f.width == 0 || f.name.empty()) Fail("archivo dañado: un campo no es válido");
+    if (!LevelAllows(version_, f)) {
+      noteDamage("el campo \"" + platform::Cp1252ToUtf8(f.name) + "\" es de un tipo o una longitud que la tabla no admite");
+    }
     if (f.type == FieldType::AutoIncrement && level7_) {
       autoIncrements_.push_back({static_cast<int>(fields.size()), pos + 40, GetU32(d + 40)});
     }
     fields.push_back(std::move(f));
   }
   if (fields.empty()) Fail("archivo dañado: la tabla no tiene campos");
+  // The rows start right after the descriptors' end mark; a header length
+  // that says otherwise would shift every field.
+  if (pos + 1 != headerLength_ || h[pos] != kHeaderEnd) {
+    noteDamage("la longitud de la cabecera no coincide con los campos");
+  }
   layout_ = TableLayout(std::move(fields));
   if (static_cast<std::uint32_t>(layout_.RecordLength()) != recordLength) {
     Fail("archivo dañado: la longitud del registro no coincide con los campos");
@@ -315,6 +360,13 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   const std::uint64_t available = (bytes.size() - headerLength_) / recordLength;
   count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(declaredCount, available));
   missingRows_ = declaredCount - count_;
+  for (std::uint32_t r = 0; r < count_; ++r) {
+    const char flag = h[headerLength_ + std::size_t(r) * recordLength];
+    if (flag != ' ' && flag != '*') {
+      noteDamage("la fila " + std::to_string(r + 1) + " no está marcada ni como válida ni como borrada");
+      break;
+    }
+  }
   if (limits) CheckLimits(*limits);
   // The rows stay where they were read, without the header before them.
   bytes.erase(0, headerLength_);
@@ -324,6 +376,7 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
 
 void DbfFile::CheckLimits(const TableLimits& limits) const {
   RefuseBeyond(path_, limits, count_, static_cast<std::uint32_t>(layout_.RecordLength()), missingRows_);
+  if (!damage_.empty()) Fail("archivo dañado: " + damage_);
 }
 
 // Blanks, except in level-7 binary fields, where blanks would read as a

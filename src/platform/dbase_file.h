@@ -7,7 +7,8 @@
 // Text is Windows-1252 whatever the language-driver byte says; the .mdx flag
 // and any .mdx file are ignored. A header that cannot be right is refused; a
 // record count larger than the file holds is cut to the rows really there,
-// except in a table opened with limits (TableLimits), which is refused.
+// except in a table opened with limits (TableLimits), which refuses that
+// and a header that disagrees with itself.
 //
 // Written: dBase III (0x03, 0x83 with memo), or level 7 (0x04) when a field
 // name is longer than 10 characters or the caller asks for it. The language
@@ -106,8 +107,11 @@ void CreateDbfFile(const std::string& path, const std::vector<FieldDef>& fields,
 // most `MostRows` rows, as its header counts them, of at most
 // `MostRecordLength` bytes each, and every row its header counts. A table
 // that claims more is refused by its header, before its rows are read (with
-// TooManyRows when it counts too many rows); one shorter than its header
-// says is refused as damaged.
+// TooManyRows when it counts too many rows). Refused as damaged: one shorter
+// than its header says, one whose header length is not what its field
+// descriptors make, a field of a type or width its level (the version byte)
+// does not allow (a memo where the version announces no memo file, or not
+// 10 wide), and a row whose flag is neither ' ' (live) nor '*' (deleted).
 struct TableLimits {
   std::uint32_t MostRows = 0;
   std::uint32_t MostRecordLength = 0;
@@ -180,6 +184,10 @@ class DbfFile {
   std::uint32_t headerLength_ = 0;
   std::uint32_t count_ = 0;
   std::uint32_t missingRows_ = 0;  // counted by the header but not in the file when read
+  // The first place where the file, as read, disagrees with itself: a
+  // header length or a field its level does not make, a row flagged neither
+  // live nor deleted. Empty for a sound file.
+  std::string damage_;
   std::string rows_;  // the records, one after the other
   // Level 7: the auto-increment fields, with the header offset and the value
   // of their next number.

@@ -212,6 +212,23 @@ bool FolderExists(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool NameTaken(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string NotAFileText(const std::string& path) {
+  std::error_code ec;
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::regular:
+    case fs::file_type::none:  // not known (a folder on the way that cannot be read): errno tells
+      return {};
+    case fs::file_type::directory: return "es una carpeta, no un archivo";
+    case fs::file_type::not_found: return NameTaken(path) ? "es un enlace a algo que no existe" : std::string();
+    default: return FileErrorText(NotRegularFileError);
+  }
+}
+
 bool EnsureFolder(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);

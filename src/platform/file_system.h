@@ -49,6 +49,17 @@ std::string ResolvePath(std::string_view path);
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 
+// True when something stands at the path, whatever it is: a file, a folder,
+// a pipe, a link (one that leads nowhere too). A reader that finds the name
+// taken by anything but a regular file refuses it, naming it, rather than
+// taking it for a missing table.
+bool NameTaken(const std::string& path);
+// Why what stands at the path is no file to read, as a message shows it
+// after its own words (UTF-8): a folder, a link that leads nowhere, or
+// another kind of thing (a pipe, a device). Empty for a regular file or a
+// name not taken.
+std::string NotAFileText(const std::string& path);
+
 // Creates the folder and its parents when missing; true when it exists after.
 [[nodiscard]] bool EnsureFolder(const std::string& path);
 

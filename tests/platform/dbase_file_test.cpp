@@ -347,6 +347,112 @@ TEST(DbaseFile, ATableFromOutsideIsTakenOnlyWithinItsLimits) {
   EXPECT_EQ(asked, 32u);
 }
 
+// A table from outside whose header disagrees with itself, or with the
+// forms its level has, is refused as damaged, the first damage named: read
+// as it says, every field would come a byte off or read empty. The
+// program's own reader keeps taking such a file as it always did, but for
+// a record length unlike its fields, which no reader takes.
+TEST(DbaseFile, ATableFromOutsideWhoseHeaderDisagreesWithItselfIsRefused) {
+  TempFolder folder;
+  const std::vector<RawField> text = {{"ABREV", 'C', 3, 0}, {"NOMBRE", 'C', 8, 0}};
+  const std::string sound = BuildDbf(0x03, text, {" MATMatem\xE1t ", "*LENLengua  ", " INGIngl\xE9s  "});
+  const auto patched = [&](std::size_t at, std::string bytes) { return std::string(sound).replace(at, bytes.size(), bytes); };
+  const std::size_t header = 32 + 2 * 32 + 1;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* refusal;  // nullptr: sound
+    bool ownReaderTakes = true;
+  };
+  const std::vector<Case> cases = {
+      {"dBase III", sound, nullptr},
+      {"dBase III with a memo file", BuildDbf(0x83, {{"N", 'N', 3, 0}, {"TEXTO", 'M', 10, 0}}, {"   1" + std::string(10, ' ')}), nullptr},
+      {"dBase IV with a memo file and a float", BuildDbf(0x8B, {{"F", 'F', 8, 2}, {"TEXTO", 'M', 10, 0}}, {"     2.50" + std::string(10, ' ')}), nullptr},
+      {"level 7 with its binary types",
+       BuildDbf(0x04, {{"I", 'I', 4, 0}, {"O", 'O', 8, 0}, {"A", '+', 4, 0}, {"T", '@', 8, 0}}, {" " + std::string(24, '\0')}),
+       nullptr},
+      {"header one byte longer", patched(8, Le16(header + 1)), "la longitud de la cabecera no coincide con los campos"},
+      {"header one byte shorter", patched(8, Le16(header - 1)), "la longitud de la cabecera no coincide con los campos"},
+      {"record one byte longer", patched(10, Le16(13)), "la longitud del registro no coincide con los campos", false},
+      {"a memo of width 8 in a table without memos", BuildDbf(0x03, {{"TEXTO", 'M', 8, 0}}, {" 1       "}),
+       "el campo \"TEXTO\" es de un tipo o una longitud que la tabla no admite"},
+      {"a memo where the version announces no memo file", BuildDbf(0x03, {{"TEXTO", 'M', 10, 0}}, {"          1"}),
+       "el campo \"TEXTO\""},
+      {"a memo of width 4", BuildDbf(0x83, {{"TEXTO", 'M', 4, 0}}, {"    1"}), "el campo \"TEXTO\""},
+      {"a level-7 type in a dBase III table", BuildDbf(0x03, {{"ABREV", 'C', 3, 0}, {"CUENTA", 'I', 4, 0}}, {std::string(" MAT\0\0\0\1", 8)}),
+       "el campo \"CUENTA\""},
+      {"an unknown type", BuildDbf(0x03, {{"ABREV", 'X', 3, 0}}, {" MAT"}), "el campo \"ABREV\""},
+      {"a level of unknown fields", BuildDbf(0x30, {{"ABREV", 'C', 3, 0}}, {" MAT"}),
+       "la versi\xF3n de la tabla (48) no es de dBase III, IV ni 7"},
+      {"a logical of width 2", BuildDbf(0x03, {{"SI", 'L', 2, 0}}, {" T "}), "el campo \"SI\""},
+      {"a row flagged neither live nor deleted", patched(header + 12, "#"),
+       "la fila 2 no est\xE1 marcada ni como v\xE1lida ni como borrada"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("fuera.dbf", c.bytes);
+    Table own;
+    own.SetTableName(folder.File("fuera.dbf"));
+    if (c.ownReaderTakes) own.Open();
+    else EXPECT_THROW(own.Open(), DbError);
+    own.Close();
+    Table outside;
+    outside.SetTableName(folder.File("fuera.dbf"));
+    outside.SetLimits(TableLimits{10, 512});
+    if (!c.refusal) {
+      outside.Open();
+      continue;
+    }
+    try {
+      outside.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+      EXPECT_EQ(std::string(e.what()).find(std::string("Tabla \"fuera.dbf\": archivo da\xF1" "ado: ") + c.refusal), 0u)
+          << e.what();
+    }
+    EXPECT_FALSE(outside.Active());
+  }
+
+  // A cursor from outside on a table the program's own reader holds open
+  // refuses it all the same.
+  folder.Write("fuera.dbf", patched(header + 12, "#"));
+  Table own;
+  own.SetTableName(folder.File("fuera.dbf"));
+  own.Open();
+  EXPECT_EQ(own.RowCount(), 3);
+  Table outside;
+  outside.SetTableName(folder.File("fuera.dbf"));
+  outside.SetLimits(TableLimits{10, 512});
+  EXPECT_THROW(outside.Open(), DbError);
+}
+
+// A name that stands for something other than a regular file is refused
+// naming what it is, never taken for a missing table.
+TEST(DbaseFile, AFolderPipeOrBrokenLinkInPlaceOfATableIsNamed) {
+  TempFolder folder;
+  ASSERT_EQ(::mkdir(folder.File("carpeta.dbf").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(folder.File("tuberia.dbf").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(folder.File("nada.dbf").c_str(), folder.File("enlace.dbf").c_str()), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"carpeta.dbf", "es una carpeta, no un archivo"},
+      {"tuberia.dbf", "no es un archivo normal"},
+      {"enlace.dbf", "es un enlace a algo que no existe"},
+      {"falta.dbf", "la tabla no existe"},
+  };
+  for (const auto& [name, refusal] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::NameTaken(folder.File(name)), std::string_view(name) != "falta.dbf");
+    Table t;
+    t.SetTableName(folder.File(name));
+    try {
+      t.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Tabla \"") + name + "\": " + refusal);
+    }
+  }
+}
+
 TEST(DbaseFile, ReadsLevel7Files) {
   TempFolder folder;
   // A foreign level-7 table: long names, binary integers (big-endian, sign

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "support/table_damages.h"
 
 namespace outside_tables {
 
@@ -41,6 +45,50 @@ inline void CutTableInHalf(const std::string& path) {
   ASSERT_TRUE(file.read(header, sizeof header)) << path;
   const std::uint64_t start = Le(header + 8, 2);
   std::filesystem::resize_file(path, start + (std::filesystem::file_size(path) - start) / 2);
+}
+
+// The table's file damaged in place.
+inline void DamageTable(const std::string& path, const TableDamage& damage) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+  ASSERT_TRUE(platform::WriteFileAtomically(path, damage.Apply(bytes))) << path;
+}
+
+// The ways a table from outside is refused: swollen to 50,000,000 rows
+// (refused at a glance, for too many rows, as each reader words it); cut in
+// half and each of TableDamages, refused as damaged; a folder, a pipe and a
+// link that leads nowhere in its place, refused for what they are. `Says`
+// is what the refusal says after "Tabla "<name>": ".
+struct Refusal {
+  std::string Name;
+  std::function<void(const std::string&)> Apply;
+  std::string Says;
+  bool Huge = false;
+};
+inline std::vector<Refusal> Refusals() {
+  namespace fs = std::filesystem;
+  const std::string damaged = "archivo da\xF1" "ado";
+  std::vector<Refusal> ways = {{"swollen", [](const std::string& path) { SwellTable(path, 50000000); }, "", true},
+                               {"cut in half", [](const std::string& path) { CutTableInHalf(path); }, damaged}};
+  for (const TableDamage& damage : TableDamages()) {
+    ways.push_back({damage.Name, [&damage](const std::string& path) { DamageTable(path, damage); }, damaged});
+  }
+  ways.push_back({"a folder in its place", [](const std::string& path) {
+                    fs::remove(path);
+                    fs::create_directory(path);
+                  },
+                  "es una carpeta, no un archivo"});
+  ways.push_back({"a pipe in its place", [](const std::string& path) {
+                    fs::remove(path);
+                    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+                  },
+                  "no es un archivo normal"});
+  ways.push_back({"a broken link in its place", [](const std::string& path) {
+                    fs::remove(path);
+                    fs::create_symlink(path + ".gone", path);
+                  },
+                  "es un enlace a algo que no existe"});
+  return ways;
 }
 
 // The bytes the program's file reads ask for while it lives.

@@ -286,13 +286,15 @@ struct ToolRows {
   std::vector<ToolTeacher> Teachers;
 };
 
-// Where a tool's table is read: in the chosen folder, or, when that lacks
-// it or none was chosen, in the staging folder (which keeps what the last
-// export or import left there).
+// Where a tool's table is read: in the chosen folder, or, when nothing there
+// has its name or none was chosen, in the staging folder (which keeps what
+// the last export or import left there). A folder, pipe or broken link of
+// that name in the chosen folder is the table, refused when read, never a
+// reason to take the staging folder's older copy.
 std::string ToolTablePath(const std::optional<std::string>& chosen, const char* name) {
   if (chosen) {
     const std::string path = platform::ResolveFileName(*chosen, name);
-    if (platform::FileExists(path)) return path;
+    if (platform::NameTaken(path)) return path;
   }
   return StagingTable(name);
 }
@@ -305,7 +307,7 @@ ToolRows ReadToolTables(const std::optional<std::string>& chosen) {
   ToolRows rows;
   for (const ToolTable& tool : kToolTables) {
     const std::string path = ToolTablePath(chosen, tool.Name);
-    if (!tool.Required && !platform::FileExists(path)) continue;
+    if (!tool.Required && !platform::NameTaken(path)) continue;
     dbase::Table table("ToolTable");
     table.SetTableName(path);
     table.SetLimits(dbase::TableLimits{tool.MostRows, kMostToolRecordLength});
@@ -497,7 +499,7 @@ bool ImportDepartment(TDataMod& data, std::string_view department, const FolderC
       Tell(SNoImpCarpeta, platform::MessageIcon::Exclamation, AttentionTitle);
       return false;
     }
-    if (!platform::FileExists(platform::ResolveFileName(*chosen, "AsigDeProf.dbf"))) {
+    if (!platform::NameTaken(platform::ResolveFileName(*chosen, "AsigDeProf.dbf"))) {
       Tell(SNoDatosImport, platform::MessageIcon::Exclamation, AttentionTitle);
       return false;
     }
@@ -507,7 +509,7 @@ bool ImportDepartment(TDataMod& data, std::string_view department, const FolderC
     }
   }
   for (const ToolTable& tool : kToolTables) {
-    if (tool.Required && !platform::FileExists(ToolTablePath(chosen, tool.Name))) {
+    if (tool.Required && !platform::NameTaken(ToolTablePath(chosen, tool.Name))) {
       TellText(FormatMessage(SNoTablaDepart, tool.Name, Shown(staging)));
       return false;
     }

@@ -31,7 +31,7 @@ std::string WorkPath(std::string_view name) {
 std::unique_ptr<dbase::Table> OpenIfPresent(const std::string& folder, std::string_view name, int mostRows) {
   if (folder.empty()) return nullptr;
   const std::string path = dbase::TablePath(folder, name);
-  if (!platform::FileExists(path)) return nullptr;
+  if (!platform::NameTaken(path)) return nullptr;
   return OpenPath(path, name, dbase::TableLimits{static_cast<std::uint32_t>(mostRows), MostForeignRecordLength});
 }
 

@@ -22,9 +22,11 @@ inline constexpr int MostLabelRows = (7 + 1) * (40 + 1);
 
 // The table `name` (".dbf" added, matched without regard to case) of
 // `folder`, open as a table from outside the program that holds at most
-// `mostRows` rows (dbase::TableLimits); nullptr when the folder holds no such
-// table. Throws dbase::DbError when it is there but cannot be read, is
-// damaged, or is larger (dbase::TooManyRows when it counts more rows).
+// `mostRows` rows (dbase::TableLimits); nullptr when nothing of that name is
+// in the folder. Throws dbase::DbError when the name stands for something
+// else than a regular file (a folder, a pipe, a broken link), or the table
+// cannot be read, is damaged, or is larger (dbase::TooManyRows when it
+// counts more rows).
 std::unique_ptr<dbase::Table> OpenIfPresent(const std::string& folder, std::string_view name, int mostRows);
 
 // The working table `name` of StartFolder ("NomAsg", "Asig", ...), open.

@@ -307,9 +307,11 @@ TEST_F(DepartmentExchangeTest, AnImportWithNothingOfTheDepartmentSaysSoAndChange
 }
 
 // The tool's four tables are read and checked before anything changes: any
-// one of them cut short, or counting far more rows than the import takes,
-// is named and refused at a glance, and neither the plan nor the staging
-// folder changes.
+// one of them counting far more rows than the import takes is named and
+// refused at a glance, one cut short or whose header disagrees with itself
+// is named and refused as damaged, and so is a folder, pipe or broken link
+// of its name in the chosen folder (never replaced by the staging folder's
+// older copy); neither the plan nor the staging folder changes.
 TEST_F(DepartmentExchangeTest, ADamagedOrHugeTableOfTheToolChangesNothing) {
   ShowPage();
   const std::string exported = Export();
@@ -330,22 +332,21 @@ TEST_F(DepartmentExchangeTest, ADamagedOrHugeTableOfTheToolChangesNothing) {
   const std::string before = state();
   UnsavedEdits = false;
   for (const char* table : {"Depart.dbf", "profe.dbf", "asigdepart.dbf", "asigdeprof.dbf"}) {
-    for (const bool huge : {false, true}) {
-      SCOPED_TRACE(std::string(table) + (huge ? " swollen" : " cut in half"));
+    for (const outside_tables::Refusal& way : outside_tables::Refusals()) {
+      SCOPED_TRACE(std::string(table) + " " + way.Name);
+      const bool huge = way.Huge;
       const std::string tool = folder_.Path() + "/herramienta";
       fs::remove_all(tool);
       fs::copy(exported, tool);
       const std::string file = platform::ResolveFileName(tool, table);
-      if (huge) outside_tables::SwellTable(file, 50000000);
-      else outside_tables::CutTableInHalf(file);
+      way.Apply(file);
       ui_.Clear();
       const outside_tables::ReadCost cost;
       EXPECT_FALSE(window_->ImportarDepart(Answer(tool)));
       if (huge) cost.ExpectCheap();
       ASSERT_EQ(ui_.Messages().size(), 1u);
       const std::string shown = fs::path(file).filename().string();
-      EXPECT_EQ(Texts()[0].find("Tabla \"" + shown + "\": " + (huge ? "tiene 50000000 filas" : "archivo da\xF1" "ado")),
-                0u)
+      EXPECT_EQ(Texts()[0].find("Tabla \"" + shown + "\": " + (huge ? "tiene 50000000 filas" : way.Says)), 0u)
           << Texts()[0];
       EXPECT_TRUE(state() == before);
       EXPECT_FALSE(UnsavedEdits);

@@ -272,9 +272,11 @@ TEST_F(ImportersTest, ARequiredFieldMissingStopsTheImportNamingTheTable) {
 }
 
 // Every table another program hands over is judged by its header: one that
-// counts far more rows than the model holds is refused at a glance, one cut
-// short is refused as damaged; either names the table, and its block writes
-// nothing.
+// counts far more rows than the model holds is refused at a glance; one cut
+// short, or whose header disagrees with itself or with its rows, is refused
+// as damaged; a folder, pipe or broken link of its name is refused for what
+// it is, never taken for a missing table; each names the table, and its
+// block writes nothing.
 TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
   const auto organiser = [&] {
     WriteTable(Exchange("TIPGRUP.DBF"), {C("TNCG"), C("TNC"), C("ASIG1"), C("CON1"), C("DIV1")},
@@ -314,8 +316,9 @@ TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
       {ImporterKind::PreviousEdition, import + "Aula.dbf", table(import + "Aula.dbf", FindWorkTable("Aula")->Fields), "Aula", RoomCapacity},
   };
   for (const Case& c : cases) {
-    for (const bool huge : {true, false}) {
-      SCOPED_TRACE(c.file + (huge ? " swollen" : " cut in half"));
+    for (const outside_tables::Refusal& way : outside_tables::Refusals()) {
+      SCOPED_TRACE(c.file + " " + way.Name);
+      const bool huge = way.Huge;
       for (const std::string& folder : {exchange_, import}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
       }
@@ -323,8 +326,7 @@ TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
       SetDefaultSettings();
       c.write();
       const std::string file = platform::ResolvePath(c.file);
-      if (huge) outside_tables::SwellTable(file, 50000000);
-      else outside_tables::CutTableInHalf(file);
+      way.Apply(file);
       ui_.Clear();
       const outside_tables::ReadCost cost;
       EXPECT_FALSE(exchange::RunImporter(c.kind));
@@ -332,8 +334,7 @@ TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
       ASSERT_EQ(ui_.Messages().size(), 1u);
       const std::string& text = ui_.Messages()[0].text;
       EXPECT_NE(text.find(std::filesystem::path(file).filename().string()), std::string::npos) << text;
-      EXPECT_NE(text.find(huge ? "(" + std::to_string(c.most) + " como m\xE1ximo)" : "archivo da\xF1" "ado"),
-                std::string::npos)
+      EXPECT_NE(text.find(huge ? "(" + std::to_string(c.most) + " como m\xE1ximo)" : way.Says), std::string::npos)
           << text;
       if (c.target) EXPECT_TRUE(Rows(Work(c.target), {"ID"}).empty());
       else EXPECT_EQ(FieldText(DayNames[0]), "LUNES");

@@ -133,9 +133,11 @@ TEST_F(Templates, AFailedCopyIsToldAndEndsTheCommand) {
 
 // --- The editor's views.
 
-// Each table of a template is judged by its header: one cut short, or
-// counting far more rows than a template holds, is refused at a glance,
-// naming it, and the template's other tables open all the same.
+// Each table of a template is judged by its header: one counting far more
+// rows than a template holds is refused at a glance, one cut short or whose
+// header disagrees with itself as damaged, a folder, pipe or broken link in
+// its place for what it is, each naming it, and the template's other tables
+// open all the same.
 TEST_F(Templates, ADamagedOrHugeTableIsRefusedAndTheOthersOpen) {
   WriteTemplate();
   const std::string folder = planning::TemplateFolder("general");
@@ -152,20 +154,21 @@ TEST_F(Templates, ADamagedOrHugeTableIsRefusedAndTheOthersOpen) {
       {"AsigCurPl.DBF", {{&data_->TablaAsigCurPl, 8}}},
   };
   for (const auto& [damaged, views] : tables) {
-    for (const bool huge : {false, true}) {
-      SCOPED_TRACE(std::string(damaged) + (huge ? " swollen" : " cut in half"));
+    for (const outside_tables::Refusal& way : outside_tables::Refusals()) {
+      SCOPED_TRACE(std::string(damaged) + " " + way.Name);
+      const bool huge = way.Huge;
       data_->SetTemplateFolder(folder);
-      fs::copy(sound, folder, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
       const std::string file = platform::ResolveFileName(folder, damaged);
-      if (huge) outside_tables::SwellTable(file, 50000000);
-      else outside_tables::CutTableInHalf(file);
+      fs::remove(file);  // what stood in its place
+      fs::copy(sound, folder, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+      way.Apply(file);
       const outside_tables::ReadCost cost;
       try {
         planning::SwitchTemplate(*data_, "general");
         ADD_FAILURE() << "opened";
       } catch (const dbase::DbError& error) {
         EXPECT_EQ(std::string(error.what()).find("Tabla \"" + std::string(damaged) + "\": " +
-                                                 (huge ? "tiene 50000000 filas y caben 99999" : "archivo da\xF1" "ado")),
+                                                 (huge ? "tiene 50000000 filas y caben 99999" : way.Says)),
                   0u)
             << error.what();
       }
