@@ -164,10 +164,15 @@ TEST_F(LineNumbersTest, ARecoveredLineIsNamedByItsOwnNumber) {
   main_->Command("MRecuperarLinea")->trigger();
   QApplication::processEvents();
   const long long recovered = lines.GetInteger("ID");
+  // Its hours cleared in the cell's editor, the row posted as it is left.
   ASSERT_TRUE(grid_->SetCurrentField("NHORAS"));
-  lines.Edit();
-  lines.SetText("NHORAS", "");
-  lines.Post();
+  PressKey(Qt::Key_F2);
+  PressKey(Qt::Key_End);
+  for (int k = 0; k < 3; ++k) PressKey(Qt::Key_Backspace);
+  PressKey(Qt::Key_Return);
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(lines.State(), dbase::TableState::Browse);
+  ASSERT_EQ(FieldText(Model().SubjectLines[static_cast<std::size_t>(recovered)].NHORAS), "");
 
   Generate();
   EXPECT_TRUE(NumbersUnique());
