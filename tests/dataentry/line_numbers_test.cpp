@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataentry/recording_preference_editor.h"
@@ -23,8 +26,8 @@ namespace {
 
 class LineNumbersTest : public RecordingEditorFixture {
  protected:
-  void Open() {
-    OpenSchool("primaria.DAT");
+  void Open(std::function<void(TimetableModel&)> prepare = [](TimetableModel&) {}) {
+    OpenSchool("primaria.DAT", prepare);
     main_->OpenSolutionWorkspace();
     main_->SetSolutionPanelHeight(300);
     main_->activateWindow();
@@ -177,4 +180,52 @@ TEST_F(LineNumbersTest, ARecoveredLineIsNamedByItsOwnNumber) {
   Generate();
   EXPECT_TRUE(NumbersUnique());
   EXPECT_TRUE(ErrorsNameTheGridsNumbers(recovered));
+}
+
+// The teachers' page orders its lines by teacher (as a click on its title
+// leaves them) and a line without hours is found as the page is left: the
+// message names the number the lines' page shows the line with, the page
+// the user opens to mend it.
+TEST_F(LineNumbersTest, AnErrorFoundAsAnotherPageIsLeftNamesTheNumberOfTheLinesPage) {
+  const std::string teachersOrder = std::exchange(GridSortFields[3], "PROF");
+  // The line whose place among the teachers is farthest from its place
+  // among the subjects.
+  long long faulty = -1;
+  Open([&](TimetableModel& m) {
+    const auto before = [&](int i, auto field) {
+      int count = 0;
+      for (int j = 0; j < m.SubjectLineCount; ++j) count += FieldText(field(j)) < FieldText(field(i)) ? 1 : 0;
+      return count;
+    };
+    int farthest = -1;
+    for (int i = 0; i < m.SubjectLineCount; ++i) {
+      const int apart = std::abs(before(i, [&](int j) -> const auto& { return m.SubjectLines[j].PROF; }) -
+                                 before(i, [&](int j) -> const auto& { return m.SubjectLines[j].ASIG; }));
+      if (apart > farthest) {
+        farthest = apart;
+        faulty = i;
+      }
+    }
+    SetField(m.SubjectLines[static_cast<std::size_t>(faulty)].NHORAS, "");
+  });
+  ClickTab(DataPage::TabProfes);
+  ClickTab(DataPage::TabGrupos);
+  std::string named;
+  const dbase::Table& errors = DataMod->TablaErrores;
+  for (int r = 0; r < errors.RowCount(); ++r) {
+    const dbase::RecordView row = errors.RowData(r);
+    const int linea = static_cast<int>(row.Integer("LINEA"));
+    if (row.Text("TABLA") == "ASIG" && linea >= 0 && DataEntry().ErrorRowKey(r, "ASIG", linea) == faulty) {
+      named = row.Text("TEXTO");
+    }
+  }
+  GridSortFields[3] = teachersOrder;
+  ASSERT_FALSE(named.empty());
+
+  ClickTab(DataPage::TabAsig);
+  const int shown = GridRowOf(faulty);
+  ASSERT_GE(shown, 0);
+  const long long number = grid_->GridModel()->Record(shown).Integer("N");
+  EXPECT_TRUE(named.ends_with("n\xBA " + std::to_string(number))) << named << " / the grid's " << number;
+  EXPECT_TRUE(NumbersUnique());
 }
