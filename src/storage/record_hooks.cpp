@@ -192,6 +192,19 @@ int SlotForNewRow(dbase::Table& sender, const std::vector<Record>& records, int 
   return slot;
 }
 
+// The number after every row's of `table`'s file, those outside its filter
+// too, read through a cursor of its own.
+int NumberAfterEveryRow(const dbase::Table& table) {
+  dbase::Table all(table.Name() + "Numbers");
+  all.SetDatabaseName(table.DatabaseName());
+  all.SetTableName(table.TableName());
+  all.Open();
+  const int n = all.FieldIndex("N");
+  long long highest = 0;
+  for (int r = 0; r < all.RowCount(); ++r) highest = std::max(highest, all.RowData(r).Integer(n));
+  return static_cast<int>(highest) + 1;
+}
+
 // The defaults of a new subject name numbered `n`, in the data set's table
 // and in the template's alike: weight 1 and the colours of connection n.
 void SetNewSubjectName(dbase::Table& row, int n) {
@@ -748,7 +761,9 @@ void TDataMod::TablaAsigNewRecord(dbase::Table& sender) {
   const int slot = SlotForNewRow(sender, Model().SubjectLines, SubjectLineCapacity, SMaxAsig);
   if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
-  NewRowN = sender.RowCount() + 1;
+  // Under a filter the lines it hides keep their numbers: the new one is
+  // numbered after all of them, and so still after the lines shown.
+  NewRowN = sender.Filtered() ? NumberAfterEveryRow(sender) : sender.RowCount() + 1;
   StartSubjectRow(sender, slot, NewRowN);
   if (workspace_) TakeLineFilters(sender, *workspace_);
   if (NewRowN > 1) OrderByN(sender);

@@ -49,6 +49,7 @@ class DataWindowFixture : public ::testing::Test {
     SetDataEntryServices(nullptr);
     dataModule_.reset();
     DataErrorFlag = 0;
+    LineErrorsFlag = 0;
     UnsavedEdits = false;
     DataFilePath.clear();
     SplitDataFilePath();

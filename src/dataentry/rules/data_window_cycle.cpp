@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "dataentry/rules/data_check_services.h"
 #include "dataentry/rules/table_guards.h"
@@ -423,7 +424,10 @@ void DataWindowCycle::GuardarTodo() {
   // The tables move by the window's own hand: walking the entity tables is
   // no row shown, and no page's lines are filtered and numbered meanwhile.
   const dataentry::FlagHeld storing(storingRow_);
+  // The page's tables are the window's again afterwards: the preference
+  // editor is fed from them.
   dbase::Table* const active = ActiveDataSet;
+  dbase::Table* const entity = EntityTable;
   ActiveDataSet = &d.TablaNomAsg;
   EntityTable = nullptr;
   GuardarNomAsg();
@@ -444,6 +448,7 @@ void DataWindowCycle::GuardarTodo() {
   EntityTable = &d.TablaDepart;
   GuardarAsigDepart();
   ActiveDataSet = active;
+  EntityTable = entity;
 }
 
 int DataWindowCycle::ComprobarDatos() {
@@ -473,6 +478,10 @@ void DataWindowCycle::Renumerar() {
   dataentry::EndPendingEdit(*table);
   dataentry::ControlsOff off(*table);
   if (table->IsEmpty()) return;
+  // The subject lines a filter hides keep numbers of their own: the whole
+  // table is numbered in its order, so that no two lines share one.
+  const bool hidden = table == &data_.TablaAsig && table->Filtered();
+  if (hidden) table->SetFiltered(false);
   // The numbers go into N2 first, then the table is ordered by N2 while
   // they are copied into N: no row moves while it is numbered.
   std::vector<dbase::Table::Bookmark> rows;
@@ -487,6 +496,7 @@ void DataWindowCycle::Renumerar() {
   for (const dbase::Table::Bookmark row : rows) {
     if (table->GotoBookmark(row)) WriteNumber(*table, n, static_cast<int>(table->GetInteger(n2)));
   }
+  if (hidden) table->SetFiltered(true);
   table->First();
   OrderTableBy(*table, "N");
 }
@@ -504,17 +514,49 @@ DataEntryWorkspace::Tab DataWindowCycle::ActiveTab() const {
   }
 }
 
+void DataWindowCycle::RenumberLines() {
+  dbase::Table* const active = std::exchange(ActiveDataSet, &data_.TablaAsig);
+  Renumerar();
+  ActiveDataSet = active;
+}
+
+void DataWindowCycle::ShowEveryLine() {
+  dbase::Table& lines = data_.TablaAsig;
+  if (!lines.Active()) return;
+  lines.SetFiltered(false);
+  OrderTableBy(lines, GridSortFields[2]);
+  RenumberLines();
+}
+
+bool DataWindowCycle::NumberLinesForCheck(const std::function<bool()>& lineErrors) {
+  dbase::Table& lines = data_.TablaAsig;
+  if (!lines.Active()) return false;
+  // Lines with errors are shown on their own page, whole: when that is not
+  // how the table stands, they are put so before they are counted.
+  if ((lines.Filtered() || page_ != DataPage::TabAsig) && lineErrors()) {
+    ShowEveryLine();
+    return true;
+  }
+  // A filtered table is numbered whole already. Otherwise each row must
+  // read its own place (a line brought back takes the number of the row it
+  // was put beside).
+  if (lines.Filtered()) return false;
+  const int n = lines.FieldIndex("N");
+  if (n < 0) return false;
+  bool inPlace = true;
+  for (int r = 0; r < lines.RowCount() && inPlace; ++r) inPlace = lines.RowData(r).Integer(n) == r + 1;
+  if (inPlace) return false;
+  RenumberLines();
+  return true;
+}
+
 void DataWindowCycle::LinesChecked(bool lineErrors) {
   if (!lineErrors) return;
   // Lines with errors are shown whole, in their order, on their own page.
   QuickFilter = {};
   FilterCriteria.clear();
   dbase::Table& lines = data_.TablaAsig;
-  if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) {
-    lines.SetFiltered(false);
-    OrderTableBy(lines, GridSortFields[2]);
-    Renumerar();
-  }
+  if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) ShowEveryLine();
   if (page_ != DataPage::TabAsig) ShowPage(DataPage::TabAsig);
 }
 

@@ -138,8 +138,14 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The whole data check; DataErrorFlag (non-zero: errors listed).
   int ComprobarDatos();
   // N of ActiveDataSet numbered 1, 2, 3 ... in its present order; nothing
-  // without one or on an empty table.
+  // without one or on an empty table; the subject lines whole, even filtered.
   virtual void Renumerar();
+  // The subject lines numbered in their present order, whichever table the
+  // page shows.
+  void RenumberLines();
+  // The subject lines as their page shows them with errors: every one, in
+  // the page's order, numbered 1, 2, 3 ... in it.
+  void ShowEveryLine();
 
   // --- The grids' orders (grid_orders.cpp).
   // The GridSortFields entry of the page's grid; -1 for a page without one.
@@ -449,6 +455,7 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void RefreshPrefPanel() override {}
 
   // --- What the checks tell the window (DataWindowTables).
+  bool NumberLinesForCheck(const std::function<bool()>& lineErrors) override;
   void LinesChecked(bool lineErrors) override;
   void ShowTeacherSubjectsTab() override;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "dataentry/rules/row_positions.h"
@@ -26,6 +27,13 @@ class DataWindowTables {
   // On while a check moves through the tables: the window's row-change
   // handlers stay quiet meanwhile.
   virtual void SetRefreshSuppressed(bool) {}
+  // Before the subject-line check counts the rows its messages name: the
+  // window numbers the lines as its grid will show them, so that each
+  // message names the number its line is shown with. Lines with errors are
+  // shown whole, in the order of their tab; `lineErrors` answers, when
+  // asked, whether the check finds any. True when rows moved or were
+  // numbered again.
+  virtual bool NumberLinesForCheck(const std::function<bool()>& /*lineErrors*/) { return false; }
   // The subject-line check has ended; with lineErrors the window drops the
   // quick filters of the lines and shows their tab.
   virtual void LinesChecked(bool /*lineErrors*/) {}

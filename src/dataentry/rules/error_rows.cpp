@@ -77,16 +77,7 @@ bool DataWindowCycle::OpenErrorRow(std::string_view word, int linea, int item, i
 
   // Every line shown, in the order of its page, when the lines come from
   // another page.
-  const auto showAllLines = [&] {
-    dbase::Table& lines = d.TablaAsig;
-    if (!lines.Active()) return;
-    lines.SetFiltered(false);
-    OrderTableBy(lines, GridSortFields[2]);
-    dbase::Table* const active = std::exchange(ActiveDataSet, &lines);
-    Renumerar();
-    ActiveDataSet = active;
-  };
-  if (word == "ASIG" && page_ != DataPage::TabAsig) showAllLines();
+  if (word == "ASIG" && page_ != DataPage::TabAsig) ShowEveryLine();
   ShowPage(place.Page);
   if (!table->Active() || table->IsEmpty()) return true;
 
@@ -104,7 +95,7 @@ bool DataWindowCycle::OpenErrorRow(std::string_view word, int linea, int item, i
     }
     // A filter of the lines that hides the record gives way to it.
     if (!found && word == "ASIG" && table->Filtered()) {
-      showAllLines();
+      ShowEveryLine();
       found = GoToId(*table, key);
     }
     if (!found) table->First();

@@ -143,7 +143,8 @@ struct SeenValue {
 // The subject-line check of one pass.
 class LineCheck {
  public:
-  LineCheck(DataEntryServices& errors, const std::vector<int32_t>& rows)
+  // Without `errors` the check only counts what it finds.
+  LineCheck(DataEntryServices* errors, const std::vector<int32_t>& rows)
       : errors_(errors),
         model_(Model()),
         rows_(rows),
@@ -157,16 +158,20 @@ class LineCheck {
   }
 
   void CheckLineRow(int i);
+  int Findings() const { return findings_; }
 
  private:
   void IndexLines();
   void IndexGroupsAndRows();
   void Report(const MessageKey& key, int item, std::initializer_list<FormatArg> args);
+  // A finding about the line being checked, at column `item`.
+  void Add(std::string_view text, int item);
   // The columns of a flexible connection's layout; the week's when it has
   // none yet.
   int LayoutColumns(int connection) const;
 
-  DataEntryServices& errors_;
+  DataEntryServices* errors_;
+  int findings_ = 0;
   TimetableModel& model_;
   const std::vector<int32_t>& rows_;
   const int lines_;
@@ -232,7 +237,12 @@ void LineCheck::IndexGroupsAndRows() {
 }
 
 void LineCheck::Report(const MessageKey& key, int item, std::initializer_list<FormatArg> args) {
-  errors_.AddDataError(FormatMessageArgs(MessageText(key), key.Spanish, args), "ASIG", linea_, item, line_);
+  Add(FormatMessageArgs(MessageText(key), key.Spanish, args), item);
+}
+
+void LineCheck::Add(std::string_view text, int item) {
+  ++findings_;
+  if (errors_) errors_->AddDataError(text, "ASIG", linea_, item, line_);
 }
 
 int LineCheck::LayoutColumns(int connection) const {
@@ -286,9 +296,7 @@ void LineCheck::CheckLineRow(int i) {
 
   // Hours and sessions.
   if (hours < 1 || hours > 2 * week.DaysPerWeek * week.HoursPerDay) Report(SErrNHIncorr, 4, {row});
-  if (HalfMisplaced(pattern)) {
-    errors_.AddDataError(MessageText(SErrAntesDe), "ASIG", linea_, 4, line_);
-  }
+  if (HalfMisplaced(pattern)) Add(MessageText(SErrAntesDe), 4);
   if (PatternTotal(pattern) != hours) Report(SErrTotSes, 5, {row});
   if (SessionCount(pattern) > 14) Report(SErrDemaSes, 5, {row});
   if (line.TIPO != '\0' && line.TIPO != ' ' && line.TIPO != 'G' && line.TIPO != 'B') Report(SErrTipoIncorr, 6, {row});
@@ -394,10 +402,13 @@ void CheckLines(DataEntryServices& errors, DataWindowTables& tables) {
   while (last >= 0 && model.SubjectLines[last].ID == NoEntry) --last;
   model.SubjectLineCount = last + 1;
 
-  std::vector<int32_t> ids;
-  tables.LineRowIds(ids);
   std::vector<int32_t> rows;
-  AssignLineRows(ids, rows);
+  const auto countRows = [&] {
+    std::vector<int32_t> ids;
+    tables.LineRowIds(ids);
+    AssignLineRows(ids, rows);
+  };
+  countRows();
 
   LineErrorsFlag = 0;
   errors.AddDataError(MessageText(SErrAsig), "ASIG", -1, -1);
@@ -410,7 +421,17 @@ void CheckLines(DataEntryServices& errors, DataWindowTables& tables) {
   }
   if (keys) model.KeysPending = true;
 
-  LineCheck check(errors, rows);
+  // The rows are counted as the grid will show them once the check has
+  // ended: whether it finds errors is learnt, when the window asks, from a
+  // pass that only counts.
+  const auto findsErrors = [&] {
+    LineCheck count(nullptr, rows);
+    for (int i = 0; i < model.SubjectLineCount; ++i) count.CheckLineRow(i);
+    return count.Findings() != 0;
+  };
+  if (tables.NumberLinesForCheck(findsErrors)) countRows();
+
+  LineCheck check(&errors, rows);
   for (int i = 0; i < model.SubjectLineCount; ++i) check.CheckLineRow(i);
   tables.LinesChecked(LineErrorsFlag != 0);
 }

@@ -1,0 +1,231 @@
+// The numbers of the subject lines in the main window, offscreen, over a
+// real school: unique in the table under the quick filter and after a line
+// is brought back, and the number each error of a refused generation names
+// is the one the grid shows its line with.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataentry/recording_preference_editor.h"
+#include "engine/model/text_utilities.h"
+#include "platform/qt/qt_text.h"
+#include "support/ui/ui_harness.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+class LineNumbersTest : public RecordingEditorFixture {
+ protected:
+  void Open(std::function<void(TimetableModel&)> prepare = [](TimetableModel&) {}) {
+    OpenSchool("primaria.DAT", prepare);
+    main_->OpenSolutionWorkspace();
+    main_->SetSolutionPanelHeight(300);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    ClickTab(DataPage::TabAsig);
+    grid_ = FindNamed<DataGrid>(data_, "DBGridAsig");
+    ASSERT_NE(grid_, nullptr);
+  }
+
+  // The numbers of every row of asig.dbf, shown or filtered out, sorted.
+  static std::vector<long long> AllNumbers() {
+    const dbase::Table& lines = DataMod->TablaAsig;
+    dbase::Table all("AllLines");
+    all.SetDatabaseName(lines.DatabaseName());
+    all.SetTableName(lines.TableName());
+    all.Open();
+    std::vector<long long> numbers;
+    for (int r = 0; r < all.RowCount(); ++r) numbers.push_back(all.RowData(r).Integer("N"));
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+  }
+  static bool NumbersUnique() {
+    const std::vector<long long> numbers = AllNumbers();
+    return !numbers.empty() && std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+  }
+
+  // The row of the lines' grid that shows line `id`; -1 when none does.
+  int GridRowOf(long long id) const {
+    for (int r = 0; r < grid_->GridModel()->rowCount(); ++r) {
+      if (grid_->GridModel()->Record(r).Integer("ID") == id) return r;
+    }
+    return -1;
+  }
+
+  void Generate() {
+    ui_.Clear();
+    QAction* generate = main_->Command("MPonerTodas");
+    main_->UpdateActions();
+    ASSERT_TRUE(generate->isEnabled());
+    generate->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(DataErrorFlag, 0) << "the generation was to be refused";
+  }
+
+  // Every error about a line names it by the number the grid shows it with
+  // ("... en línea nº N", and N - 1 is the row a double click counts to);
+  // true when one of them is about line `id`.
+  bool ErrorsNameTheGridsNumbers(long long id) {
+    const dbase::Table& errors = DataMod->TablaErrores;
+    bool named = false;
+    for (int r = 0; r < errors.RowCount(); ++r) {
+      const dbase::RecordView row = errors.RowData(r);
+      const int linea = static_cast<int>(row.Integer("LINEA"));
+      if (row.Text("TABLA") != "ASIG" || linea < 0) continue;
+      const std::string text = row.Text("TEXTO");
+      const int32_t key = DataEntry().ErrorRowKey(r, "ASIG", linea);
+      const int shown = GridRowOf(key);
+      EXPECT_GE(shown, 0) << text;
+      if (shown < 0) continue;
+      const long long number = grid_->GridModel()->Record(shown).Integer("N");
+      EXPECT_EQ(number, shown + 1) << text;
+      EXPECT_EQ(linea + 1, number) << text;
+      EXPECT_TRUE(text.ends_with("n\xBA " + std::to_string(number))) << text << " / the grid's " << number;
+      named = named || key == id;
+    }
+    return named;
+  }
+
+  DataGrid* grid_ = nullptr;
+};
+
+}  // namespace
+
+// "Filtro Prof" on the teacher of the last line: her lines keep numbers no
+// other line holds, a line typed after them stays last, and the generation
+// refused for its missing hours names it by the number the grid gives it
+// once the filter is dropped; the preference editor then shows the line the
+// cursor is on.
+TEST_F(LineNumbersTest, UnderTheQuickFilterTheNumbersStayUniqueAndAnErrorNamesTheGridsNumber) {
+  Open();
+  dbase::Table& lines = DataMod->TablaAsig;
+  TimetableModel& m = Model();
+  lines.Last();
+  const std::string teacher = lines.GetText("PROF");
+  const std::string group = lines.GetText("GRUP");
+  const std::string subject(FieldText(m.SubjectNames[0].ABREV));
+  ASSERT_FALSE(teacher.empty());
+
+  auto* teachers = FindNamed<QComboBox>(data_, "CBProfFiltro");
+  teachers->lineEdit()->setFocus();
+  QTest::keyClicks(teachers->lineEdit(), platform::ToQString(teacher));
+  PressKey(Qt::Key_Return);
+  ASSERT_TRUE(lines.Filtered());
+  ASSERT_LT(lines.RowCount(), m.SubjectLineCount);
+  EXPECT_TRUE(NumbersUnique());
+
+  // A line for her after her last one: the cell's editor takes the keys.
+  grid_->setFocus();
+  lines.Last();
+  QApplication::processEvents();
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(lines.State(), dbase::TableState::Insert);
+  ASSERT_TRUE(grid_->SetCurrentField("ASIG"));
+  TypeKeys(subject);
+  PressKey(Qt::Key_Tab);
+  TypeKeys(group);
+  PressKey(Qt::Key_Up);
+  ASSERT_EQ(lines.State(), dbase::TableState::Browse);
+  const long long made = m.SubjectLineCount - 1;
+  ASSERT_EQ(FieldText(m.SubjectLines[static_cast<std::size_t>(made)].PROF), teacher);
+  EXPECT_EQ(GridRowOf(made), grid_->GridModel()->rowCount() - 1) << "typed last, shown last";
+  EXPECT_TRUE(NumbersUnique());
+
+  Generate();
+  EXPECT_FALSE(lines.Filtered());
+  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(ErrorsNameTheGridsNumbers(made));
+
+  // The editor shows the line under the cursor, as it does for every row.
+  RecordingPreferenceEditor* editor = dynamic_cast<RecordingPreferenceEditor*>(data_->FormPref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  ASSERT_FALSE(editor->Loads.empty());
+  EXPECT_EQ(editor->Loads.back().Line, lines.GetInteger("ID"));
+}
+
+// "&Suprimir línea" on the first line, then "&Recuperar línea": the
+// recovered line, its hours cleared, is named by a refused generation with
+// the number the grid shows it with, and no two lines share one.
+TEST_F(LineNumbersTest, ARecoveredLineIsNamedByItsOwnNumber) {
+  Open();
+  dbase::Table& lines = DataMod->TablaAsig;
+  grid_->setFocus();
+  lines.First();
+  QApplication::processEvents();
+  main_->Command("MSuprimirLinea")->trigger();
+  main_->Command("MRecuperarLinea")->trigger();
+  QApplication::processEvents();
+  const long long recovered = lines.GetInteger("ID");
+  // Its hours cleared in the cell's editor, the row posted as it is left.
+  ASSERT_TRUE(grid_->SetCurrentField("NHORAS"));
+  PressKey(Qt::Key_F2);
+  PressKey(Qt::Key_End);
+  for (int k = 0; k < 3; ++k) PressKey(Qt::Key_Backspace);
+  PressKey(Qt::Key_Return);
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(lines.State(), dbase::TableState::Browse);
+  ASSERT_EQ(FieldText(Model().SubjectLines[static_cast<std::size_t>(recovered)].NHORAS), "");
+
+  Generate();
+  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(ErrorsNameTheGridsNumbers(recovered));
+}
+
+// The teachers' page orders its lines by teacher (as a click on its title
+// leaves them) and a line without hours is found as the page is left: the
+// message names the number the lines' page shows the line with, the page
+// the user opens to mend it.
+TEST_F(LineNumbersTest, AnErrorFoundAsAnotherPageIsLeftNamesTheNumberOfTheLinesPage) {
+  const std::string teachersOrder = std::exchange(GridSortFields[3], "PROF");
+  // The line whose place among the teachers is farthest from its place
+  // among the subjects.
+  long long faulty = -1;
+  Open([&](TimetableModel& m) {
+    const auto before = [&](int i, auto field) {
+      int count = 0;
+      for (int j = 0; j < m.SubjectLineCount; ++j) count += FieldText(field(j)) < FieldText(field(i)) ? 1 : 0;
+      return count;
+    };
+    int farthest = -1;
+    for (int i = 0; i < m.SubjectLineCount; ++i) {
+      const int apart = std::abs(before(i, [&](int j) -> const auto& { return m.SubjectLines[j].PROF; }) -
+                                 before(i, [&](int j) -> const auto& { return m.SubjectLines[j].ASIG; }));
+      if (apart > farthest) {
+        farthest = apart;
+        faulty = i;
+      }
+    }
+    SetField(m.SubjectLines[static_cast<std::size_t>(faulty)].NHORAS, "");
+  });
+  ClickTab(DataPage::TabProfes);
+  ClickTab(DataPage::TabGrupos);
+  std::string named;
+  const dbase::Table& errors = DataMod->TablaErrores;
+  for (int r = 0; r < errors.RowCount(); ++r) {
+    const dbase::RecordView row = errors.RowData(r);
+    const int linea = static_cast<int>(row.Integer("LINEA"));
+    if (row.Text("TABLA") == "ASIG" && linea >= 0 && DataEntry().ErrorRowKey(r, "ASIG", linea) == faulty) {
+      named = row.Text("TEXTO");
+    }
+  }
+  GridSortFields[3] = teachersOrder;
+  ASSERT_FALSE(named.empty());
+
+  ClickTab(DataPage::TabAsig);
+  const int shown = GridRowOf(faulty);
+  ASSERT_GE(shown, 0);
+  const long long number = grid_->GridModel()->Record(shown).Integer("N");
+  EXPECT_TRUE(named.ends_with("n\xBA " + std::to_string(number))) << named << " / the grid's " << number;
+  EXPECT_TRUE(NumbersUnique());
+}
