@@ -133,6 +133,16 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
     QTest::mouseClick(form.BOK(), Qt::LeftButton);
   }
 
+  // An open that did not happen: the local copy of `nube` (its only file)
+  // and the open data set (`image`) as they were, the dialog still up.
+  void ExpectNothingOpened(const std::string& nube, const std::string& image, const QDialog& form) const {
+    EXPECT_EQ(Entries(nube), std::vector<std::string>{"mi_horario.dat"});
+    EXPECT_EQ(FileBytes(nube + "/mi_horario.dat"), "the local copy");
+    EXPECT_TRUE(EncodeDataSet(Model()) == image);
+    EXPECT_EQ(DataFilePath, school_);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+  }
+
   // A file of the centre's folder on the server.
   std::string Stored(const std::string& name) const { return ftp_.Home(std::string(kCentre) + "/" + name); }
   void Store(const std::string& name, const std::string& bytes = "x") const {
@@ -397,11 +407,7 @@ TEST_F(CloudFormTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
       QTest::mouseClick(form->BOK(), Qt::LeftButton);
     }
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
-    EXPECT_EQ(Entries(nube), std::vector<std::string>{"mi_horario.dat"});
-    EXPECT_EQ(FileBytes(nube + "/mi_horario.dat"), "the local copy");
-    EXPECT_TRUE(EncodeDataSet(Model()) == image);
-    EXPECT_EQ(DataFilePath, school_);
-    EXPECT_NE(form->result(), QDialog::Accepted);
+    ExpectNothingOpened(nube, image, *form);
   }
 }
 
@@ -451,11 +457,7 @@ TEST_F(CloudFormTest, TheReadOfAFetchedDataSetIsPartOfTheStep) {
     EXPECT_TRUE(acted);
     EXPECT_EQ(user.MessageTexts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     EXPECT_EQ(ProgressWindow(), nullptr);
-    EXPECT_EQ(Entries(nube), std::vector<std::string>{"mi_horario.dat"});
-    EXPECT_EQ(FileBytes(nube + "/mi_horario.dat"), "the local copy");
-    EXPECT_TRUE(EncodeDataSet(Model()) == image);
-    EXPECT_EQ(DataFilePath, school_);
-    EXPECT_NE(form->result(), QDialog::Accepted);
+    ExpectNothingOpened(nube, image, *form);
   }
 }
 

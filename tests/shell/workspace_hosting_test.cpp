@@ -265,22 +265,13 @@ TEST_F(WorkspaceHostingTest, AQuestionOpensInFrontOfAFloatingSolutionWindow) {
     SCOPED_TRACE(asking->objectName().toStdString());
     asking->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([asking] { return QApplication::activeWindow() == asking; }));
-    QWidget* owner = nullptr;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool active = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      owner = box->parentWidget();
-      modality = box->windowModality();
-      active = QTest::qWaitForWindowActive(box);
-      box->button(QMessageBox::Cancel)->click();
-    });
+    MessageStanding seen;
+    NoteNextMessage(seen, QMessageBox::Cancel);
     EXPECT_EQ(ui.ShowMessage("Atenci\xF3n", "\xBFSalvar?", platform::MessageIcon::Question,
                              platform::MessageButtons::YesNoCancel),
               platform::MessageAnswer::Cancel);
-    EXPECT_EQ(owner, asking);
-    EXPECT_EQ(modality, Qt::ApplicationModal);
-    EXPECT_TRUE(active);
+    EXPECT_EQ(seen.Owner, asking);
+    EXPECT_EQ(seen.Modality, Qt::ApplicationModal);
+    EXPECT_TRUE(seen.Active);
   }
 }

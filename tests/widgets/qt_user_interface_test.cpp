@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/ui/ui_harness.h"
+
 // The box speaks Spanish and each button gives its answer.
 TEST(QtUserInterface, MessageBoxButtonsAndAnswers) {
   struct Case {
@@ -96,21 +98,12 @@ TEST(QtUserInterface, AMessageOpensInFrontOfTheWindowTheUserIsIn) {
     tool.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
     tool.setEnabled(!c.busy);
-    QWidget* owner = nullptr;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool active = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      owner = box->parentWidget();
-      modality = box->windowModality();
-      active = QTest::qWaitForWindowActive(box);
-      box->button(QMessageBox::Ok)->click();
-    });
+    MessageStanding seen;
+    NoteNextMessage(seen, QMessageBox::Ok);
     ui.ShowMessage("Atenci\xF3n", "No se puede reemplazar", platform::MessageIcon::Stop, platform::MessageButtons::Ok);
-    EXPECT_EQ(owner, c.owner);
-    EXPECT_EQ(modality, Qt::ApplicationModal);
-    EXPECT_TRUE(active);
+    EXPECT_EQ(seen.Owner, c.owner);
+    EXPECT_EQ(seen.Modality, Qt::ApplicationModal);
+    EXPECT_TRUE(seen.Active);
     tool.setEnabled(true);
   }
 }

@@ -3,7 +3,9 @@
 // and acting on a modal window once it shows.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QObject>
 #include <QTest>
 #include <QString>
@@ -66,3 +68,22 @@ class WhenShown {
   QTimer timer_;
   int count_ = 0;
 };
+
+// How the next message box stood once it showed: the window it belongs
+// to, its modality and whether it took the focus. It is then answered
+// with `answer`.
+struct MessageStanding {
+  QWidget* Owner = nullptr;
+  Qt::WindowModality Modality = Qt::NonModal;
+  bool Active = false;
+};
+inline void NoteNextMessage(MessageStanding& seen, QMessageBox::StandardButton answer) {
+  QTimer::singleShot(0, [&seen, answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen.Owner = box->parentWidget();
+    seen.Modality = box->windowModality();
+    seen.Active = QTest::qWaitForWindowActive(box);
+    box->button(answer)->click();
+  });
+}
