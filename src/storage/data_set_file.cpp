@@ -935,23 +935,21 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
     WorkingStatus status(path);
     result = StageDataSet(bytes, notes, staged);
   }
-  const MessageKey* refusal = &SArchivNoComp;
-  std::string named;  // a file that cannot be read at all is named
+  std::string text;
   switch (result) {
     case DataSetReadResult::Loaded:
       return 1;
     case DataSetReadResult::TooLarge:
-      refusal = &SArchivNoCabe;
+      text = MessageText(SArchivNoCabe);
       break;
     case DataSetReadResult::CannotOpen:
-      refusal = &storage::SImposibleAbrir;
-      named = " (" + ShownPath(path) + ")";
+      text = storage::CannotOpenText(path);
       break;
     case DataSetReadResult::Incompatible:
     case DataSetReadResult::OlderFormat:
+      text = MessageText(SArchivNoComp);
       break;
   }
-  std::string text = MessageText(*refusal) + named;
   if (!refusalNote.empty()) text += "\n" + std::string(refusalNote);
   ShowStop(text);
   return 0;

@@ -28,7 +28,11 @@ std::string FailureReason(int error) {
   return "\n" + reason;
 }
 
-void ShowCannotOpen(const std::string& path) { ShowStop(MessageText(SImposibleAbrir) + " (" + ShownPath(path) + ")"); }
+std::string CannotOpenText(const std::string& path) {
+  return MessageText(SImposibleAbrir) + " (" + ShownPath(path) + ")";
+}
+
+void ShowCannotOpen(const std::string& path) { ShowStop(CannotOpenText(path)); }
 
 void ShowCannotWrite(const std::string& path, int error) {
   ShowStop(MessageText(SImposibleGuardar) + " (" + ShownPath(path) + ")" + FailureReason(error));

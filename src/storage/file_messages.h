@@ -29,7 +29,8 @@ std::string ShownPath(const std::string& path);
 // it after their own words: a line of its own with the system's reason.
 std::string FailureReason(int error);
 
-// "Imposible abrir archivo. (path)", as a stop.
+// "Imposible abrir archivo. (path)", and as a stop.
+std::string CannotOpenText(const std::string& path);
 void ShowCannotOpen(const std::string& path);
 
 // "Imposible guardar archivo. (path)" and the reason, as a stop.

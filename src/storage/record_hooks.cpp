@@ -107,6 +107,14 @@ int FirstFreeSlot(const std::vector<Record>& records, int capacity) {
 // a new row must not be given the same record, or the two would store over
 // each other. The file is read through a cursor of its own, so that rows
 // outside the table's filter count as well.
+// Opens `all` (closed) on the file of `table`: every row, those outside its
+// filter too, through a cursor of its own.
+void OpenEveryRow(dbase::Table& all, const dbase::Table& table) {
+  all.SetDatabaseName(table.DatabaseName());
+  all.SetTableName(table.TableName());
+  all.Open();
+}
+
 template <typename Record>
 std::vector<int> UnclaimedSlots(const std::vector<Record>& records, int capacity, const dbase::Table& table,
                                 int wanted) {
@@ -120,9 +128,7 @@ std::vector<int> UnclaimedSlots(const std::vector<Record>& records, int capacity
   const int id = table.Active() ? table.FieldIndex("ID") : -1;
   if (id >= 0) {
     dbase::Table all(table.Name() + "Ids");
-    all.SetDatabaseName(table.DatabaseName());
-    all.SetTableName(table.TableName());
-    all.Open();
+    OpenEveryRow(all, table);
     for (int r = 0; r < all.RowCount(); ++r) claim(all.RowData(r), id);
     if (table.State() == dbase::TableState::Insert) claim(table.Current(), id);
   }
@@ -193,12 +199,10 @@ int SlotForNewRow(dbase::Table& sender, const std::vector<Record>& records, int 
 }
 
 // The number after every row's of `table`'s file, those outside its filter
-// too, read through a cursor of its own.
+// too.
 int NumberAfterEveryRow(const dbase::Table& table) {
   dbase::Table all(table.Name() + "Numbers");
-  all.SetDatabaseName(table.DatabaseName());
-  all.SetTableName(table.TableName());
-  all.Open();
+  OpenEveryRow(all, table);
   const int n = all.FieldIndex("N");
   long long highest = 0;
   for (int r = 0; r < all.RowCount(); ++r) highest = std::max(highest, all.RowData(r).Integer(n));
@@ -807,9 +811,7 @@ void TDataMod::TablaAsigDepartNewRecord(dbase::Table& sender) {
   // the model (the commit frees it): the new row takes an ID no row of any
   // department names.
   dbase::Table rows("AsigDepartRows");
-  rows.SetDatabaseName(sender.DatabaseName());
-  rows.SetTableName(sender.TableName());
-  rows.Open();
+  OpenEveryRow(rows, sender);
   const int slot = FirstUnclaimedSlot(model.DepartmentLines, DepartmentLineCapacity, rows);
   rows.Close();
   if (slot < 0) {

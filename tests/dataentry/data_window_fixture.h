@@ -6,9 +6,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
@@ -55,6 +57,20 @@ class DataWindowFixture : public ::testing::Test {
     SplitDataFilePath();
     platform::SetUserInterface(nullptr);
     platform::SetStartFolder("");
+  }
+
+  // Whether every row of asig.dbf, shown or filtered out, has a number of
+  // its own.
+  static bool LineNumbersUnique() {
+    const dbase::Table& lines = DataMod->TablaAsig;
+    dbase::Table all("AllLines");
+    all.SetDatabaseName(lines.DatabaseName());
+    all.SetTableName(lines.TableName());
+    all.Open();
+    std::vector<long long> numbers;
+    for (int r = 0; r < all.RowCount(); ++r) numbers.push_back(all.RowData(r).Integer("N"));
+    std::sort(numbers.begin(), numbers.end());
+    return !numbers.empty() && std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
   }
 
   // A copy of the school read as the open command reads it; `prepare`

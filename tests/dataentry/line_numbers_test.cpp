@@ -37,23 +37,6 @@ class LineNumbersTest : public RecordingEditorFixture {
     ASSERT_NE(grid_, nullptr);
   }
 
-  // The numbers of every row of asig.dbf, shown or filtered out, sorted.
-  static std::vector<long long> AllNumbers() {
-    const dbase::Table& lines = DataMod->TablaAsig;
-    dbase::Table all("AllLines");
-    all.SetDatabaseName(lines.DatabaseName());
-    all.SetTableName(lines.TableName());
-    all.Open();
-    std::vector<long long> numbers;
-    for (int r = 0; r < all.RowCount(); ++r) numbers.push_back(all.RowData(r).Integer("N"));
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-  }
-  static bool NumbersUnique() {
-    const std::vector<long long> numbers = AllNumbers();
-    return !numbers.empty() && std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
-  }
-
   // The row of the lines' grid that shows line `id`; -1 when none does.
   int GridRowOf(long long id) const {
     for (int r = 0; r < grid_->GridModel()->rowCount(); ++r) {
@@ -122,7 +105,7 @@ TEST_F(LineNumbersTest, UnderTheQuickFilterTheNumbersStayUniqueAndAnErrorNamesTh
   PressKey(Qt::Key_Return);
   ASSERT_TRUE(lines.Filtered());
   ASSERT_LT(lines.RowCount(), m.SubjectLineCount);
-  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
 
   // A line for her after her last one: the cell's editor takes the keys.
   grid_->setFocus();
@@ -139,11 +122,11 @@ TEST_F(LineNumbersTest, UnderTheQuickFilterTheNumbersStayUniqueAndAnErrorNamesTh
   const long long made = m.SubjectLineCount - 1;
   ASSERT_EQ(FieldText(m.SubjectLines[static_cast<std::size_t>(made)].PROF), teacher);
   EXPECT_EQ(GridRowOf(made), grid_->GridModel()->rowCount() - 1) << "typed last, shown last";
-  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
 
   Generate();
   EXPECT_FALSE(lines.Filtered());
-  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
   EXPECT_TRUE(ErrorsNameTheGridsNumbers(made));
 
   // The editor shows the line under the cursor, as it does for every row.
@@ -178,7 +161,7 @@ TEST_F(LineNumbersTest, ARecoveredLineIsNamedByItsOwnNumber) {
   ASSERT_EQ(FieldText(Model().SubjectLines[static_cast<std::size_t>(recovered)].NHORAS), "");
 
   Generate();
-  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
   EXPECT_TRUE(ErrorsNameTheGridsNumbers(recovered));
 }
 
@@ -227,5 +210,5 @@ TEST_F(LineNumbersTest, AnErrorFoundAsAnotherPageIsLeftNamesTheNumberOfTheLinesP
   ASSERT_GE(shown, 0);
   const long long number = grid_->GridModel()->Record(shown).Integer("N");
   EXPECT_TRUE(named.ends_with("n\xBA " + std::to_string(number))) << named << " / the grid's " << number;
-  EXPECT_TRUE(NumbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
 }

@@ -458,18 +458,6 @@ TEST_F(RealSchoolTypingTest, AfterARefusedGenerationTheNumbersStayUniqueAndTheMe
   const std::string group(FieldText(m.Groups[0].ABREV));
   const std::string teacher(FieldText(m.Teachers[0].ABREV));
   dbase::Table& lines = DataMod->TablaAsig;
-  // The numbers of every line, whatever the page shows.
-  const auto numbersUnique = [&] {
-    dbase::Table all("AllLines");
-    all.SetDatabaseName(lines.DatabaseName());
-    all.SetTableName(lines.TableName());
-    all.Open();
-    std::vector<long long> numbers;
-    for (int r = 0; r < all.RowCount(); ++r) numbers.push_back(all.RowData(r).Integer("N"));
-    all.Close();
-    std::sort(numbers.begin(), numbers.end());
-    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end() && !numbers.empty();
-  };
 
   // A new line without hours or sessions, typed on the lines' page.
   Arrange(DataPage::TabAsig, "DBGridAsig");
@@ -487,7 +475,7 @@ TEST_F(RealSchoolTypingTest, AfterARefusedGenerationTheNumbersStayUniqueAndTheMe
   EXPECT_NE(DataErrorFlag, 0);
   main_->UpdateActions();
   EXPECT_FALSE(generate->isEnabled());
-  EXPECT_TRUE(numbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
   ASSERT_GT(DataMod->TablaErrores.RowCount(), 0);
 
   // The line mended, then a click into the timetable below: the check
@@ -514,7 +502,7 @@ TEST_F(RealSchoolTypingTest, AfterARefusedGenerationTheNumbersStayUniqueAndTheMe
   for (int r = 0; r < errors.RowCount(); ++r) EXPECT_LT(errors.RowData(r).Integer("LINEA"), 0) << errors.RowData(r).Text("TEXTO");
   main_->UpdateActions();
   EXPECT_TRUE(generate->isEnabled());
-  EXPECT_TRUE(numbersUnique());
+  EXPECT_TRUE(LineNumbersUnique());
 
   // Saved and read back: the mended line as typed.
   main_->Command("MSalvarDatos")->trigger();
@@ -674,6 +662,13 @@ std::vector<std::string> LineNames(const TimetableModel& m) {
   return lines;
 }
 
+// The table a case edits: its edit's (one with a navigator), else its
+// grid's.
+dbase::Table& EditedTable(const QWidget* data, const char* control, const char* navigator) {
+  return navigator ? *FindNamed<DataEdit>(data, control)->Link().Table()
+                   : *FindNamed<DataGrid>(data, control)->Table();
+}
+
 }  // namespace
 
 // A teacher, group, room or subject name given the abbreviation another
@@ -700,8 +695,7 @@ TEST_F(RealSchoolTypingTest, ARenameOntoAnotherRecordsAbbreviationIsRefusedAndNo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Arrange(c.page, c.control, c.navigator);
-    dbase::Table& table = c.navigator ? *FindNamed<DataEdit>(data_, c.control)->Link().Table()
-                                      : *FindNamed<DataGrid>(data_, c.control)->Table();
+    dbase::Table& table = EditedTable(data_, c.control, c.navigator);
     const std::string own = table.GetText("ABREV");
     // Another record's abbreviation: the next row's.
     ASSERT_TRUE(table.GoToRow(table.Row() + 1));
@@ -804,8 +798,7 @@ TEST_F(RealSchoolTypingTest, AnEmptiedAbbreviationIsRefusedAndEveryLineKeepsItsO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Arrange(c.page, c.control, c.navigator);
-    dbase::Table& table = c.navigator ? *FindNamed<DataEdit>(data_, c.control)->Link().Table()
-                                      : *FindNamed<DataGrid>(data_, c.control)->Table();
+    dbase::Table& table = EditedTable(data_, c.control, c.navigator);
     const std::string own = table.GetText("ABREV");
     ASSERT_FALSE(own.empty());
     const auto leaveAndComeBack = [&] {

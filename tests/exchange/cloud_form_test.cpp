@@ -133,6 +133,20 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
     QTest::mouseClick(form.BOK(), Qt::LeftButton);
   }
 
+  // The open data set stored in the cloud as "mi_horario", opened from
+  // there (the local copy `own` then being the open data set) and edited:
+  // its first teacher renamed "Editado".
+  void OpenEditedCloudCopy(const std::string& own) {
+    const auto save = Dialog(1);
+    SaveAs(*save, QStringLiteral("mi_horario"));
+    ASSERT_EQ(save->result(), QDialog::Accepted);
+    const auto first = Dialog(2);
+    first->EdNombre()->setText(QStringLiteral("mi_horario"));
+    QTest::mouseClick(first->BOK(), Qt::LeftButton);
+    ASSERT_EQ(DataFilePath, own);
+    SetField(Model().Teachers[0].NOMBRE, "Editado");
+  }
+
   // An open that did not happen: the local copy of `nube` (its only file)
   // and the open data set (`image`) as they were, the dialog still up.
   void ExpectNothingOpened(const std::string& nube, const std::string& image, const QDialog& form) const {
@@ -292,16 +306,9 @@ TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
 
 TEST_F(CloudFormTest, AFetchedCopyThatCannotBeOpenedLeavesEveryLocalFileAsItWas) {
   // The user's copy, stored, opened from the cloud and edited.
-  const auto save = Dialog(1);
-  SaveAs(*save, QStringLiteral("mi_horario"));
-  ASSERT_EQ(save->result(), QDialog::Accepted);
-  const auto first = Dialog(2);
-  first->EdNombre()->setText(QStringLiteral("mi_horario"));
-  QTest::mouseClick(first->BOK(), Qt::LeftButton);
   const std::string nube = start_.File("nube");
   const std::string own = platform::ResolveFileName(nube, "mi_horario.dat");
-  ASSERT_EQ(DataFilePath, own);
-  SetField(Model().Teachers[0].NOMBRE, "Editado");
+  ASSERT_NO_FATAL_FAILURE(OpenEditedCloudCopy(own));
   const std::string edited = EncodeDataSet(Model());
   const std::string settings = EncodeSettings(SettingsMode::DataSet);
 
@@ -643,16 +650,9 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
 
 TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
   // The user's copy, stored, opened from the cloud, edited and saved here.
-  const auto save = Dialog(1);
-  SaveAs(*save, QStringLiteral("mi_horario"));
-  ASSERT_EQ(save->result(), QDialog::Accepted);
-  const auto first = Dialog(2);
-  first->EdNombre()->setText(QStringLiteral("mi_horario"));
-  QTest::mouseClick(first->BOK(), Qt::LeftButton);
   const std::string nube = start_.File("nube");
   const std::string own = platform::ResolveFileName(nube, "mi_horario.dat");
-  ASSERT_EQ(DataFilePath, own);
-  SetField(Model().Teachers[0].NOMBRE, "Editado");
+  ASSERT_NO_FATAL_FAILURE(OpenEditedCloudCopy(own));
   ASSERT_EQ(Commands().WriteDataFile(), 1);
   const std::string stored = FileBytes(Stored("mi_horario.zip"));
   const auto local = [&] {

@@ -339,16 +339,21 @@ TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColum
   EXPECT_EQ(ItemOf(page, "9"), nullptr) << "what the screen hides is not printed";
 }
 
-TEST_F(ListReportsTest, TheCrossTableShowsTheThirdKindOfTheLineInEachCell) {
-  const report_school::School school = report_school::MakeSchool();
-  TimetableModel& model = Model();
-  // ANA teaches MAT to 1A (the first line), LUIS LEN to 1A.
-  int mat1A = -1, len1A = -1;
+// The subject line of `teacher` for `group`; -1 when there is none.
+int LineOf(int32_t group, int32_t teacher) {
+  const TimetableModel& model = Model();
   for (int line = 0; line < model.SubjectLineCount; ++line) {
     const SubjectLineRecord& record = model.SubjectLines[line];
-    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.ana) mat1A = line;
-    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.luis) len1A = line;
+    if (record.GroupIndex == group && record.TeacherIndex == teacher) return line;
   }
+  return -1;
+}
+
+TEST_F(ListReportsTest, TheCrossTableShowsTheThirdKindOfTheLineInEachCell) {
+  const report_school::School school = report_school::MakeSchool();
+  // ANA teaches MAT to 1A (the first line), LUIS LEN to 1A.
+  const int mat1A = LineOf(school.g1A, school.ana);
+  const int len1A = LineOf(school.g1A, school.luis);
   ASSERT_GE(mat1A, 0);
   ASSERT_GE(len1A, 0);
   struct Case {
@@ -398,12 +403,8 @@ TEST_F(ListReportsTest, TheCrossTablePrintsItsNamesWholeAtOneSize) {
   TimetableModel& model = Model();
   SetField(model.Teachers[school.luis].ABREV, "MARICARMEN");
   SetField(model.Groups[school.g1C].ABREV, "BeginEven");
-  int mat1A = -1, len1A = -1;
-  for (int line = 0; line < model.SubjectLineCount; ++line) {
-    const SubjectLineRecord& record = model.SubjectLines[line];
-    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.ana) mat1A = line;
-    if (record.GroupIndex == school.g1A && record.TeacherIndex == school.luis) len1A = line;
-  }
+  const int mat1A = LineOf(school.g1A, school.ana);
+  const int len1A = LineOf(school.g1A, school.luis);
   ASSERT_GE(mat1A, 0);
   ASSERT_GE(len1A, 0);
   SetField(model.SubjectLines[len1A].ASIG, "T.LENGUA");
