@@ -602,7 +602,7 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
       {"", 0, false, seconds(10), seconds(2), ""},
       // A couple of seconds: the server still reads the upload long after
       // the last byte has left here, and answers it only then.
-      {"STOR", 4000, false, seconds(1), seconds(20), ""},
+      {"STOR", 1500, false, seconds(1), seconds(20), ""},
   };
   const std::string earlier = "the copy the server held before";
   for (const Case& c : cases) {
