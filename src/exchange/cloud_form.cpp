@@ -183,6 +183,12 @@ void TFormNube::BOKClick() {
       NetworkWait wait(*content_, waits_);
       result = store_->Save(name, *commands_, wait);
     }
+    // After a late cancel the folder may hold the archive or not: the grid
+    // shows which.
+    if (result == exchange::CloudSaveResult::CancelledLate) {
+      NetworkWait wait(*content_, waits_);
+      (void)store_->List(wait);
+    }
     ListarNube();
     if (result == exchange::CloudSaveResult::TooMany) {
       tooMany_ = true;

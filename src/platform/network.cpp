@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <random>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -72,6 +74,16 @@ std::string EscapedPath(CURL* curl, std::string_view path) {
     path.remove_prefix(slash + 1);
   }
   return escaped;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A decimal number that is the whole text; none for any other text.
+std::optional<std::uint64_t> Number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 bool HoldsControlCharacter(std::string_view text) {
@@ -147,13 +159,16 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // signals.
 void SetCommonOptions(CURL* curl, Transfer& transfer, const NetworkTimeouts& timeouts, char* errorText) {
   const long stallSeconds = std::max<long>(1, static_cast<long>((timeouts.Stall.count() + 999) / 1000));
+  const long overallSeconds = static_cast<long>((timeouts.Overall.count() + 999) / 1000);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   // The run loop keeps the overall limit; the library's own, a second
   // later, bounds the waits it makes on its own.
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.Overall.count()) + 1000L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
-  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
+  // A reply may be slow to come while the server still reads an upload
+  // that left here long ago: only the overall limit ends that wait.
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, overallSeconds + 1);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receive);
@@ -216,6 +231,29 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
 }  // namespace
 
 void SetNetworkTimeouts(NetworkTimeouts timeouts) { Timeouts() = timeouts; }
+
+std::optional<ListingEntry> ParseListingLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  std::vector<std::string_view> columns;
+  std::size_t at = 0;
+  // Eight columns, then the name: the rest of the line after the blanks
+  // that end the eighth.
+  while (columns.size() < 8) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    if (start == at) return std::nullopt;
+    columns.push_back(line.substr(start, at - start));
+  }
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at == line.size()) return std::nullopt;
+  ListingEntry entry;
+  entry.Folder = line.front() == 'd';
+  entry.Name = std::string(line.substr(at));
+  entry.Date = std::string(columns[5]) + " " + std::string(columns[6]) + " " + std::string(columns[7]);
+  entry.Size = Number(columns[4]);
+  return entry;
+}
 
 const NetworkTimeouts& CurrentNetworkTimeouts() { return Timeouts(); }
 
@@ -294,8 +332,27 @@ std::string UploadToken() {
   return token;
 }
 
-// How long the removal of a half-written upload may take at most.
+// How long each step of the clean-up of a failed upload may take at most.
 constexpr std::chrono::milliseconds kCleanUpLimit{5000};
+
+NetworkTimeouts BriefTimeouts() {
+  NetworkTimeouts brief = Timeouts();
+  brief.Connect = std::min(brief.Connect, kCleanUpLimit);
+  brief.Stall = std::min(brief.Stall, kCleanUpLimit);
+  brief.Overall = std::min(brief.Overall, kCleanUpLimit);
+  return brief;
+}
+
+// The entry of a listing that names the file.
+std::optional<ListingEntry> ListedEntry(std::string_view listing, std::string_view name) {
+  while (!listing.empty()) {
+    const std::size_t end = listing.find('\n');
+    std::optional<ListingEntry> entry = ParseListingLine(listing.substr(0, end));
+    if (entry && !entry->Folder && entry->Name == name) return entry;
+    listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+  }
+  return std::nullopt;
+}
 
 // Runs the transfer the options describe on `multi`, calling the waiting
 // function between the library's steps, and records how it ended. The
@@ -354,18 +411,26 @@ void SetTransferKind(CURL* curl, bool upload, bool noBody, std::uint64_t uploadS
 }  // namespace
 
 bool FtpSession::List(std::string_view folder, std::string& listing) {
+  return List(folder, listing, waiting_, Timeouts(), false);
+}
+
+bool FtpSession::List(std::string_view folder, std::string& listing, const NetworkWaiting& waiting,
+                      const NetworkTimeouts& timeouts, bool fresh) {
   const std::string url = FolderUrl(folder);
   if (!Prepare(url)) return false;
   auto* curl = static_cast<CURL*>(curl_);
   std::string received;
-  Transfer transfer{&received, UINT64_C(16) << 20, false, {}, &waiting_};
+  Transfer transfer{&received, UINT64_C(16) << 20, false, {}, &waiting};
   SetTransferKind(curl, false, false, 0);
-  if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return false;
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+  if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts)) return false;
   listing = std::move(received);
   return true;
 }
 
 bool FtpSession::Store(std::string_view folder, std::string_view name, std::string_view bytes) {
+  renamed_ = RenameCheck::NotNeeded;
+  stranded_.clear();
   // The names travel as commands' arguments too: no line breaks in them.
   if (HoldsControlCharacter(name) || name.empty()) {
     error_ = {NetworkFailure::Refused, 0, "not a file name"};
@@ -380,37 +445,97 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
   const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), partial);
   if (!Prepare(url)) return false;
   auto* curl = static_cast<CURL*>(curl_);
-  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rename(
-      curl_slist_append(curl_slist_append(nullptr, ("RNFR " + partial).c_str()), ("RNTO " + std::string(name)).c_str()),
-      &curl_slist_free_all);
-  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
   Transfer transfer{nullptr, 0, false, bytes, &waiting_};
-  transfer.CommandRefused = NetworkFailure::NotRenamed;
   SetTransferKind(curl, true, false, bytes.size());
-  if (Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return true;
+  if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) {
+    RemovePartial(folder, partial);
+    return false;
+  }
+  // "226 Transfer complete" says that the bytes arrived, not that the
+  // server kept them: a full disk or quota keeps part of them.
+  std::optional<std::uint64_t> held;
+  if (!HeldSize(folder, partial, held)) {
+    RemovePartial(folder, partial);
+    return false;
+  }
+  if (held != bytes.size()) {
+    error_ = {NetworkFailure::NotKept, 0, "the server does not hold the bytes sent", bytes.size(), held};
+    RemovePartial(folder, partial);
+    return false;
+  }
+  if (Command(folder, {"RNFR " + partial, "RNTO " + std::string(name)}, NetworkFailure::NotRenamed, waiting_,
+              Timeouts(), false)) {
+    return true;
+  }
+  const NetworkError failure = error_;
+  if (failure.Failure != NetworkFailure::NotRenamed) {
+    // Without its answer the rename may have been made. The temporary file,
+    // which no one else names, tells: gone, and the file as large as the
+    // upload, it was.
+    std::string listing;
+    if (!List(folder, listing, Painting(), BriefTimeouts(), true)) {
+      renamed_ = RenameCheck::Unknown;
+    } else {
+      const std::optional<ListingEntry> stored = ListedEntry(listing, name);
+      renamed_ = !ListedEntry(listing, partial) && stored && stored->Size == bytes.size() ? RenameCheck::Made
+                                                                                           : RenameCheck::NotMade;
+    }
+    if (renamed_ == RenameCheck::Made) {
+      error_ = failure.Failure == NetworkFailure::Cancelled ? failure : NetworkError{};
+      return true;
+    }
+  }
+  error_ = failure;
   RemovePartial(folder, partial);
   return false;
+}
+
+bool FtpSession::HeldSize(std::string_view folder, std::string_view name, std::optional<std::uint64_t>& size) {
+  size.reset();
+  std::string reply;
+  // Some servers tell a file's size in binary mode alone.
+  if (Command(folder, {"TYPE I", "SIZE " + std::string(name)}, NetworkFailure::Refused, waiting_, Timeouts(), false,
+              &reply)) {
+    constexpr std::string_view kSizeReply = "213 ";
+    if (reply.starts_with(kSizeReply)) {
+      size = Number(std::string_view(reply).substr(kSizeReply.size()));
+      if (size) return true;
+    }
+  } else if (error_.Failure != NetworkFailure::Refused) {
+    return false;
+  }
+  std::string listing;
+  if (!List(folder, listing)) return false;
+  const std::optional<ListingEntry> entry = ListedEntry(listing, name);
+  size = entry ? entry->Size : std::optional<std::uint64_t>(0);
+  return true;
+}
+
+NetworkWaiting FtpSession::Painting() const {
+  if (!waiting_) return {};
+  return [this] {
+    (void)waiting_();
+    return true;
+  };
 }
 
 void FtpSession::RemovePartial(std::string_view folder, std::string_view partial) {
   // The failure is what the caller is told; the clean-up is tried briefly,
   // whether or not the user cancelled, with the windows still painting.
   const NetworkError failure = error_;
-  NetworkTimeouts brief = Timeouts();
-  brief.Connect = std::min(brief.Connect, kCleanUpLimit);
-  brief.Stall = std::min(brief.Stall, kCleanUpLimit);
-  brief.Overall = std::min(brief.Overall, kCleanUpLimit);
-  NetworkWaiting painting;
-  if (waiting_) {
-    painting = [this] {
-      (void)waiting_();
-      return true;
-    };
-  }
+  const NetworkTimeouts brief = BriefTimeouts();
+  const NetworkWaiting painting = Painting();
   // An upload stopped while it waited for the server's answer may have left
   // its connection expecting that answer still: the delete takes another.
+  // A delete that fails is tried again on a fresh connection.
   const bool stopped = failure.Failure == NetworkFailure::Cancelled || failure.Failure == NetworkFailure::TooSlow;
-  (void)Delete(folder, partial, painting, brief, stopped);
+  const std::vector<std::string> remove = {"DELE " + std::string(partial)};
+  if (!Command(folder, remove, NetworkFailure::Refused, painting, brief, stopped) &&
+      !Command(folder, remove, NetworkFailure::Refused, painting, brief, true)) {
+    // An upload refused at once left no file to delete.
+    std::string listing;
+    if (!List(folder, listing, painting, brief, true) || ListedEntry(listing, partial)) stranded_ = partial;
+  }
   error_ = failure;
 }
 
@@ -427,27 +552,33 @@ bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::u
 }
 
 bool FtpSession::Delete(std::string_view folder, std::string_view name) {
-  return Delete(folder, name, waiting_, Timeouts(), false);
-}
-
-bool FtpSession::Delete(std::string_view folder, std::string_view name, const NetworkWaiting& waiting,
-                        const NetworkTimeouts& timeouts, bool fresh) {
   if (HoldsControlCharacter(name) || name.empty()) {
     error_ = {NetworkFailure::Refused, 0, "not a file name"};
     return false;
   }
-  // DELE goes once the connection is in the folder, with the name alone: a
-  // connection an earlier call left is in a folder of its own already, and
-  // a path from the account's folder would not name the file from there.
+  return Command(folder, {"DELE " + std::string(name)}, NetworkFailure::Refused, waiting_, Timeouts(), false);
+}
+
+bool FtpSession::Command(std::string_view folder, const std::vector<std::string>& commands, NetworkFailure refused,
+                         const NetworkWaiting& waiting, const NetworkTimeouts& timeouts, bool fresh,
+                         std::string* reply) {
+  // The commands go once the connection is in the folder, with the names
+  // alone: a connection an earlier call left is in a folder of its own
+  // already, and a path from the account's folder would not name the file
+  // from there.
   if (!Prepare(FolderUrl(folder))) return false;
   auto* curl = static_cast<CURL*>(curl_);
-  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> commands(
-      curl_slist_append(nullptr, ("DELE " + std::string(name)).c_str()), &curl_slist_free_all);
-  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, commands.get());
+  curl_slist* list = nullptr;
+  for (const std::string& command : commands) list = curl_slist_append(list, command.c_str());
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> owned(list, &curl_slist_free_all);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
   Transfer transfer{nullptr, 0, false, {}, &waiting};
+  transfer.CommandRefused = refused;
   SetTransferKind(curl, false, true, 0);
-  return Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts);
+  const bool done = Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts);
+  if (reply) *reply = transfer.LastReply;
+  return done;
 }
 
 // --- HTTP -----------------------------------------------------------------------

@@ -17,8 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +47,7 @@ enum class NetworkFailure {
   NotFound,      // the folder or file is not there
   Refused,       // the server refused the command or answered with an error
   NotRenamed,    // the server took an upload but refused it the file's name
+  NotKept,       // the server took an upload but holds other than what was sent
   ConnectionLost,
   TooLarge,      // the answer is larger than the caller accepts
   OutOfMemory,   // the answer did not fit in memory
@@ -59,16 +62,23 @@ struct NetworkError {
   // The library's own words, in English; for a refused command the
   // server's own reply to it, as it sent it.
   std::string Detail;
+  // NotKept: the bytes sent, and those the server holds (none when it does
+  // not say).
+  std::uint64_t Sent = 0;
+  std::optional<std::uint64_t> Held = {};
 };
 
-// How long a call waits for its connection, and for the next byte of an
-// answer, before it gives up, and how long the whole call may take, its
-// connection included: 15 seconds, 30 seconds and a minute unless a test
-// shortens them. A server that keeps sending a trickle is stopped by the
-// last; the files the program sends and fetches take far less.
+// How long a call waits for its connection (the server's greeting and the
+// login included), and for the next byte of a transfer, before it gives up,
+// and how long the whole call may take, its connection included: 15
+// seconds, a minute and a minute unless a test shortens them. A server that
+// keeps sending a trickle is stopped by the last, and so is one slow to
+// answer a command (it may still be reading an upload): every step has one
+// limit, with the user's cancel meanwhile. The files the program sends and
+// fetches take far less.
 struct NetworkTimeouts {
   std::chrono::milliseconds Connect{15000};
-  std::chrono::milliseconds Stall{30000};
+  std::chrono::milliseconds Stall{60000};
   std::chrono::milliseconds Overall{60000};
 };
 void SetNetworkTimeouts(NetworkTimeouts timeouts);
@@ -77,6 +87,21 @@ const NetworkTimeouts& CurrentNetworkTimeouts();
 // Called while a call waits, about ten times a second and whenever bytes
 // move; false stops the call at once, which then fails as Cancelled.
 using NetworkWaiting = std::function<bool()>;
+
+// One line of a detailed listing (LIST) as a Unix-style server writes it:
+// the permissions (a leading "d" for a folder), links, owner, group, size,
+// three columns of date, then the name, which may hold blanks. The columns
+// are found by the blanks between them, not at fixed positions: where they
+// stand depends on the server and on the length of the owner's name.
+struct ListingEntry {
+  bool Folder = false;
+  std::string Name;  // the rest of the line after the eighth column
+  std::string Date;  // the sixth to eighth columns, one blank between them
+  std::optional<std::uint64_t> Size = {};  // none when the column is not a number
+};
+
+// None for a line without all nine parts ("total 12", a short line).
+std::optional<ListingEntry> ParseListingLine(std::string_view line);
 
 // One connection to an FTP account, opened with the first call and closed
 // with the object: what one action of the user does runs on it. Passive
@@ -95,10 +120,19 @@ class FtpSession {
   // Stores the bytes as the file, replacing one of that name only once they
   // have all arrived: after a failure the server's file is as it was. They
   // are written under a temporary name of this upload's own (the name, a
-  // random token and ".part"), which the file's name replaces at once: two
-  // uploads of one name at a time never write into one file, and the
-  // server's file is always one of them whole. An upload that ends without
-  // its rename tries to delete its temporary file.
+  // random token and ".part"), which takes the file's name only once the
+  // server holds as many bytes under it as were sent (SIZE, or the listing
+  // where SIZE is refused; a server may answer that it took them all and
+  // keep part of them, NotKept): two uploads of one name at a time never
+  // write into one file, and the server's file is always one of them whole.
+  // An upload that ends without its rename deletes its temporary file, on a
+  // fresh connection when the first one cannot; a file that stays is named
+  // by Stranded().
+  //
+  // A rename that ends without its answer (cancelled, too slow, cut) may
+  // have been made: the server is then asked, on a fresh connection, which
+  // file it holds (Renamed()). True when it holds these bytes under the
+  // name, which a cancel that came too late leaves in Error().
   [[nodiscard]] bool Store(std::string_view folder, std::string_view name, std::string_view bytes);
   // Fetches the file; a file of more than `limit` bytes fails as TooLarge.
   [[nodiscard]] bool Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit,
@@ -108,12 +142,38 @@ class FtpSession {
 
   const NetworkError& Error() const { return error_; }
 
+  // What the last Store found out about a rename that ended without its
+  // answer.
+  enum class RenameCheck {
+    NotNeeded,  // the rename was not asked for, or was answered
+    Made,       // the server holds the upload under the file's name
+    NotMade,    // the temporary file was still there
+    Unknown,    // the server could not be asked
+  };
+  RenameCheck Renamed() const { return renamed_; }
+  // The temporary file the last Store left in the folder, which it could
+  // not delete; empty when none.
+  const std::string& Stranded() const { return stranded_; }
+
  private:
   bool Prepare(const std::string& url);
   // `fresh`: on a connection of its own, not on one an earlier call left.
-  bool Delete(std::string_view folder, std::string_view name, const NetworkWaiting& waiting,
-              const NetworkTimeouts& timeouts, bool fresh);
-  // Tries to delete what a failed upload left; Error() keeps the failure.
+  bool List(std::string_view folder, std::string& listing, const NetworkWaiting& waiting,
+            const NetworkTimeouts& timeouts, bool fresh);
+  // Sends the commands (a file's name in each) once the connection is in
+  // the folder; a refusal fails as `refused`. The server's last reply in
+  // `reply`.
+  bool Command(std::string_view folder, const std::vector<std::string>& commands, NetworkFailure refused,
+               const NetworkWaiting& waiting, const NetworkTimeouts& timeouts, bool fresh,
+               std::string* reply = nullptr);
+  // The size of the file the server holds: SIZE, or its line in the
+  // listing where SIZE is refused (0 when it is not listed); none when the
+  // line does not say. False when neither could be asked.
+  bool HeldSize(std::string_view folder, std::string_view name, std::optional<std::uint64_t>& size);
+  // The waiting function of a clean-up, which the user cannot stop: the
+  // windows go on painting.
+  NetworkWaiting Painting() const;
+  // Deletes what a failed upload left; Error() keeps the failure.
   void RemovePartial(std::string_view folder, std::string_view partial);
   std::string FolderUrl(std::string_view folder) const;
 
@@ -122,6 +182,8 @@ class FtpSession {
   void* multi_;  // holds the connection from one call to the next
   void* curl_;
   NetworkError error_;
+  RenameCheck renamed_ = RenameCheck::NotNeeded;
+  std::string stranded_;
 };
 
 // A POST of `pathAndQuery` (which the caller has escaped) to the account's

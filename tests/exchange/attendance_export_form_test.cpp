@@ -6,7 +6,8 @@
 // owner alone from their first byte; each failing step says what failed and
 // stops the steps after it; a slow upload is stopped at the limit and said,
 // or by the user through the progress window; an upload whose rename is
-// refused or cancelled leaves nothing on the server.
+// refused or cancelled leaves nothing on the server, or names the file the
+// server would not delete and says that it holds the passwords.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -307,17 +308,24 @@ TEST_F(AttendanceFormTest, ASlowUploadIsStoppedAtTheLimitAndSaidOrByTheUser) {
 }
 
 TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
+  const std::string refused =
+      "No se ha podido enviar el archivo a TemvoControl: el servidor no ha aceptado el cambio de nombre del archivo "
+      "enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB).";
+  const std::string stays =
+      "En la carpeta html del servidor ha quedado el archivo {part}, que no se ha podido borrar. Contiene la "
+      "contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.";
   struct Case {
     const char* what;
     const char* refuse;   // the commands the server refuses
     const char* late;     // the commands it answers a minute late
-    std::string message;  // none after a cancel
+    std::string message;  // none after a cancel; {part}: the file left on the server
+    bool stays = false;   // the upload's file stays on the server
   };
   const Case cases[] = {
-      {"the rename refused", "RNTO", "",
-       "No se ha podido enviar el archivo a TemvoControl: el servidor no ha aceptado el cambio de nombre del "
-       "archivo enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB)."},
+      {"the rename refused", "RNTO", "", refused},
       {"cancelled once every byte has gone", "", "RNFR", ""},
+      {"the rename refused, the delete too", "RNTO,DELE", "", refused + " " + stays, true},
+      {"cancelled once every byte has gone, the delete refused", "DELE", "RNFR", stays, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,10 +353,20 @@ TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
     QTest::mouseClick(form->BExportar(), Qt::LeftButton);
     platform::SetUserInterface(&ui_);
 
-    EXPECT_EQ(user.MessageTexts(),
-              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
-    // The teachers' passwords stay neither on the server nor here.
-    EXPECT_TRUE(fs::is_empty(folder));
+    // The teachers' passwords stay neither on the server nor here, but in
+    // a file the server would not delete, which the message names.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::string message = c.message;
+    if (c.stays) {
+      ASSERT_EQ(names.size(), 1u);
+      EXPECT_TRUE(names[0].starts_with("fiexport1234.xml.") && names[0].ends_with(".part")) << names[0];
+      EXPECT_EQ(XmlQuery(folder + "/" + names[0], "count(//clave)"), "2");
+      message.replace(message.find("{part}"), 6, names[0]);
+    } else {
+      EXPECT_TRUE(names.empty());
+    }
+    EXPECT_EQ(user.MessageTexts(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
     EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
     EXPECT_EQ(web.Requests().size(), 1u);
   }

@@ -11,9 +11,13 @@
 // open meanwhile; a slow server is stopped at the overall limit and said,
 // or by the user through the progress window, an upload stopped either way
 // leaves the server's earlier copy as it was, and while a step waits no
-// other window takes a command; a save whose rename is refused or
-// cancelled leaves no partial file on the server and every local file as
-// it was; two saves of one name at a time leave one whole archive; a name
+// other window takes a command, and a server still reading an upload is
+// waited for; a save whose rename is refused or cancelled, or whose upload
+// the server keeps in part (SIZE answered or refused), leaves no partial
+// file on the server (or names the one it would not delete) and every
+// local file as it was; a cancel while the server renames is answered with
+// what it holds, and a save done meanwhile is kept here as any save; two
+// saves of one name at a time leave one whole archive; a name
 // too long is refused with its reason; without the centre's folder nothing
 // is listed.
 #include <QAction>
@@ -581,28 +585,35 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
 
 TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
   const std::string sending = "Enviando el horario escuela a la nube...";
+  using std::chrono::seconds;
   struct Case {
     const char* slow;     // the command whose data trickles, if any
+    int bytesPerSecond;   // its pace
     bool cancel;          // the user cancels the upload as it shows
+    seconds stall;        // the time-outs of the calls
+    seconds overall;
     std::string message;  // none after a cancel or a good save
   };
   const Case cases[] = {
-      {"STOR", true, ""},
-      {"STOR", false,
+      // The archive takes minutes at this pace.
+      {"STOR", 4, true, seconds(10), seconds(60), ""},
+      {"STOR", 4, false, seconds(10), seconds(2),
        "No se ha podido guardar el horario en la nube: el servidor no ha terminado la operaci\xF3n en 2 segundos."},
-      {"", false, ""},
+      {"", 0, false, seconds(10), seconds(2), ""},
+      // A couple of seconds: the server still reads the upload long after
+      // the last byte has left here, and answers it only then.
+      {"STOR", 1500, false, seconds(1), seconds(20), ""},
   };
   const std::string earlier = "the copy the server held before";
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.slow) + (c.cancel ? " cancelled" : " not cancelled"));
-    // The archive takes minutes at this pace.
-    LoopbackFtp server({kCentre}, {c.slow, 4});
+    SCOPED_TRACE(std::string(c.slow) + " at " + std::to_string(c.bytesPerSecond) +
+                 (c.cancel ? " cancelled" : " not cancelled"));
+    LoopbackFtp server({kCentre}, {c.slow, c.bytesPerSecond});
     ASSERT_TRUE(server.Server().Started());
     const std::string folder = server.Home(kCentre);
     ASSERT_TRUE(platform::WriteFileAtomically(folder + "/escuela.zip", earlier));
     Configure(kCentre, server.Url(), server);
-    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
-                                  c.cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
+    platform::SetNetworkTimeouts({seconds(5), c.stall, c.overall});
     PumpingUserInterface user;
     std::vector<std::string> steps;
     WatchSteps(user, steps, "");
@@ -636,7 +647,7 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
               c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     // Nothing half-written stays behind, whatever the program lists.
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"escuela.zip"});
-    if (*c.slow) {
+    if (!c.message.empty() || c.cancel) {
       EXPECT_EQ(FileBytes(folder + "/escuela.zip"), earlier);
     } else {
       std::vector<platform::ZipEntry> entries;
@@ -667,23 +678,47 @@ TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
   const std::string refused =
       "No se ha podido guardar el horario en la nube: el servidor no ha aceptado el cambio de nombre del archivo "
       "enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB).";
+  const std::string kept =
+      "No se ha podido guardar el horario en la nube: el servidor no ha guardado el archivo entero: guarda 3000 de "
+      "los {sent} bytes enviados.";
+  const std::string notSaved =
+      "Se ha cancelado el env\xEDo: el horario mi_horario no se ha guardado en la nube, y todo queda como estaba.";
+  const std::string stays =
+      " En la carpeta 28001234 del servidor ha quedado el archivo {part}, que no se ha podido borrar.";
+  const std::vector<std::string> keepPart = {"--keep", "3000"};
+  // When the user cancels: once the server holds every byte of the upload,
+  // or once it has been asked to rename it.
+  enum class Cancel { No, BytesThere, RenameAsked };
   struct Case {
     const char* what;
     const char* refuse;   // the commands the server refuses
-    bool cancel;          // the user cancels once the server has the upload whole
+    Cancel cancel;
     bool another;         // another data set is open, else the edited copy with more edits
-    std::string message;  // none after a cancel
+    std::string message;  // {sent}: the bytes of the upload, {part}: its file left on the server
+    std::vector<std::string> options = {};  // more of the server's ways
+    bool stays = false;                     // the upload's file stays on the server
   };
   const Case cases[] = {
-      {"the rename refused, another data set open", "RNTO", false, true, refused},
-      {"cancelled once every byte has gone, another data set open", "", true, true, ""},
-      {"the rename refused, the copy itself edited again", "RNTO", false, false, refused},
+      {"the rename refused, another data set open", "RNTO", Cancel::No, true, refused},
+      {"cancelled once every byte has gone, another data set open", "", Cancel::BytesThere, true, ""},
+      {"the rename refused, the copy itself edited again", "RNTO", Cancel::No, false, refused},
+      {"part of the upload kept, another data set open", "", Cancel::No, true, kept, keepPart},
+      {"part of the upload kept and SIZE refused, the copy itself edited again", "SIZE", Cancel::No, false, kept,
+       keepPart},
+      {"cancelled while the server renames", "", Cancel::RenameAsked, true, notSaved},
+      {"the rename refused, the delete too", "RNTO,DELE", Cancel::No, true, refused + stays, {}, true},
+      {"cancelled while the server renames, the delete refused", "DELE", Cancel::RenameAsked, false,
+       notSaved + stays, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Cancelled, the server has the whole upload and is slow to answer its
     // rename.
-    LoopbackFtp server({kCentre}, {}, c.refuse, c.cancel ? "RNFR" : "");
+    TempFolder logs;
+    const std::string log = logs.File("commands.log");
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--log", log});
+    LoopbackFtp server({kCentre}, {}, c.refuse, c.cancel != Cancel::No ? "RNFR" : "", options);
     ASSERT_TRUE(server.Server().Started());
     const std::string folder = server.Home(kCentre);
     ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
@@ -696,30 +731,50 @@ TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
       SetField(Model().Teachers[0].NOMBRE, "Editado otra vez");
       UnsavedEdits = true;
     }
+    // The archive the save sends.
+    std::string upload;
+    ASSERT_TRUE(platform::BuildZipArchive(
+        {{"mi_horario.dat", EncodeDataSet(Model())}, {"mi_horario.cfg", EncodeSettings(SettingsMode::DataSet)}},
+        upload));
     PumpingUserInterface user;
-    if (c.cancel) {
-      user.OnPump = [&] {
-        NetworkProgressDialog* progress = ProgressWindow();
-        const std::vector<std::string> names = Entries(folder);
-        const bool received = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-          return name.ends_with(".part") && !ServerReads(folder + "/" + name);
-        });
-        if (progress && progress->BCancelar()->isEnabled() && received) {
-          QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
-        }
-      };
-    }
+    bool cancelled = false;
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = ProgressWindow();
+      if (c.cancel == Cancel::No || cancelled || !progress || !progress->BCancelar()->isEnabled()) return;
+      const std::vector<std::string> names = Entries(folder);
+      const bool received = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return name.ends_with(".part") && !ServerReads(folder + "/" + name);
+      });
+      const bool renameAsked = FileBytes(log).find("RNFR\n") != std::string::npos;
+      if (c.cancel == Cancel::BytesThere ? received : renameAsked) {
+        cancelled = true;
+        QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+      }
+    };
     const auto form = Dialog(1);
     platform::SetUserInterface(&user);
     SaveAs(*form, QStringLiteral("mi_horario"));
     platform::SetUserInterface(&ui_);
 
-    EXPECT_EQ(user.MessageTexts(),
-              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
-    EXPECT_NE(form->result(), QDialog::Accepted);
-    // The server keeps its copy, and nothing of the upload.
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+    // The server keeps its copy, and nothing of the upload but a file it
+    // would not delete, which the message names.
+    std::vector<std::string> names = Entries(folder);
+    std::string part;
+    if (c.stays && names.size() == 2 && names[1].starts_with("mi_horario.zip.") && names[1].ends_with(".part")) {
+      part = names[1];
+      names.pop_back();
+    }
+    EXPECT_EQ(part.empty(), !c.stays) << ::testing::PrintToString(Entries(folder));
+    EXPECT_EQ(names, std::vector<std::string>{"mi_horario.zip"});
     EXPECT_TRUE(FileBytes(folder + "/mi_horario.zip") == stored);
+    std::string message = c.message;
+    for (const auto& [field, value] : {std::pair<std::string, std::string>{"{sent}", std::to_string(upload.size())},
+                                       {"{part}", part}}) {
+      if (const std::size_t at = message.find(field); at != std::string::npos) message.replace(at, field.size(), value);
+    }
+    EXPECT_EQ(user.MessageTexts(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    EXPECT_EQ(cancelled, c.cancel != Cancel::No);
+    EXPECT_NE(form->result(), QDialog::Accepted);
     // Every local file is as it was, byte for byte; edits not stored stay unsaved.
     EXPECT_TRUE(local() == edited);
     if (!c.another) {
@@ -727,6 +782,67 @@ TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
       EXPECT_EQ(DataFilePath, own);
     }
   }
+}
+
+// The server renames the upload at once and holds its answer: a cancel
+// meanwhile comes too late, and the user is told that the save is done.
+TEST_F(CloudFormTest, ACancelTooLateToStopTheRenameSaysTheSaveIsDone) {
+  const std::string nube = start_.File("nube");
+  const std::string own = platform::ResolveFileName(nube, "mi_horario.dat");
+  ASSERT_NO_FATAL_FAILURE(OpenEditedCloudCopy(own));
+  ASSERT_EQ(Commands().WriteDataFile(), 1);
+  const std::string stored = FileBytes(Stored("mi_horario.zip"));
+  LoopbackFtp server({kCentre}, {}, "", "", {"--answer-late", "RNTO", "--delay", "25"});
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(60)});
+  SetField(Model().Teachers[0].NOMBRE, "Editado otra vez");
+  UnsavedEdits = true;
+  const std::string image = EncodeDataSet(Model());
+
+  PumpingUserInterface user;
+  bool cancelled = false;
+  user.OnPump = [&] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (cancelled || !progress || !progress->BCancelar()->isEnabled()) return;
+    const bool renamed = Entries(folder) == std::vector<std::string>{"mi_horario.zip"} &&
+                         FileBytes(folder + "/mi_horario.zip") != stored;
+    if (renamed) {
+      // Another installation stores an archive of its own meanwhile.
+      ASSERT_TRUE(platform::WriteFileAtomically(folder + "/otro.zip", "x"));
+      cancelled = true;
+      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+    }
+  };
+  const auto form = Dialog(1);
+  platform::SetUserInterface(&user);
+  const auto start = std::chrono::steady_clock::now();
+  SaveAs(*form, QStringLiteral("mi_horario"));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  platform::SetUserInterface(&ui_);
+
+  ASSERT_TRUE(cancelled);
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  EXPECT_EQ(user.MessageTexts(),
+            std::vector<std::string>{"Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el "
+                                     "horario mi_horario: el horario est\xE1 guardado en la nube."});
+  // The server holds the upload, and nube the files saved, as after a save.
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"mi_horario.zip", "otro.zip"}));
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(folder + "/mi_horario.zip"), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[0].Bytes == image);
+  EXPECT_TRUE(FileBytes(own) == image);
+  EXPECT_TRUE(FileBytes(nube + "/mi_horario.zip") == FileBytes(folder + "/mi_horario.zip"));
+  EXPECT_FALSE(UnsavedEdits);
+  EXPECT_EQ(DataFilePath, own);
+  // The dialog stays, with the folder as it is now.
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(GridNames(*form), (std::vector<std::string>{"mi_horario", "otro"}));
 }
 
 TEST_F(CloudFormTest, TwoSavesOfOneNameAtATimeLeaveOneOfThemWhole) {

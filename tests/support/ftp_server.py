@@ -1,6 +1,7 @@
 """An FTP server on 127.0.0.1 for the tests, from Debian's python3-pyftpdlib.
 
 Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
+                                        [--answer-late COMMANDS] [--delay SECONDS] [--keep BYTES] [--log FILE]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -9,7 +10,12 @@ handler: a server slow enough to try the client's limits.
 With --refuse, the commands named are answered "550 Quota exceeded." and
 not carried out, as a server that is out of room refuses them. With
 --late, the commands named are carried out and answered a minute after they
-come, as a server that checks a file first.
+come, as a server that checks a file first; with --answer-late, carried out
+at once and answered a minute later. --delay sets how long both wait
+instead of a minute. With --keep, every file received is cut to its first
+BYTES bytes once it is answered "226 Transfer complete.", as a server whose
+disk or quota is full. With --log, every command that comes is appended to
+FILE, one line each, as it comes.
 The server listens on a port the system chooses, passive connections
 included, prints the port as its first line and ends when its standard
 input closes, so that a test that dies leaves no server behind.
@@ -35,16 +41,43 @@ class CommandFTPHandler(FTPHandler):
     current_command = None
     refused_commands = ()
     late_commands = ()
+    late_answers = ()
+    delay = 60
+    kept_bytes = None
+    log_file = None
+    holding = False
 
     def process_command(self, cmd, *args, **kwargs):
+        if self.log_file:
+            with open(self.log_file, "a") as log:
+                log.write(cmd + "\n")
         if cmd in self.refused_commands:
             self.respond("550 Quota exceeded.")
             return None
         if cmd in self.late_commands:
-            self.ioloop.call_later(60, super().process_command, cmd, *args, **kwargs)
+            self.ioloop.call_later(self.delay, super().process_command, cmd, *args, **kwargs)
             return None
         self.current_command = cmd
-        return super().process_command(cmd, *args, **kwargs)
+        self.holding = cmd in self.late_answers
+        try:
+            return super().process_command(cmd, *args, **kwargs)
+        finally:
+            self.holding = False
+
+    def respond(self, resp, logfun=logging.debug):
+        if self.holding:
+            self.ioloop.call_later(self.delay, self.respond_late, resp, logfun)
+        else:
+            super().respond(resp, logfun=logfun)
+
+    def respond_late(self, resp, logfun):
+        # The client may have gone meanwhile.
+        if self.connected:
+            super().respond(resp, logfun=logfun)
+
+    def on_file_received(self, file):
+        if self.kept_bytes is not None and os.path.getsize(file) > self.kept_bytes:
+            os.truncate(file, self.kept_bytes)
 
 
 class SlowDTPHandler(ThrottledDTPHandler):
@@ -88,6 +121,18 @@ def main():
             options = options[2:]
         elif options[0] == "--late":
             handler.late_commands = tuple(options[1].split(","))
+            options = options[2:]
+        elif options[0] == "--answer-late":
+            handler.late_answers = tuple(options[1].split(","))
+            options = options[2:]
+        elif options[0] == "--delay":
+            handler.delay = float(options[1])
+            options = options[2:]
+        elif options[0] == "--keep":
+            handler.kept_bytes = int(options[1])
+            options = options[2:]
+        elif options[0] == "--log":
+            handler.log_file = options[1]
             options = options[2:]
         else:
             sys.stderr.write("unknown option %s\n" % options[0])

@@ -25,6 +25,8 @@ const MessageKey SExpTCIdNoValido(
     "SExpTCIdNoValido", "TemvoControl no ha dado un identificador v\xE1lido para el centro %s; no se ha enviado nada.");
 const MessageKey SExpTCNoArchivo("SExpTCNoArchivo", "No se ha podido escribir el archivo %s.");
 const MessageKey SExpTCNoEnvia("SExpTCNoEnvia", "No se ha podido enviar el archivo a TemvoControl: %s.");
+const MessageKey SExpTCQuedaClave("SExpTCQuedaClave",
+                                  "Contiene la contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.");
 const MessageKey SExpTCNoImporta("SExpTCNoImporta",
                                  "El archivo se ha enviado, pero TemvoControl no lo ha importado: %s.");
 const MessageKey SEnviadosProfesores("SEnviadosProfesores", "Se han enviado %d profesores.");
@@ -260,9 +262,19 @@ bool ExportToAttendanceService(const AttendanceSettings& settings, const std::ve
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   if (!sent) {
-    ShowStepFailure(SExpTCNoEnvia, session.Error());
+    // What stays on the server holds the passwords too: the user is told
+    // even after a cancel.
+    std::string text = CancelledByUser(session.Error())
+                           ? std::string()
+                           : FormatMessage(SExpTCNoEnvia, NetworkFailureText(session.Error()));
+    if (const std::string stranded = StrandedFileText(session, "html"); !stranded.empty()) {
+      text += (text.empty() ? "" : " ") + stranded + " " + MessageText(SExpTCQuedaClave);
+    }
+    if (!text.empty()) ShowStop(text);
     return false;
   }
+  // Cancelled too late to stop the upload: the user wants no import now.
+  if (CancelledByUser(session.Error())) return false;
 
   reply.clear();
   if (!Post(settings, ExportRequest(*id, course, deleteOld), reply, error, progress, SExpTCImportando)) {

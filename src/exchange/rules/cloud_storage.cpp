@@ -26,6 +26,15 @@ using platform::MessageIcon;
 const MessageKey SNoConectaNube("SNoConectaNube", "No se puede conectar con la nube");
 const MessageKey SNubeNoGuarda("SNubeNoGuarda", "No se ha podido guardar el horario en la nube: %s.");
 const MessageKey SNubeNoTrae("SNubeNoTrae", "No se ha podido traer el horario de la nube: %s.");
+const MessageKey SNubeCanceladaGuardada("SNubeCanceladaGuardada",
+                                        "Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el "
+                                        "horario %s: el horario est\xE1 guardado en la nube.");
+const MessageKey SNubeCanceladaNoGuardada("SNubeCanceladaNoGuardada",
+                                          "Se ha cancelado el env\xEDo: el horario %s no se ha guardado en la nube, "
+                                          "y todo queda como estaba.");
+const MessageKey SNubeSinSaber("SNubeSinSaber",
+                               "No se ha podido saber si la nube ha guardado el horario %s; la copia local no ha "
+                               "cambiado.");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
@@ -46,8 +55,6 @@ const MessageKey SNubeBorrando("SNubeBorrando", "Borrando el horario %s de la nu
 constexpr std::uint64_t kArchiveRecords = std::uint64_t(1) << 20;
 
 constexpr std::string_view kZip = ".zip";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A text of the server or the user as the messages show it.
 std::string Shown(std::string_view utf8) {
@@ -139,6 +146,28 @@ void ShowTransferFailure(const MessageKey& key, const platform::NetworkError& er
   if (!CancelledByUser(error)) ShowStop(FormatMessage(key, NetworkFailureText(error)));
 }
 
+// Why an upload of the archive `name` did not happen, and what it left on
+// the server. A cancel that came once the server had been asked to rename
+// is answered with what it holds; an earlier one is not told.
+void ShowSaveFailure(const platform::FtpSession& session, std::string_view name, const std::string& folder) {
+  using Check = platform::FtpSession::RenameCheck;
+  std::string text;
+  if (!CancelledByUser(session.Error())) {
+    text = FormatMessage(SNubeNoGuarda, NetworkFailureText(session.Error()));
+    if (session.Renamed() == Check::Unknown) text += " " + FormatMessage(SNubeSinSaber, name);
+  } else if (session.Renamed() == Check::NotMade) {
+    text = FormatMessage(SNubeCanceladaNoGuardada, name);
+  } else if (session.Renamed() == Check::Unknown) {
+    text = FormatMessage(SNubeSinSaber, name);
+  }
+  const std::string stranded = StrandedFileText(session, folder);
+  if (!stranded.empty()) text += (text.empty() ? "" : " ") + stranded;
+  if (text.empty()) return;
+  const bool told = CancelledByUser(session.Error()) && session.Renamed() == Check::NotMade && stranded.empty();
+  platform::UI().ShowMessage(told ? InformationTitle : AttentionTitle, text,
+                             told ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
+}
+
 // The listing of the centre's folder, as a step of its own.
 bool ListFolder(platform::FtpSession& session, const std::string& centre, NetworkProgress& progress,
                 std::string& listing) {
@@ -152,28 +181,6 @@ const MessageKey SMaxArchivosNube("SMaxArchivosNube", "El n\xFAmero m\xE1ximo de
 const MessageKey SEstaSeguro("SEstaSeguro", "\xBF" "Esta usted seguro?.");
 const MessageKey SNubeNombreLargo("SNubeNombreLargo",
                                   "El nombre tiene %d caracteres; como m\xE1ximo puede tener %d.");
-
-std::optional<ListingEntry> ParseListingLine(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  std::vector<std::string_view> columns;
-  std::size_t at = 0;
-  // Eight columns, then the name: the rest of the line after the blanks
-  // that end the eighth.
-  while (columns.size() < 8) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    const std::size_t start = at;
-    while (at < line.size() && !IsBlank(line[at])) ++at;
-    if (start == at) return std::nullopt;
-    columns.push_back(line.substr(start, at - start));
-  }
-  while (at < line.size() && IsBlank(line[at])) ++at;
-  if (at == line.size()) return std::nullopt;
-  ListingEntry entry;
-  entry.Folder = line.front() == 'd';
-  entry.Name = std::string(line.substr(at));
-  entry.Date = std::string(columns[5]) + " " + std::string(columns[6]) + " " + std::string(columns[7]);
-  return entry;
-}
 
 std::vector<CloudArchive> CloudArchives(std::string_view listing) {
   std::vector<CloudArchive> archives;
@@ -310,6 +317,7 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
   waiting.Add(waitingData, dataPath);
   std::vector<platform::ZipEntry> entries(2);
   std::string archive;
+  bool cancelledLate = false;
   const auto upload = [&] {
     entries[0].Name = file + ".dat";
     entries[1].Name = file + ".cfg";
@@ -327,16 +335,25 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
       const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
       stored = session.Store(settings_.Centre, file + std::string(kZip), archive);
     }
+    const bool cancelled = CancelledByUser(session.Error());
+    cancelledLate = cancelled && session.Renamed() != platform::FtpSession::RenameCheck::NotNeeded;
     if (!stored) {
-      ShowTransferFailure(SNubeNoGuarda, session.Error());
+      ShowSaveFailure(session, name, settings_.Centre);
       return false;
     }
-    return waiting.Place();
+    if (!waiting.Place()) return false;
+    // The cancel came too late: the save is done, as any save.
+    if (cancelled) {
+      platform::UI().ShowMessage(InformationTitle, FormatMessage(SNubeCanceladaGuardada, name),
+                                 MessageIcon::Information, MessageButtons::Ok);
+    }
+    return true;
   };
   // A copy, not a save: unless nube/N.dat is the data set's own file, its
   // flags and path stay as they are. The writer says why it failed.
-  return commands.WriteStagedDataFile(waitingData, dataPath, upload) == 1 ? CloudSaveResult::Saved
-                                                                         : CloudSaveResult::Failed;
+  const bool saved = commands.WriteStagedDataFile(waitingData, dataPath, upload) == 1;
+  if (cancelledLate) return CloudSaveResult::CancelledLate;
+  return saved ? CloudSaveResult::Saved : CloudSaveResult::Failed;
 }
 
 bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress) {

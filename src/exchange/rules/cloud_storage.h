@@ -24,19 +24,9 @@ class DataSetCommands;
 
 namespace exchange {
 
-// One line of a detailed listing (LIST) as a Unix-style server writes it:
-// the permissions (a leading "d" for a folder), links, owner, group, size,
-// three columns of date, then the name, which may hold blanks. The columns
-// are found by the blanks between them, not at fixed positions: where they
-// stand depends on the server and on the length of the owner's name.
-struct ListingEntry {
-  bool Folder = false;
-  std::string Name;  // the rest of the line after the eighth column
-  std::string Date;  // the sixth to eighth columns, one blank between them
-};
-
-// None for a line without all nine parts ("total 12", a short line).
-std::optional<ListingEntry> ParseListingLine(std::string_view line);
+// A line of the folder's listing, read as the network layer reads it.
+using platform::ListingEntry;
+using platform::ParseListingLine;
 
 // An archive the folder holds.
 struct CloudArchive {
@@ -109,6 +99,11 @@ enum class CloudSaveResult {
   Saved,
   TooMany,  // "El número máximo de archivos es 20." was shown
   Failed,   // after the message of what failed, or cancelled or declined by the user
+  // Cancelled once the server had been asked to put the archive in place:
+  // the message said whether it holds it (and then nube holds the files
+  // saved, as after a save) or not (and then every file is as it was). The
+  // folder is worth listing again.
+  CancelledLate,
 };
 
 // The cloud folder as the dialog works on it: the archives of its last
@@ -128,8 +123,10 @@ class CloudStore {
   // Windows-1252), after listing the folder afresh for the limit. The data
   // set's own file, its path and its unsaved-changes flags stay as they
   // were, unless nube/N.dat is its own file. Its files replace those of
-  // nube only once the server has the archive: a save refused, failed or
-  // cancelled leaves every local file, and the flags, as they were.
+  // nube only once the server holds the archive whole: a save refused,
+  // failed or cancelled leaves every local file, and the flags, as they
+  // were; a file of the upload the server keeps against its delete is
+  // named.
   CloudSaveResult Save(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Fetches the archive that `name` (UTF-8) names without regard to case

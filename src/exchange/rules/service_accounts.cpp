@@ -36,6 +36,11 @@ const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci
 const MessageKey SRedNoRenombra("SRedNoRenombra",
                                 "el servidor no ha aceptado el cambio de nombre del archivo enviado (su respuesta: "
                                 "\xAB%s\xBB)");
+const MessageKey SRedIncompleto("SRedIncompleto",
+                                "el servidor no ha guardado el archivo entero: guarda %d de los %d bytes enviados");
+const MessageKey SRedSinTamano("SRedSinTamano", "el servidor no dice cu\xE1nto guarda del archivo enviado");
+const MessageKey SRedQueda("SRedQueda",
+                           "En la carpeta %s del servidor ha quedado el archivo %s, que no se ha podido borrar.");
 const MessageKey SRedCortada("SRedCortada", "la conexi\xF3n con el servidor se ha cortado");
 const MessageKey SRedGrande("SRedGrande", "la respuesta del servidor es demasiado grande");
 const MessageKey SRedMemoria("SRedMemoria", "no hay memoria suficiente para la respuesta del servidor");
@@ -124,6 +129,10 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
     case NetworkFailure::NotFound: return MessageText(SRedNoEsta);
     case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
     case NetworkFailure::NotRenamed: return FormatMessage(SRedNoRenombra, Detail(error));
+    case NetworkFailure::NotKept:
+      return error.Held ? FormatMessage(SRedIncompleto, static_cast<long long>(*error.Held),
+                                        static_cast<long long>(error.Sent))
+                        : MessageText(SRedSinTamano);
     case NetworkFailure::ConnectionLost: return MessageText(SRedCortada);
     case NetworkFailure::TooLarge: return MessageText(SRedGrande);
     case NetworkFailure::OutOfMemory: return MessageText(SRedMemoria);
@@ -140,6 +149,15 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
 
 bool CancelledByUser(const platform::NetworkError& error) {
   return error.Failure == platform::NetworkFailure::Cancelled;
+}
+
+std::string StrandedFileText(const platform::FtpSession& session, std::string_view folder) {
+  if (session.Stranded().empty()) return {};
+  const auto shown = [](std::string_view utf8) {
+    std::string text;
+    return platform::Utf8ToCp1252(utf8, text) ? text : std::string(utf8);
+  };
+  return FormatMessage(SRedQueda, shown(folder), shown(session.Stranded()));
 }
 
 }  // namespace exchange

@@ -55,6 +55,11 @@ std::optional<AttendanceSettings> ReadAttendanceSettings();
 std::string NetworkFailureText(const platform::NetworkError& error);
 bool CancelledByUser(const platform::NetworkError& error);
 
+// The sentence that names the file a failed upload left in `folder` of the
+// server, which it could not delete: "En la carpeta html del servidor ha
+// quedado el archivo ..., que no se ha podido borrar."; empty when none.
+std::string StrandedFileText(const platform::FtpSession& session, std::string_view folder);
+
 // What the user sees of the network steps of an action and how he stops
 // them: each step is named as it starts, and while it waits the windows run
 // and the user may cancel it; nothing else of the program takes his input

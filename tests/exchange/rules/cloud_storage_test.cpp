@@ -34,14 +34,17 @@ TEST(CloudListingTest, EachLineIsReadByItsColumns) {
   const Case cases[] = {
       // pyftpdlib: the owner is the file's, not the login, padded to 8.
       {"-rw-r--r--   1 root     root            3 Dec 12 23:52 horario.zip\r",
-       exchange::ListingEntry{false, "horario.zip", "Dec 12 23:52"}},
+       exchange::ListingEntry{false, "horario.zip", "Dec 12 23:52", 3}},
       // vsftpd 3.0.3, recorded: numeric owner and group, a year for an old file.
       {"-rw-r--r--    1 1001     0               0 Mar 04  2023 old.zip",
-       exchange::ListingEntry{false, "old.zip", "Mar 04 2023"}},
+       exchange::ListingEntry{false, "old.zip", "Mar 04 2023", 0}},
       {"-rw-r--r--    1 1001     0               5 Dec 12 23:52 horario 1.zip",
-       exchange::ListingEntry{false, "horario 1.zip", "Dec 12 23:52"}},
+       exchange::ListingEntry{false, "horario 1.zip", "Dec 12 23:52", 5}},
+      // A size that is not a number is none.
+      {"-rw-r--r--    1 1001     0              5k Dec 12 23:52 horario.zip",
+       exchange::ListingEntry{false, "horario.zip", "Dec 12 23:52", std::nullopt}},
       {"drwxr-xr-x    2 1001     0            4096 Dec 12 23:52 sub",
-       exchange::ListingEntry{true, "sub", "Dec 12 23:52"}},
+       exchange::ListingEntry{true, "sub", "Dec 12 23:52", 4096}},
       {"total 12", std::nullopt},
       {"-rw-r--r-- 1 u g 3 Dec 12 23:52", std::nullopt},
       {"-rw-r--r-- 1 u", std::nullopt},
@@ -55,6 +58,7 @@ TEST(CloudListingTest, EachLineIsReadByItsColumns) {
     EXPECT_EQ(entry->Folder, c.expected->Folder);
     EXPECT_EQ(entry->Name, c.expected->Name);
     EXPECT_EQ(entry->Date, c.expected->Date);
+    EXPECT_EQ(entry->Size, c.expected->Size);
   }
 }
 
