@@ -694,6 +694,58 @@ TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
   EXPECT_NE(ItemOf(document.Pages[0], "Nombre"), nullptr) << "NOMPROF is titled \"Nombre\"";
 }
 
+// The teachers' statistics of a real school on A4 upright, read back from
+// the PDF: "H.Disp.Exteriores" began a few pixels before the paper's edge
+// and printed 21 as "2". A column across the edge is left out whole, and
+// the page names it and those after it.
+TEST_F(ListReportsTest, AColumnAcrossThePapersEdgeIsLeftOutWholeAndNamedOnThePage) {
+  dbase::Table& info = *ReportTable(ReportTab::InfoProf);
+  info.SetDatabaseName(DatabaseRozedu);
+  info.Open();
+  Append(info, {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", "Ana Ruiz"}, {"PUESTAS", "21"}, {"SINPONER", "0"},
+                {"HUECOS", "19"}, {"PERMANEN", "21"}, {"HDISPEXT", "21"}, {"MAXMIN", "Si / Si"}});
+  SolutionInfoJob job;
+  job.Tab = ReportTab::InfoProf;
+  job.Table = &info;
+  job.Displays = {{"HDISPEXT", "H.Disp.Exteriores", 10}, {"MAXMIN", "Cumple Max/Min.Ses.Prof", 14}};
+  QtTextMeasurer measurer;
+  // The first two columns as wide as puts the fifth figure's start less
+  // than a letter before the edge: after the name's 20 letters and four
+  // figures of 8.
+  TFormListasE probe(job, setting_, measurer);
+  probe.Prepare({});
+  const int usable = probe.Page().UsableWidth();
+  const int characters = static_cast<int>(std::floor((usable - 6) / probe.LetterWidth())) - 52;
+  ASSERT_GE(characters, 2);
+  job.Displays.push_back({"NUM", "N\xBA", characters / 2});
+  job.Displays.push_back({"PROF", "Prof.", characters - characters / 2});
+  TFormListasE form(job, setting_, measurer);
+  form.Prepare({});
+  const auto across = std::find_if(form.Spans().begin(), form.Spans().end(), [&](const ColumnSpan& span) {
+    return span.Left < usable && span.Right > usable + 0.5;
+  });
+  ASSERT_NE(across, form.Spans().end());
+  EXPECT_EQ(across->Name, "H.Disp.Exteriores");
+
+  const ReportDocument document = RunListReport(form);
+  info.Close();
+  ASSERT_EQ(document.Pages.size(), 1u);
+  const std::string pdf = folder_.File("infoprof.pdf");
+  ASSERT_TRUE(WritePdf(document, pdf));
+  const std::vector<std::vector<Word>> pages = pdf_words::Words(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const double edge = MillimetresToPixels(document.Setup.MarginLeft) + usable;
+  pdf_words::ExpectTextsWholeAndApart(document.Pages[0], pages[0], edge);
+  QStringList printed;
+  for (const Word& w : pages[0]) {
+    EXPECT_LE(w.xMax, edge * 0.75 + 0.3) << w.text.toStdString();
+    printed << w.text;
+  }
+  EXPECT_EQ(printed.count("2"), 0) << "no 21 cut at the edge";
+  EXPECT_TRUE(printed.join(' ').contains("las columnas: H.Disp.Exteriores, Cumple Max/Min.Ses.Prof."))
+      << printed.join(' ').toStdString();
+}
+
 TEST_F(ListReportsTest, AConnectionListsTheLinesOfItsKind) {
   Model().Connections[3].ConnectionKind = 0;
   Model().Connections[7].ConnectionKind = 1;
