@@ -29,14 +29,8 @@ namespace report {
 
 namespace {
 
-const MessageKey SNadaQueImprimir("SNadaQueImprimir", "%s: no hay nada que imprimir.");
 // The incidents window's title of its list.
 const MessageKey SColAdvertencias("SColAdvertencias", "Advertencias");
-
-void SayNothingToPrint(const std::string& title) {
-  platform::UI().ShowMessage(InformationTitle, FormatMessage(SNadaQueImprimir, title),
-                             platform::MessageIcon::Information, platform::MessageButtons::Ok);
-}
 
 // The steps every list report takes once its source is there.
 void ShowListReport(QWidget* owner, ListReport& form) {
@@ -52,10 +46,6 @@ void ShowListReport(QWidget* owner, ListReport& form) {
     platform::BusyCursor busy;
     form.Prepare(paper);
     document = RunListReport(form);
-  }
-  if (document.Pages.empty()) {
-    SayNothingToPrint(form.Title());
-    return;
   }
   PreviewModal(std::move(document), owner);
 }

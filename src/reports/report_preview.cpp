@@ -26,8 +26,14 @@ namespace {
 
 const MessageKey SExportarPDF("SExportarPDF", "Exportar a PDF");
 const MessageKey SNoSePuedeEscribirPDF("SNoSePuedeEscribirPDF", "No se ha podido escribir el archivo %s.");
+const MessageKey SNadaQueImprimir("SNadaQueImprimir", "%s: no hay nada que imprimir.");
 
 }  // namespace
+
+void SayNothingToPrint(const std::string& title) {
+  platform::UI().ShowMessage(InformationTitle, FormatMessage(SNadaQueImprimir, title),
+                             platform::MessageIcon::Information, platform::MessageButtons::Ok);
+}
 
 std::unique_ptr<QPrinter> MakeReportPrinter(const ReportDocument& document) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -86,7 +92,10 @@ void ReportPreview::AskAndExport() {
 }
 
 void PreviewModal(ReportDocument document, QWidget* parent) {
-  if (document.Pages.empty()) return;
+  if (document.Pages.empty()) {
+    SayNothingToPrint(document.Title);
+    return;
+  }
   const std::unique_ptr<QPrinter> printer = MakeReportPrinter(document);
   ReportPreview preview(std::move(document), printer.get(), parent);
   // The screen's size as well, for a desktop that does not maximise.

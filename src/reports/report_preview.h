@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <memory>
+#include <string>
 
 #include "reports/rules/report_document.h"
 
@@ -41,8 +42,11 @@ class ReportPreview : public QPrintPreviewDialog {
   QLabel* notice_ = nullptr;
 };
 
-// Shows the report's preview modally (PreviewModal); a report without
-// pages shows nothing.
+// Tells the user that the report of that title has nothing to print.
+void SayNothingToPrint(const std::string& title);
+
+// Shows the report's preview modally (PreviewModal); for a report without
+// pages it says there is nothing to print instead.
 void PreviewModal(ReportDocument document, QWidget* parent);
 
 }  // namespace report

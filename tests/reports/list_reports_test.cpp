@@ -270,7 +270,7 @@ TEST_F(ListReportsTest, TheListPrintsTheRowsInTheTablesOrderAndLeavesItsCursor) 
   EXPECT_TRUE(Run(none).Pages.empty());
 }
 
-TEST_F(ListReportsTest, ColumnsPastThePageAreCutAndNamed) {
+TEST_F(ListReportsTest, ColumnsPastThePageAreLeftOutWholeAndNamedOnThePage) {
   dbase::Table& lines = Open("Asig.dbf");
   Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"SESICON", "1 1"}});
   TableListJob job;
@@ -280,14 +280,23 @@ TEST_F(ListReportsTest, ColumnsPastThePageAreCutAndNamed) {
   TFormListas form(job, setting_, measurer_);
   const ReportDocument portrait = Run(form);
   ASSERT_EQ(portrait.Pages.size(), 1u);
-  // A4 portrait is 718 pixels wide: nothing reaches past it, and what
-  // starts beyond is left out.
+  // A4 portrait is 718 pixels wide: nothing reaches past it, and a column
+  // that does not stand whole within it is left out whole, its title too.
   const double margin = portrait.Setup.MarginLeft * 96 / 25.4;
   for (const ReportItem& item : portrait.Pages[0].Items) EXPECT_LE(item.Box.Right(), margin + 718 + 0.01) << item.Text;
   EXPECT_EQ(ItemOf(portrait.Pages[0], "NIVELCON"), nullptr) << "no grid describes it: titled by its name";
-  EXPECT_EQ(portrait.Notice,
-            "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Conex, SesionesCon, ConexFlex, "
-            "NIVELCON, Edif. Se ver\xED" "an todas en A3 horizontal.");
+  EXPECT_EQ(ItemOf(portrait.Pages[0], "Sesiones"), nullptr) << "it passes the edge";
+  for (const TFormListas::Column& column : form.Columns()) {
+    EXPECT_EQ(column.Printed, column.Left + column.Width <= 718.5) << column.Field;
+  }
+  // Named as the grid titles them, on the page and in the preview.
+  const std::string notice =
+      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Conex, Sesiones Conexi\xF3n, ConexFlex, "
+      "NIVELCON, Edif. Se ver\xED" "an todas en A3 horizontal.";
+  EXPECT_EQ(portrait.Notice, notice);
+  std::string printed;
+  for (const std::string& text : PageTexts(portrait.Pages[0])) printed += text + ' ';
+  EXPECT_NE(printed.find(notice), std::string::npos) << printed;
 
   // What would show them, by the widths of the sessions' columns.
   struct Case {
@@ -311,6 +320,64 @@ TEST_F(ListReportsTest, ColumnsPastThePageAreCutAndNamed) {
       EXPECT_EQ(notice, "");
     } else {
       EXPECT_TRUE(notice.ends_with(std::string(". ") + c.hint)) << notice;
+    }
+  }
+}
+
+// A list whose first column is wider than the page (the incidents' and
+// the errors' text, 200 and 100 characters) prints it within the page, its
+// long texts wrapped whole; the columns after it are left out and named.
+TEST_F(ListReportsTest, AFirstColumnWiderThanThePageWrapsItsTextsWhole) {
+  std::string longText;
+  for (int k = 0; k < 6; ++k) longText += "Asignatura MAT-" + std::to_string(k) + " sin profesor ";
+  longText.pop_back();
+  dbase::Table& incidents = Open("Inciden.dbf");
+  Append(incidents, {{"NASIG", "1"}, {"TEXTO", longText}});
+  Append(incidents, {{"NASIG", "2"}, {"TEXTO", "Corta"}});
+  dbase::Table& errors = Open("Errores.dbf");
+  Append(errors, {{"TEXTO", longText.substr(0, 100)}, {"TABLA", "Asignaturas"}, {"LINEA", "7"}});
+  struct Case {
+    TableListSource source;
+    dbase::Table* table;
+    std::vector<std::string> texts;  // of its first column
+    const char* leftOut;             // named by the page
+  };
+  const Case cases[] = {
+      {TableListSource::Incidents, &incidents, {longText, "Corta"}, nullptr},
+      {TableListSource::Errors, &errors, {longText.substr(0, 100)}, "TABLA, LINEA, ITEM"},
+  };
+  QtTextMeasurer measurer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table->TableName());
+    TableListJob job;
+    job.Source = c.source;
+    job.Table = c.table;
+    TFormListas form(job, setting_, measurer);
+    form.Prepare({});
+    const ReportDocument document = RunListReport(form);
+    ASSERT_EQ(document.Pages.size(), 1u);
+    const std::string pdf = folder_.File("list.pdf");
+    ASSERT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> pages = pdf_words::Words(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const double margin = MillimetresToPixels(document.Setup.MarginLeft);
+    pdf_words::ExpectTextsWholeAndApart(document.Pages[0], pages[0], margin + document.Setup.UsableWidth());
+    // Each text read back whole, line after line, in the report's font.
+    QStringList printed;
+    for (const Word& w : pages[0]) printed << w.text;
+    for (const std::string& text : c.texts) {
+      EXPECT_TRUE(printed.join(' ').contains(platform::ToQString(text))) << text;
+    }
+    for (const ReportItem& item : document.Pages[0].Items) {
+      if (item.Kind == ItemKind::Text && item.Text.starts_with("Asignatura")) {
+        EXPECT_EQ(item.Font, setting_.MainFont);
+        EXPECT_EQ(item.Scale, 1);
+      }
+    }
+    if (c.leftOut) {
+      EXPECT_NE(document.Notice.find(std::string(": ") + c.leftOut + "."), std::string::npos) << document.Notice;
+    } else {
+      EXPECT_EQ(document.Notice, "");
     }
   }
 }
@@ -427,15 +494,19 @@ TEST_F(ListReportsTest, TheCrossTablePrintsItsNamesWholeAtOneSize) {
   const double margin = MillimetresToPixels(document.Setup.MarginLeft);
   pdf_words::ExpectTextsWholeAndApart(page, pages[0], margin + document.Setup.UsableWidth());
 
-  // Below the page's title, school and date: the column titles, the rows'
-  // names and the cells.
+  // Below the page's title, school, date and the notice of the columns
+  // left out: the column titles, the rows' names and the cells.
   const double top = MillimetresToPixels(document.Setup.MarginTop);
+  const auto line = std::find_if(page.Items.begin(), page.Items.end(),
+                                 [](const ReportItem& item) { return item.Kind == ItemKind::Shape; });
+  ASSERT_NE(line, page.Items.end()) << "the line along the header's foot";
+  const double titlesTop = line->Box.Top + 1 - form.LetterHeight() - 2;
   std::vector<Word> names;
   int titles = 0;
   for (const pdf_words::ReadText& text : pdf_words::ReadTexts(page, pages[0])) {
-    if (text.Item->Box.Top - top < 40) continue;
+    if (text.Item->Box.Top - top < 40 || text.Item->Box.Top < titlesTop - 0.5) continue;
     names.insert(names.end(), text.Words.begin(), text.Words.end());
-    if (text.Item->Box.Top - top < 95) ++titles;  // in the page header, 95 high
+    if (text.Item->Box.Top < line->Box.Top) ++titles;  // in the page header
   }
   for (const char* name : {"ANA", "MARICARMEN", "PEPE", "BeginEven", "MAT", "T.LENGUA"}) {
     EXPECT_TRUE(pdf_words::First(names, name)) << name;
@@ -623,6 +694,58 @@ TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
   EXPECT_NE(ItemOf(document.Pages[0], "Nombre"), nullptr) << "NOMPROF is titled \"Nombre\"";
 }
 
+// The teachers' statistics of a real school on A4 upright, read back from
+// the PDF: "H.Disp.Exteriores" began a few pixels before the paper's edge
+// and printed 21 as "2". A column across the edge is left out whole, and
+// the page names it and those after it.
+TEST_F(ListReportsTest, AColumnAcrossThePapersEdgeIsLeftOutWholeAndNamedOnThePage) {
+  dbase::Table& info = *ReportTable(ReportTab::InfoProf);
+  info.SetDatabaseName(DatabaseRozedu);
+  info.Open();
+  Append(info, {{"NUM", "1"}, {"PROF", "ANA"}, {"NOMPROF", "Ana Ruiz"}, {"PUESTAS", "21"}, {"SINPONER", "0"},
+                {"HUECOS", "19"}, {"PERMANEN", "21"}, {"HDISPEXT", "21"}, {"MAXMIN", "Si / Si"}});
+  SolutionInfoJob job;
+  job.Tab = ReportTab::InfoProf;
+  job.Table = &info;
+  job.Displays = {{"HDISPEXT", "H.Disp.Exteriores", 10}, {"MAXMIN", "Cumple Max/Min.Ses.Prof", 14}};
+  QtTextMeasurer measurer;
+  // The first two columns as wide as puts the fifth figure's start less
+  // than a letter before the edge: after the name's 20 letters and four
+  // figures of 8.
+  TFormListasE probe(job, setting_, measurer);
+  probe.Prepare({});
+  const int usable = probe.Page().UsableWidth();
+  const int characters = static_cast<int>(std::floor((usable - 6) / probe.LetterWidth())) - 52;
+  ASSERT_GE(characters, 2);
+  job.Displays.push_back({"NUM", "N\xBA", characters / 2});
+  job.Displays.push_back({"PROF", "Prof.", characters - characters / 2});
+  TFormListasE form(job, setting_, measurer);
+  form.Prepare({});
+  const auto across = std::find_if(form.Spans().begin(), form.Spans().end(), [&](const ColumnSpan& span) {
+    return span.Left < usable && span.Right > usable + 0.5;
+  });
+  ASSERT_NE(across, form.Spans().end());
+  EXPECT_EQ(across->Name, "H.Disp.Exteriores");
+
+  const ReportDocument document = RunListReport(form);
+  info.Close();
+  ASSERT_EQ(document.Pages.size(), 1u);
+  const std::string pdf = folder_.File("infoprof.pdf");
+  ASSERT_TRUE(WritePdf(document, pdf));
+  const std::vector<std::vector<Word>> pages = pdf_words::Words(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const double edge = MillimetresToPixels(document.Setup.MarginLeft) + usable;
+  pdf_words::ExpectTextsWholeAndApart(document.Pages[0], pages[0], edge);
+  QStringList printed;
+  for (const Word& w : pages[0]) {
+    EXPECT_LE(w.xMax, edge * 0.75 + 0.3) << w.text.toStdString();
+    printed << w.text;
+  }
+  EXPECT_EQ(printed.count("2"), 0) << "no 21 cut at the edge";
+  EXPECT_TRUE(printed.join(' ').contains("las columnas: H.Disp.Exteriores, Cumple Max/Min.Ses.Prof."))
+      << printed.join(' ').toStdString();
+}
+
 TEST_F(ListReportsTest, AConnectionListsTheLinesOfItsKind) {
   Model().Connections[3].ConnectionKind = 0;
   Model().Connections[7].ConnectionKind = 1;
@@ -692,7 +815,7 @@ TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
   // The columns from NALUM on show on wider paper, the narrow ones headed
   // by the shorter words of the other lists.
   EXPECT_FALSE(has(second, "Alum"));
-  EXPECT_NE(document.Notice.find("NALUM"), std::string::npos);
+  EXPECT_NE(document.Notice.find("Alum"), std::string::npos) << "named by its heading";
   const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA4, true, 1}).Pages[1]);
   EXPECT_TRUE(has(wide, "Alum") && has(wide, "ConFlex") && has(wide, "Nivel") && has(wide, "SesionesCon"));
 

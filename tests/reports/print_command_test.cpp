@@ -427,9 +427,10 @@ class PrintContextsTest : public DataWindowFixture<> {
     std::string Message;
     ReportDocument Document;
   };
-  // `answer` answers the entity tabs' question.
+  // `answer` answers the entity tabs' question; `selectionOk` confirms the
+  // timetables' print selection instead of cancelling it.
   Shown Press(QAction* command, bool paperOk = true, PaperDialogItems items = {},
-              std::optional<platform::MessageAnswer> answer = {}) {
+              std::optional<platform::MessageAnswer> answer = {}, bool selectionOk = false) {
     Shown shown;
     ui_.Clear();
     if (answer) ui_.QueueAnswer(*answer);
@@ -451,8 +452,8 @@ class PrintContextsTest : public DataWindowFixture<> {
       }
       dialog.reject();
     });
-    WhenShown<TFormSelecImprimir> selection([](TFormSelecImprimir& dialog) {
-      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
+    WhenShown<TFormSelecImprimir> selection([selectionOk](TFormSelecImprimir& dialog) {
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, selectionOk ? "BOK" : "BCancelar"), Qt::LeftButton);
     });
     command->trigger();
     QApplication::processEvents();
@@ -495,6 +496,7 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     const char* preview;                              // the preview's title
     std::string message;                              // or how what is said ends
     bool timetables = false;                          // the print selection opens instead
+    bool selectionOk = false;                         // and is confirmed
   };
   const Case cases[] = {
       {"subject names", tab(DataPage::TabNomAsg), true, {}, "Lista de nombres de asignaturas", {}},
@@ -522,6 +524,10 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
       {"the comment", tab(DataPage::TabComent), false, {}, nullptr, {}},
       {"one teacher's timetable", solutionPage("TabProfe"), true, {}, nullptr, {}, true},
       {"all teachers' timetables", solutionPage("TabProfes"), true, {}, nullptr, {}, true},
+      {"one room's timetable: the school has none", solutionPage("TabAula"), true, {}, nullptr,
+       "Horarios" + nothing, true, true},
+      {"all rooms' timetables: the school has none", solutionPage("TabAulas"), true, {}, nullptr,
+       "Horarios" + nothing, true, true},
       // The data set has no timetable yet: each page fills its list from it.
       {"unplaced sessions", solutionPage("TabSinColocar"), true, {}, "Sesiones sin colocar", {}},
       {"placed sessions", solutionPage("TabColocadas"), true, {}, nullptr, "Sesiones colocadas" + nothing},
@@ -555,7 +561,7 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     EXPECT_EQ(main_->Command("MImprimir0")->isEnabled(), c.enabled);
     EXPECT_EQ(FindNamed<QToolButton>(main_.get(), "SpeedButton9")->isEnabled(), c.enabled);
     if (!c.enabled) continue;
-    const Shown shown = Press(print, true, {}, c.question);
+    const Shown shown = Press(print, true, {}, c.question, c.selectionOk);
     if (c.preview) {
       EXPECT_EQ(shown.Previews, 1);
       EXPECT_EQ(shown.Title, c.preview);
@@ -571,9 +577,11 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
   }
 }
 
-// Every list of a real school on A3 landscape, read back from its PDF: on
-// the first page each heading and each text stands whole inside its column,
-// clear of its neighbours.
+// Every list of a real school on A3 landscape and on A4 upright, read back
+// from its PDF: on the first page each heading and each text stands whole
+// inside its column, clear of its neighbours, within the printable width;
+// a column the paper cannot hold is left out whole, and the page itself
+// names it.
 TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
   OpenSchool("primaria.DAT");
   QApplication::setActiveWindow(main_.get());
@@ -617,22 +625,33 @@ TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
       {"unplaced sessions", solutionPage("TabSinColocar"), {}},
       {"teachers' statistics", solutionPage("TabOtros", "TabInfHorProf"), {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QApplication::setActiveWindow(main_.get());
-    c.arrange();
-    QApplication::processEvents();
-    const Shown shown = Press(print, true, {1, 1}, c.question);
-    ASSERT_EQ(shown.Previews, 1) << shown.Message;
-    ASSERT_FALSE(shown.Document.Pages.empty());
-    const std::string pdf = folder_.File("list.pdf");
-    ASSERT_TRUE(WritePdf(shown.Document, pdf));
-    const std::vector<std::vector<Word>> pages = Words(pdf);
-    ASSERT_FALSE(pages.empty());
-    const PageSetup& setup = shown.Document.Setup;
-    pdf_words::ExpectTextsWholeAndApart(shown.Document.Pages[0], pages[0],
-                                        MillimetresToPixels(setup.MarginLeft) + setup.UsableWidth());
+  int leftOut = 0;
+  for (const PaperDialogItems paper : {PaperDialogItems{1, 1}, PaperDialogItems{0, 0}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (paper.Paper ? " on A3 landscape" : " on A4 upright"));
+      QApplication::setActiveWindow(main_.get());
+      c.arrange();
+      QApplication::processEvents();
+      const Shown shown = Press(print, true, paper, c.question);
+      ASSERT_EQ(shown.Previews, 1) << shown.Message;
+      ASSERT_FALSE(shown.Document.Pages.empty());
+      const std::string pdf = folder_.File("list.pdf");
+      ASSERT_TRUE(WritePdf(shown.Document, pdf));
+      const std::vector<std::vector<Word>> pages = Words(pdf);
+      ASSERT_FALSE(pages.empty());
+      const PageSetup& setup = shown.Document.Setup;
+      const double edge = MillimetresToPixels(setup.MarginLeft) + setup.UsableWidth();
+      pdf_words::ExpectTextsWholeAndApart(shown.Document.Pages[0], pages[0], edge);
+      for (const Word& w : pages[0]) EXPECT_LE(w.xMax, edge * 0.75 + 0.3) << w.text.toStdString();
+      // The page says what the preview says of the columns left out.
+      QStringList printed;
+      for (const Word& w : pages[0]) printed << w.text;
+      const QString notice = platform::ToQString(shown.Notice).simplified();
+      EXPECT_TRUE(printed.join(' ').contains(notice)) << shown.Notice;
+      if (!notice.isEmpty()) ++leftOut;
+    }
   }
+  EXPECT_GE(leftOut, 3) << "A4 upright leaves columns out of the widest lists";
 }
 
 TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {

@@ -189,12 +189,22 @@ void TFormListas::Build() {
     if (entity && Is(field.name, "ABREV")) characters = 12;
     if (entity && Is(field.name, "NIVEL")) characters = 7;
     characters = std::max(characters, 3);
-    const double width = characters * w;
+    double width = characters * w;
     Column column{field.name, ListColumnTitle(field.name, name), {}, f, x, width};
+    // The first column wider than the page prints within it, its texts
+    // wrapped: a list of one long text (the incidents) prints whole.
+    if (columns_.empty() && !Fits(x, width)) {
+      column.Width = usableWidth_ - x;
+      column.Wrapped = true;
+    }
     std::vector<std::string> captions = ShorterCaptions(field.name);
     captions.insert(captions.begin(), column.Title);
-    column.Caption = FittingCaption(measurer_, captions, setting_.MainFont, width);
-    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, column.Caption, setting_.MainFont, column.Title);
+    column.Caption = FittingCaption(measurer_, captions, setting_.MainFont, column.Width);
+    // The notice names a column left out as the window's grid titles it.
+    std::string shown = display && !display->Label.empty() ? display->Label : column.Title;
+    std::replace(shown.begin(), shown.end(), '~', ' ');
+    column.Printed = AddColumnTitle({x, TitleRowTop(), column.Width, LetterHeight()}, column.Caption,
+                                    setting_.MainFont, shown);
     columns_.push_back(std::move(column));
     x += width;
   }
@@ -206,8 +216,18 @@ bool TFormListas::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
   const dbase::RecordView record = job_.Table->RowData(row_);
   for (const Column& column : columns_) {
-    AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
-                  setting_.MainFont);
+    if (!column.Printed) continue;
+    if (!column.Wrapped) {
+      AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
+                    setting_.MainFont);
+      continue;
+    }
+    double top = 2;
+    for (std::string& line : WrappedLines(measurer_, record.Text(column.FieldIndex), setting_.MainFont, column.Width)) {
+      AddFittedText(band.Items, {column.Left, top, column.Width, LetterHeight()}, std::move(line), setting_.MainFont);
+      top += LetterHeight();
+    }
+    band.Height = std::max(band.Height, top + 2);
   }
   return true;
 }
@@ -243,10 +263,12 @@ void TFormListasb::Build() {
     // empty.
     const bool hidden = grid_.ColumnWidths[c] <= 0;
     const double width = std::max(grid_.ColumnWidths[c], 3);
-    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, hidden ? std::string() : Cell(static_cast<int>(c), 0),
-                   setting_.MainFont, std::to_string(c + 1));
+    const bool printed = AddColumnTitle({x, TitleRowTop(), width, LetterHeight()},
+                                        hidden ? std::string() : Cell(static_cast<int>(c), 0), setting_.MainFont,
+                                        std::to_string(c + 1));
+    // A column the paper leaves out prints nothing below.
     lefts_.push_back(x);
-    widths_.push_back(width);
+    widths_.push_back(printed ? width : 0);
     x += width;
   }
 }
@@ -262,7 +284,7 @@ bool TFormListasb::DetailBeforePrint(Band& band) {
   for (std::size_t c = 0; c < lefts_.size(); ++c) {
     // A column the screen hides keeps its narrow place and shows nothing,
     // as on the screen.
-    if (grid_.ColumnWidths[c] <= 0) continue;
+    if (grid_.ColumnWidths[c] <= 0 || widths_[c] <= 0) continue;
     AddFittedText(band.Items, {lefts_[c], 2, widths_[c], LetterHeight()}, Cell(static_cast<int>(c), row_),
                   setting_.MainFont);
   }
@@ -328,11 +350,8 @@ void TFormListasc::Build() {
   double x = GridLeft();
   for (int32_t entity : table_.ColumnEntities) {
     const std::string title = AxisAbbrev(table_.ColumnKind, entity);
-    if (x + columnWidth_ <= usableWidth_ + 0.5) {
-      AddColumnTitle({x, TitleRowTop(), columnWidth_, LetterHeight()}, title, setting_.MainFont);
+    if (AddColumnTitle({x, TitleRowTop(), columnWidth_, LetterHeight()}, title, setting_.MainFont)) {
       ++printedColumns_;
-    } else {
-      NoteColumn(title, x, columnWidth_);
     }
     x += columnWidth_;
   }

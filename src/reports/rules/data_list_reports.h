@@ -55,6 +55,8 @@ class TFormListas : public ListReport {
     int FieldIndex = -1;
     double Left = 0;
     double Width = 0;
+    bool Printed = true;  // false: the paper's width leaves it out
+    bool Wrapped = false;  // the first column, wider than the page: its texts wrap to it
   };
   // After Prepare: the columns in field order.
   const std::vector<Column>& Columns() const { return columns_; }

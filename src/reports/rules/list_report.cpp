@@ -71,10 +71,49 @@ std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListRep
   return FormatMessage(SColumnasCortadas, names) + " " + MessageText(*hint);
 }
 
+std::vector<std::string> WrappedLines(TextMeasurer& measurer, const std::string& text, const FontSpec& font,
+                                      double width) {
+  const auto fits = [&](const std::string& line) { return measurer.TextWidth(font, line + ' ') <= width; };
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = text.find(' ', at);
+    std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+    at = blank == std::string::npos ? text.size() : blank + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && fits(line + ' ' + word)) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    line.clear();
+    // A word wider than the width alone goes on in the next line.
+    while (!fits(word) && word.size() > 1) {
+      std::size_t take = 1;
+      while (take + 1 < word.size() && fits(word.substr(0, take + 1))) ++take;
+      lines.push_back(word.substr(0, take));
+      word.erase(0, take);
+    }
+    line = std::move(word);
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font) {
   // The text and a blank after it: the next column's text starts a space
   // away at least.
-  const auto needed = [&](const FontSpec& f) { return measurer.TextWidth(f, text + ' '); };
+  const auto needed = [&](const FontSpec& f) {
+    double widest = 0;
+    std::size_t at = 0;
+    do {
+      const std::size_t end = text.find('\n', at);
+      widest = std::max(widest, measurer.TextWidth(f, text.substr(at, end - at) + ' '));
+      at = end == std::string::npos ? end : end + 1;
+    } while (at != std::string::npos);
+    return widest;
+  };
   FontSpec fitted = font;
   while (needed(fitted) > box.Width && fitted.Points > SmallestFittedPoints) --fitted.Points;
   double scale = 1;
@@ -135,6 +174,8 @@ ListReport::ListReport(const ListReportSetting& setting, TextMeasurer& measurer)
 
 void ListReport::Prepare(const ListReportPaper& paper) {
   paper_ = paper;
+  notice_.clear();
+  noticeLines_.clear();
   page_ = ListReportPageSetup(paper);
   usableWidth_ = page_.UsableWidth();
   letterHeight_ = measurer_.TextHeight(setting_.MainFont);
@@ -143,6 +184,27 @@ void ListReport::Prepare(const ListReportPaper& paper) {
   spans_.clear();
   SetHeader(99);
   Build();
+  LayOutNotice();
+}
+
+void ListReport::LayOutNotice() {
+  notice_ = CutColumnsNotice(spans_, paper_);
+  if (notice_.empty()) return;
+  constexpr double kLeft = 77;  // under the school's name, right of the logo
+  const double lineHeight = measurer_.TextHeight(small_);
+  double top = centreTop_ + letterHeight_ + 2;
+  for (std::string& line : WrappedLines(measurer_, notice_, small_, usableWidth_ - kLeft)) {
+    AddText(noticeLines_, {kLeft, top, usableWidth_ - kLeft, lineHeight}, std::move(line), small_);
+    top += lineHeight;
+  }
+  // The column titles stand below it; a header without them keeps clear
+  // of its line.
+  double titlesTop = columnTitles_.empty() ? headerHeight_ - 2 : TitleRowTop();
+  for (const ReportItem& item : columnTitles_) titlesTop = std::min(titlesTop, item.Box.Top);
+  const double drop = top + 2 - titlesTop;
+  if (drop <= 0) return;
+  headerHeight_ += drop;
+  for (ReportItem& item : columnTitles_) item.Box.Top += drop;
 }
 
 FontSpec ListReport::TitleFont() const {
@@ -178,40 +240,44 @@ bool ListReport::PageHeader(int, Band& band) {
   add(77, centreTop_, setting_.CentreName, setting_.MainFont, letterHeight_);
   add(377, 2, setting_.PrintedAt, small_, smallHeight);
   add(492, 1, ProductLabel, small_, smallHeight);
+  band.Items.insert(band.Items.end(), noticeLines_.begin(), noticeLines_.end());
   band.Items.insert(band.Items.end(), columnTitles_.begin(), columnTitles_.end());
   AddLine(band.Items, headerHeight_ - 1);
   return true;
 }
 
-bool ListReport::AddItem(std::vector<ReportItem>& items, ReportItem item) const {
-  Rect& box = item.Box;
-  if (box.Left >= usableWidth_) return false;
-  box.Width = std::min(box.Width, usableWidth_ - box.Left);
-  if (box.Width <= 0) return false;
-  items.push_back(std::move(item));
-  return true;
-}
+bool ListReport::Fits(double left, double width) const { return left + width <= usableWidth_ + 0.5; }
 
 bool ListReport::AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const {
-  return AddItem(items, TextItem(box, std::move(text), font));
+  if (box.Left >= usableWidth_) return false;
+  if (Fits(box.Left, box.Width)) {
+    items.push_back(TextItem(box, std::move(text), font));
+  } else {
+    box.Width = usableWidth_ - box.Left;
+    items.push_back(FittedTextItem(measurer_, box, std::move(text), font));
+  }
+  return true;
 }
 
 bool ListReport::AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text,
                                const FontSpec& font) const {
-  return AddItem(items, FittedTextItem(measurer_, box, std::move(text), font));
+  if (!Fits(box.Left, box.Width)) return false;
+  items.push_back(FittedTextItem(measurer_, box, std::move(text), font));
+  return true;
 }
 
 void ListReport::AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap) {
   if (AddText(columnTitles_, box, std::move(text), font) && wordWrap) columnTitles_.back().WordWrap = true;
 }
 
-void ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name) {
-  NoteColumn(name.empty() ? text : std::move(name), box.Left, box.Width);
-  AddFittedText(columnTitles_, box, std::move(text), font);
+bool ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name) {
+  if (!NoteColumn(name.empty() ? text : std::move(name), box.Left, box.Width)) return false;
+  return AddFittedText(columnTitles_, box, std::move(text), font);
 }
 
-void ListReport::NoteColumn(std::string name, double left, double width) {
+bool ListReport::NoteColumn(std::string name, double left, double width) {
   spans_.push_back({std::move(name), left, left + width});
+  return Fits(left, width);
 }
 
 void ListReport::AddLine(std::vector<ReportItem>& items, double top) const {
@@ -226,7 +292,7 @@ void ListReport::AddLine(std::vector<ReportItem>& items, double top) const {
 ReportDocument RunListReport(ListReport& report) {
   ReportDocument document = Paginate(report, report.Page());
   document.Title = report.Title();
-  if (!document.Pages.empty()) document.Notice = CutColumnsNotice(report.Spans(), report.Paper());
+  if (!document.Pages.empty()) document.Notice = report.Notice();
   return document;
 }
 

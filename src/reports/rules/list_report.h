@@ -7,8 +7,10 @@
 // at its foot and a line along its bottom edge. Their text is the main
 // font (MainFont), their columns measured in the height and width of its
 // "O"; the paper is the one the small paper dialog left. Columns are laid
-// out left to right whatever the paper's width and cut at its right edge;
-// the report knows which it cut, and what paper would show them.
+// out left to right whatever the paper's width; a column that does not
+// stand whole within the paper's usable width is left out whole, never
+// cut, and the page header itself names those left out and what paper
+// would show them.
 #pragma once
 
 #include <ctime>
@@ -59,18 +61,26 @@ struct ColumnSpan {
 };
 
 // The columns of `spans` that reach past the usable width, by name, in
-// their order.
+// their order: those the page leaves out.
 std::vector<std::string> CutColumnNames(const std::vector<ColumnSpan>& spans, int usableWidth);
-// What the preview says when the paper cuts columns: which, and which of
+// What the page and the preview say when the paper leaves columns out: which, and which of
 // the larger papers of the dialog (landscape, A3, A3 landscape) would show
-// them all, or that none would. Empty when nothing is cut.
+// them all, or that none would. Empty when nothing is left out.
 std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListReportPaper& paper);
+
+// The lines of a text broken at its blanks (inside a word only where the
+// word alone is wider) so that each, with a blank after it, is at most
+// `width` wide in the font; a text without blanks is one line when it
+// fits.
+std::vector<std::string> WrappedLines(TextMeasurer& measurer, const std::string& text, const FontSpec& font,
+                                      double width);
 
 // A text made to fit the width of its box, never cut: in its font when it
 // fits with a blank's width to spare (to keep it a space clear of the next
 // column's), else in the font a point smaller at a time down to
 // SmallestFittedPoints, and below that drawn smaller still. A smaller text
-// keeps its foot where the font's own would stand.
+// keeps its foot where the font's own would stand. A text of several
+// lines fits by its widest.
 inline constexpr int SmallestFittedPoints = 4;
 ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font);
 // The first of a column's captions (its own, then the shorter ones the
@@ -108,6 +118,9 @@ class ListReport : public BandSource {
   const PageSetup& Page() const { return page_; }
   const ListReportPaper& Paper() const { return paper_; }
   const std::vector<ColumnSpan>& Spans() const { return spans_; }
+  // What the page header says of the columns left out (CutColumnsNotice);
+  // empty when the paper holds them all.
+  const std::string& Notice() const { return notice_; }
   // The height and width of "O" in the main font.
   double LetterHeight() const { return letterHeight_; }
   double LetterWidth() const { return letterWidth_; }
@@ -127,20 +140,28 @@ class ListReport : public BandSource {
   // The top of the column titles at the header's foot.
   double TitleRowTop() const { return headerHeight_ - letterHeight_ - 2; }
 
-  // A text at its place in a band: cut at the page's right edge, left out
-  // when it starts beyond it (false).
+  // Whether a column from `left`, `width` wide, stands whole within the
+  // usable width.
+  bool Fits(double left, double width) const;
+  // A text of the page's own at its place: a box reaching past the page's
+  // right edge ends there, and its text is fitted to it (FittedTextItem);
+  // left out when it starts beyond the edge (false).
   bool AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
-  // The same, the text first fitted to its box (FittedTextItem).
+  // A column's text at its place, fitted to its box (FittedTextItem); left
+  // out whole when the box does not stand whole within the page's width
+  // (false), as its column is.
   bool AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
   // A text of the page header's foot (a wrapped one breaks at its line
   // feeds).
   void AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap = false);
   // A column title in the page header, fitted to its box; it counts as a
   // column of the page, named by its text unless `name` says otherwise.
-  void AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {});
+  // False, and no title, for a column the page leaves out.
+  bool AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {});
   // A column of the page that is not a header title (the headings of a
-  // detail band): for the message of the columns cut.
-  void NoteColumn(std::string name, double left, double width);
+  // detail band), for the notice of the columns left out; whether the page
+  // holds it.
+  bool NoteColumn(std::string name, double left, double width);
   // A line across the band at `top`.
   void AddLine(std::vector<ReportItem>& items, double top) const;
 
@@ -153,7 +174,9 @@ class ListReport : public BandSource {
   FontSpec small_{"Arial", 8, 0, Black};  // the date and the product label
 
  private:
-  bool AddItem(std::vector<ReportItem>& items, ReportItem item) const;
+  // The notice of the columns left out, in lines below the school's name;
+  // the header grows for them, its column titles moving down.
+  void LayOutNotice();
 
   ListReportPaper paper_;
   PageSetup page_;
@@ -162,10 +185,12 @@ class ListReport : public BandSource {
   Rect logo_{0, 0, 65, 72};
   std::vector<ReportItem> columnTitles_;
   std::vector<ColumnSpan> spans_;
+  std::string notice_;
+  std::vector<ReportItem> noticeLines_;
 };
 
-// Runs a prepared report: its pages, titled, and when the paper cuts
-// columns the notice that says so.
+// Runs a prepared report: its pages, titled, and when the paper leaves
+// columns out the notice that says so (for the preview as well).
 ReportDocument RunListReport(ListReport& report);
 
 }  // namespace report

@@ -177,15 +177,15 @@ void TFormListasE::Build() {
       int day = 0, hour = 0;
       std::string hourText;
       if (!DayHourOfLabel(label, day, hour, hourText) || hour > hours || day >= days) continue;
-      const double width = 10 * W;
-      if (hour == 1) {
+      // Its mark stands within the 8 pixels up to the next hour's.
+      const bool printed = NoteColumn(std::string(DayNames[day]) + " " + hourText, x, 8);
+      if (printed && hour == 1) {
         AddHeaderText({x, HeaderHeight() - 2 * h - 2, 100, 2 * h}, std::string(DayNames[day]) + "\n" + hourText,
                       tiny, true);
-      } else {
+      } else if (printed) {
         AddHeaderText({x, HeaderHeight() - h - 2, 10, h}, hourText, tiny);
       }
-      NoteColumn(std::string(DayNames[day]) + " " + hourText, x, 8);
-      columns_.push_back({f, x, width, true});
+      columns_.push_back({f, x, 8, true, printed});
       x += 8;
       continue;
     }
@@ -196,9 +196,12 @@ void TFormListasE::Build() {
     const double width = characters * W;
     const bool name = platform::EqualsNoCaseCp1252(field.name, "NOMPROF") ||
                       platform::EqualsNoCaseCp1252(field.name, "NOMAULA");
-    AddColumnTitle({x, TitleRowTop(), width, LetterHeight()},
-                   name ? MessageText(words::SNombre) : WithoutTilde(label), font_);
-    columns_.push_back({f, x, width, false});
+    // The notice names a column left out as the window's grid titles it.
+    std::string shown = name ? MessageText(words::SNombre) : label;
+    std::replace(shown.begin(), shown.end(), '~', ' ');
+    const bool printed = AddColumnTitle({x, TitleRowTop(), width, LetterHeight()},
+                                        name ? MessageText(words::SNombre) : WithoutTilde(label), font_, shown);
+    columns_.push_back({f, x, width, false, printed});
     x += width;
   }
 }
@@ -210,6 +213,7 @@ bool TFormListasE::DetailBeforePrint(Band& band) {
   band.Height = DetailHeight(LetterHeight());
   const dbase::RecordView record = job_.Table->RowData(row_);
   for (const Column& column : columns_) {
+    if (!column.Printed) continue;
     AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
                   column.Hour ? hourFont : font_);
   }

@@ -70,6 +70,7 @@ class TFormListasE : public ListReport {
     double Left = 0;
     double Width = 0;
     bool Hour = false;  // a day and hour column, printed small
+    bool Printed = true;  // false: the paper's width leaves it out
   };
   const std::vector<Column>& Columns() const { return columns_; }
 

@@ -108,7 +108,7 @@ void TFormConexPrint::Build() {
   std::vector<HeadingCaptions> headings;
   for (std::size_t c = 0; c < std::size(kConnectionLefts); ++c) headings.push_back({texts[c], kConnectionLefts[c]});
   headings_ = Headings(headings, 80, measurer_,
-                       [this](const DetailColumn& column) { NoteColumn(column.Name, column.Left, column.Width); });
+                       [this](const DetailColumn& column) { NoteColumn(column.Heading, column.Left, column.Width); });
 }
 
 bool TFormConexPrint::DetailNeedData() { return NextTableRow(&connections_, connection_); }
@@ -224,7 +224,7 @@ void TFormEstructPr::Build() {
           {{MessageText(words::SSesiones) + con}, 925},
       },
       100, measurer_,
-      [this](const DetailColumn& column) { NoteColumn(column.Name, column.Left, column.Width); });
+      [this](const DetailColumn& column) { NoteColumn(column.Heading, column.Left, column.Width); });
 }
 
 bool TFormEstructPr::DetailNeedData() { return NextTableRow(&entities_, entity_); }

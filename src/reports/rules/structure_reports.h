@@ -20,8 +20,8 @@ namespace report {
 
 // A column of a block's lines: its heading and where it stands.
 struct DetailColumn {
-  std::string Name;     // the design's heading, which names the column
-  std::string Heading;  // what heads it: the name, or a shorter word where the name does not fit
+  std::string Name;     // the design's heading
+  std::string Heading;  // what heads it and names it: the name, or a shorter word where the name does not fit
   double Left = 0;
   double Width = 0;  // up to the next column's
 };

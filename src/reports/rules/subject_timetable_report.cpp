@@ -234,14 +234,17 @@ bool TFormHorarioPorAsig::DetailBeforePrint(Band& band) {
 }
 
 ReportDocument BuildSubjectTimetable(const SubjectTimetableJob& job, TextMeasurer& measurer) {
+  constexpr const char* kTitle = "Horario por asignatura";
   TFormHorarioPorAsig form(job, measurer);
   try {
     form.FormCreate();
   } catch (const dbase::DbError&) {
-    return {};
+    ReportDocument none;
+    none.Title = kTitle;  // for the word that nothing is printed
+    return none;
   }
   ReportDocument document = Paginate(form, form.Page());
-  document.Title = "Horario por asignatura";
+  document.Title = kTitle;
   return document;
 }
 
