@@ -23,6 +23,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/program_locale.h"
 #include "widgets/table_work.h"
 
 namespace {
@@ -258,8 +259,9 @@ void TMarcoDatos::SetFolderChooser(FolderChooser chooser) { TestChooser() = std:
 std::optional<std::string> TMarcoDatos::ChooseFolder(const std::string& caption) {
   if (TestChooser()) return TestChooser()(caption);
   QFileDialog dialog(this, platform::ToQString(caption));
-  // Qt's own dialog, in the program's language.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Qt's own dialog, in the program's language: its captions, and the
+  // kinds and dates of the folders it lists.
+  SpeakProgramLanguage(dialog);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));

@@ -29,6 +29,9 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
   QWidget* owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
   if (!owner || !owner->isEnabled() || owner->windowType() == Qt::Popup) owner = window_.data();
+  // The window the user was in has the keyboard again once the message
+  // goes, whichever window the platform makes active when it closes.
+  const QPointer<QWidget> userWindow = QApplication::activeWindow();
   // Freed here unless its owner goes while it is open.
   QPointer<QMessageBox> shown = new QMessageBox(owner);
   QMessageBox& box = *shown;
@@ -64,6 +67,9 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
   const int chosen = box.exec();
   if (busy) QApplication::restoreOverrideCursor();
   delete shown.data();
+  if (userWindow && userWindow->isVisible() && QApplication::activeWindow() != userWindow) {
+    userWindow->activateWindow();
+  }
   switch (chosen) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
     case QMessageBox::Yes: return MessageAnswer::Yes;

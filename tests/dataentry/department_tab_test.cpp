@@ -1,14 +1,19 @@
 // The page "Depart." of the data window over a real school, driven as a
 // department head would: lines gathered from the subject lines, activated,
 // turned into subject lines, a fault typed and found again from the error
-// list, a line typed, the exchange files written, and subject lines sent
-// to the department from the lines page.
+// list, a line typed, the exchange files written (and the folder they go to
+// chosen in Spanish), and subject lines sent to the department from the
+// lines page.
 #include <QAction>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <utime.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +24,7 @@
 #include "dataentry/data_window_fixture.h"
 #include "engine/model/text_utilities.h"
 #include "storage/data_set_file.h"
+#include "support/ui/file_dialog_listing.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
@@ -137,6 +143,32 @@ TEST_F(DepartmentTabTest, ADepartmentTurnsItsLinesIntoSubjectLinesOrIsToldWhatIs
   Click("BExportarDepart");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Proceso terminado"});
   EXPECT_TRUE(std::filesystem::exists(destination + "/asigdeprof.dbf"));
+}
+
+// The folder dialog of the exchange with the department-planning tool
+// speaks Spanish whatever the system's language, as the file dialogs do:
+// its captions, and the kind and date of each folder it lists.
+TEST_F(DepartmentTabTest, TheFolderDialogSpeaksSpanish) {
+  OpenWithDepartment();
+  ClickTab(DataPage::TabDepart);
+  const std::string course = folder_.Path() + "/elegida/CURSO";
+  std::filesystem::create_directories(course);
+  const time_t moment = QDateTime(QDate(2026, 12, 13), QTime(9, 5)).toSecsSinceEpoch();
+  const utimbuf times{moment, moment};
+  ASSERT_EQ(::utime(course.c_str(), &times), 0);
+
+  FileDialogListing listed;
+  QString choose;
+  WhenShown<QFileDialog> user([&](QFileDialog& dialog) {
+    dialog.setDirectory(QString::fromStdString(folder_.Path() + "/elegida"));
+    listed = ListedInDetail(dialog, 1);
+    choose = dialog.labelText(QFileDialog::Accept);
+    dialog.reject();
+  });
+  Click("BExportarDepart");
+  ASSERT_EQ(user.Count(), 1);
+  EXPECT_EQ(choose, "&Elegir");
+  EXPECT_EQ(listed.Rows["CURSO"].mid(1).join(" | ").toStdString(), "Carpeta | 13/12/26 9:05");
 }
 
 TEST_F(DepartmentTabTest, LinesTypedAreNumberedOnAndTheirHoursFollowTheGroups) {

@@ -27,6 +27,7 @@
 #include "engine/search/generation_run.h"
 #include "generation/generation_form.h"
 #include "generation/incidents_dialog.h"
+#include "platform/file_system.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/scripted_file_choices.h"
 #include "shell/general_parameters_dialog.h"
@@ -308,6 +309,47 @@ TEST_F(UnsavedWorkTest, AnUnplacedSessionKeepsItsTeacherAcrossSaveAndOpen) {
   ResetCurrentModel();
   ASSERT_EQ(ReadDataSetFile(copy), 1);
   EXPECT_EQ(overridden().size(), 1u);
+}
+
+// A click that selects a cell of the timetable changes nothing in the data
+// set, although coming into the solution window rebuilds the session table:
+// of two alike rings (sessions of an hour of one line) the first unplaced,
+// the file saved after the click is the one saved without it.
+TEST_F(UnsavedWorkTest, AClickOnTheTimetableChangesNothingSaved) {
+  ui_.SetDefaultAnswer(platform::MessageAnswer::No);
+  const std::string school = GeneratedSchool("primaria.DAT");
+  const TimetableModel& model = Model();
+  const auto placedAlone = [&](int s) {
+    const SessionRecord& record = model.Sessions[s];
+    return IsRealSession(record) && record.NextInRing == s && record.PlacedCell != NotPlaced;
+  };
+  int unplaced = -1;
+  for (int s = 0; s <= model.LastSessionIndex && unplaced < 0; ++s) {
+    for (int later = s + 1; placedAlone(s) && later <= model.LastSessionIndex && unplaced < 0; ++later) {
+      if (placedAlone(later) && model.Sessions[later].Line == model.Sessions[s].Line) unplaced = s;
+    }
+  }
+  ASSERT_GE(unplaced, 0);
+  (void)RemoveRing(unplaced);
+  ASSERT_EQ(WriteDataSetFile(school), 1);
+  ResetCurrentModel();
+
+  const auto openAndSave = [&](bool click) {
+    files_->Files = {school};
+    Trigger("MAbrirDatos0");
+    EXPECT_FALSE(Model().SessionsReorganised);
+    if (click) {
+      auto* solution = dynamic_cast<TMarcoSoluc*>(main_->ListaMarcoSoluc(0));
+      QTest::mouseClick(solution->CurrentGrid()->viewport(), Qt::LeftButton, {}, QPoint(60, 60));
+      EXPECT_TRUE(Model().SessionsReorganised) << "the click came into the solution window";
+    }
+    Trigger("MSalvarDatos");
+    std::string saved;
+    EXPECT_TRUE(platform::ReadWholeFile(school, saved));
+    return saved;
+  };
+  const std::string unclicked = openAndSave(false);
+  EXPECT_TRUE(openAndSave(true) == unclicked);
 }
 
 // Data with warnings only, checked at the user's "Sí": the run does not

@@ -3,7 +3,6 @@
 // and speaking Spanish whatever the system's language.
 #include "shell/saved_states_form.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -11,13 +10,11 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +23,7 @@
 #include "shell/data_set_dialogs.h"
 #include "storage/open_data_set.h"
 #include "support/temp_folder.h"
+#include "support/ui/file_dialog_listing.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/program_locale.h"
 
@@ -179,25 +177,12 @@ TEST(DataSetFileDialogs, SpeakSpanishWhateverTheSystemLanguage) {
   school.close();
   FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", ""};
   auto dialog = QtDataSetDialogs::MakeFileDialog(nullptr, data, QFileDialog::AcceptOpen);
-  dialog->setViewMode(QFileDialog::Detail);
   dialog->show();
   ASSERT_EQ(ListedNames(*dialog, 2), (QStringList{"CURSO", "ESCUELA.DAT"}));
-  const QAbstractItemModel& list = *dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->model();
-  const QModelIndex root = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->rootIndex();
-  QStringList headings;
-  for (int column = 0; column < list.columnCount(root); ++column) {
-    headings << list.headerData(column, Qt::Horizontal).toString();
-  }
-  EXPECT_EQ(headings, (QStringList{"Nombre", "Tama\u00f1o", "Tipo", "\u00daltima modificaci\u00f3n"}));
-  std::map<QString, QStringList> rows;
-  for (int row = 0; row < list.rowCount(root); ++row) {
-    QStringList& texts = rows[list.index(row, 0, root).data().toString()];
-    for (int column = 1; column < list.columnCount(root); ++column) {
-      texts << list.index(row, column, root).data().toString();
-    }
-  }
-  EXPECT_EQ(rows["CURSO"].mid(0, 2), (QStringList{"", "Carpeta"}));
-  EXPECT_EQ(rows["ESCUELA.DAT"], (QStringList{"2,93 KiB", "desconocido", "13/12/26 9:05"}));
+  FileDialogListing listed = ListedInDetail(*dialog, 2);
+  EXPECT_EQ(listed.Headings, (QStringList{"Nombre", "Tama\u00f1o", "Tipo", "\u00daltima modificaci\u00f3n"}));
+  EXPECT_EQ(listed.Rows["CURSO"].mid(0, 2), (QStringList{"", "Carpeta"}));
+  EXPECT_EQ(listed.Rows["ESCUELA.DAT"], (QStringList{"2,93 KiB", "desconocido", "13/12/26 9:05"}));
 }
 
 }  // namespace

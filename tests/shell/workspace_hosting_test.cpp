@@ -248,7 +248,8 @@ TEST_F(WorkspaceHostingTest, ReorganisingWithDataErrorsOnlyCommitsAndChecks) {
 // that belongs to it (a dialog of its owner is what the window manager keeps
 // above it; a window on top of all would hide the program's questions). A
 // question of the program, asked from either window, opens in front of the
-// window the user is in, modal to the whole program, with the keyboard.
+// window the user is in, modal to the whole program, with the keyboard, and
+// gives the keyboard back to that window once answered.
 TEST_F(WorkspaceHostingTest, AQuestionOpensInFrontOfAFloatingSolutionWindow) {
   ShowWindow();
   window_->OpenSolutionWorkspace();
@@ -273,5 +274,9 @@ TEST_F(WorkspaceHostingTest, AQuestionOpensInFrontOfAFloatingSolutionWindow) {
     EXPECT_EQ(seen.Owner, asking);
     EXPECT_EQ(seen.Modality, Qt::ApplicationModal);
     EXPECT_TRUE(seen.Active);
+    // Cancelled, the question leaves the user where they were.
+    EXPECT_TRUE(QTest::qWaitFor([asking] { return QApplication::activeWindow() == asking; }))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                       : std::string("none"));
   }
 }

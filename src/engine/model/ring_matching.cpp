@@ -175,24 +175,33 @@ int CompareSessionKeysLoose(const SessionRecord& newSession, const SessionRecord
 }
 
 int MatchOldRing(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,
-                 std::vector<int32_t>& oldPosition, int& memberCount, int type) {
+                 std::vector<int32_t>& oldPosition, int& memberCount, int type, int preferred) {
   if (oldRing.empty()) return 0;
   if (oldRing[0].SplitPart) return MatchOldRingLayout(oldRing, newIndex, oldPosition, memberCount, type);
   if (DataFileVersion() < 'E') return MatchOldRingLegacy(oldRing, newIndex, oldPosition, memberCount, type);
   const int count = static_cast<int>(oldRing.size());
+  // The mask when the candidate's ring takes the old ring's place, else 0.
+  const auto take = [&](int candidate) {
+    const RingExtent ring = MeasureRing(candidate);
+    if (ring.count != count) return 0;
+    ResetOutputs(newIndex, oldPosition, count);
+    int mask = 0;
+    if (!PairMembers(oldRing, ring.lowest, count, CompareSessionKeys, type, false, newIndex, oldPosition, mask)) {
+      return 0;
+    }
+    memberCount = count;
+    return mask;
+  };
+  if (preferred >= 0 && preferred <= LastReadableSession() &&
+      NextCandidate(preferred, 1, oldRing[0], CompareSessionKeys, type) == preferred) {
+    if (const int mask = take(preferred)) return mask;
+  }
   for (int from = 0;;) {
     const int candidate = NextCandidate(from, 1, oldRing[0], CompareSessionKeys, type);
     if (candidate < 0) return 0;
     // Another attempt on the same candidate would fail the same way.
     from = candidate + 1;
-    const RingExtent ring = MeasureRing(candidate);
-    if (ring.count != count) continue;
-    ResetOutputs(newIndex, oldPosition, count);
-    int mask = 0;
-    if (PairMembers(oldRing, ring.lowest, count, CompareSessionKeys, type, false, newIndex, oldPosition, mask)) {
-      memberCount = count;
-      return mask;
-    }
+    if (const int mask = take(candidate)) return mask;
   }
 }
 

@@ -33,11 +33,14 @@ inline constexpr int MatchPositions = 110;
 // -1 for none) and the old member it takes over (oldPosition, the member's
 // offset in the old ring), memberCount the number of positions the new ring
 // has, and the result is the smallest key mask met (15 for type 1, above 0
-// for type 2); 0 when no ring matches. An old ring whose first member is a
+// for type 2); 0 when no ring matches. The ring of the new session
+// `preferred` is tried first: given the old ring's own position, a table
+// rebuilt from unchanged data gives each ring its own placement back, even
+// among rings whose keys are all alike. An old ring whose first member is a
 // split part is matched by position (MatchOldRingLayout); with data older
 // than version "E", by the legacy rules (MatchOldRingLegacy).
 [[nodiscard]] int MatchOldRing(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,
-                 std::vector<int32_t>& oldPosition, int& memberCount, int type);
+                 std::vector<int32_t>& oldPosition, int& memberCount, int type, int preferred = -1);
 
 // The key mask of a comparable pair of the same BlockPosition and Length;
 // 15 when both are placeholders; else 0.

@@ -127,7 +127,7 @@ class Regeneration {
       if (size < 1 || i + size - 1 > oldLast_) size = 1;
       meter.At(i);
       int members = 0;
-      const int mask = MatchOldRing(old_.subspan(i, size), newIndex_, oldPosition_, members, pass);
+      const int mask = MatchOldRing(old_.subspan(i, size), newIndex_, oldPosition_, members, pass, i);
       if (pass == 1 ? mask == 15 : mask > 0) CarryOver(i, size, members);
       i += size;
     }

@@ -128,6 +128,27 @@ TEST_F(RegenerationTest, AnUnchangedTimetableComesBackAsItWas) {
   EXPECT_EQ(model.TeacherSubjects[0].ChoiceCounters[1], 0);
 }
 
+// Three alike rings (LEN 1B, three sessions of an hour), the first of them
+// unplaced: each of the others keeps its own cell and the first stays
+// unplaced, rather than each taking the cell of the ring after it.
+TEST_F(RegenerationTest, AlikeRingsKeepTheirOwnCells) {
+  PlacedFixtureSchool();
+  TimetableModel& model = Model();
+  int first = 0;
+  while (model.Sessions[first].Line != LEN_1B) ++first;
+  (void)RemoveRing(first);
+  ASSERT_EQ(model.Sessions[first].PlacedCell, NotPlaced);
+  const std::vector<SessionRecord> before(model.Sessions.begin(), model.Sessions.begin() + 23);
+
+  ASSERT_EQ(RegenerateSessions(), 1);
+  ASSERT_EQ(model.LastSessionIndex, 22);
+  for (int i = 0; i <= 22; ++i) {
+    EXPECT_EQ(model.Sessions[i].Line, before[i].Line) << i;
+    EXPECT_EQ(model.Sessions[i].PlacedCell, before[i].PlacedCell) << i;
+  }
+  EXPECT_EQ(RebuildOccupancy(), 0);
+}
+
 TEST_F(RegenerationTest, ADeletedLineTakesItsSessionsAlong) {
   PlacedFixtureSchool();
   std::multiset<SessionKey> expected;
