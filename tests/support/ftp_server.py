@@ -1,6 +1,7 @@
 """An FTP server on 127.0.0.1 for the tests, from Debian's python3-pyftpdlib.
 
 Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
+                                          [--size BYTES]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -9,7 +10,10 @@ handler: a server slow enough to try the client's limits.
 With --refuse, the commands named are answered "550 Quota exceeded." and
 not carried out, as a server that is out of room refuses them. With
 --late, the commands named are carried out and answered a minute after they
-come, as a server that checks a file first.
+come, as a server that checks a file first. With --size, SIZE is answered
+BYTES whatever the file holds, as a server that states sizes wrongly.
+Names pass as the bytes they are, UTF-8 or not, as a server that keeps
+what its clients sent.
 The server listens on a port the system chooses, passive connections
 included, prints the port as its first line and ends when its standard
 input closes, so that a test that dies leaves no server behind.
@@ -35,10 +39,15 @@ class CommandFTPHandler(FTPHandler):
     current_command = None
     refused_commands = ()
     late_commands = ()
+    stated_size = None
+    unicode_errors = "surrogateescape"
 
     def process_command(self, cmd, *args, **kwargs):
         if cmd in self.refused_commands:
             self.respond("550 Quota exceeded.")
+            return None
+        if cmd == "SIZE" and self.stated_size is not None:
+            self.respond("213 %d" % self.stated_size)
             return None
         if cmd in self.late_commands:
             self.ioloop.call_later(60, super().process_command, cmd, *args, **kwargs)
@@ -88,6 +97,9 @@ def main():
             options = options[2:]
         elif options[0] == "--late":
             handler.late_commands = tuple(options[1].split(","))
+            options = options[2:]
+        elif options[0] == "--size":
+            handler.stated_size = int(options[1])
             options = options[2:]
         else:
             sys.stderr.write("unknown option %s\n" % options[0])

@@ -131,7 +131,8 @@ std::string GeneratedSecret(int length) {
 }
 
 LoopbackFtp::LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow,
-                         const std::string& refused, const std::string& late)
+                         const std::string& refused, const std::string& late,
+                         const std::vector<std::string>& options)
     : user_(GeneratedSecret(11)), password_(GeneratedSecret(16)) {
   for (const std::string& folder : folders) std::filesystem::create_directories(Home(folder));
   std::vector<std::string> arguments = {home_.Path()};
@@ -140,6 +141,7 @@ LoopbackFtp::LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpC
   }
   if (!refused.empty()) arguments.insert(arguments.end(), {"--refuse", refused});
   if (!late.empty()) arguments.insert(arguments.end(), {"--late", late});
+  arguments.insert(arguments.end(), options.begin(), options.end());
   server_ = std::make_unique<LoopbackServer>(
       "ftp_server.py", arguments,
       std::vector<std::pair<std::string, std::string>>{{"ZEDAVOZI_FTP_USER", user_},

@@ -53,11 +53,13 @@ struct SlowFtpCommands {
 // user and password made for the test; with `slow`, a slow server; the
 // commands `refused` names (a comma-separated list such as "RNTO") are
 // answered "550 Quota exceeded." and not carried out, those `late` names a
-// minute after they come.
+// minute after they come; `options` are further options of ftp_server.py
+// ({"--size", "100"}).
 class LoopbackFtp {
  public:
   explicit LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow = {},
-                       const std::string& refused = {}, const std::string& late = {});
+                       const std::string& refused = {}, const std::string& late = {},
+                       const std::vector<std::string>& options = {});
 
   // "ftp://127.0.0.1:<port>"
   std::string Url() const;
