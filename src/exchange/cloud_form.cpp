@@ -11,6 +11,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "exchange/network_wait.h"
+#include "platform/code_page.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "shell/rules/data_set_commands.h"
@@ -130,8 +131,9 @@ void TFormNube::ListarNube() {
   for (int row = 0; row < static_cast<int>(archives.size()); ++row) {
     const exchange::CloudArchive& archive = archives[static_cast<std::size_t>(row)];
     grid_->setItem(row, 0, new QTableWidgetItem(QString::number(archive.Position)));
-    grid_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(archive.Name)));
-    grid_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(archive.Date)));
+    // What would hide in a name, or show it as another, is shown.
+    grid_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(platform::VisibleText(archive.Name))));
+    grid_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(platform::VisibleText(archive.Date))));
   }
   UpdateButtons();
 }

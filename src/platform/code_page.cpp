@@ -1,7 +1,11 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -69,6 +73,23 @@ bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& ch) {
   return true;
 }
 
+// The characters VisibleText makes visible: controls, format characters
+// (direction marks and overrides, joiners, the byte order mark, the tags),
+// variation selectors, the spaces other than the blank and the fillers
+// that look like one.
+constexpr std::pair<char32_t, char32_t> kHiddenCharacters[] = {
+    {0x0000, 0x001F},   {0x007F, 0x00A0},   {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
+    {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F},
+    {0x2028, 0x202F},   {0x205F, 0x206F},   {0x2800, 0x2800}, {0x3000, 0x3000}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool Hidden(char32_t ch) {
+  return std::any_of(std::begin(kHiddenCharacters), std::end(kHiddenCharacters),
+                     [ch](const auto& range) { return ch >= range.first && ch <= range.second; });
+}
+
 }  // namespace
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
@@ -107,6 +128,37 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::size_t* badOffse
   }
   out = std::move(result);
   return true;
+}
+
+bool IsUtf8(std::string_view text) {
+  std::size_t pos = 0;
+  char32_t ch = 0;
+  while (pos < text.size()) {
+    if (!DecodeUtf8(text, pos, ch)) return false;
+  }
+  return true;
+}
+
+std::string VisibleText(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t start = pos;
+    char32_t ch = 0;
+    char mark[16];
+    if (!DecodeUtf8(utf8, pos, ch)) {
+      std::snprintf(mark, sizeof mark, "<0x%02X>", static_cast<unsigned>(static_cast<unsigned char>(utf8[start])));
+      shown += mark;
+      pos = start + 1;
+    } else if (Hidden(ch)) {
+      std::snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(ch));
+      shown += mark;
+    } else {
+      shown += utf8.substr(start, pos - start);
+    }
+  }
+  return shown;
 }
 
 std::string Cp850ToCp1252(std::string_view cp850) {

@@ -24,6 +24,16 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // character that could not be converted.
 [[nodiscard]] bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::size_t* badOffset = nullptr);
 
+// True when the bytes are valid UTF-8.
+bool IsUtf8(std::string_view text);
+
+// UTF-8 text from outside (a name a server lists) as the user is shown it:
+// each character that shows nothing or changes how the others show (a
+// control, a direction mark or override, a joiner, a space other than the
+// blank) as "<U+202E>", and each byte that is not UTF-8 as "<0xE9>"; the
+// rest as it is. Two names that look alike are shown apart.
+std::string VisibleText(std::string_view utf8);
+
 // Legacy OEM text (code page 850) as Windows-1252; characters that
 // Windows-1252 lacks (box drawing, a few symbols) become the nearest
 // Windows-1252 character, as the system's OEM-to-ANSI conversion does.

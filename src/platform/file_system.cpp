@@ -86,8 +86,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-// The temporary files of a save are ".NAME.tmp" and up to ten digits.
-constexpr std::string_view kTemporaryMark = ".tmp";
+// The digits that end the name of a save's temporary file, at most.
 constexpr std::size_t kTemporaryDigits = 10;
 
 // The start of the temporary names of a save of `name` in `folder`: the
@@ -109,7 +108,7 @@ void RemoveTemporaries(const fs::path& folder, const Matches& matches) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!matches(it->path().filename().string())) continue;
     std::error_code ignored;
-    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    if (fs::is_regular_file(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
   }
 }
 
@@ -422,10 +421,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder) {
-  // ".NAME.tmp" and digits, for any NAME of at least one character; and
-  // NAME.download, a download never put in its place.
-  const auto leftover = [](std::string_view entry) {
-    if (entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix)) return true;
+  // "." + NAME + the mark + digits, for any NAME of at least one character.
+  const auto temporary = [](std::string_view entry) {
     const std::size_t mark = entry.rfind(kTemporaryMark);
     return entry.starts_with('.') && mark != std::string_view::npos && mark >= 2 &&
            entry.size() - mark - kTemporaryMark.size() <= kTemporaryDigits &&
@@ -444,10 +441,17 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
     const fs::file_status status = it->symlink_status(ignored);
     if (fs::is_directory(status)) {
       if (it.depth() + 1 >= kDeepest) it.disable_recursion_pending();
-    } else if (fs::is_regular_file(status) && leftover(it->path().filename().string())) {
+    } else if (fs::is_regular_file(status) && temporary(it->path().filename().string())) {
       fs::remove(it->path(), ignored);
     }
   }
+  // NAME + the ending, a download never put in its place, in the one folder
+  // where downloads wait.
+  const std::string cloud = ResolveFileName(folder, kCloudFolderName);
+  if (fs::is_symlink(fs::symlink_status(cloud, ec))) return;
+  RemoveTemporaries(cloud, [](std::string_view entry) {
+    return entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix);
+  });
 }
 
 std::string FileErrorText(int error) {

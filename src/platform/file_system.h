@@ -132,9 +132,9 @@ enum class JudgedRead {
 // stays: the file it points to is the one replaced. Only a regular file is
 // replaced: anything else there (a device, a pipe, a folder) refuses the
 // save before anything is written. The temporary files of an earlier save
-// of the same file that was cut short (".NAME.tmp" and digits, NAME cut to
-// keep the whole within the system's limit of a name) are removed first. A
-// write interrupted by a signal is resumed. On any failure the old file is
+// of the same file that was cut short (named as kTemporaryMark says, NAME
+// cut to keep the whole within the system's limit of a name) are removed
+// first. A write interrupted by a signal is resumed. On any failure the old file is
 // left as it was, no temporary file remains, the result is false and errno
 // says why (NotRegularFileError for what is not a regular file).
 //
@@ -154,17 +154,28 @@ using BlockSource = std::function<bool(std::string_view& block)>;
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, const BlockSource& next,
                                        FileAccess access = FileAccess::AsBefore);
 
-// The ending of a file fetched from the network while it waits to be put
-// in place of the file it replaces.
-inline constexpr std::string_view kDownloadSuffix = ".download";
+// The temporary file of a save is "." + NAME + kTemporaryMark + up to ten
+// digits, beside NAME: a name that nothing but the program's own saves
+// makes, so that what a save cut short left can be told from a user's file.
+inline constexpr std::string_view kTemporaryMark = ".zedavozi-tmp";
 
-// Removes what saves and downloads cut short (a killed process, a power
-// cut) left in `folder` and the folders within it, at most eight levels
-// deep and without following links: the regular files named as a save's
-// temporary file (".NAME.tmp" and digits) or as a waiting download
-// (NAME.download). Only for a folder that no other program saves into
-// meanwhile, as the program's own start folder, which its lock keeps to one
-// program.
+// The folder of StartFolder in which the cloud's copies live, and in which
+// what is fetched from the cloud or bound for it waits to be put in place.
+inline constexpr std::string_view kCloudFolderName = "nube";
+
+// The ending of a file fetched from the network, or bound for it, while it
+// waits in the cloud's folder to be put in place of the file it replaces:
+// the program's own, as kTemporaryMark.
+inline constexpr std::string_view kDownloadSuffix = ".zedavozi-download";
+
+// Removes what the program's own writers left when they were cut short (a
+// killed process, a power cut), and nothing else whatever its name: the
+// regular files named as a save's temporary file, in `folder` and the
+// folders within it, at most eight levels deep and without following
+// links; and those named as a waiting download (NAME + kDownloadSuffix) in
+// the cloud's folder of `folder`, the one folder where they wait. Only for a
+// folder that no other program saves into meanwhile, as the program's own
+// start folder, which its lock keeps to one program.
 void RemoveLeftoverTemporaries(const std::string& folder);
 
 // The errno of a save refused because its target is not a regular file

@@ -195,11 +195,13 @@ NetworkFailure FailureOf(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM: return NetworkFailure::Secure;
     // A folder the server cannot change to is one it does not have.
-    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_ACCESS_DENIED: return NetworkFailure::NotFound;
+    // A file not sent may be missing or refused for another reason (a
+    // quota): the server's reply says which.
     case CURLE_REMOTE_FILE_NOT_FOUND:
-    case CURLE_FTP_COULDNT_RETR_FILE: return NetworkFailure::NotFound;
-    case CURLE_QUOTE_ERROR:
-    case CURLE_UPLOAD_FAILED: return NetworkFailure::Refused;
+    case CURLE_FTP_COULDNT_RETR_FILE: return NetworkFailure::DownloadRefused;
+    case CURLE_UPLOAD_FAILED: return NetworkFailure::UploadRefused;
+    case CURLE_QUOTE_ERROR: return NetworkFailure::Refused;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -220,11 +222,12 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
                   : transfer.OutOfMemory ? NetworkFailure::OutOfMemory
                                          : FailureOf(code);
   error.Detail = errorText && *errorText ? errorText : curl_easy_strerror(code);
-  if (code == CURLE_QUOTE_ERROR) {
-    error.Failure = transfer.CommandRefused;
-    // The server's own words say why; the library's name only the command.
-    if (!transfer.LastReply.empty()) error.Detail = transfer.LastReply;
-  }
+  if (code == CURLE_QUOTE_ERROR) error.Failure = transfer.CommandRefused;
+  // The server's own words say why it refused; the library's name only the
+  // command, in English.
+  const bool refused = code == CURLE_QUOTE_ERROR || code == CURLE_UPLOAD_FAILED ||
+                       code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;
+  if (refused && !transfer.LastReply.empty()) error.Detail = transfer.LastReply;
   return error;
 }
 
@@ -406,6 +409,9 @@ void SetTransferKind(CURL* curl, bool upload, bool noBody, std::uint64_t uploadS
   curl_easy_setopt(curl, CURLOPT_NOBODY, noBody ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, upload ? static_cast<curl_off_t>(uploadSize) : curl_off_t(-1));
   curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+  // A fetch takes what the server sends: a size it states wrongly (SIZE, the
+  // reply to RETR) would cut a whole file short without a word.
+  curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, upload || noBody ? 0L : 1L);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ enum class NetworkFailure {
   Secure,        // TLS asked for but refused, or the certificate not trusted
   NotFound,      // the folder or file is not there
   Refused,       // the server refused the command or answered with an error
+  UploadRefused,    // the server refused to take the file sent
+  DownloadRefused,  // the server refused to send the file asked for
   NotRenamed,    // the server took an upload but refused it the file's name
   NotKept,       // the server took an upload but holds other than what was sent
   ConnectionLost,
@@ -134,7 +136,8 @@ class FtpSession {
   // file it holds (Renamed()). True when it holds these bytes under the
   // name, which a cancel that came too late leaves in Error().
   [[nodiscard]] bool Store(std::string_view folder, std::string_view name, std::string_view bytes);
-  // Fetches the file; a file of more than `limit` bytes fails as TooLarge.
+  // Fetches the file, whatever size the server states for it (the caller
+  // judges the bytes); a file of more than `limit` bytes fails as TooLarge.
   [[nodiscard]] bool Retrieve(std::string_view folder, std::string_view name, std::uint64_t limit,
                               std::string& bytes);
   // Deletes the file: DELE of its name once the connection is in the folder.

@@ -37,7 +37,8 @@ using ZipEntryLimit = std::function<std::optional<std::uint64_t>(std::string_vie
 // The entries of the archive that `wanted` gives a limit, in the archive's
 // order. Every wanted entry is judged by the size the archive states before
 // any is inflated: one stated above its limit, or all of them together
-// above `total`, refuses the archive whole; an entry is inflated up to the
+// above `total`, refuses the archive whole at once (`wanted` is asked about
+// no entry after it); an entry is inflated up to the
 // size it states and one byte more, which shows one that lies. `goOn` is
 // called between the blocks of an entry; false stops the read. `entries`
 // are left empty unless the result is Read.

@@ -3,7 +3,8 @@
 // by teacher behind 200 deleted rows of Prof.dbf), the two requests as the
 // stub logs them, the file the FTP server receives as xmllint reads it, the
 // message of the answer; the files that hold passwords readable by their
-// owner alone from their first byte; each failing step says what failed and
+// owner alone from their first byte, and the teachers' passwords in none
+// after an export killed during its upload; each failing step says what failed and
 // stops the steps after it; a slow upload is stopped at the limit and said,
 // or by the user through the progress window; an upload whose rename is
 // refused or cancelled leaves nothing on the server, or names the file the
@@ -18,17 +19,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "bench/model_building.h"
 #include "exchange/attendance_export_form.h"
+#include "exchange/rules/attendance_export.h"
 #include "exchange/exchange_fixture.h"
 #include "exchange/network_user.h"
 #include "platform/ini_file.h"
+#include "shell/application.h"
 #include "support/loopback_server.h"
 #include "support/ui/ui_harness.h"
 #include "support/xmllint.h"
@@ -180,15 +187,16 @@ TEST_F(AttendanceFormTest, TheMarkedTeachersAreSentAndTheServicesAnswerIsShown) 
 TEST_F(AttendanceFormTest, FilesThatHoldPasswordsAreTheOwnersAloneFromTheFirstByte) {
   const mode_t oldMask = ::umask(022);
   // Each file as it is written and as it is put in place: the settings'
-  // temporary file and the file of the teachers' passwords.
-  std::map<std::string, std::set<unsigned>> modes;
+  // temporary file; the teachers' passwords go from memory, never to a file.
+  const std::string settings = ".Zedavozi.ini" + std::string(platform::kTemporaryMark);
+  std::set<unsigned> modes;
+  bool exportWritten = false;
   platform::ScopedFileFaults watch([&](platform::FileStep step, std::size_t&) {
     if (step != platform::FileStep::Write && step != platform::FileStep::Rename) return 0;
     for (const auto& entry : fs::directory_iterator(start_.Path())) {
       const std::string name = entry.path().filename().string();
-      for (const char* kind : {".Zedavozi.ini.tmp", ".fiexport1234.xml.tmp"}) {
-        if (name.starts_with(kind)) modes[kind].insert(static_cast<unsigned>(entry.status().permissions()));
-      }
+      if (name.starts_with(settings)) modes.insert(static_cast<unsigned>(entry.status().permissions()));
+      if (name.find("fiexport") != std::string::npos) exportWritten = true;
     }
     return 0;
   });
@@ -200,10 +208,58 @@ TEST_F(AttendanceFormTest, FilesThatHoldPasswordsAreTheOwnersAloneFromTheFirstBy
   ::umask(oldMask);
 
   EXPECT_EQ(MessageTexts().size(), 1u);
-  const std::set<unsigned> ownerOnly{0600};
-  EXPECT_EQ(modes[".Zedavozi.ini.tmp"], ownerOnly);
-  EXPECT_EQ(modes[".fiexport1234.xml.tmp"], ownerOnly);
+  EXPECT_EQ(modes, std::set<unsigned>{0600});
+  EXPECT_FALSE(exportWritten);
   EXPECT_EQ(fs::status(platform::IniFilePath()).permissions(), fs::perms(0600));
+}
+
+// The program killed while it uploads the teachers' passwords, then started
+// again: no file of its folder holds them.
+TEST_F(AttendanceFormTest, AnExportKilledDuringItsUploadLeavesNoPasswordHere) {
+  // The file takes minutes at this pace.
+  LoopbackFtp slow({"html"}, {"STOR", 4});
+  ASSERT_TRUE(slow.Server().Started());
+  LoopbackHttp web;
+  Configure(web, false, {}, &slow);
+  const std::optional<exchange::AttendanceSettings> settings = exchange::ReadAttendanceSettings();
+  ASSERT_TRUE(settings);
+  const std::vector<exchange::AttendanceTeacher> teachers = exchange::ReadAttendanceTeachers();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct : exchange::NetworkProgress {
+      void Begin(std::string_view) override {}
+      void End() override {}
+      bool Waiting() override { return true; }
+    } progress;
+    (void)exchange::ExportToAttendanceService(*settings, teachers, "2014", false, progress);
+    ::_exit(0);
+  }
+  // Killed once the server receives the file.
+  const auto receiving = [&] {
+    for (const auto& entry : fs::directory_iterator(slow.Home("html"))) {
+      if (exchange_test::ServerReads(entry.path().string())) return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!receiving() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const bool killedUploading = receiving();
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(killedUploading);
+
+  StartFolderLock start;
+  ASSERT_TRUE(start.Acquire());
+  for (const auto& entry : fs::recursive_directory_iterator(start_.Path())) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(entry.path().string(), bytes));
+    EXPECT_EQ(bytes.find("<clave>"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(AttendanceFormTest, DeletingWhatTheServiceHeldIsAskedByTheBoxAlone) {

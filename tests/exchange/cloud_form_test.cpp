@@ -19,7 +19,9 @@
 // what it holds, and a save done meanwhile is kept here as any save; two
 // saves of one name at a time leave one whole archive; a name
 // too long is refused with its reason; without the centre's folder nothing
-// is listed.
+// is listed; each refusal says what was wrong with which file and that the
+// local copy stays; names that hide characters are listed with them made
+// visible, and one that is not UTF-8 opens as listed.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -385,21 +387,25 @@ TEST_F(CloudFormTest, AHostileArchiveIsRefusedWithinItsMemoryBound) {
   ASSERT_TRUE(platform::WriteFileAtomically(nube + "/mi_horario.dat", "the local copy"));
   std::vector<ZeroEntry> folders;
   for (int i = 0; i < 40; ++i) folders.push_back({"d" + std::to_string(10 + i) + "/mi_horario.dat", 250});
-  const std::string tooLarge =
-      "El archivo mi_horario.zip de la nube no contiene un horario: lo que guarda es mayor que cualquier horario de "
-      "este programa.";
+  const std::string kept = " Se conserva la copia local " + nube + "/mi_horario.dat.";
+  const auto tooLarge = [&](const std::string& entry) {
+    return "El archivo " + entry + " de mi_horario.zip, tra\xED" "do de la nube, es mayor que cualquier horario de "
+           "este programa." + kept;
+  };
   struct Case {
     std::string archive;
     std::string message;
     std::uintmax_t holes = 0;  // else a file of this many zero bytes, none of them on the disk
   };
   const Case cases[] = {
-      {ZeroArchive(folders), "El archivo mi_horario.zip de la nube no contiene un horario."},
-      {ZeroArchive({{"mi_horario.dat", 250}}), tooLarge},
-      {ZeroArchive({{"MI_HORARIO.DAT", 250}, {"mi_horario.dat", 250}, {"Mi_Horario.dat", 250}}), tooLarge},
+      {ZeroArchive(folders), "El archivo mi_horario.zip de la nube no contiene un horario." + kept},
+      {ZeroArchive({{"mi_horario.dat", 250}}), tooLarge("mi_horario.dat")},
+      {ZeroArchive({{"MI_HORARIO.DAT", 250}, {"mi_horario.dat", 250}, {"Mi_Horario.dat", 250}}),
+       tooLarge("MI_HORARIO.DAT")},
       // Within what the download accepts, beyond what memory holds here.
       {"",
-       "No se ha podido traer el horario de la nube: no hay memoria suficiente para la respuesta del servidor.",
+       "No se ha podido traer el horario de la nube: no hay memoria suficiente para la respuesta del servidor." +
+           kept,
        std::uintmax_t(96) << 20},
   };
   const std::string image = EncodeDataSet(Model());
@@ -441,7 +447,8 @@ TEST_F(CloudFormTest, TheReadOfAFetchedDataSetIsPartOfTheStep) {
   };
   const Case cases[] = {
       {true, ""},
-      {false, "No se ha podido abrir el horario mi_horario de la nube en 2 segundos."},
+      {false, "No se ha podido abrir el horario mi_horario de la nube en 2 segundos. Se conserva la copia local " +
+                  nube + "/mi_horario.dat."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cancel ? "cancelled" : "past the limit");
@@ -453,7 +460,7 @@ TEST_F(CloudFormTest, TheReadOfAFetchedDataSetIsPartOfTheStep) {
     // The fetched files wait beside the local copy while the data set is read.
     user.OnPump = [&] {
       NetworkProgressDialog* progress = ProgressWindow();
-      if (acted || !progress || !fs::exists(nube + "/mi_horario.download")) return;
+      if (acted || !progress || !fs::exists(nube + "/mi_horario" + std::string(platform::kDownloadSuffix))) return;
       acted = true;
       if (c.cancel) {
         QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
@@ -980,6 +987,104 @@ TEST_F(CloudFormTest, WithoutTheCentreOrTheServerTheDialogDoesNotOpen) {
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_TRUE(ui_.Messages()[0].text.starts_with("La nube no est\xE1 configurada."));
   }
+}
+
+// Each refusal says what was wrong with which file, the server's own reply
+// quoted, and that the local copy stays; a size the server states wrongly
+// costs nothing.
+TEST_F(CloudFormTest, EachRefusalSaysWhatWasWrongWithWhichFile) {
+  LoopbackFtp refusing({kCentre}, {}, "STOR");
+  ASSERT_TRUE(refusing.Server().Started());
+  Configure(kCentre, refusing.Url(), refusing);
+  const auto save = Dialog(1);
+  SaveAs(*save, QStringLiteral("mi_horario"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor ha "
+                                                     "rechazado el env\xEDo del archivo (su respuesta: \xAB"
+                                                     "550 Quota exceeded.\xBB)."});
+  EXPECT_TRUE(fs::is_empty(refusing.Home(kCentre)));
+
+  const std::string nube = start_.File("nube");
+  fs::create_directories(nube);
+  ASSERT_TRUE(platform::WriteFileAtomically(nube + "/mi_horario.dat", "the local copy"));
+  const std::string school = FileBytes(school_);
+  std::string archive, largeSettings;
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"mi_horario.dat", school}, {"mi_horario.cfg", EncodeSettings(SettingsMode::DataSet)}}, archive));
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"mi_horario.dat", school}, {"mi_horario.cfg", std::string(ProgramSettingsSize + 1, '\n')}}, largeSettings));
+  const std::string kept = " Se conserva la copia local " + nube + "/mi_horario.dat.";
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* refuse;                // the commands the server refuses
+    std::vector<std::string> options;  // of the server
+    std::string message;               // none when the archive opens
+  };
+  const Case cases[] = {
+      {"the download refused", archive, "RETR", {},
+       "No se ha podido traer el horario de la nube: el servidor ha rechazado la descarga del archivo (su "
+       "respuesta: \xAB" "550 Quota exceeded.\xBB)." + kept},
+      {"the server's copy cut short", archive.substr(0, 3000), "", {},
+       "El archivo mi_horario.zip de la nube est\xE1 incompleto o da\xF1" "ado." + kept},
+      {"the settings larger than the program writes them", largeSettings, "", {},
+       "El archivo mi_horario.cfg de mi_horario.zip, tra\xED" "do de la nube, es mayor que cualquier archivo de "
+       "configuraci\xF3n de este programa." + kept},
+      // Last: it opens.
+      {"a size the server states wrongly", archive, "", {"--size", "100"}, ""},
+  };
+  const std::string image = EncodeDataSet(Model());
+  UnsavedEdits = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackFtp server({kCentre}, {}, c.refuse, {}, c.options);
+    ASSERT_TRUE(server.Server().Started());
+    ASSERT_TRUE(platform::WriteFileAtomically(server.Home(std::string(kCentre) + "/mi_horario.zip"), c.archive));
+    Configure(kCentre, server.Url(), server);
+    const auto form = Dialog(2);
+    form->EdNombre()->setText(QStringLiteral("mi_horario"));
+    ui_.Clear();
+    QTest::mouseClick(form->BOK(), Qt::LeftButton);
+    if (c.message.empty()) {
+      EXPECT_TRUE(MessageTexts().empty());
+      EXPECT_EQ(form->result(), QDialog::Accepted);
+      EXPECT_EQ(DataFilePath, nube + "/mi_horario.dat");
+      EXPECT_TRUE(FileBytes(DataFilePath) == school);
+    } else {
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+      ExpectNothingOpened(nube, image, *form);
+    }
+  }
+}
+
+// Names that hide characters, or show as other names, are listed with
+// those characters made visible; one that is not UTF-8 is chosen and
+// opened as listed.
+TEST_F(CloudFormTest, NamesThatHideCharactersAreShownAndOpenedAsListed) {
+  // "horario_é" in Windows-1252, its data set named in UTF-8 inside.
+  const std::string latin = "horario_\xE9";
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"horario_\xC3\xA9.dat", FileBytes(school_)}}, archive));
+  Store(latin + ".zip", archive);
+  // A right-to-left override, a zero-width space, a byte order mark.
+  for (const char* name : {"foto\xE2\x80\xAEgpj.zip", "a\xE2\x80\x8B" "b.zip", "\xEF\xBB\xBFplano.zip", "plano.zip"}) {
+    Store(name);
+  }
+  const auto form = Dialog(2);
+  std::vector<std::string> names = GridNames(*form);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"<U+FEFF>plano", "a<U+200B>b", "foto<U+202E>gpj", "horario_<0xE9>", "plano"}));
+
+  const QList<QTableWidgetItem*> latinRow = form->SG()->findItems(QStringLiteral("horario_<0xE9>"), Qt::MatchExactly);
+  ASSERT_EQ(latinRow.size(), 1);
+  form->SGClick(latinRow[0]->row());
+  ASSERT_TRUE(form->BOK()->isEnabled());
+  UnsavedEdits = false;
+  QTest::mouseClick(form->BOK(), Qt::LeftButton);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(DataFilePath, start_.File("nube") + "/horario_<0xE9>.dat");
+  EXPECT_TRUE(FileBytes(DataFilePath) == FileBytes(school_));
 }
 
 }  // namespace

@@ -64,3 +64,27 @@ TEST(CodePage, OemTextBecomesWindowsText) {
   EXPECT_EQ(Cp850ToCp1252("Educaci\xA2n F\xA1sica A\xA4o \xA5"), "Educaci\xF3n F\xEDsica A\xF1o \xD1");
   EXPECT_EQ(Cp850ToCp1252("\xC4\xB3\xDA"), "-|+");
 }
+
+// What shows nothing, or turns the text around, is named; what is not UTF-8
+// is shown byte by byte; letters and symbols stay as they are.
+TEST(CodePage, HiddenCharactersAreMadeVisible) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Horario 2\xC2\xBA A\xC3\xB1o \xE2\x82\xAC \xE6\x97\xA5", "Horario 2\xC2\xBA A\xC3\xB1o \xE2\x82\xAC \xE6\x97\xA5"},
+      {"foto\xE2\x80\xAEgpj", "foto<U+202E>gpj"},                      // right-to-left override
+      {"a\xE2\x80\x8B" "b\xE2\x80\x8F" "c", "a<U+200B>b<U+200F>c"},    // zero-width space, direction mark
+      {"\xEF\xBB\xBFx\xC2\xA0y\xC2\xAD", "<U+FEFF>x<U+00A0>y<U+00AD>"},  // byte order mark, no-break space, soft hyphen
+      {"a\x7F" "b\xC2\x85", "a<U+007F>b<U+0085>"},                      // controls
+      {"t\xF3\xA0\x80\x81", "t<U+E0001>"},                              // a tag
+      {"horario_\xE9", "horario_<0xE9>"},                                // Windows-1252, not UTF-8
+      {"a\xE2\x80", "a<0xE2><0x80>"},                                    // cut short
+      {"\xC0\xAF", "<0xC0><0xAF>"},                                      // overlong
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VisibleText(c.text), c.shown) << c.text;
+    EXPECT_EQ(IsUtf8(c.text), std::string_view(c.shown).find("<0x") == std::string_view::npos) << c.text;
+  }
+}

@@ -160,11 +160,12 @@ TEST(FileSystem, FilesWithTheLongestNamesSave) {
     EXPECT_EQ(folder.Read(name), "second");
   }
   // Cut at a character: a two-byte letter across the cut is left out whole.
-  std::string name = std::string(239, 'a');
-  for (int i = 0; i < 6; ++i) name += "\xC3\xB1";
-  name += ".DAT";
+  const std::size_t kept = 255 - 1 - kTemporaryMark.size() - 10;
+  std::string name = std::string(kept - 1, 'a');
+  while (name.size() + 2 <= 251) name += "\xC3\xB1";
+  name += std::string(251 - name.size(), 'x') + ".DAT";
   ASSERT_EQ(name.size(), 255u);
-  const std::string stale = "." + std::string(239, 'a') + ".tmp12345";
+  const std::string stale = "." + std::string(kept - 1, 'a') + std::string(kTemporaryMark) + "12345";
   folder.Write(stale, "left over");
   ASSERT_TRUE(WriteFileAtomically(folder.File(name), "third")) << FileErrorText(errno);
   EXPECT_EQ(folder.Read(name), "third");
@@ -176,45 +177,58 @@ TEST(FileSystem, FilesWithTheLongestNamesSave) {
 TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
   TempFolder folder;
   const std::string path = folder.Write("a.DAT", "old");
-  for (const char* name : {".a.DAT.tmp12345", ".a.DAT.tmp7", ".a.DAT.tmpnota", ".b.DAT.tmp5", ".a.DAT.tmp"}) {
+  const std::string mark(kTemporaryMark);
+  for (const std::string& name : {".a.DAT" + mark + "12345", ".a.DAT" + mark + "7", ".a.DAT" + mark + "nota",
+                                  ".b.DAT" + mark + "5", ".a.DAT" + mark, std::string(".a.DAT.tmp5")}) {
     folder.Write(name, "left over");
   }
   ASSERT_TRUE(WriteFileAtomically(path, "new"));
-  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT", ".a.DAT.tmpnota", ".b.DAT.tmp5", ".a.DAT.tmp"}));
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT", ".a.DAT" + mark + "nota", ".b.DAT" + mark + "5",
+                                                         ".a.DAT" + mark, ".a.DAT.tmp5"}));
 }
 
-// At a start the program clears its own folder's tree of what any save or
-// cloud download cut short left there, down to the templates' folders; a
-// linked folder, one past the bound, and whatever only looks like such a
-// file, stay.
-TEST(FileSystem, LeftoversOfSavesAndDownloadsCutShortGoFromTheFolderTree) {
+// At a start the program clears its own folder's tree of what its saves
+// cut short left there, down to the templates' folders, and the cloud's
+// folder of its downloads cut short; a linked folder, one past the bound,
+// and a user's file whatever its name (one that ends as a download did, or
+// as a save's temporary file, anywhere), stay.
+TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
   TempFolder folder;
   TempFolder elsewhere;
+  const std::string mark(kTemporaryMark);
+  const std::string waiting(kDownloadSuffix);
   const std::string deep = "a/b/c/d/e/f/g/h";
-  for (const std::string& name : {std::string("KTEMP"), std::string("Plantillas/general"), std::string("nube"),
-                                  std::string(".carpeta.tmp5"), std::string("x.download"), deep}) {
+  for (const std::string& name : {std::string("KTEMP"), std::string("Plantillas/general"), std::string("nube/sub"),
+                                  std::string("Mis horarios/2026"), ".carpeta" + mark + "5", "x" + waiting, deep}) {
     ASSERT_TRUE(EnsureFolder(folder.File(name)));
   }
   std::filesystem::create_directory_symlink(elsewhere.Path(), folder.File("enlace"));
-  for (const char* name :
-       {".a.DAT.tmp12345", ".Zedavozi.ini.tmp4294967295", "KTEMP/.proft.dbf.tmp7", "Plantillas/general/.NomAsgpl.dbf.tmp66",
-        "nube/centro.download", "nube/centro.cfg.download", "nube/centro.zip.download", "a/b/c/d/e/f/g/.h.tmp1",
-        "a.DAT", ".a.DAT.tmp", ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901", ".download",
-        "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf", "nube/centro.dat", "a/b/c/d/e/f/g/h/.i.tmp1"}) {
-    folder.Write(name, "x");
+  const std::vector<std::string> leftovers = {
+      ".a.DAT" + mark + "12345", ".Zedavozi.ini" + mark + "4294967295", "KTEMP/.proft.dbf" + mark + "7",
+      "Plantillas/general/.NomAsgpl.dbf" + mark + "66", "Mis horarios/.curso 2026.DAT" + mark + "3",
+      "nube/centro" + waiting, "nube/centro.cfg" + waiting, "nube/centro.zip" + waiting,
+      "nube/.centro.zip" + waiting + mark + "9", "a/b/c/d/e/f/g/.h" + mark + "1"};
+  const std::vector<std::string> kept = {
+      // The user's, with the names other programs give their temporary files.
+      "Mis horarios/curso 2026.download", "fotos.download", "nube/centro.download", "KTEMP/a.download",
+      "Mis horarios/2026/notas.tmp1", ".notas.tmp1", ".a.DAT.tmp12345", "nube/.centro.dat.tmp5",
+      "a/b/c/d/e/f/g/.h.tmp1",
+      // Only the program's ending, but not where its downloads wait.
+      "y" + waiting, "Mis horarios/z" + waiting, "KTEMP/proft.dbf" + waiting, "nube/sub/centro" + waiting,
+      // Not quite the program's temporary name.
+      "a.DAT", ".a.DAT" + mark, ".a.DAT" + mark + "x1", "a.DAT" + mark + "5", "." + mark + "5",
+      ".a" + mark + "12345678901", waiting,
+      "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf", "nube/centro.dat", deep + "/.i" + mark + "1"};
+  for (const std::vector<std::string>* names : {&leftovers, &kept}) {
+    for (const std::string& name : *names) folder.Write(name, "x");
   }
-  elsewhere.Write(".c.DAT.tmp5", "x");
-  elsewhere.Write("c.download", "x");
+  elsewhere.Write(".c.DAT" + mark + "5", "x");
   RemoveLeftoverTemporaries(folder.Path());
-  EXPECT_EQ(Names(folder.Path()),
-            (std::set<std::string>{"KTEMP", "Plantillas", "nube", ".carpeta.tmp5", "x.download", "a", "enlace", "a.DAT",
-                                   ".a.DAT.tmp", ".a.DAT.tmpx1", "a.DAT.tmp5", "..tmp5", ".a.tmp12345678901", ".download"}));
-  EXPECT_EQ(Names(folder.File("KTEMP")), (std::set<std::string>{"proft.dbf"}));
-  EXPECT_EQ(Names(folder.File("Plantillas/general")), (std::set<std::string>{"NomAsgpl.dbf"}));
-  EXPECT_EQ(Names(folder.File("nube")), (std::set<std::string>{"centro.dat"}));
-  EXPECT_EQ(Names(folder.File("a/b/c/d/e/f/g")), (std::set<std::string>{"h"}));
-  EXPECT_EQ(Names(folder.File(deep)), (std::set<std::string>{".i.tmp1"}));
-  EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT.tmp5", "c.download"}));
+  for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File(".carpeta" + mark + "5")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File("x" + waiting)));
+  EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT" + mark + "5"}));
 }
 
 // The usual reasons a file operation fails are said in Spanish, within the

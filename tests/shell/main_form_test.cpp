@@ -318,18 +318,27 @@ TEST_F(MainFormTest, ASecondProgramOnTheSameFolderIsRefused) {
 }
 
 // What saves cut short left in the program's folder goes when a program
-// takes the folder, and not while another one holds it.
+// takes the folder, and not while another one holds it; the user's files
+// there stay, whatever their names.
 TEST_F(MainFormTest, TheStartRemovesWhatSavesCutShortLeft) {
-  const std::string leftover = folder_.Write(".ZEDAVOZI.CFG.tmp123456", "cut short");
+  const std::string mark(platform::kTemporaryMark);
+  const std::string leftover = folder_.Write(".ZEDAVOZI.CFG" + mark + "123456", "cut short");
   folder_.Write("ZEDAVOZI.CFG", "kept");
+  ASSERT_TRUE(platform::EnsureFolder(folder_.File("Mis horarios")));
+  for (const char* name : {"Mis horarios/curso 2026.download", "fotos.download", ".notas.tmp1"}) {
+    folder_.Write(name, "the user's");
+  }
   StartFolderLock first;
   ASSERT_TRUE(first.Acquire());
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_EQ(folder_.Read("ZEDAVOZI.CFG"), "kept");
-  folder_.Write(".ZEDAVOZI.CFG.tmp654321", "being written");
+  for (const char* name : {"Mis horarios/curso 2026.download", "fotos.download", ".notas.tmp1"}) {
+    EXPECT_EQ(folder_.Read(name), "the user's") << name;
+  }
+  folder_.Write(".ZEDAVOZI.CFG" + mark + "654321", "being written");
   StartFolderLock second;
   EXPECT_FALSE(second.Acquire());
-  EXPECT_EQ(folder_.Read(".ZEDAVOZI.CFG.tmp654321"), "being written");
+  EXPECT_EQ(folder_.Read(".ZEDAVOZI.CFG" + mark + "654321"), "being written");
 }
 
 // A lock that can be neither taken nor replaced is named, with what to do.

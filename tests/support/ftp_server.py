@@ -2,6 +2,7 @@
 
 Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
                                         [--answer-late COMMANDS] [--delay SECONDS] [--keep BYTES] [--log FILE]
+                                        [--size BYTES]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -15,7 +16,10 @@ at once and answered a minute later. --delay sets how long both wait
 instead of a minute. With --keep, every file received is cut to its first
 BYTES bytes once it is answered "226 Transfer complete.", as a server whose
 disk or quota is full. With --log, every command that comes is appended to
-FILE, one line each, as it comes.
+FILE, one line each, as it comes. With --size, SIZE is answered BYTES
+whatever the file holds, as a server that states sizes wrongly.
+Names pass as the bytes they are, UTF-8 or not, as a server that keeps
+what its clients sent.
 The server listens on a port the system chooses, passive connections
 included, prints the port as its first line and ends when its standard
 input closes, so that a test that dies leaves no server behind.
@@ -46,6 +50,8 @@ class CommandFTPHandler(FTPHandler):
     kept_bytes = None
     log_file = None
     holding = False
+    stated_size = None
+    unicode_errors = "surrogateescape"
 
     def process_command(self, cmd, *args, **kwargs):
         if self.log_file:
@@ -53,6 +59,9 @@ class CommandFTPHandler(FTPHandler):
                 log.write(cmd + "\n")
         if cmd in self.refused_commands:
             self.respond("550 Quota exceeded.")
+            return None
+        if cmd == "SIZE" and self.stated_size is not None:
+            self.respond("213 %d" % self.stated_size)
             return None
         if cmd in self.late_commands:
             self.ioloop.call_later(self.delay, super().process_command, cmd, *args, **kwargs)
@@ -133,6 +142,9 @@ def main():
             options = options[2:]
         elif options[0] == "--log":
             handler.log_file = options[1]
+            options = options[2:]
+        elif options[0] == "--size":
+            handler.stated_size = int(options[1])
             options = options[2:]
         else:
             sys.stderr.write("unknown option %s\n" % options[0])

@@ -54,7 +54,7 @@ struct SlowFtpCommands {
 // commands `refused` names (a comma-separated list such as "RNTO") are
 // answered "550 Quota exceeded." and not carried out, those `late` names a
 // minute after they come; `options` are further options of ftp_server.py
-// ({"--keep", "3000"}).
+// ({"--keep", "3000"}, {"--size", "100"}).
 class LoopbackFtp {
  public:
   explicit LoopbackFtp(const std::vector<std::string>& folders, const SlowFtpCommands& slow = {},

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_map>
 
 #include "engine/model/engine_state.h"
@@ -13,7 +12,6 @@
 #include "exchange/rules/import_tables.h"
 #include "platform/code_page.h"
 #include "platform/dbase_error.h"
-#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/file_messages.h"
 
@@ -23,7 +21,6 @@ namespace {
 const MessageKey SExpTCNoConsulta("SExpTCNoConsulta", "No se ha podido consultar el centro en TemvoControl: %s.");
 const MessageKey SExpTCIdNoValido(
     "SExpTCIdNoValido", "TemvoControl no ha dado un identificador v\xE1lido para el centro %s; no se ha enviado nada.");
-const MessageKey SExpTCNoArchivo("SExpTCNoArchivo", "No se ha podido escribir el archivo %s.");
 const MessageKey SExpTCNoEnvia("SExpTCNoEnvia", "No se ha podido enviar el archivo a TemvoControl: %s.");
 const MessageKey SExpTCQuedaClave("SExpTCQuedaClave",
                                   "Contiene la contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.");
@@ -246,21 +243,12 @@ bool ExportToAttendanceService(const AttendanceSettings& settings, const std::ve
     return false;
   }
   const std::string name = "fiexport" + *id + ".xml";
-  const std::string path = platform::ResolveFileName(platform::StartFolder(), name);
-  // It holds every teacher's first password: for the user's eyes alone.
-  if (!platform::WriteFileAtomically(path, xml.Text, platform::FileAccess::OwnerOnly)) {
-    ShowStop(FormatMessage(SExpTCNoArchivo, storage::ShownPath(path)));
-    return false;
-  }
   platform::FtpSession session(settings.Ftp, progress.Waiter());
   bool sent = false;
   {
     const NetworkStep step(progress, MessageText(SExpTCEnviando));
     sent = session.Store("html", name, xml.Text);
   }
-  // It holds every teacher's first password: it does not stay behind.
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
   if (!sent) {
     // What stays on the server holds the passwords too: the user is told
     // even after a cancel.

@@ -3,12 +3,13 @@
 //
 //   1. POST /clv14/tcactiv.php?idcentrotw=<IdCentro>: the service answers
 //      the centre's identifier in the service, which must be digits only.
-//   2. The XML file "fiexport<id>.xml" written in StartFolder (one line,
-//      declared iso-8859-1): a `profe` for every marked teacher but "*",
-//      with his subject lines, and a `sesion` for every placed session that
-//      has a teacher, marked or not.
-//   3. The file stored by FTP in the service's folder "html", then removed
-//      here: it holds every teacher's first password.
+//   2. The XML file "fiexport<id>.xml" made in memory (one line, declared
+//      iso-8859-1): a `profe` for every marked teacher but "*", with his
+//      subject lines, and a `sesion` for every placed session that has a
+//      teacher, marked or not.
+//   3. The file stored by FTP in the service's folder "html" from memory:
+//      it holds every teacher's first password, so no copy of it is ever
+//      written here, and a program killed meanwhile leaves none behind.
 //   4. POST /clv14/tcexporta.php?idcentrotc=<id>&curso=<curso>&borrar=si|no:
 //      the service imports the file; its answer is shown with the number of
 //      teachers sent.

@@ -38,9 +38,13 @@ const MessageKey SNubeSinSaber("SNubeSinSaber",
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
+const MessageKey SNubeDanado("SNubeDanado", "El archivo %s.zip de la nube est\xE1 incompleto o da\xF1" "ado.");
 const MessageKey SNubeGrande("SNubeGrande",
-                             "El archivo %s.zip de la nube no contiene un horario: lo que guarda es mayor que "
-                             "cualquier horario de este programa.");
+                             "El archivo %s de %s.zip, tra\xED" "do de la nube, es mayor que cualquier horario de "
+                             "este programa.");
+const MessageKey SNubeConfigGrande("SNubeConfigGrande",
+                                   "El archivo %s de %s.zip, tra\xED" "do de la nube, es mayor que cualquier archivo "
+                                   "de configuraci\xF3n de este programa.");
 const MessageKey SNubeSinMemoria("SNubeSinMemoria", "No hay memoria suficiente para abrir el horario %s de la nube.");
 const MessageKey SNubeLenta("SNubeLenta", "No se ha podido abrir el horario %s de la nube en %d segundos.");
 const MessageKey SNubeNoAbierto("SNubeNoAbierto", "El archivo %s de %s.zip, tra\xED" "do de la nube, no se ha abierto.");
@@ -67,7 +71,7 @@ void ShowStop(const std::string& text) { storage::ShowStop(text); }
 // StartFolder/nube, made when missing; empty after the message when it
 // cannot be.
 std::string LocalFolder() {
-  const std::string folder = platform::ResolveFileName(platform::StartFolder(), "nube");
+  const std::string folder = platform::ResolveFileName(platform::StartFolder(), platform::kCloudFolderName);
   if (platform::EnsureFolder(folder)) return folder;
   ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(folder)));
   return {};
@@ -85,9 +89,9 @@ std::string WaitingName(const std::string& folder, const std::string& file, std:
 }
 
 // Files fetched from the cloud or bound for it, each written where it waits
-// beside the file it is to replace (its name and ".download", which the
-// next start removes should the program end meanwhile); what has not been
-// put in its place goes with the object.
+// beside the file it is to replace (its name and the program's own ending
+// of a waiting download, which the next start removes should the program
+// end meanwhile); what has not been put in its place goes with the object.
 class WaitingFiles {
  public:
   WaitingFiles() = default;
@@ -140,10 +144,20 @@ bool ReadLocal(const std::string& path, std::string& bytes) {
   return false;
 }
 
-// The failure of a transfer, in the message of `key`; nothing when the user
-// cancelled it.
-void ShowTransferFailure(const MessageKey& key, const platform::NetworkError& error) {
-  if (!CancelledByUser(error)) ShowStop(FormatMessage(key, NetworkFailureText(error)));
+// The failure of a transfer, in the message of `key` and then `note`;
+// nothing when the user cancelled it.
+void ShowTransferFailure(const MessageKey& key, const platform::NetworkError& error, const std::string& note = {}) {
+  if (!CancelledByUser(error)) ShowStop(FormatMessage(key, NetworkFailureText(error)) + note);
+}
+
+// What an open that did not happen adds to its message: " Se conserva la
+// copia local ..." when the cloud's folder holds a copy of the data set
+// `file`, else nothing.
+std::string KeptNote(const std::string& file) {
+  const std::string folder = platform::ResolveFileName(platform::StartFolder(), platform::kCloudFolderName);
+  const std::string path = platform::ResolveFileName(folder, file + ".dat");
+  if (!platform::FileExists(path)) return {};
+  return " " + FormatMessage(SNubeCopiaLocal, storage::ShownPath(path));
 }
 
 // Why an upload of the archive `name` did not happen, and what it left on
@@ -224,8 +238,15 @@ std::string CloudName(std::string_view typed) {
 const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
                                      bool ignoreCase) {
   const auto find = [&](std::string_view wanted) -> const CloudArchive* {
+    const auto same = [&](const std::string& listed) {
+      return ignoreCase ? platform::SameNameNoCase(listed, wanted) : listed == wanted;
+    };
     for (const CloudArchive& archive : archives) {
-      if (ignoreCase ? platform::SameNameNoCase(archive.Name, wanted) : archive.Name == wanted) return &archive;
+      if (same(archive.Name)) return &archive;
+    }
+    // The name as the grid shows it.
+    for (const CloudArchive& archive : archives) {
+      if (same(platform::VisibleText(archive.Name))) return &archive;
     }
     return nullptr;
   };
@@ -247,19 +268,25 @@ std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_vie
 platform::ZipRead ReadCloudArchive(std::string_view archive, std::string_view name, CloudFiles& files,
                                    const std::function<bool()>& goOn) {
   files = {};
+  // A name that is not UTF-8 is read as Windows-1252, the program's own
+  // code page (an archive it made on another system names its data set so).
+  const std::string stem = platform::IsUtf8(name) ? std::string(name) : platform::Cp1252ToUtf8(name);
   bool dataSet = false;
   bool settings = false;
+  // The entry judged last is the one a refusal for its size names.
   const auto wanted = [&](std::string_view entry) -> std::optional<std::uint64_t> {
-    const std::optional<CloudEntry> kind = CloudEntryKind(entry, name);
-    if (kind == CloudEntry::DataSet && !std::exchange(dataSet, true)) return LargestWrittenDataSetSize();
-    if (kind == CloudEntry::Settings && !std::exchange(settings, true)) return ProgramSettingsSize;
-    return std::nullopt;
+    const std::optional<CloudEntry> kind = CloudEntryKind(entry, stem);
+    const bool first = kind && !std::exchange(*kind == CloudEntry::DataSet ? dataSet : settings, true);
+    if (!first) return std::nullopt;
+    files.Judged = std::string(entry);
+    files.JudgedKind = *kind;
+    return *kind == CloudEntry::DataSet ? LargestWrittenDataSetSize() : ProgramSettingsSize;
   };
   std::vector<platform::ZipEntry> entries;
   const platform::ZipRead read =
       platform::ReadLimitedZipArchive(archive, wanted, LargestWrittenDataSetSize() + ProgramSettingsSize, entries, goOn);
   for (platform::ZipEntry& entry : entries) {
-    const std::optional<CloudEntry> kind = CloudEntryKind(entry.Name, name);
+    const std::optional<CloudEntry> kind = CloudEntryKind(entry.Name, stem);
     (kind == CloudEntry::DataSet ? files.DataSet : files.Settings) = std::move(entry);
   }
   return read;
@@ -369,12 +396,15 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
     ShowStop(FormatMessage(SNubeNoEsta, Shown(name)));
     return false;
   }
-  // The file the server lists under that name, whatever case was typed.
+  // The file the server lists under that name, whatever case was typed;
+  // here it is named as the grid shows it.
   const std::string file = found->Name;
+  const std::string local = platform::VisibleText(file);
+  const std::string kept = KeptNote(local);
   // The download, the inflating and the reading are one step: its window
   // stays, its overall limit counts from the download's start, and a
   // cancel stops whichever part is under way.
-  std::optional<NetworkStep> step(std::in_place, progress, FormatMessage(SNubeTrayendo, Shown(file)));
+  std::optional<NetworkStep> step(std::in_place, progress, FormatMessage(SNubeTrayendo, Shown(local)));
   const std::chrono::milliseconds limit = platform::CurrentNetworkTimeouts().Overall;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   bool overTime = false;
@@ -384,44 +414,46 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
     overTime = waiting && std::chrono::steady_clock::now() >= deadline;
     return waiting && !overTime;
   };
-  // A failure before the read ends the step, then says why.
+  // A failure before the read ends the step, then says why and what stays.
   const auto stop = [&](const std::string& text) {
     step.reset();
-    if (!text.empty()) ShowStop(text);
+    if (!text.empty()) ShowStop(text + kept);
     return false;
   };
   const auto stopped = [&] {
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
-    return stop(overTime ? FormatMessage(SNubeLenta, Shown(file), static_cast<long long>(seconds)) : std::string());
+    return stop(overTime ? FormatMessage(SNubeLenta, Shown(local), static_cast<long long>(seconds)) : std::string());
   };
   std::string archive;
   if (!session.Retrieve(settings_.Centre, file + std::string(kZip), CloudArchiveLimit(), archive)) {
     step.reset();
-    ShowTransferFailure(SNubeNoTrae, session.Error());
+    ShowTransferFailure(SNubeNoTrae, session.Error(), kept);
     return false;
   }
   CloudFiles files;
   switch (ReadCloudArchive(archive, file, files, goOn)) {
-    case platform::ZipRead::Read:
-    case platform::ZipRead::NotArchive: break;
-    case platform::ZipRead::TooLarge: return stop(FormatMessage(SNubeGrande, Shown(file)));
-    case platform::ZipRead::OutOfMemory: return stop(FormatMessage(SNubeSinMemoria, Shown(file)));
+    case platform::ZipRead::Read: break;
+    case platform::ZipRead::NotArchive: return stop(FormatMessage(SNubeDanado, Shown(local)));
+    case platform::ZipRead::TooLarge:
+      return stop(FormatMessage(files.JudgedKind == CloudEntry::Settings ? SNubeConfigGrande : SNubeGrande,
+                                Shown(platform::VisibleText(files.Judged)), Shown(local)));
+    case platform::ZipRead::OutOfMemory: return stop(FormatMessage(SNubeSinMemoria, Shown(local)));
     case platform::ZipRead::Stopped: return stopped();
   }
-  if (!files.DataSet) return stop(FormatMessage(SNubeNoHorario, Shown(file)));
+  if (!files.DataSet) return stop(FormatMessage(SNubeNoHorario, Shown(local)));
   const std::string folder = LocalFolder();
   if (folder.empty()) return stop({});
-  const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
+  const std::string dataPath = platform::ResolveFileName(folder, local + ".dat");
   const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
   // The fetched files wait beside the local copy until the data set has
   // been read from them: a download that is not a data set the program
   // opens costs no local file. The data set waits under its own stem, so
   // that the notes file beside the local copy is read with it.
   WaitingFiles fetched;
-  fetched.Add(WaitingName(folder, file, ""), dataPath, files.DataSet->Bytes);
-  if (files.Settings) fetched.Add(WaitingName(folder, file, ".cfg"), settingsPath, files.Settings->Bytes);
-  fetched.Add(WaitingName(folder, file, kZip),
-              platform::ResolveFileName(folder, file + std::string(kZip)), archive);
+  fetched.Add(WaitingName(folder, local, ""), dataPath, files.DataSet->Bytes);
+  if (files.Settings) fetched.Add(WaitingName(folder, local, ".cfg"), settingsPath, files.Settings->Bytes);
+  fetched.Add(WaitingName(folder, local, kZip),
+              platform::ResolveFileName(folder, local + std::string(kZip)), archive);
   if (!fetched.Write()) return stop({});
   const auto place = [&] {
     // A cancel or the limit during the read still keeps everything as it was.
@@ -436,8 +468,8 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
     return true;
   };
   // A refused data set names what was fetched and what was kept.
-  std::string refusalNote = FormatMessage(SNubeNoAbierto, Shown(files.DataSet->Name), Shown(file));
-  if (platform::FileExists(dataPath)) refusalNote += " " + FormatMessage(SNubeCopiaLocal, storage::ShownPath(dataPath));
+  const std::string refusalNote =
+      FormatMessage(SNubeNoAbierto, Shown(platform::VisibleText(files.DataSet->Name)), Shown(local)) + kept;
   return commands.OpenFetchedDataFile(fetched.First(), dataPath, place, refusalNote) == 1;
 }
 

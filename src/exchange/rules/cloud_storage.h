@@ -31,7 +31,7 @@ using platform::ParseListingLine;
 // An archive the folder holds.
 struct CloudArchive {
   int Position = 0;  // its line in the listing, from 1
-  std::string Name;  // without ".zip"; UTF-8 as the server sends it
+  std::string Name;  // without ".zip", as the server sends it (UTF-8 or not)
   std::string Date;
 };
 
@@ -64,7 +64,8 @@ extern const MessageKey SNubeNombreLargo;
 std::string CloudName(std::string_view typed);
 
 // The archive a name names: the first whose name equals it, without regard
-// to case or exactly. A name typed with the extension ".zip" names the
+// to case or exactly, else the first whose name as the grid shows it
+// (VisibleText) does. A name typed with the extension ".zip" names the
 // archive without it.
 const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
                                      bool ignoreCase);
@@ -78,7 +79,8 @@ const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, 
 enum class CloudEntry { DataSet, Settings };
 std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_view name);
 
-// The data set and the settings of a fetched archive of `name`: the first
+// The data set and the settings of a fetched archive of `name` (as the
+// server lists it; one that is not UTF-8 read as Windows-1252): the first
 // entry of each kind, the others left unread. Neither may hold more than
 // such a file of this program measures (LargestWrittenDataSetSize(), and
 // ProgramSettingsSize), which is judged by the sizes the archive states
@@ -86,6 +88,10 @@ std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_vie
 struct CloudFiles {
   std::optional<platform::ZipEntry> DataSet;
   std::optional<platform::ZipEntry> Settings;
+  // The entry whose size was judged last, and its kind: after TooLarge,
+  // the one that states more than a file of its kind may hold.
+  std::string Judged;
+  CloudEntry JudgedKind = CloudEntry::DataSet;
 };
 platform::ZipRead ReadCloudArchive(std::string_view archive, std::string_view name, CloudFiles& files,
                                    const std::function<bool()>& goOn = {});
@@ -136,7 +142,9 @@ class CloudStore {
   // limit and its cancel. Its files replace those of nube only once its
   // data set has been read whole: a download that fails or is refused
   // leaves the open data set and every local file as they were, and says
-  // so. True when it was opened.
+  // what was wrong with which file and that the local copy stays. Locally
+  // the files take the archive's name as the grid shows it. True when it
+  // was opened.
   bool Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Deletes the archive that `name` (UTF-8) names exactly (the caller has

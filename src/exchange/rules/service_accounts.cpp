@@ -33,6 +33,10 @@ const MessageKey SRedUsuario("SRedUsuario", "el servidor no acepta el usuario o 
 const MessageKey SRedSegura("SRedSegura", "no se ha podido establecer una conexi\xF3n segura (%s)");
 const MessageKey SRedNoEsta("SRedNoEsta", "la carpeta o el archivo no est\xE1 en el servidor");
 const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci\xF3n (%s)");
+const MessageKey SRedNoEnvio("SRedNoEnvio",
+                             "el servidor ha rechazado el env\xEDo del archivo (su respuesta: \xAB%s\xBB)");
+const MessageKey SRedNoDescarga("SRedNoDescarga",
+                                "el servidor ha rechazado la descarga del archivo (su respuesta: \xAB%s\xBB)");
 const MessageKey SRedNoRenombra("SRedNoRenombra",
                                 "el servidor no ha aceptado el cambio de nombre del archivo enviado (su respuesta: "
                                 "\xAB%s\xBB)");
@@ -128,6 +132,8 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
     case NetworkFailure::Secure: return FormatMessage(SRedSegura, Detail(error));
     case NetworkFailure::NotFound: return MessageText(SRedNoEsta);
     case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
+    case NetworkFailure::UploadRefused: return FormatMessage(SRedNoEnvio, Detail(error));
+    case NetworkFailure::DownloadRefused: return FormatMessage(SRedNoDescarga, Detail(error));
     case NetworkFailure::NotRenamed: return FormatMessage(SRedNoRenombra, Detail(error));
     case NetworkFailure::NotKept:
       return error.Held ? FormatMessage(SRedIncompleto, static_cast<long long>(*error.Held),
