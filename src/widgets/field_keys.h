@@ -12,11 +12,6 @@
 // so that a key typed into a field edits the field and nothing else.
 #pragma once
 
-class QWidget;
-
-// True for the controls whose text the user types and edits.
-bool IsTextField(const QWidget* widget);
-
 // Puts the rule of the fields in place for the whole application; once,
 // whoever calls first (every form does as it is made).
 void InstallFieldKeys();

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -590,6 +591,28 @@ TEST_F(DataGridTest, KeysTypedIntoACellEditorAreTheEditorsAndNoFieldGetsTheLineD
     PressKey(Qt::Key_U, Qt::ShiftModifier);
     EXPECT_EQ(probe.Seen(), 1) << "a plain key reaches it";
   }
+
+  // Nor through the list of a field's completer, which hands the field the
+  // keys typed while it shows.
+  struct CountingEdit : QLineEdit {
+    using QLineEdit::QLineEdit;
+    int seen = 0;
+    void keyPressEvent(QKeyEvent* event) override {
+      if (event->key() == Qt::Key_U) ++seen;
+      QLineEdit::keyPressEvent(event);
+    }
+  };
+  CountingEdit completed(&window);
+  completed.setCompleter(new QCompleter(QStringList{"uno", "unos"}, &completed));
+  completed.show();
+  completed.setFocus();
+  TypeKeys("u");
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  const int typed = completed.seen;
+  PressKey(Qt::Key_U, Qt::ControlModifier, popup);
+  EXPECT_EQ(completed.seen, typed);
+  EXPECT_EQ(completed.text(), "u");
 }
 
 TEST_F(DataGridTest, FixedColumnsNeverTakeTheCellAndTheSelectionIsTheProgramsOwn) {
