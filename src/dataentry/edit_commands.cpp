@@ -90,6 +90,8 @@ void TMarcoDatos::BuildPopupMenu() {
   QList<QAction*> recordKeys;
   for (QAction* action : popupMenu1_->actions()) {
     if (!action->shortcut().isEmpty() && action->shortcutContext() == Qt::WidgetShortcut) recordKeys.append(action);
+    // Find's key, from anywhere in the window.
+    if (action->shortcutContext() == Qt::WidgetWithChildrenShortcut) addAction(action);
   }
   ovcTablePGA_->addActions(recordKeys);
   for (DataGrid* grid : {gridNomAsg_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridAsigDepart_, gridAsig_,

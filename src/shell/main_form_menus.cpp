@@ -179,6 +179,9 @@ void TMainForm::BuildMenus() {
   // on the rows of a grid they are given to (the data window's grids): a
   // key typed into a field, the tool bar or anywhere else is not theirs.
   for (const char* name : kRecordCommands) Command(name)->setShortcutContext(Qt::WidgetShortcut);
+  // Find's key, wherever the focus is in the window it is given to (the
+  // data window), its fields included; elsewhere it finds nothing.
+  Command("MBuscar")->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
   QMenu* data = AddMenu(menuDatos_, "MDatos", "&Datos");
   item(data, "MParametrosGenerales", "&Parámetros generales");

@@ -1027,5 +1027,11 @@ TEST_F(RealSchoolTypingTest, AKeyTypedIntoAFieldEditsItsTextAndRunsNoRecordComma
       if (table->Active() && table->State() != dbase::TableState::Browse) table->Cancel();
     }
   }
+  // Outside the data window (the tool bar's size box) the key finds nothing.
+  sizeBox->setFocus();
+  const QString size = sizeBox->currentText();
+  PressKey(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_FALSE(data_->FormBuscar()->isVisible());
+  EXPECT_EQ(sizeBox->currentText(), size);
   EXPECT_TRUE(EncodeDataSet(Model()) == before) << "a record changed";
 }
