@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -105,6 +106,24 @@ class PgaMouse : public QObject {
  private:
   std::function<void(QMouseEvent*)> press_;
   std::function<void(QMouseEvent*)> release_;
+};
+
+// Escape in an editor of the cell's line: what was typed there goes.
+class PgaEscape : public QObject {
+ public:
+  PgaEscape(QObject* parent, std::function<void()> cancel) : QObject(parent), cancel_(std::move(cancel)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    cancel_();
+    return true;
+  }
+
+ private:
+  std::function<void()> cancel_;
 };
 
 }  // namespace
@@ -233,6 +252,13 @@ void TMarcoDatos::BuildCrossTableTab() {
   place("LSesiconPGA", "Sesiones conectadas", pgaConnected_);
   panelLayout->addLayout(editors);
   layout->addWidget(panel);
+  // Escape shows the line as it is stored again.
+  auto* escape = new PgaEscape(panel, [this] {
+    OvcTablePGAActiveCellChanged(Pga.PgaRememberedCell.Row, Pga.PgaRememberedCell.Column);
+  });
+  for (QWidget* editor : pgaEditors_) {
+    if (qobject_cast<QLineEdit*>(editor)) editor->installEventFilter(escape);
+  }
 
   // The table.
   ovcTablePGA_ = Named<QTableView>(page, "OvcTablePGA");

@@ -3,16 +3,9 @@
 // the clipboard table (the table work is DataWindowCycle's, in
 // rules/clipboard_rows.cpp), the filter dialog of the subject lines and the
 // command states every page starts from.
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include "dataentry/data_window.h"
@@ -62,50 +55,6 @@ constexpr const char* kEditCommands[] = {"MCortar",         "MCopiar",     "MPeg
                                          "MBorrar",         "MSuprimirLinea", "MInsertar", "MDuplicarLinea",
                                          "MRecuperarLinea", "MBuscar",     "MEnviaraDepart", "MReplicarLinea"};
 
-// The keys of the menu's commands while a text field of the window has the
-// focus (an edit of a panel, a grid's open cell editor): a field takes many
-// of them for itself (Ctrl+U empties a line edit, Ctrl+D and Ctrl+Del
-// delete in it), so that the command never ran and the field lost its text
-// unseen. Here each does its command; when the command is not offered, the
-// key does nothing. Cut, copy and paste stay the field's own, on its text.
-class CommandKeys : public QObject {
- public:
-  CommandKeys(QWidget* window, const QMenu* menu) : QObject(window), window_(window), menu_(menu) {
-    qApp->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
-    auto* field = qobject_cast<QWidget*>(watched);
-    if (!field || !TextField(field) || !window_->isAncestorOf(field)) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
-      return false;
-    }
-    const QKeySequence pressed(key->keyCombination());
-    for (const QAction* action : menu_->actions()) {
-      if (action->shortcut().isEmpty() || action->shortcut() != pressed) continue;
-      // Not claimed by the field, so the menu's shortcut runs; a key press
-      // that reaches the field anyway (the command not offered) goes no
-      // further.
-      event->setAccepted(event->type() == QEvent::KeyPress);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  static bool TextField(const QWidget* widget) {
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
-  }
-
-  QWidget* window_;
-  const QMenu* menu_;
-};
-
 }  // namespace
 
 // --- The pop-up menu -----------------------------------------------------------------
@@ -135,10 +84,19 @@ void TMarcoDatos::BuildPopupMenu() {
     popupMenu1_->addAction(action);
   }
   connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-  new CommandKeys(this, popupMenu1_);
 
+  // The keys of the record commands act on these grids' rows (and on the
+  // cross table's cells), never from a field.
+  QList<QAction*> recordKeys;
+  for (QAction* action : popupMenu1_->actions()) {
+    if (!action->shortcut().isEmpty() && action->shortcutContext() == Qt::WidgetShortcut) recordKeys.append(action);
+    // Find's key, from anywhere in the window.
+    if (action->shortcutContext() == Qt::WidgetWithChildrenShortcut) addAction(action);
+  }
+  ovcTablePGA_->addActions(recordKeys);
   for (DataGrid* grid : {gridNomAsg_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridAsigDepart_, gridAsig_,
                          gridAsigDeProf_, gridConex_}) {
+    grid->addActions(recordKeys);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
       popupMenu1_->popup(grid->viewport()->mapToGlobal(at));

@@ -60,8 +60,10 @@ void TMarcoDatos::LineGridEnter() {
     static_cast<void>(RunTableWork([&] { ActiveDataSet->Append(); }));
   }
   if (ActiveGrid) static_cast<void>(ActiveGrid->SetCurrentField("EDIFICIO"));
-  // In the line views only the line commands are offered.
+  // In the line views only the line commands are offered, and find, which
+  // the window offers wherever the focus is in it.
   for (const char* command : {"MSuprimirLinea", "MInsertar", "MDuplicarLinea"}) SetCommand(command, true);
+  SetCommand("MBuscar", ActiveGrid != nullptr);
 }
 
 void TMarcoDatos::LineGridExit() {

@@ -98,11 +98,12 @@ TMarcoPlanti::TMarcoPlanti(QWidget* owner, TDataMod* data)
 
   popup_ = Named<QMenu>(this, "PopupMenu1");
   insert_ = Named<QAction>(popup_, "MInsertar", "&Insertar línea");
+  // The keys act with the focus on a grid's rows, not in its cell editor.
   insert_->setShortcut(Qt::Key_Insert);
-  insert_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  insert_->setShortcutContext(Qt::WidgetShortcut);
   delete_ = Named<QAction>(popup_, "MSuprimirLinea", "&Suprimir línea");
   delete_->setShortcut(Qt::CTRL | Qt::Key_S);
-  delete_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  delete_->setShortcutContext(Qt::WidgetShortcut);
   popup_->addAction(insert_);
   popup_->addAction(delete_);
   connect(insert_, &QAction::triggered, this, &TMarcoPlanti::MInsertarClick);

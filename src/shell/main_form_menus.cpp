@@ -30,6 +30,12 @@ constexpr int kIconSize = 24;
 // The widths of the status bar's three panels.
 constexpr int kStatusWidths[3] = {250, 100, 50};
 
+// The edit commands that cut, copy, paste, delete, insert or duplicate
+// records.
+constexpr const char* kRecordCommands[] = {"MCortar",         "MCopiar",      "MPegar",
+                                           "MBorrar",         "MInsertar",    "MSuprimirLinea",
+                                           "MRecuperarLinea", "MDuplicarLinea"};
+
 // The sizes the size box offers.
 constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
@@ -169,6 +175,13 @@ void TMainForm::BuildMenus() {
   item(edit, "MBuscar", "B&uscar", QKeySequence(Qt::CTRL | Qt::Key_U));
   edit->addSeparator();
   item(edit, "MEnviaraDepart", "&Enviar selección a Departamentos");
+  // The keys of the commands that change records act only with the focus
+  // on the rows of a grid they are given to (the data window's grids): a
+  // key typed into a field, the tool bar or anywhere else is not theirs.
+  for (const char* name : kRecordCommands) Command(name)->setShortcutContext(Qt::WidgetShortcut);
+  // Find's key, wherever the focus is in the window it is given to (the
+  // data window), its fields included; elsewhere it finds nothing.
+  Command("MBuscar")->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
   QMenu* data = AddMenu(menuDatos_, "MDatos", "&Datos");
   item(data, "MParametrosGenerales", "&Parámetros generales");

@@ -684,14 +684,19 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
       else if (auto* combo = qobject_cast<QComboBox*>(editor_)) combo->showPopup();
       return;
     }
+    // A row is inserted or deleted by key only with the focus on the rows:
+    // the same keys typed into a cell's editor are the editor's.
+    const bool onRows = hasFocus();
     switch (event->key()) {
       case Qt::Key_Insert:
+        if (!onRows) return;
         if (Editable() && allowInsert_ && modifiers == Qt::NoModifier) {
           (void)RunTableWork([&] { table.Insert(); });
           return;
         }
         break;
       case Qt::Key_Delete:
+        if (!onRows && modifiers == Qt::ControlModifier) return;
         if (Editable() && allowDelete_ && modifiers == Qt::ControlModifier && !table.IsEmpty()) {
           if (ConfirmRecordDelete()) (void)RunTableWork([&] { table.Delete(); });
           return;

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "widgets/field_keys.h"
+
 namespace {
 
 // Dynamic properties that carry the registration with the object itself.
@@ -134,6 +136,7 @@ void ExcludeFromTranslation(QObject* component) { component->setProperty(kExclud
 bool IsExcludedFromTranslation(const QObject* component) { return component->property(kExcluded).toBool(); }
 
 void StartForm(QWidget* form, const char* name, const char* caption) {
+  InstallFieldKeys();
   form->setObjectName(QString::fromLatin1(name));
   form->setProperty(kIsForm, true);
   form->setProperty(kRegistered, true);

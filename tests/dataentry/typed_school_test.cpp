@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -854,78 +857,181 @@ TEST_F(RealSchoolTypingTest, AnEmptiedAbbreviationIsRefusedAndEveryLineKeepsItsO
   EXPECT_EQ(FieldText(saved.Model.SubjectNames[static_cast<std::size_t>(renamed[3].first)].NOMBRE), renamed[3].second);
 }
 
-// Every key of the data window's menus pressed in an abbreviation's edit of
-// a panel, in a grid's cell and in a grid's open cell editor: it runs its
-// command, or, for cut, copy and paste, acts on the field's text as a text
-// field does; otherwise the field's text stays as it was. Ctrl+U opens
-// "Buscar" from each.
-TEST_F(RealSchoolTypingTest, EveryMenuKeyInAFieldRunsItsCommandOrKeepsTheText) {
-  Open();
+// A key typed into a field edits the field's text as a text field edits it
+// (the same key given to a plain line edit holding the same text) and runs
+// no record command: the text-editing keys and the key of every command of
+// the edit menu that changes records, in a panel's edit, in a grid's cell
+// editor (with another line selected), in a line grid's cell editor, in the
+// cross table's "Nº Horas" and in the tool bar's size box with a teacher's
+// line current. Every record and placed session stays as it was, and
+// Escape puts the field's text back. Ctrl+U opens "Buscar" from each field
+// and from the page's own lines grid, on the column the focus is on.
+TEST_F(RealSchoolTypingTest, AKeyTypedIntoAFieldEditsItsTextAndRunsNoRecordCommand) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    WithRoomsAndTeacherSubjects(m);
+    m.Parameters.UseTeacherGroupRoomView = 1;  // the cross table's page
+  });
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
   struct Field {
     const char* what;
     DataPage page;
-    const char* control;
+    const char* control;            // the field, or the grid whose cell editor F2 opens
     const char* navigator = nullptr;
-    bool cellEditor = false;
+    const char* cell = nullptr;     // of a grid: the column edited
+    bool selectNext = false;        // the line below the current one selected
+    bool sizeBox = false;           // then the focus in the tool bar's size box
   };
   const Field fields[] = {
-      {"teachers' abbreviation", DataPage::TabProfes, "wwDBEditAbrevProf", "wwDBNavigator1"},
-      {"groups' abbreviation", DataPage::TabGrupos, "wwDBEditAbrevGrup", "wwDBNavigator2"},
-      {"rooms' abbreviation", DataPage::TabAulas, "wwDBEditAbrevAula", "wwDBNavigator3"},
-      {"names' cell", DataPage::TabNomAsg, "DBGridNomAsg"},
-      {"names' cell editor", DataPage::TabNomAsg, "DBGridNomAsg", nullptr, true},
+      {"teacher's name", DataPage::TabProfes, "wwDBEditNomProf", "wwDBNavigator1"},
+      {"room's abbreviation", DataPage::TabAulas, "wwDBEditAbrevAula", "wwDBNavigator3"},
+      {"subject name's cell", DataPage::TabNomAsg, "DBGridNomAsg", nullptr, "NOMBRE"},
+      {"line's sessions, the next line selected", DataPage::TabAsig, "DBGridAsig", nullptr, "SESI", true},
+      {"teacher's line's sessions", DataPage::TabProfes, "DBGridAsigProf", nullptr, "SESI"},
+      {"cross table's hours", DataPage::TabPGA, "EdNHoras"},
+      {"tool bar's size", DataPage::TabProfes, "DBGridAsigProf", nullptr, nullptr, false, true},
   };
-  std::vector<QAction*> commands;
+  std::vector<QKeyCombination> keys = {
+      Qt::CTRL | Qt::Key_Delete, Qt::CTRL | Qt::Key_Backspace, Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::Key_A,
+      Qt::CTRL | Qt::Key_Left,   Qt::CTRL | Qt::Key_Right,     QKeyCombination(Qt::Key_Home),
+      QKeyCombination(Qt::Key_End), Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V,
+      QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::Key_Backspace)};
+  std::vector<QAction*> records;  // the edit menu's commands over records
   for (QAction* action : FindNamed<QMenu>(main_.get(), "MEditar")->actions()) {
-    if (!action->shortcut().isEmpty()) commands.push_back(action);
+    if (action->shortcut().isEmpty() || action->objectName() == "MBuscar" || action->objectName() == "MFiltro") continue;
+    records.push_back(action);
+    if (std::find(keys.begin(), keys.end(), action->shortcut()[0]) == keys.end()) keys.push_back(action->shortcut()[0]);
   }
-  ASSERT_EQ(commands.size(), 10u);
-  const QString pasted = QStringLiteral("PEGADO");
-  for (const Field& f : fields) {
-    for (QAction* command : commands) {
-      const std::string key = command->shortcut().toString().toStdString();
-      SCOPED_TRACE(std::string(f.what) + ", " + key);
-      main_->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-      Arrange(f.page, f.control, f.navigator);
-      DataGrid* grid = f.navigator ? nullptr : FindNamed<DataGrid>(data_, f.control);
-      if (grid) {
-        ASSERT_TRUE(grid->SetCurrentField("ABREV"));
-        if (f.cellEditor) PressKey(Qt::Key_F2);
-      }
-      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-      ASSERT_EQ(edit != nullptr, grid == nullptr || f.cellEditor);
-      if (edit) edit->selectAll();
-      QApplication::clipboard()->setText(pasted);
-      const auto text = [&] { return edit ? edit->text() : platform::ToQString(grid->Table()->GetText("ABREV")); };
-      const QString was = text();
-      ASSERT_FALSE(was.isEmpty());
-      int ran = 0;
-      const QMetaObject::Connection counting = QObject::connect(command, &QAction::triggered, [&ran] { ++ran; });
-      ui_.Clear();
-      const QKeyCombination combination = command->shortcut()[0];
-      PressKey(combination.key(), combination.keyboardModifiers());
-      QObject::disconnect(counting);
-      const QString now = edit && QApplication::focusWidget() == edit ? text() : was;
-      if (command->objectName() == "MBuscar") {
-        EXPECT_EQ(ran, 1);
-        ASSERT_NE(data_->FormBuscar(), nullptr);
-        EXPECT_TRUE(data_->FormBuscar()->isVisible());
-        main_->HideSearchForm();
-      }
-      if (ran == 0 && edit && command->objectName() == "MCortar") {
-        EXPECT_TRUE(now.isEmpty() && QApplication::clipboard()->text() == was) << now.toStdString();
-      } else if (ran == 0 && edit && command->objectName() == "MPegar") {
-        EXPECT_EQ(now, pasted);
-      } else if (ran == 0) {
-        EXPECT_EQ(now, was);
-      }
-      // What the key began is undone before the next one.
-      if (QWidget* focus = QApplication::focusWidget()) PressKey(Qt::Key_Escape, Qt::NoModifier, focus);
-      if (grid) PressKey(Qt::Key_Escape, Qt::NoModifier, grid);
-      for (dbase::Table* table : {&DataMod->TablaNomAsg, &DataMod->TablaProf, &DataMod->TablaGrup, &DataMod->TablaAula}) {
-        if (table->State() != dbase::TableState::Browse) table->Cancel();
+  ASSERT_EQ(records.size(), 8u);
+  int ran = 0;
+  for (QAction* action : records) QObject::connect(action, &QAction::triggered, action, [&ran] { ++ran; });
+  // A cell of the cross table with a line.
+  const auto lineCell = [this]() -> QModelIndex {
+    QAbstractItemModel* cells = data_->OvcTablePGA()->model();
+    for (int r = 0; r < cells->rowCount(); ++r) {
+      for (int c = 0; c < cells->columnCount(); ++c) {
+        if (IsRealLine(data_->Pga.GetPgaCellLine(r + 1, c + 1))) return cells->index(r, c);
       }
     }
+    return {};
+  };
+  const std::string before = EncodeDataSet(Model());
+  QComboBox* sizeBox = main_->OvcComboSizeFontBox();
+  for (const Field& f : fields) {
+    for (const QKeyCombination key : keys) {
+      if (f.sizeBox && std::none_of(records.begin(), records.end(), [&](QAction* a) { return a->shortcut()[0] == key; })) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(f.what) + ", " + QKeySequence(key).toString().toStdString());
+      Arrange(f.page, f.control, f.navigator);
+      DataGrid* grid = f.cell ? FindNamed<DataGrid>(data_, f.control) : nullptr;
+      std::string stored;
+      if (grid) {
+        ASSERT_TRUE(grid->SetCurrentField(f.cell));
+        // A line with something in the cell.
+        for (int down = 0; down < 20 && grid->Table()->GetText(f.cell).empty(); ++down) PressKey(Qt::Key_Down);
+        if (f.selectNext) grid->SelectRecord(grid->GridModel()->BookmarkAt(grid->currentIndex().row() + 1));
+        stored = grid->Table()->GetText(f.cell);
+        PressKey(Qt::Key_F2);
+      }
+      if (f.page == DataPage::TabPGA) {
+        const QModelIndex cell = lineCell();
+        ASSERT_TRUE(cell.isValid());
+        data_->OvcTablePGA()->setFocus();
+        data_->OvcTablePGA()->setCurrentIndex(cell);
+        FindNamed<QWidget>(data_, f.control)->setFocus();
+        QApplication::processEvents();
+      }
+      if (f.sizeBox) {
+        sizeBox->setFocus();
+        QApplication::processEvents();
+      }
+      QWidget* focus = QApplication::focusWidget();
+      auto* edit = f.sizeBox ? sizeBox->lineEdit() : qobject_cast<QLineEdit*>(focus);
+      ASSERT_NE(edit, nullptr);
+      const QString was = edit->text();
+      ASSERT_FALSE(was.isEmpty());
+      // From the start of the text, as Home puts it; the box from its end,
+      // with nothing to paste, so that its size stays.
+      PressKey(f.sizeBox ? Qt::Key_End : Qt::Key_Home);
+      QApplication::clipboard()->setText(f.sizeBox ? QString() : QStringLiteral("7"));
+      QLineEdit plain;
+      plain.setText(was);
+      plain.setMaxLength(edit->maxLength());
+      plain.setValidator(edit->validator());
+      plain.setCursorPosition(edit->cursorPosition());
+      QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+      QApplication::sendEvent(&plain, &press);
+
+      ran = 0;
+      PressKey(key.key(), key.keyboardModifiers());
+      EXPECT_EQ(ran, 0);
+      ASSERT_EQ(QApplication::focusWidget(), focus);
+      EXPECT_EQ(edit->text(), plain.text());
+      EXPECT_TRUE(EncodeDataSet(Model()) == before) << "a record changed";
+      if (f.sizeBox) {
+        sizeBox->setCurrentText(was);
+      } else {
+        PressKey(Qt::Key_Escape);
+        if (grid) {
+          EXPECT_EQ(grid->Table()->GetText(f.cell), stored);
+        } else {
+          EXPECT_EQ(edit->text(), was);
+        }
+      }
+      if (grid) {
+        PressKey(Qt::Key_Escape, Qt::NoModifier, grid);
+        grid->UnselectAll();
+      }
+      for (dbase::Table* table : {&DataMod->TablaNomAsg, &DataMod->TablaProf, &DataMod->TablaAula, &DataMod->TablaAsig,
+                                  &DataMod->TablaAsigEstruct}) {
+        if (table->Active() && table->State() != dbase::TableState::Browse) table->Cancel();
+      }
+      EXPECT_TRUE(EncodeDataSet(Model()) == before) << "a record changed";
+    }
   }
+
+  // Ctrl+U: the find dialog, titled by the column of the grid it searches.
+  std::vector<Field> finding(std::begin(fields), std::end(fields));
+  finding.push_back({"teacher's lines", DataPage::TabProfes, "DBGridAsigProf"});
+  for (const Field& f : finding) {
+    if (f.page == DataPage::TabPGA || f.sizeBox) continue;  // no grid is searched there
+    SCOPED_TRACE(f.what);
+    Arrange(f.page, f.control, f.navigator);
+    if (f.cell) {
+      ASSERT_TRUE(FindNamed<DataGrid>(data_, f.control)->SetCurrentField(f.cell));
+      PressKey(Qt::Key_F2);
+    }
+    QWidget* focus = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    const QString was = edit ? edit->text() : QString();
+    PressKey(Qt::Key_U, Qt::ControlModifier);
+    ASSERT_NE(data_->FormBuscar(), nullptr);
+    EXPECT_TRUE(data_->FormBuscar()->isVisible());
+    if (edit && QApplication::focusWidget() == edit) {
+      EXPECT_EQ(edit->text(), was);
+    }
+    DataGrid* searched = data_->FormBuscar()->SearchedGrid();
+    ASSERT_NE(searched, nullptr);
+    EXPECT_EQ(data_->FormBuscar()->windowTitle(),
+              "Buscar " + searched->ColumnTitle(searched->CurrentField()).replace(QLatin1Char('~'), QLatin1Char(' ')));
+    if (!f.navigator && !f.cell) {
+      EXPECT_EQ(searched, focus);
+    }
+    main_->HideSearchForm();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    if (QWidget* now = QApplication::focusWidget()) PressKey(Qt::Key_Escape, Qt::NoModifier, now);
+    for (dbase::Table* table : {&DataMod->TablaNomAsg, &DataMod->TablaProf, &DataMod->TablaAula, &DataMod->TablaAsig,
+                                &DataMod->TablaAsigEstruct}) {
+      if (table->Active() && table->State() != dbase::TableState::Browse) table->Cancel();
+    }
+  }
+  // Outside the data window (the tool bar's size box) the key finds nothing.
+  sizeBox->setFocus();
+  const QString size = sizeBox->currentText();
+  PressKey(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_FALSE(data_->FormBuscar()->isVisible());
+  EXPECT_EQ(sizeBox->currentText(), size);
+  EXPECT_TRUE(EncodeDataSet(Model()) == before) << "a record changed";
 }

@@ -116,8 +116,8 @@ TEST_F(WorkspaceEntryTest, EachEntryPointLeavesItsCommands) {
          ClickTab(DataPage::TabProfes);
          FindNamed<DataGrid>(data_, "DBGridAsigProf")->setFocus(Qt::MouseFocusReason);
        },
-       {"MSuprimirLinea", "MInsertar", "MDuplicarLinea"},
-       {"MCortar", "MCopiar", "MPegar", "MBorrar", "MFiltro", "MBuscar"}},
+       {"MSuprimirLinea", "MInsertar", "MDuplicarLinea", "MBuscar"},
+       {"MCortar", "MCopiar", "MPegar", "MBorrar", "MFiltro"}},
       {"the teacher's edit panel",
        [this] { FindNamed<QWidget>(data_, "wwDBEditNumProf")->setFocus(Qt::MouseFocusReason); },
        {},

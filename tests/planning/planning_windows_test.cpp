@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -392,4 +393,98 @@ TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptied
     ASSERT_NE(Find(records(), other), nullptr);
     EXPECT_NE(FieldText(Find(records(), other)->NOMBRE), "Renombrado");
   }
+}
+
+namespace {
+
+// Counts the presses of a key that reach the object it watches.
+class KeyProbe : public QObject {
+ public:
+  KeyProbe(QObject* watched, Qt::Key key) : QObject(watched), key_(key) { watched->installEventFilter(this); }
+  int Seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) ++seen_;
+    return false;
+  }
+
+ private:
+  Qt::Key key_;
+  int seen_ = 0;
+};
+
+}  // namespace
+
+// The row keys of the template editor (Insert, Ctrl+S) and of "Añadir
+// grupo"'s "Asignaturas del grupo" (Insert) typed into a cell's editor:
+// the rows stay, on screen and in the template's table, the editor keeps
+// what was typed and Escape puts the cell back. On the rows, Ctrl+S
+// deletes the row. Ctrl+U in the group's letter never reaches it.
+TEST_F(PlanningWindows, RowKeysTypedIntoACellEditorLeaveTheRows) {
+  OpenSchool("primaria.DAT");
+  planning::SwitchTemplate(*dataModule_, "general");
+  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    table.Append();
+    for (const auto& [field, value] : fields) table.SetText(field, value);
+    table.Post();
+  };
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "Musica"}});
+  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
+
+  const auto typeIntoACell = [](DataGrid* grid, const char* field, std::initializer_list<QKeyCombination> keys) {
+    Focus(grid);
+    const int rows = grid->Table()->RowCount();
+    ASSERT_TRUE(grid->SetCurrentField(field));
+    const std::string stored = grid->Table()->GetText(field);
+    PressKey(Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    PressKey(Qt::Key_End);
+    TypeKeys("1");
+    const QString typed = cell->text();
+    for (const QKeyCombination key : keys) {
+      SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+      PressKey(key.key(), key.keyboardModifiers());
+      EXPECT_EQ(QApplication::focusWidget(), cell);
+      EXPECT_EQ(cell->text(), typed);
+      EXPECT_EQ(grid->Table()->RowCount(), rows);
+      EXPECT_EQ(grid->GridModel()->rowCount(), rows);
+    }
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->Table()->GetText(field), stored);
+    PressKey(Qt::Key_Escape);
+  };
+
+  WhenShown<TMarcoPlanti> edit([&](TMarcoPlanti& editor) {
+    DataGrid* names = editor.DBGridNomAsgPl();
+    typeIntoACell(names, "NOMBRE", {Qt::CTRL | Qt::Key_S, QKeyCombination(Qt::Key_Insert)});
+    ASSERT_EQ(names->Table()->RowCount(), 2);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(names->Table()->RowCount(), 1) << "on the rows the key deletes the row";
+    Click(FindNamed<QPushButton>(&editor, "BSalir"));
+  });
+  main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
+  ASSERT_EQ(edit.Count(), 1);
+  planning::SwitchTemplate(*dataModule_, "general");
+  EXPECT_EQ(dataModule_->TablaNomAsgPl.RowCount(), 1);
+
+  ClickTab(DataPage::TabGrupos);
+  WhenShown<TFormAnadirGrupo> group([&](TFormAnadirGrupo& form) {
+    Focus(form.EdGrupo());
+    KeyProbe probe(form.EdGrupo(), Qt::Key_U);
+    TypeKeys("Z");
+    PressKey(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(probe.Seen(), 0);
+    EXPECT_EQ(form.EdGrupo()->text(), "Z");
+    ASSERT_GT(form.DBGridAsigGrup()->Table()->RowCount(), 0);
+    typeIntoACell(form.DBGridAsigGrup(), "SESI", {QKeyCombination(Qt::Key_Insert)});
+    Click(FindNamed<QPushButton>(&form, "BSalir"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
+  ASSERT_EQ(group.Count(), 1);
 }

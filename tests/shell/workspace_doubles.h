@@ -38,6 +38,11 @@ class DataWorkspaceDouble : public Form<QWidget>, public DataWorkspaceWindow {
       NamedTab(pages_, name, name);
     }
     names_ = Named<QTableView>(pages_->widget(0), "DBGridNomAsg");
+    // As the data window gives its grids the keys of the edit menu's
+    // commands over rows.
+    if (auto* main = qobject_cast<TMainForm*>(owner)) {
+      for (const char* name : {"MCortar", "MCopiar", "MPegar", "MBorrar", "MInsertar"}) names_->addAction(main->Command(name));
+    }
     Named<QTableView>(pages_->widget(4), "DBGridAsig");
     Named<QTextEdit>(pages_->widget(0), "MemoComent");
     errors_->addWidget(pages_);

@@ -7,8 +7,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +30,7 @@
 #include "support/ui/ui_harness.h"
 #include "widgets/data_controls.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_keys.h"
 
 namespace {
 
@@ -504,6 +510,109 @@ TEST_F(DataGridTest, ADeletedRowGoesFromTheGridAndItsSelection) {
   grid.SetAllowDelete(false);
   PressKey(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(lines_.RowCount(), 4);
+}
+
+namespace {
+
+// Counts the presses of a key that reach the object it watches, past the
+// application's filters.
+class KeyProbe : public QObject {
+ public:
+  KeyProbe(QObject* watched, Qt::Key key) : QObject(watched), key_(key) { watched->installEventFilter(this); }
+  int Seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) ++seen_;
+    return false;
+  }
+
+ private:
+  Qt::Key key_;
+  int seen_ = 0;
+};
+
+}  // namespace
+
+// Insert and Ctrl+Delete typed into a cell's editor are the editor's: no
+// row is begun or deleted, the word goes from the editor's text, and Escape
+// brings the cell back; on the rows, Insert begins a row. Ctrl+U, the key
+// that empties a whole line under X11, reaches no kind of text field (under
+// the offscreen platform's bindings it would empty none, so what is checked
+// is that the field never gets it), while other keys still do.
+TEST_F(DataGridTest, KeysTypedIntoACellEditorAreTheEditorsAndNoFieldGetsTheLineDeletion) {
+  InstallFieldKeys();
+  Fill(3);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  GoTo(2);
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  const std::string stored = lines_.GetText("ASIG");
+  PressKey(Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  PressKey(Qt::Key_Home);
+  PressKey(Qt::Key_Insert);
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  EXPECT_NE(lines_.State(), dbase::TableState::Insert);
+  EXPECT_EQ(grid.GridModel()->rowCount(), 3);
+  PressKey(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), QString());
+  EXPECT_EQ(lines_.RowCount(), 3);
+  EXPECT_TRUE(ui_.Messages().empty()) << "no question to delete the row";
+  KeyProbe probe(editor, Qt::Key_U);
+  PressKey(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(probe.Seen(), 0);
+  PressKey(Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), &grid);
+  EXPECT_EQ(lines_.GetText("ASIG"), stored);
+  PressKey(Qt::Key_Escape);
+  PressKey(Qt::Key_Insert);
+  EXPECT_EQ(lines_.State(), dbase::TableState::Insert);
+  lines_.Cancel();
+
+  QLineEdit line(&window);
+  QSpinBox spin(&window);
+  QComboBox list(&window);
+  list.setEditable(true);
+  QPlainTextEdit memo(&window);
+  line.setText("texto");
+  spin.setValue(12);
+  list.setEditText("lista");
+  memo.setPlainText("memo");
+  for (QWidget* field : std::initializer_list<QWidget*>{&line, &spin, &list, &memo}) {
+    SCOPED_TRACE(field->metaObject()->className());
+    field->show();
+    field->setFocus();
+    KeyProbe probe(field, Qt::Key_U);
+    PressKey(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(probe.Seen(), 0);
+    PressKey(Qt::Key_U, Qt::ShiftModifier);
+    EXPECT_EQ(probe.Seen(), 1) << "a plain key reaches it";
+  }
+
+  // Nor through the list of a field's completer, which hands the field the
+  // keys typed while it shows.
+  struct CountingEdit : QLineEdit {
+    using QLineEdit::QLineEdit;
+    int seen = 0;
+    void keyPressEvent(QKeyEvent* event) override {
+      if (event->key() == Qt::Key_U) ++seen;
+      QLineEdit::keyPressEvent(event);
+    }
+  };
+  CountingEdit completed(&window);
+  completed.setCompleter(new QCompleter(QStringList{"uno", "unos"}, &completed));
+  completed.show();
+  completed.setFocus();
+  TypeKeys("u");
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  const int typed = completed.seen;
+  PressKey(Qt::Key_U, Qt::ControlModifier, popup);
+  EXPECT_EQ(completed.seen, typed);
+  EXPECT_EQ(completed.text(), "u");
 }
 
 TEST_F(DataGridTest, FixedColumnsNeverTakeTheCellAndTheSelectionIsTheProgramsOwn) {
