@@ -180,20 +180,27 @@ int MatchOldRing(std::span<const SessionRecord> oldRing, std::vector<int32_t>& n
   if (oldRing[0].SplitPart) return MatchOldRingLayout(oldRing, newIndex, oldPosition, memberCount, type);
   if (DataFileVersion() < 'E') return MatchOldRingLegacy(oldRing, newIndex, oldPosition, memberCount, type);
   const int count = static_cast<int>(oldRing.size());
-  for (int from = 0;;) {
-    const int candidate = NextCandidate(from, 1, oldRing[0], CompareSessionKeys, type);
-    if (candidate < 0) return 0;
-    // Another attempt on the same candidate would fail the same way.
-    from = candidate + 1;
-    const RingExtent ring = MeasureRing(candidate);
-    if (ring.count != count) continue;
-    ResetOutputs(newIndex, oldPosition, count);
-    int mask = 0;
-    if (PairMembers(oldRing, ring.lowest, count, CompareSessionKeys, type, false, newIndex, oldPosition, mask)) {
-      memberCount = count;
-      return mask;
+  // Among rings of equal keys, first those of the old ring's own line: two
+  // equal lines (one duplicated) keep their sessions apart.
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  for (const bool ownLine : {true, false}) {
+    for (int from = 0;;) {
+      const int candidate = NextCandidate(from, 1, oldRing[0], CompareSessionKeys, type);
+      if (candidate < 0) break;
+      // Another attempt on the same candidate would fail the same way.
+      from = candidate + 1;
+      if (ownLine && sessions[static_cast<std::size_t>(candidate)].Line != oldRing[0].Line) continue;
+      const RingExtent ring = MeasureRing(candidate);
+      if (ring.count != count) continue;
+      ResetOutputs(newIndex, oldPosition, count);
+      int mask = 0;
+      if (PairMembers(oldRing, ring.lowest, count, CompareSessionKeys, type, false, newIndex, oldPosition, mask)) {
+        memberCount = count;
+        return mask;
+      }
     }
   }
+  return 0;
 }
 
 int MatchOldRingLayout(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,
