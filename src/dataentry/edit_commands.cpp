@@ -11,6 +11,7 @@
 #include "dataentry/data_window.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
+#include "engine/preparation/session_regeneration.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
@@ -231,10 +232,27 @@ void TMarcoDatos::RecoverLine() {
 
 void TMarcoDatos::MDuplicarLineaClick() {
   // The line goes to the clipboard with its preferences before it is
-  // deleted, and comes back twice.
+  // deleted, and comes back twice. Its deletion takes its sessions out of
+  // the timetable; they come back placed as they were, on the first copy,
+  // so that deleting the copy left current restores the line whole.
+  const TDataMod& d = Data();
+  const bool lines = ActiveDataSet == &d.TablaAsig || ActiveDataSet == &d.TablaAsigEstruct;
+  const auto currentLine = [this]() -> long long {
+    return ActiveDataSet->IsEmpty() || ActiveDataSet->IsBlank("ID") ? -1 : ActiveDataSet->GetInteger("ID");
+  };
+  const long long source = lines && ActiveDataSet->Active() ? currentLine() : -1;
+  SessionTableSnapshot timetable;
+  const bool held = source >= 0 && timetable.Take();
   if (DeleteLine(0)) {
     RecoverLine();
+    const long long copy = held ? currentLine() : -1;
     RecoverLine();
+    if (copy >= 0 && copy != source) {
+      for (SessionRecord& session : timetable.Sessions()) {
+        if (session.Line == source) session.Line = static_cast<int32_t>(copy);
+      }
+    }
+    if (copy >= 0) timetable.Restore();
   }
   HideUnusedLineColumns();
 }

@@ -97,6 +97,8 @@ bool FieldLink::Write() {
     table_->SetText(field_, bytes);
   });
   if (written) typed_ = false;
+  // What was taken out of the text shows at once.
+  if (written && edit_->text() != platform::ToQString(bytes)) Show();
   return written;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QChar>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -33,7 +35,18 @@ bool RunTableWork(const std::function<void()>& work) {
   }
 }
 
-bool TakeFieldText(const QString& typed, std::string& out) { return TakeTypedText(typed, out); }
+bool TakeFieldText(const QString& typed, std::string& out) {
+  std::string text;
+  if (!TakeTypedText(typed, text)) return false;
+  // A field holds one line of what shows: a tab or a line break pasted
+  // into it (from a memo, from rows of a sheet) is taken out.
+  std::erase_if(text, [](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code < 0x20 || code == 0x7F;
+  });
+  out = std::move(text);
+  return true;
+}
 
 QChar CharOfByte(char byte) {
   return QChar(static_cast<char16_t>(platform::Cp1252ToUnicode(static_cast<unsigned char>(byte))));

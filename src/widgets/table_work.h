@@ -15,7 +15,8 @@
 
 // The Windows-1252 text of what the user typed into a field: the rule of
 // every typed text (typed_text.h TakeTypedText), a character the code page
-// lacks refused with a message that names it (false, `out` unchanged).
+// lacks refused with a message that names it (false, `out` unchanged);
+// control characters (tabs, line breaks) taken out.
 [[nodiscard]] bool TakeFieldText(const QString& typed, std::string& out);
 
 // A Windows-1252 byte as the user sees it, and back; false when `ch` has no

@@ -25,8 +25,13 @@
 #include "dataentry/data_window_fixture.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "storage/data_module.h"
+#include "bench/headless_generation.h"
+#include "bench/timetable_validator.h"
+#include "engine/search/generation_run.h"
+#include "storage/data_set_file.h"
 #include "support/ui/ui_harness.h"
 #include "platform/file_system.h"
 #include "widgets/data_grid.h"
@@ -272,6 +277,94 @@ TEST_F(EditCommandsTest, SuppressedLinesComeBackDuplicatedOrReplicatedWithTheirP
                               "MRecuperarLinea", "MDuplicarLinea", "MFiltro", "MBuscar"}) {
     EXPECT_FALSE(main_->Command(command)->isEnabled()) << command;
   }
+}
+
+// Duplicating a line, then deleting the copy left current, as a user tries
+// a command and takes it back: the timetable stays whole, on the lines tab
+// and on a teacher's lines alike, through a save and a read-back.
+TEST_F(EditCommandsTest, ADuplicatedLineKeepsItsPlacedSessionsWhenACopyIsDeleted) {
+  // The school with a timetable, as a run leaves it saved.
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  const std::string timetabled = folder_.File("horario.DAT");
+  ASSERT_EQ(WriteDataSetFile(timetabled), 1);
+  OpenSchool("small-school.DAT", [&](TimetableModel&) { ASSERT_EQ(ReadDataSetFile(timetabled), 1); });
+  const TimetableValidation before = ValidateTimetable();
+  ASSERT_TRUE(before.Valid) << before.Report();
+  ASSERT_GT(before.PlacedSessions, 0);
+  const auto placedOf = [](long long line) {
+    const TimetableModel& m = Model();
+    int placed = 0;
+    for (int i = 0; i <= m.LastSessionIndex; ++i) {
+      const SessionRecord& s = m.Sessions[static_cast<std::size_t>(i)];
+      placed += IsRealSession(s) && s.Line == line && s.PlacedCell >= 0 ? 1 : 0;
+    }
+    return placed;
+  };
+  // The row of the grid's table whose line has the most placed sessions.
+  const auto busiestRow = [&](const dbase::Table& table) {
+    int best = 0;
+    for (int r = 1; r < table.RowCount(); ++r) {
+      if (placedOf(table.RowData(r).Integer("ID")) > placedOf(table.RowData(best).Integer("ID"))) best = r;
+    }
+    return best;
+  };
+  // The busiest line, on the lines tab, then again among its teacher's.
+  const std::string teacher = Lines().RowData(busiestRow(Lines())).Text("PROF");
+  ASSERT_NE(teacher, "*");
+  struct Case {
+    DataPage page;
+    const char* grid;
+  };
+  const Case cases[] = {{DataPage::TabAsig, "DBGridAsig"}, {DataPage::TabProfes, "DBGridAsigProf"}};
+  const int lineCount = Lines().RowCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    ClickTab(c.page);
+    if (c.page == DataPage::TabProfes) {
+      dbase::Table& teachers = DataMod->TablaProf;
+      int row = 0;
+      while (row < teachers.RowCount() && teachers.RowData(row).Text("ABREV") != teacher) ++row;
+      ASSERT_TRUE(teachers.GoToRow(row));
+    }
+    DataGrid* grid = Grid(c.grid);
+    dbase::Table& rows = *grid->Table();
+    const int row = busiestRow(rows);
+    const long long line = rows.RowData(row).Integer("ID");
+    const int placed = placedOf(line);
+    ASSERT_GT(placed, 0);
+    ClickRow(grid, row);
+    ASSERT_EQ(rows.GetInteger("ID"), line);
+    const int shown = rows.RowCount();
+
+    PressKey(Qt::Key_D, Qt::ControlModifier, grid);
+    ASSERT_EQ(rows.RowCount(), shown + 1);
+    const long long current = rows.GetInteger("ID");
+    long long other = -1;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+      const long long id = rows.RowData(r).Integer("ID");
+      if (id != current && rows.RowData(r).Text("ASIG") == rows.GetText("ASIG") &&
+          rows.RowData(r).Text("GRUP") == rows.GetText("GRUP") && placedOf(id) > 0) {
+        other = id;
+      }
+    }
+    ASSERT_GE(other, 0) << "no copy holds the sessions";
+    EXPECT_EQ(placedOf(other), placed);
+    EXPECT_EQ(placedOf(current), 0);
+    EXPECT_EQ(ValidateTimetable().PlacedSessions, before.PlacedSessions);
+
+    PressKey(Qt::Key_S, Qt::ControlModifier, grid);
+    EXPECT_EQ(rows.RowCount(), shown);
+    EXPECT_EQ(placedOf(other), placed);
+  }
+  EXPECT_EQ(Lines().RowCount(), lineCount);
+
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  const TimetableValidation saved = ValidateTimetable();
+  EXPECT_TRUE(saved.Valid) << saved.Report();
+  EXPECT_EQ(saved.PlacedSessions, before.PlacedSessions);
+  EXPECT_EQ(saved.Sessions, before.Sessions);
 }
 
 TEST_F(EditCommandsTest, SubjectNamesAskWhenInUseAndStayOutOfTheLines) {

@@ -24,6 +24,7 @@
 
 #include "dataentry/data_window_fixture.h"
 #include "dataentry/rules/entity_pages.h"
+#include "dataentry/rules/field_texts.h"
 #include "engine/model/text_utilities.h"
 #include "platform/qt/qt_text.h"
 #include "shell/data_entry_guide.h"
@@ -855,6 +856,97 @@ TEST_F(RealSchoolTypingTest, AnEmptiedAbbreviationIsRefusedAndEveryLineKeepsItsO
   EXPECT_EQ(LineOwners(saved.Model), before);
   EXPECT_EQ(FieldText(saved.Model.Teachers[static_cast<std::size_t>(renamed[0].first)].NOMBRE), renamed[0].second);
   EXPECT_EQ(FieldText(saved.Model.SubjectNames[static_cast<std::size_t>(renamed[3].first)].NOMBRE), renamed[3].second);
+}
+
+// Text pasted with nothing that shows (a tab copied from "Coment.", a line
+// break, non-breaking spaces) over an abbreviation is refused as an empty
+// one; rows of a sheet pasted into a name lose their tabs and line breaks,
+// and the field shows what was kept. Saved and read back: no control
+// character in any record, every line with its owners.
+TEST_F(RealSchoolTypingTest, PastedControlCharactersNeverReachAnAbbreviationOrAName) {
+  Open();
+  TimetableModel& m = Model();
+  main_->Command("MSalvarDatos")->trigger();
+  const std::vector<std::string> before = LineOwners(m);
+  const QString nameRows = QString::fromUtf8("Ana\tL\u00f3pez\nSegunda\tfila\n");
+  const std::string nameKept = "AnaL\xF3pezSegundafila";
+  struct Case {
+    const char* what;
+    DataPage page;
+    const char* control;    // the abbreviation's edit, or the names' grid
+    const char* name;       // the name's edit; nullptr: the grid's next column
+    const char* navigator;  // nullptr: the grid, rows moved by keys
+    QString abbrev;         // pasted over the abbreviation
+  };
+  const Case cases[] = {
+      // A tab, as copied from a memo.
+      {"teacher", DataPage::TabProfes, "wwDBEditAbrevProf", "wwDBEditNomProf", "wwDBNavigator1", QStringLiteral("\t")},
+      {"group", DataPage::TabGrupos, "wwDBEditAbrevGrup", "wwDBEditDescripGrup", "wwDBNavigator2",
+       QString::fromUtf8("\u00a0\u00a0")},
+      {"room", DataPage::TabAulas, "wwDBEditAbrevAula", "wwDBEditNomAula", "wwDBNavigator3", QStringLiteral("\r\n")},
+      {"subject name", DataPage::TabNomAsg, "DBGridNomAsg", nullptr, nullptr, QStringLiteral("\t\n\t")},
+  };
+  const auto paste = [](const QString& text) {
+    QApplication::clipboard()->setText(text);
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+  };
+  std::vector<std::pair<int, std::string>> named;  // ID, the name's field
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arrange(c.page, c.control, c.navigator);
+    dbase::Table& table = EditedTable(data_, c.control, c.navigator);
+    const std::string own = table.GetText("ABREV");
+    const char* nameField = c.page == DataPage::TabGrupos ? "DESCRIP" : "NOMBRE";
+    ui_.Clear();
+    auto* grid = c.navigator ? nullptr : FindNamed<DataGrid>(data_, c.control);
+    if (grid) {
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      PressKey(Qt::Key_F2);
+    }
+    paste(c.abbrev);
+    if (grid) {
+      ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+      PressKey(Qt::Key_F2);
+    } else {
+      FindNamed<QWidget>(data_, c.name)->setFocus();
+    }
+    paste(nameRows);
+    if (grid) {
+      Press("{Down}{Up}");
+    } else {
+      auto* edit = FindNamed<QLineEdit>(data_, c.name);
+      ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Next));
+      ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Prior));
+      EXPECT_EQ(edit->text().toStdString(), platform::ToQString(table.GetText(nameField)).toStdString())
+          << "the field shows what was kept";
+    }
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find("no puede quedar vac"), std::string::npos) << ui_.Messages()[0].text;
+    EXPECT_EQ(table.GetText("ABREV"), own);
+    const std::string kept = table.GetText(nameField);
+    EXPECT_EQ(kept, nameKept.substr(0, kept.size()));
+    EXPECT_GE(kept.size(), 4u);
+    named.emplace_back(static_cast<int>(table.GetInteger("ID")), kept);
+    EXPECT_EQ(LineOwners(m), before);
+  }
+  main_->Command("MSalvarDatos")->trigger();
+  StagedDataSet saved;
+  ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
+  EXPECT_EQ(LineOwners(saved.Model), before);
+  const auto clean = [](std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+  };
+  for (const EntityTable kind : {EntityTable::Teachers, EntityTable::Groups, EntityTable::Rooms}) {
+    for (const EntityRecord& r : saved.Model.Table(kind)) {
+      if (r.ID == NoEntry) continue;
+      EXPECT_TRUE(clean(FieldText(r.ABREV)) && clean(FieldText(r.NOMBRE)) && clean(FieldText(r.DESCRIP)))
+          << FieldText(r.ABREV);
+      EXPECT_FALSE(dataentry::ShowsNothing(FieldText(r.ABREV))) << r.ID;
+    }
+  }
+  EXPECT_EQ(FieldText(saved.Model.Teachers[static_cast<std::size_t>(named[0].first)].NOMBRE), named[0].second);
+  EXPECT_EQ(FieldText(saved.Model.SubjectNames[static_cast<std::size_t>(named[3].first)].NOMBRE), named[3].second);
 }
 
 // A key typed into a field edits the field's text as a text field edits it

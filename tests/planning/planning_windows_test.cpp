@@ -3,6 +3,7 @@
 // a real school in the main window, offscreen.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "dataentry/data_window_fixture.h"
@@ -25,10 +27,12 @@
 #include "planning/planning_launchers.h"
 #include "planning/rules/templates.h"
 #include "planning/template_editor_form.h"
+#include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "storage/template_tables.h"
 #include "support/outside_tables.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
 
@@ -487,4 +491,149 @@ TEST_F(PlanningWindows, RowKeysTypedIntoACellEditorLeaveTheRows) {
   });
   Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
   ASSERT_EQ(group.Count(), 1);
+}
+
+// A new row of the block dialogs, typed or pasted, with an abbreviation a
+// record holds is not posted: the record stays as it was, the row as typed
+// until it has one of its own. A block numbers around a taken abbreviation
+// and around the row still being typed. What OK merges is saved and read
+// back: every record as before but the rows added, every line with its
+// owners.
+TEST_F(PlanningWindows, ANewRowOfTheBlockDialogsOverwritesNoRecord) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    // Rooms of its own, and a teacher and a room a block's numbers meet.
+    const char* rooms[] = {"A1", "A2", "Au03"};
+    for (int r = 0; r < 3; ++r) {
+      EntityRecord& room = m.Rooms[static_cast<std::size_t>(r)];
+      room.ID = r;
+      room.N = 10 * (r + 1);
+      room.MAXALUM = 25;
+      SetField(room.ABREV, rooms[r]);
+      SetField(room.NOMBRE, std::string("Aula ") + rooms[r]);
+    }
+    m.RoomCount = 3;
+    const int t = m.TeacherCount;
+    EntityRecord& teacher = m.Teachers[static_cast<std::size_t>(t)];
+    teacher.ID = t;
+    teacher.N = 10 * (t + 1);
+    teacher.MAXHDIA = 5;
+    SetField(teacher.ABREV, "Pr03");
+    SetField(teacher.NOMBRE, "Profesora tres");
+    SetField(teacher.DEPART, "Lengua");
+    m.TeacherCount = t + 1;
+  });
+  using Values = std::map<std::string, std::string>;
+  const auto records = [](EntityTable kind) {
+    Values values;
+    for (const EntityRecord& r : Model().Table(kind)) {
+      if (r.ID == NoEntry) continue;
+      values[std::string(FieldText(r.ABREV))] = std::string(FieldText(r.NOMBRE)) + "|" +
+                                                std::string(FieldText(r.DEPART)) + "|" + std::to_string(r.MAXHDIA) +
+                                                "|" + std::to_string(r.MINHDIA) + "|" + std::to_string(r.MAXALUM);
+    }
+    return values;
+  };
+  const auto owners = [] {
+    std::vector<std::string> lines;
+    for (const SubjectLineRecord& line : Model().SubjectLines) {
+      if (line.ID == NoEntry) continue;
+      lines.push_back(std::to_string(line.ID) + " " + std::string(FieldText(line.PROF)) + " " +
+                      std::string(EntityAbbrev(EntityTable::Teachers, line.TeacherIndex)) + " " +
+                      std::string(FieldText(line.GRUP)) + " " + std::string(FieldText(line.AULA[0])));
+    }
+    return lines;
+  };
+  const Values teachersBefore = records(EntityTable::Teachers);
+  const Values roomsBefore = records(EntityTable::Rooms);
+  const std::vector<std::string> linesBefore = owners();
+  const std::string firstTeacher(FieldText(Model().Teachers[0].ABREV));
+  ASSERT_FALSE(firstTeacher.empty());
+
+  struct Case {
+    DataPage page;
+    const char* button;
+    std::string taken;  // a record's abbreviation
+    bool pasted;        // else typed
+    std::string own;    // the one the row is given then
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {DataPage::TabProfes, "BAnadirProfes", firstTeacher, false, "Nuevo1", "Pr"},
+      {DataPage::TabAulas, "BAnadirAulas", "A2", true, "Nueva1", "Au"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ClickTab(c.page);
+    std::vector<std::string> said;
+    const auto act = [&](EntityBlockForm& form) {
+      DataGrid* grid = form.Grid();
+      dbase::Table& rows = *grid->Table();
+      const int count = rows.RowCount();
+      Focus(grid);
+      Click(FindNamed<DataNavigator>(&form, "wwDBNavigator1")->ButtonOf(DataNavigator::Button::Insert));
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      if (c.pasted) {
+        QApplication::clipboard()->setText(QString::fromStdString(c.taken));
+        PressKey(Qt::Key_F2);
+        PressKey(Qt::Key_V, Qt::ControlModifier);
+      } else {
+        TypeKeys(c.taken);
+      }
+      ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+      TypeKeys("Intruso");
+      ui_.Clear();
+      PressKey(Qt::Key_Down);
+      for (const auto& message : ui_.Messages()) said.push_back(message.text);
+      EXPECT_EQ(rows.State(), dbase::TableState::Insert) << "the row is kept as typed";
+      EXPECT_EQ(rows.RowCount(), count);
+      EXPECT_EQ(rows.GetText("NOMBRE"), "Intruso");
+      // Given one of its own, it goes.
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      PressKey(Qt::Key_F2);
+      static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+      TypeKeys(c.own);
+      PressKey(Qt::Key_Down);
+      EXPECT_EQ(rows.RowCount(), count + 1);
+      // A row typed and not posted, then a block of three over the taken
+      // number 03.
+      Click(FindNamed<DataNavigator>(&form, "wwDBNavigator1")->ButtonOf(DataNavigator::Button::Insert));
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      TypeKeys(std::string(c.prefix) + "01");
+      ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+      TypeKeys("Tecleada");
+      form.EdNumProf()->setValue(3);
+      Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+      EXPECT_EQ(rows.RowCount(), count + 5);
+      Click(FindNamed<QPushButton>(&form, "BOK"));
+    };
+    if (c.page == DataPage::TabProfes) {
+      WhenShown<TFormAnadirProfes> ok([&](TFormAnadirProfes& form) { act(form); });
+      Click(FindNamed<QPushButton>(data_, c.button));
+      ASSERT_EQ(ok.Count(), 1);
+    } else {
+      WhenShown<TFormAnadirAulas> ok([&](TFormAnadirAulas& form) { act(form); });
+      Click(FindNamed<QPushButton>(data_, c.button));
+      ASSERT_EQ(ok.Count(), 1);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("\"" + c.taken + "\" ya es la de"), std::string::npos) << said[0];
+  }
+
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  const Values teachers = records(EntityTable::Teachers);
+  const Values rooms = records(EntityTable::Rooms);
+  for (const auto& [before, after] : {std::pair(&teachersBefore, &teachers), std::pair(&roomsBefore, &rooms)}) {
+    for (const auto& [abbrev, values] : *before) {
+      ASSERT_TRUE(after->count(abbrev)) << abbrev;
+      EXPECT_EQ(after->at(abbrev), values) << abbrev;
+    }
+  }
+  EXPECT_EQ(teachers.size(), teachersBefore.size() + 5);
+  EXPECT_EQ(rooms.size(), roomsBefore.size() + 5);
+  for (const char* added : {"Nuevo1", "Pr01", "Pr02", "Pr04", "Pr05"}) EXPECT_TRUE(teachers.count(added)) << added;
+  for (const char* added : {"Nueva1", "Au01", "Au02", "Au04", "Au05"}) EXPECT_TRUE(rooms.count(added)) << added;
+  EXPECT_EQ(teachers.at("Nuevo1").substr(0, 8), "Intruso|");
+  EXPECT_EQ(teachers.at("Pr01").substr(0, 9), "Tecleada|");
+  EXPECT_EQ(owners(), linesBefore);
 }

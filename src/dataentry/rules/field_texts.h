@@ -2,6 +2,7 @@
 // and tidied without ever running past the field.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,6 +19,17 @@ inline std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 // True when the text holds nothing but blanks.
 inline bool IsBlank(std::string_view text) { return WithoutTrailingBlanks(text).empty(); }
+
+// True when a typed text shows nothing: it holds only blanks, non-breaking
+// spaces, soft hyphens and control characters (a tab, a line break), as a
+// text pasted from a memo may. Such an abbreviation names nothing the user
+// can see, in any window or printed list.
+inline bool ShowsNothing(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code <= 0x20 || code == 0x7F || code == 0xA0 || code == 0xAD;
+  });
+}
 
 // Removes the trailing blanks of a fixed field in the model: each becomes
 // NUL, the bytes after them stay as they are. True when it changed the field.

@@ -12,6 +12,7 @@
 
 #include "dataentry/rules/data_window_cycle.h"
 #include "dataentry/rules/entity_pages.h"
+#include "dataentry/rules/field_texts.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -140,7 +141,8 @@ void DataWindowCycle::RefuseTakenAbbrev(EditedTable kind, dbase::Table& table) {
   // lines with it. An emptied one strips the record from its lines, and
   // typing it back finds no line to give it. The row keeps its
   // abbreviation; the rest of the edit goes on.
-  const std::string refusal = after.empty() ? MessageText(SAbrevVacia) : TakenAbbrevMessage(kind, id, after);
+  const std::string refusal =
+      dataentry::ShowsNothing(after) ? MessageText(SAbrevVacia) : TakenAbbrevMessage(kind, id, after);
   if (refusal.empty()) return;
   platform::UI().ShowMessage(AttentionTitle, refusal, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
   table.SetText("ABREV", before);

@@ -192,17 +192,29 @@ int MatchOldRing(std::span<const SessionRecord> oldRing, std::vector<int32_t>& n
     memberCount = count;
     return mask;
   };
-  if (preferred >= 0 && preferred <= LastReadableSession() &&
-      NextCandidate(preferred, 1, oldRing[0], CompareSessionKeys, type) == preferred) {
-    if (const int mask = take(preferred)) return mask;
+  // Among rings of equal keys, first those of the old ring's own line: two
+  // equal lines (one duplicated) keep their sessions apart. Within each, the
+  // preferred ring comes first.
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const auto sameLine = [&](int candidate) {
+    return sessions[static_cast<std::size_t>(candidate)].Line == oldRing[0].Line;
+  };
+  const bool preferredFits = preferred >= 0 && preferred <= LastReadableSession() &&
+                             NextCandidate(preferred, 1, oldRing[0], CompareSessionKeys, type) == preferred;
+  for (const bool ownLine : {true, false}) {
+    if (preferredFits && (!ownLine || sameLine(preferred))) {
+      if (const int mask = take(preferred)) return mask;
+    }
+    for (int from = 0;;) {
+      const int candidate = NextCandidate(from, 1, oldRing[0], CompareSessionKeys, type);
+      if (candidate < 0) break;
+      // Another attempt on the same candidate would fail the same way.
+      from = candidate + 1;
+      if (ownLine && !sameLine(candidate)) continue;
+      if (const int mask = take(candidate)) return mask;
+    }
   }
-  for (int from = 0;;) {
-    const int candidate = NextCandidate(from, 1, oldRing[0], CompareSessionKeys, type);
-    if (candidate < 0) return 0;
-    // Another attempt on the same candidate would fail the same way.
-    from = candidate + 1;
-    if (const int mask = take(candidate)) return mask;
-  }
+  return 0;
 }
 
 int MatchOldRingLayout(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "dataentry/rules/entity_pages.h"
+#include "dataentry/rules/field_texts.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -20,6 +21,8 @@ const MessageKey SBloqueAbrevLarga(
     "SBloqueAbrevLarga",
     "El bloque se detiene en la abreviatura %s, que pasa de 10 caracteres. Se han a\xF1" "adido %d filas.");
 const MessageKey SAbrevDeOtraFila("SAbrevDeOtraFila", "La abreviatura \"%s\" ya es la de \"%s\": no se cambia.");
+const MessageKey SAbrevDeOtraFilaNueva("SAbrevDeOtraFilaNueva",
+                                       "La abreviatura \"%s\" ya es la de \"%s\": la fila nueva necesita otra.");
 const MessageKey SAnadirLleno(
     "SAnadirLleno",
     "No caben m\xE1s de %d filas: se han a\xF1" "adido %d filas nuevas y las siguientes no se han guardado.");
@@ -64,9 +67,13 @@ bool LoneNameless(const dbase::Table& table) {
 // The undetermined teacher or room: no record of its own to add or edit.
 bool Undetermined(const std::string& abbrev) { return abbrev == "*"; }
 
+// A blank number stays blank: read as 0 it would reach the record at the
+// merge, a change the user never typed.
 void CopyRow(const dbase::RecordView& from, dbase::Table& to, const KindTables& tables) {
   for (const char* field : tables.texts) to.SetText(field, from.Text(field));
-  for (const char* field : tables.integers) to.SetNumber(field, static_cast<double>(from.Integer(field)));
+  for (const char* field : tables.integers) {
+    if (!from.IsBlank(field)) to.SetNumber(field, static_cast<double>(from.Integer(field)));
+  }
 }
 
 }  // namespace
@@ -146,13 +153,14 @@ void EntityBlockEntry::CopyRealTable() {
 }
 
 void EntityBlockEntry::KeepOwnAbbrev(dbase::Table& row) {
-  if (row.State() != dbase::TableState::Edit) return;
-  const std::string before = row.BookmarkData(row.RecNo()).Text("ABREV");
+  const bool fresh = row.State() == dbase::TableState::Insert;
+  if (!fresh && row.State() != dbase::TableState::Edit) return;
+  const std::string before = fresh ? std::string() : row.BookmarkData(row.RecNo()).Text("ABREV");
   const std::string after = row.GetText("ABREV");
-  if (before.empty() || after == before) return;
+  if (!fresh && after == before) return;
   std::string refusal;
-  if (after.empty()) {
-    refusal = MessageText(SAbrevVacia);
+  if (dataentry::ShowsNothing(after)) {
+    if (fresh || !dataentry::ShowsNothing(before)) refusal = MessageText(SAbrevVacia);
   } else {
     // Held by another row here, or by a record whose row was deleted here.
     const KindTables& tables = TablesOf(kind_);
@@ -162,17 +170,23 @@ void EntityBlockEntry::KeepOwnAbbrev(dbase::Table& row) {
     OpenOwnCursor(real, data_.*tables.real, "ABREV");
     for (dbase::Table* holder : {&scratchKeys, &real}) {
       if (!holder->FindKey(dbase::Key(after))) continue;
-      refusal = FormatMessage(SAbrevDeOtraFila, after, holder->GetText("NOMBRE"));
+      refusal = FormatMessage(fresh ? SAbrevDeOtraFilaNueva : SAbrevDeOtraFila, after, holder->GetText("NOMBRE"));
       break;
     }
   }
   if (refusal.empty()) return;
   platform::UI().ShowMessage(AttentionTitle, refusal, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+  // A new row stays as typed, for another abbreviation: posted, the merge
+  // would make it the other record's.
+  if (fresh) throw dbase::Abort();
   row.SetText("ABREV", before);
 }
 
 int EntityBlockEntry::AddBlock(const BlockScheme& scheme) {
   if (scheme.Count < 1) return 0;
+  // A row still being typed is posted first, so that the block numbers
+  // around its abbreviation.
+  dataentry::EndPendingEdit(Scratch());
   const KindTables& tables = TablesOf(kind_);
   dbase::Table real("BloqueReal");
   OpenOwnCursor(real, data_.*tables.real, "ABREV");

@@ -79,8 +79,9 @@ class EntityBlockEntry {
   // NumberBlock gives them (free in the real and in the scratch table),
   // names the name prefix, a blank and the number, every cell free, and the
   // teachers' department and day limits (the general parameters) or the
-  // rooms' building and students. A block that reaches too long an
-  // abbreviation stops there with a message. The rows added.
+  // rooms' building and students. A row still being typed is posted first.
+  // A block that reaches too long an abbreviation stops there with a
+  // message. The rows added.
   int AddBlock(const BlockScheme& scheme);
 
   // Merges the scratch table, in its order, into the real table: a row
@@ -95,10 +96,12 @@ class EntityBlockEntry {
  private:
   void CopyRealTable();
   // Before a row is posted here: a row that had an abbreviation keeps it
-  // when it is emptied or given one another row or record holds, with a
-  // message. The merge finds records by abbreviation, so such an edit
-  // would reach another record, or a new one without the lines, and the
-  // record edited would stay as it was without a word.
+  // when it is emptied (or left showing nothing) or given one another row
+  // or record holds, with a message; a new row with such an abbreviation
+  // is not posted (Abort), after the message, and stays as typed. The
+  // merge finds records by abbreviation, so such a row would overwrite
+  // another record, or make a new one without the lines, and the record
+  // edited would stay as it was without a word.
   void KeepOwnAbbrev(dbase::Table& row);
   bool DeleteNamelessRow();
 

@@ -108,6 +108,23 @@ TEST_F(RingMatching, CandidatesAndKeys) {
   EXPECT_EQ(CompareSessionKeysLegacy(a, b), 1);
 }
 
+TEST_F(RingMatching, AmongEqualRingsTheOldRingsOwnLineComesFirst) {
+  // Two equal lines, as a duplicated line leaves them: each old ring goes
+  // back to its own line's ring, the later one too.
+  const int first = builder.Add({{.line = 0, .group = 0, .teacher = 0, .room = 0}});
+  const int second = builder.Add({{.line = 1, .group = 0, .teacher = 0, .room = 0}});
+  Model().Sessions[second].SubjectName = Model().Sessions[first].SubjectName;
+  const std::vector<SessionRecord> old = OldTable();
+  ASSERT_EQ(MatchOldRing(OldRing(old, second, 1), newIndex, oldPosition, count, 1), 15);
+  EXPECT_EQ(newIndex[0], second);
+  ASSERT_EQ(MatchOldRing(OldRing(old, first, 1), newIndex, oldPosition, count, 1), 15);
+  EXPECT_EQ(newIndex[0], first);
+  // Its own line's ring taken already: any equal one.
+  Model().Sessions[second].RegenerationMark = 1;
+  ASSERT_EQ(MatchOldRing(OldRing(old, second, 1), newIndex, oldPosition, count, 1), 15);
+  EXPECT_EQ(newIndex[0], first);
+}
+
 TEST_F(RingMatching, MembersRebuiltInAnotherOrder) {
   // The old ring had line 2 before line 3; the rebuilt one the other way
   // round. Each new member takes over its own old member.

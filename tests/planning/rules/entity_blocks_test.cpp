@@ -80,14 +80,25 @@ TEST_F(EntityBlocks, TheMergeUpdatesByAbbreviationAndGivesNewRowsDistinctFreeSlo
   const auto [n, id] = Teacher("P2");
   EntityBlockEntry entry(*data_, EntityTable::Teachers);
   dbase::Table& scratch = entry.Scratch();
-  // P2 typed again with other values; two new teachers.
-  AddRow(scratch, {{"ABREV", "P2"}, {"NOMBRE", "Pilar"}, {"DEPART", "Lengua"}, {"MAXHDIA", "6"}});
+  // A new row under P2 is refused (it would overwrite the teacher); P2's
+  // own row edited with other values; two new teachers.
+  EXPECT_THROW(AddRow(scratch, {{"ABREV", "P2"}, {"NOMBRE", "Intruso"}}), dbase::Abort);
+  scratch.Cancel();
+  GoTo(scratch, "ABREV", "P2");
+  scratch.Edit();
+  scratch.SetText("NOMBRE", "Pilar");
+  scratch.SetText("DEPART", "Lengua");
+  scratch.SetText("MAXHDIA", "6");
+  scratch.Post();
   AddRow(scratch, {{"ABREV", "Q1"}, {"NOMBRE", "Quique"}});
   AddRow(scratch, {{"ABREV", "Q2"}, {"NOMBRE", "Quima"}});
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("\"P2\" ya es la de"), std::string::npos) << ui_.Messages()[0].text;
+  ui_.Clear();
   const planning::MergeResult result = entry.Merge();
   EXPECT_EQ(result.Added, 2);
   EXPECT_FALSE(result.Stopped);
-  // The later P2 row wins, and the teacher keeps its number and record.
+  // The edit reaches the teacher, which keeps its number and record.
   EXPECT_EQ(Teacher("P2"), std::make_pair(n, id));
   GoTo(data_->TablaProf, "ABREV", "P2");
   EXPECT_EQ(data_->TablaProf.GetText("NOMBRE"), "Pilar");
