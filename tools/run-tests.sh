@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test under es_ES.UTF-8,
+# the school's own system language (a decimal comma), so that a test that
+# holds only under C fails here.
 #
 # --sanitize: builds everything with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize/, runs every test there,
@@ -11,7 +13,7 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != --sanitize ]; then
   tools/install-deps.sh
   tools/build.sh
-  export QT_QPA_PLATFORM=offscreen
+  export QT_QPA_PLATFORM=offscreen LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 900
   exit
 fi
@@ -24,7 +26,7 @@ if [ ! -f build-sanitize/build.ninja ]; then
 fi
 cmake --build build-sanitize --parallel "${JOBS:-$(nproc)}"
 
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-sanitize --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 1800

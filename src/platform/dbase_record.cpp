@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -206,13 +204,11 @@ void RecordWriter::SetNumber(FieldRef field, double value) {
   switch (f.type) {
     case FieldType::Numeric:
     case FieldType::Float: {
-      char text[512];
-      int n = std::snprintf(text, sizeof text, "%*.*f", f.width, f.decimals, value);
-      if (std::strchr(text, '-') && std::strspn(text, " -0.") == static_cast<std::size_t>(n)) {
-        n = std::snprintf(text, sizeof text, "%*.*f", f.width, f.decimals, 0.0);  // no "-0"
+      const std::string text = platform::FixedNumber(value, f.width, f.decimals);
+      if (static_cast<int>(text.size()) > f.width) {
+        FailField(*file_, i, "el valor " + FormatNumber(value) + " no cabe en el campo");
       }
-      if (n < 0 || n > f.width) FailField(*file_, i, "el valor " + FormatNumber(value) + " no cabe en el campo");
-      std::memcpy(p, text, static_cast<std::size_t>(f.width));
+      std::memcpy(p, text.data(), static_cast<std::size_t>(f.width));
       return;
     }
     case FieldType::Long:
@@ -248,45 +244,6 @@ void RecordWriter::SetBool(FieldRef field, bool value) {
   } else {
     SetText(i, value ? "T" : "F");
   }
-}
-
-double LeadingNumber(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && IsPad(text[pos])) ++pos;
-  const bool negative = pos < text.size() && text[pos] == '-';
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
-  const std::size_t start = pos;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-  if (pos < text.size() && text[pos] == '.') {
-    ++pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-  }
-  double value = 0;
-  if (std::from_chars(text.data() + start, text.data() + pos, value).ec != std::errc()) return 0;
-  return negative ? -value : value;
-}
-
-bool ParseNumber(std::string_view text, double& value) {
-  text = Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return false;
-  double parsed = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed)) return false;
-  value = negative ? -parsed : parsed;
-  return true;
-}
-
-std::string FormatNumber(double value) {
-  if (value == 0) return "0";
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return std::to_string(static_cast<long long>(value));
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
 }
 
 std::int32_t DecodeLong(const char* bytes) {

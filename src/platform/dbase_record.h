@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dbase_file.h"
+#include "platform/number_text.h"
 
 namespace dbase {
 
@@ -77,16 +78,11 @@ class RecordWriter {
   char* bytes_;
 };
 
-// The leading number of a text: blanks skipped, an optional sign, digits, an
-// optional decimal point and digits; 0 when there is none.
-double LeadingNumber(std::string_view text);
-
-// The whole text (blanks around it allowed) as a number; false when it is
-// not one.
-[[nodiscard]] bool ParseNumber(std::string_view text, double& value);
-
-// The shortest text of a number: "5", "-3", "1.5", "0.333333333333333".
-std::string FormatNumber(double value);
+// Numbers as text, in one form whatever the system's language
+// (platform/number_text.h).
+using platform::FormatNumber;
+using platform::LeadingNumber;
+using platform::ParseNumber;
 
 // Level-7 binary numbers: big-endian with the sign bit flipped, so that the
 // bytes sort as the values do.

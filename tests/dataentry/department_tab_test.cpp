@@ -273,4 +273,40 @@ TEST_F(DepartmentTabTest, TheSelectedSubjectLinesGoToTheDepartmentChosen) {
   EXPECT_FALSE(send->isEnabled()) << "the department grid sends nothing";
 }
 
+// A comma or a point typed into the hours, of a department's line or of a
+// subject line, is refused with a word on how a half is typed, so that the
+// digits around it are never run together unseen; the double quote gives
+// the half.
+TEST_F(DepartmentTabTest, ADecimalSeparatorTypedIntoTheHoursIsRefusedSayingHowAHalfIsTyped) {
+  OpenWithDepartment();
+  ClickTab(DataPage::TabDepart);
+  Lines()->setFocus();
+  TypeInto("ASIG", "MATES");
+  struct Case {
+    const char* keys;
+    const char* stored;
+    bool told;
+  } const cases[] = {{"4,", "4", true}, {"3.", "3", true}, {"4\"", "4\xBD", false}, {"12", "12", false}};
+  for (const auto& [tab, grid] : {std::pair{DataPage::TabDepart, Lines()},
+                                  std::pair{DataPage::TabAsig, FindNamed<DataGrid>(data_, "DBGridAsig")}}) {
+    ClickTab(tab);
+    grid->setFocus();
+    dbase::Table& table = grid->GridModel()->Table();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(grid->objectName().toStdString() + " typed " + c.keys);
+      ASSERT_TRUE(grid->SetCurrentField("NHORAS"));
+      TypeKeys(c.keys);
+      const std::vector<std::string> told = TakeMessages();
+      PressKey(Qt::Key_Enter);
+      TakeMessages();
+      EXPECT_EQ(table.GetText("NHORAS"), c.stored);
+      ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+      if (c.told) {
+        EXPECT_NE(told[0].find("la tecla \" (comillas), que escribe \"\xBD\""), std::string::npos) << told[0];
+      }
+    }
+    PressKey(Qt::Key_Escape);
+  }
+}
+
 }  // namespace

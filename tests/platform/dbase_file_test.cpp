@@ -13,6 +13,7 @@
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
 #include "support/independent_reader.h"
+#include "support/numeric_locale.h"
 #include "support/temp_folder.h"
 
 using namespace dbase;
@@ -677,4 +678,44 @@ TEST(DbaseFile, FieldsConvertAcrossTypesAsTheProgramReadsThem) {
   c.SetTableName(copy);
   c.Open();
   EXPECT_EQ(c.Fields(), t.Fields());
+}
+
+// Every kind of number field is written alike under every system language,
+// and reads back as written; a field that an earlier run wrote with a
+// decimal comma reads as the number it meant.
+TEST(DbaseFile, NumberFieldsAreWrittenAndReadAlikeUnderEverySystemLanguage) {
+  const std::vector<RawField> fields = {{"NUMERO", 'N', 8, 2}, {"FLOTANTE", 'F', 20, 6}, {"ENTERO", 'N', 6, 0},
+                                        {"LARGO", 'I', 4, 0}, {"DOBLE", 'O', 8, 0},     {"TEXTO", 'C', 20, 0}};
+  const std::string earlier = std::string(" ") + "    4,50" + "            4,000000" + "     7" +
+                              std::string("\x80\x00\x00\x07", 4) + std::string(8, '\0') + "0,5" + std::string(17, ' ');
+  const double values[] = {0.5, -2.25, 7, 1234.125, -0.001, 0.1};
+  const auto [c, comma] = UnderCAndDecimalComma([&] {
+    TempFolder folder;
+    folder.Write("numeros.dbf", BuildDbf(0x04, fields, {earlier}));
+    Table t;
+    t.SetTableName(folder.File("numeros.dbf"));
+    t.Open();
+    std::string read;
+    for (const char* field : {"NUMERO", "FLOTANTE", "ENTERO", "TEXTO"}) read += FormatNumber(t.GetNumber(field)) + ";";
+    for (double value : values) {
+      t.Append();
+      for (const char* field : {"NUMERO", "FLOTANTE", "ENTERO", "LARGO", "DOBLE", "TEXTO"}) t.SetNumber(field, value);
+      t.Post();
+      t.Append();
+      t.SetText("NUMERO", FormatNumber(value));
+      t.SetText("FLOTANTE", " " + FormatNumber(value) + " ");
+      t.Post();
+    }
+    t.First();
+    for (t.Next(); !t.Eof(); t.Next()) {
+      for (const char* field : {"NUMERO", "FLOTANTE", "ENTERO", "DOBLE", "TEXTO"}) read += t.GetText(field) + ";";
+    }
+    t.Close();
+    return read + "|" + folder.Read("numeros.dbf");
+  });
+  EXPECT_EQ(comma, c);
+  EXPECT_EQ(c.substr(0, 12), "4.5;4;7;0.5;") << "the row written with commas";
+  EXPECT_NE(c.find("-2.25;-2.25;-2;-2.25;-2.25;"), std::string::npos) << c;
+  EXPECT_NE(c.find("1234.125;1234;1234.125;1234.125;"), std::string::npos) << c;
+  EXPECT_NE(c.find("   -2.25           -2.250000    -2"), std::string::npos) << "the row's bytes";
 }

@@ -1,8 +1,9 @@
 // The two layout dialogs on screen, driven by the mouse and keys: an
 // element placed where the band is pressed and then dragged (on the cell
 // editor's grid, freely on the page header), the band selectable until the
-// first element button, OK refusing a field with the dialog left open, and
-// what each view shows.
+// first element button, OK refusing a field with the dialog left open,
+// what each view shows, and the paper's numbers alike under every system
+// language.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "reports/print_selection_dialog.h"
 #include "solution/rules/grid_modes.h"
 #include "storage/settings_file.h"
+#include "support/numeric_locale.h"
 #include "support/ui/ui_harness.h"
 
 namespace {
@@ -167,6 +169,36 @@ TEST_F(LayoutDialogsTest, OkKeepsTheDialogOpenOnAFieldThatDoesNotConvert) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(entry.Layout.MarginTop, 12.0f);
   EXPECT_EQ(entry.Layout.Draft, 1);
+}
+
+// Under a decimal-comma system language the dialog shows the stored paper
+// and margins as it does under any other, OK takes them as shown, and a
+// fraction typed with a comma or a point is the number typed.
+TEST_F(LayoutDialogsTest, ThePaperAndMarginsStandAsTypedUnderADecimalCommaLanguage) {
+  NumericLocale locale(DecimalCommaLocale);
+  ASSERT_TRUE(locale.Active()) << DecimalCommaLocale << " is not available: tools/install-deps.sh makes it";
+  CellLayout& layout = CellLayouts[SingleTeacherLayout].Layout;
+  const auto text = [](QDialog& dialog, const char* name) { return FindNamed<QLineEdit>(&dialog, name)->text(); };
+  for (const char* typed : {"215,9", "215.9"}) {
+    SCOPED_TRACE(typed);
+    {
+      TFormSelecImprimir dialog(nullptr, SingleTeacherMode);
+      ShowAndWait(dialog);
+      EXPECT_EQ(text(dialog, "EditAlto"), "297");
+      for (const char* margin : {"EditMargenSup", "EditMargenInf", "EditMargenDer", "EditMargenIzq"}) {
+        EXPECT_EQ(text(dialog, margin), "10") << margin;
+      }
+      FindNamed<QLineEdit>(&dialog, "EditAncho")->setText(typed);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+      EXPECT_FLOAT_EQ(layout.PaperWidth, 215.9f);
+      EXPECT_FLOAT_EQ(layout.MarginTop, 10.0f);
+    }
+    TFormSelecImprimir again(nullptr, SingleTeacherMode);
+    EXPECT_EQ(text(again, "EditAncho"), "215,9");
+    layout.PaperWidth = 210;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "support/model_fixture.h"
+#include "support/numeric_locale.h"
 #include "support/timetable_builder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_controls.h"
@@ -365,7 +366,10 @@ TEST_F(SolutionWindowTest, ARealSchoolsGeneratedTimetableIsShown) {
   EXPECT_EQ(background(free), qRgb(255, 255, 255));
   window->MostrarResumen();
   char figure[32];
-  std::snprintf(figure, sizeof figure, "Puestas: %.1f ", placed * 0.5);
+  {
+    NumericLocale c("C");  // the figures are shown as under C whatever the system language
+    std::snprintf(figure, sizeof figure, "Puestas: %.1f ", placed * 0.5);
+  }
   EXPECT_TRUE(Hours().contains(QString::fromLatin1(figure))) << Hours().toStdString();
 
   // Every teacher but the undetermined one has a row.

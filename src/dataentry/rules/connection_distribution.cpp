@@ -9,6 +9,7 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/connection_layout.h"
 #include "engine/preparation/flexible_arrangement.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -515,6 +516,5 @@ std::string ConnectionDistribution::CellDayHour(int column, int row) const {
   char numbers[64];
   std::snprintf(numbers, sizeof numbers, ": %d, ", day);
   std::string text = MessageText(SDia) + numbers;
-  std::snprintf(numbers, sizeof numbers, ": %1.1f", hour);
-  return text + MessageText(SHora) + numbers;
+  return text + MessageText(SHora) + ": " + platform::FormatReal("%1.1f", hour);
 }

@@ -4,7 +4,6 @@
 #include "dataentry/rules/entity_pages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/entity_counts.h"
 #include "platform/dbase_table.h"
+#include "platform/number_text.h"
 #include "storage/data_module.h"
 #include "storage/open_data_set.h"
 
@@ -272,10 +272,8 @@ std::vector<std::string> TeacherSubjectList(std::string_view teacher) {
       const std::string level(FieldText(row.NIVEL));
       const std::string course(FieldText(row.CURSO));
       const double hours = WildcardLineHours(subject, level, course) * 0.5 * row.NGR[k];
-      char text[160];
-      std::snprintf(text, sizeof text, "%d grups de %s niv %s cur %s (%2.1f h)", row.NGR[k], subject.c_str(),
-                    level.c_str(), course.c_str(), hours);
-      list.emplace_back(text);
+      list.push_back(std::to_string(row.NGR[k]) + " grups de " + subject + " niv " + level + " cur " + course + " (" +
+                     platform::FormatReal("%2.1f", hours) + " h)");
     }
   }
   return list;

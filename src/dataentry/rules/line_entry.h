@@ -12,7 +12,8 @@
 
 // The character typed into `field` of a line grid as the field takes it:
 // the number fields (NALUM, NCON, NCONFLEX) only digits; the hours (NHORAS)
-// digits, and the double quote as "½"; the sessions (SESI) also "."; the
+// digits, and the double quote as "½" (a comma or a point is refused with a
+// message that says so); the sessions (SESI) also "."; the
 // connected sessions (SESICON) also "(" and ")". 0 when the key is dropped;
 // any other field takes every key as typed. Characters above 127 are
 // dropped in the fields listed, so a "½" comes only from the double quote.

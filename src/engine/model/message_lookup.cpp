@@ -10,6 +10,7 @@
 #include "engine/model/engine_state.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/number_text.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -144,7 +145,7 @@ std::string ArgumentAsText(const FormatArg& arg) {
   switch (arg.kind()) {
     case FormatArg::Kind::Text: return std::string(arg.text());
     case FormatArg::Kind::Integer: return std::to_string(arg.integer());
-    case FormatArg::Kind::Real: return Printf("%g", arg.real());
+    case FormatArg::Kind::Real: return platform::FormatReal("%g", arg.real());
   }
   return {};
 }
@@ -164,7 +165,7 @@ std::string Fill(const Placeholder& p, const FormatArg* arg) {
       if (arg && arg->kind() == FormatArg::Kind::Text) return Printf(spec + "s", std::string(arg->text()).c_str());
       double value = 0;
       if (arg) value = arg->kind() == FormatArg::Kind::Integer ? static_cast<double>(arg->integer()) : arg->real();
-      return Printf(spec + p.conversion, value);
+      return platform::FormatReal(spec + p.conversion, value);
     }
     case Slot::Character: {
       if (arg && arg->kind() == FormatArg::Kind::Text) return Printf(spec + "s", std::string(arg->text()).c_str());

@@ -1,10 +1,10 @@
 #include "engine/model/text_utilities.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/model/cell_codes.h"
 #include "platform/code_page.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -227,9 +227,7 @@ std::string DescribeSession(const SessionRecord& session) {
   const int unit = TimeUnitCells();
   const int length = RunLength(session);
   if (length > 0 && unit > 0) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%1.1f", static_cast<double>(length) / unit);
-    put(number, 44, 6);
+    put(platform::FormatReal("%1.1f", static_cast<double>(length) / unit), 44, 6);
   }
   if (session.Type != '\0') buffer[50] = session.Type;
   const int connection = session.FlexibleConnection != NoEntry ? session.FlexibleConnection : session.Connection;

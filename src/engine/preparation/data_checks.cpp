@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <new>
 #include <span>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/entity_counts.h"
 #include "engine/preparation/key_resolution.h"
+#include "platform/number_text.h"
 #include "platform/user_interface.h"
 
 const MessageKey SNoHayAsig("SNoHayAsig", "No hay asignaturas para colocar.");
@@ -258,9 +258,8 @@ void CheckLinesAgainstMasks(LineMasks& masks) {
     int longest = 1;
     for (int k = 0; k < std::min(days, 14); ++k) longest = std::max<int>(longest, derived.SessionLengths[k]);
     if (longest >= 2 && longestRun < longest) {
-      char hoursText[32];
-      std::snprintf(hoursText, sizeof hoursText, "%1.1f", longest * 0.5);
-      DataEntry().AddDataError(FormatMessage(SNoCabeSes, hoursText, n), "ASIG", n - 1, -1, i);
+      DataEntry().AddDataError(FormatMessage(SNoCabeSes, platform::FormatReal("%1.1f", longest * 0.5), n), "ASIG", n - 1,
+                               -1, i);
     }
     if (NormalConnectionOf(line) != NoEntry && line.RoomIndex < ToBeChosen && line.TeacherIndex < ToBeChosen) {
       const int partners = pairs.EarlierPartners(line.NCON, line.RoomIndex, line.TeacherIndex);

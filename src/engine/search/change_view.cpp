@@ -11,6 +11,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/search/placement_diagnosis.h"
 #include "engine/search/run_state.h"
+#include "platform/number_text.h"
 #include "platform/user_interface.h"
 
 int32_t CurrentCombinationIndex = 0;
@@ -66,11 +67,7 @@ bool InMemberSpan(const SessionRecord& m, int ringCell, int cell) {
   return first <= cell && cell <= first + m.BlockPosition * unit;
 }
 
-std::string Formatted(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
+std::string Formatted(const char* format, double value) { return platform::FormatReal(format, value); }
 
 // The session a part shows after the combination: what the combination
 // brings there, else nothing where it takes one away, else the occupant.

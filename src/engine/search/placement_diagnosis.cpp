@@ -1,7 +1,6 @@
 #include "engine/search/placement_diagnosis.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,6 +13,7 @@
 #include "engine/search/pending_change.h"
 #include "engine/search/placement_transaction.h"
 #include "engine/search/timetable_cost.h"
+#include "platform/number_text.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -341,9 +341,8 @@ std::string CellTimeText(int cell) {
   const int perDay = CellsPerDay();
   if (cell < 0 || perDay <= 0 || cell >= WeekCellCount()) return {};
   const int day = cell / perDay;
-  char hour[32];
-  std::snprintf(hour, sizeof hour, "%1.1f", HourOfPosition(cell % perDay));
-  return std::string(FieldText(DayNames[day])) + "(" + hour + ")";
+  return std::string(FieldText(DayNames[day])) + "(" + platform::FormatReal("%1.1f", HourOfPosition(cell % perDay)) +
+         ")";
 }
 
 void ExplainPlacement(PlacementDiagnosis& d, int target, DisplacementList& list) {

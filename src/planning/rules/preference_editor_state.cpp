@@ -1,7 +1,6 @@
 #include "planning/rules/preference_editor_state.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/model/cell_codes.h"
@@ -11,6 +10,7 @@
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/entity_counts.h"
 #include "planning/rules/planning_texts.h"
+#include "platform/number_text.h"
 #include "storage/open_data_set.h"
 
 namespace planning {
@@ -84,9 +84,7 @@ PrefCellColours PrefCellColoursOf(char code) {
 std::string CountLine(int total, int real, int usable) {
   std::string line;
   for (const auto& [key, cells] : {std::pair{&STot, total}, std::pair{&SReal, real}, std::pair{&SDisp, usable}}) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%3.1f", cells * 0.5);
-    line += MessageText(*key) + ":" + number + " ";
+    line += MessageText(*key) + ":" + platform::FormatReal("%3.1f", cells * 0.5) + " ";
   }
   return line;
 }

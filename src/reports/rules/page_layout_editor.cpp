@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
+#include "platform/number_text.h"
 #include "solution/rules/grid_modes.h"
 #include "storage/settings_file.h"
 
@@ -83,8 +82,7 @@ bool ParseDecimal(std::string_view text, double& value) {
     }
   }
   if (points > 1 || digits == 0) return false;
-  value = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(value);
+  return platform::ParseNumber(number, value);
 }
 
 bool ParseWhole(std::string_view text, long& value) {
@@ -107,9 +105,7 @@ int32_t LeadingNumber(std::string_view text) {
 }
 
 std::string DecimalText(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  std::string shown(text);
+  std::string shown = platform::FormatReal("%.4f", value);
   // Without trailing zeros, and with the comma of the Spanish texts.
   shown.erase(shown.find_last_not_of('0') + 1);
   if (!shown.empty() && shown.back() == '.') shown.pop_back();

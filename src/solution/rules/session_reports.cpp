@@ -1,13 +1,13 @@
 #include "solution/rules/session_reports.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/search/placement_checks.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -29,16 +29,6 @@ std::string OwnOrChosen(EntityTable table, int32_t own, int32_t chosen) {
 }
 
 std::string Number(int16_t value) { return value == NoEntry ? std::string() : std::to_string(value); }
-
-std::string OneDecimal(const char* format, const char* text, double value) {
-  char buffer[64];
-  if (text) {
-    std::snprintf(buffer, sizeof buffer, format, text, value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, format, value);
-  }
-  return buffer;
-}
 
 bool Placed(const SessionRecord& s) { return s.PlacedCell != NotPlaced; }
 
@@ -101,7 +91,7 @@ SessionReportRow SessionReportRowOf(int session, int row) {
   const int unit = TimeUnitCells();
   int cells = s->Length;
   if (cells <= unit) cells = (s->BlockCount - s->BlockPosition) * unit;
-  if (cells > 0) r.Sesion = Cut(OneDecimal("%1.1f", nullptr, cells * 0.5), 3);
+  if (cells > 0) r.Sesion = Cut(platform::FormatReal("%1.1f", cells * 0.5), 3);
   if (s->Type != 0) r.Tipo = std::string(1, s->Type);
   if (const SubjectLineRecord* line = model.GetSubjectLine(s->Line)) {
     r.Con = Cut(Number(line->NCON), 3);
@@ -115,7 +105,7 @@ SessionReportRow SessionReportRowOf(int session, int row) {
   } else {
     const int day = std::clamp(s->PlacedCell / perDay, 0, 6);
     const int half = s->PlacedCell % perDay;
-    r.DiaHora = Cut(OneDecimal("%s (%1.1f)", DayNames[day], (half + 2) * 0.5), 15);
+    r.DiaHora = Cut(std::string(DayNames[day]) + " (" + platform::FormatReal("%1.1f", (half + 2) * 0.5) + ")", 15);
   }
   return r;
 }

@@ -10,6 +10,7 @@
 #include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
+#include "platform/number_text.h"
 #include "platform/user_interface.h"
 
 SessionTextSet SessionTexts;
@@ -82,8 +83,7 @@ std::string PositionText(int cell) {
   char numbers[64];
   std::snprintf(numbers, sizeof numbers, "%d", cell / perDay + 1);
   std::string text = MessageText(SDia) + ": " + numbers + ", " + MessageText(SHora) + ": ";
-  std::snprintf(numbers, sizeof numbers, "%1.1f", (cell % perDay + 2) * 0.5);
-  return Cut(text + numbers, kPositionLength);
+  return Cut(text + platform::FormatReal("%1.1f", (cell % perDay + 2) * 0.5), kPositionLength);
 }
 
 std::string LengthText(int cells) {
@@ -337,9 +337,8 @@ int TextoPosicion(int session) {
   if (cell < 0 || perDay <= 0) {
     SessionTexts.Position = Cut(MessageText(SSinColocar), kPositionLength);
   } else {
-    char text[64];
-    std::snprintf(text, sizeof text, "Dia: %d, Hora: %1.1f", cell / perDay + 1, (cell % perDay + 2) * 0.5);
-    SessionTexts.Position = text;
+    SessionTexts.Position = "Dia: " + std::to_string(cell / perDay + 1) +
+                            ", Hora: " + platform::FormatReal("%1.1f", (cell % perDay + 2) * 0.5);
   }
   return PlacingSession;
 }

@@ -1,10 +1,10 @@
 #include "solution/rules/timetable_summary.h"
 
-#include <cstdio>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
+#include "platform/number_text.h"
 #include "solution/rules/entity_statistics.h"
 #include "solution/rules/grid_modes.h"
 
@@ -20,11 +20,7 @@ const MessageKey SReasig("SReasig", "Reasig");
 const MessageKey SPermanencia("SPermanencia", "Permanencia");
 
 // A figure as the summary shows it: one decimal.
-std::string Figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
+std::string Figure(double value) { return platform::FormatReal("%.1f", value); }
 
 std::string Label(const MessageKey& key) { return MessageText(key); }
 

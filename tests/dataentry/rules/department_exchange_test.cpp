@@ -18,6 +18,7 @@
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "support/independent_reader.h"
+#include "support/numeric_locale.h"
 #include "support/outside_tables.h"
 #include "window_cycle_fixture.h"
 
@@ -174,6 +175,27 @@ TEST_F(DepartmentExchangeTest, TheExportWritesTheFourTablesTheToolReads) {
   EXPECT_EQ(rows.RowCount(), 12);
   EXPECT_EQ(rows.RowData(11).Text("PROF") + " " + rows.RowData(11).Text("ASIG"), "P3 NAT");
   rows.Close();
+}
+
+// The tool's tables hold dBase numbers ("4.500000") under a decimal-comma
+// system language as under C, byte for byte.
+TEST_F(DepartmentExchangeTest, TheExportIsTheSameUnderEverySystemLanguage) {
+  ShowPage();
+  int run = 0;
+  const auto [c, comma] = UnderCAndDecimalComma([&] {
+    const std::string destination = folder_.Path() + "/destino" + std::to_string(++run);
+    fs::create_directory(destination);
+    EXPECT_TRUE(window_->ExportarDepart(Answer(destination)));
+    std::string bytes;
+    for (const std::string& name : FileNames(destination)) {
+      std::string file;
+      EXPECT_TRUE(platform::ReadWholeFile(destination + "/" + name, file)) << name;
+      bytes += name + "\n" + file;
+    }
+    return bytes;
+  });
+  EXPECT_EQ(comma, c);
+  EXPECT_NE(c.find("4.500000"), std::string::npos) << "MAT's total hours";
 }
 
 TEST_F(DepartmentExchangeTest, TheImportTakesTheToolsGroupCountsAndAvailability) {

@@ -3,17 +3,21 @@
 // and timetable as an independent reader sees them, the exchange tables
 // completed without repeating a name, the day and hour labels (times padded
 // on rows the converter wrote, as held on rows appended), the rows the
-// converter does not count left out, and an exchange folder that is not
-// there yet.
+// converter does not count left out, an exchange folder that is not there
+// yet, and the same bytes under every system language.
 #include "exchange/rules/exports.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
 
 #include "bench/model_building.h"
 #include "engine/model/text_utilities.h"
 #include "exchange/exchange_fixture.h"
 #include "platform/ini_file.h"
 #include "support/independent_reader.h"
+#include "support/numeric_locale.h"
 
 namespace {
 
@@ -165,6 +169,32 @@ TEST_F(ExportTest, TheExportFolderHoldsTheTablesAndTheTimetable) {
   EXPECT_NE(timetable.find("R 'MAT' | '' | '' | '' | '' | '' | '' | '' | '' | 0 | 0.0 | 1.5 | '25'"), std::string::npos)
       << timetable;
   EXPECT_EQ(Rows(ExportFile("Soluc.dbf"), {"ASIG"}).size(), 3u);
+}
+
+// The tables that leave the program hold dBase numbers ("1.500000") under a
+// decimal-comma system language as under C, byte for byte.
+TEST_F(ExportTest, TheExportedTablesAreTheSameUnderEverySystemLanguage) {
+  AddUnit(0, 2);
+  AddUnit(7, 3);
+  AddUnit(-1, 1);
+  const auto [c, comma] = UnderCAndDecimalComma([&] {
+    exchange::Exportar();
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(start_.File("Export"))) {
+      names.insert(entry.path().filename().string());
+    }
+    std::string bytes;
+    for (const std::string& name : names) {
+      std::string file;
+      EXPECT_TRUE(platform::ReadWholeFile(ExportFile(name.c_str()), file)) << name;
+      bytes += name + "\n" + file;
+    }
+    return bytes;
+  });
+  EXPECT_EQ(comma, c);
+  EXPECT_NE(c.find("Soluc.dbf"), std::string::npos);
+  EXPECT_NE(DumpWithDbfread(ExportFile("Soluc.dbf")).find("| 2 | 1.5 | 1.5 |"), std::string::npos)
+      << DumpWithDbfread(ExportFile("Soluc.dbf"));
 }
 
 TEST_F(ExportTest, TheExchangeTablesAreCompletedOnceWithTheTimetableAndLabels) {
