@@ -378,10 +378,9 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(declaredCount, available));
   missingRows_ = declaredCount - count_;
   // A whole row past the count is what an append cut short leaves of our
-  // own tables, which skip it; from outside it is a row the header hides.
-  if (available > declaredCount) {
-    noteDamage("tiene " + std::to_string(available) + " filas y su cabecera dice " + std::to_string(declaredCount));
-  }
+  // own tables, which skip it (and write over it with the next append); from
+  // outside it is a row the header hides.
+  rowPastCount_ = available > declaredCount;
   for (std::uint32_t r = 0; r < count_; ++r) {
     const char flag = h[headerLength_ + std::size_t(r) * recordLength];
     if (flag != ' ' && flag != '*') {
@@ -409,6 +408,9 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
 void DbfFile::CheckLimits(const TableLimits& limits) const {
   RefuseBeyond(path_, limits, count_, static_cast<std::uint32_t>(layout_.RecordLength()), missingRows_);
   if (!damage_.empty()) Fail("archivo dañado: " + damage_);
+  if (rowPastCount_) {
+    Fail("archivo dañado: tiene " + std::to_string(count_ + 1) + " filas y su cabecera dice " + std::to_string(count_));
+  }
   if (!memoFault_.empty()) Fail(memoFault_);
 }
 
@@ -476,6 +478,7 @@ std::uint32_t DbfFile::AppendRecord(std::string bytes) {
   WriteAt(headerLength_ + std::uint64_t(count_) * length, bytes.data(), bytes.size());
   rows_.append(bytes, 0, length);
   ++count_;
+  rowPastCount_ = false;
   WriteCountAndDate();
   return count_;
 }
@@ -493,6 +496,7 @@ void DbfFile::Empty() {
   WriteAt(headerLength_, &kFileEnd, 1);
   rows_.clear();
   count_ = 0;
+  rowPastCount_ = false;
   WriteCountAndDate();
   // Our own memo files start again too; others keep their blocks, which no
   // row points at any more.

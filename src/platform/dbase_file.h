@@ -190,10 +190,11 @@ class DbfFile {
   std::uint32_t headerLength_ = 0;
   std::uint32_t count_ = 0;
   std::uint32_t missingRows_ = 0;  // counted by the header but not in the file when read
+  bool rowPastCount_ = false;      // a whole row in the file past those counted
   // The first place where the file, as read, disagrees with itself: a
   // header length or a field its level does not make, a field name not
-  // ended where it should be, a row flagged neither live nor deleted, a
-  // whole row past the count. Empty for a sound file.
+  // ended where it should be, a row flagged neither live nor deleted. Empty
+  // for a sound file.
   std::string damage_;
   // Why a memo of the rows as read cannot be read (naming the memo file);
   // empty when every one can, or the table has no memo field.

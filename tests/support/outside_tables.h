@@ -56,7 +56,9 @@ inline void DamageTable(const std::string& path, const TableDamage& damage) {
   ASSERT_TRUE(platform::WriteFileAtomically(path, damage.Apply(bytes))) << path;
   const std::string memo = dbase::MemoPathFor(path);
   std::filesystem::remove(memo);
-  if (damage.Memo) ASSERT_TRUE(platform::WriteFileAtomically(memo, damage.Memo())) << memo;
+  if (damage.Memo) {
+    ASSERT_TRUE(platform::WriteFileAtomically(memo, damage.Memo())) << memo;
+  }
 }
 
 // The table's rows pointing at the memo file, and `make` standing at its
