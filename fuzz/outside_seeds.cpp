@@ -1,7 +1,8 @@
 // Writes the seed files of the outside-tables fuzzer into a folder:
 // outside_seeds FOLDER. Per table the input may stand for, its number, then
 // the sound table (fuzz/outside_tables.h), and the same with each damage of
-// its header and rows that a reader must refuse (tests/support/table_damages.h).
+// its header, rows and memo file that a reader must refuse
+// (tests/support/table_damages.h), the memo file after the table.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,15 +25,18 @@ int main(int argc, char** argv) {
     for (std::size_t t = 0; t < OutsideTableNames().size(); ++t) {
       std::string table;
       written = platform::ReadWholeFile(OutsideTablePath(t), table) && written;
-      const std::string chosen(1, static_cast<char>(t));
-      written = platform::WriteFileAtomically(platform::JoinPath(seeds, std::to_string(t) + ".seed"), chosen + table) &&
+      written = platform::WriteFileAtomically(platform::JoinPath(seeds, std::to_string(t) + ".seed"),
+                                              MakeOutsideInput(t, table, nullptr)) &&
                 written;
       const std::vector<outside_tables::TableDamage>& damages = outside_tables::TableDamages();
       for (std::size_t d = 0; d < damages.size(); ++d) {
         const std::string damaged = damages[d].Apply(table);
         if (damaged == table) continue;
+        const std::string memo = damages[d].Memo ? damages[d].Memo() : std::string();
         const std::string name = std::to_string(t) + "-damage" + std::to_string(d + 1) + ".seed";
-        written = platform::WriteFileAtomically(platform::JoinPath(seeds, name), chosen + damaged) && written;
+        written = platform::WriteFileAtomically(platform::JoinPath(seeds, name),
+                                                MakeOutsideInput(t, damaged, damages[d].Memo ? &memo : nullptr)) &&
+                  written;
       }
     }
   }

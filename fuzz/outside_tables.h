@@ -4,6 +4,7 @@
 // code (the template's base set, the department export).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dataentry/rules/department_exchange.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "fuzz/two_part_input.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
 #include "storage/data_module.h"
@@ -78,6 +80,39 @@ inline bool PrepareOutsideTables(TDataMod& data) {
   } catch (const dbase::DbError&) {
     return false;
   }
+}
+
+// An input of the fuzzer: its first byte chooses the table (of
+// OutsideTableNames, by its low seven bits), the rest is the table; with
+// the byte's high bit set, the rest is two parts (SplitTwoParts): the table
+// and the memo file laid beside it.
+struct OutsideInput {
+  std::size_t Table = 0;
+  std::string_view Bytes;
+  std::optional<std::string_view> Memo;
+};
+
+// `size` is at least 1.
+inline OutsideInput ParseOutsideInput(const uint8_t* data, std::size_t size) {
+  OutsideInput parsed;
+  parsed.Table = (data[0] & 0x7F) % OutsideTableNames().size();
+  parsed.Bytes = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if ((data[0] & 0x80) == 0) return parsed;
+  if (const auto parts = SplitTwoParts(data + 1, size - 1)) {
+    parsed.Bytes = parts->first;
+    parsed.Memo = parts->second;
+  }
+  return parsed;
+}
+
+inline std::string MakeOutsideInput(std::size_t table, std::string_view bytes, const std::string* memo) {
+  std::string input(1, static_cast<char>(table | (memo ? 0x80 : 0)));
+  if (memo) {
+    for (int i = 0; i < 4; ++i) input += static_cast<char>((bytes.size() >> (8 * i)) & 0xFF);
+  }
+  input.append(bytes);
+  if (memo) input += *memo;
+  return input;
 }
 
 // Where each table lies once prepared: the template's in the template

@@ -2,7 +2,8 @@
 // template's tables and the department tool's. The input's first byte
 // chooses the table it stands for (NomAsgpl, NivCurPl, AsigCurPl of a
 // template; asigdeprof, Profe, Depart, asigdepart of the tool), the rest is
-// that table; the other tables are sound ones with a few rows
+// that table, and when the byte says so its memo file after it
+// (OutsideInput); the other tables are sound ones with a few rows
 // (fuzz/outside_tables.h). The template is opened as its windows open it,
 // every row of each table that opened is read and its views renumbered; the
 // tool's tables are imported for the department, as a cancelled choice
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,13 +84,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   if (size < 1) return 0;
-  const std::size_t chosen = bytes[0] % OutsideTableNames().size();
-  const bool fromTemplate = chosen < kTemplateTables;
+  const OutsideInput input = ParseOutsideInput(bytes, size);
+  const bool fromTemplate = input.Table < kTemplateTables;
   for (std::size_t t = 0; t < soundTables.size(); ++t) {
     if ((t < kTemplateTables) != fromTemplate) continue;
-    const std::string_view table =
-        t == chosen ? std::string_view(reinterpret_cast<const char*>(bytes) + 1, size - 1) : soundTables[t];
-    if (!platform::WriteFileAtomically(OutsideTablePath(t), table)) __builtin_trap();
+    const std::string path = OutsideTablePath(t);
+    if (!platform::WriteFileAtomically(path, t == input.Table ? input.Bytes : soundTables[t])) __builtin_trap();
+    const std::string memo = dbase::MemoPathFor(path);
+    std::error_code ignored;
+    std::filesystem::remove(memo, ignored);
+    if (t == input.Table && input.Memo && !platform::WriteFileAtomically(memo, *input.Memo)) __builtin_trap();
   }
   if (fromTemplate) OpenTemplate();
   else ImportFromTheTool();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/code_page.h"
@@ -237,11 +238,21 @@ std::string MemoPathFor(const std::string& dbfPath) {
 // with FF FF 08 00 and its length).
 struct DbfFile::Memo {
   std::string path;
+  // Why no memo can be read from it, naming it ("" when they can); with
+  // `missing`, because nothing stands at its name.
+  std::string fault;
+  bool missing = false;
   int fd = -1;
   bool writable = false;
   bool dbase3 = true;
   std::uint32_t blockSize = kMemoBlock3;
   std::uint32_t nextBlock = 0;
+  std::uint64_t size = 0;
+
+  // What a message says of it: "su archivo de memos "notas.dbt" " + `what`.
+  std::string Says(std::string_view what) const {
+    return "su archivo de memos \"" + std::filesystem::path(path).filename().string() + "\" " + std::string(what);
+  }
 
   ~Memo() {
     if (fd >= 0) ::close(fd);
@@ -274,8 +285,8 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   // The table is judged by its main header before its rows are read: it
   // holds no more than the rows its header counts, one row appended whose
   // count was not yet written (as an append cut short leaves it) and the end
-  // mark. Of those only the counted rows are read, and none when they are
-  // more, or longer, than the limits allow.
+  // mark. Those are read, so that a whole row past the count is seen, and
+  // none when the counted rows are more, or longer, than the limits allow.
   std::uint32_t declaredCount = 0, recordLength = 0;
   const auto judge = [&](std::string_view start) -> std::optional<platform::FileLimits> {
     if (start.size() < kMainHeader) return std::nullopt;
@@ -283,7 +294,7 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
     recordLength = GetU16(start.data() + 10);
     if (limits && (declaredCount > limits->MostRows || recordLength > limits->MostRecordLength)) return std::nullopt;
     const std::uint64_t rows = GetU16(start.data() + 8) + std::uint64_t(declaredCount) * recordLength;
-    return platform::FileLimits{rows + recordLength + 1, rows};
+    return platform::FileLimits{rows + recordLength + 1, rows + recordLength + 1};
   };
   std::string bytes;
   switch (platform::ReadJudgedFile(path_, kMainHeader, judge, bytes)) {
@@ -323,9 +334,15 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
     const char* d = h + pos;
     const std::size_t nameSize = level7_ ? 32 : 11;
     const std::string_view raw(d, nameSize);
+    const std::size_t nameEnd = raw.find('\0');
     FieldDef f;
-    f.name = std::string(raw.substr(0, raw.find('\0')));
+    f.name = std::string(raw.substr(0, nameEnd));
+    // A name not ended within its bytes runs into what follows, and bytes
+    // after its end tell a descriptor that is not what it seems: either way
+    // the name looked up is not the one read.
+    const bool nameEnded = nameEnd != std::string_view::npos && raw.find_first_not_of('\0', nameEnd) == std::string_view::npos;
     while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+    if (!nameEnded) noteDamage("el nombre del campo \"" + platform::Cp1252ToUtf8(f.name) + "\" no acaba donde debe");
     const char* t = d + (level7_ ? 32 : 11);
     f.type = static_cast<FieldType>(t[0]);
     f.width = static_cast<unsigned char>(t[level7_ ? 1 : 5]);
@@ -360,6 +377,10 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   const std::uint64_t available = (bytes.size() - headerLength_) / recordLength;
   count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(declaredCount, available));
   missingRows_ = declaredCount - count_;
+  // A whole row past the count is what an append cut short leaves of our
+  // own tables, which skip it (and write over it with the next append); from
+  // outside it is a row the header hides.
+  rowPastCount_ = available > declaredCount;
   for (std::uint32_t r = 0; r < count_; ++r) {
     const char flag = h[headerLength_ + std::size_t(r) * recordLength];
     if (flag != ' ' && flag != '*') {
@@ -367,16 +388,30 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
       break;
     }
   }
-  if (limits) CheckLimits(*limits);
   // The rows stay where they were read, without the header before them.
   bytes.erase(0, headerLength_);
   bytes.resize(std::size_t(count_) * recordLength);
   rows_ = std::move(bytes);
+
+  // Every memo pointer of every row is judged against the memo file, which
+  // is judged itself when anything stands at its name.
+  for (int field = 0; field < layout_.FieldCount() && memoFault_.empty(); ++field) {
+    if (layout_.Field(field).type != FieldType::Memo) continue;
+    for (std::uint32_t r = 1; r <= count_ && memoFault_.empty(); ++r) {
+      memoFault_ = MemoFault(Record(r) + layout_.Offset(field), layout_.Field(field).width, nullptr);
+    }
+    if (memoFault_.empty() && !MemoFile().missing) memoFault_ = MemoFile().fault;
+  }
+  if (limits) CheckLimits(*limits);
 }
 
 void DbfFile::CheckLimits(const TableLimits& limits) const {
   RefuseBeyond(path_, limits, count_, static_cast<std::uint32_t>(layout_.RecordLength()), missingRows_);
   if (!damage_.empty()) Fail("archivo dañado: " + damage_);
+  if (rowPastCount_) {
+    Fail("archivo dañado: tiene " + std::to_string(count_ + 1) + " filas y su cabecera dice " + std::to_string(count_));
+  }
+  if (!memoFault_.empty()) Fail(memoFault_);
 }
 
 // Blanks, except in level-7 binary fields, where blanks would read as a
@@ -443,6 +478,7 @@ std::uint32_t DbfFile::AppendRecord(std::string bytes) {
   WriteAt(headerLength_ + std::uint64_t(count_) * length, bytes.data(), bytes.size());
   rows_.append(bytes, 0, length);
   ++count_;
+  rowPastCount_ = false;
   WriteCountAndDate();
   return count_;
 }
@@ -460,6 +496,7 @@ void DbfFile::Empty() {
   WriteAt(headerLength_, &kFileEnd, 1);
   rows_.clear();
   count_ = 0;
+  rowPastCount_ = false;
   WriteCountAndDate();
   // Our own memo files start again too; others keep their blocks, which no
   // row points at any more.
@@ -474,7 +511,10 @@ void DbfFile::Empty() {
       Fail("no se puede vaciar el archivo de memos: " + ErrnoText());
     }
     memo.nextBlock = 1;
+    memo.size = kMemoBlock3;
+    memo.fault.clear();  // a header cut short is whole again
   }
+  memoFault_.clear();
 }
 
 void DbfFile::Flush() {
@@ -489,17 +529,46 @@ DbfFile::Memo& DbfFile::MemoFile() const {
   memo_ = std::make_unique<Memo>();
   Memo& m = *memo_;
   m.path = MemoPathFor(path_);
-  m.fd = ::open(m.path.c_str(), O_RDWR | O_CLOEXEC);
-  m.writable = m.fd >= 0;
-  if (m.fd < 0) m.fd = ::open(m.path.c_str(), O_RDONLY | O_CLOEXEC);
   m.dbase3 = version_ == 0x83;
-  if (m.fd >= 0) {
-    const std::string header = m.ReadAt(0, 24);
-    if (header.size() >= 4) m.nextBlock = GetU32(header.data());
-    if (!m.dbase3 && header.size() >= 22) {
-      const std::uint32_t size = GetU16(header.data() + 20);
-      if (size >= 32) m.blockSize = size;
-    }
+  // Judged as a table is: only a regular file is opened (a pipe or a device
+  // is never opened, so nothing blocks or reads without end).
+  struct stat status;
+  if (::stat(m.path.c_str(), &status) != 0) {
+    const int error = errno;
+    m.missing = error == ENOENT && !platform::NameTaken(m.path);
+    m.fault = m.missing ? m.Says("no existe")
+              : error == ENOENT ? m.Says(platform::NotAFileText(m.path))
+                                : m.Says("no se puede leer: " + platform::FileErrorText(error));
+    return m;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    m.fault = m.Says(S_ISDIR(status.st_mode) ? platform::NotAFileText(m.path)
+                                             : platform::FileErrorText(platform::NotRegularFileError));
+    return m;
+  }
+  m.fd = ::open(m.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  m.writable = m.fd >= 0;
+  if (m.fd < 0) m.fd = ::open(m.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (m.fd < 0) {
+    m.fault = m.Says("no se puede leer: " + ErrnoText());
+    return m;
+  }
+  if (::fstat(m.fd, &status) != 0 || !S_ISREG(status.st_mode)) {  // replaced meanwhile
+    ::close(m.fd);
+    m.fd = -1;
+    m.fault = m.Says(platform::FileErrorText(platform::NotRegularFileError));
+    return m;
+  }
+  m.size = static_cast<std::uint64_t>(status.st_size);
+  // The header: the next free block, and in dBase IV the block size.
+  const std::string header = m.ReadAt(0, 24);
+  if (header.size() < 24 || (m.dbase3 && m.size < kMemoBlock3)) {
+    m.fault = m.Says("está dañado: la cabecera está incompleta");
+  }
+  if (header.size() >= 4) m.nextBlock = GetU32(header.data());
+  if (!m.dbase3 && header.size() >= 22) {
+    const std::uint32_t size = GetU16(header.data() + 20);
+    if (size >= 32) m.blockSize = size;
   }
   return m;
 }
@@ -507,43 +576,66 @@ DbfFile::Memo& DbfFile::MemoFile() const {
 namespace {
 
 // The block number stored in a memo field: 4 bytes little-endian, or the
-// decimal text of the usual 10-character field.
-std::uint32_t MemoBlock(const char* fieldBytes, int width) {
+// decimal text of the usual 10-character field, blanks or zero bytes about
+// its digits; 0 for a blank field (no memo), none for anything else.
+std::optional<std::uint64_t> MemoBlock(const char* fieldBytes, int width) {
   if (width == 4) return GetU32(fieldBytes);
-  std::uint32_t block = 0;
-  for (int i = 0; i < width; ++i) {
-    const char c = fieldBytes[i];
-    if (c >= '0' && c <= '9') block = block * 10 + static_cast<std::uint32_t>(c - '0');
-    else if (c != ' ' && c != '\0') return 0;
+  const std::string_view text(fieldBytes, static_cast<std::size_t>(width));
+  const std::size_t first = text.find_first_not_of(std::string_view(" \0", 2));
+  if (first == std::string_view::npos) return 0;
+  // Held below 2^40, far past the end of any memo file, so that the offset
+  // it makes cannot overflow.
+  constexpr std::uint64_t kFarBlock = std::uint64_t(1) << 40;
+  std::size_t end = first;
+  std::uint64_t block = 0;
+  for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end) {
+    block = std::min(block * 10 + static_cast<std::uint64_t>(text[end] - '0'), kFarBlock);
+  }
+  if (end == first || text.find_first_not_of(std::string_view(" \0", 2), end) != std::string_view::npos) {
+    return std::nullopt;
   }
   return block;
 }
 
 }  // namespace
 
-std::string DbfFile::ReadMemo(const char* fieldBytes, int width) const {
-  const std::uint32_t block = MemoBlock(fieldBytes, width);
+std::string DbfFile::MemoFault(const char* fieldBytes, int width, std::string* text) const {
+  const std::optional<std::uint64_t> block = MemoBlock(fieldBytes, width);
   if (block == 0) return {};
   const Memo& m = MemoFile();
-  if (m.fd < 0) return {};
-  const std::uint64_t start = std::uint64_t(block) * m.blockSize;
+  if (!block) return m.Says("no se puede leer: un campo memo no guarda un número de bloque");
+  if (!m.fault.empty()) return m.fault;
+  const std::uint64_t start = *block * m.blockSize;
+  if (start >= m.size) return m.Says("está dañado: un memo empieza más allá de su final");
   if (!m.dbase3) {
     const std::string head = m.ReadAt(start, 8);
     if (head.size() == 8 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xFF &&
         head[2] == 0x08 && head[3] == 0x00) {
       const std::uint32_t length = GetU32(head.data() + 4);
-      if (length < 8) return {};
-      std::string text = m.ReadAt(start + 8, std::min<std::size_t>(length - 8, kMaxMemo));
-      return text.substr(0, text.find_first_of("\x1A\x1F"));
+      if (length < 8 || start + length > m.size) return m.Says("está dañado: un memo acaba más allá de su final");
+      if (text) {
+        *text = m.ReadAt(start + 8, std::min<std::size_t>(length - 8, kMaxMemo));
+        if (const std::size_t end = text->find_first_of("\x1A\x1F"); end != std::string::npos) text->resize(end);
+      }
+      return {};
     }
   }
-  std::string text;
-  for (std::uint64_t at = start; text.size() < kMaxMemo; at += kMemoBlock3) {
-    const std::string chunk = m.ReadAt(at, kMemoBlock3);
-    const std::size_t end = chunk.find(kFileEnd);
-    text.append(chunk, 0, end);
-    if (end != std::string::npos || chunk.size() < kMemoBlock3) break;
+  // dBase III: up to the end mark, or the end of the file.
+  if (text) {
+    text->clear();
+    for (std::uint64_t at = start; text->size() < kMaxMemo; at += kMemoBlock3) {
+      const std::string chunk = m.ReadAt(at, kMemoBlock3);
+      const std::size_t end = chunk.find(kFileEnd);
+      text->append(chunk, 0, end);
+      if (end != std::string::npos || chunk.size() < kMemoBlock3) break;
+    }
   }
+  return {};
+}
+
+std::string DbfFile::ReadMemo(const char* fieldBytes, int width) const {
+  std::string text;
+  if (const std::string fault = MemoFault(fieldBytes, width, &text); !fault.empty()) Fail(fault);
   return text;
 }
 
@@ -553,7 +645,9 @@ void DbfFile::WriteMemo(char* fieldBytes, int width, std::string_view text) {
     return;
   }
   Memo& m = MemoFile();
-  if (m.fd < 0 || !m.writable || !m.dbase3 || m.nextBlock == 0) Fail("no se puede escribir en el archivo de memos");
+  if (m.fd < 0 || !m.writable || !m.fault.empty() || !m.dbase3 || m.nextBlock == 0) {
+    Fail("no se puede escribir en el archivo de memos");
+  }
   std::string data(text);
   data += "\x1A\x1A";
   const std::uint32_t blocks = static_cast<std::uint32_t>((data.size() + kMemoBlock3 - 1) / kMemoBlock3);
@@ -569,6 +663,7 @@ void DbfFile::WriteMemo(char* fieldBytes, int width, std::string_view text) {
     Fail("no se puede escribir en el archivo de memos: " + ErrnoText());
   }
   m.nextBlock = block + blocks;
+  m.size = std::max(m.size, std::uint64_t(block + blocks) * kMemoBlock3);
   dirty_ = true;
   std::memset(fieldBytes, ' ', static_cast<std::size_t>(width));
   std::memcpy(fieldBytes + width - number.size(), number.data(), number.size());

@@ -108,10 +108,15 @@ void CreateDbfFile(const std::string& path, const std::vector<FieldDef>& fields,
 // `MostRecordLength` bytes each, and every row its header counts. A table
 // that claims more is refused by its header, before its rows are read (with
 // TooManyRows when it counts too many rows). Refused as damaged: one shorter
-// than its header says, one whose header length is not what its field
-// descriptors make, a field of a type or width its level (the version byte)
-// does not allow (a memo where the version announces no memo file, or not
-// 10 wide), and a row whose flag is neither ' ' (live) nor '*' (deleted).
+// or longer by whole rows than its header says, one whose header length is
+// not what its field descriptors make, a field name not ended by zeros
+// within its descriptor, a field of a type or width its level (the version
+// byte) does not allow (a memo where the version announces no memo file, or
+// not 10 wide), and a row whose flag is neither ' ' (live) nor '*'
+// (deleted). A table with memos is refused, naming its memo file, when that
+// is not a regular file or its header is cut short, or when a row's memo
+// pointer is no number or points past its end (a memo file a row points
+// into must be there).
 struct TableLimits {
   std::uint32_t MostRows = 0;
   std::uint32_t MostRecordLength = 0;
@@ -164,6 +169,7 @@ class DbfFile {
   void Flush();
 
   // Memo text of the memo field whose record bytes start at `fieldBytes`.
+  // Throws DbError, naming the memo file, when the memo cannot be read.
   std::string ReadMemo(const char* fieldBytes, int width) const;
   // Stores `text` as a new memo and writes its block number into
   // `fieldBytes` (blank for an empty text). Only dBase III memo files are
@@ -184,10 +190,15 @@ class DbfFile {
   std::uint32_t headerLength_ = 0;
   std::uint32_t count_ = 0;
   std::uint32_t missingRows_ = 0;  // counted by the header but not in the file when read
+  bool rowPastCount_ = false;      // a whole row in the file past those counted
   // The first place where the file, as read, disagrees with itself: a
-  // header length or a field its level does not make, a row flagged neither
-  // live nor deleted. Empty for a sound file.
+  // header length or a field its level does not make, a field name not
+  // ended where it should be, a row flagged neither live nor deleted. Empty
+  // for a sound file.
   std::string damage_;
+  // Why a memo of the rows as read cannot be read (naming the memo file);
+  // empty when every one can, or the table has no memo field.
+  std::string memoFault_;
   std::string rows_;  // the records, one after the other
   // Level 7: the auto-increment fields, with the header offset and the value
   // of their next number.
@@ -206,6 +217,9 @@ class DbfFile {
   struct Memo;
   mutable std::unique_ptr<Memo> memo_;
   Memo& MemoFile() const;
+  // Why the memo a field points at cannot be read, "" when it can (or the
+  // field is blank); with `text`, the memo is read into it.
+  std::string MemoFault(const char* fieldBytes, int width, std::string* text) const;
 };
 
 }  // namespace dbase

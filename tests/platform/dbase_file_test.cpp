@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
@@ -291,7 +293,8 @@ TEST(DbaseFile, ATableFromOutsideIsTakenOnlyWithinItsLimits) {
   };
   const std::vector<Case> cases = {
       {"within the limits", good, {3, 11}, nullptr},
-      {"an append whose count was not written", good + std::string(11, 'x'), {3, 11}, nullptr},
+      {"a whole row past its count", good + std::string(11, 'x'), {3, 11}, "tiene 4 filas y su cabecera dice 3"},
+      {"bytes short of a whole row past its count", good + std::string(9, 'x'), {3, 11}, nullptr},
       {"cut in half", good.substr(0, good.size() - 17), {3, 11}, "tiene 1 filas de las 3 que dice su cabecera"},
       {"the last row cut short", good.substr(0, good.size() - 2), {3, 11}, "tiene 2 filas de las 3"},
       {"a count larger than the rows", patched(4, Le32(7)), {10, 11}, "tiene 3 filas de las 7"},
@@ -388,6 +391,11 @@ TEST(DbaseFile, ATableFromOutsideWhoseHeaderDisagreesWithItselfIsRefused) {
       {"a logical of width 2", BuildDbf(0x03, {{"SI", 'L', 2, 0}}, {" T "}), "el campo \"SI\""},
       {"a row flagged neither live nor deleted", patched(header + 12, "#"),
        "la fila 2 no est\xE1 marcada ni como v\xE1lida ni como borrada"},
+      // Read up to its zero, NOMBRE would hide the optional field NOMBRELARGO.
+      {"a field name of 11 characters", patched(32 + 32, "NOMBRELARGO"), "el nombre del campo \"NOMBRELARGO\" no acaba"},
+      {"a level-7 name of 32 characters", BuildDbf(0x04, {{std::string(32, 'N'), 'C', 3, 0}}, {" MAT"}),
+       "el nombre del campo \"NNNN"},
+      {"bytes after a field name's zero", patched(32 + 32 + 7, "X"), "el nombre del campo \"NOMBRE\" no acaba"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -614,6 +622,76 @@ TEST(DbaseFile, ReadsMemosOfDbase3And4Files) {
     t.Next();
     EXPECT_EQ(t.GetText("TEXTO"), "");
     EXPECT_TRUE(t.IsBlank("TEXTO"));
+  }
+}
+
+// A memo that cannot be read is never read as empty: a table from outside
+// is refused naming its memo file, and the program's own reader says so
+// when the field is read. Only a regular file is opened in its place, so a
+// pipe never blocks and a device is never read.
+TEST(DbaseFile, AMemoThatCannotBeReadIsNamed) {
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  const std::vector<RawField> fields = {{"N", 'N', 3, 0}, {"TEXTO", 'M', 10, 0}};
+  std::string dbase3(1024, '\0');
+  dbase3.replace(0, 4, Le32(2));
+  dbase3.replace(512, 6, "Texto\x1A");
+  std::string dbase4(64 + 16, '\0');
+  dbase4.replace(0, 4, Le32(2));
+  dbase4.replace(20, 2, Le16(64));
+  dbase4.replace(64, 8, std::string("\xFF\xFF\x08\x00", 4) + Le32(8 + 100));
+  const std::string memo = folder.File("notas.dbt");
+  const auto lay = [&folder](std::string bytes) { return [&folder, bytes] { folder.Write("notas.dbt", bytes); }; };
+  struct Case {
+    const char* what;
+    unsigned char version;
+    const char* pointer;
+    std::function<void()> make;  // what stands at the memo file's name
+    const char* says;            // after the memo file's name; nullptr: read
+  };
+  const std::vector<Case> cases = {
+      {"a sound memo file", 0x83, "         1", lay(dbase3), nullptr},
+      {"no memo file", 0x83, "         1", [] {}, "no existe"},
+      {"a header cut short", 0x83, "         1", lay(dbase3.substr(0, 100)), "est\xE1 da\xF1" "ado: la cabecera est\xE1 incompleta"},
+      {"a pointer past its end", 0x83, "         2", lay(dbase3), "est\xE1 da\xF1" "ado: un memo empieza m\xE1s all\xE1 de su final"},
+      {"a pointer that is no number", 0x83, "       1x ", lay(dbase3),
+       "no se puede leer: un campo memo no guarda un n\xFAmero de bloque"},
+      {"a dBase IV memo longer than its file", 0x8B, "         1", lay(dbase4),
+       "est\xE1 da\xF1" "ado: un memo acaba m\xE1s all\xE1 de su final"},
+      {"a folder", 0x83, "         1", [&] { fs::create_directory(memo); }, "es una carpeta, no un archivo"},
+      {"a pipe", 0x83, "         1", [&] { ASSERT_EQ(::mkfifo(memo.c_str(), 0600), 0); }, "no es un archivo normal"},
+      {"a link to /dev/zero", 0x83, "         1", [&] { fs::create_symlink("/dev/zero", memo); }, "no es un archivo normal"},
+      {"a broken link", 0x83, "         1", [&] { fs::create_symlink(memo + ".ido", memo); }, "es un enlace a algo que no existe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(memo);
+    folder.Write("notas.dbf", BuildDbf(c.version, fields, {"  12" + std::string(c.pointer)}));
+    c.make();
+    const std::string refusal = std::string("Tabla \"notas.dbf\": su archivo de memos \"notas.dbt\" ") + (c.says ? c.says : "");
+    Table outside;
+    outside.SetTableName(folder.File("notas.dbf"));
+    outside.SetLimits(TableLimits{10, 512});
+    Table own;
+    own.SetTableName(folder.File("notas.dbf"));
+    if (!c.says) {
+      outside.Open();
+      EXPECT_EQ(outside.GetText("TEXTO"), "Texto");
+      continue;
+    }
+    try {
+      outside.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+    own.Open();
+    try {
+      own.GetText("TEXTO");
+      ADD_FAILURE() << "read";
+    } catch (const DbError& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbase_file.h"
 #include "platform/file_system.h"
 #include "support/table_damages.h"
 
@@ -47,23 +48,47 @@ inline void CutTableInHalf(const std::string& path) {
   std::filesystem::resize_file(path, start + (std::filesystem::file_size(path) - start) / 2);
 }
 
-// The table's file damaged in place.
+// The table's file damaged in place, and its memo file laid beside it as
+// the damage has it.
 inline void DamageTable(const std::string& path, const TableDamage& damage) {
   std::string bytes;
   ASSERT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
   ASSERT_TRUE(platform::WriteFileAtomically(path, damage.Apply(bytes))) << path;
+  const std::string memo = dbase::MemoPathFor(path);
+  std::filesystem::remove(memo);
+  if (damage.Memo) {
+    ASSERT_TRUE(platform::WriteFileAtomically(memo, damage.Memo())) << memo;
+  }
+}
+
+// The table's rows pointing at the memo file, and `make` standing at its
+// name in place of a sound one.
+inline void ReplaceMemoFile(const std::string& path, const std::function<void(const std::string&)>& make) {
+  DamageTable(path, {"a sound memo file", [](std::string t) { return damage_detail::PointingAtMemos(std::move(t), "         1"); },
+                     nullptr, damage_detail::SoundMemo});
+  const std::string memo = dbase::MemoPathFor(path);
+  std::filesystem::remove(memo);
+  make(memo);
 }
 
 // The ways a table from outside is refused: swollen to 50,000,000 rows
 // (refused at a glance, for too many rows, as each reader words it); cut in
-// half and each of TableDamages, refused as damaged; a folder, a pipe and a
-// link that leads nowhere in its place, refused for what they are. `Says`
-// is what the refusal says after "Tabla "<name>": ".
+// half and each of TableDamages, refused as damaged or for its memo file; a
+// folder, a pipe and a link that leads nowhere in its place, and a folder, a
+// pipe and a link to a device in place of its memo file, refused for what
+// they are.
 struct Refusal {
   std::string Name;
   std::function<void(const std::string&)> Apply;
   std::string Says;
   bool Huge = false;
+  bool OfMemo = false;  // Says follows the memo file's name
+
+  // What the refusal of the table at `path` says after "Tabla "<name>": ".
+  std::string Expected(const std::string& path) const {
+    if (!OfMemo) return Says;
+    return "su archivo de memos \"" + std::filesystem::path(dbase::MemoPathFor(path)).filename().string() + "\" " + Says;
+  }
 };
 inline std::vector<Refusal> Refusals() {
   namespace fs = std::filesystem;
@@ -71,7 +96,8 @@ inline std::vector<Refusal> Refusals() {
   std::vector<Refusal> ways = {{"swollen", [](const std::string& path) { SwellTable(path, 50000000); }, "", true},
                                {"cut in half", [](const std::string& path) { CutTableInHalf(path); }, damaged}};
   for (const TableDamage& damage : TableDamages()) {
-    ways.push_back({damage.Name, [&damage](const std::string& path) { DamageTable(path, damage); }, damaged});
+    ways.push_back({damage.Name, [&damage](const std::string& path) { DamageTable(path, damage); },
+                    damage.MemoSays ? damage.MemoSays : damaged, false, damage.MemoSays != nullptr});
   }
   ways.push_back({"a folder in its place", [](const std::string& path) {
                     fs::remove(path);
@@ -88,6 +114,21 @@ inline std::vector<Refusal> Refusals() {
                     fs::create_symlink(path + ".gone", path);
                   },
                   "es un enlace a algo que no existe"});
+  ways.push_back({"a folder in place of its memo file",
+                  [](const std::string& path) {
+                    ReplaceMemoFile(path, [](const std::string& memo) { fs::create_directory(memo); });
+                  },
+                  "es una carpeta, no un archivo", false, true});
+  ways.push_back({"a pipe in place of its memo file",
+                  [](const std::string& path) {
+                    ReplaceMemoFile(path, [](const std::string& memo) { ASSERT_EQ(::mkfifo(memo.c_str(), 0600), 0) << memo; });
+                  },
+                  "no es un archivo normal", false, true});
+  ways.push_back({"a link to a device in place of its memo file",
+                  [](const std::string& path) {
+                    ReplaceMemoFile(path, [](const std::string& memo) { fs::create_symlink("/dev/zero", memo); });
+                  },
+                  "no es un archivo normal", false, true});
   return ways;
 }
 

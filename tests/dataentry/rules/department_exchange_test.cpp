@@ -331,9 +331,10 @@ TEST_F(DepartmentExchangeTest, AnImportWithNothingOfTheDepartmentSaysSoAndChange
 // The tool's four tables are read and checked before anything changes: any
 // one of them counting far more rows than the import takes is named and
 // refused at a glance, one cut short or whose header disagrees with itself
-// is named and refused as damaged, and so is a folder, pipe or broken link
-// of its name in the chosen folder (never replaced by the staging folder's
-// older copy); neither the plan nor the staging folder changes.
+// is named and refused as damaged, one whose memos cannot be read for its
+// memo file, and so is a folder, pipe or broken link of its name in the
+// chosen folder (never replaced by the staging folder's older copy);
+// neither the plan nor the staging folder changes.
 TEST_F(DepartmentExchangeTest, ADamagedOrHugeTableOfTheToolChangesNothing) {
   ShowPage();
   const std::string exported = Export();
@@ -368,7 +369,7 @@ TEST_F(DepartmentExchangeTest, ADamagedOrHugeTableOfTheToolChangesNothing) {
       if (huge) cost.ExpectCheap();
       ASSERT_EQ(ui_.Messages().size(), 1u);
       const std::string shown = fs::path(file).filename().string();
-      EXPECT_EQ(Texts()[0].find("Tabla \"" + shown + "\": " + (huge ? "tiene 50000000 filas" : way.Says)), 0u)
+      EXPECT_EQ(Texts()[0].find("Tabla \"" + shown + "\": " + (huge ? "tiene 50000000 filas" : way.Expected(file))), 0u)
           << Texts()[0];
       EXPECT_TRUE(state() == before);
       EXPECT_FALSE(UnsavedEdits);

@@ -274,9 +274,10 @@ TEST_F(ImportersTest, ARequiredFieldMissingStopsTheImportNamingTheTable) {
 // Every table another program hands over is judged by its header: one that
 // counts far more rows than the model holds is refused at a glance; one cut
 // short, or whose header disagrees with itself or with its rows, is refused
-// as damaged; a folder, pipe or broken link of its name is refused for what
-// it is, never taken for a missing table; each names the table, and its
-// block writes nothing.
+// as damaged; one whose memos cannot be read is refused naming its memo
+// file; a folder, pipe or broken link of its name is refused for what it
+// is, never taken for a missing table; each names the table, and its block
+// writes nothing.
 TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
   const auto organiser = [&] {
     WriteTable(Exchange("TIPGRUP.DBF"), {C("TNCG"), C("TNC"), C("ASIG1"), C("CON1"), C("DIV1")},
@@ -334,7 +335,7 @@ TEST_F(ImportersTest, EveryForeignTableIsJudgedBeforeItIsRead) {
       ASSERT_EQ(ui_.Messages().size(), 1u);
       const std::string& text = ui_.Messages()[0].text;
       EXPECT_NE(text.find(std::filesystem::path(file).filename().string()), std::string::npos) << text;
-      EXPECT_NE(text.find(huge ? "(" + std::to_string(c.most) + " como m\xE1ximo)" : way.Says), std::string::npos)
+      EXPECT_NE(text.find(huge ? "(" + std::to_string(c.most) + " como m\xE1ximo)" : way.Expected(file)), std::string::npos)
           << text;
       if (c.target) EXPECT_TRUE(Rows(Work(c.target), {"ID"}).empty());
       else EXPECT_EQ(FieldText(DayNames[0]), "LUNES");

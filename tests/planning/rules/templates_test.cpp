@@ -135,9 +135,9 @@ TEST_F(Templates, AFailedCopyIsToldAndEndsTheCommand) {
 
 // Each table of a template is judged by its header: one counting far more
 // rows than a template holds is refused at a glance, one cut short or whose
-// header disagrees with itself as damaged, a folder, pipe or broken link in
-// its place for what it is, each naming it, and the template's other tables
-// open all the same.
+// header disagrees with itself as damaged, one whose memos cannot be read
+// for its memo file, a folder, pipe or broken link in its place for what it
+// is, each naming it, and the template's other tables open all the same.
 TEST_F(Templates, ADamagedOrHugeTableIsRefusedAndTheOthersOpen) {
   WriteTemplate();
   const std::string folder = planning::TemplateFolder("general");
@@ -168,7 +168,7 @@ TEST_F(Templates, ADamagedOrHugeTableIsRefusedAndTheOthersOpen) {
         ADD_FAILURE() << "opened";
       } catch (const dbase::DbError& error) {
         EXPECT_EQ(std::string(error.what()).find("Tabla \"" + std::string(damaged) + "\": " +
-                                                 (huge ? "tiene 50000000 filas y caben 99999" : way.Says)),
+                                                 (huge ? "tiene 50000000 filas y caben 99999" : way.Expected(file))),
                   0u)
             << error.what();
       }
