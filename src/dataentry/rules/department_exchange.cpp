@@ -492,7 +492,9 @@ bool ExportDepartment(TDataMod& data, std::string_view department, const FolderC
 bool ImportDepartment(TDataMod& data, std::string_view department, const FolderChooser& choose) {
   const std::string staging = DepartmentStagingFolder();
   const std::optional<std::string> chosen = choose(MessageText(SSelecOrigen));
-  // The files the chosen folder hands over: its dBase tables and indexes.
+  // The files the chosen folder hands over: its dBase tables with their
+  // indexes and memo files, so that a table read again from the staging
+  // folder is whole.
   std::vector<std::string> handed;
   if (chosen) {
     if (SameFolder(*chosen, staging)) {
@@ -505,7 +507,7 @@ bool ImportDepartment(TDataMod& data, std::string_view department, const FolderC
     }
     for (const std::string& name : FilesOf(*chosen)) {
       const std::string extension = LowerName(fs::path(name).extension().string());
-      if (extension == ".dbf" || extension == ".mdx") handed.push_back(name);
+      if (extension == ".dbf" || extension == ".mdx" || extension == ".dbt") handed.push_back(name);
     }
   }
   for (const ToolTable& tool : kToolTables) {

@@ -422,3 +422,24 @@ TEST_F(DepartmentExchangeTest, ACopyThatFailsIsNamedAndNothingIsSaidToHaveWorked
 }
 
 }  // namespace
+
+// A table of the tool with memos reaches the staging folder with its memo
+// file: an import from a folder without that table reads the staged copy
+// whole.
+TEST_F(DepartmentExchangeTest, AToolTableWithMemosIsStagedWithItsMemoFile) {
+  ShowPage();
+  const std::string exported = Export();
+  outside_tables::DamageTable(platform::ResolveFileName(exported, "Depart.dbf"),
+                              {"memos", [](std::string t) {
+                                 return outside_tables::damage_detail::PointingAtMemos(std::move(t), "         1");
+                               },
+                               nullptr, outside_tables::damage_detail::SoundMemo});
+  ui_.Clear();
+  ASSERT_TRUE(window_->ImportarDepart(Answer(exported))) << (Texts().empty() ? "" : Texts()[0]);
+  const std::string without = folder_.Path() + "/sin_depart";
+  fs::copy(exported, without);
+  fs::remove(platform::ResolveFileName(without, "Depart.dbf"));
+  fs::remove(dbase::MemoPathFor(platform::ResolveFileName(without, "Depart.dbf")));
+  ui_.Clear();
+  EXPECT_TRUE(window_->ImportarDepart(Answer(without))) << (Texts().empty() ? "" : Texts()[0]);
+}
