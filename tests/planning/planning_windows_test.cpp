@@ -399,27 +399,6 @@ TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptied
   }
 }
 
-namespace {
-
-// Counts the presses of a key that reach the object it watches.
-class KeyProbe : public QObject {
- public:
-  KeyProbe(QObject* watched, Qt::Key key) : QObject(watched), key_(key) { watched->installEventFilter(this); }
-  int Seen() const { return seen_; }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) ++seen_;
-    return false;
-  }
-
- private:
-  Qt::Key key_;
-  int seen_ = 0;
-};
-
-}  // namespace
-
 // The row keys of the template editor (Insert, Ctrl+S) and of "Añadir
 // grupo"'s "Asignaturas del grupo" (Insert) typed into a cell's editor:
 // the rows stay, on screen and in the template's table, the editor keeps

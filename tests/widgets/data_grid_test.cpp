@@ -512,28 +512,6 @@ TEST_F(DataGridTest, ADeletedRowGoesFromTheGridAndItsSelection) {
   EXPECT_EQ(lines_.RowCount(), 4);
 }
 
-namespace {
-
-// Counts the presses of a key that reach the object it watches, past the
-// application's filters.
-class KeyProbe : public QObject {
- public:
-  KeyProbe(QObject* watched, Qt::Key key) : QObject(watched), key_(key) { watched->installEventFilter(this); }
-  int Seen() const { return seen_; }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) ++seen_;
-    return false;
-  }
-
- private:
-  Qt::Key key_;
-  int seen_ = 0;
-};
-
-}  // namespace
-
 // Insert and Ctrl+Delete typed into a cell's editor are the editor's: no
 // row is begun or deleted, the word goes from the editor's text, and Escape
 // brings the cell back; on the rows, Insert begins a row. Ctrl+U, the key

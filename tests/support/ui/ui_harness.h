@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QTest>
@@ -67,6 +68,24 @@ class WhenShown {
   std::function<void(F&)> act_;
   QTimer timer_;
   int count_ = 0;
+};
+
+// Counts the presses of a key that reach the object it watches, past the
+// application's filters.
+class KeyProbe : public QObject {
+ public:
+  KeyProbe(QObject* watched, Qt::Key key) : QObject(watched), key_(key) { watched->installEventFilter(this); }
+  int Seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) ++seen_;
+    return false;
+  }
+
+ private:
+  Qt::Key key_;
+  int seen_ = 0;
 };
 
 // How the next message box stood once it showed: the window it belongs
