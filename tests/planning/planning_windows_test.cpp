@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <functional>
 #include <string>
 
 #include "dataentry/data_window_fixture.h"
@@ -60,6 +61,20 @@ class PlanningWindows : public DataWindowFixture<> {
     QApplication::processEvents();
   }
   static void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // "Añadir profesores" (on the teachers' page) or "Añadir aulas" opened by
+  // its button, `act` run on it once.
+  void RunBlockDialog(DataPage page, const char* button, const std::function<void(EntityBlockForm&)>& act) {
+    if (page == DataPage::TabProfes) {
+      WhenShown<TFormAnadirProfes> shown([&](TFormAnadirProfes& form) { act(form); });
+      Click(FindNamed<QPushButton>(data_, button));
+      ASSERT_EQ(shown.Count(), 1);
+    } else {
+      WhenShown<TFormAnadirAulas> shown([&](TFormAnadirAulas& form) { act(form); });
+      Click(FindNamed<QPushButton>(data_, button));
+      ASSERT_EQ(shown.Count(), 1);
+    }
+  }
 
   // The abbreviations of the model's records in use of a table.
   static std::vector<std::string> Abbrevs(const std::vector<EntityRecord>& records) {
@@ -379,15 +394,7 @@ TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptied
       for (const auto& message : ui_.Messages()) said.push_back(message.text);
       Click(FindNamed<QPushButton>(&form, "BOK"));
     };
-    if (c.page == DataPage::TabProfes) {
-      WhenShown<TFormAnadirProfes> ok([&](TFormAnadirProfes& form) { act(form); });
-      Click(FindNamed<QPushButton>(data_, c.button));
-      ASSERT_EQ(ok.Count(), 1);
-    } else {
-      WhenShown<TFormAnadirAulas> ok([&](TFormAnadirAulas& form) { act(form); });
-      Click(FindNamed<QPushButton>(data_, c.button));
-      ASSERT_EQ(ok.Count(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(RunBlockDialog(c.page, c.button, act));
     ASSERT_EQ(said.size(), 2u);
     EXPECT_NE(said[0].find("\"" + other + "\" ya es la de"), std::string::npos) << said[0];
     EXPECT_NE(said[1].find("no puede quedar vac"), std::string::npos) << said[1];
@@ -585,15 +592,7 @@ TEST_F(PlanningWindows, ANewRowOfTheBlockDialogsOverwritesNoRecord) {
       EXPECT_EQ(rows.RowCount(), count + 5);
       Click(FindNamed<QPushButton>(&form, "BOK"));
     };
-    if (c.page == DataPage::TabProfes) {
-      WhenShown<TFormAnadirProfes> ok([&](TFormAnadirProfes& form) { act(form); });
-      Click(FindNamed<QPushButton>(data_, c.button));
-      ASSERT_EQ(ok.Count(), 1);
-    } else {
-      WhenShown<TFormAnadirAulas> ok([&](TFormAnadirAulas& form) { act(form); });
-      Click(FindNamed<QPushButton>(data_, c.button));
-      ASSERT_EQ(ok.Count(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(RunBlockDialog(c.page, c.button, act));
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("\"" + c.taken + "\" ya es la de"), std::string::npos) << said[0];
   }
