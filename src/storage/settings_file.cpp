@@ -163,7 +163,7 @@ bool SaveLongRecentFiles() {
     }
   }
   platform::IniFile ini(platform::IniFilePath());
-  if (entries.empty()) return ini.EraseSection(kHistorySection);
+  if (entries.empty()) return !ini.SectionExists(kHistorySection) || ini.EraseSection(kHistorySection);
   return ini.EraseSection(kHistorySection) && ini.WriteStrings(kHistorySection, entries);
 }
 
