@@ -327,6 +327,25 @@ bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& by
   return true;
 }
 
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  FileReader file(path);
+  if (!file.Opened()) return std::nullopt;
+  FileIdentity identity;
+  identity.ModifiedNanoseconds = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  identity.Digest = 14695981039346656037ull;
+  constexpr std::uint64_t kPiece = std::uint64_t(1) << 20;
+  std::string piece;
+  do {
+    piece.clear();
+    if (!file.Read(kPiece, piece)) return std::nullopt;
+    for (const char byte : piece) identity.Digest = (identity.Digest ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    identity.Size += piece.size();
+  } while (piece.size() == kPiece);
+  return identity;
+}
+
 bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
   struct stat status;
   if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) {
@@ -412,6 +431,15 @@ bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileA
   }
   // The rename is durable only once the folder is.
   return SyncFolder(folder);
+}
+
+int WriteOverRefusal(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return 0;
+  if (SystemCall(FileStep::CheckWritable, 0, [&](std::size_t) { return ::access(path.c_str(), W_OK); }) != 0) {
+    return errno;
+  }
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

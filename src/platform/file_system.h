@@ -127,6 +127,20 @@ enum class JudgedRead {
 // that a writer never mistakes an unreadable file for an empty one.
 [[nodiscard]] bool ReadFileIfPresent(const std::string& path, std::string& bytes);
 
+// What tells one state of a file from another, so that a program that read
+// or wrote a file can tell whether another has written it since: its size,
+// its modification time and a digest of its bytes (FNV-1a, 64 bits).
+struct FileIdentity {
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+  std::uint64_t Digest = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at `path`, read whole; none when there
+// is none or it cannot be read.
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
+
 // Writes `bytes` to a temporary file in the same folder, flushes it and
 // renames it over `path`, then flushes the folder. A symbolic link at `path`
 // stays: the file it points to is the one replaced. Only a regular file is
@@ -178,6 +192,12 @@ inline constexpr std::string_view kDownloadSuffix = ".zedavozi-download";
 // start folder, which its lock keeps to one program.
 void RemoveLeftoverTemporaries(const std::string& folder);
 
+// Why the existing file `path` may not be written over (its errno): the
+// disk's own refusal first (EROFS on a read-only disk), then a file marked
+// read-only (EACCES) even for a user whose rights would pass it. 0 when it
+// may, or when there is no such file.
+int WriteOverRefusal(const std::string& path);
+
 // The errno of a save refused because its target is not a regular file
 // (beyond the system's own numbers).
 inline constexpr int NotRegularFileError = 100000;
@@ -212,6 +232,7 @@ enum class FileStep {
   Sync,
   Rename,
   SyncFolder,
+  CheckWritable,  // the test of WriteOverRefusal
 };
 
 // Called before each step: 0 lets it run; an errno value makes it fail with

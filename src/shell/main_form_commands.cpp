@@ -408,6 +408,7 @@ void TMainForm::ConfigurarceldaClick(QObject*) {
   window->AbrirConfCelda();
   ApplyMainFont();
   // The layouts belong to the data set: its settings file keeps them. Not
-  // being able to write it loses nothing the data set holds.
+  // being able to write it loses nothing the data set holds; the user is
+  // told which file and why.
   if (!DataFilePath.empty()) (void)SaveSettings(SettingsMode::DataSet, DataFilePath);
 }

@@ -136,7 +136,7 @@ void TMainForm::FormDestroy() {
   started_ = false;
   if (idleTimer_) idleTimer_->stop();
   autosave_.reset();
-  // Nothing is said when the settings file cannot be written.
+  // A settings file that cannot be written is named, with the reason.
   (void)SaveSettings(SettingsMode::ProgramWide);
   Model().FreeModel();
   modelAllocated_ = false;

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -109,7 +109,9 @@ AutosaveClock::AutosaveClock(SecondsSource now) : now_(std::move(now)) {
   LastTickSecond = LastCopyTime = now_();
 }
 
-std::int64_t AutosaveClock::CalendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t AutosaveClock::SteadySeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 AutosaveClock::TickResult AutosaveClock::Tick(bool generationWindowOpen) {
   const std::int64_t now = now_();

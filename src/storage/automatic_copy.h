@@ -36,13 +36,15 @@ void ReleaseAutomaticCopy(const std::string& path);
 [[nodiscard]] int WriteAutomaticCopy();
 
 // The clock of the automatic copy, ticked about once a second while the
-// program runs. Times are calendar seconds from an injectable source.
+// program runs. Times are seconds from an injectable source; the program's
+// own is a clock that never goes back, so that setting the system's clock
+// back does not stop the copies.
 class AutosaveClock {
  public:
   using SecondsSource = std::function<std::int64_t()>;
 
   // Both times start at the current second.
-  explicit AutosaveClock(SecondsSource now = CalendarSeconds);
+  explicit AutosaveClock(SecondsSource now = SteadySeconds);
 
   enum class TickResult {
     SameSecond,  // already looked at in this second
@@ -65,7 +67,8 @@ class AutosaveClock {
   std::int64_t LastTickSecond;
   std::int64_t LastCopyTime;
 
-  static std::int64_t CalendarSeconds();
+  // Seconds of the system's monotonic clock.
+  static std::int64_t SteadySeconds();
 
  private:
   SecondsSource now_;

@@ -1,8 +1,5 @@
 #include "storage/data_set_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -745,17 +742,6 @@ void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty) {
   }
 }
 
-namespace {
-
-// A file that exists and may not be written is not replaced.
-bool ReadOnlyFile(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return false;
-  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-}  // namespace
-
 std::string EncodeDataSet(TimetableModel& model) {
   model.FreeTextCount = static_cast<int32_t>(std::count_if(model.FreeTexts.begin(), model.FreeTexts.end(),
                                                            [](const FreeTextRecord& t) { return t.Cell != FreeCell; }));
@@ -878,11 +864,9 @@ int WriteDataSetFile(const std::string& path) {
   {
     WorkingStatus status(path);
     const std::string bytes = EncodeDataSet(Model());
-    if (ReadOnlyFile(path)) {
-      error = EACCES;
-    } else if (!platform::WriteFileAtomically(path, bytes)) {
-      error = errno;
-    }
+    // A file that exists and may not be written is not replaced.
+    error = platform::WriteOverRefusal(path);
+    if (error == 0 && !platform::WriteFileAtomically(path, bytes)) error = errno;
   }
   if (error != 0) storage::ShowCannotWrite(path, error);
   return error == 0 ? 1 : 0;

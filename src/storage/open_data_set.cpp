@@ -1,5 +1,8 @@
 #include "storage/open_data_set.h"
 
+#include <optional>
+
+#include "platform/file_system.h"
 
 std::string DataFilePath;
 std::string DataFileDrive;
@@ -9,6 +12,16 @@ std::string DataFileExtension;
 bool UnsavedEdits = false;
 
 namespace {
+
+struct NotedFile {
+  std::string Path;
+  std::optional<platform::FileIdentity> Identity;
+};
+
+NotedFile& Noted() {
+  static NotedFile noted;
+  return noted;
+}
 
 // The newest slot of the list; slot 5 only pads the settings file.
 constexpr int kNewestSlot = 4;
@@ -94,4 +107,13 @@ std::vector<std::string> RecentFileList(const std::array<std::string, RecentFile
     if (!slots[slot].empty()) list.push_back(slots[slot]);
   }
   return list;
+}
+
+void NoteDataFile(const std::string& path) { Noted() = {path, platform::ReadFileIdentity(path)}; }
+
+bool DataFileWrittenByAnother(const std::string& path) {
+  const NotedFile& noted = Noted();
+  if (path != noted.Path || !noted.Identity) return false;
+  const std::optional<platform::FileIdentity> now = platform::ReadFileIdentity(path);
+  return now && *now != *noted.Identity;
 }

@@ -31,6 +31,17 @@ extern std::string DataFileExtension;
 // save while it is set.
 extern bool UnsavedEdits;
 
+// The data set's file as this program last read or wrote it: noted after
+// every read and save, so that a save does not write unasked over what
+// another program (another user's copy on a shared folder) wrote there
+// meanwhile. One file at a time: noting another forgets the first.
+void NoteDataFile(const std::string& path);
+
+// True when `path` is the noted file and the file there now is not the one
+// noted (another size, time or content). A file that has gone is not: a
+// save over it loses nothing.
+bool DataFileWrittenByAnother(const std::string& path);
+
 // WindowEventsEnabled, cleared while workspaces close or open their tables,
 // is in engine/model/engine_state.h.
 

@@ -1,10 +1,14 @@
 #include "storage/settings_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
@@ -13,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "storage/byte_stream.h"
+#include "storage/file_messages.h"
 
 namespace {
 
@@ -83,14 +88,97 @@ void WriteText(ByteWriter& out, const char (&field)[N]) {
   out.Write(field, N);
 }
 
-// A path in a fixed field: Windows-1252, ended inside the field. A path that
-// does not fit, or that the code page cannot hold, is not stored: cutting
-// it would name another file.
-void WritePath(ByteWriter& out, const std::string& path, std::size_t field) {
+// A path as a fixed field holds it: Windows-1252, ended inside the field.
+// None for a path that does not fit or that the code page cannot hold:
+// cutting it would name another file.
+std::optional<std::string> StoredPath(const std::string& path, std::size_t field) {
   std::string stored;
-  if (!platform::Utf8ToCp1252(path, stored) || stored.size() >= field) stored.clear();
+  if (!platform::Utf8ToCp1252(path, stored) || stored.size() >= field) return std::nullopt;
+  return stored;
+}
+
+// A path that its field cannot hold is written as an empty field.
+void WritePath(ByteWriter& out, const std::string& path, std::size_t field) {
+  std::string stored = StoredPath(path, field).value_or(std::string());
   stored.resize(field, '\0');
   out.WriteText(stored);
+}
+
+// The recent files that ZEDAVOZI.CFG cannot hold (a character outside
+// Windows-1252, a path too long for its field) are kept in the INI file,
+// section "Historia", key "Archivo" and the slot's number, so that every
+// data set opened stays in the list as it was.
+constexpr const char* kHistorySection = "Historia";
+
+std::string HistoryKey(std::size_t slot) { return "Archivo" + std::to_string(slot); }
+
+// The path's bytes in an INI value: every byte outside printable ASCII, and
+// "%", as "%" and two hexadecimal digits, so that any name the file system
+// allows reads back as it was.
+std::string EscapedPath(std::string_view path) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string value;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F && byte != '%') {
+      value += c;
+    } else {
+      value += '%';
+      value += kDigits[byte >> 4];
+      value += kDigits[byte & 15];
+    }
+  }
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// None for a value that is not an escaped path.
+std::optional<std::string> UnescapedPath(std::string_view value) {
+  std::string path;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '%') {
+      path += value[i];
+      continue;
+    }
+    const int high = i + 2 < value.size() ? HexDigit(value[i + 1]) : -1;
+    const int low = high < 0 ? -1 : HexDigit(value[i + 2]);
+    if (low < 0) return std::nullopt;
+    path += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return path;
+}
+
+bool SaveLongRecentFiles() {
+  std::vector<std::pair<std::string, std::string>> entries;
+  const auto& slots = Settings().RecentFiles;
+  for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+    if (!slots[slot].empty() && !StoredPath(slots[slot], kRecentFileField)) {
+      entries.emplace_back(HistoryKey(slot), EscapedPath(slots[slot]));
+    }
+  }
+  platform::IniFile ini(platform::IniFilePath());
+  if (entries.empty()) return !ini.SectionExists(kHistorySection) || ini.EraseSection(kHistorySection);
+  return ini.EraseSection(kHistorySection) && ini.WriteStrings(kHistorySection, entries);
+}
+
+// Fills the slots ZEDAVOZI.CFG left empty from the INI file.
+void LoadLongRecentFiles() {
+  auto& slots = Settings().RecentFiles;
+  const platform::IniFile ini(platform::IniFilePath());
+  for (const auto& [key, value] : ini.ReadSection(kHistorySection)) {
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+      if (!platform::SameNameNoCase(key, HistoryKey(slot)) || !slots[slot].empty()) continue;
+      if (std::optional<std::string> path = UnescapedPath(value); path && !StoredPath(*path, kRecentFileField)) {
+        slots[slot] = *path;
+      }
+    }
+  }
 }
 
 bool ReadPath(FieldReader& in, std::size_t field, std::string& path) {
@@ -322,12 +410,23 @@ bool LoadSettings(SettingsMode mode, const std::string& dataFilePath) {
   std::string bytes;
   // Nothing past the fields is read: a huge file costs no more than a settings file.
   if (path.empty() || !platform::ReadFileStart(path, ProgramSettingsSize, bytes)) return false;
-  return DecodeSettings(mode, bytes);
+  if (!DecodeSettings(mode, bytes)) return false;
+  if (mode == SettingsMode::ProgramWide) LoadLongRecentFiles();
+  return true;
 }
 
 bool SaveSettings(SettingsMode mode, const std::string& dataFilePath) {
   const std::string path = SettingsFilePath(mode, dataFilePath);
-  return !path.empty() && platform::WriteFileAtomically(path, EncodeSettings(mode));
+  if (path.empty()) return false;
+  if (!platform::WriteFileAtomically(path, EncodeSettings(mode))) {
+    storage::ShowCannotWrite(path, errno);
+    return false;
+  }
+  if (mode == SettingsMode::ProgramWide && !SaveLongRecentFiles()) {
+    storage::ShowCannotWrite(platform::IniFilePath(), errno);
+    return false;
+  }
+  return true;
 }
 
 void FitPanelSizes(int windowWidth, int windowHeight) {

@@ -92,7 +92,9 @@ bool LoadSettings(SettingsMode mode, const std::string& dataFilePath = {});
 
 // Writes the settings of the mode (the per-data-set file without recent
 // files), replacing the file only once the new one is complete. False when
-// it could not be written; the old file is then whole and nothing is shown.
+// it could not be written, after "Imposible guardar archivo. (path)" and the
+// reason, so that the user knows which layouts or recent files the next
+// start will not find; the old file is then whole.
 [[nodiscard]] bool SaveSettings(SettingsMode mode, const std::string& dataFilePath = {});
 
 // The byte images the two functions read and write.

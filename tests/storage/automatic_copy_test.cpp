@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -165,3 +167,12 @@ TEST_F(AutomaticCopyTest, NeverWritesOverAFileItDidNotWrite) {
       << ui_.Messages()[0].text;
 }
 
+
+// The interval is measured on a clock that does not go back: a system clock
+// set back hours must not hold the copies back.
+TEST(AutosaveClockSourceTest, CountsOnTheMonotonicClock) {
+  const AutosaveClock clock;
+  const std::int64_t steady =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  EXPECT_LE(std::abs(clock.LastCopyTime - steady), 1);
+}

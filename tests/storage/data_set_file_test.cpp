@@ -7,10 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/sample_data_set.h"
 #include "support/model_fixture.h"
@@ -544,6 +546,28 @@ TEST_F(DataSetFileTest, TheFileFunctionsReplaceFilesWholeAndReportWhatWentWrong)
   EXPECT_EQ(ui_.Messages()[2].text, "Este archivo no cabe en la memoria.");
   EXPECT_EQ(ui_.Messages()[3].text, "Imposible abrir archivo. (" + folder.Path() + ")");
   EXPECT_EQ(Model().GroupCount, 1) << "the open data set stays";
+}
+
+// A file that may not be written over says the true reason: a read-only
+// disk is not a refused permission.
+TEST_F(DataSetFileTest, AFileThatMayNotBeWrittenOverSaysWhy) {
+  TempFolder folder;
+  sample::Build();
+  const std::string path = folder.File("centro.DAT");
+  ASSERT_EQ(WriteDataSetFile(path), 1);
+  const std::string written = folder.Read("centro.DAT");
+  for (const auto& [error, reason] : {std::pair{EROFS, "el disco es de solo lectura"},
+                                      std::pair{EACCES, "no tiene permiso para usar el archivo"}}) {
+    ui_.Clear();
+    platform::ScopedFileFaults faults([error = error](platform::FileStep step, std::size_t&) {
+      return step == platform::FileStep::CheckWritable ? error : 0;
+    });
+    Model().GroupCount = 1;
+    EXPECT_EQ(WriteDataSetFile(path), 0) << reason;
+    EXPECT_EQ(folder.Read("centro.DAT"), written);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, "Imposible guardar archivo. (" + path + ")\n" + reason);
+  }
 }
 
 TEST_F(DataSetFileTest, AStagedDataSetLeavesTheOpenOneAloneUntilItIsPutInPlace) {

@@ -147,11 +147,12 @@ TEST_F(FileFaultsTest, EveryFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_EQ(saved, c.saved);
     EXPECT_TRUE(folder.Read(name) == (c.saved ? fresh : old)) << "the file is neither the old one nor the new one";
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{name});
-    if (c.save == Save::DataSet && !c.saved) {
-      // The system's reason follows the message's own words.
+    if ((c.save == Save::DataSet || c.save == Save::Settings) && !c.saved) {
+      // The file is named and the system's reason follows the message's own
+      // words: a settings file lost unsaid would lose the layouts.
       ASSERT_EQ(ui_.Messages().size(), 1u);
       EXPECT_EQ(ui_.Messages()[0].text,
-                "Imposible guardar archivo. (" + dataSet + ")\n" +
+                "Imposible guardar archivo. (" + folder.File(name) + ")\n" +
                     platform::FileErrorText(c.fault == Fault::RenameRefused ? EXDEV : ENOSPC));
     } else {
       EXPECT_TRUE(ui_.Messages().empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -211,6 +212,29 @@ TEST_F(SettingsFileTest, TheProgramWideFileComesBackWhole) {
   EXPECT_EQ(s.RecentFiles[2], "/b.DAT") << "the slots are kept as stored";
   EXPECT_EQ(s.RecentFiles[4], "/c.DAT");
   EXPECT_EQ(s.RecentFiles[0], "/a.DAT");
+}
+
+// Every data set opened stays in the list across a restart, as it was: a
+// character outside Windows-1252, a path longer than the settings file's
+// field, a byte that is not UTF-8, the INI file's own signs.
+TEST_F(SettingsFileTest, EveryRecentFileComesBackAsItWasAfterARestart) {
+  ProgramSettings& s = Settings();
+  const std::string longPath = "/" + std::string(418, 'c') + "/horario.DAT";
+  ASSERT_EQ(longPath.size(), 431u);
+  s.RecentFiles = {"/a.DAT", "/carpeta \xC5\x91/horario.DAT", longPath, "", "/x\xE9 100% [a]=;b .DAT", "/b.DAT"};
+  const auto opened = s.RecentFiles;
+  ASSERT_TRUE(SaveSettings(SettingsMode::ProgramWide));
+  SetDefaultSettings();
+  ASSERT_TRUE(LoadSettings(SettingsMode::ProgramWide));
+  EXPECT_EQ(s.RecentFiles, opened);
+
+  // A list the settings file holds whole leaves nothing of the last one.
+  s.RecentFiles = {"/a.DAT", "", "", "", "/b.DAT", ""};
+  ASSERT_TRUE(SaveSettings(SettingsMode::ProgramWide));
+  SetDefaultSettings();
+  ASSERT_TRUE(LoadSettings(SettingsMode::ProgramWide));
+  EXPECT_EQ(s.RecentFiles, (std::array<std::string, RecentFileSlots>{"/a.DAT", "", "", "", "/b.DAT", ""}));
+  EXPECT_FALSE(platform::IniFile(platform::IniFilePath()).SectionExists("Historia"));
 }
 
 TEST_F(SettingsFileTest, ADataSetsFileChangesItsOwnSettingsOnly) {

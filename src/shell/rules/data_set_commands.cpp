@@ -38,6 +38,12 @@ const MessageKey SExtension("SExtension", "La extensi\xF3n debe ser ");
 const MessageKey SSolucEliminada("SSolucEliminada", "La soluci\xF3n actual ser\xE1 eliminada. \xBF"
                                                     "Continuar?");
 const MessageKey SImportando("SImportando", "Importando");
+const MessageKey SArchivCambiado(
+    "SArchivCambiado",
+    "El archivo %s ha cambiado desde que se abri\xF3 o se salv\xF3 aqu\xED por \xFAltima vez: otro programa lo ha "
+    "escrito.\\n\xBF"
+    "Escribir encima? Se perder\xE1 lo que el otro ha guardado en \xE9l.\\n\\nS\xED: escribir encima.\\n"
+    "No: salvar con otro nombre.\\nCancelar: no salvar.");
 const MessageKey SLimiteEstados("SLimiteEstados",
                                 "Se ha alcanzado el limite de estados\\nDeben ser borrados algunos de los existentes");
 
@@ -156,9 +162,20 @@ DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target, 
       Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
     return WriteOutcome::Declined;
   }
+  // Another program (another user's copy on a shared folder) may have saved
+  // the file since it was read: not written over unasked. A staged write
+  // goes to the program's own start folder, which no other copy writes.
+  if (!place && DataFileWrittenByAnother(target)) {
+    switch (Ask(FormatMessage(SArchivCambiado, Shown(target)), MessageButtons::YesNoCancel)) {
+      case MessageAnswer::Yes: break;
+      case MessageAnswer::No: return MSalvarDatosComoClick() ? WriteOutcome::Written : WriteOutcome::Cancelled;
+      default: return WriteOutcome::Cancelled;
+    }
+  }
   if (WriteDataSetFile(writePath.empty() ? target : writePath) != 1) return WriteOutcome::Failed;
   if (place && !place()) return WriteOutcome::Failed;
   if (target == DataFilePath) {
+    NoteDataFile(target);
     Model().DataModified = false;
     UnsavedEdits = false;
     workspaces_.UpdateRecentFiles();
@@ -180,7 +197,8 @@ int DataSetCommands::WriteStagedDataFile(const std::string& writePath, const std
 bool DataSetCommands::SaveForPrompt() {
   switch (Write(DataFilePath)) {
     case WriteOutcome::Written: return true;
-    case WriteOutcome::Failed: return false;
+    case WriteOutcome::Failed:
+    case WriteOutcome::Cancelled: return false;
     case WriteOutcome::Declined: break;
   }
   // Not under the anonymous name: under another one, or not at all.
@@ -288,6 +306,9 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   CommitDataSet(staged);
   UnsavedEdits = false;
   DataErrorFlag = 0;
+  // A saved state read in place of the data set leaves the file the data
+  // set was last read from or saved to as it was noted.
+  if (readPath == dataPath || place) NoteDataFile(dataPath);
   SetDataFilePath(dataPath);
   ReleaseAutomaticCopy(dataPath);
   // Without its own settings file the layouts still hold the hours of the

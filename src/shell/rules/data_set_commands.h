@@ -189,8 +189,11 @@ class DataSetCommands {
   // Yes. A write to DataFilePath is a save: it clears DataModified and
   // UnsavedEdits, records the recent file and writes the data set's
   // settings file. A write anywhere else (a saved state, a copy) changes
-  // none of them. 1 on success; 0 when declined or after the writer's
-  // message.
+  // none of them. A file that another program has written since this one
+  // last read or saved it is written over only after a question: Yes
+  // writes over it, No saves under another name (Save As), Cancel writes
+  // nothing. 1 on success; 0 when declined or cancelled, or after the
+  // writer's message.
   [[nodiscard]] int WriteDataFile(const std::string& path = {});
 
   // WriteDataFile of the file `path` that is written to `writePath` first,
@@ -231,7 +234,9 @@ class DataSetCommands {
   void RestoreSavedState(const std::string& statePath);
 
  private:
-  enum class WriteOutcome { Written, Declined, Failed };
+  // Declined: the data set is not to be saved as anonimo.dat; Cancelled:
+  // not to be saved over a file another program wrote.
+  enum class WriteOutcome { Written, Declined, Failed, Cancelled };
   WriteOutcome Write(const std::string& target, const std::string& writePath = {},
                      const std::function<bool()>& place = {});
   bool SaveForPrompt();

@@ -6,8 +6,11 @@
 #include "shell/rules/data_set_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -402,6 +405,88 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
   EXPECT_EQ(DataFilePath, escuela_);
   EXPECT_EQ(DataFileName, "ESCUELA");
   EXPECT_TRUE(UnsavedEdits);
+}
+
+// --- Two programs on one data set -------------------------------------------------
+
+// Two users of a shared folder, each with a data folder of their own, open
+// ESCUELA.DAT; the first changes a teacher's name and saves. The second's
+// save then asks before it writes over the first's: Cancel (as Escape)
+// writes nothing, No saves under another name, Yes writes over it.
+TEST_F(DataSetCommandsTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst) {
+  Open(escuela_);
+  // Saving its own file again and again asks nothing.
+  Edit();
+  commands_.MSalvarDatosClick();
+  commands_.MSalvarDatosClick();
+  EXPECT_TRUE(ui_.Messages().empty());
+
+  // The other program, run from its own data folder.
+  TempFolder otherStart;
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    platform::SetStartFolder(otherStart.Path());
+    commands_.MHistClick(escuela_);
+    ui_.Clear();
+    SetField(Model().Teachers[0].NOMBRE, "Nombre del primero");
+    UnsavedEdits = true;
+    commands_.MSalvarDatosClick();
+    std::_Exit(DataFilePath == escuela_ && ui_.Messages().empty() && !UnsavedEdits ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first program's save";
+  const std::string firstsSave = FileBytes(escuela_);
+
+  // This one changes a room and saves: asked, and cancelled.
+  Forget();
+  SetField(Model().Rooms[0].EDIFICIO, "Z");
+  UnsavedEdits = true;
+  ui_.QueueAnswer(MessageAnswer::Cancel);
+  commands_.MSalvarDatosClick();
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const auto& question = ui_.Messages()[0];
+  EXPECT_EQ(question.text, "El archivo " + escuela_ +
+                               " ha cambiado desde que se abri\xF3 o se salv\xF3 aqu\xED por \xFAltima vez: otro "
+                               "programa lo ha escrito. \n\xBF"
+                               "Escribir encima? Se perder\xE1 lo que el otro ha guardado en \xE9l. \n \nS\xED: "
+                               "escribir encima. \nNo: salvar con otro nombre. \nCancelar: no salvar.");
+  EXPECT_EQ(question.buttons, platform::MessageButtons::YesNoCancel);
+  EXPECT_EQ(question.icon, platform::MessageIcon::Question);
+  EXPECT_EQ(FileBytes(escuela_), firstsSave) << "the first's change is kept";
+  EXPECT_TRUE(UnsavedEdits);
+
+  // Asked again at the save prompt of another command: a cancel ends it.
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  ui_.QueueAnswer(MessageAnswer::Cancel);
+  dialogs_.FilesToOpen = {otra_};
+  commands_.FileOpen();
+  EXPECT_EQ(ui_.Messages().size(), 2u);
+  EXPECT_TRUE(dialogs_.Requests.empty());
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_EQ(FileBytes(escuela_), firstsSave);
+
+  // No: under another name, through Save As; the first's file stays.
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::No);
+  dialogs_.FilesToSave = {folder_.File("ESCUELA-segundo.DAT")};
+  commands_.MSalvarDatosClick();
+  EXPECT_EQ(DataFilePath, folder_.File("ESCUELA-segundo.DAT"));
+  EXPECT_EQ(FileBytes(DataFilePath), ModelImage());
+  EXPECT_EQ(FileBytes(escuela_), firstsSave);
+  EXPECT_FALSE(UnsavedEdits);
+
+  // Yes writes over it, once asked; the next save asks no more.
+  Open(escuela_);
+  ASSERT_TRUE(platform::WriteFileAtomically(escuela_, FileBytes(SchoolFile("primaria.DAT"))));
+  Edit();
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  commands_.MSalvarDatosClick();
+  commands_.MSalvarDatosClick();
+  EXPECT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(FileBytes(escuela_), ModelImage());
 }
 
 // --- Save As and a real school saved and opened again ----------------------------
