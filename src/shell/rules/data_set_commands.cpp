@@ -286,6 +286,14 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
     return 0;
   }
   CommitDataSet(staged);
+  if (!workspaces_.LayOutWorkTables()) {
+    // Refused as a failed reset is: the data set open before comes back
+    // whole, its tables laid out anew.
+    (void)workspaces_.ResetWorkTables();
+    CommitDataSet(staged);
+    ReopenKeptDataSet();
+    return 0;
+  }
   UnsavedEdits = false;
   DataErrorFlag = 0;
   SetDataFilePath(dataPath);
