@@ -2,6 +2,7 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
+#include "dataentry/rules/data_window_cycle.h"
 #include "exchange/attendance_export_form.h"
 #include "exchange/cloud_form.h"
 #include "exchange/export_wizard.h"
@@ -20,6 +21,7 @@
 #include "shell/main_form.h"
 #include "solution/room_choice_dialog.h"
 #include "solution/solution_window.h"
+#include "storage/data_module.h"
 
 namespace {
 
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
   QtRoomChooser roomChoice;
   SetRoomChooser(&roomChoice);
   // The workspaces the shell hosts, made from the rooms above it.
-  SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+  SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); },
+                          [] { return DataWindowCycle::LayOutTables(*DataMod); });
   SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
   // "&Imprimir" of the main window and of the solution windows, and their
   // cell layout editor.

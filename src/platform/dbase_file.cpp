@@ -379,8 +379,16 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   missingRows_ = declaredCount - count_;
   // A whole row past the count is what an append cut short leaves of our
   // own tables, which skip it (and write over it with the next append); from
-  // outside it is a row the header hides.
-  rowPastCount_ = available > declaredCount;
+  // outside it is a row the header hides, and bytes there that begin with a
+  // row's flag are a row it hides cut short. The end mark followed by zeros
+  // alone is how some writers pad a whole table.
+  const std::string_view after = std::string_view(bytes).substr(
+      std::min<std::size_t>(bytes.size(), headerLength_ + std::size_t(count_) * recordLength));
+  const bool padded = !after.empty() && after[0] == kFileEnd && after.find_first_not_of('\0', 1) == std::string_view::npos;
+  rowPastCount_ = count_ == declaredCount && !padded && after.size() >= recordLength;
+  if (count_ == declaredCount && !padded && !rowPastCount_ && !after.empty() && (after[0] == ' ' || after[0] == '*')) {
+    noteDamage("tras sus " + std::to_string(count_) + " filas hay parte de otra que su cabecera no cuenta");
+  }
   for (std::uint32_t r = 0; r < count_; ++r) {
     const char flag = h[headerLength_ + std::size_t(r) * recordLength];
     if (flag != ' ' && flag != '*') {
@@ -620,15 +628,17 @@ std::string DbfFile::MemoFault(const char* fieldBytes, int width, std::string* t
       return {};
     }
   }
-  // dBase III: up to the end mark, or the end of the file.
-  if (text) {
-    text->clear();
-    for (std::uint64_t at = start; text->size() < kMaxMemo; at += kMemoBlock3) {
-      const std::string chunk = m.ReadAt(at, kMemoBlock3);
-      const std::size_t end = chunk.find(kFileEnd);
-      text->append(chunk, 0, end);
-      if (end != std::string::npos || chunk.size() < kMemoBlock3) break;
-    }
+  // dBase III: up to the end mark; a memo that reaches the end of the file
+  // without it was cut short.
+  std::string read;
+  std::string& memo = text ? *text : read;
+  memo.clear();
+  for (std::uint64_t at = start; memo.size() < kMaxMemo; at += kMemoBlock3) {
+    const std::string chunk = m.ReadAt(at, kMemoBlock3);
+    const std::size_t end = chunk.find(kFileEnd);
+    memo.append(chunk, 0, end);
+    if (end != std::string::npos) break;
+    if (chunk.size() < kMemoBlock3) return m.Says("está dañado: un memo acaba sin su marca de final");
   }
   return {};
 }

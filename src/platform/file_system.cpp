@@ -15,9 +15,11 @@
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/staged_files.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +127,131 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
   RemoveTemporaries(folder, [&](std::string_view entry) { return DigitsAfter(entry, prefix); });
 }
 
+// "." + NAME + the mark + digits, for any NAME of at least one character:
+// a name that only the program's own writers give.
+bool IsTemporaryName(std::string_view entry) {
+  const std::size_t mark = entry.rfind(kTemporaryMark);
+  return entry.starts_with('.') && mark != std::string_view::npos && mark >= 2 &&
+         entry.size() - mark - kTemporaryMark.size() <= kTemporaryDigits &&
+         DigitsAfter(entry, entry.substr(0, mark + kTemporaryMark.size()));
+}
+
+// Made in a staging folder once every file in it is whole and durable.
+constexpr const char* kStagedComplete = "zedavozi-completo";
+
+// The regular files of a staging folder, its mark left out.
+std::vector<fs::path> StagedEntries(const fs::path& staging) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (fs::is_regular_file(it->symlink_status(ignored)) && it->path().filename() != kStagedComplete) {
+      files.push_back(it->path());
+    }
+  }
+  return files;
+}
+
+// Moves the staged files over their namesakes in the folder above; false,
+// errno saying why, at the first that cannot go.
+bool MoveStagedFiles(const fs::path& staging) {
+  const std::string folder = staging.parent_path().string();
+  for (const fs::path& file : StagedEntries(staging)) {
+    const std::string target = ResolveFileName(folder, file.filename().string());
+    if (SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(file.c_str(), target.c_str()); }) != 0) {
+      return false;
+    }
+  }
+  return SyncFolder(folder);
+}
+
+// A staging folder marked complete is moved into place; any other, or what
+// is left of it, goes. Only its regular files and the folder itself are
+// removed: a folder that holds anything else stays.
+void FinishStaging(const fs::path& staging) {
+  std::error_code ec;
+  // A complete one whose files cannot all move is tried again next time,
+  // never cut into a mix of old and new.
+  if (fs::is_regular_file(fs::symlink_status(staging / kStagedComplete, ec)) && !MoveStagedFiles(staging)) return;
+  for (const fs::path& file : StagedEntries(staging)) fs::remove(file, ec);
+  fs::remove(staging / kStagedComplete, ec);
+  fs::remove(staging, ec);
+}
+
 }  // namespace
+
+StagedFiles::StagedFiles(std::string folder) : folder_(std::move(folder)) {
+  FinishStagedFiles(folder_);
+  const fs::path base(folder_);
+  const std::string name = base.filename().empty() ? base.parent_path().filename().string() : base.filename().string();
+  const std::string prefix = TemporaryPrefix(base, name.empty() ? std::string("staging") : name);
+  std::random_device seed;
+  const std::string staging = (base / (prefix + std::to_string(seed()))).string();
+  if (SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) { return ::mkdir(staging.c_str(), 0755); }) == 0) {
+    staging_ = staging;
+  }
+}
+
+StagedFiles::~StagedFiles() {
+  const int error = errno;
+  if (Ready()) FinishStaging(staging_);
+  errno = error;
+}
+
+bool StagedFiles::Commit() {
+  if (!Ready()) return false;
+  const fs::path staging(staging_);
+  const std::vector<fs::path> files = StagedEntries(staging);
+  for (const fs::path& file : files) {
+    // A namesake that is a folder, a link or a device is never replaced.
+    struct stat existing;
+    const std::string target = ResolveFileName(folder_, file.filename().string());
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+      errno = NotRegularFileError;
+      return false;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && SyncFile(fd, FileStep::Sync);
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    if (!synced) return false;
+  }
+  const std::string mark = (staging / kStagedComplete).string();
+  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
+    return ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  });
+  if (fd < 0) return false;
+  ::close(fd);
+  // From here on the new files are the folder's, even when a kill cuts the
+  // moves short.
+  if (!SyncFolder(staging)) {
+    const int error = errno;
+    std::remove(mark.c_str());
+    errno = error;
+    return false;
+  }
+  const bool moved = MoveStagedFiles(staging);
+  const int error = errno;
+  // Marked complete, the staging folder is the folder's new files even when
+  // they could not all move now: it waits for the next finish.
+  if (moved) FinishStaging(staging);
+  staging_.clear();
+  errno = error;
+  return moved;
+}
+
+void FinishStagedFiles(const std::string& folder) {
+  std::vector<fs::path> staged;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (fs::is_directory(it->symlink_status(ignored)) && IsTemporaryName(it->path().filename().string())) {
+      staged.push_back(it->path());
+    }
+  }
+  for (const fs::path& staging : staged) FinishStaging(staging);
+}
 
 bool SameNameNoCase(std::string_view a, std::string_view b) {
   std::string a1252, b1252;
@@ -449,13 +575,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder) {
-  // "." + NAME + the mark + digits, for any NAME of at least one character.
-  const auto temporary = [](std::string_view entry) {
-    const std::size_t mark = entry.rfind(kTemporaryMark);
-    return entry.starts_with('.') && mark != std::string_view::npos && mark >= 2 &&
-           entry.size() - mark - kTemporaryMark.size() <= kTemporaryDigits &&
-           DigitsAfter(entry, entry.substr(0, mark + kTemporaryMark.size()));
-  };
+  std::vector<fs::path> staged;
   // The folder's own tree: a linked folder may be shared with what the
   // folder's lock does not keep out, and the bounds keep a start quick
   // whatever the user has put there.
@@ -467,12 +587,16 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
        !ec && it != end && entries < kMostEntries; it.increment(ec), ++entries) {
     std::error_code ignored;
     const fs::file_status status = it->symlink_status(ignored);
+    const bool temporary = IsTemporaryName(it->path().filename().string());
     if (fs::is_directory(status)) {
-      if (it.depth() + 1 >= kDeepest) it.disable_recursion_pending();
-    } else if (fs::is_regular_file(status) && temporary(it->path().filename().string())) {
+      // A staging folder is finished once the walk is over, not under it.
+      if (temporary) staged.push_back(it->path());
+      if (temporary || it.depth() + 1 >= kDeepest) it.disable_recursion_pending();
+    } else if (fs::is_regular_file(status) && temporary) {
       fs::remove(it->path(), ignored);
     }
   }
+  for (const fs::path& staging : staged) FinishStaging(staging);
   // NAME + the ending, a download never put in its place, in the one folder
   // where downloads wait.
   const std::string cloud = ResolveFileName(folder, kCloudFolderName);

@@ -36,6 +36,11 @@ ImporterRunner& ImporterSet() {
   return importer;
 }
 
+WorkTablesLayout& Layout() {
+  static WorkTablesLayout layout;
+  return layout;
+}
+
 GenerationStarter& Starter() {
   static GenerationStarter starter;
   return starter;
@@ -43,9 +48,13 @@ GenerationStarter& Starter() {
 
 }  // namespace
 
-void SetDataWorkspaceFactory(DataWorkspaceFactory factory) { DataFactory() = std::move(factory); }
+void SetDataWorkspaceFactory(DataWorkspaceFactory factory, WorkTablesLayout layout) {
+  DataFactory() = std::move(factory);
+  Layout() = std::move(layout);
+}
 void SetSolutionWorkspaceFactory(SolutionWorkspaceFactory factory) { SolutionFactory() = std::move(factory); }
 const DataWorkspaceFactory& DataWorkspaceMaker() { return DataFactory(); }
+const WorkTablesLayout& WorkTablesLayoutMaker() { return Layout(); }
 const SolutionWorkspaceFactory& SolutionWorkspaceMaker() { return SolutionFactory(); }
 
 void SetWindowLauncher(std::string_view window, WindowLauncher launcher, LauncherAvailability available) {

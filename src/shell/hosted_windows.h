@@ -171,9 +171,15 @@ class SolutionWorkspaceWindow {
 // shown or translated). Nothing set: the workspace cannot be opened.
 using DataWorkspaceFactory = std::function<DataWorkspaceWindow*(QWidget* owner)>;
 using SolutionWorkspaceFactory = std::function<SolutionWorkspaceWindow*(QWidget* owner)>;
-void SetDataWorkspaceFactory(DataWorkspaceFactory factory);
+// Fills every working table the data workspace shows from the model, as
+// the workspace's making does, with no window: empty, or the message of the
+// first table that could not be written. A data set is opened only once its
+// tables are laid out.
+using WorkTablesLayout = std::function<std::string()>;
+void SetDataWorkspaceFactory(DataWorkspaceFactory factory, WorkTablesLayout layout = {});
 void SetSolutionWorkspaceFactory(SolutionWorkspaceFactory factory);
 const DataWorkspaceFactory& DataWorkspaceMaker();
+const WorkTablesLayout& WorkTablesLayoutMaker();
 const SolutionWorkspaceFactory& SolutionWorkspaceMaker();
 
 // Opens a window of a room above the shell, modally unless its Part says

@@ -112,6 +112,14 @@ void TMainForm::CloseSolutionWindows() {
 
 bool TMainForm::ResetWorkTables() { return ::ResetWorkTables(); }
 
+bool TMainForm::LayOutWorkTables() {
+  const WorkTablesLayout& layOut = WorkTablesLayoutMaker();
+  const std::string failure = layOut ? layOut() : std::string();
+  if (failure.empty()) return true;
+  ShowWorkTablesFailure(failure);
+  return false;
+}
+
 void TMainForm::FocusDataWorkspace() {
   if (!dataForm_) return;
   QWidget* grid = dataForm_->findChild<QWidget*>(QStringLiteral("DBGridNomAsg"));

@@ -842,9 +842,12 @@ DataSetReadResult StageDataSet(std::string_view bytes, std::string_view notesFil
   return result;
 }
 
+// The replaced data set's tag goes with its model, so that committing the
+// same staged data set again puts the replaced one back whole.
 void CommitDataSet(StagedDataSet& staged) {
   Model().Swap(staged.Model);
-  RestoreDataSetState({staged.Tag, -1, -1, -1, -1});
+  std::swap(DataFileTag, staged.Tag);
+  RestoreDataSetState({DataFileTag, -1, -1, -1, -1});
   // The legacy versions offer no "-" department without teachers.
   FillDataSetWorkTables(DataFileVersion() >= storage::OldestReadVersion);
 }

@@ -315,8 +315,12 @@ bool ResetWorkTables() {
     reset.Commit();
     return true;
   } catch (const std::exception& error) {
-    platform::UI().ShowMessage(AttentionTitle, FormatMessage(STablasTrabajo, FolderText(folder), error.what()),
-                               platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    ShowWorkTablesFailure(error.what());
     return false;
   }
+}
+
+void ShowWorkTablesFailure(const std::string& reason) {
+  platform::UI().ShowMessage(AttentionTitle, FormatMessage(STablasTrabajo, FolderText(platform::StartFolder()), reason),
+                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }

@@ -64,3 +64,6 @@ void CreateAsigTable();
 // left as it was before the call, a message says what failed, and the
 // result is false.
 [[nodiscard]] bool ResetWorkTables();
+// The message of working tables that could not be made in StartFolder,
+// `reason` saying which and why, as a failed ResetWorkTables shows it.
+void ShowWorkTablesFailure(const std::string& reason);

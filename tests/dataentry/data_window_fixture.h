@@ -14,6 +14,7 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
+#include "dataentry/rules/data_window_cycle.h"
 #include "engine/model/engine_state.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
@@ -36,7 +37,8 @@ class DataWindowFixture : public ::testing::Test {
     platform::SetUserInterface(&ui_);
     dataModule_ = std::make_unique<TDataMod>();
     SetDataEntryServices(&checks_);
-    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); });
+    SetDataWorkspaceFactory([](QWidget* owner) { return new TMarcoDatos(owner); },
+                            [] { return DataWindowCycle::LayOutTables(*DataMod); });
     SetSolutionWorkspaceFactory([](QWidget* owner) { return new TMarcoSoluc(owner); });
     SetWindowLauncher("FilePrint", [](QWidget*, int) {});
     main_ = TMainForm::Start();

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "storage/open_data_set.h"
 #include "storage/work_tables.h"
 #include "dataentry/data_window_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
@@ -175,4 +178,46 @@ TEST_F(DataWindowTest, TheCommentComesFromTheModelAndGoesBack) {
   ClickTab(DataPage::TabNomAsg);
   EXPECT_EQ(std::string(comment.data()), std::string(1190, 'a'));
   EXPECT_TRUE(main_->Command("MImprimir")->isEnabled());
+}
+
+// The largest working table of StartFolder, in bytes.
+static std::uintmax_t LargestWorkTable() {
+  std::uintmax_t largest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::StartFolder())) {
+    if (entry.is_regular_file() && entry.path().extension() != ".DAT") largest = std::max(largest, entry.file_size());
+  }
+  return largest;
+}
+
+// A data set whose working tables do not fit on the disk is refused, saying
+// why, as a failed reset of the tables is; the data set open before stays
+// open, its tables whole.
+TEST_F(DataWindowTest, ADataSetWhoseTablesCannotBeWrittenIsRefusedAndTheOpenOneStays) {
+  std::vector<std::pair<std::uintmax_t, std::string>> schools;
+  for (const char* school : {"primaria.DAT", "Brazil.DAT"}) {
+    const std::string path = folder_.File(school);
+    std::filesystem::copy_file(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + school, path);
+    ASSERT_EQ(main_->FileCommands().OpenDataFile(path), 1) << school;
+    schools.emplace_back(LargestWorkTable(), path);
+  }
+  std::sort(schools.begin(), schools.end());
+  ASSERT_LT(schools[0].first + 1024, schools[1].first);
+  const std::string& kept = schools[0].second;
+  ASSERT_EQ(main_->FileCommands().OpenDataFile(kept), 1);
+  const int lines = Model().SubjectLineCount;
+  const int names = DataMod->TablaNomAsg.RowCount();
+  ASSERT_GT(names, 0);
+  ui_.Clear();
+  {
+    FileSizeLimit disk(schools[0].first + 1024);
+    EXPECT_EQ(main_->FileCommands().OpenDataFile(schools[1].second), 0);
+  }
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string said = ui_.Messages()[0].text;
+  EXPECT_NE(said.find("No se han podido crear las tablas de trabajo"), std::string::npos) << said;
+  EXPECT_NE(said.find("el archivo es demasiado grande"), std::string::npos) << said;
+  EXPECT_EQ(DataFilePath, kept);
+  EXPECT_EQ(Model().SubjectLineCount, lines);
+  ASSERT_NE(main_->MarcoDatos(), nullptr);
+  EXPECT_EQ(DataMod->TablaNomAsg.RowCount(), names);
 }

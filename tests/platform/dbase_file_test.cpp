@@ -295,6 +295,10 @@ TEST(DbaseFile, ATableFromOutsideIsTakenOnlyWithinItsLimits) {
       {"within the limits", good, {3, 11}, nullptr},
       {"a whole row past its count", good + std::string(11, 'x'), {3, 11}, "tiene 4 filas y su cabecera dice 3"},
       {"bytes short of a whole row past its count", good + std::string(9, 'x'), {3, 11}, nullptr},
+      // Some writers pad a whole table with zeros after its end mark.
+      {"zeros of a row's length after the end mark", good + std::string(11, '\0'), {3, 11}, nullptr},
+      {"a row's flag and part of a row past its count", good.substr(0, good.size() - 1) + " D", {3, 11},
+       "tras sus 3 filas hay parte de otra"},
       {"cut in half", good.substr(0, good.size() - 17), {3, 11}, "tiene 1 filas de las 3 que dice su cabecera"},
       {"the last row cut short", good.substr(0, good.size() - 2), {3, 11}, "tiene 2 filas de las 3"},
       {"a count larger than the rows", patched(4, Le32(7)), {10, 11}, "tiene 3 filas de las 7"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/staged_files.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -222,13 +223,64 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
   for (const std::vector<std::string>* names : {&leftovers, &kept}) {
     for (const std::string& name : *names) folder.Write(name, "x");
   }
+  // A staging folder cut short goes with its files, but never with what is
+  // not a staged file.
+  ASSERT_TRUE(EnsureFolder(folder.File(".Export" + mark + "8/sub")));
+  ASSERT_TRUE(EnsureFolder(folder.File(".carpeta" + mark + "5/sub")));
+  folder.Write(".Export" + mark + "8/Soluc.dbf", "x");
+  folder.Write(".carpeta" + mark + "5/sub/mio.txt", "x");
   elsewhere.Write(".c.DAT" + mark + "5", "x");
   RemoveLeftoverTemporaries(folder.Path());
   for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
-  EXPECT_TRUE(std::filesystem::is_directory(folder.File(".carpeta" + mark + "5")));
+  EXPECT_EQ(Names(folder.File(".Export" + mark + "8")), (std::set<std::string>{"sub"}));
+  EXPECT_TRUE(std::filesystem::exists(folder.File(".carpeta" + mark + "5/sub/mio.txt")));
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("x" + waiting)));
   EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT" + mark + "5"}));
+}
+
+// New files replace their namesakes together, or none does: a commit cut
+// short after the staged files were whole is finished by the next staging
+// in the folder; one never committed leaves the old files.
+TEST(FileSystem, StagedFilesReplaceTheirNamesakesTogether) {
+  TempFolder folder;
+  const auto stage = [&](StagedFiles& staged, const char* version) {
+    ASSERT_TRUE(staged.Ready());
+    for (const char* name : {"a.dbf", "b.dbf"}) {
+      ASSERT_TRUE(WriteFileAtomically(JoinPath(staged.Folder(), name), std::string(version) + name));
+    }
+  };
+  const auto contents = [&] { return folder.Read("a.dbf") + "|" + folder.Read("B.DBF"); };
+  folder.Write("a.dbf", "old a.dbf");
+  folder.Write("B.DBF", "old b.dbf");
+  folder.Write("mio.txt", "mine");
+  {
+    StagedFiles abandoned(folder.Path());
+    stage(abandoned, "lost ");
+  }
+  EXPECT_EQ(contents(), "old a.dbf|old b.dbf");
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.dbf", "B.DBF", "mio.txt"}));
+
+  {
+    StagedFiles cut(folder.Path());
+    stage(cut, "new ");
+    // The second move fails as a kill would stop it.
+    int renames = 0;
+    ScopedFileFaults faults([&](FileStep step, std::size_t&) { return step == FileStep::Rename && ++renames == 2 ? EIO : 0; });
+    EXPECT_FALSE(cut.Commit());
+  }
+  FinishStagedFiles(folder.Path());
+  EXPECT_EQ(contents(), "new a.dbf|new b.dbf");
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.dbf", "B.DBF", "mio.txt"}));
+
+  // A folder in a staged file's place refuses the commit before anything moves.
+  std::filesystem::remove(folder.File("B.DBF"));
+  ASSERT_TRUE(EnsureFolder(folder.File("B.DBF")));
+  StagedFiles refused(folder.Path());
+  stage(refused, "newer ");
+  EXPECT_FALSE(refused.Commit());
+  EXPECT_EQ(errno, NotRegularFileError);
+  EXPECT_EQ(folder.Read("a.dbf"), "new a.dbf");
 }
 
 // The usual reasons a file operation fails are said in Spanish, within the

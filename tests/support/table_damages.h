@@ -154,6 +154,12 @@ inline const std::vector<TableDamage>& TableDamages() {
          if (Get32(t, 4) != 0) Put32(t, 4, Get32(t, 4) - 1);
          return t;
        }},
+      {"a row cut short past its count", [](std::string t) {
+         const std::uint32_t rows = Get32(t, 4);
+         if (rows == 0) return t;
+         Put32(t, 4, rows - 1);
+         return t.substr(0, Get16(t, 8) + std::size_t(rows - 1) * Get16(t, 10) + Get16(t, 10) / 2);
+       }},
       {"a field name without its zero", NameWithoutItsZero},
       {"a byte after a field name's zero", ByteAfterANamesZero},
       {"a memo file missing", [](std::string t) { return PointingAtMemos(std::move(t), "         1"); }, "no existe"},
@@ -161,6 +167,8 @@ inline const std::vector<TableDamage>& TableDamages() {
        "est\xE1 da\xF1" "ado", SoundMemo},
       {"a memo pointer that is no number", [](std::string t) { return PointingAtMemos(std::move(t), "        1x"); },
        "no se puede leer", SoundMemo},
+      {"a memo file cut in its last memo", [](std::string t) { return PointingAtMemos(std::move(t), "         1"); },
+       "est\xE1 da\xF1" "ado", [] { return SoundMemo().substr(0, 512 + 5); }},
       {"a memo file cut in its header", [](std::string t) { return PointingAtMemos(std::move(t), "         1"); },
        "est\xE1 da\xF1" "ado", [] { return SoundMemo().substr(0, 100); }},
   };

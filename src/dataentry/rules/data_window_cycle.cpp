@@ -1,6 +1,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -135,14 +136,58 @@ bool DataWindowCycle::Loaded(const dbase::Table& table) const {
   return std::find(unloaded_.begin(), unloaded_.end(), &table) == unloaded_.end();
 }
 
+void DataWindowCycle::ShowLoadFailure(const std::string& failure) {
+  platform::UI().ShowMessage(AttentionTitle, failure, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+}
+
 template <typename Load>
 void DataWindowCycle::LoadStep(Load&& load) {
   try {
     load();
   } catch (const dbase::DbError& error) {
-    platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
-                               platform::MessageButtons::Ok);
+    ShowLoadFailure(error.what());
   }
+}
+
+void DataWindowCycle::OpenTables() {
+  TDataMod& d = data_;
+  OpenIfClosed(d.TablaAsigProf);
+  OpenIfClosed(d.TablaConex);
+  OpenIfClosed(d.TablaDepart);
+  // No filter survives from a previous window.
+  OpenIfClosed(d.TablaAsig);
+  d.TablaAsig.SetFiltered(false);
+  d.TablaAsig.Close();
+}
+
+void DataWindowCycle::LoadFromModel(const std::function<void(const std::string&)>& failed) {
+  const std::function<void()> loads[] = {
+      [&] { OpenTables(); },
+      [&] { CargarNomAsg(); },
+      [&] { CargarProf(); },
+      [&] { CargarGrup(); },
+      [&] { CargarAula(); },
+      [&] { DataWindowCycle::CargarConex(); },
+      [&] { DataWindowCycle::CargarAsig(); },
+      [&] { CargarAsigProf(); },
+      [&] { CargarAsigDepart(); },
+  };
+  for (const std::function<void()>& load : loads) {
+    try {
+      load();
+    } catch (const dbase::DbError& error) {
+      failed(error.what());
+    }
+  }
+}
+
+std::string DataWindowCycle::LayOutTables(TDataMod& data) {
+  DataWindowCycle cycle(data);
+  std::string first;
+  cycle.LoadFromModel([&](const std::string& failure) {
+    if (first.empty()) first = failure;
+  });
+  return first;
 }
 
 void DataWindowCycle::CreateTables(bool afterImport) {
@@ -155,26 +200,10 @@ void DataWindowCycle::CreateTables(bool afterImport) {
 
   DataChangedFlag = 1;
   LinesChangedFlag = 1;
-  LoadStep([&] {
-    OpenIfClosed(d.TablaAsigProf);
-    OpenIfClosed(d.TablaConex);
-    OpenIfClosed(d.TablaDepart);
-    // No filter survives from a previous window.
-    OpenIfClosed(d.TablaAsig);
-    d.TablaAsig.SetFiltered(false);
-    d.TablaAsig.Close();
-  });
-
   if (!afterImport) {
-    LoadStep([&] { CargarNomAsg(); });
-    LoadStep([&] { CargarProf(); });
-    LoadStep([&] { CargarGrup(); });
-    LoadStep([&] { CargarAula(); });
-    LoadStep([&] { DataWindowCycle::CargarConex(); });
-    LoadStep([&] { DataWindowCycle::CargarAsig(); });
-    LoadStep([&] { CargarAsigProf(); });
-    LoadStep([&] { CargarAsigDepart(); });
+    LoadFromModel(ShowLoadFailure);
   } else {
+    LoadStep([&] { OpenTables(); });
     LoadStep([&] { CommitImport(); });
   }
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // an import (whose tables are filled already), committed into it and the
   // subject lines loaded back. The first page becomes the active one.
   void CreateTables(bool afterImport);
+  // Every working table the window shows filled from the model, as the
+  // window's creation fills them, with no window: empty, or the message of
+  // the first table that could not be written (a full disk, a read-only
+  // folder).
+  static std::string LayOutTables(TDataMod& data);
   // The window leaves the user's focus: the page is finished unless a
   // floating solution window is open.
   void FormDeactivate();
@@ -519,10 +525,16 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void FinishLinePage(dbase::Table* entity, int sortEntry, bool reloadConnections, const char* entityKind);
   void CommitImport();
   void RebuildDepartments();
+  // The tables the loads need open, opened.
+  void OpenTables();
+  // The loads of every table from the model, in order; a table that cannot
+  // be loaded is handed to `failed` and the others go on.
+  void LoadFromModel(const std::function<void(const std::string&)>& failed);
   // Runs one load of the window's creation; a table that cannot be loaded
   // is reported, and the window opens with the others.
   template <typename Load>
   void LoadStep(Load&& load);
+  static void ShowLoadFailure(const std::string& failure);
   // A load under way: a table whose load fails is left out of every commit
   // until it loads.
   class TableLoad;

@@ -12,7 +12,10 @@
 #include "engine/model/timetable_model.h"
 #include "exchange/rules/import_tables.h"
 #include "platform/dbase_error.h"
+#include "platform/dbase_file.h"
+#include "platform/dbase_table.h"
 #include "platform/file_system.h"
+#include "platform/staged_files.h"
 #include "platform/user_interface.h"
 #include "storage/file_copy.h"
 #include "storage/file_messages.h"
@@ -96,25 +99,66 @@ void WriteTimetable(const std::string& folder, bool forConverter) {
   }
 }
 
+// Why a file operation failed, after what failed.
+std::string WithReason(std::string what, int error) { return what + ": " + platform::FileErrorText(error); }
+
+// A copy of a table (with its memo file) that the export changes, made in
+// the staging folder; false when the folder holds no such table.
+bool StageCopy(const std::string& folder, const platform::StagedFiles& staged, std::string_view name) {
+  const std::string table = dbase::TablePath(folder, name);
+  if (!platform::NameTaken(table)) return false;
+  std::vector<std::string> files = {table};
+  if (const std::string memo = dbase::MemoPathFor(table); platform::NameTaken(memo)) files.push_back(memo);
+  for (const std::string& file : files) {
+    const std::string copy = platform::JoinPath(staged.Folder(), std::filesystem::path(file).filename().string());
+    if (!CopyFileBytes(copy, file)) throw dbase::DbError(file, WithReason("no se ha podido copiar", errno));
+  }
+  return true;
+}
+
 // The rows of a working table whose abbreviation the exchange table's key
-// field lacks, appended to it with the fields named (working table's field,
-// exchange table's field); the exchange table is read when it holds no more
-// than `mostRows`, as the import would.
-void CompleteNames(const std::string& folder, std::string_view exchangeName, std::string_view workName,
-                   std::string_view key, std::initializer_list<std::pair<const char*, const char*>> fields,
-                   bool skipWildcard, int mostRows) {
-  const auto names = OpenIfPresent(folder, exchangeName, mostRows);
-  if (!names) return;
-  std::unordered_set<std::string> present;
-  for (int r = 0; r < names->RowCount(); ++r) present.insert(names->RowData(r).Text(key));
+// field lacks, appended to its copy in the staging folder with the fields
+// named (working table's field, exchange table's field); the exchange table
+// is read when it holds no more than `mostRows`, as the import would, and
+// copied only when it gains a row.
+void CompleteNames(const std::string& folder, const platform::StagedFiles& staged, std::string_view exchangeName,
+                   std::string_view workName, std::string_view key,
+                   std::initializer_list<std::pair<const char*, const char*>> fields, bool skipWildcard,
+                   int mostRows) {
+  std::vector<int> missing;
+  {
+    const auto names = OpenIfPresent(folder, exchangeName, mostRows);
+    if (!names) return;
+    std::unordered_set<std::string> present;
+    for (int r = 0; r < names->RowCount(); ++r) present.insert(names->RowData(r).Text(key));
+    const auto work = OpenWorkTable(workName);
+    for (int r = 0; r < work->RowCount(); ++r) {
+      const std::string abbrev = work->RowData(r).Text("ABREV");
+      if ((!skipWildcard || abbrev != "*") && present.insert(abbrev).second) missing.push_back(r);
+    }
+  }
+  if (missing.empty() || !StageCopy(folder, staged, exchangeName)) return;
+  const auto names = OpenIfPresent(staged.Folder(), exchangeName, mostRows);
   const auto work = OpenWorkTable(workName);
-  for (int r = 0; r < work->RowCount(); ++r) {
+  for (const int r : missing) {
     const dbase::RecordView row = work->RowData(r);
-    const std::string abbrev = row.Text("ABREV");
-    if ((skipWildcard && abbrev == "*") || !present.insert(abbrev).second) continue;
     names->Append();
     for (const auto& [from, to] : fields) names->SetText(to, row.Text(from));
     names->Post();
+  }
+}
+
+// The staged tables moved into the folder together.
+void Commit(platform::StagedFiles& staged, const std::string& folder) {
+  if (!staged.Commit()) {
+    throw dbase::DbError("", WithReason("no se ha podido guardar la exportación en la carpeta " + folder, errno));
+  }
+}
+
+// A staging folder for the tables of an export to `folder`.
+void CheckStaged(const platform::StagedFiles& staged, const std::string& folder) {
+  if (!staged.Ready()) {
+    throw dbase::DbError("", WithReason("no se puede escribir en la carpeta " + folder, errno));
   }
 }
 
@@ -148,9 +192,10 @@ void WriteLabels(dbase::Table& labels, const HourRow& hour, std::string_view day
   labels.SetText("MINUTOS", DurationOf(hour));
 }
 
-void ExportDayAndHourLabels(const std::string& folder) {
-  const auto labels = OpenIfPresent(folder, "DiasHorast", MostLabelRows);
-  if (!labels) return;
+// The labels written into a copy of DiasHorast in the staging folder.
+void ExportDayAndHourLabels(const std::string& folder, const platform::StagedFiles& staged) {
+  if (!StageCopy(folder, staged, "DiasHorast")) return;
+  const auto labels = OpenIfPresent(staged.Folder(), "DiasHorast", MostLabelRows);
   const GeneralParameters& week = Model().Parameters;
   const int unit = week.HalfHourMode ? 1 : 2;
   const bool withRowText = OptionalField(*labels, "TEXTOHOR") >= 0;
@@ -223,31 +268,41 @@ std::string ClockText(int minutes, bool leadingZero) {
   return text;
 }
 
+// Each export builds its tables in a staging folder and moves them into
+// place together: a kill or a failure leaves the previous export whole.
 void Exportar() {
   const std::string exportFolder = ExportFolder();
+  platform::StagedFiles staged(exportFolder);
+  CheckStaged(staged, exportFolder);
   for (const char* name : kCopiedTables) {
     const std::string source = WorkTablePath(*FindWorkTable(name), platform::StartFolder());
-    const std::string copy = platform::ResolveFileName(exportFolder, std::filesystem::path(source).filename().string());
-    if (!CopyFileBytes(copy, source)) throw dbase::DbError(source, "no se ha podido copiar en la carpeta Export");
+    const std::string copy = platform::JoinPath(staged.Folder(), std::filesystem::path(source).filename().string());
+    if (!CopyFileBytes(copy, source)) {
+      throw dbase::DbError(source, WithReason("no se ha podido copiar en la carpeta Export", errno));
+    }
   }
-  DeleteWildcardRows(WorkTablePath(*FindWorkTable("Prof"), exportFolder));
-  DeleteWildcardRows(WorkTablePath(*FindWorkTable("Aula"), exportFolder));
-  WriteTimetable(exportFolder, false);
+  DeleteWildcardRows(WorkTablePath(*FindWorkTable("Prof"), staged.Folder()));
+  DeleteWildcardRows(WorkTablePath(*FindWorkTable("Aula"), staged.Folder()));
+  WriteTimetable(staged.Folder(), false);
+  Commit(staged, exportFolder);
 }
 
 void Exportar2() {
   const std::string folder = ExchangeFolderMade();
-  CompleteNames(folder, "AsigNomt", "NomAsg", "COD", {{"NOMBRE", "NOMBRE"}, {"ABREV", "COD"}, {"ABREV8", "CODLARGO"}},
-                false, SubjectNameCapacity);
-  CompleteNames(folder, "GRUPOST", "Grup", "ABREV",
+  platform::StagedFiles staged(folder);
+  CheckStaged(staged, folder);
+  CompleteNames(folder, staged, "AsigNomt", "NomAsg", "COD",
+                {{"NOMBRE", "NOMBRE"}, {"ABREV", "COD"}, {"ABREV8", "CODLARGO"}}, false, SubjectNameCapacity);
+  CompleteNames(folder, staged, "GRUPOST", "Grup", "ABREV",
                 {{"ABREV", "ABREV"}, {"TURNO", "TURNO"}, {"NIVEL", "NIVEL"}, {"CURSO", "CURSO"}, {"GRUPO", "GRUPO"}},
                 false, GroupCapacity);
-  CompleteNames(folder, "proft", "Prof", "ABREV", {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"DEPART", "DEPART"}},
-                true, TeacherCapacity);
-  CompleteNames(folder, "AULAT", "Aula", "ABREV", {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"EDIFICIO", "EDIFICIO"}},
-                true, RoomCapacity);
-  WriteTimetable(folder, true);
-  ExportDayAndHourLabels(folder);
+  CompleteNames(folder, staged, "proft", "Prof", "ABREV",
+                {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"DEPART", "DEPART"}}, true, TeacherCapacity);
+  CompleteNames(folder, staged, "AULAT", "Aula", "ABREV",
+                {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"EDIFICIO", "EDIFICIO"}}, true, RoomCapacity);
+  WriteTimetable(staged.Folder(), true);
+  ExportDayAndHourLabels(folder, staged);
+  Commit(staged, folder);
 }
 
 bool RunExports() {

@@ -11,8 +11,11 @@
 //              the day and hour labels written into DiasHorast.
 //
 // Both only read the model and the working tables; the exchange folder is
-// created when missing. Failures throw dbase::DbError; what was written up
-// to then stays.
+// created when missing. Each writes its tables whole in a staging folder
+// and moves them into place together (platform::StagedFiles), so that a
+// converter finds the previous export's tables or the new ones, never a
+// mix nor a table cut short. Failures throw dbase::DbError, saying why; the
+// folder keeps the previous export.
 #pragma once
 
 #include <optional>

@@ -304,6 +304,14 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
     return 0;
   }
   CommitDataSet(staged);
+  if (!workspaces_.LayOutWorkTables()) {
+    // Refused as a failed reset is: the data set open before comes back
+    // whole, its tables laid out anew.
+    (void)workspaces_.ResetWorkTables();
+    CommitDataSet(staged);
+    ReopenKeptDataSet();
+    return 0;
+  }
   UnsavedEdits = false;
   DataErrorFlag = 0;
   // A saved state read in place of the data set leaves the file the data

@@ -47,6 +47,10 @@ class DataSetWorkspaces {
   // Re-creates the working tables empty (work_tables.h ResetWorkTables);
   // false after the message of what failed, with the tables as they were.
   [[nodiscard]] virtual bool ResetWorkTables() = 0;
+  // Fills the working tables from the model as the data workspace shows
+  // them (hosted_windows.h WorkTablesLayout); false after the message of
+  // the table that could not be written.
+  [[nodiscard]] virtual bool LayOutWorkTables() { return true; }
   // Shows the data workspace, creating it when there is none: with tag 0 it
   // loads its tables from the model, with 1 it commits the working tables
   // (an import) into the model.

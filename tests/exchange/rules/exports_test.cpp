@@ -4,17 +4,26 @@
 // completed without repeating a name, the day and hour labels (times padded
 // on rows the converter wrote, as held on rows appended), the rows the
 // converter does not count left out, an exchange folder that is not there
-// yet, and the same bytes under every system language.
+// yet, the same bytes under every system language, and each folder holding
+// the previous export or the new one, whole, after a kill or a failure.
 #include "exchange/rules/exports.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include "bench/model_building.h"
 #include "engine/model/text_utilities.h"
 #include "exchange/exchange_fixture.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "support/independent_reader.h"
 #include "support/numeric_locale.h"
@@ -271,6 +280,142 @@ TEST_F(ExportTest, HalfHourBlocksAreCutAtTheClockHoursForTheConverter) {
             (std::vector<std::string>{"1|1|0.5", "1|1.5|0.5", "1|2|0.5", "2|1.5|0.5", "2|2|0.5"}));
   EXPECT_EQ(Rows(start_.File("otra/KTEMP/SOLUC.DBF"), {"DIA", "HORA", "SESIONES"}),
             (std::vector<std::string>{"1|1|2", "1|2|1", "2|1.5|1", "2|2|1"}));
+}
+
+// What a folder holds: its files' bytes, and its folders as "name/".
+using FolderBytes = std::map<std::string, std::string>;
+
+FolderBytes Snapshot(const std::string& folder) {
+  FolderBytes files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory()) {
+      files[name + "/"] = "";
+    } else {
+      EXPECT_TRUE(platform::ReadWholeFile(entry.path().string(), files[name])) << name;
+    }
+  }
+  return files;
+}
+
+void Restore(const std::string& folder, const FolderBytes& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+  for (const auto& [name, bytes] : files) std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}
+
+// A school exported once, then grown: a second subject taught in many
+// units, a teacher the converter lacks.
+class ExportAgainTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    WriteTable(Exchange("AsigNomt.DBF"), {C("NOMBRE", 20), C("COD"), C("CODLARGO")}, {{"Matem\xE1ticas", "MAT", "M"}});
+    WriteTable(Exchange("proft.dbf"), {C("ABREV"), C("NOMBRE", 20), C("DEPART", 20)}, {{"P1", "Ana", ""}});
+    WriteTable(Exchange("DiasHorast.DBF"),
+               {C("DIA", 2), C("HORA", 2), C("DIHO", 4), C("TEXTODIA", 20), C("HORADESDE", 5), C("HORAHASTA", 5),
+                C("MINUTOS", 3)},
+               {});
+    AddUnit(0, 2);
+    exchange::Exportar();
+    exchange::Exportar2();
+    oldExport_ = Snapshot(ExportFolder());
+    oldExchange_ = Snapshot(exchange_);
+    for (int i = 0; i < 300; ++i) AddUnit(i % 12, 1 + i % 3);
+    WriteTable(Work("Prof"), FindWorkTable("Prof")->Fields,
+               {{"10", "0", "Ana", "P1"}, {"20", "1", "Luis", "P2"}, {"30", "2", "Eva", "P3"}, {"0", "29998", "Indeterminado", "*"}});
+  }
+
+  std::string ExportFolder() const { return start_.File("Export"); }
+
+  void RestoreOld() {
+    Restore(ExportFolder(), oldExport_);
+    Restore(exchange_, oldExchange_);
+  }
+
+  FolderBytes oldExport_, oldExchange_;
+};
+
+// The export killed before each of its file operations, then the program
+// started again: each folder holds the previous export or the new one,
+// every table whole, and nothing the export staged.
+TEST_F(ExportAgainTest, AKilledExportLeavesTheOldTablesOrTheNewOnesWhole) {
+  std::vector<platform::FileStep> steps;
+  {
+    platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t&) {
+      steps.push_back(step);
+      return 0;
+    });
+    exchange::Exportar();
+    exchange::Exportar2();
+  }
+  const FolderBytes newExport = Snapshot(ExportFolder());
+  const FolderBytes newExchange = Snapshot(exchange_);
+  ASSERT_NE(newExport, oldExport_);
+  ASSERT_NE(newExchange, oldExchange_);
+
+  int killed = 0, sawOld = 0, sawNew = 0;
+  for (std::size_t step = 1; step <= steps.size(); ++step) {
+    // Every move into place, and every third step of the rest.
+    if (step % 3 != 0 && steps[step - 1] != platform::FileStep::Rename) continue;
+    RestoreOld();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::size_t done = 0;
+      platform::ScopedFileFaults kill([&](platform::FileStep, std::size_t&) {
+        if (++done == step) ::raise(SIGKILL);
+        return 0;
+      });
+      exchange::Exportar();
+      exchange::Exportar2();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << step;
+    ++killed;
+    SCOPED_TRACE(testing::Message() << "killed before step " << step);
+    platform::RemoveLeftoverTemporaries(start_.Path());
+    const FolderBytes exported = Snapshot(ExportFolder());
+    const FolderBytes exchanged = Snapshot(exchange_);
+    EXPECT_TRUE(exported == oldExport_ || exported == newExport);
+    EXPECT_TRUE(exchanged == oldExchange_ || exchanged == newExchange);
+    sawOld += exported == oldExport_;
+    sawNew += exchanged == newExchange;
+  }
+  // Kills in every phase: before anything moved, and after the new tables
+  // were the folders'.
+  EXPECT_GT(killed, 20);
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+// A full disk or a read-only disk: the message says why, and both folders
+// keep the previous export.
+TEST_F(ExportAgainTest, AFailedExportSaysWhyAndKeepsTheOldTables) {
+  struct Case {
+    platform::FileStep step;
+    int error;
+    const char* says;
+  };
+  for (const Case& c : {Case{platform::FileStep::Write, ENOSPC, "no queda espacio en el disco"},
+                        Case{platform::FileStep::CreateTemporary, EROFS, "el disco es de solo lectura"},
+                        Case{platform::FileStep::CreateTemporary, EACCES, "no tiene permiso"}}) {
+    SCOPED_TRACE(c.says);
+    ui_.Clear();
+    {
+      platform::ScopedFileFaults fail([&](platform::FileStep step, std::size_t&) { return step == c.step ? c.error : 0; });
+      EXPECT_FALSE(exchange::RunExports());
+    }
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find(c.says), std::string::npos) << MessageTexts()[0];
+    EXPECT_EQ(Snapshot(ExportFolder()), oldExport_);
+    EXPECT_EQ(Snapshot(exchange_), oldExchange_);
+  }
+  // The disk given its room back, the export is whole again.
+  EXPECT_TRUE(exchange::RunExports());
+  EXPECT_EQ(Rows(ExportFile("Prof.dbf"), {"ABREV"}), (std::vector<std::string>{"P1", "P2", "P3"}));
+  EXPECT_EQ(Rows(Exchange("proft.dbf"), {"ABREV"}), (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 }  // namespace
