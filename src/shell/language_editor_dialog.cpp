@@ -83,6 +83,7 @@ TFormCambioIdioma2::TFormCambioIdioma2(QWidget* owner) : Form(owner, "FormCambio
   editor_->verticalHeader()->hide();
   editor_->horizontalHeader()->setStretchLastSection(true);
   editor_->setColumnWidth(0, 220);
+  // A letter composed with a dead key opens a row's editor as a typed one does.
   new ComposedTyping(editor_);
   layout->addWidget(editor_, 1);
 
