@@ -28,6 +28,7 @@
 #include "storage/language_files.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "widgets/field_input.h"
 #include "widgets/form_translation.h"
 #include "widgets/typed_text.h"
 
@@ -82,6 +83,8 @@ TFormCambioIdioma2::TFormCambioIdioma2(QWidget* owner) : Form(owner, "FormCambio
   editor_->verticalHeader()->hide();
   editor_->horizontalHeader()->setStretchLastSection(true);
   editor_->setColumnWidth(0, 220);
+  // A letter composed with a dead key opens a row's editor as a typed one does.
+  new ComposedTyping(editor_);
   layout->addWidget(editor_, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -50,6 +50,7 @@ void FieldLink::SetPicture(std::string picture) {
 void FieldLink::InstallKeyFilter() {
   const dbase::FieldDef* field = table_ && table_->Active() ? table_->FindField(field_) : nullptr;
   keyFilter_->SetPicture(picture_);
+  keyFilter_->SetTitle(field_);
   keyFilter_->SetNumeric(field && dbase::IsNumericType(field->type));
   if (field) edit_->setMaxLength(field->width);
 }
@@ -72,7 +73,12 @@ void FieldLink::Typed() {
   if (table_->State() != dbase::TableState::Browse) return;
   const QString text = edit_->text();
   const int cursor = edit_->cursorPosition();
-  if (!RunTableWork([this] { table_->Edit(); })) {
+  // The row's notifications while it goes into editing leave the text as
+  // typed, and with it the edit's undo of the key.
+  entering_ = true;
+  const bool edited = RunTableWork([this] { table_->Edit(); });
+  entering_ = false;
+  if (!edited) {
     Show();
     return;
   }
@@ -103,6 +109,7 @@ bool FieldLink::Write() {
 }
 
 void FieldLink::Heard(const dbase::Notification& n) {
+  if (entering_) return;
   switch (n.change) {
     case dbase::Change::UpdateData:
       (void)Write();

@@ -69,6 +69,7 @@ class FieldLink : public QObject {
   int listener_ = 0;
   bool showing_ = false;
   bool typed_ = false;  // the text differs from the field's, by the user's hand
+  bool entering_ = false;  // the first key is putting the row into editing
   FieldKeyFilter* keyFilter_ = nullptr;
 };
 

@@ -19,12 +19,6 @@
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
-namespace {
-
-const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
-
-}  // namespace
-
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
   delegate_ = new DataGridDelegate(this);
   setItemDelegate(delegate_);
@@ -34,6 +28,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  // A letter composed by the system (a dead key, an input method) opens the
+  // cell's editor and goes into it as a typed one does.
+  new ComposedTyping(this);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setWordWrap(false);
   setCornerButtonEnabled(false);
@@ -393,16 +390,20 @@ bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
           : std::nullopt;
   const bool listed = !spec.ItemsOnly || (typed && std::find(spec.Items.begin(), spec.Items.end(), *typed) != spec.Items.end());
   if (!typed || static_cast<int>(typed->size()) > def->width || !listed) {
-    // The title as one line; a column without one goes by its field.
-    std::string title = spec.Field;
-    if (!spec.Title.isEmpty()) {
-      static_cast<void>(platform::FromQString(QString(spec.Title).replace(QLatin1Char('~'), QLatin1Char(' ')), title));
-    }
-    platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, title, bytes),
-                               platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    RefuseFieldText(TitleLine(column), bytes);
     return false;
   }
   return model_->WriteText(model_->CursorRow(), column, platform::ToQString(*typed));
+}
+
+std::string DataGrid::TitleLine(int column) const {
+  const DataGridColumn& spec = columns_[static_cast<std::size_t>(column)];
+  // A column without a title goes by its field.
+  std::string title = spec.Field;
+  if (!spec.Title.isEmpty()) {
+    static_cast<void>(platform::FromQString(QString(spec.Title).replace(QLatin1Char('~'), QLatin1Char(' ')), title));
+  }
+  return title;
 }
 
 // The current cell goes to the cursor's row, keeping its column.
@@ -653,12 +654,15 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   // A character typed into a cell goes through the window's key handler
   // before it opens the editor.
-  if (Editable() && text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F &&
+  if (Editable() && !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F &&
       !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
     char byte = 0;
-    if (!ByteOfChar(text[0], byte)) {
+    if (text.size() != 1 || !ByteOfChar(text[0], byte)) {
+      // A character the code page lacks (one outside its plane comes in two
+      // halves) is refused; several that it has go in one by one.
       std::string unused;
-      (void)TakeFieldText(text, unused);
+      if (text.size() > 1 && TakeFieldText(text, unused)) TypeComposedText(this, text);
+      else (void)TakeFieldText(text, unused);
       return;
     }
     if (!FilterKey(byte)) return;

@@ -175,6 +175,8 @@ class DataGrid : public QTableView {
   bool FilterKey(char& key) const;
   void EditorOpened(QWidget* editor, const QModelIndex& index);
   bool KeyFiltered() const { return keyFiltered_; }
+  // The title of a column as one line, as the messages name it.
+  std::string TitleLine(int column) const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,7 +1,9 @@
 #include "widgets/data_grid_delegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "platform/qt/qt_text.h"
 #include "widgets/data_grid.h"
@@ -21,6 +23,9 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   // The first key reached the grid's handler already, on its way here.
   DataGrid* grid = grid_;
   auto keys = [grid](char& key) { return grid->KeyFiltered() || grid->FilterKey(key); };
+  const auto filter = [&](QLineEdit* edit) {
+    (new FieldKeyFilter(edit, keys, column.Picture, numeric))->SetTitle(grid->TitleLine(index.column()));
+  };
 
   QWidget* editor = nullptr;
   if (column.Lookup) {
@@ -28,7 +33,7 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     edit->SetFillTable(&model->Table());
     edit->setFrame(false);
     edit->setMaxLength(field->width);
-    new FieldKeyFilter(edit, keys, column.Picture, numeric);
+    filter(edit);
     // A value chosen from the list is written at once, before the window's
     // close-up handler runs.
     connect(edit, &LookupEdit::Chosen, this, [this, edit] { emit const_cast<DataGridDelegate*>(this)->commitData(edit); });
@@ -39,14 +44,14 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     for (const std::string& item : column.Items) combo->addItem(platform::ToQString(item));
     if (QLineEdit* edit = combo->lineEdit()) {
       edit->setMaxLength(field->width);
-      new FieldKeyFilter(edit, keys, column.Picture, numeric);
+      filter(edit);
     }
     editor = combo;
   } else {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setMaxLength(field->width);
-    new FieldKeyFilter(edit, keys, column.Picture, numeric);
+    filter(edit);
     editor = edit;
   }
   grid_->EditorOpened(editor, index);
@@ -97,4 +102,12 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
   if (option->palette.color(QPalette::Text) != text) option->palette.setColor(QPalette::Text, text);
   if (option->palette.color(QPalette::HighlightedText) != text) option->palette.setColor(QPalette::HighlightedText, text);
   option->state &= ~QStyle::State_Selected;
+}
+
+bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
+  // A message shown while typing (a key refused with a word of why) takes
+  // the focus only while it shows: the editor stays open as it was, its
+  // text and cursor untouched, for the next key.
+  if (event->type() == QEvent::FocusOut && qobject_cast<QMessageBox*>(QApplication::activeWindow())) return false;
+  return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -20,6 +20,7 @@ class DataGridDelegate : public QStyledItemDelegate {
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   DataGrid* grid_;

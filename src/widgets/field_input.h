@@ -4,9 +4,15 @@
 // change it or drop it; then a number field takes only digits, a sign and
 // a decimal point, and a field with a picture only what still fits the
 // picture. A character the code page lacks is refused with a message.
+//
+// Every way text comes into the edit is held to these rules: a key, a
+// character composed by the system (a dead key, the compose key, an input
+// method), a paste (the keys, the edit's menu, the middle button of X11)
+// and a drop. A pasted or dropped text goes in whole or not at all.
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +30,23 @@ class QLineEdit;
 std::optional<std::string> TypedFieldText(std::string_view text, const std::function<bool(char&)>& keyHandler,
                                           const std::string& picture, bool numeric);
 
+// The message of a whole text the field called `title` does not take.
+void RefuseFieldText(std::string_view title, std::string_view text);
+
+// Hands the characters of `text` one by one, each as the key press that
+// types it, to `view` or to the editor open in it (whichever of them has
+// the focus of the window): what the system composed is typed as a key is.
+void TypeComposedText(QWidget* view, const QString& text);
+
+// Installed on an item view: a character the system composed, while no
+// editor is open, opens the current cell's editor and goes into it as a
+// typed key does.
+class ComposedTyping : public QObject {
+ public:
+  explicit ComposedTyping(QWidget* view);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 class FieldKeyFilter : public QObject {
  public:
   // `keyHandler` (may be empty) gets the byte; false drops it.
@@ -31,12 +54,29 @@ class FieldKeyFilter : public QObject {
 
   void SetPicture(const std::string& picture) { picture_ = platform::EditPicture(picture); }
   void SetNumeric(bool numeric) { numeric_ = numeric; }
+  // The field's name in the message of a refused paste.
+  void SetTitle(std::string title) { title_ = std::move(title); }
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // Puts `text` over the selection, or at the cursor, when the field takes
+  // it whole; false after a message when it does not, the edit unchanged.
+  bool Paste(const QString& text);
+
  private:
+  // The characters of one key, or of one composed text.
+  void Type(const QString& text);
+  // One byte typed: true when it went in.
+  bool TypeByte(char byte);
+  // Whether the byte passes the key handler and the field's kind.
+  bool Takes(char& byte) const;
+  // The edit's text with `inserted` over the selection or at the cursor.
+  QString TextWith(const QString& inserted) const;
+  bool FitsPicture(const QString& text) const;
+
   QLineEdit* edit_;
   std::function<bool(char&)> keyHandler_;
   platform::EditPicture picture_;
   bool numeric_;
+  std::string title_;
 };

@@ -5,6 +5,8 @@
 // chosen in Spanish), and subject lines sent to the department from the
 // lines page.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/qt_user_interface.h"
 
 namespace {
 
@@ -307,6 +310,80 @@ TEST_F(DepartmentTabTest, ADecimalSeparatorTypedIntoTheHoursIsRefusedSayingHowAH
     }
     PressKey(Qt::Key_Escape);
   }
+}
+
+TEST_F(DepartmentTabTest, APasteIntoTheHoursAndSessionsIsHeldToTheTypingsRules) {
+  OpenWithDepartment();
+  ClickTab(DataPage::TabDepart);
+  Lines()->setFocus();
+  TypeInto("ASIG", "MATES");
+  PressKey(Qt::Key_Escape);
+  struct Case {
+    const char* field;
+    const char* pasted;
+    const char* stored;  // nullptr: refused with one message, the cell as it was
+    const char* told;    // a piece of that message
+  } const cases[] = {
+      {"NHORAS", "2,5", nullptr, "(comillas)"}, {"NHORAS", "3\"", "3\xBD", nullptr},
+      {"NHORAS", "4.5", nullptr, "(comillas)"}, {"SESI", "1x1", nullptr, "Sesiones"},
+      {"SESI", "1.1", "1.1", nullptr},          {"SESICON", "PRIMI", nullptr, "Sesiones Conexi\xF3n"},
+      {"SESICON", "(11)", "(11)", nullptr},
+  };
+  const std::pair<DataPage, const char*> grids[] = {
+      {DataPage::TabDepart, "DBGridAsigDepart"}, {DataPage::TabAsig, "DBGridAsig"}, {DataPage::TabProfes, "DBGridAsigProf"}};
+  for (const auto& [tab, name] : grids) {
+    ClickTab(tab);
+    auto* grid = FindNamed<DataGrid>(data_, name);
+    grid->setFocus();
+    dbase::Table& table = grid->GridModel()->Table();
+    ASSERT_GT(table.RowCount(), 0) << name;
+    for (const Case& c : cases) {
+      if (!grid->SetCurrentField(c.field)) continue;
+      SCOPED_TRACE(std::string(name) + " " + c.field + " pasted " + c.pasted);
+      const std::string before = table.GetText(c.field);
+      PressKey(Qt::Key_F2);
+      PressKey(Qt::Key_A, Qt::ControlModifier);
+      QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+      TakeMessages();
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+      const std::vector<std::string> told = TakeMessages();
+      PressKey(Qt::Key_Enter);
+      TakeMessages();
+      EXPECT_EQ(table.GetText(c.field), c.stored ? c.stored : before);
+      ASSERT_EQ(told.size(), c.stored ? 0u : 1u);
+      if (c.told) {
+        EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+      }
+      PressKey(Qt::Key_Escape);
+    }
+  }
+}
+
+TEST_F(DepartmentTabTest, AfterTheHoursRefusalTheEditorKeepsItsDigitsForTheNextKey) {
+  OpenWithDepartment();
+  QtUserInterface boxes;
+  boxes.SetWindow(main_.get());
+  platform::SetUserInterface(&boxes);
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  for (const char* name : {"DBGridAsigDepart", "DBGridAsig"}) {
+    SCOPED_TRACE(name);
+    ClickTab(std::string_view(name) == "DBGridAsig" ? DataPage::TabAsig : DataPage::TabDepart);
+    auto* grid = FindNamed<DataGrid>(data_, name);
+    grid->setFocus();
+    if (grid->GridModel()->Table().IsEmpty()) TypeInto("ASIG", "MATES");
+    ASSERT_TRUE(grid->SetCurrentField("NHORAS"));
+    TypeKeys("3");
+    MessageStanding seen;
+    NoteNextMessage(seen, QMessageBox::Ok);
+    TypeKeys(",");
+    EXPECT_TRUE(seen.Active);
+    TypeKeys("\"");
+    PressKey(Qt::Key_Enter);
+    EXPECT_EQ(grid->GridModel()->Table().GetText("NHORAS"), "3\xBD");
+    PressKey(Qt::Key_Escape);
+  }
+  platform::SetUserInterface(&ui_);
 }
 
 }  // namespace

@@ -1127,3 +1127,61 @@ TEST_F(RealSchoolTypingTest, AKeyTypedIntoAFieldEditsItsTextAndRunsNoRecordComma
   EXPECT_EQ(sizeBox->currentText(), size);
   EXPECT_TRUE(EncodeDataSet(Model()) == before) << "a record changed";
 }
+
+// A teacher's "Nombre" as the form edits it: Ctrl+Z takes back the first key
+// typed after moving to another record; a name of non-breaking spaces is
+// refused as it is posted (an empty one may stay); an emoji typed or pasted
+// is refused where it comes in, in one message, and the rest typed stays.
+// Saved and read back.
+TEST_F(RealSchoolTypingTest, ANameFieldUndoesItsFirstKeyAndRefusesWhatShowsNothingOrCannotBeSaved) {
+  Open();
+  Arrange(DataPage::TabProfes, "wwDBEditNomProf", "wwDBNavigator1");
+  auto* navigator = FindNamed<DataNavigator>(data_, "wwDBNavigator1");
+  auto* name = FindNamed<QLineEdit>(data_, "wwDBEditNomProf");
+  dbase::Table& table = EditedTable(data_, "wwDBEditNomProf", "wwDBNavigator1");
+  ClickButton(navigator->ButtonOf(DataNavigator::Button::Next));
+  name->setFocus();
+  const QString shown = name->text();
+  PressKey(Qt::Key_End);
+  TypeKeys("X");
+  EXPECT_EQ(name->text(), shown + "X");
+  PressKey(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(name->text(), shown);
+
+  // Typed and pasted characters the file cannot hold.
+  ui_.Clear();
+  QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  QApplication::sendEvent(name, &emoji);
+  TypeKeys("Y");
+  QApplication::clipboard()->setText(QString::fromUtf8("Z\xF0\x9F\x98\x80"));
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(ui_.Messages().size(), 2u);
+  for (const auto& message : ui_.Messages()) EXPECT_NE(message.text.find("U+1F600"), std::string::npos) << message.text;
+  EXPECT_EQ(name->text(), shown + "Y");
+  const long long id = table.GetInteger("ID");
+  ClickButton(navigator->ButtonOf(DataNavigator::Button::Next));
+  ClickButton(navigator->ButtonOf(DataNavigator::Button::Prior));
+  std::string typedName;
+  ASSERT_TRUE(platform::FromQString(shown + "Y", typedName));
+  EXPECT_EQ(table.GetText("NOMBRE"), typedName);
+
+  // Non-breaking spaces only: refused, the name as it was; blanks only
+  // empty it.
+  const std::string kept = table.GetText("NOMBRE");
+  for (const auto& [typed, stored] : {std::pair{QString::fromUtf8("\xC2\xA0\xC2\xA0"), kept},
+                                      std::pair{QStringLiteral("  "), std::string()}}) {
+    ui_.Clear();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, typed);
+    ClickButton(navigator->ButtonOf(DataNavigator::Button::Next));
+    ClickButton(navigator->ButtonOf(DataNavigator::Button::Prior));
+    EXPECT_EQ(table.GetText("NOMBRE"), stored);
+    EXPECT_EQ(name->text().toStdString(), platform::ToQString(stored).toStdString());
+    EXPECT_EQ(ui_.Messages().size(), stored.empty() ? 0u : 1u);
+  }
+  main_->Command("MSalvarDatos")->trigger();
+  StagedDataSet saved;
+  ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
+  EXPECT_EQ(FieldText(saved.Model.Teachers[static_cast<std::size_t>(id)].NOMBRE), "");
+}

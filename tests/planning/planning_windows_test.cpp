@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -473,6 +474,85 @@ TEST_F(PlanningWindows, RowKeysTypedIntoACellEditorLeaveTheRows) {
     EXPECT_EQ(form.EdGrupo()->text(), "Z");
     ASSERT_GT(form.DBGridAsigGrup()->Table()->RowCount(), 0);
     typeIntoACell(form.DBGridAsigGrup(), "SESI", {QKeyCombination(Qt::Key_Insert)});
+    Click(FindNamed<QPushButton>(&form, "BSalir"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
+  ASSERT_EQ(group.Count(), 1);
+}
+
+// The template editor and "Añadir grupo": a letter composed with a dead key
+// (an input-method event) onto a cell with no editor open opens it and is
+// kept; a paste into the hours and sessions is held to the typing's rules
+// and a refused one changes nothing, with one message.
+TEST_F(PlanningWindows, TheTemplateAndGroupGridsKeepComposedLettersAndHoldPastesToTheTypingsRules) {
+  OpenSchool("primaria.DAT");
+  planning::SwitchTemplate(*dataModule_, "general");
+  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    table.Append();
+    for (const auto& [field, value] : fields) table.SetText(field, value);
+    table.Post();
+  };
+  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
+  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+
+  const auto compose = [](const char* utf8) {
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8(utf8));
+    QApplication::sendEvent(QApplication::focusWidget(), &composed);
+    QApplication::processEvents();
+  };
+  struct Paste {
+    const char* field;
+    const char* pasted;
+    const char* stored;  // nullptr: refused
+  };
+  const auto pasteInto = [this](DataGrid* grid, const Paste& p) {
+    SCOPED_TRACE(std::string(p.field) + " pasted " + p.pasted);
+    Focus(grid);
+    ASSERT_TRUE(grid->SetCurrentField(p.field));
+    const std::string before = grid->Table()->GetText(p.field);
+    PressKey(Qt::Key_F2);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui_.Messages().size(), p.stored ? 0u : 1u);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->Table()->GetText(p.field), p.stored ? p.stored : before);
+  };
+
+  WhenShown<TMarcoPlanti> edit([&](TMarcoPlanti& editor) {
+    DataGrid* names = editor.DBGridNomAsgPl();
+    Focus(names);
+    ASSERT_TRUE(names->SetCurrentField("NOMBRE"));
+    compose("\xC3\x89");
+    TypeKeys("tica");
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(names->Table()->GetText("NOMBRE"), "\xC9tica");
+    editor.PageControl1()->setCurrentIndex(1);
+    DataGrid* courses = editor.DBGridAsigCurPl();
+    for (const Paste& p : {Paste{"NHORAS", "2,5", nullptr}, Paste{"NHORAS", "4\"", "4\xBD"},
+                           Paste{"SESIONES", "1x1", nullptr}, Paste{"SESIONES", "211", "211"}}) {
+      pasteInto(courses, p);
+    }
+    Click(FindNamed<QPushButton>(&editor, "BSalir"));
+  });
+  main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
+  ASSERT_EQ(edit.Count(), 1);
+  planning::SwitchTemplate(*dataModule_, "general");
+  EXPECT_EQ(dataModule_->TablaNomAsgPl.RowData(0).Text("NOMBRE"), "\xC9tica");
+  EXPECT_EQ(dataModule_->TablaAsigCurPl.RowData(0).Text("NHORAS"), "4\xBD");
+
+  ClickTab(DataPage::TabGrupos);
+  WhenShown<TFormAnadirGrupo> group([&](TFormAnadirGrupo& form) {
+    Focus(form.EdGrupo());
+    TypeKeys("Z");
+    ASSERT_GT(form.DBGridAsigGrup()->Table()->RowCount(), 0);
+    for (const Paste& p : {Paste{"NHORAS", "2.5", nullptr}, Paste{"SESI", "PRIMI", nullptr}, Paste{"SESI", "11", "11"}}) {
+      pasteInto(form.DBGridAsigGrup(), p);
+    }
     Click(FindNamed<QPushButton>(&form, "BSalir"));
   });
   Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));

@@ -2,10 +2,13 @@
 // with the main window it translates.
 #include "shell/language_editor_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -133,6 +136,29 @@ TEST_F(LanguageEditorTest, AnEditedRowReachesTheFileAndTheWindowsAndALanguageCha
   ASSERT_TRUE(platform::IniFile(folder_.File("ingles.idi")).DeleteKey("Otros", "SFalta"));
   dialog_->BRecuperarClick();
   EXPECT_EQ(rows->item(falta, 1)->text(), "");
+}
+
+// A letter composed with a dead key reaches the table as an input-method
+// event: typed onto a row with no editor open, it opens the editor and is
+// kept, as a typed one is.
+TEST_F(LanguageEditorTest, ALetterComposedOntoARowIsKeptAsATypedOne) {
+  dialog_->show();
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  ChooseSection("Otros");
+  QTableWidget* rows = dialog_->ValueListEditor1();
+  const int atencion = RowOf("SAtencion");
+  ASSERT_GE(atencion, 0);
+  rows->setFocus();
+  rows->setCurrentCell(atencion, 1);
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("\xC3\x89"));
+  QApplication::sendEvent(rows, &composed);
+  TypeKeys("xito");
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(rows->item(atencion, 1)->text(), QString::fromUtf8("\xC3\x89xito"));
+  ChooseSection("Menu");
+  EXPECT_EQ(InFile("Castellano.IDI", "Otros", "SAtencion"), "\xC9xito");
 }
 
 TEST_F(LanguageEditorTest, ALanguageNameLongerThanTheSettingsKeepIsListedButRefused) {

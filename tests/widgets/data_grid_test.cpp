@@ -7,6 +7,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QCompleter>
 #include <QKeyEvent>
@@ -425,6 +428,115 @@ TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
   PressKey(Qt::Key_Enter);
   EXPECT_EQ(lines_.GetText("SESI"), "2a");
   lines_.Cancel();
+}
+
+// A character as the system composes it (a dead key, an input method): an
+// input-method event with the character to commit.
+static void Compose(const QString& text, QWidget* to = nullptr) {
+  QInputMethodEvent composed;
+  composed.setCommitString(text);
+  QApplication::sendEvent(to ? to : QApplication::focusWidget(), &composed);
+  QApplication::processEvents();
+}
+
+TEST_F(DataGridTest, ComposedCharactersGoIntoTheCellAsTypedOnes) {
+  Fill(3);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.OnKeyPress = [&](char& key) {
+    if (grid.CurrentField() == "NHORAS" && (key < '0' || key > '9')) key = 0;
+  };
+  // No editor open: the composed letter opens it and stays, as a typed one.
+  GoTo(1);
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  Compose(QString::fromUtf8("\xC3\x89"));
+  TypeKeys("TI");
+  PressKey(Qt::Key_Enter);
+  EXPECT_EQ(lines_.GetText("ASIG"), "\xC9TI");
+  lines_.Post();
+  // The editor open: the letter goes where the cursor is.
+  GoTo(2);
+  const std::string before = lines_.GetText("ASIG");
+  PressKey(Qt::Key_F2);
+  PressKey(Qt::Key_End);
+  Compose(QString::fromUtf8("\xC3\xA1"));
+  PressKey(Qt::Key_Enter);
+  EXPECT_EQ(lines_.GetText("ASIG"), before + "\xE1");
+  lines_.Cancel();
+  // Held to the same rules: the key handler, the code page (an emoji named
+  // in one message, where it is typed).
+  GoTo(3);
+  ASSERT_TRUE(grid.SetCurrentField("NHORAS"));
+  Compose(QStringLiteral("a"));
+  EXPECT_EQ(QApplication::focusWidget(), &grid);
+  ASSERT_TRUE(grid.SetCurrentField("PROF"));
+  PressKey(Qt::Key_F2);
+  PressKey(Qt::Key_End);
+  ui_.Clear();
+  Compose(QString::fromUtf8("\xF0\x9F\x98\x80"));
+  // As X11 sends a key whose character lies outside the first plane.
+  TypeKeys("x");
+  QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  QApplication::sendEvent(QApplication::focusWidget(), &emoji);
+  ASSERT_EQ(ui_.Messages().size(), 2u);
+  EXPECT_NE(ui_.Messages()[0].text.find("U+1F600"), std::string::npos) << ui_.Messages()[0].text;
+  PressKey(Qt::Key_Enter);
+  EXPECT_EQ(lines_.GetText("PROF"), "P1x");
+  lines_.Cancel();
+}
+
+TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
+  Fill(8);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.OnKeyPress = [&](char& key) {
+    if (grid.CurrentField() != "NHORAS") return;
+    if (key == '"') key = '\xBD';
+    else if (key < '0' || key > '9') key = 0;
+  };
+  // A drop from outside, at the end of the editor's text.
+  const auto drop = [](const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(edit->width() - 2, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
+  };
+  struct Case {
+    const char* how;  // "V" Ctrl+V, "I" Shift+Insert, "D" a drop
+    const char* field;
+    const char* pasted;  // UTF-8
+    const char* stored;  // nullptr: refused, with one message
+  };
+  const Case cases[] = {
+      {"V", "NHORAS", "2\"", "2\xBD"}, {"V", "NHORAS", "2,5", nullptr}, {"I", "NHORAS", "1x1", nullptr},
+      {"D", "NHORAS", "4,5", nullptr}, {"D", "NHORAS", "12", "12"},     {"V", "SESI", "1x1", "1x1"},
+      {"V", "SESI", "1\xE2\x82\xAC\t1", "1\x80" "1"},                   {"I", "SESI", "1\xF0\x9F\x98\x80", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + c.field + " " + c.pasted);
+    GoTo(++n);
+    ASSERT_TRUE(grid.SetCurrentField(c.field));
+    const std::string before = lines_.GetText(c.field);
+    PressKey(Qt::Key_F2);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    ui_.Clear();
+    if (c.how[0] == 'V') PressKey(Qt::Key_V, Qt::ControlModifier);
+    else if (c.how[0] == 'I') PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+    else drop(QString::fromUtf8(c.pasted));
+    PressKey(Qt::Key_Enter);
+    EXPECT_EQ(lines_.GetText(c.field), c.stored ? c.stored : before);
+    EXPECT_EQ(ui_.Messages().size(), c.stored ? 0u : 1u);
+    lines_.Cancel();
+  }
 }
 
 TEST_F(DataGridTest, ATitleClickOrdersByItsIndexAndTheSortTitleIsRed) {

@@ -575,7 +575,8 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // Before a subject name, teacher, group or room typed here is posted: an
   // abbreviation another record holds is refused with a message naming
   // that record, an emptied one with SAbrevVacia, and the row keeps the
-  // abbreviation it had.
+  // abbreviation it had. A name made only of characters that show nothing
+  // (an empty one may stay) is refused the same way.
   void RefuseTakenAbbrev(EditedTable kind, dbase::Table& table);
   void RowsHeard(EditedTable kind, dbase::Table& table, const dbase::Notification& notification);
   // `changed`: the row holds other values than before its edit (a new row

@@ -115,6 +115,8 @@ std::string TakenAbbrevMessage(DataWindowCycle::EditedTable kind, int id, const 
 }  // namespace
 
 const MessageKey SAbrevVacia("SAbrevVacia", "La abreviatura no puede quedar vac\xED" "a: no se cambia.");
+const MessageKey SNombreInvisible("SNombreInvisible",
+                                  "El nombre no puede ser solo de caracteres que no se ven: no se cambia.");
 
 void DataWindowCycle::RefuseTakenAbbrev(EditedTable kind, dbase::Table& table) {
   // Only what the user types here: the window's own writes, and the rows
@@ -124,15 +126,33 @@ void DataWindowCycle::RefuseTakenAbbrev(EditedTable kind, dbase::Table& table) {
   if (id < 0) return;
   const TimetableModel& model = Model();
   std::string before;
+  std::string nameBefore;
   if (kind == EditedTable::Names) {
     const SubjectNameRecord& name = model.SubjectNames[static_cast<std::size_t>(id)];
-    if (name.ID != NoEntry) before = FieldText(name.ABREV);
+    if (name.ID != NoEntry) {
+      before = FieldText(name.ABREV);
+      nameBefore = FieldText(name.NOMBRE);
+    }
   } else {
     const ::EntityTable entity = kind == EditedTable::Teachers ? ::EntityTable::Teachers
                                  : kind == EditedTable::Groups ? ::EntityTable::Groups
                                                                : ::EntityTable::Rooms;
     const EntityRecord& record = model.Table(entity)[static_cast<std::size_t>(id)];
-    if (record.ID != NoEntry) before = FieldText(record.ABREV);
+    if (record.ID != NoEntry) {
+      before = FieldText(record.ABREV);
+      nameBefore = FieldText(record.NOMBRE);
+    }
+  }
+  // A name may be left empty, but not made of characters that show
+  // nothing (a non-breaking space): it would look empty everywhere and
+  // not be.
+  if (kind != EditedTable::Groups && table.FieldIndex("NOMBRE") >= 0) {
+    const std::string name = table.GetText("NOMBRE");
+    if (name != nameBefore && !dataentry::IsBlank(name) && dataentry::ShowsNothing(name)) {
+      platform::UI().ShowMessage(AttentionTitle, MessageText(SNombreInvisible), platform::MessageIcon::Exclamation,
+                                 platform::MessageButtons::Ok);
+      table.SetText("NOMBRE", nameBefore);
+    }
   }
   const std::string after = table.GetText("ABREV");
   if (after == before) return;
