@@ -213,10 +213,8 @@ TEST_F(FormCatalogueTest, EveryDialogFitsASmallScreen) {
     form->show();
     ScreenFit::FitToArea(*form, area);
     QApplication::processEvents();
-    const QRect frame = form->frameGeometry();
-    EXPECT_TRUE(area.contains(QRect(form->pos(), form->size()))) << name << " at " << form->x() << "," << form->y()
-                                                                 << " " << form->width() << "x" << form->height();
-    EXPECT_TRUE(area.contains(frame)) << name;
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << name << " at " << form->x() << "," << form->y() << ", " << form->width() << "x" << form->height();
     for (const QPushButton* button : form->findChildren<QPushButton*>()) {
       if (!button->isVisibleTo(form.get())) continue;
       const std::string where = name + "." + button->objectName().toStdString();
