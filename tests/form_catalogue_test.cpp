@@ -4,7 +4,11 @@
 // label of every form showing its text as plain text.
 #include "form_catalogue.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include "support/temp_folder.h"
 #include "widgets/form_base.h"
 #include "widgets/form_translation.h"
+#include "widgets/screen_fit.h"
 
 namespace {
 
@@ -46,6 +51,16 @@ class LanguageFileTest : public ::testing::Test {
   std::unique_ptr<TDataMod> dataModule_;
   const platform::IniFile file_{ZEDAVOZI_LANGUAGE_FILE};
 };
+
+// The same forms, for what they look like rather than what they say.
+using FormCatalogueTest = LanguageFileTest;
+
+bool InScrollArea(const QWidget* widget, const QWidget* window) {
+  for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(up)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -181,5 +196,33 @@ TEST_F(LanguageFileTest, EveryLabelShowsPlainText) {
       EXPECT_EQ(label->textFormat(), Qt::PlainText)
           << form->objectName().toStdString() << "." << label->objectName().toStdString();
     }
+  }
+}
+
+// A screen smaller than any the dialogs were laid out for (1024x768 at
+// 150 %; 1920x1080 at 200 % is 960x540 less its task bar): every dialog fits
+// it, frame and all; the buttons that do not scroll with the contents are in
+// the dialog's own rectangle, and every button is wide enough for its whole
+// caption.
+TEST_F(FormCatalogueTest, EveryDialogFitsASmallScreen) {
+  const QRect area(0, 0, 640, 400);
+  for (const FormFactory& make : AllForms()) {
+    const std::unique_ptr<QWidget> form = make();
+    if (!qobject_cast<QDialog*>(form.get())) continue;
+    const std::string name = form->objectName().toStdString();
+    form->show();
+    ScreenFit::FitToArea(*form, area);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << name << " at " << form->x() << "," << form->y() << ", " << form->width() << "x" << form->height();
+    for (const QPushButton* button : form->findChildren<QPushButton*>()) {
+      if (!button->isVisibleTo(form.get())) continue;
+      const std::string where = name + "." + button->objectName().toStdString();
+      const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption)) << where;
+      if (InScrollArea(button, form.get())) continue;
+      EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form.get(), QPoint()), button->size()))) << where;
+    }
+    form->hide();
   }
 }

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/key_resolution.h"
@@ -122,7 +123,20 @@ void TMainForm::HideInfoPanels(const QWidget* keep) {
 
 void TMainForm::LayoutInfoPanel() {
   infoLayoutPending_ = false;
-  SetPaneSize(splitVert_, 1, InfoPanelHosts() ? std::max(Settings().InfoPanelWidth, kCollapsedPanel) : kCollapsedPanel);
+  // A side panel is not squeezed below what its contents need (on a scaled
+  // screen a narrow stored width would cut its buttons' captions)...
+  int least = 0;
+  for (const QWidget* panel : panelInfo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!panel->isWindow() && !panel->isHidden()) least = std::max(least, panel->minimumSizeHint().width());
+  }
+  if (least > 0) least += panelInfo_->width() - panelInfo_->contentsRect().width();
+  // ... as far as the main window can give it without growing past its
+  // screen.
+  const int spare = splitVert_->width() - splitVert_->handleWidth() - panel1_->minimumSizeHint().width();
+  least = std::clamp(least, 0, std::max(0, spare));
+  panelInfo_->setMinimumWidth(least);
+  SetPaneSize(splitVert_, 1,
+              InfoPanelHosts() ? std::max({Settings().InfoPanelWidth, kCollapsedPanel, least}) : kCollapsedPanel);
 }
 
 void TMainForm::ShowDataWorkspace(int tag) {

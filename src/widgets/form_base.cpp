@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "widgets/field_keys.h"
+#include "widgets/screen_fit.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ bool IsExcludedFromTranslation(const QObject* component) { return component->pro
 
 void StartForm(QWidget* form, const char* name, const char* caption) {
   InstallFieldKeys();
+  ScreenFit::Install();
   form->setObjectName(QString::fromLatin1(name));
   form->setProperty(kIsForm, true);
   form->setProperty(kRegistered, true);

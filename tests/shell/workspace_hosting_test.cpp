@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,38 @@ TEST_F(WorkspaceHostingTest, TheLayoutsGiveTheSolutionPanelItsShare) {
   panel->show();
   QCoreApplication::processEvents();
   EXPECT_EQ(window_->PanelInfo()->width(), 500);
+}
+
+// A narrow stored width (a scaled screen makes every text wider) does not
+// squeeze a side panel below its contents where the main window has room:
+// its buttons keep their whole captions, and the splitter cannot be dragged
+// past them.
+TEST_F(WorkspaceHostingTest, TheSidePanelIsNotNarrowerThanItsButtons) {
+  OpenWorkspaces();
+  ShowWindow();
+  Settings().InfoPanelWidth = 40;
+  auto* panel = new QWidget(window_->PanelInfo());
+  auto* row = new QHBoxLayout(panel);
+  std::vector<QPushButton*> buttons;
+  for (const char* caption : {"&Limpiar", "&Buscar", "&Disgregar"}) {
+    buttons.push_back(new QPushButton(QString::fromUtf8(caption), panel));
+    row->addWidget(buttons.back());
+  }
+  panel->show();
+  QCoreApplication::processEvents();
+  const int wide = window_->PanelInfo()->width();
+  EXPECT_GE(wide, panel->minimumSizeHint().width());
+  for (const QPushButton* button : buttons) {
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))))
+        << button->text().toStdString();
+  }
+  QSplitter* split = window_->SplitVert();
+  split->setSizes({split->width(), 10});
+  EXPECT_EQ(window_->PanelInfo()->width(), wide);
+  // Emptied, it collapses again.
+  delete panel;
+  QCoreApplication::processEvents();
+  EXPECT_LE(window_->PanelInfo()->width(), 5);
 }
 
 TEST_F(WorkspaceHostingTest, DataErrorsTakeTheRoomOfTheSolutionPanel) {
