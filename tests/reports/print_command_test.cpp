@@ -428,9 +428,11 @@ class PrintContextsTest : public DataWindowFixture<> {
     ReportDocument Document;
   };
   // `answer` answers the entity tabs' question; `selectionOk` confirms the
-  // timetables' print selection instead of cancelling it.
+  // timetables' print selection instead of cancelling it, after `choose`
+  // has made its choice in the dialog.
   Shown Press(QAction* command, bool paperOk = true, PaperDialogItems items = {},
-              std::optional<platform::MessageAnswer> answer = {}, bool selectionOk = false) {
+              std::optional<platform::MessageAnswer> answer = {}, bool selectionOk = false,
+              const std::function<void(TFormSelecImprimir&)>& choose = {}) {
     Shown shown;
     ui_.Clear();
     if (answer) ui_.QueueAnswer(*answer);
@@ -452,7 +454,8 @@ class PrintContextsTest : public DataWindowFixture<> {
       }
       dialog.reject();
     });
-    WhenShown<TFormSelecImprimir> selection([selectionOk](TFormSelecImprimir& dialog) {
+    WhenShown<TFormSelecImprimir> selection([selectionOk, &choose](TFormSelecImprimir& dialog) {
+      if (choose) choose(dialog);
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, selectionOk ? "BOK" : "BCancelar"), Qt::LeftButton);
     });
     command->trigger();
@@ -573,6 +576,51 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     EXPECT_EQ(shown.Selections, c.timetables ? 1 : 0);
     if (c.question == platform::MessageAnswer::Yes && c.preview) {
       EXPECT_EQ(shown.Pages, DataMod->TablaProf.RowCount()) << "a page per teacher";
+    }
+  }
+}
+
+// A choice in the print selection that keeps no timetable, single or
+// combined, of teachers or of groups: the user is told and no page is
+// printed, not even the bare headers.
+TEST_F(PrintContextsTest, AChoiceThatSelectsNoTimetableSaysSoAndPrintsNothing) {
+  OpenSchool("primaria.DAT");
+  QApplication::setActiveWindow(main_.get());
+  QAction* print = main_->Command("MImprimir");
+  TMarcoSoluc* solution = OpenSolution();
+  ASSERT_NE(solution, nullptr);
+  const auto typed = [](const char* name, const char* text) {
+    return [=](TFormSelecImprimir& dialog) {
+      auto* edit = FindNamed<QLineEdit>(&dialog, name);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+    };
+  };
+  const std::function<void(TFormSelecImprimir&)> choices[] = {
+      {},  // everything: the place prints
+      typed("EdAbrevHorarios", "ZZZQ"),
+      [&](TFormSelecImprimir& dialog) {
+        typed("EdDesde", "500")(dialog);
+        typed("EdHasta", "600")(dialog);
+      },
+  };
+  for (const char* page : {"TabProfe", "TabProfes", "TabGrupo", "TabGrupos"}) {
+    for (std::size_t c = 0; c < std::size(choices); ++c) {
+      SCOPED_TRACE(std::string(page) + ", choice " + std::to_string(c));
+      QApplication::setActiveWindow(main_.get());
+      ClickPageTab(solution->PageControl(), FindNamed<QWidget>(solution, page));
+      QApplication::processEvents();
+      const Shown shown = Press(print, true, {}, {}, true, choices[c]);
+      EXPECT_EQ(shown.Selections, 1);
+      if (c == 0) {
+        EXPECT_EQ(shown.Previews, 1);
+        EXPECT_GT(shown.Pages, 0);
+        EXPECT_EQ(shown.Message, "");
+      } else {
+        EXPECT_EQ(shown.Previews, 0) << shown.Pages << " pages";
+        EXPECT_EQ(shown.Message, "Horarios: no hay nada que imprimir.");
+      }
     }
   }
 }
