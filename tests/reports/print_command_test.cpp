@@ -702,6 +702,45 @@ TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
   EXPECT_GE(leftOut, 3) << "A4 upright leaves columns out of the widest lists";
 }
 
+// The subject lines of a real school: each column A4 upright leaves out is
+// named in its notice as A3 landscape heads it.
+TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsItsHeadingNamesIt) {
+  OpenSchool("primaria.DAT");
+  QApplication::setActiveWindow(main_.get());
+  QAction* print = main_->Command("MImprimir");
+  ClickTab(DataPage::TabAsig);
+  QApplication::processEvents();
+  const Shown wide = Press(print, true, PaperDialogItems{1, 1});
+  ASSERT_EQ(wide.Previews, 1) << wide.Message;
+  EXPECT_EQ(wide.Notice, "") << "A3 landscape shows every column";
+  QApplication::setActiveWindow(main_.get());
+  const Shown upright = Press(print, true, PaperDialogItems{0, 0});
+  ASSERT_EQ(upright.Previews, 1) << upright.Message;
+  const std::string lead = "las columnas: ";
+  const std::size_t from = upright.Notice.find(lead);
+  ASSERT_NE(from, std::string::npos) << upright.Notice;
+  const std::size_t to = upright.Notice.find(". ", from);
+  const std::string names = upright.Notice.substr(from + lead.size(), to - from - lead.size());
+  // The headings as the wide page prints them, read back from its PDF.
+  const std::string pdf = folder_.File("lines.pdf");
+  ASSERT_TRUE(WritePdf(wide.Document, pdf));
+  const std::vector<std::vector<Word>> pages = Words(pdf);
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> headed;
+  for (const pdf_words::ReadText& text : pdf_words::ReadTexts(wide.Document.Pages[0], pages[0])) {
+    std::string read;
+    if (platform::FromQString(text.Text(), read)) headed.push_back(read);
+  }
+  int named = 0;
+  for (std::size_t at = 0; at <= names.size(); ++named) {
+    const std::size_t comma = std::min(names.find(", ", at), names.size());
+    const std::string name = names.substr(at, comma - at);
+    EXPECT_NE(std::find(headed.begin(), headed.end(), name), headed.end()) << name;
+    at = comma + 2;
+  }
+  EXPECT_GE(named, 3);
+}
+
 TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
   OpenSchool("small-school.DAT");
   QApplication::setActiveWindow(main_.get());
