@@ -179,11 +179,9 @@ TEST_F(CombinedTimetablesReportTest, TheSelectionIsCountedAgainInEveryGroup) {
   job_.Selection.AbbrevFilter.clear();
   job_.Selection.DepartmentFilter = "CIENCIAS ";
   EXPECT_EQ(names().front(), (std::vector<std::string>{"Ana Ruiz", "Pepe Sanz"}));
-  // No row passes: each group still prints its header.
+  // No row passes: no page at all, not the groups' bare headers.
   job_.Selection.DepartmentFilter = "Musica";
-  const std::vector<std::vector<std::string>> none = names();
-  ASSERT_EQ(none.size(), 4u);
-  EXPECT_TRUE(none[0].empty() && none[3].empty());
+  EXPECT_TRUE(names().empty());
 
   // "A,B" prints A and B and never AB; "AB" prints AB alone.
   const int a = AddGroup("A", "ESO", "2"), b = AddGroup("B", "ESO", "2"), ab = AddGroup("AB", "ESO", "2");

@@ -289,10 +289,10 @@ TEST_F(ListReportsTest, ColumnsPastThePageAreLeftOutWholeAndNamedOnThePage) {
   for (const TFormListas::Column& column : form.Columns()) {
     EXPECT_EQ(column.Printed, column.Left + column.Width <= 718.5) << column.Field;
   }
-  // Named as the grid titles them, on the page and in the preview.
+  // Named as their headings name them, on the page and in the preview.
   const std::string notice =
-      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Conex, Sesiones Conexi\xF3n, ConexFlex, "
-      "NIVELCON, Edif. Se ver\xED" "an todas en A3 horizontal.";
+      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Con, SesionesCon, ConFlex, "
+      "NivCon, Edif. Se ver\xED" "an todas en A3 horizontal.";
   EXPECT_EQ(portrait.Notice, notice);
   std::string printed;
   for (const std::string& text : PageTexts(portrait.Pages[0])) printed += text + ' ';

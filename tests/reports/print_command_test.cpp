@@ -428,9 +428,11 @@ class PrintContextsTest : public DataWindowFixture<> {
     ReportDocument Document;
   };
   // `answer` answers the entity tabs' question; `selectionOk` confirms the
-  // timetables' print selection instead of cancelling it.
+  // timetables' print selection instead of cancelling it, after `choose`
+  // has made its choice in the dialog.
   Shown Press(QAction* command, bool paperOk = true, PaperDialogItems items = {},
-              std::optional<platform::MessageAnswer> answer = {}, bool selectionOk = false) {
+              std::optional<platform::MessageAnswer> answer = {}, bool selectionOk = false,
+              const std::function<void(TFormSelecImprimir&)>& choose = {}) {
     Shown shown;
     ui_.Clear();
     if (answer) ui_.QueueAnswer(*answer);
@@ -452,7 +454,8 @@ class PrintContextsTest : public DataWindowFixture<> {
       }
       dialog.reject();
     });
-    WhenShown<TFormSelecImprimir> selection([selectionOk](TFormSelecImprimir& dialog) {
+    WhenShown<TFormSelecImprimir> selection([selectionOk, &choose](TFormSelecImprimir& dialog) {
+      if (choose) choose(dialog);
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, selectionOk ? "BOK" : "BCancelar"), Qt::LeftButton);
     });
     command->trigger();
@@ -577,6 +580,51 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
   }
 }
 
+// A choice in the print selection that keeps no timetable, single or
+// combined, of teachers or of groups: the user is told and no page is
+// printed, not even the bare headers.
+TEST_F(PrintContextsTest, AChoiceThatSelectsNoTimetableSaysSoAndPrintsNothing) {
+  OpenSchool("primaria.DAT");
+  QApplication::setActiveWindow(main_.get());
+  QAction* print = main_->Command("MImprimir");
+  TMarcoSoluc* solution = OpenSolution();
+  ASSERT_NE(solution, nullptr);
+  const auto typed = [](const char* name, const char* text) {
+    return [=](TFormSelecImprimir& dialog) {
+      auto* edit = FindNamed<QLineEdit>(&dialog, name);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+    };
+  };
+  const std::function<void(TFormSelecImprimir&)> choices[] = {
+      {},  // everything: the place prints
+      typed("EdAbrevHorarios", "ZZZQ"),
+      [&](TFormSelecImprimir& dialog) {
+        typed("EdDesde", "500")(dialog);
+        typed("EdHasta", "600")(dialog);
+      },
+  };
+  for (const char* page : {"TabProfe", "TabProfes", "TabGrupo", "TabGrupos"}) {
+    for (std::size_t c = 0; c < std::size(choices); ++c) {
+      SCOPED_TRACE(std::string(page) + ", choice " + std::to_string(c));
+      QApplication::setActiveWindow(main_.get());
+      ClickPageTab(solution->PageControl(), FindNamed<QWidget>(solution, page));
+      QApplication::processEvents();
+      const Shown shown = Press(print, true, {}, {}, true, choices[c]);
+      EXPECT_EQ(shown.Selections, 1);
+      if (c == 0) {
+        EXPECT_EQ(shown.Previews, 1);
+        EXPECT_GT(shown.Pages, 0);
+        EXPECT_EQ(shown.Message, "");
+      } else {
+        EXPECT_EQ(shown.Previews, 0) << shown.Pages << " pages";
+        EXPECT_EQ(shown.Message, "Horarios: no hay nada que imprimir.");
+      }
+    }
+  }
+}
+
 // Every list of a real school on A3 landscape and on A4 upright, read back
 // from its PDF: on the first page each heading and each text stands whole
 // inside its column, clear of its neighbours, within the printable width;
@@ -652,6 +700,45 @@ TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
     }
   }
   EXPECT_GE(leftOut, 3) << "A4 upright leaves columns out of the widest lists";
+}
+
+// The subject lines of a real school: each column A4 upright leaves out is
+// named in its notice as A3 landscape heads it.
+TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsItsHeadingNamesIt) {
+  OpenSchool("primaria.DAT");
+  QApplication::setActiveWindow(main_.get());
+  QAction* print = main_->Command("MImprimir");
+  ClickTab(DataPage::TabAsig);
+  QApplication::processEvents();
+  const Shown wide = Press(print, true, PaperDialogItems{1, 1});
+  ASSERT_EQ(wide.Previews, 1) << wide.Message;
+  EXPECT_EQ(wide.Notice, "") << "A3 landscape shows every column";
+  QApplication::setActiveWindow(main_.get());
+  const Shown upright = Press(print, true, PaperDialogItems{0, 0});
+  ASSERT_EQ(upright.Previews, 1) << upright.Message;
+  const std::string lead = "las columnas: ";
+  const std::size_t from = upright.Notice.find(lead);
+  ASSERT_NE(from, std::string::npos) << upright.Notice;
+  const std::size_t to = upright.Notice.find(". ", from);
+  const std::string names = upright.Notice.substr(from + lead.size(), to - from - lead.size());
+  // The headings as the wide page prints them, read back from its PDF.
+  const std::string pdf = folder_.File("lines.pdf");
+  ASSERT_TRUE(WritePdf(wide.Document, pdf));
+  const std::vector<std::vector<Word>> pages = Words(pdf);
+  ASSERT_FALSE(pages.empty());
+  std::vector<std::string> headed;
+  for (const pdf_words::ReadText& text : pdf_words::ReadTexts(wide.Document.Pages[0], pages[0])) {
+    std::string read;
+    if (platform::FromQString(text.Text(), read)) headed.push_back(read);
+  }
+  int named = 0;
+  for (std::size_t at = 0; at <= names.size(); ++named) {
+    const std::size_t comma = std::min(names.find(", ", at), names.size());
+    const std::string name = names.substr(at, comma - at);
+    EXPECT_NE(std::find(headed.begin(), headed.end(), name), headed.end()) << name;
+    at = comma + 2;
+  }
+  EXPECT_GE(named, 3);
 }
 
 TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {

@@ -221,18 +221,33 @@ bool TFormHorarios::DetailNeedData() {
   return true;
 }
 
-bool TFormHorarios::Keeps(const EntityRecord& record) const {
-  return SelectionKeeps(job_.Selection, bandCounter_, FieldText(record.ABREV), FieldText(record.DEPART),
+const EntityRecord* TFormHorarios::RecordOfRow(int row) const {
+  TimetableModel& model = Model();
+  const int32_t entity = job_.Rows[static_cast<std::size_t>(row)];
+  const EntityRecord* record = entity >= 0 && entity < model.Count(table_) ? model.GetEntity(table_, entity) : nullptr;
+  return record && record->ID != NoEntry ? record : nullptr;
+}
+
+bool TFormHorarios::Keeps(const EntityRecord& record, int counter) const {
+  return SelectionKeeps(job_.Selection, counter, FieldText(record.ABREV), FieldText(record.DEPART),
                         table_ == EntityTable::Teachers);
+}
+
+bool TFormHorarios::KeepsAnyRow() const {
+  // Every group of columns counts the rows alike: the first decides.
+  for (int row = 0; row < static_cast<int>(job_.Rows.size()); ++row) {
+    const EntityRecord* record = RecordOfRow(row);
+    if (record && Keeps(*record, row + 1)) return true;
+  }
+  return false;
 }
 
 bool TFormHorarios::DetailBeforePrint(Band& band) {
   ++bandCounter_;
   band.Section = pageAcross_;
-  TimetableModel& model = Model();
   const int32_t entity = job_.Rows[static_cast<std::size_t>(rowIndex_)];
-  const EntityRecord* record = entity >= 0 && entity < model.Count(table_) ? model.GetEntity(table_, entity) : nullptr;
-  if (!record || record->ID == NoEntry || !Keeps(*record)) {
+  const EntityRecord* record = RecordOfRow(rowIndex_);
+  if (!record || !Keeps(*record, bandCounter_)) {
     // A group none of whose rows print still shows its header.
     const bool lastRow = rowIndex_ + 1 == static_cast<int>(job_.Rows.size());
     if (!lastRow || printedInGroup_ > 0) return false;
@@ -387,9 +402,13 @@ ReportDocument BuildCombinedTimetables(const CombinedTimetablesJob& job, TextMea
   TFormHorarios form(job, measurer);
   form.PrepareReport();
   if (!form.NoColumnMessage().empty()) return {};
-  PaginationProgress pages;
-  if (progress) pages.PageStarted = [&](int) { return progress(form.RowsWalked(), form.RowsInAll()); };
-  ReportDocument document = Paginate(form, form.Page(), pages, stopped);
+  ReportDocument document;
+  // A selection that keeps no row prints no page, not the bare headers.
+  if (form.KeepsAnyRow()) {
+    PaginationProgress pages;
+    if (progress) pages.PageStarted = [&](int) { return progress(form.RowsWalked(), form.RowsInAll()); };
+    document = Paginate(form, form.Page(), pages, stopped);
+  }
   document.Title = "Horarios";
   return document;
 }

@@ -72,6 +72,9 @@ class TFormHorarios : public BandSource {
   // After PrepareReport: what to tell the user when not one hour column
   // fits across the page; empty when the report can be printed.
   std::string NoColumnMessage() const;
+  // Whether the selection keeps a row of the view: a report that keeps
+  // none has nothing to print.
+  bool KeepsAnyRow() const;
 
   // Rows walked so far over all page groups, and in all.
   int RowsWalked() const;
@@ -94,7 +97,12 @@ class TFormHorarios : public BandSource {
     bool PageNumber = false;
   };
 
-  bool Keeps(const EntityRecord& record) const;
+  // The record of row `row` of the view; nullptr for a row that holds
+  // none.
+  const EntityRecord* RecordOfRow(int row) const;
+  // Whether the selection keeps the record counted `counter` (from 1) in
+  // its group of columns.
+  bool Keeps(const EntityRecord& record, int counter) const;
   // The day and hour labels of page group `group`.
   void FillColumnHeaders(int group, Band& band) const;
   // Column `column` of the row's band: the frames and the parts' lines.

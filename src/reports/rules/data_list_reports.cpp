@@ -200,11 +200,8 @@ void TFormListas::Build() {
     std::vector<std::string> captions = ShorterCaptions(field.name);
     captions.insert(captions.begin(), column.Title);
     column.Caption = FittingCaption(measurer_, captions, setting_.MainFont, column.Width);
-    // The notice names a column left out as the window's grid titles it.
-    std::string shown = display && !display->Label.empty() ? display->Label : column.Title;
-    std::replace(shown.begin(), shown.end(), '~', ' ');
     column.Printed = AddColumnTitle({x, TitleRowTop(), column.Width, LetterHeight()}, column.Caption,
-                                    setting_.MainFont, shown);
+                                    setting_.MainFont);
     columns_.push_back(std::move(column));
     x += width;
   }

@@ -104,8 +104,7 @@ void TFormListasd::Build() {
     const double right = c + 1 < count ? kSessionColumns[c + 1].Left - 3 : column.Left + column.Width;
     const double width = right - column.Left;
     AddColumnTitle({column.Left, TitleRowTop(), width, LetterHeight()},
-                   FittingCaption(measurer_, headings[c], setting_.MainFont, width), setting_.MainFont,
-                   headings[c].front());
+                   FittingCaption(measurer_, headings[c], setting_.MainFont, width), setting_.MainFont);
   }
 }
 
@@ -196,11 +195,8 @@ void TFormListasE::Build() {
     const double width = characters * W;
     const bool name = platform::EqualsNoCaseCp1252(field.name, "NOMPROF") ||
                       platform::EqualsNoCaseCp1252(field.name, "NOMAULA");
-    // The notice names a column left out as the window's grid titles it.
-    std::string shown = name ? MessageText(words::SNombre) : label;
-    std::replace(shown.begin(), shown.end(), '~', ' ');
     const bool printed = AddColumnTitle({x, TitleRowTop(), width, LetterHeight()},
-                                        name ? MessageText(words::SNombre) : WithoutTilde(label), font_, shown);
+                                        name ? MessageText(words::SNombre) : WithoutTilde(label), font_);
     columns_.push_back({f, x, width, false, printed});
     x += width;
   }
