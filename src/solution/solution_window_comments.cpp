@@ -7,7 +7,8 @@
 // when the page is left (or the data set written), to the timetables the
 // pattern matches then: while the user types, the pattern may still change.
 // Either counts the data set as edited at once. A character the code page
-// lacks is told when the page is left.
+// lacks is refused where it is typed or pasted, and neither memo takes more
+// than the model keeps: what they show is what a save writes.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ void TMarcoSoluc::BuildCommentPage() {
   row->addStretch(1);
   column->addLayout(row);
 
+  for (QPlainTextEdit* memo : {memoComent_, memoComentIndiv_}) RefuseUncodedCharacters(*memo);
   LimitMemoLength(*memoComent_, static_cast<int>(SolutionCommentKept));
   LimitMemoLength(*memoComentIndiv_, static_cast<int>(EntityNoteKept));
   connect(memoComent_, &QPlainTextEdit::textChanged, this, [this] { CommentTyped(); });
