@@ -58,7 +58,7 @@ void TMarcoSoluc::BuildCommentPage() {
   LimitMemoLength(*memoComentIndiv_, static_cast<int>(EntityNoteKept));
   connect(memoComent_, &QPlainTextEdit::textChanged, this, [this] { CommentTyped(); });
   connect(memoComentIndiv_, &QPlainTextEdit::textChanged, this, [this] { NoteTyped(); });
-  connect(edAplicar_, &QLineEdit::textEdited, this, [this] { commentEdited_ = true; });
+  connect(edAplicar_, &QLineEdit::textEdited, this, [this] { commentShown_ = commentEdited_ = true; });
 }
 
 void TMarcoSoluc::TabComentShow() {
@@ -77,6 +77,9 @@ void TMarcoSoluc::TabComentShow() {
 
 void TMarcoSoluc::CommentTyped() {
   if (showingComment_) return;
+  // Typed into, the page is shown again, whatever took the focus from it
+  // meanwhile (a message about what was typed).
+  commentShown_ = true;
   commentEdited_ = true;
   UnsavedEdits = true;
   std::string text;
@@ -85,6 +88,7 @@ void TMarcoSoluc::CommentTyped() {
 
 void TMarcoSoluc::NoteTyped() {
   if (showingComment_) return;
+  commentShown_ = true;
   commentEdited_ = true;
   UnsavedEdits = true;
 }

@@ -427,8 +427,15 @@ TEST_F(SolutionReportsTest, CommentsRefuseWhatCannotBeSavedAndKeepTheRest) {
   note->selectAll();
   QApplication::clipboard()->setText(QString::fromUtf8("Nota € Ő č fin"));
   PressKey(Qt::Key_V, Qt::ControlModifier);
+  // The focus taken from the page and given back (as a message's window
+  // takes it), the note typed on is kept too.
+  window->CurrentGrid()->setFocus();
+  QApplication::processEvents();
+  note->setFocus();
+  note->moveCursor(QTextCursor::End);
+  TypeKeys("!");
   const QString comment = QString::fromUtf8("Sol “q” 5€   fin");
-  const QString noted = QString::fromUtf8("Nota €   fin");
+  const QString noted = QString::fromUtf8("Nota €   fin!");
   EXPECT_EQ(memo->toPlainText(), comment);
   EXPECT_EQ(note->toPlainText(), noted);
   std::vector<std::string> named;
