@@ -3,32 +3,22 @@
 // What is typed goes into the model at once, so that saving, printing or
 // closing while the page is still shown keeps it, and the data set counts
 // as edited; a cleared memo leaves no comment. A character the code page
-// lacks is refused as it is typed.
+// lacks, or one past the comment's length, is refused as it is typed.
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "dataentry/data_window.h"
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "storage/open_data_set.h"
-#include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
-namespace {
-
-// The memo's text with the line breaks of the data sets' own program.
-QString StoredForm(const QPlainTextEdit& memo) {
-  QString typed = memo.toPlainText();
-  typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return typed;
-}
-
-}  // namespace
-
 void TMarcoDatos::ConnectComment() {
+  // The memo holds what the model keeps: what the code page lacks or what
+  // goes past the comment's length is refused where it is typed.
+  RefuseUncodedCharacters(*memoComent_);
+  LimitMemoLength(*memoComent_, static_cast<int>(DataCommentKept));
   connect(memoComent_, &QPlainTextEdit::textChanged, this, [this] { CommentTyped(); });
 }
 
@@ -36,24 +26,7 @@ void TMarcoDatos::CommentTyped() {
   if (showingComment_) return;
   UnsavedEdits = true;
   std::string text;
-  if (!platform::FromQString(StoredForm(*memoComent_), text)) {
-    // A character the file cannot hold is refused as it is typed (or
-    // pasted), with the message that names it; the rest stays.
-    static_cast<void>(TakeTypedText(memoComent_->toPlainText(), text));
-    QTextDocument* document = memoComent_->document();
-    QTextCursor cursor(document);
-    showingComment_ = true;
-    for (int at = document->characterCount() - 1; at >= 0; --at) {
-      char byte = 0;
-      const QChar ch = document->characterAt(at);
-      if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ByteOfChar(ch, byte)) continue;
-      cursor.setPosition(at);
-      cursor.deleteChar();
-    }
-    showingComment_ = false;
-    if (!platform::FromQString(StoredForm(*memoComent_), text)) return;
-  }
-  StoreComment(text);
+  if (platform::FromQString(StoredMemoText(*memoComent_), text)) StoreComment(text);
 }
 
 void TMarcoDatos::TabComentShow() {
@@ -79,7 +52,7 @@ void TMarcoDatos::TabComentShow() {
   }
 }
 
-bool TMarcoDatos::TakeCommentText(std::string& text) { return TakeTypedText(StoredForm(*memoComent_), text); }
+bool TMarcoDatos::TakeCommentText(std::string& text) { return TakeTypedText(StoredMemoText(*memoComent_), text); }
 
 void TMarcoDatos::ShowComment(const std::string& text) {
   QString shown = platform::ToQString(text);

@@ -122,17 +122,20 @@ void PreferenceTextEdit::SetModelText(const std::string& text) {
 }
 
 void PreferenceTextEdit::InsertFitting(const QString& text) {
-  const std::size_t kept = ModelText().size() - ModelTextOf(textCursor().selectedText()).size();
-  QString fitting;
-  std::size_t size = kept;
+  QString taken;
+  std::size_t size = ModelText().size() - ModelTextOf(textCursor().selectedText()).size();
   for (const QChar c : text) {
     const std::size_t more = ModelTextOf(QString(c)).size();
     if (more == 0) continue;
-    if (size + more > static_cast<std::size_t>(PreferenceTextLimit)) break;
     size += more;
-    fitting += c;
+    taken += c;
   }
-  if (!fitting.isEmpty() || textCursor().hasSelection()) insertPlainText(fitting);
+  // A text cut to what fits would be read as other rules.
+  if (size > static_cast<std::size_t>(PreferenceTextLimit)) {
+    QApplication::beep();
+    return;
+  }
+  if (!taken.isEmpty() || textCursor().hasSelection()) insertPlainText(taken);
 }
 
 void PreferenceTextEdit::keyPressEvent(QKeyEvent* event) {

@@ -43,7 +43,8 @@ class PreferenceGridModel : public QAbstractTableModel {
 };
 
 // A preference text: several lines, at most 80 characters as the model
-// keeps them, a typed '"' entered as the half-hour mark.
+// keeps them (what would go past them is refused whole, with a beep, never
+// cut), a typed '"' entered as the half-hour mark.
 class PreferenceTextEdit : public QPlainTextEdit {
  public:
   explicit PreferenceTextEdit(QWidget* parent);
@@ -56,7 +57,7 @@ class PreferenceTextEdit : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
-  // Inserts what fits of the text.
+  // Inserts the text when all of it fits; else beeps.
   void InsertFitting(const QString& text);
 };
 

@@ -15,6 +15,7 @@
 #include "platform/qt/qt_text.h"
 #include "shell/hosted_windows.h"
 #include "storage/data_module.h"
+#include "widgets/page_control.h"
 
 TFormAsistenteEntrarDatos* FormAsistenteEntrarDatos = nullptr;
 
@@ -159,7 +160,7 @@ QWidget* TFormAsistenteEntrarDatos::DataWorkspace() const {
   return data ? data->Widget() : nullptr;
 }
 
-void TFormAsistenteEntrarDatos::HideDataTabs() {
+void TFormAsistenteEntrarDatos::HideDataTabs(QWidget* kept) {
   QWidget* workspace = DataWorkspace();
   if (!workspace) return;
   if (QTabWidget* pages = PagesOf(workspace)) {
@@ -168,9 +169,10 @@ void TFormAsistenteEntrarDatos::HideDataTabs() {
     // of them in turn.
     QWidget* current = pages->currentWidget();
     for (const char* name : kDataPages) {
-      if (PageOf(pages, name) != current) SetPageVisible(pages, name, false);
+      QWidget* page = PageOf(pages, name);
+      if (page != current && page != kept) SetPageVisible(pages, name, false);
     }
-    if (current) pages->setTabVisible(pages->indexOf(current), false);
+    if (current && current != kept) pages->setTabVisible(pages->indexOf(current), false);
   }
   host_->ShowGuidedLayout(true);
 }
@@ -188,14 +190,18 @@ void TFormAsistenteEntrarDatos::RestoreDataTabs() {
 }
 
 void TFormAsistenteEntrarDatos::ShowStep() {
-  HideDataTabs();
   const GuideStep& step = kSteps[std::clamp(Step, 1, 10) - 1];
+  QTabWidget* pages = PagesOf(DataWorkspace());
+  QWidget* page = PageOf(pages, step.Page);
+  // The step's page comes as a change of page by the user comes, while the
+  // page left still shows: that page is finished, and what was typed there
+  // reaches this step (the connections of the lines typed, above all).
+  if (auto* control = dynamic_cast<PageControl*>(pages); control && page) control->ChangePage(page);
+  HideDataTabs(page);
   lTexto_->setText(platform::ToQString(LookupMessageInSection(step.Text.Section, step.Text.Key, step.Text.Spanish, MessageBuffer)));
-  if (QTabWidget* pages = PagesOf(DataWorkspace())) {
-    if (QWidget* page = PageOf(pages, step.Page)) {
-      pages->setTabVisible(pages->indexOf(page), true);
-      pages->setCurrentWidget(page);
-    }
+  if (pages && page) {
+    pages->setTabVisible(pages->indexOf(page), true);
+    pages->setCurrentWidget(page);
   }
   HelpContext = step.HelpContext;
 }

@@ -51,9 +51,9 @@ class TFormAsistenteEntrarDatos : public Form<QWidget> {
   // The name of the data workspace's page a step shows (1 to 10).
   static const char* StepPage(int step);
 
-  // Every page of the data workspace hidden, the data-only layout, no tool
-  // bar and no menu; and all of that back.
-  void HideDataTabs();
+  // Every page of the data workspace hidden (but `kept`, when given), the
+  // data-only layout, no tool bar and no menu; and all of that back.
+  void HideDataTabs(QWidget* kept = nullptr);
   void RestoreDataTabs();
   // The step's instruction, page and help context.
   void ShowStep();

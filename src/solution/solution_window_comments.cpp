@@ -7,7 +7,8 @@
 // when the page is left (or the data set written), to the timetables the
 // pattern matches then: while the user types, the pattern may still change.
 // Either counts the data set as edited at once. A character the code page
-// lacks is told when the page is left.
+// lacks is refused where it is typed or pasted, and neither memo takes more
+// than the model keeps: what they show is what a save writes.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,11 +53,12 @@ void TMarcoSoluc::BuildCommentPage() {
   row->addStretch(1);
   column->addLayout(row);
 
+  for (QPlainTextEdit* memo : {memoComent_, memoComentIndiv_}) RefuseUncodedCharacters(*memo);
   LimitMemoLength(*memoComent_, static_cast<int>(SolutionCommentKept));
   LimitMemoLength(*memoComentIndiv_, static_cast<int>(EntityNoteKept));
   connect(memoComent_, &QPlainTextEdit::textChanged, this, [this] { CommentTyped(); });
   connect(memoComentIndiv_, &QPlainTextEdit::textChanged, this, [this] { NoteTyped(); });
-  connect(edAplicar_, &QLineEdit::textEdited, this, [this] { commentEdited_ = true; });
+  connect(edAplicar_, &QLineEdit::textEdited, this, [this] { commentShown_ = commentEdited_ = true; });
 }
 
 void TMarcoSoluc::TabComentShow() {
@@ -75,6 +77,9 @@ void TMarcoSoluc::TabComentShow() {
 
 void TMarcoSoluc::CommentTyped() {
   if (showingComment_) return;
+  // Typed into, the page is shown again, whatever took the focus from it
+  // meanwhile (a message about what was typed).
+  commentShown_ = true;
   commentEdited_ = true;
   UnsavedEdits = true;
   std::string text;
@@ -83,6 +88,7 @@ void TMarcoSoluc::CommentTyped() {
 
 void TMarcoSoluc::NoteTyped() {
   if (showingComment_) return;
+  commentShown_ = true;
   commentEdited_ = true;
   UnsavedEdits = true;
 }

@@ -630,10 +630,60 @@ void DropLineSessions(int line) {
   }
 }
 
+// Two lines alike in all but their place: the copies of a duplicated line.
+bool LinesAlike(const SubjectLineRecord& a, const SubjectLineRecord& b) {
+  const auto rooms = [](const SubjectLineRecord& line) {
+    std::vector<std::string_view> names;
+    for (const auto& room : line.AULA) names.push_back(FieldText(room));
+    return names;
+  };
+  return FieldText(a.ASIG) == FieldText(b.ASIG) && FieldText(a.GRUP) == FieldText(b.GRUP) &&
+         FieldText(a.PROF) == FieldText(b.PROF) && rooms(a) == rooms(b) && FieldText(a.ACTIV) == FieldText(b.ACTIV) &&
+         a.SubjectNameIndex == b.SubjectNameIndex && a.GroupIndex == b.GroupIndex &&
+         a.TeacherIndex == b.TeacherIndex && a.RoomIndex == b.RoomIndex && a.ActivityIndex == b.ActivityIndex &&
+         a.EDIFICIO == b.EDIFICIO && FieldText(a.NHORAS) == FieldText(b.NHORAS) &&
+         FieldText(a.SESI) == FieldText(b.SESI) && a.NALUM == b.NALUM && a.TIPO == b.TIPO && a.NCON == b.NCON &&
+         a.NCONFLEX == b.NCONFLEX && a.NIVELCON == b.NIVELCON && FieldText(a.SESICON) == FieldText(b.SESICON) &&
+         FieldText(a.PREF) == FieldText(b.PREF) && std::memcmp(a.CUAD, b.CUAD, sizeof a.CUAD) == 0;
+}
+
+// A line about to be deleted hands its placed sessions to a line alike
+// that has none placed (the other copy of a duplicated line, whose sessions
+// the table holds unplaced or not yet), and takes that line's in their
+// place: whichever copy is deleted, the line keeps its timetable.
+void HandSessionsToAlikeLine(int line) {
+  TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  const auto placed = [&](int of) {
+    for (int i = 0; i <= last; ++i) {
+      const SessionRecord& s = model.Sessions[i];
+      if (s.Line == of && IsRealSession(s) && s.PlacedCell != NotPlaced) return true;
+    }
+    return false;
+  };
+  if (!placed(line)) return;
+  const SubjectLineRecord& deleted = model.SubjectLines[static_cast<std::size_t>(line)];
+  const int lines = LinesInUse(model);
+  for (int other = 0; other < lines; ++other) {
+    const SubjectLineRecord& alike = model.SubjectLines[static_cast<std::size_t>(other)];
+    if (other == line || alike.ID == NoEntry || !LinesAlike(deleted, alike) || placed(other)) continue;
+    for (int i = 0; i <= last; ++i) {
+      int32_t& owner = model.Sessions[i].Line;
+      if (owner == line) {
+        owner = other;
+      } else if (owner == other) {
+        owner = line;
+      }
+    }
+    return;
+  }
+}
+
 void LineBeforeDelete(TDataMod& dataMod, dbase::Table& sender) {
   TimetableModel& model = Model();
   const int slot = RowSlot(sender, SubjectLineCapacity);
   if (slot >= 0) {
+    HandSessionsToAlikeLine(slot);
     DropLineSessions(slot);
     storage::FreeSubjectLine(model.SubjectLines[slot]);
     model.SubjectLineCount = CountInUse(model.SubjectLines, SubjectLineCapacity - 1);

@@ -60,6 +60,15 @@ void PageControl::ShowPage(QWidget* page) {
   }
 }
 
+void PageControl::ChangePage(QWidget* page) {
+  if (switching_) return ShowPage(page);
+  // Showing the tab of a page may itself make it the current one.
+  userInput_ = true;
+  setTabVisible(indexOf(page), true);
+  setCurrentWidget(page);
+  userInput_ = false;
+}
+
 void PageControl::Switched() {
   switching_ = false;
   QPointer<QWidget> next = std::exchange(pending_, nullptr);

@@ -24,6 +24,10 @@ class PageControl : public QTabWidget {
 
   // The program shows `page`: at once, or when the change under way ends.
   void ShowPage(QWidget* page);
+  // A change the user asks for from outside the tabs (a guide's button):
+  // the page's tab shown, then OnChanging, OnShow and OnChange, as a click
+  // on the tab gives them.
+  void ChangePage(QWidget* page);
   // A change is under way.
   bool Switching() const { return switching_; }
 

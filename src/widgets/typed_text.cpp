@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <cmath>
 
 #include "engine/model/engine_state.h"
@@ -12,6 +13,7 @@
 #include "platform/dbase_record.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
+#include "widgets/table_work.h"
 
 namespace {
 
@@ -104,5 +106,28 @@ void LimitMemoLength(QPlainTextEdit& memo, int stored) {
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     memo.setTextCursor(cursor);
+  });
+}
+
+void RefuseUncodedCharacters(QPlainTextEdit& memo) {
+  QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo] {
+    const QString text = memo.toPlainText();
+    std::string kept;
+    if (platform::FromQString(text, kept)) return;
+    // Out of the memo before the message shows, so that it never shows
+    // what cannot be kept.
+    {
+      const QSignalBlocker quiet(&memo);
+      QTextDocument* document = memo.document();
+      QTextCursor cursor(document);
+      for (int at = document->characterCount() - 1; at >= 0; --at) {
+        char byte = 0;
+        const QChar ch = document->characterAt(at);
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ByteOfChar(ch, byte)) continue;
+        cursor.setPosition(at);
+        cursor.deleteChar();
+      }
+    }
+    static_cast<void>(TakeTypedText(text, kept));
   });
 }

@@ -39,3 +39,8 @@ QString ShownMemoText(std::string_view stored);
 // counts two): what is typed or pasted beyond that is taken back at the
 // cursor, so that the memo never shows more than is kept.
 void LimitMemoLength(QPlainTextEdit& memo, int stored);
+// Keeps a memo within Windows-1252: a character the code page lacks, typed,
+// pasted or dropped, is taken out at once and named by the message of
+// TakeTypedText; everything else stays. Installed before the memo's other
+// handlers of textChanged, they see the text as it is kept.
+void RefuseUncodedCharacters(QPlainTextEdit& memo);

@@ -3,6 +3,7 @@
 // them, checked in the model and the file written.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -32,6 +33,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/page_control.h"
+#include "widgets/typed_text.h"
 
 namespace {
 
@@ -198,5 +200,41 @@ TEST_F(DataTabsTest, TheCommentIsSavedAsTypedAndACleanedOneIsGone) {
   QTest::keyClick(memo, Qt::Key_Delete);
   saveAndReread();
   EXPECT_EQ(std::string(Model().DataComment.data()), "");
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+}
+
+// The memo takes no more than the file's comment keeps, its line breaks
+// counted as the file stores them (CR LF): a paste past it keeps what fits,
+// a key at the limit is refused, and the save holds what the memo shows.
+TEST_F(DataTabsTest, TheCommentTakesNoMoreThanTheFileKeeps) {
+  OpenSchool("small-school.DAT");
+  ClickTab(DataPage::TabComent);
+  QPlainTextEdit* memo = data_->MemoComent();
+  constexpr int kept = static_cast<int>(TMarcoDatos::DataCommentKept);
+  static_assert(kept < static_cast<int>(sizeof(TimetableModel::DataComment)));
+  memo->setFocus();
+  memo->selectAll();
+  QString pasted;
+  while (pasted.size() < 1300) pasted += QString(39, QLatin1Char('c')) + QLatin1Char('\n');
+  QApplication::clipboard()->setText(pasted);
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(StoredMemoText(*memo).size(), kept);
+  TypeKeys("x");
+  EXPECT_EQ(StoredMemoText(*memo).size(), kept);
+  // One place short: a line break, two in the file, is refused.
+  PressKey(Qt::Key_Backspace);
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(StoredMemoText(*memo).size(), kept - 1);
+  TypeKeys("y");
+  EXPECT_EQ(StoredMemoText(*memo).size(), kept);
+  const QString shown = memo->toPlainText();
+
+  main_->Command("MSalvarDatos")->trigger();
+  Model().DataComment.fill('x');
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  EXPECT_EQ(std::string(Model().DataComment.data()), StoredMemoText(*memo).toStdString());
+  ClickTab(DataPage::TabNomAsg);
+  ClickTab(DataPage::TabComent);
+  EXPECT_EQ(memo->toPlainText(), shown);
   EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
 }

@@ -279,9 +279,10 @@ TEST_F(EditCommandsTest, SuppressedLinesComeBackDuplicatedOrReplicatedWithTheirP
   }
 }
 
-// Duplicating a line, then deleting the copy left current, as a user tries
-// a command and takes it back: the timetable stays whole, on the lines tab
-// and on a teacher's lines alike, through a save and a read-back.
+// Duplicating a line, then deleting one of the two copies, as a user tries
+// a command and takes it back: whichever copy goes, the timetable stays
+// whole on the other, on the lines tab and on a teacher's lines alike,
+// through a save and a read-back.
 TEST_F(EditCommandsTest, ADuplicatedLineKeepsItsPlacedSessionsWhenACopyIsDeleted) {
   // The school with a timetable, as a run leaves it saved.
   ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
@@ -315,11 +316,15 @@ TEST_F(EditCommandsTest, ADuplicatedLineKeepsItsPlacedSessionsWhenACopyIsDeleted
   struct Case {
     DataPage page;
     const char* grid;
+    bool upper;  // the copy above, which the duplication left its sessions on
   };
-  const Case cases[] = {{DataPage::TabAsig, "DBGridAsig"}, {DataPage::TabProfes, "DBGridAsigProf"}};
+  const Case cases[] = {{DataPage::TabAsig, "DBGridAsig", false},
+                        {DataPage::TabAsig, "DBGridAsig", true},
+                        {DataPage::TabProfes, "DBGridAsigProf", false},
+                        {DataPage::TabProfes, "DBGridAsigProf", true}};
   const int lineCount = Lines().RowCount();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.grid);
+    SCOPED_TRACE(std::string(c.grid) + (c.upper ? " upper" : " lower"));
     ClickTab(c.page);
     if (c.page == DataPage::TabProfes) {
       dbase::Table& teachers = DataMod->TablaProf;
@@ -353,9 +358,16 @@ TEST_F(EditCommandsTest, ADuplicatedLineKeepsItsPlacedSessionsWhenACopyIsDeleted
     EXPECT_EQ(placedOf(current), 0);
     EXPECT_EQ(ValidateTimetable().PlacedSessions, before.PlacedSessions);
 
+    long long kept = other;
+    if (c.upper) {
+      PressKey(Qt::Key_Up, Qt::NoModifier, grid);
+      ASSERT_EQ(rows.GetInteger("ID"), other) << "the copy above holds the sessions";
+      kept = current;
+    }
     PressKey(Qt::Key_S, Qt::ControlModifier, grid);
     EXPECT_EQ(rows.RowCount(), shown);
-    EXPECT_EQ(placedOf(other), placed);
+    EXPECT_EQ(placedOf(kept), placed);
+    EXPECT_EQ(ValidateTimetable().PlacedSessions, before.PlacedSessions);
   }
   EXPECT_EQ(Lines().RowCount(), lineCount);
 

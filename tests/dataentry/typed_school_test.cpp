@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -267,6 +268,52 @@ TEST_F(TypedSchoolTest, ASmallSchoolTypedWithKeysIsSavedAndReadBackAsTyped) {
   // Nothing was said but that the data set was made: no reorganisation of
   // a timetable that does not exist.
   EXPECT_EQ(ui_.Messages().size(), 1u) << ui_.Messages().back().text;
+}
+
+// The guide's step "Revise las conexiones." shows the connections as they
+// stand: one typed into the lines of the step before is there, with both
+// its lines, without a save.
+TEST_F(TypedSchoolTest, TheGuidesConnectionsStepShowsTheConnectionTypedBefore) {
+  NewSchoolThroughTheGuide();
+  using B = DataNavigator::Button;
+  const auto insert = [this](const char* navigator) {
+    ClickButton(FindNamed<DataNavigator>(data_, navigator)->ButtonOf(B::Insert));
+  };
+  FocusGrid("DBGridNomAsg");
+  Press("MAT{Tab}MAT{Tab}Matematicas{Down}{Home}LEN{Tab}LEN{Tab}Lengua{Down}");
+  Next();
+  insert("wwDBNavigator1");
+  Press("{BackTab}P1");
+  insert("wwDBNavigator1");
+  Press("{BackTab}P2");
+  Next();
+  insert("wwDBNavigator2");
+  Press("{BackTab}1A{Tab}{Tab}{Tab}ESO{Tab}1");
+  insert("wwDBNavigator2");
+  Press("{BackTab}1B{Tab}{Tab}{Tab}ESO{Tab}1");
+  Next();
+  insert("wwDBNavigator3");
+  Press("{BackTab}A1");
+  insert("wwDBNavigator3");
+  Press("{BackTab}A2");
+  Next();
+  Next();
+  ASSERT_EQ(FormAsistenteEntrarDatos->Step, 6);
+  FocusGrid("DBGridAsig");
+  Press("{Home}MAT{Tab}1A{Tab}P1{Tab}A1{Tab}{Tab}{Tab}{Tab}4{Tab}1111{Tab}{Tab}1{Tab}1111{Down}{Home}");
+  Press("LEN{Tab}1B{Tab}P2{Tab}A2{Tab}{Tab}{Tab}{Tab}4{Tab}1111{Tab}{Tab}1{Tab}1111{Down}");
+
+  Next();
+  ASSERT_EQ(FormAsistenteEntrarDatos->Step, 7);
+  EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabConex));
+  EXPECT_EQ(FindNamed<QLabel>(data_, "DBTextConex")->text(), "001");
+  DataGrid* lines = FindNamed<DataGrid>(data_, "DBGridConex");
+  ASSERT_TRUE(lines->isVisible());
+  ASSERT_EQ(lines->GridModel()->rowCount(), 2);
+  std::vector<std::string> subjects;
+  for (int r = 0; r < 2; ++r) subjects.push_back(lines->Table()->RowData(r).Text("ASIG"));
+  std::sort(subjects.begin(), subjects.end());
+  EXPECT_EQ(subjects, (std::vector<std::string>{"LEN", "MAT"}));
 }
 
 namespace {

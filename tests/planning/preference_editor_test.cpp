@@ -1,7 +1,9 @@
 // The preference editor and its wizard in the main window over a real
 // school, fed by the data window as the user moves over its rows, driven
 // by keys and clicks, offscreen.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -424,6 +427,46 @@ TEST_F(PreferenceEditorTest, ATypedTextReachesItsRecordHoweverTheEditorIsLeft) {
     if (!way.saves) save();
     EXPECT_EQ(SavedText(path_, EntityTable::Teachers, id), "Lx(1,2)");
   }
+}
+
+// Ten rules typed make a display text longer than a typed text may be:
+// what is stored is what the typed text says, however often the shown text
+// is committed again. A paste that does not fit whole is refused, not cut.
+TEST_F(PreferenceEditorTest, TenTypedRulesAreStoredAsTyped) {
+  Open();
+  Next();
+  QPlainTextEdit* edit = editor_->Edit(PrefPanel::Teacher);
+  const std::string nine = "Lx(0,1) Mx(0,1) Xx(0,1) Jx(0,1) Vx(0,1) Lx(2,3) Mx(2,3) Xx(2,3) Jx(2,3) ";
+  for (const char* tenth : {"Lp(3,4)", "Vx(2,3)"}) {
+    SCOPED_TRACE(tenth);
+    const std::string typed = nine + tenth;
+    std::array<char, PreferenceCodeSize> code{};
+    ParsePreferenceText(PreferenceCodeRef(code), typed);
+    const std::string expected = FormatPreferenceCode(ConstPreferenceCodeRef(code));
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(PreferenceTextLimit));
+    ASSERT_TRUE(expected.ends_with(tenth));
+    EntityRecord& teacher = CurrentTeacher();
+    const int id = teacher.ID;
+    Focus(edit);
+    edit->selectAll();
+    TypeKeys(typed);
+    Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
+    EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(teacher.PREF)), expected);
+    // In and out again, the longer shown text committed.
+    Focus(edit);
+    Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
+    EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(teacher.PREF)), expected);
+    main_->Command("MSalvarDatos")->trigger();
+    EXPECT_EQ(SavedText(path_, EntityTable::Teachers, id), expected);
+  }
+
+  Focus(edit);
+  edit->selectAll();
+  TypeKeys("Mx(1)");
+  QApplication::clipboard()->setText(QString::fromStdString(nine + nine));
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->toPlainText(), "Mx(1)");
+  Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
 }
 
 // "Pegar en" writes the rows chosen in the list and only them: none chosen

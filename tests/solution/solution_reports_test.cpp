@@ -3,6 +3,8 @@
 // order chosen by a title click in every window, the columns a week leaves
 // out, the row commands and the session panel, the comments kept as typed.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/model/session_rings.h"
+#include "platform/qt/qt_text.h"
 #include "engine/search/generation_run.h"
 #include "generation/generation_form.h"
 #include "generation/incidents_dialog.h"
@@ -37,6 +40,16 @@ class SolutionReportsTest : public SolutionWindowFixture {
     TMarcoSoluc::SetSessionEditor({});
     ReportSortKey.clear();
     SolutionWindowFixture::TearDown();
+  }
+
+  // The solution window's "Comentarios" page, its timetable ANA's.
+  TMarcoSoluc* CommentsOfAna() {
+    window_->OpenSolutionWorkspace();
+    ShowMainWindow();
+    TMarcoSoluc* window = Window(0);
+    window->TablaProf().Next();
+    ShowPage(window, "TabComent");
+    return window;
   }
 
   // The small school with a timetable: MAT of 1A with ANA twice (Monday
@@ -319,11 +332,7 @@ TEST_F(SolutionReportsTest, CommentsAreKeptAsTyped) {
   SmallSchool();
   StoreSolutionComment("primera l\xEDnea\r\n");
   ASSERT_EQ(ApplyEntityNote(EntityTable::Teachers, "vieja", "*"), 3);
-  window_->OpenSolutionWorkspace();
-  ShowMainWindow();
-  TMarcoSoluc* window = Window(0);
-  window->TablaProf().Next();  // ANA
-  ShowPage(window, "TabComent");
+  TMarcoSoluc* window = CommentsOfAna();
   auto* memo = FindNamed<QPlainTextEdit>(window, "MemoComent");
   auto* note = FindNamed<QPlainTextEdit>(window, "MemoComentIndiv");
   auto* pattern = FindNamed<QLineEdit>(window, "EdAplicar");
@@ -398,4 +407,54 @@ TEST_F(SolutionReportsTest, CommentsAreKeptAsTyped) {
   ShowPage(window, "TabProfe");
   ShowPage(window, "TabComent");
   EXPECT_EQ(memo->toPlainText(), QString(1190, QLatin1Char('x')));
+}
+
+// A character the code page lacks is refused where it is typed or pasted,
+// named by its code, and the rest is kept; after a save the memos show what
+// the file holds.
+TEST_F(SolutionReportsTest, CommentsRefuseWhatCannotBeSavedAndKeepTheRest) {
+  SmallSchool();
+  TMarcoSoluc* window = CommentsOfAna();
+  auto* memo = FindNamed<QPlainTextEdit>(window, "MemoComent");
+  auto* note = FindNamed<QPlainTextEdit>(window, "MemoComentIndiv");
+  memo->setFocus();
+  memo->selectAll();
+  for (const QChar ch : QString::fromUtf8("Sol “q” 5€ ő ű fin")) {
+    QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QApplication::processEvents();
+  }
+  note->setFocus();
+  note->selectAll();
+  QApplication::clipboard()->setText(QString::fromUtf8("Nota € Ő č fin"));
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  // The focus taken from the page and given back (as a message's window
+  // takes it), the note typed on is kept too.
+  window->CurrentGrid()->setFocus();
+  QApplication::processEvents();
+  note->setFocus();
+  note->moveCursor(QTextCursor::End);
+  TypeKeys("!");
+  const QString comment = QString::fromUtf8("Sol “q” 5€   fin");
+  const QString noted = QString::fromUtf8("Nota €   fin!");
+  EXPECT_EQ(memo->toPlainText(), comment);
+  EXPECT_EQ(note->toPlainText(), noted);
+  std::vector<std::string> named;
+  for (const auto& message : ui_.Messages()) named.push_back(message.text.substr(message.text.rfind(' ') + 1));
+  EXPECT_EQ(named, (std::vector<std::string>{"U+0151", "U+0171", "U+0150"})) << "the paste's first";
+
+  const std::string file = folder_.File("comentarios.DAT");
+  Model().DataLoaded = true;
+  DataFilePath = file;
+  SplitDataFilePath();
+  window_->UpdateActions();
+  window_->Command("MSalvarDatos")->trigger();
+  DataFilePath.clear();
+  SplitDataFilePath();
+  EXPECT_EQ(memo->toPlainText(), comment);
+  EXPECT_EQ(note->toPlainText(), noted);
+  ResetCurrentModel();
+  ASSERT_EQ(ReadDataSetFile(file), 1);
+  EXPECT_EQ(platform::ToQString(SolutionCommentText()), comment);
+  EXPECT_EQ(platform::ToQString(EntityNoteText(EntityTable::Teachers, 0)), noted);
+  EXPECT_EQ(ui_.Messages().size(), 3u) << ui_.Messages().back().text;
 }

@@ -26,9 +26,6 @@ std::array<std::string, 8> GridSortFields = {"ABREV", "ASIG", "ASIG", "ASIG", "A
 
 namespace {
 
-// How much of the memo the model's comment takes; its last bytes stay zero.
-constexpr std::size_t kCommentKept = 1190;
-
 constexpr const char* kPageNames[DataPageCount] = {"TabNomAsg", "TabProfes",   "TabGrupos", "TabAulas",
                                                    "TabDepart", "TabPGA",      "TabAsig",   "TabAsigProf",
                                                    "TabConex",  "TabResPref", "TabComent"};
@@ -618,5 +615,5 @@ void DataWindowCycle::StoreComment() {
 void DataWindowCycle::StoreComment(const std::string& text) {
   std::array<char, 1200>& comment = Model().DataComment;
   comment.fill('\0');
-  std::memcpy(comment.data(), text.data(), std::min(text.size(), kCommentKept));
+  std::memcpy(comment.data(), text.data(), std::min(text.size(), DataCommentKept));
 }

@@ -87,6 +87,9 @@ dbase::Filter LevelCourseFilter(std::string_view levelField, std::string_view co
 
 class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
  public:
+  // How much of the memo's text, line breaks stored as CR LF, the model's
+  // comment takes; its last bytes stay zero.
+  static constexpr std::size_t DataCommentKept = 1190;
   // Attaches itself to the data module (its record hooks call back here)
   // and to the data checks in use, as the tables they see.
   explicit DataWindowCycle(TDataMod& data);

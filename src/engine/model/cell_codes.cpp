@@ -242,9 +242,9 @@ std::string FormatPreferenceCode(ConstPreferenceCodeRef code) {
   return text;
 }
 
-void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed) {
+void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed, std::size_t readLimit) {
   std::fill(code.begin(), code.end(), '\0');
-  const std::string_view text = typed.substr(0, std::min<std::size_t>(typed.size(), PreferenceTextLimit));
+  const std::string_view text = typed.substr(0, std::min(typed.size(), readLimit));
   constexpr auto npos = std::string_view::npos;
   const int halfHoursPerDay = CellsPerDay();
   const char lastDayDigit = static_cast<char>('0' + DaysInWeek());

@@ -84,10 +84,12 @@ int RoomCapacityOverRun(ConstCellGridRef grid, int start, int count);
 // Hours are whole hours with an optional "½" (Windows-1252 0xBD).
 std::string FormatPreferenceCode(ConstPreferenceCodeRef code);
 
-// Parses the first 80 characters of a typed text into the code (cleared
-// first). A part the parser does not understand ends the parse; the items
-// read so far stay. Day and kind letters are accepted in either case.
-void ParsePreferenceText(PreferenceCodeRef code, std::string_view text);
+// Parses the first 80 characters of a typed text (the first `readLimit`)
+// into the code (cleared first). A part the parser does not understand ends
+// the parse; the items read so far stay. Day and kind letters are accepted
+// in either case.
+void ParsePreferenceText(PreferenceCodeRef code, std::string_view text,
+                         std::size_t readLimit = PreferenceTextLimit);
 
 // Whether the code holds a number-of-days, paired or band item: the items
 // the shortfall evaluators look at. Without one they answer 0.

@@ -24,10 +24,12 @@ const MessageKey SAsignat("SAsignat", "Asignatura");
 
 constexpr std::string_view kLetterCodes = ".pxzado";
 
-// A text's code, read as the parser reads it.
+// A text's code, read whole: the display text of ten items may be longer
+// than a typed text, and a read cut at the typed length would make its last
+// item another.
 std::array<char, PreferenceCodeSize> CodeOf(std::string_view text) {
   std::array<char, PreferenceCodeSize> code{};
-  ParsePreferenceText(PreferenceCodeRef(code), text);
+  ParsePreferenceText(PreferenceCodeRef(code), text, text.size());
   return code;
 }
 
@@ -287,8 +289,7 @@ void PrefEditorState::CommitText(std::string_view typed) {
   std::string text(typed);
   if (*panel != PrefPanel::Line) {
     // Alternation is a rule of subject lines alone.
-    const std::size_t reach = std::min<std::size_t>(text.size(), PreferenceTextLimit);
-    for (std::size_t i = 0; i + 3 <= text.size() && i < reach; ++i) {
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
       if ((text[i] == 'A' || text[i] == 'a') && (text[i + 1] == 'L' || text[i + 1] == 'l') &&
           (text[i + 2] == 'T' || text[i + 2] == 't')) {
         text.replace(i, 3, "---");
