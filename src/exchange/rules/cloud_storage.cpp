@@ -36,8 +36,8 @@ const MessageKey SNubeSinSaber("SNubeSinSaber",
                                "No se ha podido saber si la nube ha guardado el horario %s; la copia local no ha "
                                "cambiado.");
 const MessageKey SNubeReemplaza("SNubeReemplaza",
-                                 "En la nube ya hay un archivo %s, y el horario \xAB%s\xBB se guardar\xED" "a en su "
-                                 "lugar. \xBF" "Desea reemplazarlo?");
+                                "En la nube ya hay un archivo %s, y el horario \xAB%s\xBB se guardar\xED" "a en su "
+                                "lugar. \xBF" "Desea reemplazarlo?");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
