@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev
   libgtest-dev
   python3 python3-dbfread
-  python3-pyftpdlib libxml2-utils
+  python3-pyftpdlib python3-openssl libxml2-utils
   xvfb xauth imagemagick
   fonts-liberation2 poppler-utils
   locales

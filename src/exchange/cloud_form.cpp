@@ -140,7 +140,20 @@ void TFormNube::ListarNube() {
 
 void TFormNube::SGClick(int row) {
   const QTableWidgetItem* item = grid_->item(row, 1);
-  name_->setText(item ? item->text() : QString());
+  const std::vector<exchange::CloudArchive> none;
+  const std::vector<exchange::CloudArchive>& archives = store_ ? store_->Archives() : none;
+  // Two rows may show one name: the row, not the name, says which archive.
+  chosen_ = item && row < static_cast<int>(archives.size()) ? archives[static_cast<std::size_t>(row)].Name : "";
+  chosenShown_ = item ? item->text() : QString();
+  name_->setText(chosenShown_);
+  // The text may be the same, and the archive another.
+  UpdateButtons();
+}
+
+const exchange::CloudArchive* TFormNube::Target(bool ignoreCase) const {
+  const auto& archives = store_->Archives();
+  if (!chosen_.empty() && name_->text() == chosenShown_) return exchange::ListedCloudArchive(archives, chosen_);
+  return exchange::FindCloudArchive(archives, name_->text().toStdString(), ignoreCase);
 }
 
 void TFormNube::UpdateButtons() {
@@ -151,15 +164,15 @@ void TFormNube::UpdateButtons() {
     delete_->setEnabled(false);
     return;
   }
-  const std::string typed = name_->text().toStdString();
-  const auto& archives = store_->Archives();
   if (tag_ == 1) {
+    // A name with a character the archive names cannot hold is refused
+    // with the reason when OK is pressed.
     std::string cp1252;
-    ok_->setEnabled(platform::FromQString(name_->text(), cp1252) && !exchange::CloudName(cp1252).empty());
+    ok_->setEnabled(!platform::FromQString(name_->text(), cp1252) || !exchange::CloudName(cp1252).empty());
   } else {
-    ok_->setEnabled(exchange::FindCloudArchive(archives, typed, true) != nullptr);
+    ok_->setEnabled(Target(true) != nullptr);
   }
-  delete_->setEnabled(exchange::FindCloudArchive(archives, typed, false) != nullptr);
+  delete_->setEnabled(Target(false) != nullptr);
 }
 
 void TFormNube::BOKClick() {
@@ -183,7 +196,7 @@ void TFormNube::BOKClick() {
     exchange::CloudSaveResult result;
     {
       NetworkWait wait(*content_, waits_);
-      result = store_->Save(name, *commands_, wait);
+      result = store_->Save(name, typed, *commands_, wait);
     }
     // After a late cancel the folder may hold the archive or not: the grid
     // shows which.
@@ -202,11 +215,14 @@ void TFormNube::BOKClick() {
     return;
   }
   // The open data set is offered for saving before anything replaces it.
+  const exchange::CloudArchive* target = Target(true);
+  if (!target) return;
+  const std::string file = target->Name;
   if (!commands_->SavePrompt()) return;
   bool opened = false;
   {
     NetworkWait wait(*content_, waits_);
-    opened = store_->Open(name_->text().toStdString(), *commands_, wait);
+    opened = store_->Open(file, *commands_, wait);
   }
   if (opened) {
     accept();
@@ -216,7 +232,9 @@ void TFormNube::BOKClick() {
 }
 
 void TFormNube::BBorrarClick() {
-  if (!store_ || !delete_->isEnabled()) return;
+  const exchange::CloudArchive* target = store_ && delete_->isEnabled() ? Target(false) : nullptr;
+  if (!target) return;
+  const std::string file = target->Name;
   if (platform::UI().ShowMessage(WarningTitle, MessageText(exchange::SEstaSeguro), platform::MessageIcon::Question,
                                  platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
     return;
@@ -224,7 +242,7 @@ void TFormNube::BBorrarClick() {
   bool deleted = false;
   {
     NetworkWait wait(*content_, waits_);
-    deleted = store_->Delete(name_->text().toStdString(), wait);
+    deleted = store_->Delete(file, wait);
   }
   // The folder listed again makes room for a save refused before.
   if (deleted) tooMany_ = false;

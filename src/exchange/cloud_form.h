@@ -7,7 +7,9 @@
 //          the save prompt.
 // "Borrar archivo", the default button, deletes the archive named exactly
 // as the field says, after a question, and lists the folder again; the
-// dialog stays open. A click on a row puts its name into the field.
+// dialog stays open. A click on a row puts its name into the field; while
+// the field shows it, the open and the delete act on that row's archive,
+// whatever other archive its name as shown names too.
 //
 // OK and "Borrar archivo" are enabled only while they can act on the name.
 // A folder that cannot be listed hides both; a save refused for the number
@@ -65,12 +67,20 @@ class TFormNube : public Form<QDialog> {
 
  private:
   void UpdateButtons();
+  // The archive an open (`ignoreCase`) or a delete acts on: the row chosen
+  // while the field shows its name, else the one the field's text names;
+  // none when it is not listed.
+  const exchange::CloudArchive* Target(bool ignoreCase) const;
 
   int tag_;
   DataSetCommands* commands_;
   std::optional<exchange::CloudStore> store_;
   bool connected_ = false;
   bool tooMany_ = false;
+  // The name of the archive of the row last clicked, as the server lists
+  // it, and as the field then showed it.
+  std::string chosen_;
+  QString chosenShown_;
   int waits_ = 0;  // network waits under way (network_wait.h)
 
   QWidget* content_;

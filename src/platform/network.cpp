@@ -103,6 +103,7 @@ struct Transfer {
   // transfer) means, and the server's last reply line.
   NetworkFailure CommandRefused = NetworkFailure::Refused;
   std::string LastReply = {};
+  std::uint64_t ReplyBytes = 0;  // of every reply line so far
 
   // Calls the waiting function; false once it has asked to stop.
   bool GoOn() {
@@ -138,11 +139,22 @@ std::size_t Send(char* buffer, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
+// The most bytes of reply lines one call takes: far more than any greeting
+// or answer holds, and less than the library's own bound, past which it
+// reports a server that never ends its reply (an endless greeting) as a
+// broken connection.
+constexpr std::uint64_t kReplyLinesLimit = 64 << 10;
+
 // The library hands over every reply line of an FTP server (and every
 // header of an HTTP answer): the last one is what a refusal quotes.
 std::size_t ReplyLine(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
+  transfer->ReplyBytes += bytes;
+  if (transfer->ReplyBytes > kReplyLinesLimit) {
+    transfer->OverLimit = true;
+    return 0;  // ends the call with a write error
+  }
   std::string_view line(data, bytes);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (!line.empty()) transfer->LastReply.assign(line.substr(0, 500));
@@ -207,6 +219,38 @@ NetworkFailure FailureOf(CURLcode code) {
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE: return NetworkFailure::ConnectionLost;
     default: return NetworkFailure::Other;
+  }
+}
+
+// What was wrong with a secure connection, from the library's code and, for
+// a certificate refused, the check's result. The result's codes are
+// OpenSSL's (X509_V_ERR_*); another TLS library's tell nothing here.
+SecureProblem SecureProblemOf(CURL* curl, CURLcode code) {
+  switch (code) {
+    case CURLE_USE_SSL_FAILED: return SecureProblem::NotOffered;
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM: return SecureProblem::LocalCertificates;
+    case CURLE_PEER_FAILED_VERIFICATION: break;
+    default: return SecureProblem::NotCompleted;
+  }
+  const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+  long result = 0;
+  if (!version || !version->ssl_version || !std::string_view(version->ssl_version).starts_with("OpenSSL") ||
+      curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &result) != CURLE_OK) {
+    return SecureProblem::Untrusted;
+  }
+  switch (result) {
+    case 18:  // X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT
+    case 19:  // X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN
+      return SecureProblem::SelfSigned;
+    case 9:   // X509_V_ERR_CERT_NOT_YET_VALID
+    case 10:  // X509_V_ERR_CERT_HAS_EXPIRED
+      return SecureProblem::OutOfDate;
+    case 2:   // X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT
+    case 20:  // X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY
+    case 21:  // X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE
+      return SecureProblem::UnknownIssuer;
+    default: return SecureProblem::Untrusted;
   }
 }
 
@@ -399,6 +443,7 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error,
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 0L);
+  if (error.Failure == NetworkFailure::Secure) error.Tls = SecureProblemOf(curl, code);
   return error.Failure == NetworkFailure::None;
 }
 

@@ -58,6 +58,17 @@ enum class NetworkFailure {
   Other,
 };
 
+// What was wrong with a secure connection that could not be made.
+enum class SecureProblem {
+  NotOffered,         // the server offers no TLS
+  NotCompleted,       // the TLS handshake failed (the server speaks none there, or none the library does)
+  SelfSigned,         // the certificate is signed by the server itself
+  OutOfDate,          // the certificate has expired, or is not valid yet
+  UnknownIssuer,      // the certificate's signer is no authority this machine trusts
+  Untrusted,          // the certificate is refused for another reason (another host's name)
+  LocalCertificates,  // this machine's trusted certificates could not be read
+};
+
 struct NetworkError {
   NetworkFailure Failure = NetworkFailure::None;
   int Status = 0;      // the HTTP status of a refused request, else 0
@@ -68,6 +79,8 @@ struct NetworkError {
   // not say).
   std::uint64_t Sent = 0;
   std::optional<std::uint64_t> Held = {};
+  // Secure: what was wrong, for the message (the library says it in English).
+  SecureProblem Tls = SecureProblem::NotCompleted;
 };
 
 // How long a call waits for its connection (the server's greeting and the

@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "bench/zero_archive.h"
@@ -640,7 +641,8 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
       };
     }
     WhenShown<TFormNube> shown([](TFormNube& form) {
-      // The name field holds ESCUELA, which names the archive escuela.
+      // The archive escuela, named as listed: it is replaced unasked.
+      form.EdNombre()->setText(QStringLiteral("escuela"));
       if (form.BOK()->isVisible()) QTest::mouseClick(form.BOK(), Qt::LeftButton);
       form.reject();
     });
@@ -970,8 +972,9 @@ TEST_F(CloudFormTest, TlsAskedForIsRequired) {
   Store("a.zip");
   const auto form = Dialog(2);
   ASSERT_EQ(MessageTexts().size(), 1u);
-  EXPECT_TRUE(MessageTexts()[0].starts_with(
-      "No se puede conectar con la nube: no se ha podido establecer una conexi\xF3n segura ("));
+  EXPECT_EQ(MessageTexts()[0],
+            "No se puede conectar con la nube: no se ha podido establecer una conexi\xF3n segura porque el servidor "
+            "no ofrece conexiones cifradas (TLS).");
   EXPECT_TRUE(GridNames(*form).empty());
 }
 
@@ -1085,6 +1088,171 @@ TEST_F(CloudFormTest, NamesThatHideCharactersAreShownAndOpenedAsListed) {
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(DataFilePath, start_.File("nube") + "/horario_<0xE9>.dat");
   EXPECT_TRUE(FileBytes(DataFilePath) == FileBytes(school_));
+}
+
+// Two archives whose names show alike: the one whose name holds a real
+// right-to-left override, and one named with the text the grid shows for
+// it. The open and the delete act on the row chosen, as the server's log
+// tells.
+TEST_F(CloudFormTest, TheOpenAndTheDeleteActOnTheRowChosenAmongNamesThatShowAlike) {
+  TempFolder logs;
+  const std::string log = logs.File("commands.log");
+  LoopbackFtp server({kCentre}, {}, "", "", {"--log", log, "--log-arguments"});
+  ASSERT_TRUE(server.Server().Started());
+  Configure(kCentre, server.Url(), server);
+  const std::string folder = server.Home(kCentre);
+  const std::string real = "foto\xE2\x80\xAEgpj";
+  const std::string literal = "foto<U+202E>gpj";
+  const std::string primaria = FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT");
+  for (const auto& [name, dataSet] : {std::pair{real, primaria}, std::pair{literal, FileBytes(school_)}}) {
+    std::string archive;
+    ASSERT_TRUE(platform::BuildZipArchive({{name + ".dat", dataSet}}, archive));
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/" + name + ".zip", archive));
+  }
+  // The grid's rows follow the listing, in the server's order.
+  std::string listing;
+  platform::FtpSession session({server.Url(), server.User(), server.Password()});
+  ASSERT_TRUE(session.List(kCentre, listing));
+  const std::vector<exchange::CloudArchive> archives = exchange::CloudArchives(listing);
+  ASSERT_EQ(archives.size(), 2u);
+  const int row = archives[0].Name == real ? 0 : 1;
+  // Whether the server was sent `command` for the file (logged with its path).
+  const auto logged = [&](const std::string& command, const std::string& file) {
+    std::istringstream lines(FileBytes(log));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(command + " ") && line.ends_with("/" + file)) return true;
+    }
+    return false;
+  };
+
+  const auto open = Dialog(2);
+  EXPECT_EQ(GridNames(*open), (std::vector<std::string>{literal, literal}));
+  open->SGClick(row);
+  ASSERT_TRUE(open->BOK()->isEnabled());
+  UnsavedEdits = false;
+  QTest::mouseClick(open->BOK(), Qt::LeftButton);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(open->result(), QDialog::Accepted);
+  EXPECT_TRUE(logged("RETR", real + ".zip"));
+  EXPECT_FALSE(logged("RETR", literal + ".zip"));
+  EXPECT_TRUE(FileBytes(DataFilePath) == primaria);
+
+  const auto remove = Dialog(2);
+  remove->SGClick(row);
+  ASSERT_TRUE(remove->BBorrar()->isEnabled());
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  QTest::mouseClick(remove->BBorrar(), Qt::LeftButton);
+  EXPECT_TRUE(logged("DELE", real + ".zip"));
+  EXPECT_FALSE(logged("DELE", literal + ".zip"));
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{literal + ".zip"});
+  EXPECT_EQ(GridNames(*remove), std::vector<std::string>{literal});
+  // The field still shows the row deleted: the archive left is another.
+  EXPECT_FALSE(remove->BBorrar()->isEnabled());
+  EXPECT_FALSE(remove->BOK()->isEnabled());
+}
+
+// horario_1a.zip, which another data set saved as "Horario 1A", is the
+// archive a save as "Horário 1A" makes too: the user is asked, the archive
+// named, before it is replaced, and "No" leaves both as they were. A name
+// typed as listed replaces it at once; one with a character that no
+// archive name holds is refused, saying which.
+TEST_F(CloudFormTest, ASaveOverAnArchiveItsNameDoesNotNameAsListedAsksFirst) {
+  const std::string theirs = "the archive of another data set";
+  const std::string asked =
+      "En la nube ya hay un archivo horario_1a.zip, y el horario \xABHor\xE1rio 1A\xBB se guardar\xED" "a en su "
+      "lugar. \xBF" "Desea reemplazarlo?";
+  struct Case {
+    QString typed;
+    MessageAnswer answer;
+    std::string message;  // none when the save goes ahead unasked
+    bool replaced;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Horário 1A"), MessageAnswer::No, asked, false},
+      {QStringLiteral("Horario ő"), MessageAnswer::Ok,
+       "El texto tiene un car\xE1" "cter que no se puede guardar: U+0151", false},
+      {QStringLiteral("Horário 1A"), MessageAnswer::Yes, asked, true},
+      {QStringLiteral("horario_1a"), MessageAnswer::Ok, "", true},
+  };
+  const std::string nube = start_.File("nube");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Store("horario_1a.zip", theirs);
+    std::error_code ignored;
+    fs::remove_all(nube, ignored);
+    const auto form = Dialog(1);
+    ui_.Clear();
+    ui_.QueueAnswer(c.answer);
+    SaveAs(*form, c.typed);
+
+    EXPECT_EQ(MessageTexts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{"horario_1a.zip"});
+    EXPECT_EQ(FileBytes(Stored("horario_1a.zip")) != theirs, c.replaced);
+    EXPECT_EQ(fs::exists(nube + "/horario_1a.dat"), c.replaced);
+    EXPECT_EQ(form->result() == QDialog::Accepted, c.replaced);
+  }
+}
+
+// What went wrong is said in Spanish: a refusal in the server's own code
+// page, a size it states above what was sent, a greeting that never ends,
+// a certificate that the server signs itself.
+TEST_F(CloudFormTest, EachFailureSaysInSpanishWhatWasWrong) {
+  std::string upload;
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"mi_horario.dat", EncodeDataSet(Model())}, {"mi_horario.cfg", EncodeSettings(SettingsMode::DataSet)}},
+      upload));
+  const std::string sent = std::to_string(upload.size());
+  const std::string over = std::to_string(upload.size() + 1000);
+  const std::string notSaved = "No se ha podido guardar el horario en la nube: ";
+  const std::string noConnection = "No se puede conectar con la nube: ";
+  struct Case {
+    std::vector<std::string> options;  // of the server
+    std::string message;
+    bool secure = false;  // the cloud asks for TLS
+  };
+  const Case cases[] = {
+      {{"--refuse", "STOR", "--refusal-latin1", "550 El archivo est\u00E1 bloqueado por otro proceso."},
+       notSaved + "el servidor ha rechazado el env\xEDo del archivo (su respuesta: \xAB" "550 El archivo est\xE1 "
+                  "bloqueado por otro proceso.\xBB)."},
+      {{"--size", "18446744073709551615"},
+       notSaved + "el servidor dice que guarda 18446744073709551615 bytes del archivo enviado, que solo tiene " +
+           sent + "."},
+      {{"--size", over},
+       notSaved + "el servidor dice que guarda " + over + " bytes del archivo enviado, que solo tiene " + sent + "."},
+      {{"--endless-greeting"}, noConnection + "la respuesta del servidor es demasiado grande."},
+      {{"--tls"},
+       noConnection + "no se ha podido establecer una conexi\xF3n segura porque el certificado del servidor est\xE1 "
+                      "firmado por el propio servidor y no por una autoridad de confianza.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    LoopbackFtp server({kCentre}, {}, "", "", c.options);
+    ASSERT_TRUE(server.Server().Started());
+    Configure(kCentre, (c.secure ? "ftps" : "ftp") + server.Url().substr(3), server);
+    ui_.Clear();
+    // A listing that fails is said as the dialog opens; else the save says it.
+    const auto form = Dialog(1);
+    if (MessageTexts().empty()) SaveAs(*form, QStringLiteral("mi_horario"));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(fs::is_empty(server.Home(kCentre)));
+    EXPECT_NE(form->result(), QDialog::Accepted);
+  }
+}
+
+// The INI file is in Windows-1252: a user and a password with accents
+// travel as the server knows them, as the URL does.
+TEST_F(CloudFormTest, AnAccountWithAccentsInTheIniFileLogsIn) {
+  LoopbackFtp server({kCentre}, {}, "", "", {"--suffix", "\u00F1and\u00FA"});
+  ASSERT_TRUE(server.Server().Started());
+  ASSERT_TRUE(platform::WriteFileAtomically(server.Home(std::string(kCentre) + "/a.zip"), "x"));
+  platform::IniFile ini(platform::IniFilePath());
+  ASSERT_TRUE(ini.WriteString("Nube", "URL", server.Url()));
+  ASSERT_TRUE(ini.WriteString("Nube", "Usuario", server.User() + "\xF1" "and\xFA"));
+  ASSERT_TRUE(ini.WriteString("Nube", "Clave", server.Password() + "\xF1" "and\xFA"));
+  const auto form = Dialog(2);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(GridNames(*form), std::vector<std::string>{"a"});
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
                                         [--answer-late COMMANDS] [--delay SECONDS] [--keep BYTES] [--log FILE]
-                                        [--size BYTES]
+                                        [--size BYTES] [--refusal-latin1 TEXT] [--log-arguments]
+                                        [--suffix TEXT] [--endless-greeting] [--tls]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -17,7 +18,14 @@ instead of a minute. With --keep, every file received is cut to its first
 BYTES bytes once it is answered "226 Transfer complete.", as a server whose
 disk or quota is full. With --log, every command that comes is appended to
 FILE, one line each, as it comes. With --size, SIZE is answered BYTES
-whatever the file holds, as a server that states sizes wrongly.
+whatever the file holds, as a server that states sizes wrongly. With
+--refusal-latin1, the refused commands are answered TEXT in ISO-8859-1
+bytes, as a server that does not speak UTF-8. With --log-arguments, each
+line of the log holds the command's argument too, the bytes that came (a
+file's as its path on the disk; the password's left out). With --suffix, TEXT ends the account's user and
+password both. With --endless-greeting, the server greets with "220-"
+lines that never end. With --tls, it offers TLS (AUTH TLS) with a
+certificate that it signs itself, made as it starts.
 Names pass as the bytes they are, UTF-8 or not, as a server that keeps
 what its clients sent.
 The server listens on a port the system chooses, passive connections
@@ -26,7 +34,9 @@ input closes, so that a test that dies leaves no server behind.
 """
 import logging
 import os
+import shutil
 import sys
+import tempfile
 import threading
 
 try:
@@ -51,14 +61,32 @@ class CommandFTPHandler(FTPHandler):
     log_file = None
     holding = False
     stated_size = None
+    refusal = None
+    log_arguments = False
+    endless_greeting = False
     unicode_errors = "surrogateescape"
+
+    def handle(self):
+        if not self.endless_greeting:
+            super().handle()
+            return
+        self.on_connect()
+        self.push_with_producer(EndlessGreeting())
 
     def process_command(self, cmd, *args, **kwargs):
         if self.log_file:
-            with open(self.log_file, "a") as log:
-                log.write(cmd + "\n")
+            line = cmd
+            if self.log_arguments and args and args[0] is not None and cmd != "PASS":
+                line += " " + args[0]
+            # The names as the bytes they came as.
+            with open(self.log_file, "a", encoding="utf-8", errors="surrogateescape") as log:
+                log.write(line + "\n")
         if cmd in self.refused_commands:
-            self.respond("550 Quota exceeded.")
+            if self.refusal is None:
+                self.respond("550 Quota exceeded.")
+            else:
+                # Past the handler's own push, which sends UTF-8 alone.
+                super(FTPHandler, self).push(self.refusal + b"\r\n")
             return None
         if cmd == "SIZE" and self.stated_size is not None:
             self.respond("213 %d" % self.stated_size)
@@ -89,6 +117,38 @@ class CommandFTPHandler(FTPHandler):
             os.truncate(file, self.kept_bytes)
 
 
+class EndlessGreeting:
+    """The lines of a greeting that goes on for ever."""
+
+    def more(self):
+        return b"220-Bienvenido al servidor de pruebas.\r\n" * 100
+
+
+def self_signed_certificate(folder):
+    """A key and a certificate for 127.0.0.1 signed by itself, in one file
+    of the folder."""
+    try:
+        from OpenSSL import crypto
+    except ImportError:
+        sys.stderr.write("python3-openssl is missing: run tools/install-deps.sh\n")
+        sys.exit(3)
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    certificate = crypto.X509()
+    certificate.get_subject().CN = "127.0.0.1"
+    certificate.set_serial_number(1)
+    certificate.gmtime_adj_notBefore(-3600)
+    certificate.gmtime_adj_notAfter(24 * 3600)
+    certificate.set_issuer(certificate.get_subject())
+    certificate.set_pubkey(key)
+    certificate.sign(key, "sha256")
+    path = os.path.join(folder, "server.pem")
+    with open(path, "wb") as pem:
+        pem.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+        pem.write(crypto.dump_certificate(crypto.FILETYPE_PEM, certificate))
+    return path
+
+
 class SlowDTPHandler(ThrottledDTPHandler):
     """Throttles the data of the slow commands alone, in pieces of at most
     the bytes of a second, and lets every other transfer run at full speed."""
@@ -112,12 +172,10 @@ class SlowDTPHandler(ThrottledDTPHandler):
 def main():
     home = sys.argv[1]
     logging.basicConfig(level=logging.WARNING)
-    authorizer = DummyAuthorizer()
-    authorizer.add_user(os.environ["ZEDAVOZI_FTP_USER"], os.environ["ZEDAVOZI_FTP_PASSWORD"], home,
-                        perm="elradfmw")
     handler = CommandFTPHandler
-    handler.authorizer = authorizer
     handler.banner = "test server ready"
+    suffix = ""
+    tls = False
     options = sys.argv[2:]
     while options:
         if options[0] == "--slow":
@@ -146,9 +204,38 @@ def main():
         elif options[0] == "--size":
             handler.stated_size = int(options[1])
             options = options[2:]
+        elif options[0] == "--refusal-latin1":
+            handler.refusal = options[1].encode("latin-1")
+            options = options[2:]
+        elif options[0] == "--log-arguments":
+            handler.log_arguments = True
+            options = options[1:]
+        elif options[0] == "--suffix":
+            suffix = options[1]
+            options = options[2:]
+        elif options[0] == "--endless-greeting":
+            handler.endless_greeting = True
+            options = options[1:]
+        elif options[0] == "--tls":
+            tls = True
+            options = options[1:]
         else:
             sys.stderr.write("unknown option %s\n" % options[0])
             sys.exit(2)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(os.environ["ZEDAVOZI_FTP_USER"] + suffix, os.environ["ZEDAVOZI_FTP_PASSWORD"] + suffix, home,
+                        perm="elradfmw")
+    handler.authorizer = authorizer
+    certificates = None
+    if tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+
+        class TlsCommandFTPHandler(CommandFTPHandler, TLS_FTPHandler):
+            pass
+
+        certificates = tempfile.mkdtemp(prefix="ftp-server-")
+        TlsCommandFTPHandler.certfile = self_signed_certificate(certificates)
+        handler = TlsCommandFTPHandler
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.address[1], flush=True)
 
@@ -162,6 +249,8 @@ def main():
     while not stop.is_set():
         server.serve_forever(timeout=0.1, blocking=False, handle_exit=False)
     server.close_all()
+    if certificates:
+        shutil.rmtree(certificates, ignore_errors=True)
 
 
 if __name__ == "__main__":

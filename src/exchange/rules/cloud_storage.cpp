@@ -35,6 +35,9 @@ const MessageKey SNubeCanceladaNoGuardada("SNubeCanceladaNoGuardada",
 const MessageKey SNubeSinSaber("SNubeSinSaber",
                                "No se ha podido saber si la nube ha guardado el horario %s; la copia local no ha "
                                "cambiado.");
+const MessageKey SNubeReemplaza("SNubeReemplaza",
+                                "En la nube ya hay un archivo %s, y el horario \xAB%s\xBB se guardar\xED" "a en su "
+                                "lugar. \xBF" "Desea reemplazarlo?");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
@@ -182,6 +185,17 @@ void ShowSaveFailure(const platform::FtpSession& session, std::string_view name,
                              told ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
 }
 
+// Whether a save of the text `typed` (Windows-1252) may replace the archive
+// `file` (UTF-8) that its name makes: at once when none is listed or the
+// text names it exactly as listed, else once the user has said so.
+bool MayReplace(const std::vector<CloudArchive>& archives, std::string_view file, std::string_view typed) {
+  const CloudArchive* replaced = ListedCloudArchive(archives, file);
+  if (!replaced || FindCloudArchive(archives, platform::Cp1252ToUtf8(typed), false) == replaced) return true;
+  const std::string shown = Shown(platform::VisibleText(replaced->Name + std::string(kZip)));
+  return platform::UI().ShowMessage(WarningTitle, FormatMessage(SNubeReemplaza, shown, typed), MessageIcon::Question,
+                                    MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+}
+
 // The listing of the centre's folder, as a step of its own.
 bool ListFolder(platform::FtpSession& session, const std::string& centre, NetworkProgress& progress,
                 std::string& listing) {
@@ -257,6 +271,12 @@ const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, 
   return nullptr;
 }
 
+const CloudArchive* ListedCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name) {
+  const auto listed = std::find_if(archives.begin(), archives.end(),
+                                   [&](const CloudArchive& archive) { return archive.Name == name; });
+  return listed == archives.end() ? nullptr : &*listed;
+}
+
 std::optional<CloudEntry> CloudEntryKind(std::string_view entry, std::string_view name) {
   if (entry.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
   const std::string base(name);
@@ -315,7 +335,8 @@ bool CloudStore::List(NetworkProgress& progress) {
   return true;
 }
 
-CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& commands, NetworkProgress& progress) {
+CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, DataSetCommands& commands,
+                                 NetworkProgress& progress) {
   const std::string file = platform::Cp1252ToUtf8(name);
   if (file.empty()) return CloudSaveResult::Failed;
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
@@ -331,6 +352,7 @@ CloudSaveResult CloudStore::Save(std::string_view name, DataSetCommands& command
     platform::UI().ShowMessage(AttentionTitle, MessageText(SMaxArchivosNube), MessageIcon::Stop, MessageButtons::Ok);
     return CloudSaveResult::TooMany;
   }
+  if (!MayReplace(archives_, file, typed)) return CloudSaveResult::Failed;
 
   const std::string folder = LocalFolder();
   if (folder.empty()) return CloudSaveResult::Failed;
@@ -391,13 +413,12 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
     return false;
   }
   archives_ = CloudArchives(listing);
-  const CloudArchive* found = FindCloudArchive(archives_, name, true);
+  const CloudArchive* found = ListedCloudArchive(archives_, name);
   if (!found) {
-    ShowStop(FormatMessage(SNubeNoEsta, Shown(name)));
+    ShowStop(FormatMessage(SNubeNoEsta, Shown(platform::VisibleText(name))));
     return false;
   }
-  // The file the server lists under that name, whatever case was typed;
-  // here it is named as the grid shows it.
+  // Here the file is named as the grid shows it.
   const std::string file = found->Name;
   const std::string local = platform::VisibleText(file);
   const std::string kept = KeptNote(local);
@@ -474,9 +495,9 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
 }
 
 bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
-  const CloudArchive* found = FindCloudArchive(archives_, name, false);
+  const CloudArchive* found = ListedCloudArchive(archives_, name);
   if (!found) {
-    ShowStop(FormatMessage(SNubeNoEsta, Shown(name)));
+    ShowStop(FormatMessage(SNubeNoEsta, Shown(platform::VisibleText(name))));
     return false;
   }
   const std::string file = found->Name + std::string(kZip);

@@ -70,6 +70,10 @@ std::string CloudName(std::string_view typed);
 const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
                                      bool ignoreCase);
 
+// The archive listed under exactly `name`, as the server sends it: the one a
+// command acts on once it is known which the user means.
+const CloudArchive* ListedCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name);
+
 // What an entry of the archive of `name` holds: the data set when its name
 // is `name` + ".dat" in any letter case (the file systems the archives were
 // first made for tell no case apart), its settings for `name` + ".cfg";
@@ -126,17 +130,22 @@ class CloudStore {
   const std::vector<CloudArchive>& Archives() const { return archives_; }
 
   // Stores the open data set as the archive `name` (a CloudName, in
-  // Windows-1252), after listing the folder afresh for the limit. The data
+  // Windows-1252) of the text `typed` (Windows-1252), after listing the
+  // folder afresh for the limit. An archive listed under that name which
+  // the text does not name exactly as listed ("Horário 1A" makes
+  // horario_1a) may hold another data set: it is replaced only once the
+  // user has said so, naming it; "No" fails the save. The data
   // set's own file, its path and its unsaved-changes flags stay as they
   // were, unless nube/N.dat is its own file. Its files replace those of
   // nube only once the server holds the archive whole: a save refused,
   // failed or cancelled leaves every local file, and the flags, as they
   // were; a file of the upload the server keeps against its delete is
   // named.
-  CloudSaveResult Save(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
+  CloudSaveResult Save(std::string_view name, std::string_view typed, DataSetCommands& commands,
+                       NetworkProgress& progress);
 
-  // Fetches the archive that `name` (UTF-8) names without regard to case
-  // in a fresh listing, and opens its data set in place of the open one
+  // Fetches the archive listed under exactly `name` (as the server sends
+  // it) in a fresh listing, and opens its data set in place of the open one
   // (the caller has asked to save that one). The download, the archive's
   // inflating and the data set's reading are one step, under its overall
   // limit and its cancel. Its files replace those of nube only once its
@@ -147,9 +156,9 @@ class CloudStore {
   // was opened.
   bool Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
-  // Deletes the archive that `name` (UTF-8) names exactly (the caller has
-  // asked "¿Esta usted seguro?."), then lists the folder again. True when
-  // it was deleted.
+  // Deletes the archive listed under exactly `name` (as the server sends
+  // it; the caller has asked "¿Esta usted seguro?."), then lists the folder
+  // again. True when it was deleted.
   bool Delete(std::string_view name, NetworkProgress& progress);
 
  private:

@@ -30,7 +30,21 @@ const MessageKey SRedSinServidor("SRedSinServidor", "no se encuentra el servidor
 const MessageKey SRedSinConexion("SRedSinConexion", "el servidor no responde");
 const MessageKey SRedTiempo("SRedTiempo", "el servidor no ha respondido a tiempo");
 const MessageKey SRedUsuario("SRedUsuario", "el servidor no acepta el usuario o la contrase\xF1" "a");
-const MessageKey SRedSegura("SRedSegura", "no se ha podido establecer una conexi\xF3n segura (%s)");
+const MessageKey SRedSegura("SRedSegura", "no se ha podido establecer una conexi\xF3n segura porque %s");
+const MessageKey SRedSinTls("SRedSinTls", "el servidor no ofrece conexiones cifradas (TLS)");
+const MessageKey SRedTlsFallida("SRedTlsFallida",
+                                "el servidor no ha completado la negociaci\xF3n de la conexi\xF3n cifrada (TLS)");
+const MessageKey SRedAutofirmado("SRedAutofirmado",
+                                 "el certificado del servidor est\xE1 firmado por el propio servidor y no por una "
+                                 "autoridad de confianza");
+const MessageKey SRedCaducado("SRedCaducado",
+                              "el certificado del servidor ha caducado o a\xFAn no es v\xE1lido");
+const MessageKey SRedSinAutoridad("SRedSinAutoridad",
+                                  "el certificado del servidor no est\xE1 firmado por una autoridad de confianza");
+const MessageKey SRedNoConfiable("SRedNoConfiable",
+                                 "el certificado del servidor no es de confianza o es de otro servidor");
+const MessageKey SRedCertificados("SRedCertificados",
+                                  "no se han podido leer los certificados de confianza de este equipo");
 const MessageKey SRedNoEsta("SRedNoEsta", "la carpeta o el archivo no est\xE1 en el servidor");
 const MessageKey SRedRechazo("SRedRechazo", "el servidor ha rechazado la operaci\xF3n (%s)");
 const MessageKey SRedNoEnvio("SRedNoEnvio",
@@ -42,6 +56,8 @@ const MessageKey SRedNoRenombra("SRedNoRenombra",
                                 "\xAB%s\xBB)");
 const MessageKey SRedIncompleto("SRedIncompleto",
                                 "el servidor no ha guardado el archivo entero: guarda %d de los %d bytes enviados");
+const MessageKey SRedDiceMas("SRedDiceMas",
+                             "el servidor dice que guarda %s bytes del archivo enviado, que solo tiene %d");
 const MessageKey SRedSinTamano("SRedSinTamano", "el servidor no dice cu\xE1nto guarda del archivo enviado");
 const MessageKey SRedQueda("SRedQueda",
                            "En la carpeta %s del servidor ha quedado el archivo %s, que no se ha podido borrar.");
@@ -58,10 +74,11 @@ std::string Value(const platform::IniFile& ini, std::string_view section, std::s
   return value;
 }
 
+// The user and the password travel in UTF-8, as the URL does.
 platform::NetworkAccount Account(const platform::IniFile& ini, std::string_view section, std::string_view url,
                                  std::string_view user, std::string_view password) {
-  return {platform::Cp1252ToUtf8(Value(ini, section, url)), Value(ini, section, user),
-          Value(ini, section, password)};
+  return {platform::Cp1252ToUtf8(Value(ini, section, url)), platform::Cp1252ToUtf8(Value(ini, section, user)),
+          platform::Cp1252ToUtf8(Value(ini, section, password))};
 }
 
 // IdCentro as a folder name: it must name one folder below the account's.
@@ -86,10 +103,38 @@ platform::IniFile PrivateIni() {
   return platform::IniFile(path);
 }
 
-// The library's words, in the code page of the messages.
+// The library's words, or the server's reply, in the code page of the
+// messages. A reply that is not UTF-8 is in the server's own code page,
+// read as Windows-1252.
 std::string Detail(const platform::NetworkError& error) {
+  if (!platform::IsUtf8(error.Detail)) return error.Detail;
   std::string detail;
   return platform::Utf8ToCp1252(error.Detail, detail) ? detail : std::string(1, '?');
+}
+
+// Why a secure connection could not be made.
+std::string SecureText(platform::SecureProblem problem) {
+  using platform::SecureProblem;
+  switch (problem) {
+    case SecureProblem::NotOffered: return MessageText(SRedSinTls);
+    case SecureProblem::NotCompleted: break;
+    case SecureProblem::SelfSigned: return MessageText(SRedAutofirmado);
+    case SecureProblem::OutOfDate: return MessageText(SRedCaducado);
+    case SecureProblem::UnknownIssuer: return MessageText(SRedSinAutoridad);
+    case SecureProblem::Untrusted: return MessageText(SRedNoConfiable);
+    case SecureProblem::LocalCertificates: return MessageText(SRedCertificados);
+  }
+  return MessageText(SRedTlsFallida);
+}
+
+// What the server holds of an upload that it does not hold whole. A size
+// above the bytes sent is a size it states wrongly, shown as it stated it.
+std::string KeptText(const platform::NetworkError& error) {
+  if (!error.Held) return MessageText(SRedSinTamano);
+  if (*error.Held > error.Sent) {
+    return FormatMessage(SRedDiceMas, std::to_string(*error.Held), static_cast<long long>(error.Sent));
+  }
+  return FormatMessage(SRedIncompleto, static_cast<long long>(*error.Held), static_cast<long long>(error.Sent));
 }
 
 }  // namespace
@@ -129,16 +174,13 @@ std::string NetworkFailureText(const platform::NetworkError& error) {
     case NetworkFailure::NoConnection: return MessageText(SRedSinConexion);
     case NetworkFailure::TimedOut: return MessageText(SRedTiempo);
     case NetworkFailure::Login: return MessageText(SRedUsuario);
-    case NetworkFailure::Secure: return FormatMessage(SRedSegura, Detail(error));
+    case NetworkFailure::Secure: return FormatMessage(SRedSegura, SecureText(error.Tls));
     case NetworkFailure::NotFound: return MessageText(SRedNoEsta);
     case NetworkFailure::Refused: return FormatMessage(SRedRechazo, Detail(error));
     case NetworkFailure::UploadRefused: return FormatMessage(SRedNoEnvio, Detail(error));
     case NetworkFailure::DownloadRefused: return FormatMessage(SRedNoDescarga, Detail(error));
     case NetworkFailure::NotRenamed: return FormatMessage(SRedNoRenombra, Detail(error));
-    case NetworkFailure::NotKept:
-      return error.Held ? FormatMessage(SRedIncompleto, static_cast<long long>(*error.Held),
-                                        static_cast<long long>(error.Sent))
-                        : MessageText(SRedSinTamano);
+    case NetworkFailure::NotKept: return KeptText(error);
     case NetworkFailure::ConnectionLost: return MessageText(SRedCortada);
     case NetworkFailure::TooLarge: return MessageText(SRedGrande);
     case NetworkFailure::OutOfMemory: return MessageText(SRedMemoria);
