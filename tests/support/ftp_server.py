@@ -2,7 +2,8 @@
 
 Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
                                         [--answer-late COMMANDS] [--delay SECONDS] [--keep BYTES] [--log FILE]
-                                        [--size BYTES]
+                                        [--size BYTES] [--no-overwrite] [--refuse-nth COMMAND N,...]
+                                        [--no-sizes] [--silent-after COMMAND COMMANDS]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -17,7 +18,16 @@ instead of a minute. With --keep, every file received is cut to its first
 BYTES bytes once it is answered "226 Transfer complete.", as a server whose
 disk or quota is full. With --log, every command that comes is appended to
 FILE, one line each, as it comes. With --size, SIZE is answered BYTES
-whatever the file holds, as a server that states sizes wrongly.
+whatever the file holds, as a server that states sizes wrongly. With
+--no-overwrite, RNTO onto a file that exists is answered "553 Rename
+refused: the destination file already exists." and not carried out, as some
+servers do. With --refuse-nth, the Nth COMMANDs the server gets (a list
+such as 3,4, counted over every connection from 1) are refused as --refuse
+refuses them. With --no-sizes,
+listings show "-" in place of each file's size. With --silent-after, once
+COMMAND has come the commands named are never answered nor carried out.
+A slow server (--slow) also keeps little of what it has not read yet in the
+system's buffer, so that a client sees its bytes leave as it reads them.
 Names pass as the bytes they are, UTF-8 or not, as a server that keeps
 what its clients sent.
 The server listens on a port the system chooses, passive connections
@@ -26,12 +36,15 @@ input closes, so that a test that dies leaves no server behind.
 """
 import logging
 import os
+import re
+import socket
 import sys
 import threading
 
 try:
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+    from pyftpdlib.filesystems import AbstractedFS
+    from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP, ThrottledDTPHandler
     from pyftpdlib.servers import FTPServer
 except ImportError:
     sys.stderr.write("python3-pyftpdlib is missing: run tools/install-deps.sh\n")
@@ -51,13 +64,24 @@ class CommandFTPHandler(FTPHandler):
     log_file = None
     holding = False
     stated_size = None
+    no_overwrite = False
+    refused_nth = None   # (command, [n, ...])
+    counts = {}
+    silent_after = None  # (command, commands)
+    silent = False
     unicode_errors = "surrogateescape"
 
     def process_command(self, cmd, *args, **kwargs):
         if self.log_file:
             with open(self.log_file, "a") as log:
                 log.write(cmd + "\n")
-        if cmd in self.refused_commands:
+        CommandFTPHandler.counts[cmd] = CommandFTPHandler.counts.get(cmd, 0) + 1
+        if self.silent_after and cmd == self.silent_after[0]:
+            CommandFTPHandler.silent = True
+        elif CommandFTPHandler.silent and cmd in self.silent_after[1]:
+            return None
+        if cmd in self.refused_commands or (self.refused_nth and self.refused_nth[0] == cmd and
+                                            CommandFTPHandler.counts[cmd] in self.refused_nth[1]):
             self.respond("550 Quota exceeded.")
             return None
         if cmd == "SIZE" and self.stated_size is not None:
@@ -72,6 +96,13 @@ class CommandFTPHandler(FTPHandler):
             return super().process_command(cmd, *args, **kwargs)
         finally:
             self.holding = False
+
+    def ftp_RNTO(self, path):
+        if self.no_overwrite and self._rnfr and os.path.lexists(path):
+            self._rnfr = None
+            self.respond("553 Rename refused: the destination file already exists.")
+            return None
+        return super().ftp_RNTO(path)
 
     def respond(self, resp, logfun=logging.debug):
         if self.holding:
@@ -109,6 +140,23 @@ class SlowDTPHandler(ThrottledDTPHandler):
         return DTPHandler.recv(self, buffer_size)
 
 
+class SmallBufferPassiveDTP(PassiveDTP):
+    """Data connections whose system buffer holds little of what the server
+    has not read yet."""
+
+    def create_socket(self, family, type):
+        super().create_socket(family, type)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+
+
+class SizelessFS(AbstractedFS):
+    """Lists files without their sizes."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in super().format_list(basedir, listing, ignore_err):
+            yield re.sub(rb"^(\S+\s+\S+\s+\S+\s+\S+\s+)\d+", rb"\1-", line)
+
+
 def main():
     home = sys.argv[1]
     logging.basicConfig(level=logging.WARNING)
@@ -124,6 +172,7 @@ def main():
             SlowDTPHandler.slow_commands = tuple(options[1].split(","))
             SlowDTPHandler.read_limit = SlowDTPHandler.write_limit = int(options[2])
             handler.dtp_handler = SlowDTPHandler
+            handler.passive_dtp = SmallBufferPassiveDTP
             options = options[3:]
         elif options[0] == "--refuse":
             handler.refused_commands = tuple(options[1].split(","))
@@ -143,6 +192,18 @@ def main():
         elif options[0] == "--log":
             handler.log_file = options[1]
             options = options[2:]
+        elif options[0] == "--no-overwrite":
+            handler.no_overwrite = True
+            options = options[1:]
+        elif options[0] == "--refuse-nth":
+            handler.refused_nth = (options[1], [int(n) for n in options[2].split(",")])
+            options = options[3:]
+        elif options[0] == "--no-sizes":
+            handler.abstracted_fs = SizelessFS
+            options = options[1:]
+        elif options[0] == "--silent-after":
+            handler.silent_after = (options[1], tuple(options[2].split(",")))
+            options = options[3:]
         elif options[0] == "--size":
             handler.stated_size = int(options[1])
             options = options[2:]
