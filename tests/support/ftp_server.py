@@ -12,7 +12,8 @@ handler: a server slow enough to try the client's limits.
 With --refuse, the commands named are answered "550 Quota exceeded." and
 not carried out, as a server that is out of room refuses them. With
 --late, the commands named are carried out and answered a minute after they
-come, as a server that checks a file first; with --answer-late, carried out
+come, as a server that checks a file first (carried out even once the client
+has gone); with --answer-late, carried out
 at once and answered a minute later. --delay sets how long both wait
 instead of a minute. With --keep, every file received is cut to its first
 BYTES bytes once it is answered "226 Transfer complete.", as a server whose
@@ -88,7 +89,18 @@ class CommandFTPHandler(FTPHandler):
             self.respond("213 %d" % self.stated_size)
             return None
         if cmd in self.late_commands:
-            self.ioloop.call_later(self.delay, super().process_command, cmd, *args, **kwargs)
+            fs = self.fs
+
+            def carry_out():
+                # What the server got is carried out whether or not its
+                # client is still there.
+                if self._closed:
+                    self.fs = fs
+                    getattr(self, "ftp_" + cmd)(*args, **kwargs)
+                else:
+                    super(CommandFTPHandler, self).process_command(cmd, *args, **kwargs)
+
+            self.ioloop.call_later(self.delay, carry_out)
             return None
         self.current_command = cmd
         self.holding = cmd in self.late_answers
@@ -105,6 +117,8 @@ class CommandFTPHandler(FTPHandler):
         return super().ftp_RNTO(path)
 
     def respond(self, resp, logfun=logging.debug):
+        if self._closed:
+            return
         if self.holding:
             self.ioloop.call_later(self.delay, self.respond_late, resp, logfun)
         else:
