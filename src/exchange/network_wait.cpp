@@ -46,6 +46,11 @@ void NetworkProgressDialog::ShowStep(const QString& step) {
   activateWindow();
 }
 
+void NetworkProgressDialog::OfferCancel() {
+  cancelled_ = false;
+  cancel_->setEnabled(true);
+}
+
 void NetworkProgressDialog::reject() {
   cancelled_ = true;
   cancel_->setEnabled(false);
@@ -80,4 +85,19 @@ bool NetworkWait::Waiting() {
   }
   platform::UI().PumpMessages();
   return !Cancelled();
+}
+
+void NetworkWait::BeginCleanUp(std::string_view step) {
+  Begin(step);
+  // Once: a clean-up the user stopped stays stopped for the rest of it.
+  if (!cleaningUp_) {
+    cleaningUp_ = true;
+    stepCancelled_ = stepCancelled_ || window_->Cancelled();
+    window_->OfferCancel();
+  }
+}
+
+bool NetworkWait::CleanUpWaiting() {
+  (void)Waiting();
+  return !window_ || !window_->Cancelled();
 }

@@ -30,6 +30,8 @@ class NetworkProgressDialog : public Form<QDialog> {
   // text: it may hold a name from the server).
   void ShowStep(const QString& step);
   bool Cancelled() const { return cancelled_; }
+  // "Cancelar" offered again, for a wait of its own.
+  void OfferCancel();
 
   QLabel* LPaso() const { return step_; }
   QPushButton* BCancelar() const { return cancel_; }
@@ -58,11 +60,17 @@ class NetworkWait : public exchange::NetworkProgress {
   void Begin(std::string_view step) override;
   void End() override;
   bool Waiting() override;
+  // The clean-up names itself and offers "Cancelar" again: a cancel of the
+  // step before it does not stop it, one of its own does.
+  void BeginCleanUp(std::string_view step) override;
+  bool CleanUpWaiting() override;
 
-  bool Cancelled() const { return window_ && window_->Cancelled(); }
+  bool Cancelled() const { return stepCancelled_ || (window_ && window_->Cancelled()); }
 
  private:
   QWidget& panel_;
   int& waits_;
   std::unique_ptr<NetworkProgressDialog> window_;
+  bool cleaningUp_ = false;
+  bool stepCancelled_ = false;  // the step before the clean-up
 };

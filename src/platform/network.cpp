@@ -1,6 +1,7 @@
 #include "platform/network.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -104,11 +105,28 @@ struct Transfer {
   NetworkFailure CommandRefused = NetworkFailure::Refused;
   std::string LastReply = {};
   std::uint64_t ReplyBytes = 0;  // of every reply line so far
+  // When the call's limit ends: for an upload, counted again from each byte
+  // the server takes (`Sent` so far).
+  std::chrono::steady_clock::time_point Deadline = {};
+  std::chrono::milliseconds Allowed = {};
+  bool Upload = false;
+  curl_off_t Sent = 0;
+  bool OverTime = false;
 
   // Calls the waiting function; false once it has asked to stop.
   bool GoOn() {
     if (!Cancelled && Waiting && *Waiting && !(*Waiting)()) Cancelled = true;
     return !Cancelled;
+  }
+  // Counts the bytes an upload has sent; false once the limit has passed.
+  bool InTime(curl_off_t sent) {
+    const auto now = std::chrono::steady_clock::now();
+    if (Upload && sent > Sent) {
+      Sent = sent;
+      Deadline = now + Allowed;
+    }
+    if (now >= Deadline) OverTime = true;
+    return !OverTime;
   }
 };
 
@@ -163,8 +181,20 @@ std::size_t ReplyLine(char* data, std::size_t size, std::size_t count, void* use
 
 // The library waits on its own in a few places (the FTP server's answer
 // after a transfer): it then calls this about every second.
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->GoOn() ? 0 : 1;
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+  auto* transfer = static_cast<Transfer*>(user);
+  return transfer->GoOn() && transfer->InTime(sent) ? 0 : 1;
+}
+
+// The system's buffer of an upload's connection, kept small: the bytes then
+// leave here about as fast as the server takes them, which tells a slow
+// server still reading from one that has stopped.
+constexpr int kUploadSocketBuffer = 16 * 1024;
+
+int SmallSendBuffer(void*, curl_socket_t socket, curlsocktype) {
+  const int size = kUploadSocketBuffer;
+  (void)setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  return CURL_SOCKOPT_OK;
 }
 
 // The options every call sets: time-outs, the transfer's functions, no
@@ -175,8 +205,11 @@ void SetCommonOptions(CURL* curl, Transfer& transfer, const NetworkTimeouts& tim
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   // The run loop keeps the overall limit; the library's own, a second
-  // later, bounds the waits it makes on its own.
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.Overall.count()) + 1000L);
+  // later, bounds the waits it makes on its own. An upload's limit moves
+  // with its bytes: the run loop and the progress function keep it alone.
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                   transfer.Upload ? 0L : static_cast<long>(timeouts.Overall.count()) + 1000L);
+  curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, transfer.Upload ? &SmallSendBuffer : nullptr);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.Connect.count()));
   // A reply may be slow to come while the server still reads an upload
   // that left here long ago: only the overall limit ends that wait.
@@ -259,7 +292,8 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
   NetworkError error;
   if (transfer.Cancelled) return {NetworkFailure::Cancelled, 0, "cancelled"};
   if (code == CURLE_OK) return error;
-  if (overTime && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FAILED_INIT)) {
+  if (overTime && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FAILED_INIT ||
+                   code == CURLE_ABORTED_BY_CALLBACK)) {
     return {NetworkFailure::TooSlow, 0, "the call took longer than its limit"};
   }
   error.Failure = transfer.OverLimit     ? NetworkFailure::TooLarge
@@ -366,9 +400,11 @@ namespace {
 // function: short enough for a click on "Cancelar" to act at once.
 constexpr std::chrono::milliseconds kWaitingInterval{100};
 
-// What an upload's file is called on the server until it is whole: no name
-// the program lists as one of its own files.
+// What an upload's file is called on the server until it is whole, and
+// what the file it replaces is called while it is moved aside: no name the
+// program lists as one of its own files.
 constexpr std::string_view kPartialSuffix = ".part";
+constexpr std::string_view kAsideSuffix = ".old";
 
 // A token of one upload, which no other upload of the same name (from this
 // installation or another) is to share: 64 random bits in hexadecimal.
@@ -408,8 +444,10 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error,
          const NetworkTimeouts& timeouts = Timeouts()) {
   using Clock = std::chrono::steady_clock;
   char errorText[CURL_ERROR_SIZE] = {};
+  transfer.Upload = !transfer.ToSend.empty();
+  transfer.Allowed = timeouts.Overall;
+  transfer.Deadline = Clock::now() + timeouts.Overall;
   SetCommonOptions(curl, transfer, timeouts, errorText);
-  const Clock::time_point deadline = Clock::now() + timeouts.Overall;
   CURLcode code = CURLE_FAILED_INIT;
   bool overTime = false;
   if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
@@ -424,19 +462,20 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error,
         break;
       }
       if (!transfer.GoOn()) break;
-      const Clock::time_point now = Clock::now();
-      if (now >= deadline) {
+      curl_off_t sent = 0;
+      curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+      if (!transfer.InTime(sent)) {
         overTime = true;
         break;
       }
-      const auto remaining =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
+      const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(transfer.Deadline - Clock::now()) +
+                             std::chrono::milliseconds(1);
       curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min(remaining, kWaitingInterval).count()), nullptr);
     }
     // A transfer stopped half-way closes its connection here.
     curl_multi_remove_handle(multi, curl);
   }
-  error = ErrorOf(code, transfer, overTime || Clock::now() >= deadline, errorText);
+  error = ErrorOf(code, transfer, overTime || transfer.OverTime || Clock::now() >= transfer.Deadline, errorText);
   // The handle outlives this call: it must not keep pointers into it.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
@@ -482,6 +521,9 @@ bool FtpSession::List(std::string_view folder, std::string& listing, const Netwo
 bool FtpSession::Store(std::string_view folder, std::string_view name, std::string_view bytes) {
   renamed_ = RenameCheck::NotNeeded;
   stranded_.clear();
+  maybeStranded_.clear();
+  replaced_ = Replacement::NotNeeded;
+  aside_.clear();
   // The names travel as commands' arguments too: no line breaks in them.
   if (HoldsControlCharacter(name) || name.empty()) {
     error_ = {NetworkFailure::Refused, 0, "not a file name"};
@@ -519,26 +561,100 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
     return true;
   }
   const NetworkError failure = error_;
-  if (failure.Failure != NetworkFailure::NotRenamed) {
-    // Without its answer the rename may have been made. The temporary file,
-    // which no one else names, tells: gone, and the file as large as the
-    // upload, it was.
-    std::string listing;
-    if (!List(folder, listing, Painting(), BriefTimeouts(), true)) {
-      renamed_ = RenameCheck::Unknown;
-    } else {
-      const std::optional<ListingEntry> stored = ListedEntry(listing, name);
-      renamed_ = !ListedEntry(listing, partial) && stored && stored->Size == bytes.size() ? RenameCheck::Made
-                                                                                           : RenameCheck::NotMade;
-    }
-    if (renamed_ == RenameCheck::Made) {
-      error_ = failure.Failure == NetworkFailure::Cancelled ? failure : NetworkError{};
-      return true;
-    }
+  if (failure.Failure == NetworkFailure::NotRenamed) return RenameOver(folder, partial, name, bytes.size());
+  if (RenameMade(folder, partial, name, bytes.size())) {
+    error_ = failure.Failure == NetworkFailure::Cancelled ? failure : NetworkError{};
+    return true;
   }
   error_ = failure;
   RemovePartial(folder, partial);
   return false;
+}
+
+bool FtpSession::RenameMade(std::string_view folder, std::string_view partial, std::string_view name,
+                            std::uint64_t size) {
+  // The temporary file, which no one else names, tells: gone, and the file
+  // as large as the upload, the rename was made. A listing without sizes
+  // leaves the size to SIZE.
+  const NetworkError failure = error_;
+  const NetworkWaiting checking = Painting(CleanUp::Checking);
+  std::string listing;
+  if (!List(folder, listing, checking, BriefTimeouts(), true)) {
+    renamed_ = RenameCheck::Unknown;
+  } else if (const std::optional<ListingEntry> stored = ListedEntry(listing, name);
+             ListedEntry(listing, partial) || !stored) {
+    renamed_ = RenameCheck::NotMade;
+  } else if (stored->Size) {
+    renamed_ = stored->Size == size ? RenameCheck::Made : RenameCheck::NotMade;
+  } else {
+    std::string reply;
+    constexpr std::string_view kSizeReply = "213 ";
+    const bool answered = Command(folder, {"TYPE I", "SIZE " + std::string(name)}, NetworkFailure::Refused, checking,
+                                  BriefTimeouts(), true, &reply) &&
+                          reply.starts_with(kSizeReply);
+    const std::optional<std::uint64_t> held =
+        answered ? Number(std::string_view(reply).substr(kSizeReply.size())) : std::nullopt;
+    renamed_ = !held ? RenameCheck::Unknown : held == size ? RenameCheck::Made : RenameCheck::NotMade;
+  }
+  error_ = failure;
+  return renamed_ == RenameCheck::Made;
+}
+
+bool FtpSession::RenameOver(std::string_view folder, const std::string& partial, std::string_view name,
+                            std::uint64_t size) {
+  const NetworkError refusal = error_;
+  const std::string aside = std::string(name) + "." + UploadToken() + std::string(kAsideSuffix);
+  // Refused, nothing has moved: there is no file of the name, or the server
+  // refused the upload's rename for another reason.
+  const std::string target(name);
+  if (!Command(folder, {"RNFR " + target, "RNTO " + aside}, NetworkFailure::NotRenamed, waiting_, Timeouts(),
+               false)) {
+    const NetworkError failure = error_;
+    if (failure.Failure != NetworkFailure::NotRenamed) PutBack(folder, aside, name);
+    error_ = failure.Failure == NetworkFailure::NotRenamed ? refusal : failure;
+    RemovePartial(folder, partial);
+    return false;
+  }
+  if (!Command(folder, {"RNFR " + partial, "RNTO " + target}, NetworkFailure::NotRenamed, waiting_, Timeouts(),
+               false)) {
+    const NetworkError failure = error_;
+    if (failure.Failure == NetworkFailure::NotRenamed || !RenameMade(folder, partial, name, size)) {
+      PutBack(folder, aside, name);
+      error_ = failure;
+      RemovePartial(folder, partial);
+      return false;
+    }
+    error_ = failure.Failure == NetworkFailure::Cancelled ? failure : NetworkError{};
+  }
+  // The upload holds the name: only now the old file goes.
+  const NetworkError outcome = error_;
+  const std::vector<std::string> remove = {"DELE " + aside};
+  const NetworkWaiting deleting = Painting(CleanUp::Deleting);
+  const bool stopped = outcome.Failure != NetworkFailure::None;
+  if (!Command(folder, remove, NetworkFailure::Refused, deleting, BriefTimeouts(), stopped) &&
+      !Command(folder, remove, NetworkFailure::Refused, deleting, BriefTimeouts(), true)) {
+    stranded_ = aside;
+  }
+  error_ = outcome;
+  return true;
+}
+
+void FtpSession::PutBack(std::string_view folder, const std::string& aside, std::string_view name) {
+  const NetworkError failure = error_;
+  const NetworkWaiting puttingBack = Painting(CleanUp::PuttingBack);
+  const std::vector<std::string> rename = {"RNFR " + aside, "RNTO " + std::string(name)};
+  if (Command(folder, rename, NetworkFailure::NotRenamed, puttingBack, BriefTimeouts(), true) ||
+      Command(folder, rename, NetworkFailure::NotRenamed, puttingBack, BriefTimeouts(), true)) {
+    replaced_ = Replacement::PutBack;
+  } else {
+    // A move aside that ended without its answer may not have been made.
+    std::string listing;
+    if (!List(folder, listing, puttingBack, BriefTimeouts(), true) || ListedEntry(listing, aside)) {
+      replaced_ = Replacement::LeftAside;
+      aside_ = aside;
+    }
+  }
+  error_ = failure;
 }
 
 bool FtpSession::HeldSize(std::string_view folder, std::string_view name, std::optional<std::uint64_t>& size) {
@@ -562,7 +678,10 @@ bool FtpSession::HeldSize(std::string_view folder, std::string_view name, std::o
   return true;
 }
 
-NetworkWaiting FtpSession::Painting() const {
+NetworkWaiting FtpSession::Painting(CleanUp step) const {
+  if (cleanUpWaiting_) {
+    return [this, step] { return cleanUpWaiting_(step); };
+  }
   if (!waiting_) return {};
   return [this] {
     (void)waiting_();
@@ -572,10 +691,11 @@ NetworkWaiting FtpSession::Painting() const {
 
 void FtpSession::RemovePartial(std::string_view folder, std::string_view partial) {
   // The failure is what the caller is told; the clean-up is tried briefly,
-  // whether or not the user cancelled, with the windows still painting.
+  // whether or not the user cancelled the upload, with the windows still
+  // painting.
   const NetworkError failure = error_;
   const NetworkTimeouts brief = BriefTimeouts();
-  const NetworkWaiting painting = Painting();
+  const NetworkWaiting painting = Painting(CleanUp::Deleting);
   // An upload stopped while it waited for the server's answer may have left
   // its connection expecting that answer still: the delete takes another.
   // A delete that fails is tried again on a fresh connection.
@@ -583,9 +703,14 @@ void FtpSession::RemovePartial(std::string_view folder, std::string_view partial
   const std::vector<std::string> remove = {"DELE " + std::string(partial)};
   if (!Command(folder, remove, NetworkFailure::Refused, painting, brief, stopped) &&
       !Command(folder, remove, NetworkFailure::Refused, painting, brief, true)) {
-    // An upload refused at once left no file to delete.
+    // An upload refused at once left no file to delete; a listing that
+    // cannot be had does not tell whether one stays.
     std::string listing;
-    if (!List(folder, listing, painting, brief, true) || ListedEntry(listing, partial)) stranded_ = partial;
+    if (!List(folder, listing, painting, brief, true)) {
+      maybeStranded_ = partial;
+    } else if (ListedEntry(listing, partial)) {
+      stranded_ = partial;
+    }
   }
   error_ = failure;
 }

@@ -88,9 +88,11 @@ struct NetworkError {
 // and how long the whole call may take, its connection included: 15
 // seconds, a minute and a minute unless a test shortens them. A server that
 // keeps sending a trickle is stopped by the last, and so is one slow to
-// answer a command (it may still be reading an upload): every step has one
-// limit, with the user's cancel meanwhile. The files the program sends and
-// fetches take far less.
+// answer a command: every step has one limit, with the user's cancel
+// meanwhile. An upload, whose bytes are counted, counts its limit from the
+// last of them the server took: a slow server still reading it is waited
+// for, and its answer after the last byte too. The files the program sends
+// and fetches take far less.
 struct NetworkTimeouts {
   std::chrono::milliseconds Connect{15000};
   std::chrono::milliseconds Stall{60000};
@@ -148,6 +150,12 @@ class FtpSession {
   // have been made: the server is then asked, on a fresh connection, which
   // file it holds (Renamed()). True when it holds these bytes under the
   // name, which a cancel that came too late leaves in Error().
+  //
+  // A server that will not rename onto an existing file (it refuses the
+  // rename) has its file moved aside under a temporary name of this
+  // upload's (the name, a random token and ".old"), the upload renamed into
+  // place, and only then the old file deleted; after a failure between, the
+  // old file is put back (Replaced()).
   [[nodiscard]] bool Store(std::string_view folder, std::string_view name, std::string_view bytes);
   // Fetches the file, whatever size the server states for it (the caller
   // judges the bytes); a file of more than `limit` bytes fails as TooLarge.
@@ -170,6 +178,29 @@ class FtpSession {
   // The temporary file the last Store left in the folder, which it could
   // not delete; empty when none.
   const std::string& Stranded() const { return stranded_; }
+  // The temporary file the last Store could not delete and then could not
+  // list to find out whether it stays; empty when none.
+  const std::string& MaybeStranded() const { return maybeStranded_; }
+
+  // What became of the file a Store was to replace on a server that will
+  // not rename onto it.
+  enum class Replacement {
+    NotNeeded,  // never moved aside, or replaced as asked
+    PutBack,    // moved aside, then put back in its place after a failure
+    LeftAside,  // moved aside and not put back: it stays as Aside()
+  };
+  Replacement Replaced() const { return replaced_; }
+  const std::string& Aside() const { return aside_; }
+
+  // The clean-ups after a failed upload: the check of what the server holds,
+  // the delete of a file left over, the old file put back in its place.
+  enum class CleanUp { Checking, Deleting, PuttingBack };
+  // Called while a clean-up waits, with what it does; false stops the
+  // clean-up, which then leaves what it could not do said (Stranded(),
+  // MaybeStranded(), Renamed(), Replaced()). Without it a clean-up runs to
+  // its end, calling the waiting function but never stopped by it.
+  using CleanUpWaiting = std::function<bool(CleanUp)>;
+  void SetCleanUpWaiting(CleanUpWaiting waiting) { cleanUpWaiting_ = std::move(waiting); }
 
  private:
   bool Prepare(const std::string& url);
@@ -186,11 +217,20 @@ class FtpSession {
   // listing where SIZE is refused (0 when it is not listed); none when the
   // line does not say. False when neither could be asked.
   bool HeldSize(std::string_view folder, std::string_view name, std::optional<std::uint64_t>& size);
-  // The waiting function of a clean-up, which the user cannot stop: the
-  // windows go on painting.
-  NetworkWaiting Painting() const;
+  // The waiting function of a clean-up: the windows go on painting, and the
+  // clean-up waiting function, when set, names the step and may stop it.
+  NetworkWaiting Painting(CleanUp step) const;
   // Deletes what a failed upload left; Error() keeps the failure.
   void RemovePartial(std::string_view folder, std::string_view partial);
+  // After a rename that ended without its answer: whether the server holds
+  // the upload of `size` bytes under the name (Renamed()).
+  bool RenameMade(std::string_view folder, std::string_view partial, std::string_view name, std::uint64_t size);
+  // A rename refused: the server's file moved aside, the upload renamed into
+  // place, the old file deleted. False, with Error() the failure, when the
+  // upload did not take the name.
+  bool RenameOver(std::string_view folder, const std::string& partial, std::string_view name, std::uint64_t size);
+  // The file moved aside back under its name; Error() keeps the failure.
+  void PutBack(std::string_view folder, const std::string& aside, std::string_view name);
   std::string FolderUrl(std::string_view folder) const;
 
   NetworkAccount account_;
@@ -200,6 +240,10 @@ class FtpSession {
   NetworkError error_;
   RenameCheck renamed_ = RenameCheck::NotNeeded;
   std::string stranded_;
+  std::string maybeStranded_;
+  Replacement replaced_ = Replacement::NotNeeded;
+  std::string aside_;
+  CleanUpWaiting cleanUpWaiting_;
 };
 
 // A POST of `pathAndQuery` (which the caller has escaped) to the account's

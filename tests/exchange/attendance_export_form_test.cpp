@@ -8,7 +8,9 @@
 // stops the steps after it; a slow upload is stopped at the limit and said,
 // or by the user through the progress window; an upload whose rename is
 // refused or cancelled leaves nothing on the server, or names the file the
-// server would not delete and says that it holds the passwords.
+// server would not delete and says that it holds the passwords; a cancel
+// while the server renames says whether the file is there, or that it
+// cannot be known, and that it holds the passwords.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -350,7 +352,8 @@ TEST_F(AttendanceFormTest, ASlowUploadIsStoppedAtTheLimitAndSaidOrByTheUser) {
     platform::SetUserInterface(&ui_);
 
     EXPECT_LT(elapsed, cancel ? std::chrono::seconds(2) : std::chrono::seconds(6));
-    EXPECT_EQ(steps, (std::vector<std::string>{"Consultando el centro en TemvoControl...", sending}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Consultando el centro en TemvoControl...", sending,
+                                               "Borrando del servidor el archivo que sobra..."}));
     EXPECT_EQ(user.MessageTexts(),
               cancel ? std::vector<std::string>{}
                      : std::vector<std::string>{"No se ha podido enviar el archivo a TemvoControl: el servidor no ha "
@@ -367,25 +370,40 @@ TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
   const std::string refused =
       "No se ha podido enviar el archivo a TemvoControl: el servidor no ha aceptado el cambio de nombre del archivo "
       "enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB).";
+  const std::string password = "Contiene la contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.";
   const std::string stays =
-      "En la carpeta html del servidor ha quedado el archivo {part}, que no se ha podido borrar. Contiene la "
-      "contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.";
+      "En la carpeta html del servidor ha quedado el archivo {part}, que no se ha podido borrar. " + password;
+  const std::string notPlaced =
+      "Se ha cancelado el env\xEDo: el archivo fiexport1234.xml no ha quedado en el servidor.";
+  const std::string unknown =
+      "No se ha podido saber si en la carpeta html del servidor ha quedado el archivo fiexport1234.xml, o si "
+      "quedar\xE1 todav\xED" "a: el servidor no ha respondido a su cambio de nombre. En la carpeta html del "
+      "servidor ha quedado el archivo {part}, que no se ha podido borrar. " + password;
+  const std::string placed =
+      "Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el archivo fiexport1234.xml en su "
+      "carpeta html; TemvoControl no lo importar\xE1. " + password;
   struct Case {
     const char* what;
     const char* refuse;   // the commands the server refuses
     const char* late;     // the commands it answers a minute late
-    std::string message;  // none after a cancel; {part}: the file left on the server
+    std::string message;  // {part}: the file left on the server
     bool stays = false;   // the upload's file stays on the server
+    std::vector<std::string> options = {};  // more of the server's ways
+    bool placed = false;  // the server holds the file under its name
   };
   const Case cases[] = {
       {"the rename refused", "RNTO", "", refused},
-      {"cancelled once every byte has gone", "", "RNFR", ""},
+      {"cancelled while the server renames", "", "RNFR", notPlaced},
       {"the rename refused, the delete too", "RNTO,DELE", "", refused + " " + stays, true},
-      {"cancelled once every byte has gone, the delete refused", "DELE", "RNFR", stays, true},
+      // The server may still rename it once the program has gone.
+      {"cancelled while the server renames, the delete refused", "DELE", "RNFR", unknown, true},
+      {"cancelled once the server has renamed, its answer held", "", "", placed, false,
+       {"--answer-late", "RNTO", "--delay", "25"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LoopbackFtp server({"html"}, {}, c.refuse, c.late);
+    exchange_test::LoggingFtp logging({"html"}, c.refuse, c.late, c.options);
+    LoopbackFtp& server = logging.Ftp();
     ASSERT_TRUE(server.Server().Started());
     LoopbackHttp web;
     Configure(web, false, {}, &server);
@@ -393,16 +411,15 @@ TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
     form->show();
     exchange_test::PumpingUserInterface user;
     const std::string folder = server.Home("html");
-    // The user cancels once the server holds the whole file, before it
-    // answers its rename.
+    // The user cancels once the server has been asked to rename the file,
+    // before it answers.
+    bool cancelled = false;
     user.OnPump = [&] {
       NetworkProgressDialog* progress = exchange_test::ProgressWindow();
-      if (!*c.late || !progress || !progress->BCancelar()->isEnabled()) return;
-      for (const auto& entry : fs::directory_iterator(folder)) {
-        if (!exchange_test::ServerReads(entry.path().string())) {
-          QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
-          return;
-        }
+      if (cancelled || (!*c.late && !c.placed) || !progress || !progress->BCancelar()->isEnabled()) return;
+      if (logging.Got(c.placed ? "RNTO" : "RNFR")) {
+        cancelled = true;
+        QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
       }
     };
     platform::SetUserInterface(&user);
@@ -419,10 +436,12 @@ TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
       EXPECT_TRUE(names[0].starts_with("fiexport1234.xml.") && names[0].ends_with(".part")) << names[0];
       EXPECT_EQ(XmlQuery(folder + "/" + names[0], "count(//clave)"), "2");
       message.replace(message.find("{part}"), 6, names[0]);
+    } else if (c.placed) {
+      EXPECT_EQ(names, std::vector<std::string>{"fiexport1234.xml"});
     } else {
       EXPECT_TRUE(names.empty());
     }
-    EXPECT_EQ(user.MessageTexts(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    EXPECT_EQ(user.MessageTexts(), std::vector<std::string>{message});
     EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
     EXPECT_EQ(web.Requests().size(), 1u);
   }

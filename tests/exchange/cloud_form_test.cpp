@@ -16,8 +16,14 @@
 // the server keeps in part (SIZE answered or refused), leaves no partial
 // file on the server (or names the one it would not delete) and every
 // local file as it was; a cancel while the server renames is answered with
-// what it holds, and a save done meanwhile is kept here as any save; two
-// saves of one name at a time leave one whole archive; a name
+// what it holds (SIZE asked where the listing shows no sizes), and a save
+// done meanwhile is kept here as any save; what such a cancel leaves
+// unknown (a rename the server may still make, a folder that no longer
+// lists) is said, and the clean-up names itself and stops at a cancel of
+// its own; a server that will not rename onto an archive has it moved aside
+// and replaced, or put back after a failure; a slow upload still moving is
+// not stopped at the limit; two saves of one name at a time leave one whole
+// archive; a name
 // too long is refused with its reason; without the centre's folder nothing
 // is listed; each refusal says what was wrong with which file and that the
 // local copy stays; names that hide characters are listed with them made
@@ -38,6 +44,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <regex>
 #include <thread>
 
 #include "bench/zero_archive.h"
@@ -152,6 +159,32 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
     QTest::mouseClick(first->BOK(), Qt::LeftButton);
     ASSERT_EQ(DataFilePath, own);
     SetField(Model().Teachers[0].NOMBRE, "Editado");
+  }
+
+  // The user's copy, stored, opened from the cloud (the local copy in
+  // `nube`), edited and saved here; what the cloud holds of it in `stored`.
+  void SaveEditedCloudCopy(const std::string& nube, std::string& stored) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditedCloudCopy(platform::ResolveFileName(nube, "mi_horario.dat")));
+    ASSERT_EQ(Commands().WriteDataFile(), 1);
+    stored = FileBytes(Stored("mi_horario.zip"));
+  }
+
+  // The dialog's save as "mi_horario", the user acting meanwhile; how long
+  // it took.
+  std::chrono::steady_clock::duration SavedWith(PumpingUserInterface& user, TFormNube& form) {
+    platform::SetUserInterface(&user);
+    const auto start = std::chrono::steady_clock::now();
+    SaveAs(form, QStringLiteral("mi_horario"));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    platform::SetUserInterface(&ui_);
+    return elapsed;
+  }
+
+  // The files of a folder with their bytes.
+  static std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : Entries(folder)) files.emplace_back(name, FileBytes(folder + "/" + name));
+    return files;
   }
 
   // An open that did not happen: the local copy of `nube` (its only file)
@@ -650,8 +683,10 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
     (void)TFormNube::Run(nullptr, 1, Commands());
     platform::SetUserInterface(&ui_);
 
+    // A stopped upload's file is deleted in a step of its own.
     ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back(), sending);
+    EXPECT_EQ(steps.back(),
+              c.cancel || !c.message.empty() ? "Borrando del servidor el archivo que sobra..." : sending);
     EXPECT_EQ(user.MessageTexts(),
               c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     // Nothing half-written stays behind, whatever the program lists.
@@ -669,17 +704,11 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
 }
 
 TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
-  // The user's copy, stored, opened from the cloud, edited and saved here.
   const std::string nube = start_.File("nube");
   const std::string own = platform::ResolveFileName(nube, "mi_horario.dat");
-  ASSERT_NO_FATAL_FAILURE(OpenEditedCloudCopy(own));
-  ASSERT_EQ(Commands().WriteDataFile(), 1);
-  const std::string stored = FileBytes(Stored("mi_horario.zip"));
-  const auto local = [&] {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& name : Entries(nube)) files.emplace_back(name, FileBytes(nube + "/" + name));
-    return files;
-  };
+  std::string stored;
+  ASSERT_NO_FATAL_FAILURE(SaveEditedCloudCopy(nube, stored));
+  const auto local = [&] { return FolderFiles(nube); };
   const auto edited = local();
   const std::string other =
       schools_.Write("OTRA.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT"));
@@ -694,6 +723,12 @@ TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
       "Se ha cancelado el env\xEDo: el horario mi_horario no se ha guardado en la nube, y todo queda como estaba.";
   const std::string stays =
       " En la carpeta 28001234 del servidor ha quedado el archivo {part}, que no se ha podido borrar.";
+  // The upload stays: the server may still rename it.
+  const std::string pending =
+      "Se ha cancelado el env\xEDo mientras el servidor cambiaba el nombre del archivo enviado, que sigue all\xED: no "
+      "se sabe si el servidor guardar\xE1 todav\xED" "a el horario mi_horario; la copia local no ha cambiado. Vuelva a "
+      "abrir esta ventana dentro de un rato: si la fecha del horario mi_horario es la de este env\xEDo, est\xE1 "
+      "guardado en la nube; si no, gu\xE1rdelo otra vez.";
   const std::vector<std::string> keepPart = {"--keep", "3000"};
   // When the user cancels: once the server holds every byte of the upload,
   // or once it has been asked to rename it.
@@ -717,7 +752,7 @@ TEST_F(CloudFormTest, ASaveThatDoesNotReachTheServerCostsNoFileHereOrThere) {
       {"cancelled while the server renames", "", Cancel::RenameAsked, true, notSaved},
       {"the rename refused, the delete too", "RNTO,DELE", Cancel::No, true, refused + stays, {}, true},
       {"cancelled while the server renames, the delete refused", "DELE", Cancel::RenameAsked, false,
-       notSaved + stays, {}, true},
+       pending + stays, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -801,57 +836,255 @@ TEST_F(CloudFormTest, ACancelTooLateToStopTheRenameSaysTheSaveIsDone) {
   ASSERT_NO_FATAL_FAILURE(OpenEditedCloudCopy(own));
   ASSERT_EQ(Commands().WriteDataFile(), 1);
   const std::string stored = FileBytes(Stored("mi_horario.zip"));
-  LoopbackFtp server({kCentre}, {}, "", "", {"--answer-late", "RNTO", "--delay", "25"});
-  ASSERT_TRUE(server.Server().Started());
-  const std::string folder = server.Home(kCentre);
-  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
-  Configure(kCentre, server.Url(), server);
-  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(60)});
-  SetField(Model().Teachers[0].NOMBRE, "Editado otra vez");
-  UnsavedEdits = true;
-  const std::string image = EncodeDataSet(Model());
+  // A listing without sizes leaves the size of the renamed file to SIZE.
+  for (const bool sizes : {true, false}) {
+    SCOPED_TRACE(sizes ? "sizes listed" : "no sizes listed");
+    std::vector<std::string> options = {"--answer-late", "RNTO", "--delay", "25"};
+    if (!sizes) options.push_back("--no-sizes");
+    LoopbackFtp server({kCentre}, {}, "", "", options);
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(60)});
+    SetField(Model().Teachers[0].NOMBRE, sizes ? "Editado otra vez" : "Editado una vez m\xE1s");
+    UnsavedEdits = true;
+    const std::string image = EncodeDataSet(Model());
 
-  PumpingUserInterface user;
-  bool cancelled = false;
-  user.OnPump = [&] {
-    NetworkProgressDialog* progress = ProgressWindow();
-    if (cancelled || !progress || !progress->BCancelar()->isEnabled()) return;
-    const bool renamed = Entries(folder) == std::vector<std::string>{"mi_horario.zip"} &&
-                         FileBytes(folder + "/mi_horario.zip") != stored;
-    if (renamed) {
-      // Another installation stores an archive of its own meanwhile.
-      ASSERT_TRUE(platform::WriteFileAtomically(folder + "/otro.zip", "x"));
-      cancelled = true;
-      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
-    }
+    PumpingUserInterface user;
+    bool cancelled = false;
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = ProgressWindow();
+      if (cancelled || !progress || !progress->BCancelar()->isEnabled()) return;
+      const bool renamed = Entries(folder) == std::vector<std::string>{"mi_horario.zip"} &&
+                           FileBytes(folder + "/mi_horario.zip") != stored;
+      if (renamed) {
+        // Another installation stores an archive of its own meanwhile.
+        ASSERT_TRUE(platform::WriteFileAtomically(folder + "/otro.zip", "x"));
+        cancelled = true;
+        QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+      }
+    };
+    const auto form = Dialog(1);
+    const auto elapsed = SavedWith(user, *form);
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+    EXPECT_EQ(user.MessageTexts(),
+              std::vector<std::string>{"Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el "
+                                       "horario mi_horario: el horario est\xE1 guardado en la nube."});
+    // The server holds the upload, and nube the files saved, as after a save.
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"mi_horario.zip", "otro.zip"}));
+    std::vector<platform::ZipEntry> entries;
+    ASSERT_TRUE(platform::ReadZipArchive(
+        FileBytes(folder + "/mi_horario.zip"), [](std::string_view) { return true; }, 1 << 24, entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].Bytes == image);
+    EXPECT_TRUE(FileBytes(own) == image);
+    EXPECT_TRUE(FileBytes(nube + "/mi_horario.zip") == FileBytes(folder + "/mi_horario.zip"));
+    EXPECT_FALSE(UnsavedEdits);
+    EXPECT_EQ(DataFilePath, own);
+    // The dialog stays, with the folder as it is now.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(GridNames(*form), (std::vector<std::string>{"mi_horario", "otro"}));
+  }
+}
+
+// What a cancel while the server renames leaves unknown is said, with what
+// to check: a rename the server makes after the cancel once the delete of
+// the upload was refused, a folder that no longer answers its listing. The
+// clean-up meanwhile names what it does, and a cancel of its own ends it.
+TEST_F(CloudFormTest, WhatACancelDuringTheRenameLeavesUnknownIsSaid) {
+  const std::string nube = start_.File("nube");
+  std::string stored;
+  ASSERT_NO_FATAL_FAILURE(SaveEditedCloudCopy(nube, stored));
+  const auto before = FolderFiles(nube);
+  const std::string check =
+      " Vuelva a abrir esta ventana dentro de un rato: si la fecha del horario mi_horario es la de este env\xEDo, "
+      "est\xE1 guardado en la nube; si no, gu\xE1rdelo otra vez.";
+  const std::string pending =
+      "Se ha cancelado el env\xEDo mientras el servidor cambiaba el nombre del archivo enviado, que sigue all\xED: no "
+      "se sabe si el servidor guardar\xE1 todav\xED" "a el horario mi_horario; la copia local no ha cambiado." + check +
+      " En la carpeta 28001234 del servidor ha quedado el archivo {part}, que no se ha podido borrar.";
+  const std::string unknown =
+      "No se ha podido saber si la nube ha guardado el horario mi_horario; la copia local no ha cambiado." + check +
+      " No se ha podido saber si en la carpeta 28001234 del servidor ha quedado el archivo {part}.";
+  const std::string noListing =
+      "No se puede conectar con la nube: el servidor no ha terminado la operaci\xF3n en 2 segundos.";
+  const std::string sending = "Enviando el horario mi_horario a la nube...";
+  const std::string checking = "Comprobando lo que guarda el servidor...";
+  const std::string deleting = "Borrando del servidor el archivo que sobra...";
+  const std::vector<std::string> heldAndSilent = {"--answer-late", "RNTO", "--delay", "25", "--silent-after", "RNTO",
+                                                  "LIST"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool cancelCleanUp;                // the user cancels the clean-up too, as soon as it shows
+    std::vector<std::string> messages;  // {part}: the upload's file
+    std::vector<std::string> steps;    // what the window names from the upload on
   };
-  const auto form = Dialog(1);
-  platform::SetUserInterface(&user);
-  const auto start = std::chrono::steady_clock::now();
-  SaveAs(*form, QStringLiteral("mi_horario"));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  platform::SetUserInterface(&ui_);
+  const Case cases[] = {
+      {"the rename made after the cancel, the delete refused",
+       {"--late", "RNTO", "--delay", "3", "--refuse", "DELE"}, false, {pending}, {sending, checking, deleting}},
+      {"the rename made at once, its answer and the listings held", heldAndSilent, false, {unknown, noListing},
+       {sending, checking, deleting}},
+      {"the same, the clean-up cancelled", heldAndSilent, true, {unknown, noListing}, {sending, checking}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exchange_test::LoggingFtp logging({kCentre}, "", "", c.options);
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+    const auto form = Dialog(1);
+    PumpingUserInterface user;
+    std::vector<std::string> steps;
+    bool cancelled = false;
+    bool cleanUpCancelled = false;
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = ProgressWindow();
+      if (!progress) return;
+      const std::string step = progress->LPaso()->text().toStdString();
+      if (step.ends_with("...") && step != "Listando los horarios de la nube..." &&
+          (steps.empty() || steps.back() != step)) {
+        steps.push_back(step);
+      }
+      if (!progress->BCancelar()->isEnabled()) return;
+      if (!cancelled && logging.Got("RNTO")) {
+        cancelled = true;
+        QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+      } else if (cancelled && c.cancelCleanUp && !cleanUpCancelled && step == checking) {
+        cleanUpCancelled = true;
+        QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+      }
+    };
+    const auto elapsed = SavedWith(user, *form);
 
-  ASSERT_TRUE(cancelled);
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
-  EXPECT_EQ(user.MessageTexts(),
-            std::vector<std::string>{"Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el "
-                                     "horario mi_horario: el horario est\xE1 guardado en la nube."});
-  // The server holds the upload, and nube the files saved, as after a save.
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"mi_horario.zip", "otro.zip"}));
-  std::vector<platform::ZipEntry> entries;
-  ASSERT_TRUE(platform::ReadZipArchive(
-      FileBytes(folder + "/mi_horario.zip"), [](std::string_view) { return true; }, 1 << 24, entries));
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_TRUE(entries[0].Bytes == image);
-  EXPECT_TRUE(FileBytes(own) == image);
-  EXPECT_TRUE(FileBytes(nube + "/mi_horario.zip") == FileBytes(folder + "/mi_horario.zip"));
-  EXPECT_FALSE(UnsavedEdits);
-  EXPECT_EQ(DataFilePath, own);
-  // The dialog stays, with the folder as it is now.
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_NE(form->result(), QDialog::Accepted);
-  EXPECT_EQ(GridNames(*form), (std::vector<std::string>{"mi_horario", "otro"}));
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(steps, c.steps);
+    // Stopped, the clean-up does not wait out its two listings (2 seconds
+    // each, and the dialog's own listing after it).
+    if (c.cancelCleanUp) {
+      EXPECT_LT(elapsed, std::chrono::seconds(4));
+    }
+    std::vector<std::string> messages = user.MessageTexts();
+    const std::regex partial("mi_horario\\.zip\\.[0-9a-f]{16}\\.part");
+    std::smatch part;
+    ASSERT_FALSE(messages.empty());
+    ASSERT_TRUE(std::regex_search(messages[0], part, partial)) << messages[0];
+    std::vector<std::string> expected = c.messages;
+    expected[0].replace(expected[0].find("{part}"), 6, part.str());
+    EXPECT_EQ(messages, expected);
+    // Here nothing changed; there the upload takes the archive's place, now
+    // or a little later.
+    EXPECT_TRUE(FolderFiles(nube) == before);
+    for (int wait = 0; wait < 50 && FileBytes(folder + "/mi_horario.zip") == stored; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(FileBytes(folder + "/mi_horario.zip") == stored);
+  }
+}
+
+// A server that will not rename onto an existing file: the old archive goes
+// aside, the upload takes its name, and only then is the old one deleted; a
+// failure between puts it back, or says where it stays.
+TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSame) {
+  const std::string nube = start_.File("nube");
+  const std::string other =
+      schools_.Write("OTRA.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT"));
+  const std::string stored = "the archive the server held";
+  const std::string refused =
+      "No se ha podido guardar el horario en la nube: el servidor no ha aceptado el cambio de nombre del archivo "
+      "enviado (su respuesta: \xAB" "550 Quota exceeded.\xBB). ";
+  const std::vector<std::string> noOverwrite = {"--no-overwrite"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // besides --no-overwrite
+    bool saved;
+    std::string message;               // {aside}: the old archive's temporary name
+    bool asideStays;                   // the old archive stays under its temporary name
+  };
+  const Case cases[] = {
+      {"replaced", {}, true, "", false},
+      // The renames: the upload's refused, the old archive's aside, the
+      // upload's again, the old archive's back (tried twice).
+      {"the upload's rename refused once the old archive is aside", {"--refuse-nth", "RNTO", "3"}, false,
+       refused + "El archivo mi_horario.zip que hab\xED" "a en el servidor sigue en su sitio.", false},
+      {"the old archive not put back either", {"--refuse-nth", "RNTO", "3,4,5"}, false,
+       refused + "El archivo mi_horario.zip que hab\xED" "a en el servidor no se ha podido volver a poner en su sitio: "
+                 "est\xE1 en la carpeta 28001234 con el nombre {aside}.",
+       true},
+      {"the old archive not deleted", {"--refuse", "DELE"}, true,
+       "El horario mi_horario est\xE1 guardado en la nube. En la carpeta 28001234 del servidor ha quedado el archivo "
+       "{aside}, que no se ha podido borrar.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> options = noOverwrite;
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    LoopbackFtp server({kCentre}, {}, "", "", options);
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    ASSERT_EQ(Commands().OpenDataFile(other), 1);
+    const std::vector<std::string> local = fs::exists(nube) ? Entries(nube) : std::vector<std::string>{};
+    PumpingUserInterface user;
+    const auto form = Dialog(1);
+    platform::SetUserInterface(&user);
+    SaveAs(*form, QStringLiteral("mi_horario"));
+    platform::SetUserInterface(&ui_);
+
+    std::vector<std::string> names = Entries(folder);
+    std::string aside;
+    const std::regex temporary("mi_horario\\.zip\\.[0-9a-f]{16}\\.old");
+    if (c.asideStays && !names.empty() && std::regex_match(names.back(), temporary)) {
+      aside = names.back();
+      names.pop_back();
+      EXPECT_EQ(FileBytes(folder + "/" + aside), stored);
+    }
+    EXPECT_EQ(aside.empty(), !c.asideStays) << ::testing::PrintToString(Entries(folder));
+    std::string message = c.message;
+    if (const std::size_t at = message.find("{aside}"); at != std::string::npos) message.replace(at, 7, aside);
+    EXPECT_EQ(user.MessageTexts(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    EXPECT_EQ(form->result() == QDialog::Accepted, c.saved);
+    if (c.saved) {
+      // The upload in place, and here as after any save.
+      EXPECT_EQ(names, std::vector<std::string>{"mi_horario.zip"});
+      EXPECT_TRUE(FileBytes(folder + "/mi_horario.zip") == FileBytes(nube + "/mi_horario.zip"));
+      EXPECT_TRUE(FileBytes(nube + "/mi_horario.dat") == EncodeDataSet(Model()));
+    } else {
+      // The old archive back in its place, or named where it stays; nothing here.
+      EXPECT_EQ(names, c.asideStays ? std::vector<std::string>{} : std::vector<std::string>{"mi_horario.zip"});
+      if (!c.asideStays) {
+        EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+      }
+      EXPECT_EQ(fs::exists(nube) ? Entries(nube) : std::vector<std::string>{}, local);
+    }
+  }
+}
+
+// An upload is stopped a limit's time after the server last took a byte of
+// it, not a limit's time after it began: a slow server still reading it is
+// waited for.
+TEST_F(CloudFormTest, ASlowUploadStillMovingIsNotStoppedAtTheLimit) {
+  LoopbackFtp slow({kCentre}, {"STOR", 50000});
+  ASSERT_TRUE(slow.Server().Started());
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(3)});
+  std::string bytes(300000, '\0');
+  std::mt19937 random(81);
+  std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random()); });
+  platform::FtpSession session({slow.Url(), slow.User(), slow.Password()});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(session.Store(kCentre, "grande.zip", bytes)) << session.Error().Detail;
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(elapsed, std::chrono::seconds(3));
+  EXPECT_TRUE(FileBytes(slow.Home(std::string(kCentre) + "/grande.zip")) == bytes);
 }
 
 TEST_F(CloudFormTest, TwoSavesOfOneNameAtATimeLeaveOneOfThemWhole) {

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "exchange/network_wait.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
+#include "support/loopback_server.h"
+#include "support/temp_folder.h"
 
 namespace exchange_test {
 
@@ -51,6 +54,32 @@ inline bool ServerReads(const std::string& path) {
   }
   return false;
 }
+
+// An FTP server on this machine (LoopbackFtp's arguments) that logs the
+// commands it gets.
+class LoggingFtp {
+ public:
+  LoggingFtp(const std::vector<std::string>& folders, const std::string& refused, const std::string& late,
+             std::vector<std::string> options)
+      : log_(logs_.File("commands.log")), server_(folders, {}, refused, late, WithLog(std::move(options))) {}
+
+  LoopbackFtp& Ftp() { return server_; }
+  // Whether the server has got the command ("RNTO").
+  bool Got(const std::string& command) const {
+    std::string commands;
+    return platform::ReadWholeFile(log_, commands) && commands.find(command + "\n") != std::string::npos;
+  }
+
+ private:
+  std::vector<std::string> WithLog(std::vector<std::string> options) const {
+    options.insert(options.end(), {"--log", log_});
+    return options;
+  }
+
+  TempFolder logs_;
+  std::string log_;
+  LoopbackFtp server_;
+};
 
 // The progress window of a network step, while one shows.
 inline NetworkProgressDialog* ProgressWindow() {

@@ -3,7 +3,8 @@
 Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COMMANDS] [--late COMMANDS]
                                         [--answer-late COMMANDS] [--delay SECONDS] [--keep BYTES] [--log FILE]
                                         [--size BYTES] [--refusal-latin1 TEXT] [--log-arguments]
-                                        [--suffix TEXT] [--endless-greeting] [--tls]
+                                        [--suffix TEXT] [--endless-greeting] [--tls] [--no-overwrite] [--refuse-nth COMMAND N,...]
+                                        [--no-sizes] [--silent-after COMMAND COMMANDS]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -12,7 +13,8 @@ handler: a server slow enough to try the client's limits.
 With --refuse, the commands named are answered "550 Quota exceeded." and
 not carried out, as a server that is out of room refuses them. With
 --late, the commands named are carried out and answered a minute after they
-come, as a server that checks a file first; with --answer-late, carried out
+come, as a server that checks a file first (carried out even once the client
+has gone); with --answer-late, carried out
 at once and answered a minute later. --delay sets how long both wait
 instead of a minute. With --keep, every file received is cut to its first
 BYTES bytes once it is answered "226 Transfer complete.", as a server whose
@@ -25,7 +27,16 @@ line of the log holds the command's argument too, the bytes that came (a
 file's as its path on the disk; the password's left out). With --suffix, TEXT ends the account's user and
 password both. With --endless-greeting, the server greets with "220-"
 lines that never end. With --tls, it offers TLS (AUTH TLS) with a
-certificate that it signs itself, made as it starts.
+certificate that it signs itself, made as it starts. With
+--no-overwrite, RNTO onto a file that exists is answered "553 Rename
+refused: the destination file already exists." and not carried out, as some
+servers do. With --refuse-nth, the Nth COMMANDs the server gets (a list
+such as 3,4, counted over every connection from 1) are refused as --refuse
+refuses them. With --no-sizes,
+listings show "-" in place of each file's size. With --silent-after, once
+COMMAND has come the commands named are never answered nor carried out.
+A slow server (--slow) also keeps little of what it has not read yet in the
+system's buffer, so that a client sees its bytes leave as it reads them.
 Names pass as the bytes they are, UTF-8 or not, as a server that keeps
 what its clients sent.
 The server listens on a port the system chooses, passive connections
@@ -35,13 +46,16 @@ input closes, so that a test that dies leaves no server behind.
 import logging
 import os
 import shutil
+import re
+import socket
 import sys
 import tempfile
 import threading
 
 try:
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+    from pyftpdlib.filesystems import AbstractedFS
+    from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP, ThrottledDTPHandler
     from pyftpdlib.servers import FTPServer
 except ImportError:
     sys.stderr.write("python3-pyftpdlib is missing: run tools/install-deps.sh\n")
@@ -64,6 +78,11 @@ class CommandFTPHandler(FTPHandler):
     refusal = None
     log_arguments = False
     endless_greeting = False
+    no_overwrite = False
+    refused_nth = None   # (command, [n, ...])
+    counts = {}
+    silent_after = None  # (command, commands)
+    silent = False
     unicode_errors = "surrogateescape"
 
     def handle(self):
@@ -81,7 +100,13 @@ class CommandFTPHandler(FTPHandler):
             # The names as the bytes they came as.
             with open(self.log_file, "a", encoding="utf-8", errors="surrogateescape") as log:
                 log.write(line + "\n")
-        if cmd in self.refused_commands:
+        CommandFTPHandler.counts[cmd] = CommandFTPHandler.counts.get(cmd, 0) + 1
+        if self.silent_after and cmd == self.silent_after[0]:
+            CommandFTPHandler.silent = True
+        elif CommandFTPHandler.silent and cmd in self.silent_after[1]:
+            return None
+        if cmd in self.refused_commands or (self.refused_nth and self.refused_nth[0] == cmd and
+                                            CommandFTPHandler.counts[cmd] in self.refused_nth[1]):
             if self.refusal is None:
                 self.respond("550 Quota exceeded.")
             else:
@@ -92,7 +117,18 @@ class CommandFTPHandler(FTPHandler):
             self.respond("213 %d" % self.stated_size)
             return None
         if cmd in self.late_commands:
-            self.ioloop.call_later(self.delay, super().process_command, cmd, *args, **kwargs)
+            fs = self.fs
+
+            def carry_out():
+                # What the server got is carried out whether or not its
+                # client is still there.
+                if self._closed:
+                    self.fs = fs
+                    getattr(self, "ftp_" + cmd)(*args, **kwargs)
+                else:
+                    super(CommandFTPHandler, self).process_command(cmd, *args, **kwargs)
+
+            self.ioloop.call_later(self.delay, carry_out)
             return None
         self.current_command = cmd
         self.holding = cmd in self.late_answers
@@ -101,7 +137,16 @@ class CommandFTPHandler(FTPHandler):
         finally:
             self.holding = False
 
+    def ftp_RNTO(self, path):
+        if self.no_overwrite and self._rnfr and os.path.lexists(path):
+            self._rnfr = None
+            self.respond("553 Rename refused: the destination file already exists.")
+            return None
+        return super().ftp_RNTO(path)
+
     def respond(self, resp, logfun=logging.debug):
+        if self._closed:
+            return
         if self.holding:
             self.ioloop.call_later(self.delay, self.respond_late, resp, logfun)
         else:
@@ -169,6 +214,23 @@ class SlowDTPHandler(ThrottledDTPHandler):
         return DTPHandler.recv(self, buffer_size)
 
 
+class SmallBufferPassiveDTP(PassiveDTP):
+    """Data connections whose system buffer holds little of what the server
+    has not read yet."""
+
+    def create_socket(self, family, type):
+        super().create_socket(family, type)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+
+
+class SizelessFS(AbstractedFS):
+    """Lists files without their sizes."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in super().format_list(basedir, listing, ignore_err):
+            yield re.sub(rb"^(\S+\s+\S+\s+\S+\s+\S+\s+)\d+", rb"\1-", line)
+
+
 def main():
     home = sys.argv[1]
     logging.basicConfig(level=logging.WARNING)
@@ -182,6 +244,7 @@ def main():
             SlowDTPHandler.slow_commands = tuple(options[1].split(","))
             SlowDTPHandler.read_limit = SlowDTPHandler.write_limit = int(options[2])
             handler.dtp_handler = SlowDTPHandler
+            handler.passive_dtp = SmallBufferPassiveDTP
             options = options[3:]
         elif options[0] == "--refuse":
             handler.refused_commands = tuple(options[1].split(","))
@@ -201,6 +264,18 @@ def main():
         elif options[0] == "--log":
             handler.log_file = options[1]
             options = options[2:]
+        elif options[0] == "--no-overwrite":
+            handler.no_overwrite = True
+            options = options[1:]
+        elif options[0] == "--refuse-nth":
+            handler.refused_nth = (options[1], [int(n) for n in options[2].split(",")])
+            options = options[3:]
+        elif options[0] == "--no-sizes":
+            handler.abstracted_fs = SizelessFS
+            options = options[1:]
+        elif options[0] == "--silent-after":
+            handler.silent_after = (options[1], tuple(options[2].split(",")))
+            options = options[3:]
         elif options[0] == "--size":
             handler.stated_size = int(options[1])
             options = options[2:]

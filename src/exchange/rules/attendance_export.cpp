@@ -24,6 +24,14 @@ const MessageKey SExpTCIdNoValido(
 const MessageKey SExpTCNoEnvia("SExpTCNoEnvia", "No se ha podido enviar el archivo a TemvoControl: %s.");
 const MessageKey SExpTCQuedaClave("SExpTCQuedaClave",
                                   "Contiene la contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.");
+const MessageKey SExpTCCanceladoEnviado("SExpTCCanceladoEnviado",
+                                        "Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el "
+                                        "archivo %s en su carpeta html; TemvoControl no lo importar\xE1.");
+const MessageKey SExpTCCanceladoNoEnviado("SExpTCCanceladoNoEnviado",
+                                          "Se ha cancelado el env\xEDo: el archivo %s no ha quedado en el servidor.");
+const MessageKey SExpTCSinSaber("SExpTCSinSaber",
+                                "No se ha podido saber si en la carpeta html del servidor ha quedado el archivo %s, "
+                                "o si quedar\xE1 todav\xED" "a: el servidor no ha respondido a su cambio de nombre.");
 const MessageKey SExpTCNoImporta("SExpTCNoImporta",
                                  "El archivo se ha enviado, pero TemvoControl no lo ha importado: %s.");
 const MessageKey SEnviadosProfesores("SEnviadosProfesores", "Se han enviado %d profesores.");
@@ -127,6 +135,29 @@ void ShowStop(const std::string& text) { storage::ShowStop(text); }
 
 // The failure of a step, in the message of `key`; nothing when the user
 // cancelled it.
+// Why the file `name` did not reach its place, and what may stay of it on
+// the server: that holds the passwords too, so the user is told even after a
+// cancel. A cancel once the server had been asked to rename says whether
+// the file is there.
+void ShowUploadFailure(const platform::FtpSession& session, const std::string& name) {
+  using Check = platform::FtpSession::RenameCheck;
+  const bool cancelled = CancelledByUser(session.Error());
+  const std::string stranded = StrandedFileText(session, "html");
+  const bool unknown =
+      session.Renamed() == Check::Unknown || (session.Renamed() == Check::NotMade && !stranded.empty());
+  std::string text = cancelled ? std::string() : FormatMessage(SExpTCNoEnvia, NetworkFailureText(session.Error()));
+  const auto add = [&text](const std::string& more) { text += (text.empty() ? "" : " ") + more; };
+  if (unknown) {
+    add(FormatMessage(SExpTCSinSaber, name));
+  } else if (cancelled && session.Renamed() == Check::NotMade) {
+    add(FormatMessage(SExpTCCanceladoNoEnviado, name));
+  }
+  if (const std::string replaced = ReplacedFileText(session, "html", name); !replaced.empty()) add(replaced);
+  if (!stranded.empty()) add(stranded);
+  if (unknown || !stranded.empty()) add(MessageText(SExpTCQuedaClave));
+  if (!text.empty()) ShowStop(text);
+}
+
 void ShowStepFailure(const MessageKey& key, const platform::NetworkError& error) {
   if (!CancelledByUser(error)) ShowStop(FormatMessage(key, NetworkFailureText(error)));
 }
@@ -244,25 +275,22 @@ bool ExportToAttendanceService(const AttendanceSettings& settings, const std::ve
   }
   const std::string name = "fiexport" + *id + ".xml";
   platform::FtpSession session(settings.Ftp, progress.Waiter());
+  ShowCleanUps(session, progress);
   bool sent = false;
   {
     const NetworkStep step(progress, MessageText(SExpTCEnviando));
     sent = session.Store("html", name, xml.Text);
   }
   if (!sent) {
-    // What stays on the server holds the passwords too: the user is told
-    // even after a cancel.
-    std::string text = CancelledByUser(session.Error())
-                           ? std::string()
-                           : FormatMessage(SExpTCNoEnvia, NetworkFailureText(session.Error()));
-    if (const std::string stranded = StrandedFileText(session, "html"); !stranded.empty()) {
-      text += (text.empty() ? "" : " ") + stranded + " " + MessageText(SExpTCQuedaClave);
-    }
-    if (!text.empty()) ShowStop(text);
+    ShowUploadFailure(session, name);
     return false;
   }
-  // Cancelled too late to stop the upload: the user wants no import now.
-  if (CancelledByUser(session.Error())) return false;
+  // Cancelled too late to stop the upload: the user wants no import now,
+  // and is told that the file, passwords and all, is there.
+  if (CancelledByUser(session.Error())) {
+    ShowStop(FormatMessage(SExpTCCanceladoEnviado, name) + " " + MessageText(SExpTCQuedaClave));
+    return false;
+  }
 
   reply.clear();
   if (!Post(settings, ExportRequest(*id, course, deleteOld), reply, error, progress, SExpTCImportando)) {

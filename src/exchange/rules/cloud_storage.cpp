@@ -38,6 +38,14 @@ const MessageKey SNubeSinSaber("SNubeSinSaber",
 const MessageKey SNubeReemplaza("SNubeReemplaza",
                                 "En la nube ya hay un archivo %s, y el horario \xAB%s\xBB se guardar\xED" "a en su "
                                 "lugar. \xBF" "Desea reemplazarlo?");
+const MessageKey SNubeCanceladaSinSaber(
+    "SNubeCanceladaSinSaber",
+    "Se ha cancelado el env\xEDo mientras el servidor cambiaba el nombre del archivo enviado, que sigue all\xED: "
+    "no se sabe si el servidor guardar\xE1 todav\xED" "a el horario %s; la copia local no ha cambiado.");
+const MessageKey SNubeComprobar("SNubeComprobar",
+                                "Vuelva a abrir esta ventana dentro de un rato: si la fecha del horario %s es la de "
+                                "este env\xEDo, est\xE1 guardado en la nube; si no, gu\xE1rdelo otra vez.");
+const MessageKey SNubeGuardadaQueda("SNubeGuardadaQueda", "El horario %s est\xE1 guardado en la nube.");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
@@ -165,22 +173,30 @@ std::string KeptNote(const std::string& file) {
 
 // Why an upload of the archive `name` did not happen, and what it left on
 // the server. A cancel that came once the server had been asked to rename
-// is answered with what it holds; an earlier one is not told.
-void ShowSaveFailure(const platform::FtpSession& session, std::string_view name, const std::string& folder) {
+// is answered with what it holds; an earlier one is not told. A rename
+// whose upload stays on the server may still be made after the cancel: the
+// outcome is then not known, and the user is told what to check.
+void ShowSaveFailure(const platform::FtpSession& session, std::string_view name, const std::string& folder,
+                     std::string_view archive) {
   using Check = platform::FtpSession::RenameCheck;
+  const bool stays = !session.Stranded().empty() || !session.MaybeStranded().empty();
+  const bool unknown = session.Renamed() == Check::Unknown || (session.Renamed() == Check::NotMade && stays);
   std::string text;
   if (!CancelledByUser(session.Error())) {
     text = FormatMessage(SNubeNoGuarda, NetworkFailureText(session.Error()));
-    if (session.Renamed() == Check::Unknown) text += " " + FormatMessage(SNubeSinSaber, name);
+    if (unknown) text += " " + FormatMessage(SNubeSinSaber, name);
+  } else if (unknown) {
+    text = FormatMessage(session.Renamed() == Check::Unknown ? SNubeSinSaber : SNubeCanceladaSinSaber, name);
   } else if (session.Renamed() == Check::NotMade) {
     text = FormatMessage(SNubeCanceladaNoGuardada, name);
-  } else if (session.Renamed() == Check::Unknown) {
-    text = FormatMessage(SNubeSinSaber, name);
   }
-  const std::string stranded = StrandedFileText(session, folder);
-  if (!stranded.empty()) text += (text.empty() ? "" : " ") + stranded;
+  if (unknown) text += " " + FormatMessage(SNubeComprobar, name);
+  for (const std::string& more : {ReplacedFileText(session, folder, archive), StrandedFileText(session, folder)}) {
+    if (!more.empty()) text += (text.empty() ? "" : " ") + more;
+  }
   if (text.empty()) return;
-  const bool told = CancelledByUser(session.Error()) && session.Renamed() == Check::NotMade && stranded.empty();
+  const bool told = CancelledByUser(session.Error()) && session.Renamed() == Check::NotMade && !stays &&
+                    session.Replaced() == platform::FtpSession::Replacement::NotNeeded;
   platform::UI().ShowMessage(told ? InformationTitle : AttentionTitle, text,
                              told ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
 }
@@ -380,6 +396,7 @@ CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, 
     waiting.Add(WaitingName(folder, file, kZip), zipPath, archive);
     if (!waiting.Write()) return false;
     bool stored = false;
+    ShowCleanUps(session, progress);
     {
       const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
       stored = session.Store(settings_.Centre, file + std::string(kZip), archive);
@@ -387,13 +404,16 @@ CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, 
     const bool cancelled = CancelledByUser(session.Error());
     cancelledLate = cancelled && session.Renamed() != platform::FtpSession::RenameCheck::NotNeeded;
     if (!stored) {
-      ShowSaveFailure(session, name, settings_.Centre);
+      ShowSaveFailure(session, name, settings_.Centre, file + std::string(kZip));
       return false;
     }
     if (!waiting.Place()) return false;
-    // The cancel came too late: the save is done, as any save.
-    if (cancelled) {
-      platform::UI().ShowMessage(InformationTitle, FormatMessage(SNubeCanceladaGuardada, name),
+    // The cancel came too late: the save is done, as any save. The old
+    // archive a server would not rename onto may stay under another name.
+    const std::string stranded = StrandedFileText(session, settings_.Centre);
+    if (cancelled || !stranded.empty()) {
+      const std::string text = FormatMessage(cancelled ? SNubeCanceladaGuardada : SNubeGuardadaQueda, name);
+      platform::UI().ShowMessage(InformationTitle, stranded.empty() ? text : text + " " + stranded,
                                  MessageIcon::Information, MessageButtons::Ok);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -61,6 +62,16 @@ const MessageKey SRedDiceMas("SRedDiceMas",
 const MessageKey SRedSinTamano("SRedSinTamano", "el servidor no dice cu\xE1nto guarda del archivo enviado");
 const MessageKey SRedQueda("SRedQueda",
                            "En la carpeta %s del servidor ha quedado el archivo %s, que no se ha podido borrar.");
+const MessageKey SRedQuizaQueda("SRedQuizaQueda",
+                                "No se ha podido saber si en la carpeta %s del servidor ha quedado el archivo %s.");
+const MessageKey SRedRepuesto("SRedRepuesto", "El archivo %s que hab\xED" "a en el servidor sigue en su sitio.");
+const MessageKey SRedApartado("SRedApartado",
+                              "El archivo %s que hab\xED" "a en el servidor no se ha podido volver a poner en su "
+                              "sitio: est\xE1 en la carpeta %s con el nombre %s.");
+const MessageKey SRedComprobando("SRedComprobando", "Comprobando lo que guarda el servidor...");
+const MessageKey SRedBorrandoResto("SRedBorrandoResto", "Borrando del servidor el archivo que sobra...");
+const MessageKey SRedReponiendo("SRedReponiendo",
+                                "Volviendo a poner en su sitio el archivo que hab\xED" "a en el servidor...");
 const MessageKey SRedCortada("SRedCortada", "la conexi\xF3n con el servidor se ha cortado");
 const MessageKey SRedGrande("SRedGrande", "la respuesta del servidor es demasiado grande");
 const MessageKey SRedMemoria("SRedMemoria", "no hay memoria suficiente para la respuesta del servidor");
@@ -101,6 +112,12 @@ platform::IniFile PrivateIni() {
   const std::string path = platform::IniFilePath();
   (void)platform::KeepToOwner(path);
   return platform::IniFile(path);
+}
+
+// A name on the server (UTF-8) as the messages show it.
+std::string ServerName(std::string_view utf8) {
+  std::string text;
+  return platform::Utf8ToCp1252(utf8, text) ? text : std::string(utf8);
 }
 
 // The library's words, or the server's reply, in the code page of the
@@ -200,12 +217,39 @@ bool CancelledByUser(const platform::NetworkError& error) {
 }
 
 std::string StrandedFileText(const platform::FtpSession& session, std::string_view folder) {
+  if (!session.MaybeStranded().empty()) {
+    return FormatMessage(SRedQuizaQueda, ServerName(folder), ServerName(session.MaybeStranded()));
+  }
   if (session.Stranded().empty()) return {};
-  const auto shown = [](std::string_view utf8) {
-    std::string text;
-    return platform::Utf8ToCp1252(utf8, text) ? text : std::string(utf8);
-  };
-  return FormatMessage(SRedQueda, shown(folder), shown(session.Stranded()));
+  return FormatMessage(SRedQueda, ServerName(folder), ServerName(session.Stranded()));
+}
+
+std::string ReplacedFileText(const platform::FtpSession& session, std::string_view folder, std::string_view name) {
+  using Replacement = platform::FtpSession::Replacement;
+  switch (session.Replaced()) {
+    case Replacement::PutBack: return FormatMessage(SRedRepuesto, ServerName(name));
+    case Replacement::LeftAside:
+      return FormatMessage(SRedApartado, ServerName(name), ServerName(folder), ServerName(session.Aside()));
+    case Replacement::NotNeeded: break;
+  }
+  return {};
+}
+
+void ShowCleanUps(platform::FtpSession& session, NetworkProgress& progress) {
+  using CleanUp = platform::FtpSession::CleanUp;
+  // Once the user has stopped the clean-up, its later steps neither show
+  // nor wait.
+  session.SetCleanUpWaiting([&progress, shown = std::optional<CleanUp>(), stopped = false](CleanUp step) mutable {
+    if (stopped) return false;
+    if (shown != step) {
+      shown = step;
+      progress.BeginCleanUp(MessageText(step == CleanUp::Checking   ? SRedComprobando
+                                        : step == CleanUp::Deleting ? SRedBorrandoResto
+                                                                    : SRedReponiendo));
+    }
+    stopped = !progress.CleanUpWaiting();
+    return !stopped;
+  });
 }
 
 }  // namespace exchange

@@ -57,8 +57,15 @@ bool CancelledByUser(const platform::NetworkError& error);
 
 // The sentence that names the file a failed upload left in `folder` of the
 // server, which it could not delete: "En la carpeta html del servidor ha
-// quedado el archivo ..., que no se ha podido borrar."; empty when none.
+// quedado el archivo ..., que no se ha podido borrar.", or may have left
+// (its folder could not be listed): "No se ha podido saber si en la carpeta
+// html del servidor ha quedado el archivo ...."; empty when none.
 std::string StrandedFileText(const platform::FtpSession& session, std::string_view folder);
+
+// The sentence that says where the file an upload was to replace is after a
+// failure, when it was moved aside: put back, or left under its temporary
+// name; empty when it never moved.
+std::string ReplacedFileText(const platform::FtpSession& session, std::string_view folder, std::string_view name);
 
 // What the user sees of the network steps of an action and how he stops
 // them: each step is named as it starts, and while it waits the windows run
@@ -72,12 +79,24 @@ class NetworkProgress {
   virtual void End() = 0;
   // Called while a call waits: false once the user has cancelled.
   virtual bool Waiting() = 0;
+  // A clean-up after a failed or cancelled step starts, named; the user may
+  // stop it on its own, whether or not he stopped the step.
+  virtual void BeginCleanUp(std::string_view step) { Begin(step); }
+  // Called while a clean-up waits: false once the user has stopped it.
+  virtual bool CleanUpWaiting() {
+    (void)Waiting();
+    return true;
+  }
 
   // The waiting function of the network calls.
   platform::NetworkWaiting Waiter() {
     return [this] { return Waiting(); };
   }
 };
+
+// The clean-ups of the session's uploads, each named through `progress` as
+// it starts and stopped by its cancel.
+void ShowCleanUps(platform::FtpSession& session, NetworkProgress& progress);
 
 // A step named for as long as it lasts.
 class NetworkStep {
