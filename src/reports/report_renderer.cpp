@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
@@ -44,6 +46,19 @@ void DrawFrame(QPainter& painter, const QRectF& box, uint8_t sides) {
   if (sides & FrameBottom) painter.drawLine(QPointF(box.left(), b), QPointF(box.right(), b));
 }
 
+// The clip of a text that passes its box: the box's width, and down to the
+// foot of the last line that begins in the box, so that a box lower than
+// the font's line (as a shrunk text's is) keeps its descenders whole. A
+// pixel more holds the glyphs that reach a little past the font's descent.
+QRectF TextClip(const QRectF& box, const QFontMetricsF& metrics) {
+  const double line = metrics.ascent() + metrics.descent();
+  const double spacing = std::max(metrics.lineSpacing(), line);
+  const double lines = std::max(1.0, std::ceil(box.height() / std::max(line, 1.0)));
+  QRectF clip = box;
+  clip.setHeight(std::max(box.height(), (lines - 1) * spacing + line + 1));
+  return clip;
+}
+
 void DrawText(QPainter& painter, const ReportItem& item) {
   const QRectF box = ToQRect(item.Box);
   if (item.Opaque) painter.fillRect(box, ColourOf(item.BackColour));
@@ -54,15 +69,16 @@ void DrawText(QPainter& painter, const ReportItem& item) {
     painter.setFont(font);
     painter.setPen(ColourOf(item.Font.Colour));
     // A label shows what fits its box; the clip is set only where a text
-    // would pass its edges.
+    // would pass its edges, and never cuts a line that begins in the box.
     const QFontMetricsF metrics(font);
     const QRectF needed = metrics.boundingRect(box, flags, text);
     const bool clip = needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5;
     if (clip) {
       painter.save();
-      painter.setClipRect(box, Qt::IntersectClip);
+      painter.setClipRect(TextClip(box, metrics), Qt::IntersectClip);
     }
-    painter.drawText(box, flags, text);
+    // Qt's own clip would be the bare box.
+    painter.drawText(box, flags | Qt::TextDontClip, text);
     if (clip) painter.restore();
   }
   if (item.Frame) DrawFrame(painter, box, item.Frame);

@@ -37,6 +37,14 @@ using Values = std::vector<std::pair<const char*, std::string>>;
 
 // The working tables in a fresh StartFolder, the emptied model and a
 // setting with a fixed clock.
+// A text without its blanks and line breaks: a heading's letters however
+// its lines fall.
+std::string Letters(std::string_view text) {
+  std::string letters(text);
+  std::erase_if(letters, [](char c) { return c == ' ' || c == '\n'; });
+  return letters;
+}
+
 class ListReportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,6 +100,13 @@ class ListReportsTest : public ::testing::Test {
   static const ReportItem* ItemOf(const ReportPage& page, std::string_view text) {
     for (const ReportItem& item : page.Items) {
       if (item.Kind == ItemKind::Text && item.Text == text) return &item;
+    }
+    return nullptr;
+  }
+  // The item of a heading with all its letters, on one line or two.
+  static const ReportItem* HeadingOf(const ReportPage& page, std::string_view text) {
+    for (const ReportItem& item : page.Items) {
+      if (item.Kind == ItemKind::Text && Letters(item.Text) == Letters(text)) return &item;
     }
     return nullptr;
   }
@@ -397,8 +412,8 @@ TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColum
   EXPECT_EQ(summary.LastRow(), 1) << "the rows below the last with a first cell are left";
   EXPECT_EQ(document.Title, "Recuento de preferencias");
   const ReportPage& page = document.Pages[0];
-  const ReportItem* monday = ItemOf(page, "Lunes");
-  const ReportItem* tuesday = ItemOf(page, "Martes");
+  const ReportItem* monday = HeadingOf(page, "Lunes");
+  const ReportItem* tuesday = HeadingOf(page, "Martes");
   ASSERT_TRUE(monday && tuesday);
   // 5 + 40, then 30, then the hidden column 3 pixels wide.
   EXPECT_DOUBLE_EQ(tuesday->Box.Left - monday->Box.Left, 30 + 3);
@@ -564,17 +579,20 @@ TEST_F(ListReportsTest, ASessionListPrintsItsFourteenColumnsAtTheirPlaces) {
     double left;
     int points;  // 0: made smaller to fit its column
   };
+  // A heading too wide for its column goes down to the values' 7 points
+  // and no further, and takes two lines there.
   const Case cases[] = {
-      {"Prof.~Reasig", 152, 0}, {"ConFlex", 573, 0}, {"Dia (Hora)", 654, 0}, {"N\xBA", 2, 10},
+      {"Prof.~Reasig", 152, 7}, {"ConFlex", 573, 7}, {"Dia (Hora)", 654, 7}, {"N\xBA", 2, 10},
       {"LUIS", 152, 7},         {"007", 573, 7},     {"Lunes (1)", 654, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const ReportItem* item = ItemOf(page, c.text);
+    const ReportItem* item = HeadingOf(page, c.text);
     ASSERT_NE(item, nullptr);
     EXPECT_DOUBLE_EQ(item->Box.Left - margin, c.left);
     if (c.points > 0) {
       EXPECT_EQ(item->Font.Points, c.points);
+      EXPECT_EQ(item->Scale, 1);
     } else {
       EXPECT_LT(item->Font.Points * item->Scale, 10);
     }
@@ -689,8 +707,10 @@ TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
   ASSERT_GE(form.Columns().size(), 5u);
   EXPECT_DOUBLE_EQ(form.Columns()[2].Width, 20 * 7) << "a name is cut to 20 characters";
   EXPECT_DOUBLE_EQ(form.Columns()[4].Width, 8 * 7) << "a figure is 8 whatever its display";
-  EXPECT_NE(ItemOf(document.Pages[0], "HorasHuecas"), nullptr) << "the two words run together";
-  EXPECT_NE(ItemOf(document.Pages[0], "Permanencia"), nullptr);
+  const ReportItem* free = HeadingOf(document.Pages[0], "HorasHuecas");
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->Text.find(' '), std::string::npos) << "the two words run together";
+  EXPECT_NE(HeadingOf(document.Pages[0], "Permanencia"), nullptr);
   EXPECT_NE(ItemOf(document.Pages[0], "Nombre"), nullptr) << "NOMPROF is titled \"Nombre\"";
 }
 
@@ -780,7 +800,8 @@ TEST_F(ListReportsTest, AConnectionListsTheLinesOfItsKind) {
   EXPECT_EQ(block("007"), (std::vector<std::string>{"Conexi\xF3n flexible n\xBA:", "FIS"}));
   EXPECT_EQ(block("012"), (std::vector<std::string>{"Conexi\xF3n n\xBA:"})) << "its block, no lines";
   EXPECT_EQ(block("5000"), (std::vector<std::string>{"Conexi\xF3n n\xBA:"})) << "no connection of the model";
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "NivCon"), texts.end());
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return Letters(t) == "NivCon"; }),
+            texts.end());
 }
 
 TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
@@ -805,8 +826,9 @@ TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
   ASSERT_EQ(document.Pages.size(), 2u) << "a page per room";
   const std::vector<std::string> first = PageTexts(document.Pages[0]);
   const std::vector<std::string> second = PageTexts(document.Pages[1]);
+  // A heading counts on one line or two.
   const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return Letters(t) == Letters(text); });
   };
   EXPECT_TRUE(has(first, "R2") && has(first, "Lengua"));
   EXPECT_TRUE(has(first, "R2 R1 R3R4R5")) << "a blank after the first and second rooms only";
@@ -817,7 +839,14 @@ TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
   EXPECT_FALSE(has(second, "Alum"));
   EXPECT_NE(document.Notice.find("Alum"), std::string::npos) << "named by its heading";
   const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA4, true, 1}).Pages[1]);
-  EXPECT_TRUE(has(wide, "Alum") && has(wide, "ConFlex") && has(wide, "Nivel") && has(wide, "SesionesCon"));
+  for (const char* heading : {"Nivel", "SesionesCon"}) EXPECT_TRUE(has(wide, heading)) << heading;
+  // Those narrower than their heading at the size of their values (a
+  // band's heading has no room for a second line) are cut after a letter.
+  for (const std::string heading : {"Alum", "ConFlex"}) {
+    EXPECT_TRUE(std::any_of(wide.begin(), wide.end(), [&](const std::string& t) {
+      return t.size() >= 2 && t.size() < heading.size() && heading.starts_with(t);
+    })) << heading;
+  }
 
   TFormEstructPr byGroup(EntityTable::Groups, "ABREV", setting_, measurer_);
   const std::vector<std::string> group = Texts(Run(byGroup));
@@ -841,7 +870,12 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
   Model().Connections[3].ConnectionKind = 0;
   Append(Open("conex.dbf"), {{"ABREV", "003"}});
   Append(Open("Prof.dbf"), {{"N", "1"}, {"ABREV", "ANA"}, {"NOMBRE", "Ana Ruiz"}});
-  Append(Open("NomAsg.dbf"), {{"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}});
+  dbase::Table& names = Open("NomAsg.dbf");
+  Append(names, {{"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}, {"DENIVEL", "2"}, {"DECURSO", "1"}});
+  TableListJob nameList;
+  nameList.Source = TableListSource::SubjectNames;
+  nameList.Table = &names;
+  nameList.Displays = {{"DENIVEL", "de Nivel", 5}, {"DECURSO", "de Curso", 5}};
   dbase::Table& lines = Open("asig.dbf");
   Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"GRUP", group}, {"PROF", "ANA"}, {"AULA0", "R1"}, {"NALUM", "25"},
                  {"NHORAS", "4"}, {"SESI", "2+2"}, {"TIPO", "N"}, {"NCON", "003"}, {"NCONFLEX", "007"},
@@ -872,18 +906,22 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
     const char* what;
     std::function<std::unique_ptr<ListReport>()> make;
     ListReportPaper paper;
-    std::vector<std::string> texts;  // printed whole
+    // Printed with all their letters, on one line or two; a heading that
+    // two lines at its values' size cannot hold is cut after a letter.
+    std::vector<std::string> texts;
   };
   const Case cases[] = {
       {"sessions", [&] { return std::make_unique<TFormListasd>(*sessions, setting_, measurer); }, {},
        {"Prof.~Reasig", "Grup.~Reasig", "Sesiones", "ConFlex", group}},
+      {"subject names", [&] { return std::make_unique<TFormListas>(nameList, setting_, measurer); }, landscape,
+       {"de Nivel", "de Curso"}},
       {"subject lines", [&] { return std::make_unique<TFormListas>(lineList, setting_, measurer); },
        {PaperCodeA3, true, 1}, {"N\xBAH", "Sesiones", "Tipo", group}},
       {"teachers with their lines",
        [&] { return std::make_unique<TFormEstructPr>(EntityTable::Teachers, "N", setting_, measurer); }, landscape,
-       {"TIPO", "ConFlex", "Alum"}},
+       {"ConFlex", "NCon"}},
       {"connections", [&] { return std::make_unique<TFormConexPrint>(setting_, measurer); }, landscape,
-       {"TIPO", "ConFlex", "Alum"}},
+       {"ConFlex", "Alum"}},
       {"teachers' statistics", [&] { return std::make_unique<TFormListasE>(statistics, setting_, measurer); },
        landscape, {"Permanencia", "H.Disp.Exteriores"}},
       {"cross table", [&] { return std::make_unique<TFormListasc>(cross, setting_, measurer); }, {}, {group}},
@@ -915,10 +953,36 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
         EXPECT_GE(w.xMin, (margin + span.Left) * 0.75 - 0.3) << span.Name;
         EXPECT_LE(w.xMax, (margin + span.Right) * 0.75 + 0.3) << span.Name;
       }
+      // Whole, or cut after a whole letter.
+      EXPECT_TRUE(Letters(span.Name).starts_with(Letters(heading->Item->Text)))
+          << heading->Item->Text << " of " << span.Name;
+      // No smaller than the values below it: the first row's texts that
+      // begin in its column.
+      const auto below = [&](const pdf_words::ReadText& value) {
+        const Rect& at = value.Item->Box;
+        return at.Top > heading->Item->Box.Bottom() && at.Left >= span.Left + margin - 0.5 &&
+               at.Left < span.Right + margin && !value.Words.empty();
+      };
+      const auto tallest = [](const pdf_words::ReadText& text) {
+        double height = 0;
+        for (const Word& w : text.Words) height = std::max(height, w.yMax - w.yMin);
+        return height;
+      };
+      double firstRow = 1e9;
+      for (const pdf_words::ReadText& value : read) {
+        if (below(value)) firstRow = std::min(firstRow, value.Item->Box.Top);
+      }
+      for (const pdf_words::ReadText& value : read) {
+        if (!below(value) || value.Item->Box.Top > firstRow + 1) continue;
+        EXPECT_GE(tallest(*heading) + 0.3, tallest(value))
+            << heading->Item->Text << " is smaller than its value " << value.Item->Text;
+      }
     }
+    // These print with all their letters, on one line or two.
     for (const std::string& text : c.texts) {
       const auto found = std::find_if(read.begin(), read.end(), [&](const pdf_words::ReadText& r) {
-        return r.Item->Text == text && r.Text() == platform::ToQString(text);
+        return Letters(r.Item->Text) == Letters(text) &&
+               QString(r.Text()).remove(' ') == platform::ToQString(Letters(text));
       });
       EXPECT_NE(found, read.end()) << text;
     }

@@ -726,16 +726,21 @@ TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsItsHeadingNamesIt) {
   ASSERT_TRUE(WritePdf(wide.Document, pdf));
   const std::vector<std::vector<Word>> pages = Words(pdf);
   ASSERT_FALSE(pages.empty());
+  // A heading too wide for its column at the size of its values takes two
+  // lines, or is cut after a whole letter: its letters are read.
   std::vector<std::string> headed;
   for (const pdf_words::ReadText& text : pdf_words::ReadTexts(wide.Document.Pages[0], pages[0])) {
     std::string read;
-    if (platform::FromQString(text.Text(), read)) headed.push_back(read);
+    if (platform::FromQString(QString(text.Text()).remove(' '), read)) headed.push_back(read);
   }
   int named = 0;
   for (std::size_t at = 0; at <= names.size(); ++named) {
     const std::size_t comma = std::min(names.find(", ", at), names.size());
-    const std::string name = names.substr(at, comma - at);
-    EXPECT_NE(std::find(headed.begin(), headed.end(), name), headed.end()) << name;
+    std::string name = names.substr(at, comma - at);
+    std::erase(name, ' ');
+    EXPECT_TRUE(std::any_of(headed.begin(), headed.end(), [&](const std::string& heading) {
+      return heading == name || (heading.size() >= 2 && name.starts_with(heading));
+    })) << name;
     at = comma + 2;
   }
   EXPECT_GE(named, 3);
@@ -755,9 +760,13 @@ TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
   EXPECT_EQ(cancelled.Message, "") << "Cancel says nothing";
   const Shown shown = Press(print);
   ASSERT_EQ(shown.Previews, 1);
-  // The header, and the lines' columns titled with the looked-up words.
+  // The header, and the lines' columns titled with the looked-up words (a
+  // title too wide for its column on two lines).
   for (const char* text : {"Lista de asignaturas", "25/03/2024 09:05", "ZedavOzi V14", "Aula1", "Alum"}) {
-    EXPECT_NE(std::find(shown.Texts.begin(), shown.Texts.end(), text), shown.Texts.end()) << text;
+    EXPECT_TRUE(std::any_of(shown.Texts.begin(), shown.Texts.end(), [&](std::string shownText) {
+      std::erase(shownText, '\n');
+      return shownText == text;
+    })) << text;
   }
   // The lines' columns do not fit A4 portrait: the preview says so.
   EXPECT_TRUE(shown.Notice.starts_with("No caben en el ancho de la p\xE1gina las columnas: ")) << shown.Notice;

@@ -101,23 +101,35 @@ std::vector<std::string> WrappedLines(TextMeasurer& measurer, const std::string&
   return lines;
 }
 
-ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font) {
-  // The text and a blank after it: the next column's text starts a space
-  // away at least.
-  const auto needed = [&](const FontSpec& f) {
-    double widest = 0;
-    std::size_t at = 0;
-    do {
-      const std::size_t end = text.find('\n', at);
-      widest = std::max(widest, measurer.TextWidth(f, text.substr(at, end - at) + ' '));
-      at = end == std::string::npos ? end : end + 1;
-    } while (at != std::string::npos);
-    return widest;
-  };
+namespace {
+
+// The width a text needs in the font with a blank after it (the next
+// column's text starts a space away at least); a text of several lines
+// by its widest.
+double NeededWidth(TextMeasurer& measurer, const std::string& text, const FontSpec& font) {
+  double widest = 0;
+  std::size_t at = 0;
+  do {
+    const std::size_t end = text.find('\n', at);
+    widest = std::max(widest, measurer.TextWidth(font, text.substr(at, end - at) + ' '));
+    at = end == std::string::npos ? end : end + 1;
+  } while (at != std::string::npos);
+  return widest;
+}
+
+// The font a point smaller at a time, down to `smallest`, until the text
+// fits the width.
+FontSpec ShrunkFont(TextMeasurer& measurer, const std::string& text, const FontSpec& font, double width,
+                    int smallest) {
   FontSpec fitted = font;
-  while (needed(fitted) > box.Width && fitted.Points > SmallestFittedPoints) --fitted.Points;
-  double scale = 1;
-  if (const double width = needed(fitted); width > box.Width && box.Width > 0) scale = box.Width / width;
+  while (NeededWidth(measurer, text, fitted) > width && fitted.Points > smallest) --fitted.Points;
+  return fitted;
+}
+
+// The text's item in the fitted font, drawn at `scale`, its foot where the
+// font's own would stand.
+ReportItem ItemWithFoot(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
+                        const FontSpec& fitted, double scale) {
   const double drop = measurer.TextHeight(font) - measurer.TextHeight(fitted) * scale;
   if (drop > 0) {
     box.Top += drop;
@@ -126,6 +138,68 @@ ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, co
   ReportItem item = TextItem(box, std::move(text), fitted);
   item.Scale = scale;
   return item;
+}
+
+}  // namespace
+
+ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font) {
+  const FontSpec fitted = ShrunkFont(measurer, text, font, box.Width, SmallestFittedPoints);
+  double scale = 1;
+  if (const double width = NeededWidth(measurer, text, fitted); width > box.Width && box.Width > 0) {
+    scale = box.Width / width;
+  }
+  return ItemWithFoot(measurer, box, std::move(text), font, fitted, scale);
+}
+
+ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
+                             int valuePoints, double rise) {
+  const int smallest = std::clamp(valuePoints, 1, std::max(font.Points, 1));
+  const FontSpec fitted = ShrunkFont(measurer, text, font, box.Width, smallest);
+  if (NeededWidth(measurer, text, fitted) <= box.Width) {
+    return ItemWithFoot(measurer, box, std::move(text), font, fitted, 1);
+  }
+  // The text cut after its last whole letter that fits; one letter at least.
+  const auto cut = [&](std::string line) {
+    while (line.size() > 1 && NeededWidth(measurer, line, fitted) > box.Width) line.pop_back();
+    while (line.size() > 1 && line.back() == ' ') line.pop_back();
+    return line;
+  };
+  const double lineHeight = measurer.TextHeight(fitted);
+  if (rise >= lineHeight && text.find('\n') == std::string::npos) {
+    // Two lines, broken at a blank or else between the letters of a word,
+    // where the wider of them is narrowest.
+    std::string first, second;
+    double narrowest = box.Width;
+    for (const bool atBlank : {true, false}) {
+      for (std::size_t at = 1; at < text.size(); ++at) {
+        if (atBlank != (text[at] == ' ') || text[at - 1] == ' ') continue;
+        const std::string upper = text.substr(0, at);
+        const std::string lower = text.substr(at + (atBlank ? 1 : 0));
+        const double width = std::max(NeededWidth(measurer, upper, fitted), NeededWidth(measurer, lower, fitted));
+        if (width > narrowest || lower.empty() || lower.front() == ' ') continue;
+        narrowest = width;
+        first = upper;
+        second = lower;
+      }
+      if (!first.empty()) break;
+    }
+    if (first.empty()) {
+      // Not even two lines hold it: the second is cut.
+      first = WrappedLines(measurer, text, fitted, box.Width).front();
+      second = text.substr(std::min(text.size(), first.size()));
+      second.erase(0, second.find_first_not_of(' '));
+      second = cut(std::move(second));
+    }
+    if (!second.empty()) {
+      const double foot = box.Top + measurer.TextHeight(font);
+      ReportItem item =
+          TextItem({box.Left, foot - 2 * lineHeight, box.Width, 2 * lineHeight}, first + '\n' + second, fitted);
+      item.WordWrap = true;
+      return item;
+    }
+  }
+  text.erase(std::min(text.size(), text.find('\n')));
+  return ItemWithFoot(measurer, box, cut(std::move(text)), font, fitted, 1);
 }
 
 std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
@@ -189,19 +263,24 @@ void ListReport::Prepare(const ListReportPaper& paper) {
 
 void ListReport::LayOutNotice() {
   notice_ = CutColumnsNotice(spans_, paper_);
-  if (notice_.empty()) return;
   constexpr double kLeft = 77;  // under the school's name, right of the logo
   const double lineHeight = measurer_.TextHeight(small_);
   double top = centreTop_ + letterHeight_ + 2;
-  for (std::string& line : WrappedLines(measurer_, notice_, small_, usableWidth_ - kLeft)) {
-    AddText(noticeLines_, {kLeft, top, usableWidth_ - kLeft, lineHeight}, std::move(line), small_);
-    top += lineHeight;
+  if (!notice_.empty()) {
+    for (std::string& line : WrappedLines(measurer_, notice_, small_, usableWidth_ - kLeft)) {
+      AddText(noticeLines_, {kLeft, top, usableWidth_ - kLeft, lineHeight}, std::move(line), small_);
+      top += lineHeight;
+    }
   }
-  // The column titles stand below it; a header without them keeps clear
-  // of its line.
-  double titlesTop = columnTitles_.empty() ? headerHeight_ - 2 : TitleRowTop();
-  for (const ReportItem& item : columnTitles_) titlesTop = std::min(titlesTop, item.Box.Top);
-  const double drop = top + 2 - titlesTop;
+  // The column titles stand below it, those under the logo below the logo
+  // too; a header without them keeps clear of its line.
+  double drop = columnTitles_.empty() && !notice_.empty() ? top + 2 - (headerHeight_ - 2) : 0;
+  for (const ReportItem& item : columnTitles_) {
+    drop = std::max(drop, top + 2 - item.Box.Top);
+    if (!setting_.LogoPath.empty() && item.Box.Left < logo_.Right()) {
+      drop = std::max(drop, logo_.Bottom() + 2 - item.Box.Top);
+    }
+  }
   if (drop <= 0) return;
   headerHeight_ += drop;
   for (ReportItem& item : columnTitles_) item.Box.Top += drop;
@@ -266,13 +345,24 @@ bool ListReport::AddFittedText(std::vector<ReportItem>& items, Rect box, std::st
   return true;
 }
 
+bool ListReport::AddFittedHeading(std::vector<ReportItem>& items, Rect box, std::string text,
+                                  const FontSpec& font, double rise) const {
+  if (!Fits(box.Left, box.Width)) return false;
+  items.push_back(FittedHeadingItem(measurer_, box, std::move(text), font, font.Points, rise));
+  return true;
+}
+
 void ListReport::AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap) {
   if (AddText(columnTitles_, box, std::move(text), font) && wordWrap) columnTitles_.back().WordWrap = true;
 }
 
-bool ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name) {
+bool ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name,
+                                int valuePoints) {
   if (!NoteColumn(name.empty() ? text : std::move(name), box.Left, box.Width)) return false;
-  return AddFittedText(columnTitles_, box, std::move(text), font);
+  // The header grows for a title of two lines (LayOutNotice).
+  columnTitles_.push_back(
+      FittedHeadingItem(measurer_, box, std::move(text), font, valuePoints > 0 ? valuePoints : font.Points, box.Top));
+  return true;
 }
 
 bool ListReport::NoteColumn(std::string name, double left, double width) {

@@ -83,6 +83,15 @@ std::vector<std::string> WrappedLines(TextMeasurer& measurer, const std::string&
 // lines fits by its widest.
 inline constexpr int SmallestFittedPoints = 4;
 ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font);
+// A column's heading made to fit the width of its box as FittedTextItem
+// makes a text, but no smaller than the column's values (`valuePoints`),
+// so that it stays as readable as they are. One that still does not fit
+// takes two lines where `rise` (the room above the box) holds the upper
+// one, broken at a blank or else between the letters of a word, the second
+// cut after its last whole letter that fits; without the room it is one
+// line so cut. Its foot stays where the font's own would stand.
+ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
+                             int valuePoints, double rise = 0);
 // The first of a column's captions (its own, then the shorter ones the
 // reports give the same column) that fits the width in the font with a
 // blank's width to spare; the narrowest when none does.
@@ -151,13 +160,21 @@ class ListReport : public BandSource {
   // out whole when the box does not stand whole within the page's width
   // (false), as its column is.
   bool AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
+  // A column's heading in a band over values of its own font, fitted to
+  // its box as a heading (FittedHeadingItem), on two lines where `rise`
+  // holds the upper one; left out as AddFittedText leaves a text out.
+  bool AddFittedHeading(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font,
+                        double rise = 0) const;
   // A text of the page header's foot (a wrapped one breaks at its line
   // feeds).
   void AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap = false);
-  // A column title in the page header, fitted to its box; it counts as a
-  // column of the page, named by its text unless `name` says otherwise.
-  // False, and no title, for a column the page leaves out.
-  bool AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {});
+  // A column title in the page header, fitted to its box as a heading
+  // (FittedHeadingItem) no smaller than the column's values, `valuePoints`
+  // (0: the title's own font); the header grows where a title takes two
+  // lines. It counts as a column of the page, named by its text unless
+  // `name` says otherwise. False, and no title, for a column the page
+  // leaves out.
+  bool AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {}, int valuePoints = 0);
   // A column of the page that is not a header title (the headings of a
   // detail band), for the notice of the columns left out; whether the page
   // holds it.
@@ -175,7 +192,8 @@ class ListReport : public BandSource {
 
  private:
   // The notice of the columns left out, in lines below the school's name;
-  // the header grows for them, its column titles moving down.
+  // the header grows for them and for titles of two lines, its column
+  // titles moving down below the name, the notice and the logo.
   void LayOutNotice();
 
   ListReportPaper paper_;

@@ -38,6 +38,8 @@ struct SessionColumn {
   double Left;
   double Width;
 };
+// The size of the sessions' texts, below the main font's headings.
+constexpr int kSessionValuePoints = 7;
 const SessionColumn kSessionColumns[] = {
     {"NUM", 2, 41},     {"ASIG", 43, 55},    {"PROF", 97, 55},      {"PROFR", 152, 55},  {"GRUP", 207, 55},
     {"GRUPR", 262, 55}, {"AULA", 317, 55},   {"AULAR", 372, 55},    {"SESION", 426, 41}, {"TIPO", 474, 41},
@@ -104,14 +106,15 @@ void TFormListasd::Build() {
     const double right = c + 1 < count ? kSessionColumns[c + 1].Left - 3 : column.Left + column.Width;
     const double width = right - column.Left;
     AddColumnTitle({column.Left, TitleRowTop(), width, LetterHeight()},
-                   FittingCaption(measurer_, headings[c], setting_.MainFont, width), setting_.MainFont);
+                   FittingCaption(measurer_, headings[c], setting_.MainFont, width), setting_.MainFont, {},
+                   kSessionValuePoints);
   }
 }
 
 bool TFormListasd::DetailNeedData() { return NextTableRow(list_.Table, row_); }
 
 bool TFormListasd::DetailBeforePrint(Band& band) {
-  const FontSpec font{"Arial", 7, 0, Black};
+  const FontSpec font{"Arial", kSessionValuePoints, 0, Black};
   band.Height = 20;
   const dbase::RecordView record = list_.Table->RowData(row_);
   for (std::size_t c = 0; c < fields_.size(); ++c) {

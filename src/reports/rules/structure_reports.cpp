@@ -131,8 +131,11 @@ bool TFormConexPrint::DetailBeforePrint(Band& band) {
   AddFittedText(band.Items, {6, 11, 140, masterHeight}, KindText(flexible), kMasterFont);
   AddFittedText(band.Items, {148, 11, 60, masterHeight}, abbrev, kMasterFont);
   const double height = measurer_.TextHeight(kDetailFont);
+  // A heading may take two lines up to the foot of the block's name.
+  const double top = 55 - height - 4;
   for (const DetailColumn& column : headings_) {
-    AddFittedText(band.Items, {column.Left, 55 - height - 4, column.Width, height}, column.Heading, kDetailFont);
+    AddFittedHeading(band.Items, {column.Left, top, column.Width, height}, column.Heading, kDetailFont,
+                     top - 11 - masterHeight);
   }
   return true;
 }
@@ -245,7 +248,7 @@ bool TFormEstructPr::DetailBeforePrint(Band& band) {
   AddFittedText(band.Items, {128, 6, usableWidth_ - 128.0, masterHeight}, name, kMasterFont);
   const double height = measurer_.TextHeight(kDetailFont);
   for (const DetailColumn& column : headings_) {
-    AddFittedText(band.Items, {column.Left, 27, column.Width, height}, column.Heading, kDetailFont);
+    AddFittedHeading(band.Items, {column.Left, 27, column.Width, height}, column.Heading, kDetailFont);
   }
   return true;
 }
