@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dataentry/data_window.h"
@@ -329,11 +331,18 @@ TEST_F(DepartmentTabTest, APasteIntoTheHoursAndSessionsIsHeldToTheTypingsRules) 
       {"SESI", "1.1", "1.1", nullptr},          {"SESICON", "PRIMI", nullptr, "Sesiones Conexi\xF3n"},
       {"SESICON", "(11)", "(11)", nullptr},
   };
-  const std::pair<DataPage, const char*> grids[] = {
-      {DataPage::TabDepart, "DBGridAsigDepart"}, {DataPage::TabAsig, "DBGridAsig"}, {DataPage::TabProfes, "DBGridAsigProf"}};
+  const std::pair<DataPage, const char*> grids[] = {{DataPage::TabDepart, "DBGridAsigDepart"},
+                                                    {DataPage::TabAsig, "DBGridAsig"},
+                                                    {DataPage::TabProfes, "DBGridAsigProf"},
+                                                    {DataPage::TabConex, "DBGridConex"}};
+  // What each pasted cell shows, by (department line?, ID, field): the
+  // row is left in edit, so a refused paste that slipped into it would be
+  // saved with the accepted ones.
+  std::map<std::tuple<bool, long long, std::string>, std::string> kept;
   for (const auto& [tab, name] : grids) {
     ClickTab(tab);
     auto* grid = FindNamed<DataGrid>(data_, name);
+    ASSERT_TRUE(grid->isEnabled()) << name;
     grid->setFocus();
     dbase::Table& table = grid->GridModel()->Table();
     ASSERT_GT(table.RowCount(), 0) << name;
@@ -354,8 +363,25 @@ TEST_F(DepartmentTabTest, APasteIntoTheHoursAndSessionsIsHeldToTheTypingsRules) 
       if (c.told) {
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
       }
-      PressKey(Qt::Key_Escape);
+      kept[{tab == DataPage::TabDepart, table.GetInteger("ID"), c.field}] = table.GetText(c.field);
     }
+  }
+
+  // Saved and read back: the file holds what the grids showed.
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  for (const auto& [at, text] : kept) {
+    const auto& [department, id, field] = at;
+    SCOPED_TRACE(field + (department ? " of department line " : " of line ") + std::to_string(id));
+    std::string_view saved;
+    if (department) {
+      const DepartmentLineRecord& line = Model().DepartmentLines[static_cast<std::size_t>(id)];
+      saved = field == "NHORAS" ? FieldText(line.NHORAS) : FieldText(line.SESI);
+    } else {
+      const SubjectLineRecord& line = Model().SubjectLines[static_cast<std::size_t>(id)];
+      saved = field == "NHORAS" ? FieldText(line.NHORAS) : field == "SESI" ? FieldText(line.SESI) : FieldText(line.SESICON);
+    }
+    EXPECT_EQ(saved, text);
   }
 }
 

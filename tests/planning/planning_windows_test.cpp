@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/qt_user_interface.h"
 
 namespace {
 
@@ -203,6 +206,37 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     TypeKeys("3\"");
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Down);  // posted, and a new row begun
+
+    // A comma in the hours is refused by a real message; once it is closed
+    // with Return the editor still holds the "4", and '"' goes after it.
+    ASSERT_TRUE(editor.DBGridAsigCurPl()->SetCurrentField("ABREV"));
+    TypeKeys("LEN");
+    PressKey(Qt::Key_Tab);
+    TypeKeys("C");
+    PressKey(Qt::Key_Tab);
+    TypeKeys("4");
+    QtUserInterface boxes;
+    platform::SetUserInterface(&boxes);
+    int returns = 0;
+    QTimer closer;
+    closer.callOnTimeout([&returns] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      if (returns++ > 0) {
+        box->reject();  // Return did not close it: the check below says so
+        return;
+      }
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+    });
+    closer.start(20);
+    TypeKeys(",");
+    closer.stop();
+    platform::SetUserInterface(&ui_);
+    EXPECT_EQ(returns, 1);
+    TypeKeys("\"");
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Escape);
 
     // The same level and course again is refused, and stays to be mended.
@@ -224,10 +258,14 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
   EXPECT_EQ(names.RowData(0).Text("ABREV"), "LEN");
   EXPECT_EQ(names.RowData(1).Text("NOMBRE"), "Matematicas");
   dbase::Table& subjects = dataModule_->TablaAsigCurPl;
-  ASSERT_EQ(subjects.RowCount(), 1);
-  EXPECT_EQ(subjects.RowData(0).Text("NIVCUR"), "ESO1");
-  EXPECT_EQ(subjects.RowData(0).Text("BLOQUE"), "C");
-  EXPECT_EQ(subjects.RowData(0).Text("NHORAS"), "3\xBD");
+  ASSERT_EQ(subjects.RowCount(), 2);
+  std::map<std::string, std::string> hours;
+  for (int r = 0; r < subjects.RowCount(); ++r) {
+    EXPECT_EQ(subjects.RowData(r).Text("NIVCUR"), "ESO1");
+    EXPECT_EQ(subjects.RowData(r).Text("BLOQUE"), "C");
+    hours[subjects.RowData(r).Text("ABREV")] = subjects.RowData(r).Text("NHORAS");
+  }
+  EXPECT_EQ(hours, (std::map<std::string, std::string>{{"MAT", "3\xBD"}, {"LEN", "4\xBD"}}));
 }
 
 TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
