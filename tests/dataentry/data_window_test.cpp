@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -25,6 +27,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
+#include "solution/session_panel_form.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
@@ -86,6 +89,41 @@ TEST_F(DataWindowTest, RealSchoolsWalkThroughEveryPageAndComeBackWhole) {
     // The next data set replaces the window.
     main_->CloseChildWindows();
     EXPECT_EQ(main_->MarcoDatos(), nullptr);
+  }
+}
+
+// A screen 960 pixels wide (1920x1080 at 200 %; 1024x768 less its frame is
+// hardly wider): the data window's pages, whose fields have widths of their
+// own, leave the side panel the room of its buttons, on every page, and the
+// main window stays as wide as the screen; the fields scroll sideways.
+TEST_F(DataWindowTest, OnANarrowScreenTheSessionPanelKeepsItsCaptions) {
+  OpenSchool("primaria.DAT");
+  main_->resize(960, 540);
+  auto* panel = new TFormInfoSesion(main_.get());
+  main_->Dock(panel, main_->PanelInfo());
+  panel->show();
+  for (int i = 0; i < DataPageCount; ++i) {
+    const auto page = static_cast<DataPage>(i);
+    if (!data_->Pages()->isTabVisible(data_->Pages()->indexOf(data_->TabOf(page)))) continue;
+    SCOPED_TRACE(DataPageName(page));
+    data_->Pages()->setCurrentWidget(data_->TabOf(page));
+    main_->HideInfoPanels(panel);
+    panel->show();
+    QApplication::processEvents();
+    EXPECT_LE(main_->width(), 960);
+    // What cannot shrink keeps its widths and its whole height, and scrolls
+    // sideways.
+    for (const QScrollArea* strip : data_->TabOf(page)->findChildren<QScrollArea*>("ScreenFitStrip")) {
+      const QWidget* contents = strip->widget();
+      if (!contents->isVisibleTo(strip)) continue;
+      EXPECT_GE(contents->width(), contents->minimumSizeHint().width()) << contents->objectName().toStdString();
+      EXPECT_GE(strip->viewport()->height(), contents->height()) << contents->objectName().toStdString();
+    }
+    for (const QPushButton* button : panel->findChildren<QPushButton*>()) {
+      if (!button->isVisibleTo(panel)) continue;
+      const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    }
   }
 }
 
