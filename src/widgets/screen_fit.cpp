@@ -92,14 +92,14 @@ void WrapInScrollArea(QWidget& window) {
 }
 
 // As tall as its contents, and a scroll bar's height taller while they are
-// wider than the strip; as narrow as the layout around it wants.
+// wider than the strip; as narrow as the layout around it wants. A page too
+// low for it squeezes it, and its contents scroll up and down as well.
 class SidewaysStrip : public QScrollArea {
  public:
   explicit SidewaysStrip(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("ScreenFitStrip"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // The bar comes and goes as the strip is resized: the height follows.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });

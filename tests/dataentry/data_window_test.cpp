@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -93,15 +94,19 @@ TEST_F(DataWindowTest, RealSchoolsWalkThroughEveryPageAndComeBackWhole) {
 }
 
 // A screen 960 pixels wide (1920x1080 at 200 %; 1024x768 less its frame is
-// hardly wider): the data window's pages, whose fields have widths of their
-// own, leave the side panel the room of its buttons, on every page, and the
-// main window stays as wide as the screen; the fields scroll sideways.
+// hardly wider) and 540 high, the solution panel taking half of it: the
+// data window's pages, whose fields have widths of their own, leave the
+// side panel the room of its buttons, on every page, and the main window
+// stays as wide as the screen; the fields scroll sideways, and up and down
+// where the data window is too low for them.
 TEST_F(DataWindowTest, OnANarrowScreenTheSessionPanelKeepsItsCaptions) {
   OpenSchool("primaria.DAT");
-  main_->resize(960, 540);
+  main_->OpenSolutionWorkspace();
   auto* panel = new TFormInfoSesion(main_.get());
   main_->Dock(panel, main_->PanelInfo());
   panel->show();
+  QApplication::processEvents();
+  main_->LayoutClick(main_->Command("SBLayout1"));
   for (int i = 0; i < DataPageCount; ++i) {
     const auto page = static_cast<DataPage>(i);
     if (!data_->Pages()->isTabVisible(data_->Pages()->indexOf(data_->TabOf(page)))) continue;
@@ -109,15 +114,17 @@ TEST_F(DataWindowTest, OnANarrowScreenTheSessionPanelKeepsItsCaptions) {
     data_->Pages()->setCurrentWidget(data_->TabOf(page));
     main_->HideInfoPanels(panel);
     panel->show();
+    main_->resize(960, 540);
     QApplication::processEvents();
     EXPECT_LE(main_->width(), 960);
-    // What cannot shrink keeps its widths and its whole height, and scrolls
-    // sideways.
     for (const QScrollArea* strip : data_->TabOf(page)->findChildren<QScrollArea*>("ScreenFitStrip")) {
       const QWidget* contents = strip->widget();
       if (!contents->isVisibleTo(strip)) continue;
-      EXPECT_GE(contents->width(), contents->minimumSizeHint().width()) << contents->objectName().toStdString();
-      EXPECT_GE(strip->viewport()->height(), contents->height()) << contents->objectName().toStdString();
+      const std::string name = contents->objectName().toStdString();
+      EXPECT_GE(contents->width(), contents->minimumSizeHint().width()) << name;
+      // Every field within reach of a scroll bar.
+      EXPECT_TRUE(strip->viewport()->width() >= contents->width() || strip->horizontalScrollBar()->isVisible()) << name;
+      EXPECT_TRUE(strip->viewport()->height() >= contents->height() || strip->verticalScrollBar()->isVisible()) << name;
     }
     for (const QPushButton* button : panel->findChildren<QPushButton*>()) {
       if (!button->isVisibleTo(panel)) continue;
