@@ -24,6 +24,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
 #include "widgets/program_locale.h"
+#include "widgets/screen_fit.h"
 #include "widgets/table_work.h"
 
 namespace {
@@ -180,8 +181,10 @@ void TMarcoDatos::BuildDepartmentTab() {
   gridProfesDepart_->horizontalHeader()->setStretchLastSection(true);
   row->addWidget(gridProfesDepart_, 0);
 
+  // On a narrow screen the panel scrolls sideways rather than widen the
+  // window.
   auto* layout = static_cast<QVBoxLayout*>(page->layout());
-  layout->insertWidget(0, panel, 0);
+  layout->insertWidget(0, ScreenFit::ScrollSideways(panel, page), 0);
   layout->setStretchFactor(gridAsigDepart_, 1);
 }
 

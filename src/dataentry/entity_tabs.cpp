@@ -27,6 +27,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/screen_fit.h"
 #include "widgets/table_work.h"
 
 namespace {
@@ -274,9 +275,10 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
   }
   rows->addLayout(fields);
 
-  // Above the line grid of the page.
+  // Above the line grid of the page; on a narrow screen its fields scroll
+  // sideways rather than widen the window.
   auto* layout = static_cast<QVBoxLayout*>(page->layout());
-  layout->insertWidget(0, frame, 0);
+  layout->insertWidget(0, ScreenFit::ScrollSideways(frame, page), 0);
 }
 
 DataGrid* TMarcoDatos::LineGridOf(::EntityTable kind) const {

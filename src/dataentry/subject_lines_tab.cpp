@@ -20,6 +20,7 @@
 #include "storage/data_module.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/screen_fit.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
@@ -78,7 +79,10 @@ void TMarcoDatos::BuildSubjectLinesTab() {
     cbFiltro_[i] = combo;
   }
   bar->addStretch(1);
-  if (auto* layout = qobject_cast<QVBoxLayout*>(page->layout())) layout->insertWidget(0, draw3D8_);
+  // On a narrow screen the bar scrolls sideways rather than widen the window.
+  if (auto* layout = qobject_cast<QVBoxLayout*>(page->layout())) {
+    layout->insertWidget(0, ScreenFit::ScrollSideways(draw3D8_, page));
+  }
 
   // The lists of the abbreviation columns.
   const std::vector<std::pair<const char*, const char*>> named = {{"ABREV", "Abrev."}, {"NOMBRE", "Nombre"}};

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
 #include <algorithm>
@@ -90,6 +91,45 @@ void WrapInScrollArea(QWidget& window) {
   outer->activate();
 }
 
+// As tall as its contents, and a scroll bar's height taller while they are
+// wider than the strip; as narrow as the layout around it wants. A page too
+// low for it squeezes it, and its contents scroll up and down as well.
+class SidewaysStrip : public QScrollArea {
+ public:
+  explicit SidewaysStrip(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("ScreenFitStrip"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The bar comes and goes as the strip is resized: the height follows.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
+  }
+
+  void Hold(QWidget* contents) {
+    setWidget(contents);
+    contents->installEventFilter(this);
+  }
+
+  QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, Height()}; }
+  QSize minimumSizeHint() const override { return {0, Height()}; }
+
+ protected:
+  // Contents hidden or shown on purpose take the strip with them.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+      setVisible(event->type() == QEvent::ShowToParent);
+    }
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  int Height() const {
+    if (!widget()) return 0;
+    const QScrollBar* bar = horizontalScrollBar();
+    return widget()->sizeHint().height() + (bar->maximum() > 0 ? bar->sizeHint().height() : 0);
+  }
+};
+
 bool Exceeds(const QSize& size, const QSize& room) {
   return size.width() > room.width() || size.height() > room.height();
 }
@@ -134,6 +174,12 @@ void ScreenFit::FitToArea(QWidget& window, const QRect& area) {
     window.move(at);
     if (qobject_cast<QDialog*>(&window)) window.setAttribute(Qt::WA_Moved, placed);
   }
+}
+
+QWidget* ScreenFit::ScrollSideways(QWidget* contents, QWidget* parent) {
+  auto* strip = new SidewaysStrip(parent);
+  strip->Hold(contents);
+  return strip;
 }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,14 @@ class ScreenFit : public QObject {
   // contents are put in a scroll area.
   static void FitToArea(QWidget& window, const QRect& area);
 
+  // Puts `contents` (a strip of fields that cannot be narrowed, at the top
+  // of a page) in a strip of `parent` that keeps their height and scrolls
+  // them sideways where the page is narrower than they are, so that they do
+  // not widen the window that holds the page (and up and down on a page too
+  // low for them). Returns the strip, to be laid out where the contents
+  // were.
+  static QWidget* ScrollSideways(QWidget* contents, QWidget* parent);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
+#include "solution/session_panel_form.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
@@ -86,6 +90,47 @@ TEST_F(DataWindowTest, RealSchoolsWalkThroughEveryPageAndComeBackWhole) {
     // The next data set replaces the window.
     main_->CloseChildWindows();
     EXPECT_EQ(main_->MarcoDatos(), nullptr);
+  }
+}
+
+// A screen 960 pixels wide (1920x1080 at 200 %; 1024x768 less its frame is
+// hardly wider) and 540 high, the solution panel taking half of it: the
+// data window's pages, whose fields have widths of their own, leave the
+// side panel the room of its buttons, on every page, and the main window
+// stays as wide as the screen; the fields scroll sideways, and up and down
+// where the data window is too low for them.
+TEST_F(DataWindowTest, OnANarrowScreenTheSessionPanelKeepsItsCaptions) {
+  OpenSchool("primaria.DAT");
+  main_->OpenSolutionWorkspace();
+  auto* panel = new TFormInfoSesion(main_.get());
+  main_->Dock(panel, main_->PanelInfo());
+  panel->show();
+  QApplication::processEvents();
+  main_->LayoutClick(main_->Command("SBLayout1"));
+  for (int i = 0; i < DataPageCount; ++i) {
+    const auto page = static_cast<DataPage>(i);
+    if (!data_->Pages()->isTabVisible(data_->Pages()->indexOf(data_->TabOf(page)))) continue;
+    SCOPED_TRACE(DataPageName(page));
+    data_->Pages()->setCurrentWidget(data_->TabOf(page));
+    main_->HideInfoPanels(panel);
+    panel->show();
+    main_->resize(960, 540);
+    QApplication::processEvents();
+    EXPECT_LE(main_->width(), 960);
+    for (const QScrollArea* strip : data_->TabOf(page)->findChildren<QScrollArea*>("ScreenFitStrip")) {
+      const QWidget* contents = strip->widget();
+      if (!contents->isVisibleTo(strip)) continue;
+      const std::string name = contents->objectName().toStdString();
+      EXPECT_GE(contents->width(), contents->minimumSizeHint().width()) << name;
+      // Every field within reach of a scroll bar.
+      EXPECT_TRUE(strip->viewport()->width() >= contents->width() || strip->horizontalScrollBar()->isVisible()) << name;
+      EXPECT_TRUE(strip->viewport()->height() >= contents->height() || strip->verticalScrollBar()->isVisible()) << name;
+    }
+    for (const QPushButton* button : panel->findChildren<QPushButton*>()) {
+      if (!button->isVisibleTo(panel)) continue;
+      const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    }
   }
 }
 

@@ -505,6 +505,9 @@ TEST_F(EditCommandsTest, TheFilterDialogFiltersTheLinesAndTheQuickFilterClearsIt
     EXPECT_EQ(lines.RowData(r).Integer("N"), r + 1) << "renumbered";
   }
   EXPECT_FALSE(bar->isVisible());
+  // Its room goes to the grid.
+  QApplication::processEvents();
+  EXPECT_LT(button->parentWidget()->mapTo(data_->TabOf(DataPage::TabAsig), QPoint()).y(), bar->height());
   EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(button->toolTip(), QStringLiteral("Filtro activado"));
 
