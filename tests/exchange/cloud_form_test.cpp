@@ -664,11 +664,14 @@ TEST_F(CloudFormTest, AnUploadStoppedHalfWayLeavesTheServersCopyAsItWas) {
       return std::any_of(names.begin(), names.end(),
                          [&](const std::string& name) { return ServerReads(folder + "/" + name); });
     };
+    // Once: the clean-up after it can be cancelled too, while the server
+    // may still hold the stopped upload's file open.
     if (c.cancel) {
-      user.OnPump = [watch = user.OnPump, upload] {
+      user.OnPump = [watch = user.OnPump, upload, cancelled = false]() mutable {
         watch();
         NetworkProgressDialog* progress = ProgressWindow();
-        if (progress && progress->BCancelar()->isEnabled() && upload()) {
+        if (!cancelled && progress && progress->BCancelar()->isEnabled() && upload()) {
+          cancelled = true;
           QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
         }
       };
