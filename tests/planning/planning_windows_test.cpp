@@ -66,6 +66,13 @@ class PlanningWindows : public DataWindowFixture<> {
   }
   static void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+  // A row of a template's table, posted with the fields given.
+  static void AddRow(dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    table.Append();
+    for (const auto& [field, value] : fields) table.SetText(field, value);
+    table.Post();
+  }
+
   // "Añadir profesores" (on the teachers' page) or "Añadir aulas" opened by
   // its button, `act` run on it once.
   void RunBlockDialog(DataPage page, const char* button, const std::function<void(EntityBlockForm&)>& act) {
@@ -271,16 +278,11 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
 TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
   OpenSchool("primaria.DAT");
   planning::SwitchTemplate(*dataModule_, "general");
-  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    table.Append();
-    for (const auto& [field, value] : fields) table.SetText(field, value);
-    table.Post();
-  };
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnolog\xED" "a"}});
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "M\xFAsica"}});
-  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnolog\xED" "a"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "M\xFAsica"}});
+  AddRow(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
   ClickTab(DataPage::TabGrupos);
   WhenShown<TFormAnadirGrupo> act([](TFormAnadirGrupo& form) {
     EXPECT_EQ(form.wwDBLookupComboNivCur()->currentText(), "ESO3");
@@ -320,16 +322,11 @@ TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
 TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGroupDialog) {
   OpenSchool("primaria.DAT");
   planning::SwitchTemplate(*dataModule_, "general");
-  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    table.Append();
-    for (const auto& [field, value] : fields) table.SetText(field, value);
-    table.Post();
-  };
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnolog\xED" "a"}});
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "M\xFAsica"}});
-  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnolog\xED" "a"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "M\xFAsica"}});
+  AddRow(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
   const std::string folder = planning::TemplateFolder("general");
   dataModule_->SetTemplateFolder(folder);
   const std::string sound = folder + ".sound";
@@ -453,16 +450,11 @@ TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptied
 TEST_F(PlanningWindows, RowKeysTypedIntoACellEditorLeaveTheRows) {
   OpenSchool("primaria.DAT");
   planning::SwitchTemplate(*dataModule_, "general");
-  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    table.Append();
-    for (const auto& [field, value] : fields) table.SetText(field, value);
-    table.Post();
-  };
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "Musica"}});
-  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "MUS"}, {"NOMBRE", "Musica"}});
+  AddRow(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "MUS"}, {"BLOQUE", "O"}, {"NHORAS", "2"}, {"SESIONES", "11"}});
 
   const auto typeIntoACell = [](DataGrid* grid, const char* field, std::initializer_list<QKeyCombination> keys) {
     Focus(grid);
@@ -525,14 +517,9 @@ TEST_F(PlanningWindows, RowKeysTypedIntoACellEditorLeaveTheRows) {
 TEST_F(PlanningWindows, TheTemplateAndGroupGridsKeepComposedLettersAndHoldPastesToTheTypingsRules) {
   OpenSchool("primaria.DAT");
   planning::SwitchTemplate(*dataModule_, "general");
-  const auto add = [](dbase::Table& table, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    table.Append();
-    for (const auto& [field, value] : fields) table.SetText(field, value);
-    table.Post();
-  };
-  add(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
-  add(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
-  add(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
+  AddRow(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
 
   const auto compose = [](const char* utf8) {
     QInputMethodEvent composed;
