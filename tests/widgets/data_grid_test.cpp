@@ -93,6 +93,15 @@ class DataGridTest : public ::testing::Test {
     table.Post();
   }
 
+  // The subject lines' rule for the hours: digits, the double quote as "½".
+  static void TakeHoursAsTheSubjectLinesDo(DataGrid& grid) {
+    grid.OnKeyPress = [&grid](char& key) {
+      if (grid.CurrentField() != "NHORAS") return;
+      if (key == '"') key = '\xBD';
+      else if (key < '0' || key > '9') key = 0;
+    };
+  }
+
   // Lines numbered 1 to `count`, their subjects in another order.
   void Fill(int count) {
     static const char* const subjects[] = {"MAT", "LEN", "FIS", "ING", "HIS", "BIO", "QUI", "EF"};
@@ -395,12 +404,7 @@ TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
   QWidget window;
   DataGrid grid(&window);
   Show(grid, window);
-  // The subject lines' rule for the hours: digits, the double quote as "½".
-  grid.OnKeyPress = [&](char& key) {
-    if (grid.CurrentField() != "NHORAS") return;
-    if (key == '"') key = '\xBD';
-    else if (key < '0' || key > '9') key = 0;
-  };
+  TakeHoursAsTheSubjectLinesDo(grid);
   grid.UpdateColumn("NHORAS", [](DataGridColumn& column) { column.Picture = "*3[#,\xBD]"; });
   struct Case {
     int n;
@@ -491,11 +495,7 @@ TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
   QWidget window;
   DataGrid grid(&window);
   Show(grid, window);
-  grid.OnKeyPress = [&](char& key) {
-    if (grid.CurrentField() != "NHORAS") return;
-    if (key == '"') key = '\xBD';
-    else if (key < '0' || key > '9') key = 0;
-  };
+  TakeHoursAsTheSubjectLinesDo(grid);
   // A drop from outside, at the end of the editor's text.
   const auto drop = [](const QString& text) {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
