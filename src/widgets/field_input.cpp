@@ -120,6 +120,16 @@ FieldKeyFilter::FieldKeyFilter(QLineEdit* edit, std::function<bool(char&)> keyHa
 }
 
 bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  // Only the events it acts on: an edit being destroyed still sends others
+  // (its focus going) when it is no longer a line edit.
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+    case QEvent::ContextMenu: break;
+    default: return false;
+  }
   if (watched != edit_ || edit_->isReadOnly()) return false;
   switch (event->type()) {
     case QEvent::KeyPress: {
