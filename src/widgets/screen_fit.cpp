@@ -108,6 +108,7 @@ class SidewaysStrip : public QScrollArea {
   void Hold(QWidget* contents) {
     setWidget(contents);
     contents->installEventFilter(this);
+    KeepContentsWhole();
   }
 
   QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, Height()}; }
@@ -119,10 +120,17 @@ class SidewaysStrip : public QScrollArea {
     if (watched == widget() && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
       setVisible(event->type() == QEvent::ShowToParent);
     }
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) KeepContentsWhole();
     return QScrollArea::eventFilter(watched, event);
   }
 
  private:
+  // Squeezed, the strip scrolls its rows of fields instead of laying them
+  // over each other: they never go lower than they want.
+  void KeepContentsWhole() {
+    if (QWidget* contents = widget()) contents->setMinimumHeight(contents->sizeHint().height());
+  }
+
   int Height() const {
     if (!widget()) return 0;
     const QScrollBar* bar = horizontalScrollBar();
