@@ -4,7 +4,6 @@
 // subject lines, gather them from the subject lines and exchange them with
 // the department-planning tool. Its table work is DataWindowCycle's
 // (rules/department_page.cpp).
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,10 +19,11 @@
 #include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
+#include "storage/settings_file.h"
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
-#include "widgets/program_locale.h"
+#include "widgets/file_dialog.h"
 #include "widgets/screen_fit.h"
 #include "widgets/table_work.h"
 
@@ -261,19 +261,12 @@ void TMarcoDatos::SetFolderChooser(FolderChooser chooser) { TestChooser() = std:
 
 std::optional<std::string> TMarcoDatos::ChooseFolder(const std::string& caption) {
   if (TestChooser()) return TestChooser()(caption);
-  QFileDialog dialog(this, platform::ToQString(caption));
-  // Qt's own dialog, in the program's language: its captions, and the
-  // kinds and dates of the folders it lists.
-  SpeakProgramLanguage(dialog);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
-  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta:"));
-  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-  if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  FileDialog::Options options;
+  options.Kind = FileDialog::Purpose::Folder;
+  options.Title = platform::ToQString(caption);
+  // Beside the data set, where a school keeps its other folders.
+  options.Folder = Settings().LastDataFolder;
+  return FileDialog::Run(this, std::move(options));
 }
 
 // --- Sending subject lines to a department ------------------------------------------

@@ -36,8 +36,13 @@ void AppendUtf8(std::string& out, char32_t ch) {
   } else if (ch < 0x800) {
     out += static_cast<char>(0xC0 | (ch >> 6));
     out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
+  } else if (ch < 0x10000) {
     out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
@@ -159,6 +164,39 @@ std::string VisibleText(std::string_view utf8) {
     }
   }
   return shown;
+}
+
+std::string TextFromVisible(std::string_view shown) {
+  // The value of a mark's hex digits, upper case as VisibleText writes them.
+  const auto hex = [](std::string_view digits, std::size_t count, char32_t& value) {
+    if (digits.size() < count) return false;
+    value = 0;
+    for (const char digit : digits.substr(0, count)) {
+      if (digit >= '0' && digit <= '9') value = value * 16 + (digit - '0');
+      else if (digit >= 'A' && digit <= 'F') value = value * 16 + (digit - 'A' + 10);
+      else return false;
+    }
+    return true;
+  };
+  std::string text;
+  text.reserve(shown.size());
+  std::size_t pos = 0;
+  while (pos < shown.size()) {
+    const std::string_view rest = shown.substr(pos);
+    const std::size_t close = rest.find('>');
+    char32_t value = 0;
+    if (rest.starts_with("<0x") && close == 5 && hex(rest.substr(3), 2, value) && value >= 0x80) {
+      text += static_cast<char>(value);
+    } else if (rest.starts_with("<U+") && close != std::string_view::npos && close >= 7 && close <= 9 &&
+               hex(rest.substr(3), close - 3, value) && value != 0 && Hidden(value)) {
+      AppendUtf8(text, value);
+    } else {
+      text += shown[pos++];
+      continue;
+    }
+    pos += close + 1;
+  }
+  return text;
 }
 
 std::string Cp850ToCp1252(std::string_view cp850) {

@@ -256,7 +256,10 @@ void FinishStagedFiles(const std::string& folder) {
 bool SameNameNoCase(std::string_view a, std::string_view b) {
   std::string a1252, b1252;
   if (Utf8ToCp1252(a, a1252) && Utf8ToCp1252(b, b1252)) return EqualsNoCaseCp1252(a1252, b1252);
-  return a == b;
+  // A name that is no Windows-1252 text (a byte that is not UTF-8) still
+  // finds its ASCII letters in either case.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) : previous_(std::move(FaultHook())) {

@@ -36,6 +36,7 @@ std::string ResolveFileName(std::string_view folder, std::string_view name);
 
 // Case-insensitive comparison of two file names (UTF-8): ASCII letters and
 // the Latin letters of Windows-1252 fold; anything else must match exactly.
+// In a name that is not Windows-1252 text only the ASCII letters fold.
 bool SameNameNoCase(std::string_view a, std::string_view b);
 
 // True for a name that stays in its folder: not empty, not "." or "..",

@@ -2,15 +2,16 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
@@ -18,7 +19,7 @@
 #include "storage/file_messages.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
-#include "widgets/program_locale.h"
+#include "widgets/file_dialog.h"
 
 namespace report {
 
@@ -68,10 +69,10 @@ ReportPreview::ReportPreview(ReportDocument document, QPrinter* printer, QWidget
   }
 }
 
-bool ReportPreview::ExportPdf(const QString& path) {
-  std::string name;
-  if (!platform::FromQString(path, name)) name = path.toStdString();
-  if (WritePdf(document_, path.toStdString())) return true;
+bool ReportPreview::ExportPdf(const std::string& path) {
+  if (WritePdf(document_, path)) return true;
+  std::string name = storage::ShownPath(path);
+  if (name.empty()) name = path;
   const std::string reason = storage::FailureReason(errno);
   platform::UI().ShowMessage(AttentionTitle, FormatMessage(SNoSePuedeEscribirPDF, name) + reason,
                              platform::MessageIcon::Stop, platform::MessageButtons::Ok);
@@ -79,16 +80,22 @@ bool ReportPreview::ExportPdf(const QString& path) {
 }
 
 void ReportPreview::AskAndExport() {
+  FileDialog::Options options;
+  options.Kind = FileDialog::Purpose::Save;
+  options.Title = export_->text();
   // Offered beside the open data set, named after the report.
-  const std::string folder = DataFileFolder.empty() ? Settings().LastDataFolder : DataFileFolder;
-  const QString suggested = platform::ToQString(platform::JoinPath(folder, document_.Title + ".pdf"));
-  QFileDialog dialog(this, export_->text(), suggested, QStringLiteral("PDF (*.pdf)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  SpeakProgramLanguage(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  QString path = dialog.selectedFiles().front();
-  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  ExportPdf(path);
+  options.Folder = DataFileFolder.empty() ? Settings().LastDataFolder : DataFileFolder;
+  std::string name = platform::Cp1252ToUtf8(document_.Title);
+  std::replace(name.begin(), name.end(), '/', '-');  // a title's "1º/2º" names no folder
+  options.FileName = name + ".pdf";
+  options.FilterText = QStringLiteral("PDF (*.pdf)");
+  options.Pattern = "*.pdf";
+  // Whatever is typed is written as a PDF.
+  options.Completed = [](const std::string& path) {
+    const bool pdf = path.size() >= 4 && platform::SameNameNoCase(path.substr(path.size() - 4), ".pdf");
+    return pdf ? path : path + ".pdf";
+  };
+  if (const std::optional<std::string> path = FileDialog::Run(this, std::move(options))) (void)ExportPdf(*path);
 }
 
 void PreviewModal(ReportDocument document, QWidget* parent) {

@@ -32,7 +32,7 @@ class ReportPreview : public QPrintPreviewDialog {
   // The line of the document's notice ("LAviso"); none without one.
   QLabel* Notice() const { return notice_; }
   // Writes the pages to the file; tells the user when it cannot.
-  bool ExportPdf(const QString& path);
+  bool ExportPdf(const std::string& path);
 
  private:
   void AskAndExport();

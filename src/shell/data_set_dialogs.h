@@ -4,13 +4,13 @@
 // which their builders bind here or through hosted_windows.h.
 #pragma once
 
-#include <QFileDialog>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "shell/rules/data_set_commands.h"
+#include "widgets/file_dialog.h"
 
 class QWidget;
 
@@ -41,9 +41,9 @@ class QtDataSetDialogs : public DataSetDialogs {
 
   // The file dialog a request opens, not yet shown: it lists the folders
   // and the files whose names match the request's pattern without regard to
-  // case, and speaks Spanish.
-  static std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileDialogRequest& request,
-                                                      QFileDialog::AcceptMode mode);
+  // case.
+  static std::unique_ptr<FileDialog> MakeFileDialog(QWidget* owner, const FileDialogRequest& request,
+                                                    FileDialog::Purpose purpose);
 
  private:
   QWidget* owner_;

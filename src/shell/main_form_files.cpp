@@ -60,9 +60,9 @@ void TMainForm::MParametrosGeneralesClick(QObject*) { fileCommands_->MParametros
 void TMainForm::MHistClick(QObject* sender) {
   // The item carries the path as data; its text only shows it.
   const auto* item = qobject_cast<const QAction*>(sender);
-  const QString path = item ? item->data().toString() : QString();
-  if (path.isEmpty()) return;
-  fileCommands_->MHistClick(path.toStdString());
+  const std::string path = item ? item->data().toByteArray().toStdString() : std::string();
+  if (path.empty()) return;
+  fileCommands_->MHistClick(path);
 }
 
 void TMainForm::MAsistenteCombinarHorarios1Click(QObject*) { fileCommands_->MAsistenteCombinarHorarios1Click(); }

@@ -2,6 +2,7 @@
 // two Historia menus.
 #include <QAction>
 
+#include "platform/qt/qt_text.h"
 #include "shell/main_form.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
@@ -19,11 +20,11 @@ void TMainForm::RebuildHistoryItems() {
     for (std::size_t i = 0; i < items->size(); ++i) {
       QAction* item = (*items)[i];
       const bool shown = i < recent.size();
-      const QString path = shown ? QString::fromStdString(recent[i]) : QString();
-      // The path opens the file; the text only shows it ("&" would mark a
-      // shortcut).
-      item->setData(path);
-      item->setText(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
+      const std::string path = shown ? recent[i] : std::string();
+      // The path's own bytes open the file; the text only shows it (a byte
+      // that is not UTF-8 made visible; "&" would mark a shortcut).
+      item->setData(QByteArray::fromStdString(path));
+      item->setText(platform::PathToQString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
       item->setVisible(shown);
     }
   }

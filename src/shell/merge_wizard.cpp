@@ -1,9 +1,6 @@
 #include "shell/merge_wizard.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
@@ -13,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <string>
 
 #include "engine/model/engine_state.h"
@@ -20,7 +18,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "storage/settings_file.h"
-#include "widgets/program_locale.h"
+#include "widgets/file_dialog.h"
 
 namespace {
 
@@ -32,20 +30,15 @@ TFormAsistenteFundirHorarios::FileChooser& Chooser() {
   return chooser;
 }
 
-QString ChooseWithFileDialog(QWidget* parent) {
-  QFileDialog dialog(parent, platform::ToQString(MessageText(SSeleccionarArchivo)),
-                     QFile::decodeName(Settings().LastDataFolder.c_str()),
-                     platform::ToQString(MessageText(SArchivosRozedu)) + QStringLiteral(" (*.dat)"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("dat"));
-  SpeakProgramLanguage(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
+std::string ChooseWithFileDialog(QWidget* parent) {
+  FileDialog::Options options;
+  options.Title = platform::ToQString(MessageText(SSeleccionarArchivo));
+  options.Folder = Settings().LastDataFolder;
+  options.FilterText = platform::ToQString(MessageText(SArchivosRozedu)) + QStringLiteral(" (*.dat)");
+  options.Pattern = "*.dat";
+  options.DefaultExtension = "dat";
+  return FileDialog::Run(parent, std::move(options)).value_or(std::string());
 }
-
-// A path as the file system has it.
-std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QPushButton* WizardButton(QWidget* owner, const char* name, const char* spanish) {
   auto* button = Named<QPushButton>(owner, name, spanish);
@@ -206,12 +199,13 @@ bool TFormAsistenteFundirHorarios::Run(QWidget* owner, MergeOutcome* outcome) {
 
 void TFormAsistenteFundirHorarios::SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
-QString TFormAsistenteFundirHorarios::TimetablePath(int n) const { return lHorario1_[n]->text(); }
 
 void TFormAsistenteFundirHorarios::BHorario1Click(QPushButton* sender) {
-  const QString path = Chooser() ? Chooser()(this) : ChooseWithFileDialog(this);
-  if (path.isEmpty()) return;
-  lHorario1_[sender == bHorario_[1] ? 1 : 0]->setText(path);
+  const std::string path = Chooser() ? Chooser()(this) : ChooseWithFileDialog(this);
+  if (path.empty()) return;
+  const int n = sender == bHorario_[1] ? 1 : 0;
+  paths_[n] = path;
+  lHorario1_[n]->setText(platform::PathToQString(path));
 }
 
 void TFormAsistenteFundirHorarios::BSiguienteClick() {
@@ -240,14 +234,14 @@ void TFormAsistenteFundirHorarios::ShowMergePage() {
 }
 
 void TFormAsistenteFundirHorarios::ShowFiles() {
-  for (int n = 0; n < 2; ++n) lHorario2_[n]->setText(QFileInfo(TimetablePath(n)).fileName());
+  for (int n = 0; n < 2; ++n) lHorario2_[n]->setText(platform::PathToQString(std::filesystem::path(paths_[n]).filename().string()));
   probedCount_ = 0;
   start_ = {0, 0};
   hours_ = {0, 0};
   // Timetable 2 follows timetable 1 in the combined day.
   for (int n = 0; n < 2; ++n) {
     int hours = 0;
-    if (ProbeTimetableFile(FilePath(TimetablePath(n)), hours) != 1) return Close();
+    if (ProbeTimetableFile(paths_[n], hours) != 1) return Close();
     hours_[n] = hours;
     start_[n] = n == 0 ? 1 : hours_[0] + 1;
     probedCount_ = n + 1;
@@ -286,7 +280,7 @@ void TFormAsistenteFundirHorarios::Merge() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   {
     platform::BusyCursor busy;
-    tag_ = MergeTimetableFiles({FilePath(TimetablePath(0)), FilePath(TimetablePath(1))}, {start_[0], start_[1]},
+    tag_ = MergeTimetableFiles({paths_[0], paths_[1]}, {start_[0], start_[1]},
                                &outcome_) == 1
                ? 1
                : 0;

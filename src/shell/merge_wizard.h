@@ -41,9 +41,10 @@ class TFormAsistenteFundirHorarios : public Form<QDialog> {
 
   // How "&Horario &1" and "&Horario &2" choose a file: the file dialog
   // (title "Seleccionar archivo", data-set files, an existing file, opened
-  // in LastDataFolder); an empty answer chooses nothing. Tests put their
-  // own in place; nullptr brings the file dialog back.
-  using FileChooser = std::function<QString(QWidget* parent)>;
+  // in LastDataFolder); an empty answer chooses nothing. The path is the
+  // file system's own, whatever its bytes. Tests put their own in place;
+  // nullptr brings the file dialog back.
+  using FileChooser = std::function<std::string(QWidget* parent)>;
   static void SetFileChooser(FileChooser chooser);
 
   // Shared by both file buttons: the chosen path goes under the button.
@@ -62,7 +63,8 @@ class TFormAsistenteFundirHorarios : public Form<QDialog> {
   // 1 once a merged data set is in the model, else 0.
   int Tag() const { return tag_; }
   const MergeOutcome& Outcome() const { return outcome_; }
-  QString TimetablePath(int n) const;
+  // The file chosen for timetable n+1, as the file system names it.
+  const std::string& TimetablePath(int n) const { return paths_[n]; }
   int StartHour(int n) const { return start_[n]; }
   int TimetableHours(int n) const { return hours_[n]; }
 
@@ -87,6 +89,7 @@ class TFormAsistenteFundirHorarios : public Form<QDialog> {
   int page_ = 1;
   int tag_ = 0;
   int probedCount_ = 0;
+  std::array<std::string, 2> paths_;
   std::array<int, 2> hours_{};
   std::array<int, 2> start_{};
   MergeOutcome outcome_;

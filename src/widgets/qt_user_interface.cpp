@@ -21,6 +21,11 @@ void QtUserInterface::SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter)
 
 MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
                                            MessageButtons buttons) {
+  return ShowMessageBox(window_.data(), ToQString(title), ToQString(text), icon, buttons);
+}
+
+MessageAnswer ShowMessageBox(QWidget* window, const QString& title, const QString& text, MessageIcon icon,
+                             MessageButtons buttons) {
   // The window the user is in owns the message, so that the message opens
   // in front of it and takes the keyboard whatever window asks: a modal
   // window (a wizard kept on top), else the active window of the program (a
@@ -28,17 +33,17 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
   // take a message, the main window does.
   QWidget* owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
-  if (!owner || !owner->isEnabled() || owner->windowType() == Qt::Popup) owner = window_.data();
+  if (!owner || !owner->isEnabled() || owner->windowType() == Qt::Popup) owner = window;
   // The window the user was in has the keyboard again once the message
   // goes, whichever window the platform makes active when it closes.
   const QPointer<QWidget> userWindow = QApplication::activeWindow();
   // Freed here unless its owner goes while it is open.
   QPointer<QMessageBox> shown = new QMessageBox(owner);
   QMessageBox& box = *shown;
-  box.setWindowTitle(ToQString(title));
+  box.setWindowTitle(title);
   // Messages carry names and answers from files and servers: never markup.
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(text));
+  box.setText(text);
   switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -9,6 +9,12 @@
 
 #include "platform/user_interface.h"
 
+// A message box of the program, its texts already on the Qt side (a path
+// with characters Windows-1252 lacks): owned by the window the user is in,
+// else by `window`; its buttons in Spanish.
+platform::MessageAnswer ShowMessageBox(QWidget* window, const QString& title, const QString& text,
+                                       platform::MessageIcon icon, platform::MessageButtons buttons);
+
 class QtUserInterface : public platform::UserInterface {
  public:
   // The parent of the message boxes, and the status panel and meter that

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFileDialog>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -28,10 +28,12 @@
 #include "dataentry/data_window_fixture.h"
 #include "engine/model/text_utilities.h"
 #include "storage/data_set_file.h"
+#include "storage/settings_file.h"
 #include "support/ui/file_dialog_listing.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/file_dialog.h"
 #include "widgets/qt_user_interface.h"
 
 namespace {
@@ -162,12 +164,19 @@ TEST_F(DepartmentTabTest, TheFolderDialogSpeaksSpanish) {
   const utimbuf times{moment, moment};
   ASSERT_EQ(::utime(course.c_str(), &times), 0);
 
+  // The dialog opens in the data set's folder.
+  Settings().LastDataFolder = folder_.Path();
   FileDialogListing listed;
   QString choose;
-  WhenShown<QFileDialog> user([&](QFileDialog& dialog) {
-    dialog.setDirectory(QString::fromStdString(folder_.Path() + "/elegida"));
-    listed = ListedInDetail(dialog, 1);
-    choose = dialog.labelText(QFileDialog::Accept);
+  WhenShown<FileDialog> user([&](FileDialog& dialog) {
+    // Into "elegida" by a double click on its row.
+    const QList<QTreeWidgetItem*> rows = dialog.FileList()->findItems("elegida", Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    const QPoint where = dialog.FileList()->visualItemRect(rows.front()).center();
+    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, where);
+    listed = ListedInDetail(*dialog.FileList());
+    choose = dialog.AcceptButton()->text();
     dialog.reject();
   });
   Click("BExportarDepart");

@@ -86,5 +86,11 @@ TEST(CodePage, HiddenCharactersAreMadeVisible) {
   for (const Case& c : cases) {
     EXPECT_EQ(VisibleText(c.text), c.shown) << c.text;
     EXPECT_EQ(IsUtf8(c.text), std::string_view(c.shown).find("<0x") == std::string_view::npos) << c.text;
+    // What the user copies from the shown text, or types as shown, is the text again.
+    EXPECT_EQ(TextFromVisible(c.shown), c.text) << c.shown;
+  }
+  // Marks that VisibleText never writes stay as they are typed.
+  for (const char* typed : {"<0x41>", "<0xe9>", "<0x-1>", "<0xE>", "<U+0041>", "<U+0000>", "<U+202E", "<U+1234567>"}) {
+    EXPECT_EQ(TextFromVisible(typed), typed);
   }
 }

@@ -127,11 +127,11 @@ TEST_F(EntityTimetablesPdfTest, ThePreviewShowsThePagesAndExportsThem) {
   EXPECT_EQ(widget->pageCount(), 2);
   EXPECT_EQ(FindNamed<QAction>(&preview, "ExportarPDF"), preview.ExportAction());
 
-  EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(folder_.File("copia.pdf"))));
+  EXPECT_TRUE(preview.ExportPdf(folder_.File("copia.pdf")));
   EXPECT_TRUE(RunTool("pdfinfo", {QString::fromStdString(folder_.File("copia.pdf"))}).contains("Pages:"));
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
-  EXPECT_FALSE(preview.ExportPdf(QString::fromStdString(folder_.File("no/existe/copia.pdf"))));
+  EXPECT_FALSE(preview.ExportPdf(folder_.File("no/existe/copia.pdf")));
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_NE(ui.Messages()[0].text.find("copia.pdf"), std::string::npos);
   platform::SetUserInterface(nullptr);

@@ -246,7 +246,7 @@ TEST_F(SolutionPrintTest, PrintingAGroupsPageExportsEveryGroupsTimetable) {
   PreviewCloser previews([&](ReportPreview& preview) {
     documentPages = static_cast<int>(preview.Document().Pages.size());
     EXPECT_TRUE(preview.ExportAction()->isEnabled());
-    EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf)));
+    EXPECT_TRUE(preview.ExportPdf(pdf));
   });
   {
     // Cancel in the selection prints nothing.
@@ -306,7 +306,7 @@ TEST_F(SolutionPrintTest, AllGroupsPrintAsOneTableInTheWindowsOrder) {
     caption = dialog.windowTitle();
     FindNamed<QCheckBox>(&dialog, "CBBorrador")->setChecked(true);
   }));
-  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf))); });
+  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(pdf)); });
   Print();
   ASSERT_EQ(selection.Count(), 1);
   ASSERT_EQ(previews.Count(), 1);
@@ -339,7 +339,7 @@ TEST_F(SolutionPrintTest, TheSelectionPrintsLandscapePagesOneTimetableEach) {
     EXPECT_EQ(FindNamed<QLineEdit>(&dialog, "EditAlto")->text(), "210");
     FindNamed<QCheckBox>(&dialog, "CBUnoSolo")->setChecked(true);
   }));
-  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(QString::fromStdString(pdf))); });
+  PreviewCloser previews([&](ReportPreview& preview) { EXPECT_TRUE(preview.ExportPdf(pdf)); });
   Print();
   ASSERT_EQ(selection.Count(), 1);
   ASSERT_EQ(previews.Count(), 1);

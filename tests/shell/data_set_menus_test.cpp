@@ -9,9 +9,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
+#include <QLineEdit>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -164,6 +167,64 @@ TEST_F(DataSetMenusTest, TheSolutionPanelOfAnOpenedSchoolIsSeenOnAFreshMachine) 
   }
 }
 
+// A school copied from a Windows share keeps its name's Windows-1252 byte,
+// which is not UTF-8 here: the open dialog lists it, opens it by its own
+// bytes, and "Historia" opens it again.
+TEST_F(DataSetMenusTest, ADataSetWhoseNameIsNotUtf8OpensFromTheDialogAndTheRecentFiles) {
+  const std::string school = folder_.File("curso\xF1/escuela\xE9.DAT");
+  std::filesystem::create_directory(folder_.File("curso\xF1"));
+  std::filesystem::copy_file(SchoolFile("small-school.DAT"), school);
+  window_->SetDataSetDialogs(&window_->ScreenDataSetDialogs());
+  QStringList listed;
+  WhenShown<FileDialog> user([&](FileDialog& dialog) {
+    QTest::keyClicks(dialog.NameEdit(), QString::fromStdString(folder_.Path()) + "/curso<0xF1>");
+    QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+    listed = dialog.ListedNames();
+    QTreeWidgetItem* row = dialog.FileList()->topLevelItem(0);
+    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualItemRect(row).center());
+    QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
+  });
+  Trigger("MAbrirDatos0");
+  EXPECT_EQ(listed, QStringList{"escuela<0xE9>.DAT"});
+  ASSERT_EQ(DataFilePath, school);
+  EXPECT_EQ(window_->windowTitle(), "Zedavozi  " + QString::fromStdString(folder_.Path()) + "/curso<0xF1>/escuela<0xE9>");
+  EXPECT_EQ(window_->DataHistoryItems()[0]->text(), QString::fromStdString(folder_.Path()) + "/curso<0xF1>/escuela<0xE9>.DAT");
+
+  window_->SetDataSetDialogs(files_.get());
+  OpenSchool(SchoolFile("small-school.DAT"));
+  Trigger("MHist2");
+  EXPECT_EQ(DataFilePath, school);
+  EXPECT_TRUE(ui_.Messages().empty());
+}
+
+// "Salvar horario como" writes a name typed with any extension and in any
+// case over the ".DAT" already there in another case: the dialog asks about
+// that file, and "No" writes nothing.
+TEST_F(DataSetMenusTest, SavingAsAsksBeforeReplacingTheFileTheNameComesTo) {
+  OpenSchool(SchoolFile("small-school.DAT"));
+  folder_.Write("OTRA.DAT", "otro centro");
+  window_->SetDataSetDialogs(&window_->ScreenDataSetDialogs());
+  for (const char* typed : {"otra.txt", "Otra"}) {
+    SCOPED_TRACE(typed);
+    QString asked;
+    WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+      asked = box.text();
+      box.button(QMessageBox::No)->click();
+    });
+    WhenShown<FileDialog> user([&](FileDialog& dialog) {
+      dialog.NameEdit()->clear();
+      QTest::keyClicks(dialog.NameEdit(), QString::fromStdString(folder_.Path()) + "/" + typed);
+      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+      EXPECT_TRUE(dialog.isVisible());
+      dialog.reject();
+    });
+    Trigger("MSalvarDatosComo");
+    EXPECT_EQ(asked, QString("OTRA.DAT ya existe.\n\u00bfDesea reemplazarlo?"));
+    EXPECT_EQ(folder_.Read("OTRA.DAT"), "otro centro");
+    EXPECT_EQ(DataFilePath, SchoolFile("small-school.DAT"));
+  }
+}
+
 TEST_F(DataSetMenusTest, ARefusedFileLeavesTheOpenDataSet) {
   const std::string school = SchoolFile("small-school.DAT");
   OpenSchool(school);
@@ -282,8 +343,8 @@ TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
   const std::string before = ModelImage();
   std::deque<std::string> chosen;
   TFormAsistenteFundirHorarios::SetFileChooser([&chosen](QWidget*) {
-    if (chosen.empty()) return QString();
-    const QString path = QString::fromStdString(chosen.front());
+    if (chosen.empty()) return std::string();
+    const std::string path = chosen.front();
     chosen.pop_front();
     return path;
   });

@@ -24,8 +24,8 @@ class MergeWizardTest : public ShellDialogTest {
   void SetUp() override {
     ShellDialogTest::SetUp();
     TFormAsistenteFundirHorarios::SetFileChooser([this](QWidget*) {
-      if (chosen_.empty()) return QString();
-      const QString path = QString::fromStdString(chosen_.front());
+      if (chosen_.empty()) return std::string();
+      const std::string path = chosen_.front();
       chosen_.pop_front();
       return path;
     });
@@ -67,7 +67,8 @@ class MergeWizardTest : public ShellDialogTest {
 
 TEST_F(MergeWizardTest, ThePagesLeadFromTwoFilesToTheMergedDataSet) {
   const std::string one = Timetable("uno.dat", 6, {0, 12});
-  const std::string two = Timetable("dos.dat", 4, {2});
+  // Named on a Windows share: its name's byte is not UTF-8 here.
+  const std::string two = Timetable("dos\xE9.dat", 4, {2});
   ResetCurrentModel();
 
   auto wizard = CreateForm<TFormAsistenteFundirHorarios>(nullptr);
@@ -84,7 +85,7 @@ TEST_F(MergeWizardTest, ThePagesLeadFromTwoFilesToTheMergedDataSet) {
 
   ChooseFiles(*wizard, one, two);
   EXPECT_EQ(Text(wizard.get(), "LHorario11"), QString::fromStdString(one));
-  EXPECT_EQ(Text(wizard.get(), "LHorario12"), QString::fromStdString(two));
+  EXPECT_EQ(Text(wizard.get(), "LHorario12"), QString::fromStdString(folder_.File("dos<0xE9>.dat")));
   EXPECT_EQ(wizard->Page(), 2);
   EXPECT_EQ(pages->currentWidget()->objectName(), "Pagina2");
   EXPECT_TRUE(wizard->BAnterior()->isEnabled());
@@ -97,7 +98,7 @@ TEST_F(MergeWizardTest, ThePagesLeadFromTwoFilesToTheMergedDataSet) {
     }
     return texts;
   };
-  EXPECT_EQ(shown(), (std::vector<QString>{"uno.dat", "6", "1", "dos.dat", "4", "7", "1", "10"}));
+  EXPECT_EQ(shown(), (std::vector<QString>{"uno.dat", "6", "1", "dos<0xE9>.dat", "4", "7", "1", "10"}));
 
   // A start of 0 or less goes back; letters change nothing; a number moves
   // the timetable and the combined day with it.
@@ -117,7 +118,7 @@ TEST_F(MergeWizardTest, ThePagesLeadFromTwoFilesToTheMergedDataSet) {
   QTest::mouseClick(wizard->BAnterior(), Qt::LeftButton);
   EXPECT_EQ(wizard->Page(), 1);
   QTest::mouseClick(wizard->BSiguiente(), Qt::LeftButton);
-  EXPECT_EQ(shown(), (std::vector<QString>{"uno.dat", "6", "1", "dos.dat", "4", "7", "1", "10"}));
+  EXPECT_EQ(shown(), (std::vector<QString>{"uno.dat", "6", "1", "dos<0xE9>.dat", "4", "7", "1", "10"}));
 
   // The merge: timetable 2's session at hour 2 is at hour 8. The last page
   // says that every placed session kept its place, and beside it what the

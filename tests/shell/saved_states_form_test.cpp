@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
-#include <QListView>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -122,47 +122,30 @@ TEST_F(SavedStatesForm, DeletesOneOrAllWithoutTouchingTheNotes) {
   EXPECT_TRUE(restored_.empty());
 }
 
-// The names a file dialog lists in its folder, once it has read it.
-QStringList ListedNames(QFileDialog& dialog, int expected) {
-  auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
-  QStringList names;
-  for (int wait = 0; wait < 100; ++wait) {
-    QTest::qWait(20);
-    names.clear();
-    const QModelIndex root = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(root); ++row) {
-      names << view->model()->index(row, 0, root).data().toString();
-    }
-    if (names.size() >= expected) break;
-  }
-  names.sort();
-  return names;
-}
-
 TEST(DataSetFileDialogs, MatchTheirPatternWithoutRegardToCase) {
   TempFolder folder;
   for (const char* name : {"ESCUELA.DAT", "otra.dat", "Mixta.Dat", "nota.txt", "ESCUELA.R01", "escuela.r02",
                            "ESCUELA.S01", "OTRO.R01"}) {
     folder.Write(name, "");
   }
-  FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", ""};
-  auto open = QtDataSetDialogs::MakeFileDialog(nullptr, data, QFileDialog::AcceptOpen);
-  open->show();
-  EXPECT_EQ(ListedNames(*open, 3), (QStringList{"ESCUELA.DAT", "Mixta.Dat", "otra.dat"}));
+  FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", "", {}};
+  auto open = QtDataSetDialogs::MakeFileDialog(nullptr, data, FileDialog::Purpose::Open);
+  EXPECT_EQ(open->ListedNames(), (QStringList{"ESCUELA.DAT", "Mixta.Dat", "otra.dat"}));
 
   FileDialogRequest solutions{folder.Path(), "", "Archivos de soluciones de Rozedu (ESCUELA.R?" "?)",
-                              "ESCUELA.R?" "?", ""};
-  auto legacy = QtDataSetDialogs::MakeFileDialog(nullptr, solutions, QFileDialog::AcceptOpen);
-  legacy->show();
-  EXPECT_EQ(ListedNames(*legacy, 2), (QStringList{"ESCUELA.R01", "escuela.r02"}));
+                              "ESCUELA.R?" "?", "", {}};
+  auto legacy = QtDataSetDialogs::MakeFileDialog(nullptr, solutions, FileDialog::Purpose::Open);
+  EXPECT_EQ(legacy->ListedNames(), (QStringList{"ESCUELA.R01", "escuela.r02"}));
 
   // The save dialog proposes the data set's file and adds ".dat" to a bare name.
   FileDialogRequest save{folder.Path(), folder.File("ESCUELA.DAT"), "Archivos de datos de Rozedu (ESCUELA.dat)",
-                         "*.dat", "dat"};
-  auto saveDialog = QtDataSetDialogs::MakeFileDialog(nullptr, save, QFileDialog::AcceptSave);
-  EXPECT_EQ(saveDialog->defaultSuffix(), QString("dat"));
-  EXPECT_EQ(saveDialog->selectedFiles().value(0), QString::fromStdString(folder.File("ESCUELA.DAT")));
-  EXPECT_EQ(saveDialog->labelText(QFileDialog::Accept), QString("&Guardar"));
+                         "*.dat", "dat", {}};
+  auto saveDialog = QtDataSetDialogs::MakeFileDialog(nullptr, save, FileDialog::Purpose::Save);
+  EXPECT_EQ(saveDialog->NameEdit()->text(), QString("ESCUELA.DAT"));
+  EXPECT_EQ(saveDialog->AcceptButton()->text(), QString("&Guardar"));
+  saveDialog->NameEdit()->setText(QStringLiteral("NUEVA"));
+  QTest::mouseClick(saveDialog->AcceptButton(), Qt::LeftButton);
+  EXPECT_EQ(saveDialog->ChosenPath(), folder.File("NUEVA.dat"));
 }
 
 // The file dialogs speak Spanish whatever the system's language: Qt's own
@@ -175,11 +158,10 @@ TEST(DataSetFileDialogs, SpeakSpanishWhateverTheSystemLanguage) {
   ASSERT_TRUE(school.open(QIODevice::ReadWrite));
   ASSERT_TRUE(school.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), QFileDevice::FileModificationTime));
   school.close();
-  FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", ""};
-  auto dialog = QtDataSetDialogs::MakeFileDialog(nullptr, data, QFileDialog::AcceptOpen);
-  dialog->show();
-  ASSERT_EQ(ListedNames(*dialog, 2), (QStringList{"CURSO", "ESCUELA.DAT"}));
-  FileDialogListing listed = ListedInDetail(*dialog, 2);
+  FileDialogRequest data{folder.Path(), "", "Archivos de datos de Rozedu", "*.dat", "", {}};
+  auto dialog = QtDataSetDialogs::MakeFileDialog(nullptr, data, FileDialog::Purpose::Open);
+  ASSERT_EQ(dialog->ListedNames(), (QStringList{"CURSO", "ESCUELA.DAT"}));
+  FileDialogListing listed = ListedInDetail(*dialog->FileList());
   EXPECT_EQ(listed.Headings, (QStringList{"Nombre", "Tama\u00f1o", "Tipo", "\u00daltima modificaci\u00f3n"}));
   EXPECT_EQ(listed.Rows["CURSO"].mid(0, 2), (QStringList{"", "Carpeta"}));
   EXPECT_EQ(listed.Rows["ESCUELA.DAT"], (QStringList{"2,93 KiB", "desconocido", "13/12/26 9:05"}));

@@ -23,4 +23,6 @@ bool FromQString(const QString& text, std::string& out) {
   return true;
 }
 
+QString PathToQString(std::string_view path) { return QString::fromStdString(VisibleText(path)); }
+
 }  // namespace platform

@@ -14,4 +14,9 @@ QString ToQString(std::string_view cp1252);
 // Windows-1252 cannot encode; the caller tells the user, nothing is replaced.
 [[nodiscard]] bool FromQString(const QString& text, std::string& out);
 
+// A path or file name (the file system's bytes, UTF-8 as a rule) as the user
+// is shown it: each byte that is not UTF-8 made visible ("<0xE9>"), and each
+// character that would show nothing named (VisibleText).
+QString PathToQString(std::string_view path);
+
 }  // namespace platform

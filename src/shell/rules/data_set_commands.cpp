@@ -235,6 +235,7 @@ bool DataSetCommands::MSalvarDatosComoClick() {
   request.FilterText = MessageText(SArchiDatos) + " (" + Shown(DataFileName) + ".dat)";
   request.Pattern = "*.dat";
   request.DefaultExtension = "dat";
+  request.Completed = WithDatExtension;
   const std::optional<std::string> chosen = dialogs_.ChooseFileToSave(request);
   if (!chosen || chosen->empty()) return false;
 

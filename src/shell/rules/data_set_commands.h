@@ -88,6 +88,9 @@ struct FileDialogRequest {
   std::string FilterText;        // what the filter is called (Windows-1252)
   std::string Pattern;           // the names it shows, matched without regard to case
   std::string DefaultExtension;  // added to a typed name without one (save dialogs)
+  // The path the save writes for the path chosen, which the dialog asks
+  // before replacing (save dialogs).
+  std::function<std::string(const std::string& path)> Completed;
 };
 
 // The import wizard's results that choose an importer.

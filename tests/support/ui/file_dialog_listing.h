@@ -1,26 +1,22 @@
 // What a file dialog lists, as the tests of its language read it.
 #pragma once
 
-#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QTreeView>
 #include <map>
 
-// What a file dialog lists in its folder, shown in detail once it has read
-// at least `expected` entries: the column titles, and by name the texts of
-// the other columns.
+// What a file list shows once it holds at least `expected` rows: the column
+// titles, and by name the texts of the other columns.
 struct FileDialogListing {
   QStringList Headings;
   std::map<QString, QStringList> Rows;
 };
-inline FileDialogListing ListedInDetail(QFileDialog& dialog, int expected) {
-  dialog.setViewMode(QFileDialog::Detail);
-  const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-  const QAbstractItemModel& list = *view->model();
-  (void)QTest::qWaitFor([&] { return list.rowCount(view->rootIndex()) >= expected; });
-  const QModelIndex root = view->rootIndex();
+inline FileDialogListing ListedInDetail(const QTreeView& view, int expected = 0) {
+  const QAbstractItemModel& list = *view.model();
+  (void)QTest::qWaitFor([&] { return list.rowCount(view.rootIndex()) >= expected; });
+  const QModelIndex root = view.rootIndex();
   FileDialogListing listing;
   for (int column = 0; column < list.columnCount(root); ++column) {
     listing.Headings << list.headerData(column, Qt::Horizontal).toString();

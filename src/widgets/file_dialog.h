@@ -1,0 +1,99 @@
+// The program's own open, save and folder dialogs. They list a folder through the
+// file system's own names, so a file whose name is not valid UTF-8 is listed
+// too, the byte made visible ("escuela<0xE9>.dat"), and the path chosen
+// comes back with the bytes the file system holds. They speak Spanish
+// whatever the system's language: texts, sizes and dates.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class FileDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Open: an existing file; Save: a file in an existing folder, replaced
+  // only when the user agrees; Folder: an existing folder, the one listed
+  // when none is named.
+  enum class Purpose { Open, Save, Folder };
+  struct Options {
+    Purpose Kind = Purpose::Open;
+    QString Title;
+    std::string Folder;            // where it starts
+    std::string FileName;          // the name (or the path) it proposes
+    QString FilterText;            // what the filter is called (files only)
+    std::string Pattern = "*";     // the files listed, matched without regard to case
+    std::string DefaultExtension;  // added to a typed name without one
+    // The path a save writes for the path named (its extension put right);
+    // by default the default extension added to a name without one. The
+    // dialog asks before replacing that path's file, not the one named.
+    std::function<std::string(const std::string& path)> Completed;
+  };
+
+  FileDialog(QWidget* owner, Options options);
+
+  // Shows the dialog and gives the path chosen; nothing when cancelled.
+  static std::optional<std::string> Run(QWidget* owner, Options options);
+  std::optional<std::string> Ask();
+
+  // The folder listed and the path chosen, as the file system names them.
+  const std::string& Folder() const { return folder_; }
+  const std::string& ChosenPath() const { return chosen_; }
+  // The names listed, as shown, in the list's order.
+  QStringList ListedNames() const;
+
+  QTreeWidget* FileList() const { return list_; }
+  QLineEdit* NameEdit() const { return name_; }
+  QComboBox* FolderBox() const { return folders_; }
+  QToolButton* UpButton() const { return up_; }
+  QPushButton* AcceptButton() const { return accept_; }
+
+ private:
+  // Lists the folder; false (said, the listing kept) when it cannot be read.
+  bool ShowFolder(const std::string& folder);
+  void ShowFolderChain();
+  void RowChosen(QTreeWidgetItem* row);
+  void RowActivated(QTreeWidgetItem* row);
+  // The accept button or Enter in the name: a folder is entered, a file
+  // chosen once it can be.
+  void Choose();
+  // The path the name's text stands for, from the folder listed: the file
+  // chosen in the list while the text shows it, else the text as it is or
+  // as the list shows names, whichever names something.
+  std::string TypedPath(const QString& typed) const;
+  // Whether the path may be given back, once completed: in an open dialog
+  // the file found (without regard to case, the default extension added
+  // when needed), in a save dialog one whose folder exists and, when a file
+  // is there under that name in any case, that the user agrees to replace
+  // (the path becomes that file's).
+  bool Confirmed(std::string& path);
+  std::string WithDefaultExtension(const std::string& path) const;
+  void Say(const QString& text);
+  void UpdateAcceptButton();
+
+  Options options_;
+  std::string folder_;
+  std::string chosen_;
+  // The name of the file last chosen in the list, for as long as the name's
+  // text shows it.
+  std::string picked_;
+
+  QComboBox* folders_;
+  QToolButton* up_;
+  QTreeWidget* list_;
+  QLineEdit* name_;
+  QComboBox* filter_;
+  QPushButton* accept_;
+  QPushButton* cancel_;
+};
