@@ -338,7 +338,7 @@ bool FileDialog::Confirmed(std::string& path) {
   const QString question = QStringLiteral("%1 ya existe.\n\u00bfDesea reemplazarlo?")
                                .arg(platform::PathToQString(fs::path(existing).filename().string()));
   if (ShowMessageBox(this, windowTitle(), question, platform::MessageIcon::Exclamation,
-                     platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+                     platform::MessageButtons::YesNo, platform::MessageAnswer::No) != platform::MessageAnswer::Yes) {
     return false;
   }
   path = existing;

@@ -25,7 +25,7 @@ MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_v
 }
 
 MessageAnswer ShowMessageBox(QWidget* window, const QString& title, const QString& text, MessageIcon icon,
-                             MessageButtons buttons) {
+                             MessageButtons buttons, std::optional<MessageAnswer> safeAnswer) {
   // The window the user is in owns the message, so that the message opens
   // in front of it and takes the keyboard whatever window asks: a modal
   // window (a wizard kept on top), else the active window of the program (a
@@ -65,6 +65,14 @@ MessageAnswer ShowMessageBox(QWidget* window, const QString& title, const QStrin
       {QMessageBox::No, "&No"}};
   for (const auto& [button, caption] : captions) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(caption));
+  }
+  if (safeAnswer) {
+    switch (*safeAnswer) {
+      case MessageAnswer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+      case MessageAnswer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+      case MessageAnswer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+      case MessageAnswer::No: box.setDefaultButton(QMessageBox::No); break;
+    }
   }
   // The busy cursor must not hide the arrow while the user answers.
   const bool busy = QApplication::overrideCursor() != nullptr;

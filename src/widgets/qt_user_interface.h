@@ -6,14 +6,17 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
+#include <optional>
 
 #include "platform/user_interface.h"
 
 // A message box of the program, its texts already on the Qt side (a path
 // with characters Windows-1252 lacks): owned by the window the user is in,
-// else by `window`; its buttons in Spanish.
+// else by `window`; its buttons in Spanish. `safeAnswer`, when given, is the
+// button Enter presses (a question that replaces something answers "No").
 platform::MessageAnswer ShowMessageBox(QWidget* window, const QString& title, const QString& text,
-                                       platform::MessageIcon icon, platform::MessageButtons buttons);
+                                       platform::MessageIcon icon, platform::MessageButtons buttons,
+                                       std::optional<platform::MessageAnswer> safeAnswer = std::nullopt);
 
 class QtUserInterface : public platform::UserInterface {
  public:

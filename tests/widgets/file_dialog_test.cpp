@@ -164,6 +164,10 @@ TEST_F(FileDialogTest, ASaveAsksBeforeReplacingAFileAndWantsAFolderThatExists) {
     QString said;
     WhenShown<QMessageBox> user([&](QMessageBox& box) {
       said = box.text();
+      // Enter does not replace a file.
+      if (said.contains("ya existe")) {
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+      }
       box.button(c.answer)->click();
     });
     if (c.typed.isEmpty()) {
