@@ -166,15 +166,21 @@ std::string VisibleText(std::string_view utf8) {
   return shown;
 }
 
+int HexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;
+}
+
 std::string TextFromVisible(std::string_view shown) {
-  // The value of a mark's hex digits, upper case as VisibleText writes them.
+  // The value of a mark's `count` hex digits.
   const auto hex = [](std::string_view digits, std::size_t count, char32_t& value) {
     if (digits.size() < count) return false;
     value = 0;
     for (const char digit : digits.substr(0, count)) {
-      if (digit >= '0' && digit <= '9') value = value * 16 + (digit - '0');
-      else if (digit >= 'A' && digit <= 'F') value = value * 16 + (digit - 'A' + 10);
-      else return false;
+      const int next = HexDigitValue(digit);
+      if (next < 0) return false;
+      value = value * 16 + static_cast<char32_t>(next);
     }
     return true;
   };

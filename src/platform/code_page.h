@@ -33,6 +33,10 @@ bool IsUtf8(std::string_view text);
 // blank) as "<U+202E>", and each byte that is not UTF-8 as "<0xE9>"; the
 // rest as it is. Two names that look alike are shown apart.
 std::string VisibleText(std::string_view utf8);
+// The value of an upper-case hexadecimal digit ("0" to "9", "A" to "F"), as
+// the program writes bytes in text; -1 for any other character.
+int HexDigitValue(char digit);
+
 // The text that VisibleText showed so: each "<0xE9>" back to its byte, each
 // "<U+202E>" of a hidden character back to the character (but for NUL,
 // which no name holds); the rest as it is.

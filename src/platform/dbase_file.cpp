@@ -384,7 +384,8 @@ void DbfFile::Load(const std::optional<TableLimits>& limits) {
   // alone is how some writers pad a whole table.
   const std::string_view after = std::string_view(bytes).substr(
       std::min<std::size_t>(bytes.size(), headerLength_ + std::size_t(count_) * recordLength));
-  const bool padded = !after.empty() && after[0] == kFileEnd && after.find_first_not_of('\0', 1) == std::string_view::npos;
+  const bool padded =
+      !after.empty() && after[0] == kFileEnd && after.find_first_not_of('\0', 1) == std::string_view::npos;
   rowPastCount_ = count_ == declaredCount && !padded && after.size() >= recordLength;
   if (count_ == declaredCount && !padded && !rowPastCount_ && !after.empty() && (after[0] == ' ' || after[0] == '*')) {
     noteDamage("tras sus " + std::to_string(count_) + " filas hay parte de otra que su cabecera no cuenta");

@@ -253,13 +253,56 @@ void FinishStagedFiles(const std::string& folder) {
   for (const fs::path& staging : staged) FinishStaging(staging);
 }
 
+namespace {
+
+// Two names (or a pattern and a name) folded alike, one unit a character:
+// Windows-1252 letters lower-cased when both are Windows-1252 text; else
+// their bytes, of which only the ASCII letters fold (a name that is not
+// UTF-8 still finds its ASCII letters in either case).
+void FoldNames(std::string_view a, std::string_view b, std::string& foldedA, std::string& foldedB) {
+  if (Utf8ToCp1252(a, foldedA) && Utf8ToCp1252(b, foldedB)) {
+    foldedA = ToLowerCp1252(foldedA);
+    foldedB = ToLowerCp1252(foldedB);
+    return;
+  }
+  foldedA.assign(a);
+  foldedB.assign(b);
+  for (std::string* text : {&foldedA, &foldedB}) {
+    for (char& c : *text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+}
+
+}  // namespace
+
 bool SameNameNoCase(std::string_view a, std::string_view b) {
-  std::string a1252, b1252;
-  if (Utf8ToCp1252(a, a1252) && Utf8ToCp1252(b, b1252)) return EqualsNoCaseCp1252(a1252, b1252);
-  // A name that is no Windows-1252 text (a byte that is not UTF-8) still
-  // finds its ASCII letters in either case.
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(a, b, {}, lower, lower);
+  std::string foldedA, foldedB;
+  FoldNames(a, b, foldedA, foldedB);
+  return foldedA == foldedB;
+}
+
+bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
+  std::string p, n;
+  FoldNames(pattern, name, p, n);
+  // Greedy with one step back to the last star: enough for "*" and "?".
+  std::size_t pi = 0, ni = 0, star = std::string::npos, resume = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      resume = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
 }
 
 ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) : previous_(std::move(FaultHook())) {
@@ -469,7 +512,9 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
   do {
     piece.clear();
     if (!file.Read(kPiece, piece)) return std::nullopt;
-    for (const char byte : piece) identity.Digest = (identity.Digest ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    for (const char byte : piece) {
+      identity.Digest = (identity.Digest ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    }
     identity.Size += piece.size();
   } while (piece.size() == kPiece);
   return identity;

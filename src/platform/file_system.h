@@ -39,6 +39,11 @@ std::string ResolveFileName(std::string_view folder, std::string_view name);
 // In a name that is not Windows-1252 text only the ASCII letters fold.
 bool SameNameNoCase(std::string_view a, std::string_view b);
 
+// True when the name matches the pattern ("*" any run of characters, "?"
+// one character) without regard to case, as SameNameNoCase compares names:
+// "*.dat" matches "ESCUELA.DAT" and "ESCUELA.R??" matches "escuela.r01".
+bool MatchesFilePattern(std::string_view pattern, std::string_view name);
+
 // True for a name that stays in its folder: not empty, not "." or "..",
 // without a folder separator ("/" or a backslash). Names taken from settings or
 // typed by the user are checked with it before they become paths.

@@ -7,30 +7,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/code_page.h"
-
 namespace platform {
-namespace {
-
-// A pattern and a name as the units a "?" stands for, folded alike:
-// Windows-1252 characters lower-cased when both are Windows-1252 text, else
-// their bytes with the ASCII letters lower-cased.
-void Fold(std::string_view pattern, std::string_view name, std::string& p, std::string& n) {
-  if (Utf8ToCp1252(pattern, p) && Utf8ToCp1252(name, n)) {
-    p = ToLowerCp1252(p);
-    n = ToLowerCp1252(n);
-    return;
-  }
-  p.assign(pattern);
-  n.assign(name);
-  for (std::string* text : {&p, &n}) {
-    for (char& c : *text) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-}
-
-}  // namespace
 
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
@@ -54,29 +31,6 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     errno = 0;
   }
   return errno == 0;
-}
-
-bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
-  std::string p, n;
-  Fold(pattern, name, p, n);
-  // Greedy with one step back to the last star: enough for "*" and "?".
-  std::size_t pi = 0, ni = 0, star = std::string::npos, resume = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      resume = ni;
-    } else if (star != std::string::npos) {
-      pi = star + 1;
-      ni = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
 }
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -20,10 +19,5 @@ struct FolderEntry {
 // Every entry of the folder but "." and "..", in no particular order. False,
 // with errno set, when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
-
-// True when the name matches the pattern ("*" any run of characters, "?"
-// one character) without regard to case, as SameNameNoCase compares names:
-// "*.dat" matches "ESCUELA.DAT" and "ESCUELA.R??" matches "escuela.r01".
-bool MatchesFilePattern(std::string_view pattern, std::string_view name);
 
 }  // namespace platform

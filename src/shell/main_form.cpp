@@ -114,7 +114,8 @@ void TMainForm::UpdateMainCaption() {
   SplitDataFilePath();
   // The path keeps its case: on this file system another case names
   // another file.
-  setWindowTitle(QString::fromLatin1(kCaption) + platform::PathToQString(DataFileDrive + DataFileFolder + DataFileName));
+  setWindowTitle(QString::fromLatin1(kCaption) +
+                 platform::PathToQString(DataFileDrive + DataFileFolder + DataFileName));
 }
 
 void TMainForm::ShowHint(const QString& hint) { statusLine_->setText(hint); }

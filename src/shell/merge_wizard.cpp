@@ -199,7 +199,6 @@ bool TFormAsistenteFundirHorarios::Run(QWidget* owner, MergeOutcome* outcome) {
 
 void TFormAsistenteFundirHorarios::SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
-
 void TFormAsistenteFundirHorarios::BHorario1Click(QPushButton* sender) {
   const std::string path = Chooser() ? Chooser()(this) : ChooseWithFileDialog(this);
   if (path.empty()) return;
@@ -234,7 +233,9 @@ void TFormAsistenteFundirHorarios::ShowMergePage() {
 }
 
 void TFormAsistenteFundirHorarios::ShowFiles() {
-  for (int n = 0; n < 2; ++n) lHorario2_[n]->setText(platform::PathToQString(std::filesystem::path(paths_[n]).filename().string()));
+  for (int n = 0; n < 2; ++n) {
+    lHorario2_[n]->setText(platform::PathToQString(std::filesystem::path(paths_[n]).filename().string()));
+  }
   probedCount_ = 0;
   start_ = {0, 0};
   hours_ = {0, 0};
@@ -280,10 +281,7 @@ void TFormAsistenteFundirHorarios::Merge() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   {
     platform::BusyCursor busy;
-    tag_ = MergeTimetableFiles({paths_[0], paths_[1]}, {start_[0], start_[1]},
-                               &outcome_) == 1
-               ? 1
-               : 0;
+    tag_ = MergeTimetableFiles({paths_[0], paths_[1]}, {start_[0], start_[1]}, &outcome_) == 1 ? 1 : 0;
   }
   if (tag_ != 1) return Close();
   // The merged data set is in place: the page says what the merge could not

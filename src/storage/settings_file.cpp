@@ -131,12 +131,6 @@ std::string EscapedPath(std::string_view path) {
   return value;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // None for a value that is not an escaped path.
 std::optional<std::string> UnescapedPath(std::string_view value) {
   std::string path;
@@ -145,8 +139,8 @@ std::optional<std::string> UnescapedPath(std::string_view value) {
       path += value[i];
       continue;
     }
-    const int high = i + 2 < value.size() ? HexDigit(value[i + 1]) : -1;
-    const int low = high < 0 ? -1 : HexDigit(value[i + 2]);
+    const int high = i + 2 < value.size() ? platform::HexDigitValue(value[i + 1]) : -1;
+    const int low = high < 0 ? -1 : platform::HexDigitValue(value[i + 2]);
     if (low < 0) return std::nullopt;
     path += static_cast<char>(high * 16 + low);
     i += 2;

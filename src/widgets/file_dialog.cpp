@@ -51,6 +51,8 @@ std::string FolderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
+const QString kNoFolder = QStringLiteral("La carpeta no existe.\nCompruebe que el nombre es correcto.");
+
 bool HasExtension(const std::string& path) { return fs::path(path).filename().string().find('.') != std::string::npos; }
 
 // A row of the list: folders before files, then by the column sorted on.
@@ -225,7 +227,8 @@ void FileDialog::ShowFolderChain() {
   std::string step = folder_;
   bool home = false;
   for (;;) {
-    folders_->addItem(style()->standardIcon(QStyle::SP_DirIcon), platform::PathToQString(step), QByteArray::fromStdString(step));
+    folders_->addItem(style()->standardIcon(QStyle::SP_DirIcon), platform::PathToQString(step),
+                      QByteArray::fromStdString(step));
     home = home || step == HomeFolder();
     if (step == "/" || step == ".") break;
     step = FolderOf(step);
@@ -263,7 +266,7 @@ void FileDialog::Choose() {
     // The folder named, else the one listed.
     const std::string path = typed.isEmpty() ? folder_ : platform::ResolvePath(TypedPath(typed));
     if (!platform::FolderExists(path)) {
-      Say(QStringLiteral("%1\nLa carpeta no existe.\nCompruebe que el nombre es correcto.").arg(platform::PathToQString(path)));
+      SayAbout(path, kNoFolder);
       return;
     }
     chosen_ = path;
@@ -317,7 +320,7 @@ bool FileDialog::Confirmed(std::string& path) {
     std::string found = platform::ResolvePath(path);
     if (!platform::NameTaken(found)) found = platform::ResolvePath(WithDefaultExtension(path));
     if (!platform::NameTaken(found)) {
-      Say(QStringLiteral("%1\nNo se encuentra el archivo.\nCompruebe que el nombre es correcto.").arg(platform::PathToQString(path)));
+      SayAbout(path, QStringLiteral("No se encuentra el archivo.\nCompruebe que el nombre es correcto."));
       return false;
     }
     path = found;
@@ -325,13 +328,13 @@ bool FileDialog::Confirmed(std::string& path) {
   }
   path = options_.Completed ? options_.Completed(path) : WithDefaultExtension(path);
   if (!platform::FolderExists(FolderOf(path))) {
-    Say(QStringLiteral("%1\nLa carpeta no existe.\nCompruebe que el nombre es correcto.").arg(platform::PathToQString(path)));
+    SayAbout(path, kNoFolder);
     return false;
   }
   // A file named alike but for case is the one the program writes over.
   const std::string existing = platform::ResolvePath(path);
   if (platform::FolderExists(existing)) {
-    Say(QStringLiteral("%1\nes una carpeta.").arg(platform::PathToQString(existing)));
+    SayAbout(existing, QStringLiteral("es una carpeta."));
     return false;
   }
   if (!platform::NameTaken(existing)) return true;
@@ -343,6 +346,10 @@ bool FileDialog::Confirmed(std::string& path) {
   }
   path = existing;
   return true;
+}
+
+void FileDialog::SayAbout(const std::string& path, const QString& what) {
+  Say(platform::PathToQString(path) + QLatin1Char('\n') + what);
 }
 
 void FileDialog::Say(const QString& text) {

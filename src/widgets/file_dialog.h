@@ -80,6 +80,8 @@ class FileDialog : public QDialog {
   bool Confirmed(std::string& path);
   std::string WithDefaultExtension(const std::string& path) const;
   void Say(const QString& text);
+  // The path on a line of its own, then what is wrong with it.
+  void SayAbout(const std::string& path, const QString& what);
   void UpdateAcceptButton();
 
   Options options_;
