@@ -7,6 +7,7 @@
 #include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
 #include <algorithm>
@@ -49,14 +50,44 @@ void DrawFrame(QPainter& painter, const QRectF& box, uint8_t sides) {
 // The clip of a text that passes its box: the box's width, and down to the
 // foot of the last line that begins in the box, so that a box lower than
 // the font's line (as a shrunk text's is) keeps its descenders whole. A
-// pixel more holds the glyphs that reach a little past the font's descent.
+// pixel more at either end holds the glyphs that reach a little past the
+// font's descent or, as accented capitals do, its ascent.
 QRectF TextClip(const QRectF& box, const QFontMetricsF& metrics) {
   const double line = metrics.ascent() + metrics.descent();
   const double spacing = std::max(metrics.lineSpacing(), line);
   const double lines = std::max(1.0, std::ceil(box.height() / std::max(line, 1.0)));
   QRectF clip = box;
   clip.setHeight(std::max(box.height(), (lines - 1) * spacing + line + 1));
+  clip.setTop(box.top() - 1);
   return clip;
+}
+
+// A line wider than `width` cut after its last letter whose ink stands
+// whole within it, so that the box's edge never cuts a letter in two;
+// empty when not even the first does. A line that fits is kept whole.
+QString WholeLettersWithin(const QFont& font, const QFontMetricsF& metrics, const QString& line, double width) {
+  if (metrics.horizontalAdvance(line) <= width + 0.5) return line;
+  // The outline's own extent: the font's bounding boxes are whole pixels.
+  const auto inkRight = [&](qsizetype letters) {
+    QPainterPath path;
+    path.addText(0, 0, font, line.left(letters));
+    return path.boundingRect().right();
+  };
+  // The letters whose advance reaches no further than a line's height past
+  // the edge (no glyph overhangs more), then back to the last whole one.
+  qsizetype low = 0, high = line.size();
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(line.left(middle)) <= width + metrics.height()) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  qsizetype letters = low;
+  while (letters > 0 && inkRight(letters) > width) --letters;
+  while (letters > 0 && line.at(letters - 1).isSpace()) --letters;
+  return line.left(letters);
 }
 
 void DrawText(QPainter& painter, const ReportItem& item) {
@@ -64,13 +95,14 @@ void DrawText(QPainter& painter, const ReportItem& item) {
   if (item.Opaque) painter.fillRect(box, ColourOf(item.BackColour));
   if (!item.Text.empty()) {
     const QFont font = ReportFont(item.Font);
-    const QString text = platform::ToQString(item.Text);
+    const QFontMetricsF metrics(font);
+    QString text = platform::ToQString(item.Text);
+    if (!item.WordWrap) text = WholeLettersWithin(font, metrics, text, box.width());
     const int flags = Qt::AlignLeft | Qt::AlignTop | (item.WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     painter.setFont(font);
     painter.setPen(ColourOf(item.Font.Colour));
     // A label shows what fits its box; the clip is set only where a text
     // would pass its edges, and never cuts a line that begins in the box.
-    const QFontMetricsF metrics(font);
     const QRectF needed = metrics.boundingRect(box, flags, text);
     const bool clip = needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5;
     if (clip) {

@@ -22,6 +22,7 @@
 #include "platform/user_interface.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
+#include "reports/report_renderer.h"
 #include "reports/report_school.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
@@ -85,6 +86,20 @@ TEST_F(EntityTimetablesPdfTest, ASessionsSubjectStandsInItsDayAndHourCell) {
   ASSERT_FALSE(image.isNull());
   const QColor behind = image.pixelColor(int(mat->xMin) - 2, int((mat->yMin + mat->yMax) / 2));
   EXPECT_EQ(behind, QColor(255, 255, 0)) << behind.name().toStdString();
+}
+
+// A group's name longer than its element's box in a teacher's cell prints
+// its letters up to the last whole one that the box holds.
+TEST_F(EntityTimetablesPdfTest, ACellsTextWiderThanItsBoxPrintsItsWholeLettersOnly) {
+  SetField(Model().Groups[school_.g1A].ABREV, "INFANTIL3A");
+  const ReportDocument document = MakeEntityTimetables(print_, Selection());
+  ASSERT_FALSE(document.Pages.empty());
+  const std::string pdf = folder_.File("cortado.pdf");
+  ASSERT_TRUE(WritePdf(document, pdf));
+  const std::vector<std::vector<Word>> words = Words(pdf);
+  ASSERT_EQ(words.size(), document.Pages.size());
+  EXPECT_GE(pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[0], words[0]), 1)
+      << "Ana's Monday names the group";
 }
 
 TEST_F(EntityTimetablesPdfTest, OnePerSheetGivesEachTimetableItsPage) {

@@ -304,10 +304,11 @@ TEST_F(ListReportsTest, ColumnsPastThePageAreLeftOutWholeAndNamedOnThePage) {
   for (const TFormListas::Column& column : form.Columns()) {
     EXPECT_EQ(column.Printed, column.Left + column.Width <= 718.5) << column.Field;
   }
-  // Named as their headings name them, on the page and in the preview.
+  // Named as their headings show them (those narrower than a word cut
+  // after a whole letter), on the page and in the preview.
   const std::string notice =
-      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Con, SesionesCon, ConFlex, "
-      "NivCon, Edif. Se ver\xED" "an todas en A3 horizontal.";
+      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, T, C, SesionesCon, C, N, E. Se ver\xED"
+      "an todas en A3 horizontal.";
   EXPECT_EQ(portrait.Notice, notice);
   std::string printed;
   for (const std::string& text : PageTexts(portrait.Pages[0])) printed += text + ' ';
@@ -399,7 +400,7 @@ TEST_F(ListReportsTest, AFirstColumnWiderThanThePageWrapsItsTextsWhole) {
 
 TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColumnsNarrow) {
   StringGridView grid;
-  grid.ColumnWidths = {40, 30, 0, 30};
+  grid.ColumnWidths = {40, 50, 0, 50};
   grid.Rows = {{"", "Lunes", "", "Martes"}, {"", "", "", ""}, {"", "", "", ""}};
   TFormListasb headerOnly(grid, setting_, measurer_);
   EXPECT_FALSE(headerOnly.HasRows());
@@ -415,8 +416,8 @@ TEST_F(ListReportsTest, ThePreferenceSummaryPrintsItsFilledRowsAndItsHiddenColum
   const ReportItem* monday = HeadingOf(page, "Lunes");
   const ReportItem* tuesday = HeadingOf(page, "Martes");
   ASSERT_TRUE(monday && tuesday);
-  // 5 + 40, then 30, then the hidden column 3 pixels wide.
-  EXPECT_DOUBLE_EQ(tuesday->Box.Left - monday->Box.Left, 30 + 3);
+  // 5 + 40, then 50, then the hidden column 3 pixels wide.
+  EXPECT_DOUBLE_EQ(tuesday->Box.Left - monday->Box.Left, 50 + 3);
   EXPECT_NE(ItemOf(page, "1\xAA"), nullptr);
   EXPECT_EQ(ItemOf(page, "9"), nullptr) << "what the screen hides is not printed";
 }
@@ -577,25 +578,22 @@ TEST_F(ListReportsTest, ASessionListPrintsItsFourteenColumnsAtTheirPlaces) {
   struct Case {
     const char* text;
     double left;
-    int points;  // 0: made smaller to fit its column
+    int points;
   };
   // A heading too wide for its column goes down to the values' 7 points
-  // and no further, and takes two lines there.
+  // and no further, and takes two lines there, broken between words, or
+  // is cut after a whole letter; a value too wide is cut so at its 7.
   const Case cases[] = {
-      {"Prof.~Reasig", 152, 7}, {"ConFlex", 573, 7}, {"Dia (Hora)", 654, 7}, {"N\xBA", 2, 10},
-      {"LUIS", 152, 7},         {"007", 573, 7},     {"Lunes (1)", 654, 0},
+      {"Prof.~Reasig", 152, 7}, {"ConFl", 573, 7}, {"Dia (Hora)", 654, 7}, {"N\xBA", 2, 10},
+      {"LUIS", 152, 7},         {"007", 573, 7},     {"Lunes (1", 654, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ReportItem* item = HeadingOf(page, c.text);
     ASSERT_NE(item, nullptr);
     EXPECT_DOUBLE_EQ(item->Box.Left - margin, c.left);
-    if (c.points > 0) {
-      EXPECT_EQ(item->Font.Points, c.points);
-      EXPECT_EQ(item->Scale, 1);
-    } else {
-      EXPECT_LT(item->Font.Points * item->Scale, 10);
-    }
+    EXPECT_EQ(item->Font.Points, c.points);
+    EXPECT_EQ(item->Scale, 1);
   }
   EXPECT_EQ(document.Notice, "") << "the fourteen columns fit A4 upright";
   // Without rows, nothing.
@@ -707,10 +705,9 @@ TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
   ASSERT_GE(form.Columns().size(), 5u);
   EXPECT_DOUBLE_EQ(form.Columns()[2].Width, 20 * 7) << "a name is cut to 20 characters";
   EXPECT_DOUBLE_EQ(form.Columns()[4].Width, 8 * 7) << "a figure is 8 whatever its display";
-  const ReportItem* free = HeadingOf(document.Pages[0], "HorasHuecas");
-  ASSERT_NE(free, nullptr);
-  EXPECT_EQ(free->Text.find(' '), std::string::npos) << "the two words run together";
-  EXPECT_NE(HeadingOf(document.Pages[0], "Permanencia"), nullptr);
+  // The two words run together, one word cut after a whole letter.
+  EXPECT_NE(ItemOf(document.Pages[0], "HorasHu"), nullptr);
+  EXPECT_NE(ItemOf(document.Pages[0], "Permane"), nullptr);
   EXPECT_NE(ItemOf(document.Pages[0], "Nombre"), nullptr) << "NOMPROF is titled \"Nombre\"";
 }
 
@@ -745,7 +742,8 @@ TEST_F(ListReportsTest, AColumnAcrossThePapersEdgeIsLeftOutWholeAndNamedOnThePag
     return span.Left < usable && span.Right > usable + 0.5;
   });
   ASSERT_NE(across, form.Spans().end());
-  EXPECT_EQ(across->Name, "H.Disp.Exteriores");
+  // Named as its heading shows it, cut after a whole letter.
+  EXPECT_TRUE(std::string("H.Disp.Exteriores").starts_with(across->Name) && across->Name.size() > 2) << across->Name;
 
   const ReportDocument document = RunListReport(form);
   info.Close();
@@ -762,7 +760,7 @@ TEST_F(ListReportsTest, AColumnAcrossThePapersEdgeIsLeftOutWholeAndNamedOnThePag
     printed << w.text;
   }
   EXPECT_EQ(printed.count("2"), 0) << "no 21 cut at the edge";
-  EXPECT_TRUE(printed.join(' ').contains("las columnas: H.Disp.Exteriores, Cumple Max/Min.Ses.Prof."))
+  EXPECT_TRUE(printed.join(' ').contains(platform::ToQString("las columnas: " + across->Name + ", Cumple")))
       << printed.join(' ').toStdString();
 }
 
@@ -777,7 +775,9 @@ TEST_F(ListReportsTest, AConnectionListsTheLinesOfItsKind) {
   Append(lines, {{"N", "3"}, {"ASIG", "FIS"}, {"NCONFLEX", "007"}, {"NCON", "003"}});
   Append(lines, {{"N", "4"}, {"ASIG", "QUI"}, {"NCON", "500"}});
   Append(lines, {{"N", "5"}, {"ASIG", "BIO"}, {"NCONFLEX", "003"}});
-  TFormConexPrint form(setting_, measurer_);
+  // In the fonts it prints with: its texts are cut at their 8 and 9 points.
+  QtTextMeasurer measurer;
+  TFormConexPrint form(setting_, measurer);
   const ReportDocument document = Run(form);
   ASSERT_FALSE(document.Pages.empty());
   EXPECT_EQ(document.Title, "Conexi\xF3nes");
@@ -837,15 +837,17 @@ TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
   // The columns from NALUM on show on wider paper, the narrow ones headed
   // by the shorter words of the other lists.
   EXPECT_FALSE(has(second, "Alum"));
-  EXPECT_NE(document.Notice.find("Alum"), std::string::npos) << "named by its heading";
   const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA4, true, 1}).Pages[1]);
   for (const char* heading : {"Nivel", "SesionesCon"}) EXPECT_TRUE(has(wide, heading)) << heading;
   // Those narrower than their heading at the size of their values (a
-  // band's heading has no room for a second line) are cut after a letter.
+  // band's heading has no room for a second line) are cut after a letter,
+  // and the notice names them so.
   for (const std::string heading : {"Alum", "ConFlex"}) {
-    EXPECT_TRUE(std::any_of(wide.begin(), wide.end(), [&](const std::string& t) {
+    const auto cut = std::find_if(wide.begin(), wide.end(), [&](const std::string& t) {
       return t.size() >= 2 && t.size() < heading.size() && heading.starts_with(t);
-    })) << heading;
+    });
+    ASSERT_NE(cut, wide.end()) << heading;
+    EXPECT_NE(document.Notice.find(", " + *cut + ","), std::string::npos) << document.Notice;
   }
 
   TFormEstructPr byGroup(EntityTable::Groups, "ABREV", setting_, measurer_);
@@ -872,6 +874,9 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
   Append(Open("Prof.dbf"), {{"N", "1"}, {"ABREV", "ANA"}, {"NOMBRE", "Ana Ruiz"}});
   dbase::Table& names = Open("NomAsg.dbf");
   Append(names, {{"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}, {"DENIVEL", "2"}, {"DECURSO", "1"}});
+  // A subject's name far wider than its column in the teachers' lines.
+  Append(names,
+         {{"ABREV", "ICT"}, {"NOMBRE", "Infraestructuras Comunes de Telecomunicaciones en Viviendas y Edificios"}});
   TableListJob nameList;
   nameList.Source = TableListSource::SubjectNames;
   nameList.Table = &names;
@@ -880,6 +885,7 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
   Append(lines, {{"N", "1"}, {"ASIG", "MAT"}, {"GRUP", group}, {"PROF", "ANA"}, {"AULA0", "R1"}, {"NALUM", "25"},
                  {"NHORAS", "4"}, {"SESI", "2+2"}, {"TIPO", "N"}, {"NCON", "003"}, {"NCONFLEX", "007"},
                  {"NIVELCON", "1"}, {"SESICON", "1"}});
+  Append(lines, {{"N", "2"}, {"ASIG", "ICT"}, {"GRUP", "1B"}, {"PROF", "ANA"}});
   // The subject lines in the narrow columns their grid gives them.
   TableListJob lineList;
   lineList.Source = TableListSource::SubjectLines;
@@ -887,6 +893,11 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
   lineList.Displays = {{"GRUP", "Grupo", 6},     {"NHORAS", "Horas", 2}, {"SESI", "Sesiones", 5},
                        {"TIPO", "Tipo", 2},      {"NCON", "Con", 3},     {"SESICON", "Sesiones~Con", 4},
                        {"NCONFLEX", "ConFlex", 3}, {"NIVELCON", "Nivel~CFlex", 2}};
+  // Both as their grids show them, in the widths of their fields.
+  TableListJob nameFields = nameList;
+  nameFields.Displays = {{"DENIVEL", "de Nivel", 0}, {"DECURSO", "de Curso", 0}};
+  TableListJob lineFields = lineList;
+  lineFields.Displays = {{"NIVELCON", "Nivel~CFlex", 0}};
   // The teachers' statistics under the window's titles, eight wide.
   dbase::Table& info = *ReportTable(ReportTab::InfoProf);
   info.SetDatabaseName(DatabaseRozedu);
@@ -909,21 +920,28 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
     // Printed with all their letters, on one line or two; a heading that
     // two lines at its values' size cannot hold is cut after a letter.
     std::vector<std::string> texts;
+    // The smallest size a text prints at: its values' own where the report
+    // gives them one, else the smallest readable.
+    int smallest = SmallestReadablePoints;
   };
   const Case cases[] = {
       {"sessions", [&] { return std::make_unique<TFormListasd>(*sessions, setting_, measurer); }, {},
-       {"Prof.~Reasig", "Grup.~Reasig", "Sesiones", "ConFlex", group}},
+       {"Prof.~Reasig", "Grup.~Reasig", "Sesiones", "ConFlex", group}, 7},
       {"subject names", [&] { return std::make_unique<TFormListas>(nameList, setting_, measurer); }, landscape,
        {"de Nivel", "de Curso"}},
       {"subject lines", [&] { return std::make_unique<TFormListas>(lineList, setting_, measurer); },
-       {PaperCodeA3, true, 1}, {"N\xBAH", "Sesiones", "Tipo", group}},
+       {PaperCodeA3, true, 1}, {group}},
+      {"subject names at their fields' widths",
+       [&] { return std::make_unique<TFormListas>(nameFields, setting_, measurer); }, landscape, {}},
+      {"subject lines at their fields' widths",
+       [&] { return std::make_unique<TFormListas>(lineFields, setting_, measurer); }, {PaperCodeA3, true, 1}, {}},
       {"teachers with their lines",
        [&] { return std::make_unique<TFormEstructPr>(EntityTable::Teachers, "N", setting_, measurer); }, landscape,
-       {"ConFlex", "NCon"}},
+       {"ConFlex", "NCon"}, 8},
       {"connections", [&] { return std::make_unique<TFormConexPrint>(setting_, measurer); }, landscape,
-       {"ConFlex", "Alum"}},
+       {"Alum"}, 8},
       {"teachers' statistics", [&] { return std::make_unique<TFormListasE>(statistics, setting_, measurer); },
-       landscape, {"Permanencia", "H.Disp.Exteriores"}},
+       landscape, {"Permanencia"}},
       {"cross table", [&] { return std::make_unique<TFormListasc>(cross, setting_, measurer); }, {}, {group}},
   };
   for (const Case& c : cases) {
@@ -939,6 +957,9 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
     const ReportPage& page = document.Pages[0];
     const double margin = MillimetresToPixels(document.Setup.MarginLeft);
     pdf_words::ExpectTextsWholeAndApart(page, pages[0], margin + document.Setup.UsableWidth());
+    // No word smaller than the report reads its values at: a word of n
+    // points stands at least n high.
+    for (const Word& w : pages[0]) EXPECT_GE(w.yMax - w.yMin, c.smallest) << w.text.toStdString();
     // Each heading (the first text at its column's left below the page's
     // title, school and date) on its column.
     const std::vector<pdf_words::ReadText> read = pdf_words::ReadTexts(page, pages[0]);
@@ -953,9 +974,17 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
         EXPECT_GE(w.xMin, (margin + span.Left) * 0.75 - 0.3) << span.Name;
         EXPECT_LE(w.xMax, (margin + span.Right) * 0.75 + 0.3) << span.Name;
       }
-      // Whole, or cut after a whole letter.
-      EXPECT_TRUE(Letters(span.Name).starts_with(Letters(heading->Item->Text)))
-          << heading->Item->Text << " of " << span.Name;
+      // Named as it shows: whole on two lines broken between words (at a
+      // blank, or after the "~" that joins them), else on one line, whole
+      // or cut after a whole letter.
+      const std::string& shown = heading->Item->Text;
+      if (const std::size_t feed = shown.find('\n'); feed != std::string::npos) {
+        const std::string upper = shown.substr(0, feed), lower = shown.substr(feed + 1);
+        EXPECT_TRUE(span.Name == upper + ' ' + lower || (upper.ends_with('~') && span.Name == upper + lower))
+            << upper << " / " << lower << " of " << span.Name;
+      } else {
+        EXPECT_EQ(span.Name, shown);
+      }
       // No smaller than the values below it: the first row's texts that
       // begin in its column.
       const auto below = [&](const pdf_words::ReadText& value) {

@@ -158,4 +158,30 @@ inline void ExpectTextsWholeAndApart(const report::ReportPage& page, const std::
   }
 }
 
+// Expects each text of the page that is wider than its box printed up to
+// a whole letter and no further: its words read back are its first
+// letters, and none passes the box's right edge (a report pixel at most,
+// what the last letter's advance may reach past its ink). The number of
+// such texts.
+inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const std::vector<Word>& words) {
+  constexpr double kPoints = 0.75;
+  int cut = 0;
+  for (const ReadText& text : ReadTexts(page, words)) {
+    const report::ReportItem& item = *text.Item;
+    const QString whole = platform::ToQString(item.Text);
+    if (item.WordWrap ||
+        QFontMetricsF(report::ReportFont(item.Font)).horizontalAdvance(whole) * item.Scale <= item.Box.Width) {
+      continue;
+    }
+    ++cut;
+    const QString read = QString(text.Text()).remove(' ');
+    EXPECT_TRUE(QString(whole).remove(' ').startsWith(read) && read.size() < QString(whole).remove(' ').size())
+        << read.toStdString() << " of " << whole.toStdString();
+    for (const Word& w : text.Words) {
+      EXPECT_LE(w.xMax, (item.Box.Right() + 1) * kPoints) << w.text.toStdString() << " passes its box";
+    }
+  }
+  return cut;
+}
+
 }  // namespace pdf_words

@@ -702,48 +702,58 @@ TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
   EXPECT_GE(leftOut, 3) << "A4 upright leaves columns out of the widest lists";
 }
 
-// The subject lines of a real school: each column A4 upright leaves out is
-// named in its notice as A3 landscape heads it.
+// The lists of a real school: each column A4 upright leaves out is named
+// in its notice exactly as A3 landscape heads it, whole on one line or two,
+// or cut after a whole letter.
 TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsItsHeadingNamesIt) {
   OpenSchool("primaria.DAT");
-  QApplication::setActiveWindow(main_.get());
   QAction* print = main_->Command("MImprimir");
-  ClickTab(DataPage::TabAsig);
-  QApplication::processEvents();
-  const Shown wide = Press(print, true, PaperDialogItems{1, 1});
-  ASSERT_EQ(wide.Previews, 1) << wide.Message;
-  EXPECT_EQ(wide.Notice, "") << "A3 landscape shows every column";
-  QApplication::setActiveWindow(main_.get());
-  const Shown upright = Press(print, true, PaperDialogItems{0, 0});
-  ASSERT_EQ(upright.Previews, 1) << upright.Message;
-  const std::string lead = "las columnas: ";
-  const std::size_t from = upright.Notice.find(lead);
-  ASSERT_NE(from, std::string::npos) << upright.Notice;
-  const std::size_t to = upright.Notice.find(". ", from);
-  const std::string names = upright.Notice.substr(from + lead.size(), to - from - lead.size());
-  // The headings as the wide page prints them, read back from its PDF.
-  const std::string pdf = folder_.File("lines.pdf");
-  ASSERT_TRUE(WritePdf(wide.Document, pdf));
-  const std::vector<std::vector<Word>> pages = Words(pdf);
-  ASSERT_FALSE(pages.empty());
-  // A heading too wide for its column at the size of its values takes two
-  // lines, or is cut after a whole letter: its letters are read.
-  std::vector<std::string> headed;
-  for (const pdf_words::ReadText& text : pdf_words::ReadTexts(wide.Document.Pages[0], pages[0])) {
-    std::string read;
-    if (platform::FromQString(QString(text.Text()).remove(' '), read)) headed.push_back(read);
+  struct Case {
+    const char* what;
+    DataPage page;
+    std::optional<platform::MessageAnswer> question;
+  };
+  const Case cases[] = {
+      {"subject lines", DataPage::TabAsig, {}},
+      {"teachers with their lines", DataPage::TabProfes, platform::MessageAnswer::Yes},
+      {"groups with their lines", DataPage::TabGrupos, platform::MessageAnswer::Yes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::setActiveWindow(main_.get());
+    ClickTab(c.page);
+    QApplication::processEvents();
+    const Shown wide = Press(print, true, PaperDialogItems{1, 1}, c.question);
+    ASSERT_EQ(wide.Previews, 1) << wide.Message;
+    EXPECT_EQ(wide.Notice, "") << "A3 landscape shows every column";
+    QApplication::setActiveWindow(main_.get());
+    const Shown upright = Press(print, true, PaperDialogItems{0, 0}, c.question);
+    ASSERT_EQ(upright.Previews, 1) << upright.Message;
+    const std::string lead = "las columnas: ";
+    const std::size_t from = upright.Notice.find(lead);
+    ASSERT_NE(from, std::string::npos) << upright.Notice;
+    const std::size_t to = upright.Notice.find(". ", from);
+    const std::string names = upright.Notice.substr(from + lead.size(), to - from - lead.size());
+    // The headings as the wide page prints them, read back from its PDF,
+    // the words of a heading of two lines joined by a blank.
+    const std::string pdf = folder_.File("lines.pdf");
+    ASSERT_TRUE(WritePdf(wide.Document, pdf));
+    const std::vector<std::vector<Word>> pages = Words(pdf);
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::string> headed;
+    for (const pdf_words::ReadText& text : pdf_words::ReadTexts(wide.Document.Pages[0], pages[0])) {
+      std::string read;
+      if (platform::FromQString(text.Text(), read)) headed.push_back(read);
+    }
+    int named = 0;
+    for (std::size_t at = 0; at <= names.size(); ++named) {
+      const std::size_t comma = std::min(names.find(", ", at), names.size());
+      const std::string name = names.substr(at, comma - at);
+      EXPECT_NE(std::find(headed.begin(), headed.end(), name), headed.end()) << name;
+      at = comma + 2;
+    }
+    EXPECT_GE(named, 3);
   }
-  int named = 0;
-  for (std::size_t at = 0; at <= names.size(); ++named) {
-    const std::size_t comma = std::min(names.find(", ", at), names.size());
-    std::string name = names.substr(at, comma - at);
-    std::erase(name, ' ');
-    EXPECT_TRUE(std::any_of(headed.begin(), headed.end(), [&](const std::string& heading) {
-      return heading == name || (heading.size() >= 2 && name.starts_with(heading));
-    })) << name;
-    at = comma + 2;
-  }
-  EXPECT_GE(named, 3);
 }
 
 TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
@@ -761,13 +771,13 @@ TEST_F(PrintContextsTest, AListLeavesItsTableWhereItWasAndCancelPrintsNothing) {
   const Shown shown = Press(print);
   ASSERT_EQ(shown.Previews, 1);
   // The header, and the lines' columns titled with the looked-up words (a
-  // title too wide for its column on two lines).
-  for (const char* text : {"Lista de asignaturas", "25/03/2024 09:05", "ZedavOzi V14", "Aula1", "Alum"}) {
-    EXPECT_TRUE(std::any_of(shown.Texts.begin(), shown.Texts.end(), [&](std::string shownText) {
-      std::erase(shownText, '\n');
-      return shownText == text;
-    })) << text;
+  // title too wide for its column cut after a whole letter).
+  for (const char* text : {"Lista de asignaturas", "25/03/2024 09:05", "ZedavOzi V14", "Aula1"}) {
+    EXPECT_NE(std::find(shown.Texts.begin(), shown.Texts.end(), text), shown.Texts.end()) << text;
   }
+  EXPECT_TRUE(std::any_of(shown.Texts.begin(), shown.Texts.end(), [](const std::string& text) {
+    return text.size() >= 2 && std::string("Alum").starts_with(text);
+  }));
   // The lines' columns do not fit A4 portrait: the preview says so.
   EXPECT_TRUE(shown.Notice.starts_with("No caben en el ancho de la p\xE1gina las columnas: ")) << shown.Notice;
   EXPECT_TRUE(shown.NoticeShown);

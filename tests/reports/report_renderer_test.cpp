@@ -34,19 +34,26 @@ QImage Rendered(const ReportItem& item, int width, int height) {
 // A text passing its box (wider than it, and a little lower than the
 // font's line, as a shrunk text's box is) is cut at the box's edges but
 // keeps the foot of its "y", "p" and "g" whole: below the baseline, within
-// the box's width, it prints exactly as the same text drawn without a
+// the box's width, it prints exactly as its whole letters drawn without a
 // clip.
 TEST(ReportRendererTest, AClippedTextKeepsItsDescendersWhole) {
   const QFontMetricsF metrics(ReportFont(kFont));
   const double line = metrics.ascent() + metrics.descent();
-  const double textWidth = metrics.horizontalAdvance(QString::fromStdString(kText));
+  const QString text = QString::fromStdString(kText);
+  const double textWidth = metrics.horizontalAdvance(text);
+  // About half the text, the box ending in the middle of a letter.
+  qsizetype letters = 0;
+  while (metrics.horizontalAdvance(text.left(letters + 1)) <= textWidth / 2) ++letters;
+  const double width =
+      (metrics.horizontalAdvance(text.left(letters)) + metrics.horizontalAdvance(text.left(letters + 1))) / 2;
   for (const double scale : {1.0, 0.75}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     const double left = 10, top = 10;
-    // Half the text's width, a few pixels short of its line.
-    ReportItem clipped = TextItem({left, top, textWidth / 2 * scale, (line - 3) * scale}, kText, kFont);
+    // A few pixels short of its line.
+    ReportItem clipped = TextItem({left, top, width * scale, (line - 3) * scale}, kText, kFont);
     clipped.Scale = scale;
-    ReportItem free = TextItem({left, top, 2 * textWidth * scale, 2 * line * scale}, kText, kFont);
+    ReportItem free = TextItem({left, top, 2 * textWidth * scale, 2 * line * scale},
+                               kText.substr(0, static_cast<std::size_t>(letters)), kFont);
     free.Scale = scale;
     const int pageWidth = static_cast<int>(2 * textWidth + 20), pageHeight = static_cast<int>(2 * line + 20);
     const QImage cut = Rendered(clipped, pageWidth, pageHeight);
@@ -72,6 +79,51 @@ TEST(ReportRendererTest, AClippedTextKeepsItsDescendersWhole) {
       for (int y = 0; y < cut.height(); ++y) pastRight += cut.pixel(x, y) != qRgb(255, 255, 255);
     }
     EXPECT_EQ(pastRight, 0);
+  }
+}
+
+// A line wider than its box prints up to its last whole letter: where the
+// box's edge falls in the middle of a letter, the page shows exactly the
+// letters before it drawn unclipped, and nothing of the letter cut.
+TEST(ReportRendererTest, ALineWiderThanItsBoxEndsAtItsLastWholeLetter) {
+  struct Case {
+    const char* text;
+    FontSpec font;
+    int letters;  // whole within the box, which ends halfway into the next
+    double scale;
+  };
+  const Case cases[] = {
+      {"INFANTIL", {"Arial", 8, FontBold, Black}, 5, 1},
+      {"3A\xD1OS", {"Arial", 8, 0, Black}, 4, 1},
+      {"Infraestructuras Comunes de Telecomunicaciones", {"Arial", 8, 0, Black}, 30, 1},
+      {"Matem\xE1ticas", {"Times New Roman", 11, FontItalic, Black}, 6, 1},
+      {"LENGUA", kFont, 3, 0.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QFontMetricsF metrics(ReportFont(c.font));
+    const QString text = QString::fromLatin1(c.text);
+    const double before = metrics.horizontalAdvance(text.left(c.letters));
+    const double width = (before + metrics.horizontalAdvance(text.left(c.letters + 1))) / 2;
+    const double left = 10, top = 10, line = metrics.ascent() + metrics.descent();
+    const int pageWidth = static_cast<int>(metrics.horizontalAdvance(text) + 30);
+    const int pageHeight = static_cast<int>(line + 20);
+    ReportItem cut = TextItem({left, top, width * c.scale, line * c.scale}, c.text, c.font);
+    cut.Scale = c.scale;
+    ReportItem whole = TextItem({left, top, 2 * pageWidth * c.scale, 2 * line * c.scale},
+                                std::string(c.text, static_cast<std::size_t>(c.letters)), c.font);
+    whole.Scale = c.scale;
+    const QImage printed = Rendered(cut, pageWidth, pageHeight);
+    const QImage letters = Rendered(whole, pageWidth, pageHeight);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < printed.height(); ++y) {
+      for (int x = 0; x < printed.width(); ++x) {
+        inked += letters.pixel(x, y) != qRgb(255, 255, 255);
+        differing += printed.pixel(x, y) != letters.pixel(x, y);
+      }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(differing, 0) << "pixels differ from the " << c.letters << " whole letters";
   }
 }
 

@@ -126,29 +126,55 @@ FontSpec ShrunkFont(TextMeasurer& measurer, const std::string& text, const FontS
   return fitted;
 }
 
-// The text's item in the fitted font, drawn at `scale`, its foot where the
-// font's own would stand.
+// A line cut after its last whole letter that fits the width as
+// NeededWidth measures it; one letter at least.
+std::string CutLine(TextMeasurer& measurer, std::string line, const FontSpec& font, double width) {
+  while (line.size() > 1 && NeededWidth(measurer, line, font) > width) line.pop_back();
+  while (line.size() > 1 && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// The text's item in the fitted font, its foot where the font's own would
+// stand.
 ReportItem ItemWithFoot(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
-                        const FontSpec& fitted, double scale) {
-  const double drop = measurer.TextHeight(font) - measurer.TextHeight(fitted) * scale;
+                        const FontSpec& fitted) {
+  const double drop = measurer.TextHeight(font) - measurer.TextHeight(fitted);
   if (drop > 0) {
     box.Top += drop;
     box.Height = std::max(box.Height - drop, 0.0);
   }
-  ReportItem item = TextItem(box, std::move(text), fitted);
-  item.Scale = scale;
-  return item;
+  return TextItem(box, std::move(text), fitted);
+}
+
+// Where a heading may break between two words: at a blank, which goes, or
+// after a "~" or "-" that joins them, which stays on the upper line.
+bool BreaksAfter(const std::string& text, std::size_t at, std::size_t& resume) {
+  if (at == 0 || at >= text.size()) return false;
+  if (text[at] == ' ') {
+    resume = at + 1;
+    return text[at - 1] != ' ';
+  }
+  resume = at;
+  return (text[at - 1] == '~' || text[at - 1] == '-') && text[at] != ' ';
 }
 
 }  // namespace
 
-ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font) {
-  const FontSpec fitted = ShrunkFont(measurer, text, font, box.Width, SmallestFittedPoints);
-  double scale = 1;
-  if (const double width = NeededWidth(measurer, text, fitted); width > box.Width && box.Width > 0) {
-    scale = box.Width / width;
+ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
+                          int smallestPoints) {
+  const FontSpec fitted = ShrunkFont(measurer, text, font, box.Width, std::min(smallestPoints, font.Points));
+  if (NeededWidth(measurer, text, fitted) > box.Width) {
+    std::string cut;
+    std::size_t at = 0;
+    do {
+      const std::size_t end = text.find('\n', at);
+      if (at > 0) cut += '\n';
+      cut += CutLine(measurer, text.substr(at, end - at), fitted, box.Width);
+      at = end == std::string::npos ? end : end + 1;
+    } while (at != std::string::npos);
+    text = std::move(cut);
   }
-  return ItemWithFoot(measurer, box, std::move(text), font, fitted, scale);
+  return ItemWithFoot(measurer, box, std::move(text), font, fitted);
 }
 
 ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
@@ -156,41 +182,26 @@ ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text,
   const int smallest = std::clamp(valuePoints, 1, std::max(font.Points, 1));
   const FontSpec fitted = ShrunkFont(measurer, text, font, box.Width, smallest);
   if (NeededWidth(measurer, text, fitted) <= box.Width) {
-    return ItemWithFoot(measurer, box, std::move(text), font, fitted, 1);
+    return ItemWithFoot(measurer, box, std::move(text), font, fitted);
   }
-  // The text cut after its last whole letter that fits; one letter at least.
-  const auto cut = [&](std::string line) {
-    while (line.size() > 1 && NeededWidth(measurer, line, fitted) > box.Width) line.pop_back();
-    while (line.size() > 1 && line.back() == ' ') line.pop_back();
-    return line;
-  };
   const double lineHeight = measurer.TextHeight(fitted);
   if (rise >= lineHeight && text.find('\n') == std::string::npos) {
-    // Two lines, broken at a blank or else between the letters of a word,
-    // where the wider of them is narrowest.
+    // Two lines, broken between words where both fit and the wider of them
+    // is narrowest.
     std::string first, second;
     double narrowest = box.Width;
-    for (const bool atBlank : {true, false}) {
-      for (std::size_t at = 1; at < text.size(); ++at) {
-        if (atBlank != (text[at] == ' ') || text[at - 1] == ' ') continue;
-        const std::string upper = text.substr(0, at);
-        const std::string lower = text.substr(at + (atBlank ? 1 : 0));
-        const double width = std::max(NeededWidth(measurer, upper, fitted), NeededWidth(measurer, lower, fitted));
-        if (width > narrowest || lower.empty() || lower.front() == ' ') continue;
-        narrowest = width;
-        first = upper;
-        second = lower;
-      }
-      if (!first.empty()) break;
+    for (std::size_t at = 1, resume = 0; at < text.size(); ++at) {
+      if (!BreaksAfter(text, at, resume)) continue;
+      std::string upper = text.substr(0, at);
+      std::string lower = text.substr(resume);
+      if (lower.empty() || lower.front() == ' ') continue;
+      const double width = std::max(NeededWidth(measurer, upper, fitted), NeededWidth(measurer, lower, fitted));
+      if (width > narrowest) continue;
+      narrowest = width;
+      first = std::move(upper);
+      second = std::move(lower);
     }
-    if (first.empty()) {
-      // Not even two lines hold it: the second is cut.
-      first = WrappedLines(measurer, text, fitted, box.Width).front();
-      second = text.substr(std::min(text.size(), first.size()));
-      second.erase(0, second.find_first_not_of(' '));
-      second = cut(std::move(second));
-    }
-    if (!second.empty()) {
+    if (!first.empty()) {
       const double foot = box.Top + measurer.TextHeight(font);
       ReportItem item =
           TextItem({box.Left, foot - 2 * lineHeight, box.Width, 2 * lineHeight}, first + '\n' + second, fitted);
@@ -199,7 +210,11 @@ ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text,
     }
   }
   text.erase(std::min(text.size(), text.find('\n')));
-  return ItemWithFoot(measurer, box, cut(std::move(text)), font, fitted, 1);
+  return ItemWithFoot(measurer, box, CutLine(measurer, std::move(text), fitted, box.Width), font, fitted);
+}
+
+std::string ShownHeading(const ReportItem& heading, const std::string& text) {
+  return heading.Text.find('\n') == std::string::npos ? heading.Text : text;
 }
 
 std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
@@ -338,17 +353,16 @@ bool ListReport::AddText(std::vector<ReportItem>& items, Rect box, std::string t
   return true;
 }
 
-bool ListReport::AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text,
-                               const FontSpec& font) const {
+bool ListReport::AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font,
+                               int smallestPoints) const {
   if (!Fits(box.Left, box.Width)) return false;
-  items.push_back(FittedTextItem(measurer_, box, std::move(text), font));
+  items.push_back(FittedTextItem(measurer_, box, std::move(text), font, smallestPoints));
   return true;
 }
 
-bool ListReport::AddFittedHeading(std::vector<ReportItem>& items, Rect box, std::string text,
-                                  const FontSpec& font, double rise) const {
-  if (!Fits(box.Left, box.Width)) return false;
-  items.push_back(FittedHeadingItem(measurer_, box, std::move(text), font, font.Points, rise));
+bool ListReport::AddHeading(std::vector<ReportItem>& items, const ReportItem& heading) const {
+  if (!Fits(heading.Box.Left, heading.Box.Width)) return false;
+  items.push_back(heading);
   return true;
 }
 
@@ -358,10 +372,11 @@ void ListReport::AddHeaderText(Rect box, std::string text, const FontSpec& font,
 
 bool ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name,
                                 int valuePoints) {
-  if (!NoteColumn(name.empty() ? text : std::move(name), box.Left, box.Width)) return false;
   // The header grows for a title of two lines (LayOutNotice).
-  columnTitles_.push_back(
-      FittedHeadingItem(measurer_, box, std::move(text), font, valuePoints > 0 ? valuePoints : font.Points, box.Top));
+  ReportItem title =
+      FittedHeadingItem(measurer_, box, text, font, valuePoints > 0 ? valuePoints : font.Points, box.Top);
+  if (!NoteColumn(name.empty() ? ShownHeading(title, text) : std::move(name), box.Left, box.Width)) return false;
+  columnTitles_.push_back(std::move(title));
   return true;
 }
 

@@ -75,23 +75,30 @@ std::string CutColumnsNotice(const std::vector<ColumnSpan>& spans, const ListRep
 std::vector<std::string> WrappedLines(TextMeasurer& measurer, const std::string& text, const FontSpec& font,
                                       double width);
 
-// A text made to fit the width of its box, never cut: in its font when it
-// fits with a blank's width to spare (to keep it a space clear of the next
+// A text made to fit the width of its box: in its font when it fits with
+// a blank's width to spare (to keep it a space clear of the next
 // column's), else in the font a point smaller at a time down to
-// SmallestFittedPoints, and below that drawn smaller still. A smaller text
-// keeps its foot where the font's own would stand. A text of several
-// lines fits by its widest.
-inline constexpr int SmallestFittedPoints = 4;
-ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font);
+// `smallestPoints`, the smallest its report reads it at (the size it gives
+// the column's other values, SmallestReadablePoints where it gives none);
+// a text that does not fit there is cut after its last whole letter that
+// does. A smaller text keeps its foot where the font's own would stand. A
+// text of several lines fits by its widest, each line cut alike.
+inline constexpr int SmallestReadablePoints = 6;
+ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
+                          int smallestPoints = SmallestReadablePoints);
 // A column's heading made to fit the width of its box as FittedTextItem
 // makes a text, but no smaller than the column's values (`valuePoints`),
 // so that it stays as readable as they are. One that still does not fit
 // takes two lines where `rise` (the room above the box) holds the upper
-// one, broken at a blank or else between the letters of a word, the second
-// cut after its last whole letter that fits; without the room it is one
-// line so cut. Its foot stays where the font's own would stand.
+// one and it breaks between two words (at a blank, or after a "~" or "-"
+// that joins them) into lines that both fit; else it is one line cut
+// after its last whole letter that fits. A word is never broken across
+// lines. Its foot stays where the font's own would stand.
 ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
                              int valuePoints, double rise = 0);
+// What a fitted heading shows, read as one line: its text whole, or as it
+// was cut; the notice of the columns left out names a column so.
+std::string ShownHeading(const ReportItem& heading, const std::string& text);
 // The first of a column's captions (its own, then the shorter ones the
 // reports give the same column) that fits the width in the font with a
 // blank's width to spare; the narrowest when none does.
@@ -156,24 +163,23 @@ class ListReport : public BandSource {
   // right edge ends there, and its text is fitted to it (FittedTextItem);
   // left out when it starts beyond the edge (false).
   bool AddText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
-  // A column's text at its place, fitted to its box (FittedTextItem); left
-  // out whole when the box does not stand whole within the page's width
-  // (false), as its column is.
-  bool AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font) const;
-  // A column's heading in a band over values of its own font, fitted to
-  // its box as a heading (FittedHeadingItem), on two lines where `rise`
-  // holds the upper one; left out as AddFittedText leaves a text out.
-  bool AddFittedHeading(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font,
-                        double rise = 0) const;
+  // A column's text at its place, fitted to its box (FittedTextItem) no
+  // smaller than `smallestPoints`; left out whole when the box does not
+  // stand whole within the page's width (false), as its column is.
+  bool AddFittedText(std::vector<ReportItem>& items, Rect box, std::string text, const FontSpec& font,
+                     int smallestPoints = SmallestReadablePoints) const;
+  // A column's heading prepared by FittedHeadingItem, placed as
+  // AddFittedText places a text.
+  bool AddHeading(std::vector<ReportItem>& items, const ReportItem& heading) const;
   // A text of the page header's foot (a wrapped one breaks at its line
   // feeds).
   void AddHeaderText(Rect box, std::string text, const FontSpec& font, bool wordWrap = false);
   // A column title in the page header, fitted to its box as a heading
   // (FittedHeadingItem) no smaller than the column's values, `valuePoints`
   // (0: the title's own font); the header grows where a title takes two
-  // lines. It counts as a column of the page, named by its text unless
-  // `name` says otherwise. False, and no title, for a column the page
-  // leaves out.
+  // lines. It counts as a column of the page, named by what it shows
+  // (ShownHeading) unless `name` says otherwise. False, and no title, for
+  // a column the page leaves out.
   bool AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {}, int valuePoints = 0);
   // A column of the page that is not a header title (the headings of a
   // detail band), for the notice of the columns left out; whether the page

@@ -88,7 +88,9 @@ struct ReportItem {
   // or a band alone shrunk in height only.
   double Scale = 1;
 
-  // Text: drawn from the box's top left, cut at the box's edges.
+  // Text: drawn from the box's top left, cut at the box's edges; a line
+  // (not word-wrapped) wider than the box is drawn up to its last whole
+  // letter that stands within it.
   std::string Text;
   FontSpec Font;
   bool WordWrap = false;

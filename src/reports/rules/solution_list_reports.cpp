@@ -120,7 +120,7 @@ bool TFormListasd::DetailBeforePrint(Band& band) {
   for (std::size_t c = 0; c < fields_.size(); ++c) {
     if (fields_[c] < 0) continue;
     const SessionColumn& column = kSessionColumns[c];
-    AddFittedText(band.Items, {column.Left, 2, column.Width, 16}, record.Text(fields_[c]), font);
+    AddFittedText(band.Items, {column.Left, 2, column.Width, 16}, record.Text(fields_[c]), font, font.Points);
   }
   return true;
 }
@@ -213,8 +213,10 @@ bool TFormListasE::DetailBeforePrint(Band& band) {
   const dbase::RecordView record = job_.Table->RowData(row_);
   for (const Column& column : columns_) {
     if (!column.Printed) continue;
-    AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex),
-                  column.Hour ? hourFont : font_);
+    // The sizes the availability grids print at are their smallest.
+    const FontSpec& font = column.Hour ? hourFont : font_;
+    AddFittedText(band.Items, {column.Left, 2, column.Width, LetterHeight()}, record.Text(column.FieldIndex), font,
+                  Availability() ? font.Points : SmallestReadablePoints);
   }
   if (Availability()) AddLine(band.Items, band.Height - 1);
   return true;

@@ -15,7 +15,8 @@ namespace {
 const MessageKey SConexionFlex("SConexionFlex", "Conexi\xF3n flexible");
 
 // Headings and the lines' texts of both reports are 8 points, the
-// master's own line 9.
+// master's own line 9: a text too long for its column is cut at that
+// size, not made smaller than the others.
 const FontSpec kDetailFont{"Arial", 8, 0, Black};
 const FontSpec kMasterFont{"Arial", 9, 0, Black};
 
@@ -40,17 +41,23 @@ struct HeadingCaptions {
   double Left;
 };
 
-// The headings, each reaching to the next, with the first of its captions
-// that fits there; each noted as a column of the page.
-std::vector<DetailColumn> Headings(const std::vector<HeadingCaptions>& headings, double lastWidth,
-                                   TextMeasurer& measurer,
+// The headings at `top` of a block's band, each reaching to the next, with
+// the first of its captions that fits there, fitted to it at the size of
+// the lines' texts (on two lines where `rise` holds the upper one); each
+// noted as a column of the page by what it shows.
+std::vector<DetailColumn> Headings(const std::vector<HeadingCaptions>& headings, double lastWidth, double top,
+                                   double rise, TextMeasurer& measurer,
                                    const std::function<void(const DetailColumn&)>& note) {
   std::vector<DetailColumn> columns;
+  const double height = measurer.TextHeight(kDetailFont);
   for (std::size_t c = 0; c < headings.size(); ++c) {
     const double left = headings[c].Left;
     const double width = c + 1 < headings.size() ? headings[c + 1].Left - left - 1 : lastWidth;
-    columns.push_back({headings[c].Captions.front(),
-                       FittingCaption(measurer, headings[c].Captions, kDetailFont, width), left, width});
+    const std::string caption = FittingCaption(measurer, headings[c].Captions, kDetailFont, width);
+    ReportItem item =
+        FittedHeadingItem(measurer, {left, top, width, height}, caption, kDetailFont, kDetailFont.Points, rise);
+    std::string shown = ShownHeading(item, caption);
+    columns.push_back({headings[c].Captions.front(), std::move(shown), left, width, std::move(item)});
     note(columns.back());
   }
   return columns;
@@ -107,7 +114,9 @@ void TFormConexPrint::Build() {
   };
   std::vector<HeadingCaptions> headings;
   for (std::size_t c = 0; c < std::size(kConnectionLefts); ++c) headings.push_back({texts[c], kConnectionLefts[c]});
-  headings_ = Headings(headings, 80, measurer_,
+  // A heading may take two lines up to the foot of the block's name.
+  const double top = 55 - measurer_.TextHeight(kDetailFont) - 4;
+  headings_ = Headings(headings, 80, top, top - 11 - measurer_.TextHeight(kMasterFont), measurer_,
                        [this](const DetailColumn& column) { NoteColumn(column.Heading, column.Left, column.Width); });
 }
 
@@ -128,15 +137,9 @@ bool TFormConexPrint::DetailBeforePrint(Band& band) {
 
   band.Height = 55;
   const double masterHeight = measurer_.TextHeight(kMasterFont);
-  AddFittedText(band.Items, {6, 11, 140, masterHeight}, KindText(flexible), kMasterFont);
-  AddFittedText(band.Items, {148, 11, 60, masterHeight}, abbrev, kMasterFont);
-  const double height = measurer_.TextHeight(kDetailFont);
-  // A heading may take two lines up to the foot of the block's name.
-  const double top = 55 - height - 4;
-  for (const DetailColumn& column : headings_) {
-    AddFittedHeading(band.Items, {column.Left, top, column.Width, height}, column.Heading, kDetailFont,
-                     top - 11 - masterHeight);
-  }
+  AddFittedText(band.Items, {6, 11, 140, masterHeight}, KindText(flexible), kMasterFont, kMasterFont.Points);
+  AddFittedText(band.Items, {148, 11, 60, masterHeight}, abbrev, kMasterFont, kMasterFont.Points);
+  for (const DetailColumn& column : headings_) AddHeading(band.Items, column.Item);
   return true;
 }
 
@@ -148,7 +151,7 @@ bool TFormConexPrint::SubDetailBeforePrint(Band& band) {
   const double height = measurer_.TextHeight(kDetailFont);
   for (std::size_t c = 0; c < std::size(kConnectionFields); ++c) {
     AddFittedText(band.Items, {kConnectionLefts[c], 4, WidthAt(kConnectionLefts, c, 80), height},
-                  record.Text(kConnectionFields[c]), kDetailFont);
+                  record.Text(kConnectionFields[c]), kDetailFont, kDetailFont.Points);
   }
   return true;
 }
@@ -226,7 +229,7 @@ void TFormEstructPr::Build() {
           {{MessageText(words::SNivel)}, 879},
           {{MessageText(words::SSesiones) + con}, 925},
       },
-      100, measurer_,
+      100, 27, 0, measurer_,
       [this](const DetailColumn& column) { NoteColumn(column.Heading, column.Left, column.Width); });
 }
 
@@ -244,12 +247,9 @@ bool TFormEstructPr::DetailBeforePrint(Band& band) {
                                                               record.Text("CURSO") + "  " + record.Text("GRUPO")
                                                         : record.Text("NOMBRE");
   const double masterHeight = measurer_.TextHeight(kMasterFont);
-  AddFittedText(band.Items, {8, 8, 118, masterHeight}, abbrev, kMasterFont);
-  AddFittedText(band.Items, {128, 6, usableWidth_ - 128.0, masterHeight}, name, kMasterFont);
-  const double height = measurer_.TextHeight(kDetailFont);
-  for (const DetailColumn& column : headings_) {
-    AddFittedHeading(band.Items, {column.Left, 27, column.Width, height}, column.Heading, kDetailFont);
-  }
+  AddFittedText(band.Items, {8, 8, 118, masterHeight}, abbrev, kMasterFont, kMasterFont.Points);
+  AddFittedText(band.Items, {128, 6, usableWidth_ - 128.0, masterHeight}, name, kMasterFont, kMasterFont.Points);
+  for (const DetailColumn& column : headings_) AddHeading(band.Items, column.Item);
   return true;
 }
 
@@ -282,7 +282,7 @@ bool TFormEstructPr::SubDetailBeforePrint(Band& band) {
     double width = WidthAt(kLineLefts, c, 100);
     if (c == 0) width = kNameWidth;
     if (c == 3) width = kRoomsWidth;
-    AddFittedText(band.Items, {kLineLefts[c], 4, width, height}, texts[c], kDetailFont);
+    AddFittedText(band.Items, {kLineLefts[c], 4, width, height}, texts[c], kDetailFont, kDetailFont.Points);
   }
   return true;
 }
