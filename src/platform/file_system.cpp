@@ -380,9 +380,11 @@ bool FinishComplete(const fs::path& staging, const StagingRecord& record) {
       return false;
     }
     const std::optional<StagingRecord> ready = ReadRecord(other);
-    // One that is gone, or no longer holds its record, went in already.
-    if (!ready || ready->State != StagingState::Ready || ready->Together.size() != 1 ||
-        !SameFile(ready->Together.front(), staging.string())) {
+    // One that is gone, or no longer holds its record, went in already; one
+    // that another process made, or that waits for another folder, is not
+    // this commit's.
+    if (!ready || ready->State != StagingState::Ready || ready->Process != record.Process ||
+        ready->Together.size() != 1 || !SameFile(ready->Together.front(), staging.string())) {
       continue;
     }
     if (!MoveStagedFiles(other, ready->Files)) return false;
@@ -417,7 +419,7 @@ void FinishLeftoverStaging(const fs::path& staging) {
       if (record->Together.size() != 1 || !HolderReachable(record->Together.front())) return;
       const fs::path first(record->Together.front());
       const std::optional<StagingRecord> commit = ReadRecord(first);
-      if (!commit || commit->State != StagingState::Complete) {
+      if (!commit || commit->Process != record->Process || commit->State != StagingState::Complete) {
         RemoveStaging(staging, *record);  // the commit never came: neither folder took its files
         return;
       }
