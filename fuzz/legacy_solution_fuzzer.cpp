@@ -1,5 +1,5 @@
 // libFuzzer target of the legacy solution reader and the notes file (build
-// and run: see CMakeLists.txt). Each input is a legacy solution file, then
+// and run: see the README). Each input is a legacy solution file, then
 // optionally "#TEXTOS#" and its free-text companion, then optionally
 // "#NOTAS#" and a notes file; its first byte chooses the open data set (a
 // version "F" one, or with an odd byte a version "A" one with OEM texts).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/owner_mark.h"
 #include "platform/staged_files.h"
 
 namespace fs = std::filesystem;
@@ -103,32 +106,14 @@ std::string TemporaryPrefix(const fs::path& folder, const std::string& name) {
   return "." + name.substr(0, kept) + std::string(kTemporaryMark);
 }
 
-// Removes the regular files of `folder` whose names `matches`.
-template <typename Matches>
-void RemoveTemporaries(const fs::path& folder, const Matches& matches) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!matches(it->path().filename().string())) continue;
-    std::error_code ignored;
-    if (fs::is_regular_file(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
-  }
-}
-
 // Whether `entry` is `prefix` followed by digits only.
 bool DigitsAfter(std::string_view entry, std::string_view prefix) {
   return entry.size() > prefix.size() && entry.starts_with(prefix) &&
          entry.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 
-// Removes what earlier saves of `name` left in the folder when they were cut
-// short (a killed process, a power cut): they are never renamed into place
-// any more.
-void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
-  RemoveTemporaries(folder, [&](std::string_view entry) { return DigitsAfter(entry, prefix); });
-}
-
 // "." + NAME + the mark + digits, for any NAME of at least one character:
-// a name that only the program's own writers give.
+// the name the program's own writers give.
 bool IsTemporaryName(std::string_view entry) {
   const std::size_t mark = entry.rfind(kTemporaryMark);
   return entry.starts_with('.') && mark != std::string_view::npos && mark >= 2 &&
@@ -136,28 +121,194 @@ bool IsTemporaryName(std::string_view entry) {
          DigitsAfter(entry, entry.substr(0, mark + kTemporaryMark.size()));
 }
 
-// Made in a staging folder once every file in it is whole and durable.
-constexpr const char* kStagedComplete = "zedavozi-completo";
+// The attribute in which a save's temporary file says which file it is to
+// become and which process writes it: a name alone cannot tell what a save
+// cut short left from a user's file, or from a live copy's save under way.
+constexpr const char* kTemporaryAttribute = "user.zedavozi.temporal";
 
-// The regular files of a staging folder, its mark left out.
-std::vector<fs::path> StagedEntries(const fs::path& staging) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ignored;
-    if (fs::is_regular_file(it->symlink_status(ignored)) && it->path().filename() != kStagedComplete) {
-      files.push_back(it->path());
-    }
-  }
-  return files;
+void MarkTemporary(int fd, std::string_view target) {
+  const std::string mark = OwnProcessText() + "\n" + std::string(target);
+  // On a file system without such attributes the file stays unmarked: a
+  // kill leaves it there, never taken for anything but a user's file.
+  ::fsetxattr(fd, kTemporaryAttribute, mark.data(), mark.size(), 0);
 }
 
-// Moves the staged files over their namesakes in the folder above; false,
-// errno saying why, at the first that cannot go.
-bool MoveStagedFiles(const fs::path& staging) {
+// The name of the file that the temporary file at `file` was to become,
+// when it is one the program wrote and nothing writes any more: its mark
+// names that file, its name is that file's temporary name, and the process
+// that wrote it is gone. None for anything else.
+std::optional<std::string> AbandonedTemporaryOf(const fs::path& file) {
+  char value[1024];
+  const ssize_t size = ::lgetxattr(file.c_str(), kTemporaryAttribute, value, sizeof value);
+  if (size <= 0) return std::nullopt;
+  const std::string_view mark(value, static_cast<std::size_t>(size));
+  const std::size_t end = mark.find('\n');
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string target(mark.substr(end + 1));
+  if (!IsPlainFileName(target) ||
+      !DigitsAfter(file.filename().string(), TemporaryPrefix(file.parent_path(), target)) ||
+      !ProcessGone(mark.substr(0, end))) {
+    return std::nullopt;
+  }
+  return target;
+}
+
+// Removes the regular files of `folder` that `leftover` takes for what the
+// program's own writers left.
+template <typename Leftover>
+void RemoveLeftovers(const fs::path& folder, const Leftover& leftover) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (fs::is_regular_file(it->symlink_status(ignored)) && leftover(it->path())) fs::remove(it->path(), ignored);
+  }
+}
+
+// A temporary file of any save that nothing writes any more.
+bool AbandonedTemporary(const fs::path& file) {
+  return IsTemporaryName(file.filename().string()) && AbandonedTemporaryOf(file).has_value();
+}
+
+// Removes what earlier saves of `name` left in the folder when they were cut
+// short (a killed process, a power cut): they are never renamed into place
+// any more. A live copy's save of the same file is left to finish.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+  RemoveLeftovers(folder, [&](const fs::path& file) {
+    return DigitsAfter(file.filename().string(), prefix) && AbandonedTemporaryOf(file);
+  });
+}
+
+// The record a staging folder keeps of itself, the first file made in it:
+// the folder, the process that stages, how far the staging has come, the
+// folders finished with it, and the names of the files it holds. A
+// clean-up acts on a staging folder only through its record, and on no file
+// it does not list.
+constexpr const char* kStagingRecord = "zedavozi-contenido";
+constexpr std::string_view kStagingHeading = "zedavozi-contenido 1";
+
+}  // namespace
+
+enum class StagingState {
+  Preparing,  // its files being written; abandoned, they go
+  Ready,      // marked: its files go into place once the first folder of its commit is marked complete
+  Complete,   // marked complete: its files go into place, and those of the folders marked Ready with it
+};
+
+struct StagingRecord {
+  std::string Folder;
+  std::string Process;
+  StagingState State = StagingState::Preparing;
+  // Complete: the other folders of the commit; Ready: its first folder.
+  std::vector<std::string> Together;
+  std::vector<std::string> Files;
+};
+
+namespace {
+
+constexpr const char* kStateWords[] = {"preparando", "listo", "completo"};
+
+// A value on a line of its own: the bytes that would end or break the line,
+// and "%", written as %XX.
+std::string EscapedValue(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c != '%' && byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += '%';
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> UnescapedValue(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigitValue(text[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string EncodeRecord(const StagingRecord& record) {
+  std::string text = std::string(kStagingHeading) + "\n";
+  text += "carpeta " + EscapedValue(record.Folder) + "\n";
+  text += "proceso " + EscapedValue(record.Process) + "\n";
+  text += std::string("estado ") + kStateWords[static_cast<int>(record.State)] + "\n";
+  for (const std::string& folder : record.Together) text += "con " + EscapedValue(folder) + "\n";
+  for (const std::string& name : record.Files) text += "archivo " + EscapedValue(name) + "\n";
+  return text;
+}
+
+bool WriteRecord(const StagingRecord& record) {
+  return WriteFileAtomically(JoinPath(record.Folder, kStagingRecord), EncodeRecord(record));
+}
+
+// The record of the staging folder `staging`; none unless the folder bears
+// a staging folder's name and holds a record of the program's that names
+// this very folder and lists only plain names.
+std::optional<StagingRecord> ReadRecord(const fs::path& staging) {
+  std::error_code ec;
+  const fs::path path = staging / kStagingRecord;
+  std::string text;
+  if (!IsTemporaryName(staging.filename().string()) || !fs::is_regular_file(fs::symlink_status(path, ec)) ||
+      !ReadFileStart(path.string(), 1 << 20, text) || !text.starts_with(std::string(kStagingHeading) + "\n")) {
+    return std::nullopt;
+  }
+  StagingRecord record;
+  bool stated = false;
+  std::size_t at = kStagingHeading.size() + 1;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;  // cut short
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    at = end + 1;
+    const std::size_t space = line.find(' ');
+    const std::optional<std::string> value =
+        space == std::string_view::npos ? std::nullopt : UnescapedValue(line.substr(space + 1));
+    if (!value) return std::nullopt;
+    const std::string_view key = line.substr(0, space);
+    if (key == "carpeta") {
+      record.Folder = *value;
+    } else if (key == "proceso") {
+      record.Process = *value;
+    } else if (key == "estado") {
+      const auto word = std::find(std::begin(kStateWords), std::end(kStateWords), *value);
+      if (word == std::end(kStateWords)) return std::nullopt;
+      record.State = static_cast<StagingState>(word - std::begin(kStateWords));
+      stated = true;
+    } else if (key == "con") {
+      record.Together.push_back(*value);
+    } else if (key == "archivo" && IsPlainFileName(*value) && *value != kStagingRecord) {
+      record.Files.push_back(*value);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!stated || record.Process.empty() || !SameFile(record.Folder, staging.string())) return std::nullopt;
+  return record;
+}
+
+// Moves the listed files still staged over their namesakes in the folder
+// above; false, errno saying why, at the first that cannot go.
+bool MoveStagedFiles(const fs::path& staging, const std::vector<std::string>& files) {
   const std::string folder = staging.parent_path().string();
-  for (const fs::path& file : StagedEntries(staging)) {
-    const std::string target = ResolveFileName(folder, file.filename().string());
+  for (const std::string& name : files) {
+    const fs::path file = staging / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) continue;  // moved already, or never written
+    const std::string target = ResolveFileName(folder, name);
     if (SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(file.c_str(), target.c_str()); }) != 0) {
       return false;
     }
@@ -165,17 +316,119 @@ bool MoveStagedFiles(const fs::path& staging) {
   return SyncFolder(folder);
 }
 
-// A staging folder marked complete is moved into place; any other, or what
-// is left of it, goes. Only its regular files and the folder itself are
-// removed: a folder that holds anything else stays.
-void FinishStaging(const fs::path& staging) {
+// Removes a staging folder: the files its record lists, what a write of one
+// of them (or of the record) cut short left, the record, then the folder,
+// which stays while anything else is in it.
+void RemoveStaging(const fs::path& staging, const StagingRecord& record) {
   std::error_code ec;
-  // A complete one whose files cannot all move is tried again next time,
-  // never cut into a mix of old and new.
-  if (fs::is_regular_file(fs::symlink_status(staging / kStagedComplete, ec)) && !MoveStagedFiles(staging)) return;
-  for (const fs::path& file : StagedEntries(staging)) fs::remove(file, ec);
-  fs::remove(staging / kStagedComplete, ec);
+  for (const std::string& name : record.Files) {
+    if (fs::is_regular_file(fs::symlink_status(staging / name, ec))) fs::remove(staging / name, ec);
+  }
+  RemoveLeftovers(staging, [&](const fs::path& file) {
+    if (!IsTemporaryName(file.filename().string())) return false;
+    const std::optional<std::string> target = AbandonedTemporaryOf(file);
+    return target && (*target == kStagingRecord ||
+                      std::find(record.Files.begin(), record.Files.end(), *target) != record.Files.end());
+  });
+  fs::remove(staging / kStagingRecord, ec);
   fs::remove(staging, ec);
+}
+
+// The staging folders of this process's StagedFiles still at work.
+std::mutex& LiveStagingLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<std::string>& LiveStagings() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+void SetStagingLive(const std::string& staging, bool live) {
+  const std::lock_guard<std::mutex> hold(LiveStagingLock());
+  std::vector<std::string>& folders = LiveStagings();
+  if (live) {
+    folders.push_back(staging);
+  } else {
+    folders.erase(std::remove(folders.begin(), folders.end(), staging), folders.end());
+  }
+}
+
+// Whether nothing stages in the folder any more: its process is gone, or it
+// is this one and the staging that made it is over (a commit whose moves
+// failed).
+bool StagingAbandoned(const fs::path& staging, const StagingRecord& record) {
+  if (ProcessGone(record.Process)) return true;
+  if (record.Process != OwnProcessText()) return false;
+  const std::lock_guard<std::mutex> hold(LiveStagingLock());
+  return std::none_of(LiveStagings().begin(), LiveStagings().end(),
+                      [&](const std::string& live) { return SameFile(live, staging.string()); });
+}
+
+// Whether the folder that holds a staging folder is there: only then does
+// a staging folder that is not there tell anything.
+bool HolderReachable(const fs::path& staging) { return FolderExists(staging.parent_path().string()); }
+
+// Finishes a staging folder marked complete: its files, then those of each
+// folder marked with it, go into place, and the staging folders go. Stops,
+// to be finished later, at a move that fails or a folder out of reach.
+bool FinishComplete(const fs::path& staging, const StagingRecord& record) {
+  if (!MoveStagedFiles(staging, record.Files)) return false;
+  for (const std::string& other : record.Together) {
+    if (!HolderReachable(other)) {
+      errno = ENOENT;
+      return false;
+    }
+    const std::optional<StagingRecord> ready = ReadRecord(other);
+    // One that is gone, or no longer holds its record, went in already; one
+    // that another process made, or that waits for another folder, is not
+    // this commit's.
+    if (!ready || ready->State != StagingState::Ready || ready->Process != record.Process ||
+        ready->Together.size() != 1 || !SameFile(ready->Together.front(), staging.string())) {
+      continue;
+    }
+    if (!MoveStagedFiles(other, ready->Files)) return false;
+    RemoveStaging(other, *ready);
+  }
+  RemoveStaging(staging, record);
+  return true;
+}
+
+// Finishes a staging folder its process left (a kill, a power cut): marked
+// complete, its files go into place with those of the folders marked with
+// it; marked to go in with a first folder, it goes in when that one was
+// marked complete, else it goes; never marked, it goes. A live process's
+// staging folder, and one without the program's record, stay untouched.
+void FinishLeftoverStaging(const fs::path& staging) {
+  const std::optional<StagingRecord> record = ReadRecord(staging);
+  if (!record) {
+    // Made, and marked as a temporary file is, but killed before its
+    // record was in place: nothing was staged in it yet.
+    if (AbandonedTemporaryOf(staging)) RemoveStaging(staging, StagingRecord{});
+    return;
+  }
+  if (!StagingAbandoned(staging, *record)) return;
+  switch (record->State) {
+    case StagingState::Preparing:
+      RemoveStaging(staging, *record);
+      return;
+    case StagingState::Complete:
+      FinishComplete(staging, *record);
+      return;
+    case StagingState::Ready: {
+      if (record->Together.size() != 1 || !HolderReachable(record->Together.front())) return;
+      const fs::path first(record->Together.front());
+      const std::optional<StagingRecord> commit = ReadRecord(first);
+      if (!commit || commit->Process != record->Process || commit->State != StagingState::Complete) {
+        RemoveStaging(staging, *record);  // the commit never came: neither folder took its files
+        return;
+      }
+      for (const std::string& other : commit->Together) {
+        if (SameFile(other, staging.string())) FinishComplete(first, *commit);
+      }
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -183,30 +436,69 @@ void FinishStaging(const fs::path& staging) {
 StagedFiles::StagedFiles(std::string folder) : folder_(std::move(folder)) {
   FinishStagedFiles(folder_);
   const fs::path base(folder_);
-  const std::string name = base.filename().empty() ? base.parent_path().filename().string() : base.filename().string();
-  const std::string prefix = TemporaryPrefix(base, name.empty() ? std::string("staging") : name);
+  std::string name = base.filename().empty() ? base.parent_path().filename().string() : base.filename().string();
+  if (name.empty()) name = "staging";
+  const std::string prefix = TemporaryPrefix(base, name);
   std::random_device seed;
   const std::string staging = (base / (prefix + std::to_string(seed()))).string();
-  if (SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) { return ::mkdir(staging.c_str(), 0755); }) == 0) {
-    staging_ = staging;
+  if (SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) { return ::mkdir(staging.c_str(), 0755); }) != 0) {
+    return;
+  }
+  // Marked at once, for a kill before its record is written.
+  if (const int fd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    MarkTemporary(fd, name);
+    ::close(fd);
+  }
+  staging_ = staging;
+  SetStagingLive(staging_, true);
+  if (!WriteRecord(Record(StagingState::Preparing, {}))) {
+    const int error = errno;
+    std::error_code ignored;
+    fs::remove(staging, ignored);
+    SetStagingLive(staging_, false);
+    staging_.clear();
+    errno = error;
   }
 }
 
 StagedFiles::~StagedFiles() {
   const int error = errno;
-  if (Ready()) FinishStaging(staging_);
+  if (Ready()) {
+    RemoveStaging(staging_, Record(StagingState::Preparing, {}));
+    SetStagingLive(staging_, false);
+  }
   errno = error;
 }
 
-bool StagedFiles::Commit() {
-  if (!Ready()) return false;
-  const fs::path staging(staging_);
-  const std::vector<fs::path> files = StagedEntries(staging);
-  for (const fs::path& file : files) {
+StagingRecord StagedFiles::Record(StagingState state, std::vector<std::string> together) const {
+  return StagingRecord{staging_, OwnProcessText(), state, std::move(together), files_};
+}
+
+std::string StagedFiles::File(std::string_view name) {
+  if (!Ready() || !IsPlainFileName(name) || name == kStagingRecord) {
+    errno = EINVAL;
+    return {};
+  }
+  if (std::find(files_.begin(), files_.end(), name) == files_.end()) {
+    files_.emplace_back(name);
+    if (!WriteRecord(Record(StagingState::Preparing, {}))) {
+      const int error = errno;
+      files_.pop_back();
+      errno = error;
+      return {};
+    }
+  }
+  return JoinPath(staging_, name);
+}
+
+bool StagedFiles::Durable() const {
+  for (const std::string& name : files_) {
+    const std::string file = JoinPath(staging_, name);
+    struct stat status;
+    if (::lstat(file.c_str(), &status) != 0) continue;  // listed, never written
     // A namesake that is a folder, a link or a device is never replaced.
-    struct stat existing;
-    const std::string target = ResolveFileName(folder_, file.filename().string());
-    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const std::string target = ResolveFileName(folder_, name);
+    if (::lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
       errno = NotRegularFileError;
       return false;
     }
@@ -217,28 +509,34 @@ bool StagedFiles::Commit() {
     errno = error;
     if (!synced) return false;
   }
-  const std::string mark = (staging / kStagedComplete).string();
-  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
-    return ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  });
-  if (fd < 0) return false;
-  ::close(fd);
-  // From here on the new files are the folder's, even when a kill cuts the
-  // moves short.
-  if (!SyncFolder(staging)) {
-    const int error = errno;
-    std::remove(mark.c_str());
-    errno = error;
-    return false;
+  return true;
+}
+
+bool StagedFiles::Commit() { return CommitTogether({this}); }
+
+bool CommitTogether(std::initializer_list<StagedFiles*> staged) {
+  for (const StagedFiles* each : staged) {
+    if (!each->Ready() || !each->Durable()) return false;
   }
-  const bool moved = MoveStagedFiles(staging);
-  const int error = errno;
-  // Marked complete, the staging folder is the folder's new files even when
-  // they could not all move now: it waits for the next finish.
-  if (moved) FinishStaging(staging);
-  staging_.clear();
-  errno = error;
-  return moved;
+  if (staged.size() == 0) return true;
+  // The others marked first, each to go in with the first; the first's mark
+  // completes them all at once, wherever their folders are.
+  StagedFiles& first = **staged.begin();
+  std::vector<std::string> others;
+  for (auto each = staged.begin() + 1; each != staged.end(); ++each) {
+    if (!WriteRecord((*each)->Record(StagingState::Ready, {first.staging_}))) return false;
+    others.push_back((*each)->staging_);
+  }
+  const StagingRecord complete = first.Record(StagingState::Complete, others);
+  if (!WriteRecord(complete)) return false;
+  // From here on the new files are the folders', even when a kill cuts the
+  // moves short or a move fails: the staging folders wait for the next
+  // finish.
+  for (StagedFiles* each : staged) {
+    SetStagingLive(each->staging_, false);
+    each->staging_.clear();
+  }
+  return FinishComplete(complete.Folder, complete);
 }
 
 void FinishStagedFiles(const std::string& folder) {
@@ -250,7 +548,7 @@ void FinishStagedFiles(const std::string& folder) {
       staged.push_back(it->path());
     }
   }
-  for (const fs::path& staging : staged) FinishStaging(staging);
+  for (const fs::path& staging : staged) FinishLeftoverStaging(staging);
 }
 
 namespace {
@@ -567,6 +865,7 @@ bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileA
     return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   });
   if (fd < 0) return false;
+  MarkTemporary(fd, targetPath.filename().string());
   bool ok = true;
   std::string_view block;
   while (ok) {
@@ -603,6 +902,8 @@ bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileA
     errno = error;
     return false;
   }
+  // In place, the file is no temporary file any more.
+  ::removexattr(target.c_str(), kTemporaryAttribute);
   // The rename is durable only once the folder is.
   return SyncFolder(folder);
 }
@@ -622,8 +923,19 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+namespace {
+
+// The exchange folder of the program whose start folder is `start`, as its
+// INI file says.
+std::string ExchangeFolderIn(const std::string& start) {
+  const IniFile ini(ResolveFileName(start, "Zedavozi.ini"));
+  const std::string folder = ini.ReadString("Intercambio", "Carpeta", "");
+  return folder.empty() ? JoinPath(start, "KTEMP") : ResolvePath(MapWindowsPath(Cp1252ToUtf8(folder)));
+}
+
+}  // namespace
+
 void RemoveLeftoverTemporaries(const std::string& folder) {
-  std::vector<fs::path> staged;
   // The folder's own tree: a linked folder may be shared with what the
   // folder's lock does not keep out, and the bounds keep a start quick
   // whatever the user has put there.
@@ -637,19 +949,24 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
     const fs::file_status status = it->symlink_status(ignored);
     const bool temporary = IsTemporaryName(it->path().filename().string());
     if (fs::is_directory(status)) {
-      // A staging folder is finished once the walk is over, not under it.
-      if (temporary) staged.push_back(it->path());
+      // A staging folder is finished through its record, where exports go.
       if (temporary || it.depth() + 1 >= kDeepest) it.disable_recursion_pending();
-    } else if (fs::is_regular_file(status) && temporary) {
+    } else if (fs::is_regular_file(status) && temporary && AbandonedTemporary(it->path())) {
       fs::remove(it->path(), ignored);
     }
   }
-  for (const fs::path& staging : staged) FinishStaging(staging);
+  // The folders the exports write into, the exchange folder wherever the
+  // settings put it.
+  const std::string exchange = ExchangeFolderIn(folder);
+  RemoveLeftovers(exchange, AbandonedTemporary);
+  FinishStagedFiles(ResolveFileName(folder, kExportFolderName));
+  FinishStagedFiles(exchange);
   // NAME + the ending, a download never put in its place, in the one folder
   // where downloads wait.
   const std::string cloud = ResolveFileName(folder, kCloudFolderName);
   if (fs::is_symlink(fs::symlink_status(cloud, ec))) return;
-  RemoveTemporaries(cloud, [](std::string_view entry) {
+  RemoveLeftovers(cloud, [](const fs::path& file) {
+    const std::string entry = file.filename().string();
     return entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix);
   });
 }
@@ -704,9 +1021,7 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 std::string IniFilePath() { return ResolveFileName(StartFolder(), "Zedavozi.ini"); }
 
 std::string ExchangeFolder() {
-  const IniFile ini(IniFilePath());
-  std::string folder = ini.ReadString("Intercambio", "Carpeta", "");
-  folder = folder.empty() ? JoinPath(StartFolder(), "KTEMP") : ResolvePath(MapWindowsPath(Cp1252ToUtf8(folder)));
+  const std::string folder = ExchangeFolderIn(StartFolder());
   return EnsureFolder(folder) ? folder : std::string();
 }
 

@@ -151,10 +151,12 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 // renames it over `path`, then flushes the folder. A symbolic link at `path`
 // stays: the file it points to is the one replaced. Only a regular file is
 // replaced: anything else there (a device, a pipe, a folder) refuses the
-// save before anything is written. The temporary files of an earlier save
-// of the same file that was cut short (named as kTemporaryMark says, NAME
-// cut to keep the whole within the system's limit of a name) are removed
-// first. A write interrupted by a signal is resumed. On any failure the old file is
+// save before anything is written. The temporary file (named as
+// kTemporaryMark says, NAME cut to keep the whole within the system's limit
+// of a name) is marked with the file it is to become and the process that
+// writes it (OwnProcessText). Those of an earlier save of the same file
+// that was cut short are removed first: the marked ones whose process is
+// gone, never a live copy's nor a user's file of such a name. A write interrupted by a signal is resumed. On any failure the old file is
 // left as it was, no temporary file remains, the result is false and errno
 // says why (NotRegularFileError for what is not a regular file).
 //
@@ -175,9 +177,12 @@ using BlockSource = std::function<bool(std::string_view& block)>;
                                        FileAccess access = FileAccess::AsBefore);
 
 // The temporary file of a save is "." + NAME + kTemporaryMark + up to ten
-// digits, beside NAME: a name that nothing but the program's own saves
-// makes, so that what a save cut short left can be told from a user's file.
+// digits, beside NAME; a staging folder is named so too. The name alone
+// proves nothing: a user may give it to anything.
 inline constexpr std::string_view kTemporaryMark = ".zedavozi-tmp";
+
+// The folder of StartFolder into which "Exportar" copies the working tables.
+inline constexpr std::string_view kExportFolderName = "Export";
 
 // The folder of StartFolder in which the cloud's copies live, and in which
 // what is fetched from the cloud or bound for it waits to be put in place.
@@ -190,10 +195,13 @@ inline constexpr std::string_view kDownloadSuffix = ".zedavozi-download";
 
 // Removes what the program's own writers left when they were cut short (a
 // killed process, a power cut), and nothing else whatever its name: the
-// regular files named as a save's temporary file, in `folder` and the
-// folders within it, at most eight levels deep and without following
-// links; and those named as a waiting download (NAME + kDownloadSuffix) in
-// the cloud's folder of `folder`, the one folder where they wait. Only for a
+// temporary files of saves whose mark says the program wrote them and its
+// process is gone, in `folder` and the folders within it (at most eight
+// levels deep, without following links) and in the exchange folder its INI
+// file names; the staging folders of the exports in the Export folder and
+// the exchange folder, finished as FinishStagedFiles does; and the files
+// named as a waiting download (NAME + kDownloadSuffix) in the cloud's folder
+// of `folder`, the one folder where they wait. The downloads only for a
 // folder that no other program saves into meanwhile, as the program's own
 // start folder, which its lock keeps to one program.
 void RemoveLeftoverTemporaries(const std::string& folder);

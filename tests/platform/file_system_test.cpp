@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/owner_mark.h"
 #include "platform/staged_files.h"
+#include "support/killed_writes.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -22,6 +26,22 @@ std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
+}
+
+// A mark on a look-alike temporary file: the file it is to become and the
+// process that writes it.
+void Forge(const std::string& path, const std::string& process, const std::string& target) {
+  const std::string mark = process + "\n" + target;
+  ASSERT_EQ(::setxattr(path.c_str(), "user.zedavozi.temporal", mark.data(), mark.size(), 0), 0) << path;
+}
+
+// This process as a mark names it, with another start (a process of its
+// number that is gone) or another machine (one that cannot be asked).
+std::string ProcessOf(const std::string& started, const std::string& host) {
+  std::istringstream own(OwnProcessText());
+  std::string pid, start, boot, ownHost;
+  own >> pid >> start >> boot >> ownHost;
+  return pid + " " + (started.empty() ? start : started) + " " + boot + " " + (host.empty() ? ownHost : host);
 }
 
 }  // namespace
@@ -166,77 +186,116 @@ TEST(FileSystem, FilesWithTheLongestNamesSave) {
   while (name.size() + 2 <= 251) name += "\xC3\xB1";
   name += std::string(251 - name.size(), 'x') + ".DAT";
   ASSERT_EQ(name.size(), 255u);
-  const std::string stale = "." + std::string(kept - 1, 'a') + std::string(kTemporaryMark) + "12345";
-  folder.Write(stale, "left over");
+  const std::set<std::string> before = Names(folder.Path());
+  LeaveKilledSave(folder.File(name));
+  std::set<std::string> left = Names(folder.Path());
+  for (const std::string& had : before) left.erase(had);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left.begin()->starts_with("." + std::string(kept - 1, 'a') + std::string(kTemporaryMark)));
   ASSERT_TRUE(WriteFileAtomically(folder.File(name), "third")) << FileErrorText(errno);
   EXPECT_EQ(folder.Read(name), "third");
-  EXPECT_FALSE(std::filesystem::exists(folder.File(stale)));
+  EXPECT_FALSE(std::filesystem::exists(folder.File(*left.begin())));
 }
 
-// What a save cut short left behind goes with the next save of that file,
-// and only what that file's saves leave.
+// What saves of a file cut short left behind goes with the next save of
+// that file, and only that: not another file's, not a live copy's save of
+// the same file under way, not a user's file of such a name.
 TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
   TempFolder folder;
   const std::string path = folder.Write("a.DAT", "old");
   const std::string mark(kTemporaryMark);
   for (const std::string& name : {".a.DAT" + mark + "12345", ".a.DAT" + mark + "7", ".a.DAT" + mark + "nota",
                                   ".b.DAT" + mark + "5", ".a.DAT" + mark, std::string(".a.DAT.tmp5")}) {
-    folder.Write(name, "left over");
+    folder.Write(name, "the user's");
   }
+  Forge(folder.File(".a.DAT" + mark + "7"), OwnProcessText(), "a.DAT");
+  LeaveKilledSave(folder.File("b.DAT"));
+  const std::set<std::string> kept = Names(folder.Path());
+  LeaveKilledSave(path);
+  ASSERT_EQ(Names(folder.Path()).size(), kept.size() + 1);
   ASSERT_TRUE(WriteFileAtomically(path, "new"));
-  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT", ".a.DAT" + mark + "nota", ".b.DAT" + mark + "5",
-                                                         ".a.DAT" + mark, ".a.DAT.tmp5"}));
+  EXPECT_EQ(Names(folder.Path()), kept);
 }
 
-// At a start the program clears its own folder's tree of what its saves
-// cut short left there, down to the templates' folders, and the cloud's
-// folder of its downloads cut short; a linked folder, one past the bound,
-// and a user's file whatever its name (one that ends as a download did, or
-// as a save's temporary file, anywhere), stay.
+// At a start the program clears its folder's tree of what its saves cut
+// short left there, down to the templates' folders, the exchange folder
+// wherever it is, and the cloud's folder of its downloads cut short; a
+// user's file or folder of any name stays, byte for byte: one named as a
+// temporary file or a staging folder, one marked by a live process or
+// another machine's, one whose mark names another file, one in a linked
+// folder or past the bound.
 TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
   TempFolder folder;
   TempFolder elsewhere;
+  TempFolder exchange;
   const std::string mark(kTemporaryMark);
   const std::string waiting(kDownloadSuffix);
   const std::string deep = "a/b/c/d/e/f/g/h";
   for (const std::string& name : {std::string("KTEMP"), std::string("Plantillas/general"), std::string("nube/sub"),
-                                  std::string("Mis horarios/2026"), ".carpeta" + mark + "5", "x" + waiting, deep}) {
+                                  std::string("Mis horarios/2026"), std::string("Export"), ".carpeta" + mark + "5",
+                                  "x" + waiting, deep, ".Export" + mark + "8/sub", ".carpeta" + mark + "5/sub",
+                                  "misdocs/.tesis" + mark + "1", "Plantillas/general/.general" + mark + "2",
+                                  "Export/.Export" + mark + "4", "Export/.Export" + mark + "6"}) {
     ASSERT_TRUE(EnsureFolder(folder.File(name)));
   }
   std::filesystem::create_directory_symlink(elsewhere.Path(), folder.File("enlace"));
-  const std::vector<std::string> leftovers = {
-      ".a.DAT" + mark + "12345", ".Zedavozi.ini" + mark + "4294967295", "KTEMP/.proft.dbf" + mark + "7",
-      "Plantillas/general/.NomAsgpl.dbf" + mark + "66", "Mis horarios/.curso 2026.DAT" + mark + "3",
-      "nube/centro" + waiting, "nube/centro.cfg" + waiting, "nube/centro.zip" + waiting,
-      "nube/.centro.zip" + waiting + mark + "9", "a/b/c/d/e/f/g/.h" + mark + "1"};
-  const std::vector<std::string> kept = {
-      // The user's, with the names other programs give their temporary files.
-      "Mis horarios/curso 2026.download", "fotos.download", "nube/centro.download", "KTEMP/a.download",
-      "Mis horarios/2026/notas.tmp1", ".notas.tmp1", ".a.DAT.tmp12345", "nube/.centro.dat.tmp5",
-      "a/b/c/d/e/f/g/.h.tmp1",
-      // Only the program's ending, but not where its downloads wait.
-      "y" + waiting, "Mis horarios/z" + waiting, "KTEMP/proft.dbf" + waiting, "nube/sub/centro" + waiting,
-      // Not quite the program's temporary name.
-      "a.DAT", ".a.DAT" + mark, ".a.DAT" + mark + "x1", "a.DAT" + mark + "5", "." + mark + "5",
-      ".a" + mark + "12345678901", waiting,
-      "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf", "nube/centro.dat", deep + "/.i" + mark + "1"};
-  for (const std::vector<std::string>* names : {&leftovers, &kept}) {
-    for (const std::string& name : *names) folder.Write(name, "x");
+  folder.Write("Zedavozi.ini", "[Intercambio]\nCarpeta=" + exchange.Path() + "\n");
+  const std::vector<std::string> users = {
+           // Named as the program names its temporary files and staging folders.
+           ".a.DAT" + mark + "12345", ".Zedavozi.ini" + mark + "4294967295", "KTEMP/.proft.dbf" + mark + "7",
+           "Mis horarios/.curso 2026.DAT" + mark + "3", "nube/.centro.zip" + waiting + mark + "9",
+           ".Export" + mark + "8/Soluc.dbf", ".carpeta" + mark + "5/sub/mio.txt", "misdocs/.tesis" + mark + "1/cap1.txt",
+           "Plantillas/general/.general" + mark + "2/mia.dbf", "Export/.Export" + mark + "4/leeme.txt",
+           "Export/.Export" + mark + "4/zedavozi-completo", "Export/leeme.txt", "Export/.Export" + mark + "6/leeme2.txt",
+           // Named as other programs name their temporary files.
+           "Mis horarios/curso 2026.download", "fotos.download", "nube/centro.download", "KTEMP/a.download",
+           "Mis horarios/2026/notas.tmp1", ".notas.tmp1", ".a.DAT.tmp12345", "nube/.centro.dat.tmp5",
+           // Only the program's ending, but not where its downloads wait.
+           "y" + waiting, "Mis horarios/z" + waiting, "KTEMP/proft.dbf" + waiting, "nube/sub/centro" + waiting,
+           // Not quite the program's temporary name.
+           "a.DAT", ".a.DAT" + mark, ".a.DAT" + mark + "x1", "a.DAT" + mark + "5", "." + mark + "5",
+           ".a" + mark + "12345678901", waiting, "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf", "nube/centro.dat",
+           // Marked by a live process, by another machine's, and naming another file.
+           ".b.DAT" + mark + "1", ".c.DAT" + mark + "2", ".d.DAT" + mark + "3"};
+  for (const std::string& name : users) folder.Write(name, "the user's " + name);
+  Forge(folder.File(".b.DAT" + mark + "1"), OwnProcessText(), "b.DAT");
+  Forge(folder.File(".c.DAT" + mark + "2"), ProcessOf("1", "otra-maquina"), "c.DAT");
+  Forge(folder.File(".d.DAT" + mark + "3"), ProcessOf("1", ""), "otro.DAT");
+  // A staging folder's record that names another folder, as a copy's would.
+  folder.Write("Export/.Export" + mark + "6/zedavozi-contenido",
+               "zedavozi-contenido 1\ncarpeta " + elsewhere.Path() + "\nproceso " + ProcessOf("1", "") +
+                   "\nestado completo\narchivo leeme2.txt\n");
+  exchange.Write(".KTEMP" + mark + "3/SOLUC.DBF", "the user's");
+  exchange.Write(".proft.dbf" + mark + "1", "the user's");
+  // Past the bound, and in a linked folder.
+  LeaveKilledSave(folder.File(deep + "/i"));
+  LeaveKilledSave(elsewhere.File("c.DAT"));
+  const auto kept = TreeBytes(folder.Path());
+  const auto keptOutside = TreeBytes(exchange.Path());
+  const auto keptElsewhere = TreeBytes(elsewhere.Path());
+  ASSERT_EQ(keptElsewhere.size(), 1u);
+
+  for (const char* name : {"a.DAT", "Zedavozi.ini", "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf",
+                           "Mis horarios/curso 2026.DAT", "a/b/c/d/e/f/g/k", "Export/Soluc.dbf"}) {
+    LeaveKilledSave(folder.File(name));
   }
-  // A staging folder cut short goes with its files, but never with what is
-  // not a staged file.
-  ASSERT_TRUE(EnsureFolder(folder.File(".Export" + mark + "8/sub")));
-  ASSERT_TRUE(EnsureFolder(folder.File(".carpeta" + mark + "5/sub")));
-  folder.Write(".Export" + mark + "8/Soluc.dbf", "x");
-  folder.Write(".carpeta" + mark + "5/sub/mio.txt", "x");
-  elsewhere.Write(".c.DAT" + mark + "5", "x");
+  LeaveKilledSave(exchange.File("proft.dbf"));
+  for (const std::string& name : {"nube/centro" + waiting, "nube/centro.cfg" + waiting}) folder.Write(name, "x");
+  ASSERT_EQ(TreeBytes(folder.Path()).size(), kept.size() + 9);
+  ASSERT_EQ(TreeBytes(exchange.Path()).size(), keptOutside.size() + 1);
+
   RemoveLeftoverTemporaries(folder.Path());
-  for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
-  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
-  EXPECT_EQ(Names(folder.File(".Export" + mark + "8")), (std::set<std::string>{"sub"}));
-  EXPECT_TRUE(std::filesystem::exists(folder.File(".carpeta" + mark + "5/sub/mio.txt")));
-  EXPECT_TRUE(std::filesystem::is_directory(folder.File("x" + waiting)));
-  EXPECT_EQ(Names(elsewhere.Path()), (std::set<std::string>{".c.DAT" + mark + "5"}));
+  EXPECT_EQ(TreeBytes(folder.Path()), kept);
+  EXPECT_EQ(TreeBytes(exchange.Path()), keptOutside);
+  EXPECT_EQ(TreeBytes(elsewhere.Path()), keptElsewhere);
+}
+
+// A file saved in place bears no mark of a temporary file.
+TEST(FileSystem, ASavedFileKeepsNoMark) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileAtomically(folder.File("a.DAT"), "new"));
+  char value[16];
+  EXPECT_LT(::getxattr(folder.File("a.DAT").c_str(), "user.zedavozi.temporal", value, sizeof value), 0);
 }
 
 // New files replace their namesakes together, or none does: a commit cut
@@ -247,7 +306,9 @@ TEST(FileSystem, StagedFilesReplaceTheirNamesakesTogether) {
   const auto stage = [&](StagedFiles& staged, const char* version) {
     ASSERT_TRUE(staged.Ready());
     for (const char* name : {"a.dbf", "b.dbf"}) {
-      ASSERT_TRUE(WriteFileAtomically(JoinPath(staged.Folder(), name), std::string(version) + name));
+      const std::string path = staged.File(name);
+      ASSERT_FALSE(path.empty()) << FileErrorText(errno);
+      ASSERT_TRUE(WriteFileAtomically(path, std::string(version) + name));
     }
   };
   const auto contents = [&] { return folder.Read("a.dbf") + "|" + folder.Read("B.DBF"); };
@@ -266,7 +327,12 @@ TEST(FileSystem, StagedFilesReplaceTheirNamesakesTogether) {
     stage(cut, "new ");
     // The second move fails as a kill would stop it.
     int renames = 0;
-    ScopedFileFaults faults([&](FileStep step, std::size_t&) { return step == FileStep::Rename && ++renames == 2 ? EIO : 0; });
+    int moves = 0;
+    ScopedFileFaults faults([&](FileStep step, std::size_t&) {
+      // The record's renames mark the folder; the moves come after them.
+      if (step == FileStep::Rename && ++renames > 1) ++moves;
+      return step == FileStep::Rename && moves == 2 ? EIO : 0;
+    });
     EXPECT_FALSE(cut.Commit());
   }
   FinishStagedFiles(folder.Path());
@@ -281,6 +347,76 @@ TEST(FileSystem, StagedFilesReplaceTheirNamesakesTogether) {
   EXPECT_FALSE(refused.Commit());
   EXPECT_EQ(errno, NotRegularFileError);
   EXPECT_EQ(folder.Read("a.dbf"), "new a.dbf");
+}
+
+// Two copies of the program export into one folder at once: neither takes
+// the other's staging folder for a leftover, and each commits whole.
+TEST(FileSystem, AStagingFolderOfALiveCopyIsLeftToIt) {
+  TempFolder folder;
+  folder.Write("a.dbf", "old");
+  StagedFiles mine(folder.Path());
+  ASSERT_TRUE(WriteFileAtomically(mine.File("a.dbf"), "mine"));
+  ASSERT_FALSE(RunKilled(
+      [&] {
+        StagedFiles other(folder.Path());
+        if (!WriteFileAtomically(other.File("a.dbf"), "the other's") || !other.Commit()) ::_exit(1);
+      },
+      [](FileStep) { return false; }));
+  EXPECT_EQ(folder.Read("a.dbf"), "the other's");
+  EXPECT_TRUE(mine.Commit()) << FileErrorText(errno);
+  EXPECT_EQ(folder.Read("a.dbf"), "mine");
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.dbf"}));
+}
+
+// Two folders committed as one, killed before each step of the staging and
+// the commit, then finished by a staging in the second folder alone: both
+// hold their old files or both their new ones.
+TEST(FileSystem, FoldersCommittedTogetherFinishTogether) {
+  TempFolder first;
+  TempFolder second;
+  const auto work = [&] {
+    StagedFiles one(first.Path());
+    StagedFiles two(second.Path());
+    for (StagedFiles* staged : {&one, &two}) {
+      for (const char* name : {"a.dbf", "b.dbf"}) {
+        if (!WriteFileAtomically(staged->File(name), std::string("new ") + name)) ::_exit(1);
+      }
+    }
+    if (!CommitTogether({&one, &two})) ::_exit(1);
+  };
+  const auto contents = [&] {
+    return first.Read("a.dbf") + "|" + first.Read("b.dbf") + "|" + second.Read("a.dbf") + "|" + second.Read("b.dbf");
+  };
+  const std::string old = "old a.dbf|old b.dbf|old a.dbf|old b.dbf";
+  const std::string whole = "new a.dbf|new b.dbf|new a.dbf|new b.dbf";
+  int steps = 0;
+  {
+    ScopedFileFaults count([&](FileStep, std::size_t&) { return ++steps, 0; });
+    for (TempFolder* folder : {&first, &second}) {
+      folder->Write("a.dbf", "old a.dbf");
+      folder->Write("b.dbf", "old b.dbf");
+    }
+    work();
+  }
+  int sawOld = 0, sawNew = 0;
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    for (TempFolder* folder : {&first, &second}) {
+      folder->Write("a.dbf", "old a.dbf");
+      folder->Write("b.dbf", "old b.dbf");
+    }
+    int done = 0;
+    ASSERT_TRUE(RunKilled(work, [&](FileStep) { return ++done == step; }));
+    { StagedFiles next(second.Path()); }
+    FinishStagedFiles(first.Path());
+    EXPECT_TRUE(contents() == old || contents() == whole) << contents();
+    EXPECT_EQ(Names(first.Path()), (std::set<std::string>{"a.dbf", "b.dbf"}));
+    EXPECT_EQ(Names(second.Path()), (std::set<std::string>{"a.dbf", "b.dbf"}));
+    sawOld += contents() == old;
+    sawNew += contents() == whole;
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
 }
 
 // The usual reasons a file operation fails are said in Spanish, within the

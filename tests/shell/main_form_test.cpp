@@ -30,6 +30,7 @@
 #include "storage/language_files.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "support/killed_writes.h"
 #include "support/outside_tables.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
@@ -319,26 +320,36 @@ TEST_F(MainFormTest, ASecondProgramOnTheSameFolderIsRefused) {
 
 // What saves cut short left in the program's folder goes when a program
 // takes the folder, and not while another one holds it; the user's files
-// there stay, whatever their names.
-TEST_F(MainFormTest, TheStartRemovesWhatSavesCutShortLeft) {
+// there stay byte for byte, whatever their names: those named as the
+// program's temporary files and staging folders too, marked complete or
+// not, and what is beside them.
+TEST_F(MainFormTest, TheStartRemovesOnlyWhatSavesCutShortLeft) {
   const std::string mark(platform::kTemporaryMark);
-  const std::string leftover = folder_.Write(".ZEDAVOZI.CFG" + mark + "123456", "cut short");
-  folder_.Write("ZEDAVOZI.CFG", "kept");
-  ASSERT_TRUE(platform::EnsureFolder(folder_.File("Mis horarios")));
-  for (const char* name : {"Mis horarios/curso 2026.download", "fotos.download", ".notas.tmp1"}) {
-    folder_.Write(name, "the user's");
+  const std::vector<std::string> users = {"misdocs/.tesis" + mark + "1/cap1.txt", "Plantillas/general/.general" + mark + "2/mia.dbf",
+        "Export/.Export" + mark + "4/leeme.txt", "Export/.Export" + mark + "4/zedavozi-completo", "Export/leeme.txt",
+        "Mis horarios/.notas.txt" + mark + "3", ".ZEDAVOZI.CFG" + mark + "123456", "Mis horarios/curso 2026.download",
+        "fotos.download", ".notas.tmp1", "ZEDAVOZI.CFG"};
+  for (const std::string& name : users) {
+    ASSERT_TRUE(platform::EnsureFolder(std::filesystem::path(folder_.File(name)).parent_path().string()));
+    folder_.Write(name, "the user's " + name);
   }
+  const auto kept = TreeBytes(folder_.Path());
+  LeaveKilledSave(folder_.File("ZEDAVOZI.CFG"));
+  LeaveKilledSave(folder_.File("Mis horarios/curso 2026.DAT"));
+  ASSERT_EQ(TreeBytes(folder_.Path()).size(), kept.size() + 2);
+
   StartFolderLock first;
   ASSERT_TRUE(first.Acquire());
-  EXPECT_FALSE(std::filesystem::exists(leftover));
-  EXPECT_EQ(folder_.Read("ZEDAVOZI.CFG"), "kept");
-  for (const char* name : {"Mis horarios/curso 2026.download", "fotos.download", ".notas.tmp1"}) {
-    EXPECT_EQ(folder_.Read(name), "the user's") << name;
-  }
-  folder_.Write(".ZEDAVOZI.CFG" + mark + "654321", "being written");
+  auto started = TreeBytes(folder_.Path());
+  EXPECT_EQ(started.erase("zedavozi.lock"), 1u);
+  EXPECT_EQ(started, kept);
+
+  // While a program holds the folder, a second start removes nothing.
+  LeaveKilledSave(folder_.File("ZEDAVOZI.CFG"));
+  const auto held = TreeBytes(folder_.Path());
   StartFolderLock second;
   EXPECT_FALSE(second.Acquire());
-  EXPECT_EQ(folder_.Read(".ZEDAVOZI.CFG" + mark + "654321"), "being written");
+  EXPECT_EQ(TreeBytes(folder_.Path()), held);
 }
 
 // A lock that can be neither taken nor replaced is named, with what to do.

@@ -35,7 +35,9 @@ std::string MakeFolder(const std::string& folder) {
   return folder;
 }
 
-std::string ExportFolder() { return MakeFolder(platform::ResolveFileName(platform::StartFolder(), "Export")); }
+std::string ExportFolder() {
+  return MakeFolder(platform::ResolveFileName(platform::StartFolder(), platform::kExportFolderName));
+}
 
 std::string ExchangeFolderMade() {
   const std::string folder = platform::ExchangeFolder();
@@ -55,14 +57,30 @@ void DeleteWildcardRows(const std::string& path) {
   }
 }
 
-// The timetable table of `folder` made anew, one row per unit of the
-// model; with `forConverter` the rows of the exchange folder (the
+// Why a file operation failed, after what failed.
+std::string WithReason(std::string what, int error) { return what + ": " + platform::FileErrorText(error); }
+
+// The path of a table staged for the folder, its name and its memo file's
+// listed in the staging folder first.
+std::string StagedTable(platform::StagedFiles& staged, const std::string& fileName) {
+  const std::string stem = std::filesystem::path(fileName).stem().string();
+  for (const std::string& name : {fileName, stem + ".dbt"}) {
+    if (staged.File(name).empty()) {
+      throw dbase::DbError("", WithReason("no se puede escribir en la carpeta " + staged.Folder(), errno));
+    }
+  }
+  return platform::JoinPath(staged.Folder(), fileName);
+}
+
+// The timetable table made anew in the staging folder, one row per unit of
+// the model; with `forConverter` the rows of the exchange folder (the
 // activity, the blocks of a data set in half hours cut at the clock hours).
-void WriteTimetable(const std::string& folder, bool forConverter) {
+void WriteTimetable(platform::StagedFiles& staged, bool forConverter) {
   const WorkTableDef& layout = *FindWorkTable("Soluc");
-  CreateWorkTable(layout, folder);
+  StagedTable(staged, layout.FileName);
+  CreateWorkTable(layout, staged.Folder());
   dbase::Table rows("Soluc");
-  rows.SetTableName(WorkTablePath(layout, folder));
+  rows.SetTableName(WorkTablePath(layout, staged.Folder()));
   rows.Open();
   TimetableModel& model = Model();
   const bool split = forConverter && model.Parameters.HalfHourMode;
@@ -99,19 +117,17 @@ void WriteTimetable(const std::string& folder, bool forConverter) {
   }
 }
 
-// Why a file operation failed, after what failed.
-std::string WithReason(std::string what, int error) { return what + ": " + platform::FileErrorText(error); }
-
 // A copy of a table (with its memo file) that the export changes, made in
 // the staging folder; false when the folder holds no such table.
-bool StageCopy(const std::string& folder, const platform::StagedFiles& staged, std::string_view name) {
+bool StageCopy(const std::string& folder, platform::StagedFiles& staged, std::string_view name) {
   const std::string table = dbase::TablePath(folder, name);
   if (!platform::NameTaken(table)) return false;
-  std::vector<std::string> files = {table};
-  if (const std::string memo = dbase::MemoPathFor(table); platform::NameTaken(memo)) files.push_back(memo);
-  for (const std::string& file : files) {
-    const std::string copy = platform::JoinPath(staged.Folder(), std::filesystem::path(file).filename().string());
-    if (!CopyFileBytes(copy, file)) throw dbase::DbError(file, WithReason("no se ha podido copiar", errno));
+  const std::string copy = StagedTable(staged, std::filesystem::path(table).filename().string());
+  if (!CopyFileBytes(copy, table)) throw dbase::DbError(table, WithReason("no se ha podido copiar", errno));
+  if (const std::string memo = dbase::MemoPathFor(table); platform::NameTaken(memo)) {
+    if (!CopyFileBytes(dbase::MemoPathFor(copy), memo)) {
+      throw dbase::DbError(memo, WithReason("no se ha podido copiar", errno));
+    }
   }
   return true;
 }
@@ -121,7 +137,7 @@ bool StageCopy(const std::string& folder, const platform::StagedFiles& staged, s
 // named (working table's field, exchange table's field); the exchange table
 // is read when it holds no more than `mostRows`, as the import would, and
 // copied only when it gains a row.
-void CompleteNames(const std::string& folder, const platform::StagedFiles& staged, std::string_view exchangeName,
+void CompleteNames(const std::string& folder, platform::StagedFiles& staged, std::string_view exchangeName,
                    std::string_view workName, std::string_view key,
                    std::initializer_list<std::pair<const char*, const char*>> fields, bool skipWildcard,
                    int mostRows) {
@@ -145,13 +161,6 @@ void CompleteNames(const std::string& folder, const platform::StagedFiles& stage
     names->Append();
     for (const auto& [from, to] : fields) names->SetText(to, row.Text(from));
     names->Post();
-  }
-}
-
-// The staged tables moved into the folder together.
-void Commit(platform::StagedFiles& staged, const std::string& folder) {
-  if (!staged.Commit()) {
-    throw dbase::DbError("", WithReason("no se ha podido guardar la exportación en la carpeta " + folder, errno));
   }
 }
 
@@ -193,7 +202,7 @@ void WriteLabels(dbase::Table& labels, const HourRow& hour, std::string_view day
 }
 
 // The labels written into a copy of DiasHorast in the staging folder.
-void ExportDayAndHourLabels(const std::string& folder, const platform::StagedFiles& staged) {
+void ExportDayAndHourLabels(const std::string& folder, platform::StagedFiles& staged) {
   if (!StageCopy(folder, staged, "DiasHorast")) return;
   const auto labels = OpenIfPresent(staged.Folder(), "DiasHorast", MostLabelRows);
   const GeneralParameters& week = Model().Parameters;
@@ -268,29 +277,26 @@ std::string ClockText(int minutes, bool leadingZero) {
   return text;
 }
 
-// Each export builds its tables in a staging folder and moves them into
-// place together: a kill or a failure leaves the previous export whole.
-void Exportar() {
-  const std::string exportFolder = ExportFolder();
-  platform::StagedFiles staged(exportFolder);
-  CheckStaged(staged, exportFolder);
+namespace {
+
+// The copies of the working tables and the timetable, staged for the
+// Export folder.
+void Exportar(platform::StagedFiles& staged) {
   for (const char* name : kCopiedTables) {
     const std::string source = WorkTablePath(*FindWorkTable(name), platform::StartFolder());
-    const std::string copy = platform::JoinPath(staged.Folder(), std::filesystem::path(source).filename().string());
+    const std::string copy = StagedTable(staged, std::filesystem::path(source).filename().string());
     if (!CopyFileBytes(copy, source)) {
       throw dbase::DbError(source, WithReason("no se ha podido copiar en la carpeta Export", errno));
     }
   }
   DeleteWildcardRows(WorkTablePath(*FindWorkTable("Prof"), staged.Folder()));
   DeleteWildcardRows(WorkTablePath(*FindWorkTable("Aula"), staged.Folder()));
-  WriteTimetable(staged.Folder(), false);
-  Commit(staged, exportFolder);
+  WriteTimetable(staged, false);
 }
 
-void Exportar2() {
-  const std::string folder = ExchangeFolderMade();
-  platform::StagedFiles staged(folder);
-  CheckStaged(staged, folder);
+// The exchange tables completed, the converter's timetable and the day and
+// hour labels, staged for the exchange folder.
+void Exportar2(platform::StagedFiles& staged, const std::string& folder) {
   CompleteNames(folder, staged, "AsigNomt", "NomAsg", "COD",
                 {{"NOMBRE", "NOMBRE"}, {"ABREV", "COD"}, {"ABREV8", "CODLARGO"}}, false, SubjectNameCapacity);
   CompleteNames(folder, staged, "GRUPOST", "Grup", "ABREV",
@@ -300,16 +306,35 @@ void Exportar2() {
                 {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"DEPART", "DEPART"}}, true, TeacherCapacity);
   CompleteNames(folder, staged, "AULAT", "Aula", "ABREV",
                 {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"EDIFICIO", "EDIFICIO"}}, true, RoomCapacity);
-  WriteTimetable(staged.Folder(), true);
+  WriteTimetable(staged, true);
   ExportDayAndHourLabels(folder, staged);
-  Commit(staged, folder);
+}
+
+}  // namespace
+
+// Both folders' tables are built in staging folders and committed as one: a
+// kill or a failure leaves both with the previous export, or both with the
+// new one, never one of each.
+void ExportBoth() {
+  const std::string exportFolder = ExportFolder();
+  platform::StagedFiles exported(exportFolder);
+  CheckStaged(exported, exportFolder);
+  const std::string exchangeFolder = ExchangeFolderMade();
+  platform::StagedFiles exchanged(exchangeFolder);
+  CheckStaged(exchanged, exchangeFolder);
+  Exportar(exported);
+  Exportar2(exchanged, exchangeFolder);
+  if (!platform::CommitTogether({&exported, &exchanged})) {
+    throw dbase::DbError("", WithReason("no se ha podido guardar la exportación en las carpetas " + exportFolder +
+                                            " y " + exchangeFolder,
+                                        errno));
+  }
 }
 
 bool RunExports() {
   platform::BusyCursor busy;
   try {
-    Exportar();
-    Exportar2();
+    ExportBoth();
     return true;
   } catch (const dbase::DbError& error) {
     storage::ShowStop(error.what());

@@ -11,11 +11,12 @@
 //              the day and hour labels written into DiasHorast.
 //
 // Both only read the model and the working tables; the exchange folder is
-// created when missing. Each writes its tables whole in a staging folder
-// and moves them into place together (platform::StagedFiles), so that a
-// converter finds the previous export's tables or the new ones, never a
-// mix nor a table cut short. Failures throw dbase::DbError, saying why; the
-// folder keeps the previous export.
+// created when missing. Each writes its tables whole in a staging folder,
+// and both folders' tables move into place as one commit
+// (platform::CommitTogether), so that a converter finds the previous
+// export's tables in both folders or the new ones in both, never a mix nor
+// a table cut short. Failures throw dbase::DbError, saying why; the folders
+// keep the previous export.
 #pragma once
 
 #include <optional>
@@ -47,11 +48,10 @@ std::optional<int> ClockMinutes(std::string_view text);
 // time past midnight goes round.
 std::string ClockText(int minutes, bool leadingZero = true);
 
-void Exportar();
-void Exportar2();
+// Exportar, then Exportar2, their folders' new tables put in place as one.
+void ExportBoth();
 
-// Exportar, then Exportar2, under the busy cursor; false after the message
-// of what failed.
+// ExportBoth under the busy cursor; false after the message of what failed.
 [[nodiscard]] bool RunExports();
 
 }  // namespace exchange

@@ -153,7 +153,7 @@ TEST_F(ExportTest, TheExportFolderHoldsTheTablesAndTheTimetable) {
   Model().Sessions[3].Line = NoEntry;
   Model().LastSessionIndex = 3;
 
-  exchange::Exportar();
+  exchange::ExportBoth();
 
   // The copies are genuine dBase tables; the teacher and room "*" are gone.
   const std::string copies = DumpWithDbfread({ExportFile("Prof.dbf"), ExportFile("Aula.dbf")});
@@ -187,7 +187,7 @@ TEST_F(ExportTest, TheExportedTablesAreTheSameUnderEverySystemLanguage) {
   AddUnit(7, 3);
   AddUnit(-1, 1);
   const auto [c, comma] = UnderCAndDecimalComma([&] {
-    exchange::Exportar();
+    exchange::ExportBoth();
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(start_.File("Export"))) {
       names.insert(entry.path().filename().string());
@@ -233,8 +233,7 @@ TEST_F(ExportTest, TheExchangeTablesAreCompletedOnceWithTheTimetableAndLabels) {
 
   const std::vector<std::string> labelFields = {"DIA",       "HORA",      "DIHO",   "TEXTODIA",
                                                  "TEXTOHOR",  "HORADESDE", "HORAHASTA", "MINUTOS"};
-  exchange::Exportar();
-  exchange::Exportar2();
+  exchange::ExportBoth();
 
   EXPECT_EQ(Rows(ExportFile("Soluc.dbf"), {"DIA", "HORA", "SESIONES"}),
             (std::vector<std::string>{"1|1|1", "1|2.5|0.5"}));
@@ -261,7 +260,7 @@ TEST_F(ExportTest, TheExchangeTablesAreCompletedOnceWithTheTimetableAndLabels) {
     EXPECT_EQ(Rows(Exchange("AsigNomt.DBF"), {"COD", "NOMBRE"}), (std::vector<std::string>{"MAT|Matem\xE1ticas", "LEN|"}));
     EXPECT_EQ(Rows(Exchange("proft.dbf"), {"ABREV", "NOMBRE"}), (std::vector<std::string>{"P1|Ana", "P2|Luis"}));
     EXPECT_EQ(Rows(Exchange("DiasHorast.DBF"), labelFields).size(), 6u);
-    exchange::Exportar2();
+    exchange::ExportBoth();
   }
 }
 
@@ -273,8 +272,7 @@ TEST_F(ExportTest, HalfHourBlocksAreCutAtTheClockHoursForTheConverter) {
   platform::IniFile ini(platform::IniFilePath());
   ASSERT_TRUE(ini.WriteString("Intercambio", "Carpeta", start_.File("otra/KTEMP")));
 
-  exchange::Exportar();
-  exchange::Exportar2();
+  exchange::ExportBoth();
 
   EXPECT_EQ(Rows(ExportFile("Soluc.dbf"), {"DIA", "HORA", "SESIONES"}),
             (std::vector<std::string>{"1|1|0.5", "1|1.5|0.5", "1|2|0.5", "2|1.5|0.5", "2|2|0.5"}));
@@ -304,11 +302,15 @@ void Restore(const std::string& folder, const FolderBytes& files) {
 }
 
 // A school exported once, then grown: a second subject taught in many
-// units, a teacher the converter lacks.
+// units, a teacher the converter lacks. Its exchange folder is outside the
+// data folder, as a converter's own folder is.
 class ExportAgainTest : public ExportTest {
  protected:
   void SetUp() override {
     ExportTest::SetUp();
+    ASSERT_TRUE(platform::IniFile(platform::IniFilePath()).WriteString("Intercambio", "Carpeta", outside_.Path()));
+    exchange_ = platform::ExchangeFolder();
+    ASSERT_EQ(exchange_, outside_.Path());
     WriteTable(Exchange("AsigNomt.DBF"), {C("NOMBRE", 20), C("COD"), C("CODLARGO")}, {{"Matem\xE1ticas", "MAT", "M"}});
     WriteTable(Exchange("proft.dbf"), {C("ABREV"), C("NOMBRE", 20), C("DEPART", 20)}, {{"P1", "Ana", ""}});
     WriteTable(Exchange("DiasHorast.DBF"),
@@ -316,8 +318,7 @@ class ExportAgainTest : public ExportTest {
                 C("MINUTOS", 3)},
                {});
     AddUnit(0, 2);
-    exchange::Exportar();
-    exchange::Exportar2();
+    exchange::ExportBoth();
     oldExport_ = Snapshot(ExportFolder());
     oldExchange_ = Snapshot(exchange_);
     for (int i = 0; i < 300; ++i) AddUnit(i % 12, 1 + i % 3);
@@ -332,30 +333,31 @@ class ExportAgainTest : public ExportTest {
     Restore(exchange_, oldExchange_);
   }
 
+  TempFolder outside_;
   FolderBytes oldExport_, oldExchange_;
 };
 
 // The export killed before each of its file operations, then the program
-// started again: each folder holds the previous export or the new one,
-// every table whole, and nothing the export staged.
-TEST_F(ExportAgainTest, AKilledExportLeavesTheOldTablesOrTheNewOnesWhole) {
+// started again: both folders hold the previous export or both the new one,
+// every table whole, and nothing the export staged, the exchange folder
+// outside the data folder too.
+TEST_F(ExportAgainTest, AKilledExportLeavesBothFoldersOldOrBothNew) {
   std::vector<platform::FileStep> steps;
   {
     platform::ScopedFileFaults count([&](platform::FileStep step, std::size_t&) {
       steps.push_back(step);
       return 0;
     });
-    exchange::Exportar();
-    exchange::Exportar2();
+    exchange::ExportBoth();
   }
   const FolderBytes newExport = Snapshot(ExportFolder());
   const FolderBytes newExchange = Snapshot(exchange_);
   ASSERT_NE(newExport, oldExport_);
   ASSERT_NE(newExchange, oldExchange_);
 
-  int killed = 0, sawOld = 0, sawNew = 0;
+  int killed = 0, sawOld = 0, sawNew = 0, sawStaged = 0;
   for (std::size_t step = 1; step <= steps.size(); ++step) {
-    // Every move into place, and every third step of the rest.
+    // Every mark and move, and every third step of the rest.
     if (step % 3 != 0 && steps[step - 1] != platform::FileStep::Rename) continue;
     RestoreOld();
     const pid_t child = ::fork();
@@ -366,8 +368,7 @@ TEST_F(ExportAgainTest, AKilledExportLeavesTheOldTablesOrTheNewOnesWhole) {
         if (++done == step) ::raise(SIGKILL);
         return 0;
       });
-      exchange::Exportar();
-      exchange::Exportar2();
+      exchange::ExportBoth();
       ::_exit(0);
     }
     int status = 0;
@@ -375,19 +376,23 @@ TEST_F(ExportAgainTest, AKilledExportLeavesTheOldTablesOrTheNewOnesWhole) {
     ASSERT_TRUE(WIFSIGNALED(status)) << step;
     ++killed;
     SCOPED_TRACE(testing::Message() << "killed before step " << step);
+    sawStaged += Snapshot(exchange_) != oldExchange_ && Snapshot(exchange_) != newExchange;
     platform::RemoveLeftoverTemporaries(start_.Path());
     const FolderBytes exported = Snapshot(ExportFolder());
     const FolderBytes exchanged = Snapshot(exchange_);
-    EXPECT_TRUE(exported == oldExport_ || exported == newExport);
-    EXPECT_TRUE(exchanged == oldExchange_ || exchanged == newExchange);
-    sawOld += exported == oldExport_;
-    sawNew += exchanged == newExchange;
+    const bool old = exported == oldExport_ && exchanged == oldExchange_;
+    const bool whole = exported == newExport && exchanged == newExchange;
+    EXPECT_TRUE(old || whole) << "Export " << (exported == oldExport_ ? "old" : exported == newExport ? "new" : "mixed")
+                              << ", exchange " << (exchanged == oldExchange_ ? "old" : exchanged == newExchange ? "new" : "mixed");
+    sawOld += old;
+    sawNew += whole;
   }
   // Kills in every phase: before anything moved, and after the new tables
-  // were the folders'.
+  // were the folders'; the exchange folder held a staging folder to finish.
   EXPECT_GT(killed, 20);
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+  EXPECT_GT(sawStaged, 0);
 }
 
 // A full disk or a read-only disk: the message says why, and both folders
