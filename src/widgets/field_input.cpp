@@ -88,7 +88,7 @@ void RefuseFieldText(std::string_view title, std::string_view text) {
 }
 
 void TypeComposedText(QWidget* view, const QString& text) {
-  for (const char32_t code : text.toUcs4()) {
+  for (const char32_t code : platform::ComposedText(text).toUcs4()) {
     // An editor the first character opened takes the next ones.
     QWidget* focus = view->window()->focusWidget();
     QWidget* to = focus && view->isAncestorOf(focus) ? focus : view;
@@ -202,7 +202,7 @@ bool FieldKeyFilter::FitsPicture(const QString& text) const {
 }
 
 void FieldKeyFilter::Type(const QString& text) {
-  for (const char32_t code : text.toUcs4()) {
+  for (const char32_t code : platform::ComposedText(text).toUcs4()) {
     const QString typed = QString::fromUcs4(&code, 1);
     char byte = 0;
     if (typed.size() != 1 || !ByteOfChar(typed[0], byte)) {
