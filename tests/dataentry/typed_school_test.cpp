@@ -1235,8 +1235,9 @@ TEST_F(RealSchoolTypingTest, ANameFieldUndoesItsFirstKeyAndRefusesWhatShowsNothi
 }
 
 // A letter and its accent pasted apart, as some programs copy them ("a"
-// and U+0301), are the one letter they show: in a field's edit, in a grid's
-// cell, composed by the system into a cell, and in the comment; stored so.
+// and U+0301), are the one letter they show: in a field's edit (typed as
+// two keys too), in a grid's cell, composed by the system into a cell, and
+// in the comment; stored so.
 TEST_F(RealSchoolTypingTest, ALetterAndItsAccentPastedApartAreTakenAsOne) {
   Open();
   const QString apart = QString::fromUtf8("Hora\xCC\x81rio");
@@ -1250,6 +1251,13 @@ TEST_F(RealSchoolTypingTest, ALetterAndItsAccentPastedApartAreTakenAsOne) {
   auto* name = FindNamed<QLineEdit>(data_, "wwDBEditNomProf");
   dbase::Table& teachers = EditedTable(data_, "wwDBEditNomProf", "wwDBNavigator1");
   name->setFocus();
+  // Typed, the accent sent as a key of its own after its letter.
+  name->selectAll();
+  for (const QChar key : apart) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(name, &press);
+  }
+  EXPECT_EQ(name->text(), shown);
   name->selectAll();
   PressKey(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(name->text(), shown);
