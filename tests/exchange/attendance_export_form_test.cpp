@@ -10,7 +10,9 @@
 // refused or cancelled leaves nothing on the server, or names the file the
 // server would not delete and says that it holds the passwords; a cancel
 // while the server renames says whether the file is there, or that it
-// cannot be known, and that it holds the passwords.
+// cannot be known, and that it holds the passwords, also when the server
+// makes the rename or the move aside of an earlier file after the cancel,
+// or answers it late.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>

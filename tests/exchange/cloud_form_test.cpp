@@ -21,10 +21,14 @@
 // unknown (a rename the server may still make, a folder that no longer
 // lists) is said, and the clean-up names itself and stops at a cancel of
 // its own; a server that will not rename onto an archive has it moved aside
-// and replaced, or put back after a failure; a slow upload still moving is
+// and replaced, or put back after a failure, a move aside still held at a
+// cancel is said with both names and undone by the next listing, and a
+// leftover is named only once a listing shows it; a slow upload still moving is
 // not stopped at the limit; two saves of one name at a time leave one whole
 // archive; a name
-// too long is refused with its reason; without the centre's folder nothing
+// too long is refused with its reason, one stored otherwise than typed is
+// shown before the save and said after it, one pasted with its accents
+// apart is the name it shows; without the centre's folder nothing
 // is listed; each refusal says what was wrong with which file and that the
 // local copy stays; names that hide characters are listed with them made
 // visible, and one that is not UTF-8 opens as listed.
