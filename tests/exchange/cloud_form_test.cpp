@@ -1556,6 +1556,13 @@ TEST_F(CloudFormTest, ASaveOverAnArchiveItsNameDoesNotNameAsListedAsksFirst) {
 // server will hold shows under the field whenever it is not the text typed,
 // and the save then says which name it saved.
 TEST_F(CloudFormTest, TheNameTheServerWillHoldIsShownBeforeTheSaveAndSaidAfterIt) {
+  // The data set's own name, from a file named with its accent apart, is
+  // the field's first text, composed.
+  const std::string apart =
+      schools_.Write("Hora\xCC\x81rio.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"));
+  Commands().MHistClick(apart);
+  ASSERT_EQ(DataFilePath, apart);
+  EXPECT_EQ(Dialog(1)->EdNombre()->text(), QString::fromUtf8("Hor\xC3\xA1rio"));
   struct Case {
     QString typed;
     bool pasted;
