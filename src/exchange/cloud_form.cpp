@@ -24,6 +24,8 @@ namespace {
 const MessageKey SSalvarEnNube("SSalvarEnNube", "Salvar horario en la nube");
 const MessageKey SAbrirDesdeNube("SAbrirDesdeNube", "Abrir horario desde la nube");
 const MessageKey SFecha("SFecha", "Fecha");
+const MessageKey SNubeSeGuardaraComo("SNubeSeGuardaraComo", "Se guardar\xE1 en la nube como %s.");
+const MessageKey SNubeGuardadoComo("SNubeGuardadoComo", "El horario se ha guardado en la nube como %s.");
 
 constexpr int kRowHeight = 20;
 
@@ -52,6 +54,13 @@ TFormNube::TFormNube(QWidget* owner, int tag, DataSetCommands* commands)
   name_->setFixedWidth(317);
   name_->setReadOnly(tag_ != 1);
   nameLabel_->setBuddy(name_);
+  storedName_ = Named<QLabel>(content_, "LNombreNube");
+  storedName_->setTextFormat(Qt::PlainText);
+  // Its room is kept while it is hidden: the dialog does not jump as it shows.
+  QSizePolicy kept = storedName_->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  storedName_->setSizePolicy(kept);
+  storedName_->setVisible(false);
   delete_ = Named<QPushButton>(content_, "BBorrar", "Borrar archivo");
   ok_ = Named<QPushButton>(content_, "BOK", "OK");
   cancel_ = Named<QPushButton>(content_, "BCancel", "Cancelar");
@@ -76,6 +85,7 @@ TFormNube::TFormNube(QWidget* owner, int tag, DataSetCommands* commands)
   layout->addWidget(grid_);
   layout->addSpacing(12);
   layout->addLayout(nameRow);
+  if (tag_ == 1) layout->addWidget(storedName_);
   layout->addSpacing(14);
   layout->addLayout(buttons);
   auto* outer = new QVBoxLayout(this);
@@ -102,7 +112,7 @@ int TFormNube::Run(QWidget* owner, int tag, DataSetCommands& commands) {
 }
 
 bool TFormNube::FormCreate(exchange::CloudSettings settings) {
-  name_->setText(platform::ToQString(DataFileName));
+  name_->setText(platform::FileNameText(DataFileName));
   store_.emplace(std::move(settings));
   bool cancelled = false;
   {
@@ -167,8 +177,12 @@ void TFormNube::UpdateButtons() {
   if (tag_ == 1) {
     // A name with a character the archive names cannot hold is refused
     // with the reason when OK is pressed.
-    std::string cp1252;
-    ok_->setEnabled(!platform::FromQString(name_->text(), cp1252) || !exchange::CloudName(cp1252).empty());
+    std::string typed;
+    const bool coded = platform::FromQString(name_->text(), typed);
+    const std::string stored = coded ? exchange::CloudName(typed) : std::string();
+    ok_->setEnabled(!coded || !stored.empty());
+    storedName_->setText(platform::ToQString(FormatMessage(SNubeSeGuardaraComo, stored)));
+    storedName_->setVisible(!stored.empty() && stored != typed);
   } else {
     ok_->setEnabled(Target(true) != nullptr);
   }
@@ -211,7 +225,12 @@ void TFormNube::BOKClick() {
       UpdateButtons();
       return;
     }
-    if (result == exchange::CloudSaveResult::Saved) accept();
+    if (result != exchange::CloudSaveResult::Saved) return;
+    if (name != typed) {
+      platform::UI().ShowMessage(InformationTitle, FormatMessage(SNubeGuardadoComo, name),
+                                 platform::MessageIcon::Information, platform::MessageButtons::Ok);
+    }
+    accept();
     return;
   }
   // The open data set is offered for saving before anything replaces it.

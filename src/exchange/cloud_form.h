@@ -11,6 +11,9 @@
 // the field shows it, the open and the delete act on that row's archive,
 // whatever other archive its name as shown names too.
 //
+// A save shows under the field the name the server will hold, whenever it
+// is not the text typed, and then says which name it saved.
+//
 // OK and "Borrar archivo" are enabled only while they can act on the name.
 // A folder that cannot be listed hides both; a save refused for the number
 // of archives hides OK (until a delete) and shows the reason as the caption. While a
@@ -58,6 +61,7 @@ class TFormNube : public Form<QDialog> {
   int Tag() const { return tag_; }
   QTableWidget* SG() const { return grid_; }
   QLineEdit* EdNombre() const { return name_; }
+  QLabel* LNombreNube() const { return storedName_; }
   QPushButton* BOK() const { return ok_; }
   QPushButton* BCancel() const { return cancel_; }
   QPushButton* BBorrar() const { return delete_; }
@@ -87,6 +91,7 @@ class TFormNube : public Form<QDialog> {
   QTableWidget* grid_;
   QLabel* nameLabel_;
   QLineEdit* name_;
+  QLabel* storedName_;
   QPushButton* ok_;
   QPushButton* cancel_;
   QPushButton* delete_;

@@ -610,7 +610,7 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
   if (!Command(folder, {"RNFR " + target, "RNTO " + aside}, NetworkFailure::NotRenamed, waiting_, Timeouts(),
                false)) {
     const NetworkError failure = error_;
-    if (failure.Failure != NetworkFailure::NotRenamed) PutBack(folder, aside, name);
+    if (failure.Failure != NetworkFailure::NotRenamed) PutBack(folder, aside, name, false);
     error_ = failure.Failure == NetworkFailure::NotRenamed ? refusal : failure;
     RemovePartial(folder, partial);
     return false;
@@ -619,7 +619,7 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
                false)) {
     const NetworkError failure = error_;
     if (failure.Failure == NetworkFailure::NotRenamed || !RenameMade(folder, partial, name, size)) {
-      PutBack(folder, aside, name);
+      PutBack(folder, aside, name, true);
       error_ = failure;
       RemovePartial(folder, partial);
       return false;
@@ -627,19 +627,11 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
     error_ = failure.Failure == NetworkFailure::Cancelled ? failure : NetworkError{};
   }
   // The upload holds the name: only now the old file goes.
-  const NetworkError outcome = error_;
-  const std::vector<std::string> remove = {"DELE " + aside};
-  const NetworkWaiting deleting = Painting(CleanUp::Deleting);
-  const bool stopped = outcome.Failure != NetworkFailure::None;
-  if (!Command(folder, remove, NetworkFailure::Refused, deleting, BriefTimeouts(), stopped) &&
-      !Command(folder, remove, NetworkFailure::Refused, deleting, BriefTimeouts(), true)) {
-    stranded_ = aside;
-  }
-  error_ = outcome;
+  RemoveLeftover(folder, aside, error_.Failure != NetworkFailure::None);
   return true;
 }
 
-void FtpSession::PutBack(std::string_view folder, const std::string& aside, std::string_view name) {
+void FtpSession::PutBack(std::string_view folder, const std::string& aside, std::string_view name, bool answered) {
   const NetworkError failure = error_;
   const NetworkWaiting puttingBack = Painting(CleanUp::PuttingBack);
   const std::vector<std::string> rename = {"RNFR " + aside, "RNTO " + std::string(name)};
@@ -647,12 +639,20 @@ void FtpSession::PutBack(std::string_view folder, const std::string& aside, std:
       Command(folder, rename, NetworkFailure::NotRenamed, puttingBack, BriefTimeouts(), true)) {
     replaced_ = Replacement::PutBack;
   } else {
-    // A move aside that ended without its answer may not have been made.
+    // The listing tells where the file is now. A move aside that ended
+    // without its answer may be made still, the file listed under its name
+    // or not: the server holds it one way or the other, and the user is
+    // given both names.
     std::string listing;
-    if (!List(folder, listing, puttingBack, BriefTimeouts(), true) || ListedEntry(listing, aside)) {
+    const bool listed = List(folder, listing, puttingBack, BriefTimeouts(), true);
+    if (listed && ListedEntry(listing, aside)) {
       replaced_ = Replacement::LeftAside;
-      aside_ = aside;
+    } else if (listed && answered && ListedEntry(listing, name)) {
+      replaced_ = Replacement::PutBack;  // a move back made, its answer lost
+    } else {
+      replaced_ = Replacement::Unknown;
     }
+    if (replaced_ != Replacement::PutBack) aside_ = aside;
   }
   error_ = failure;
 }
@@ -690,26 +690,30 @@ NetworkWaiting FtpSession::Painting(CleanUp step) const {
 }
 
 void FtpSession::RemovePartial(std::string_view folder, std::string_view partial) {
+  // An upload stopped while it waited for the server's answer may have left
+  // its connection expecting that answer still: the delete takes another.
+  const bool stopped = error_.Failure == NetworkFailure::Cancelled || error_.Failure == NetworkFailure::TooSlow;
+  RemoveLeftover(folder, std::string(partial), stopped);
+}
+
+void FtpSession::RemoveLeftover(std::string_view folder, const std::string& file, bool fresh) {
   // The failure is what the caller is told; the clean-up is tried briefly,
   // whether or not the user cancelled the upload, with the windows still
   // painting.
   const NetworkError failure = error_;
   const NetworkTimeouts brief = BriefTimeouts();
   const NetworkWaiting painting = Painting(CleanUp::Deleting);
-  // An upload stopped while it waited for the server's answer may have left
-  // its connection expecting that answer still: the delete takes another.
-  // A delete that fails is tried again on a fresh connection.
-  const bool stopped = failure.Failure == NetworkFailure::Cancelled || failure.Failure == NetworkFailure::TooSlow;
-  const std::vector<std::string> remove = {"DELE " + std::string(partial)};
-  if (!Command(folder, remove, NetworkFailure::Refused, painting, brief, stopped) &&
+  const std::vector<std::string> remove = {"DELE " + file};
+  if (!Command(folder, remove, NetworkFailure::Refused, painting, brief, fresh) &&
       !Command(folder, remove, NetworkFailure::Refused, painting, brief, true)) {
-    // An upload refused at once left no file to delete; a listing that
-    // cannot be had does not tell whether one stays.
+    // A delete refused may follow one made whose answer came too late, and
+    // an upload refused at once left no file to delete: the listing tells.
+    // One that cannot be had does not tell whether the file stays.
     std::string listing;
     if (!List(folder, listing, painting, brief, true)) {
-      maybeStranded_ = partial;
-    } else if (ListedEntry(listing, partial)) {
-      stranded_ = partial;
+      maybeStranded_ = file;
+    } else if (ListedEntry(listing, file)) {
+      stranded_ = file;
     }
   }
   error_ = failure;
@@ -735,6 +739,15 @@ bool FtpSession::Delete(std::string_view folder, std::string_view name) {
   return Command(folder, {"DELE " + std::string(name)}, NetworkFailure::Refused, waiting_, Timeouts(), false);
 }
 
+bool FtpSession::Rename(std::string_view folder, std::string_view from, std::string_view to) {
+  if (HoldsControlCharacter(from) || HoldsControlCharacter(to) || from.empty() || to.empty()) {
+    error_ = {NetworkFailure::Refused, 0, "not a file name"};
+    return false;
+  }
+  return Command(folder, {"RNFR " + std::string(from), "RNTO " + std::string(to)}, NetworkFailure::NotRenamed,
+                 waiting_, Timeouts(), false);
+}
+
 bool FtpSession::Command(std::string_view folder, const std::vector<std::string>& commands, NetworkFailure refused,
                          const NetworkWaiting& waiting, const NetworkTimeouts& timeouts, bool fresh,
                          std::string* reply) {
@@ -755,6 +768,16 @@ bool FtpSession::Command(std::string_view folder, const std::vector<std::string>
   const bool done = Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts);
   if (reply) *reply = transfer.LastReply;
   return done;
+}
+
+std::optional<std::string> NameBeforeAside(std::string_view file) {
+  constexpr std::size_t kTokenLength = 16;
+  if (!file.ends_with(kAsideSuffix)) return std::nullopt;
+  file.remove_suffix(kAsideSuffix.size());
+  if (file.size() < kTokenLength + 2 || file[file.size() - kTokenLength - 1] != '.') return std::nullopt;
+  const std::string_view token = file.substr(file.size() - kTokenLength);
+  if (token.find_first_not_of("0123456789abcdef") != std::string_view::npos) return std::nullopt;
+  return std::string(file.substr(0, file.size() - kTokenLength - 1));
 }
 
 // --- HTTP -----------------------------------------------------------------------

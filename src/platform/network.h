@@ -163,6 +163,8 @@ class FtpSession {
                               std::string& bytes);
   // Deletes the file: DELE of its name once the connection is in the folder.
   [[nodiscard]] bool Delete(std::string_view folder, std::string_view name);
+  // Renames the file `from` of the folder `to` (RNFR, RNTO).
+  [[nodiscard]] bool Rename(std::string_view folder, std::string_view from, std::string_view to);
 
   const NetworkError& Error() const { return error_; }
 
@@ -175,8 +177,8 @@ class FtpSession {
     Unknown,    // the server could not be asked
   };
   RenameCheck Renamed() const { return renamed_; }
-  // The temporary file the last Store left in the folder, which it could
-  // not delete; empty when none.
+  // The temporary file the last Store could not delete and that a listing
+  // then showed in the folder; empty when none.
   const std::string& Stranded() const { return stranded_; }
   // The temporary file the last Store could not delete and then could not
   // list to find out whether it stays; empty when none.
@@ -187,7 +189,11 @@ class FtpSession {
   enum class Replacement {
     NotNeeded,  // never moved aside, or replaced as asked
     PutBack,    // moved aside, then put back in its place after a failure
-    LeftAside,  // moved aside and not put back: it stays as Aside()
+    LeftAside,  // moved aside and not put back: a listing shows it as Aside()
+    // The move aside, or the move back, ended without its answer, and no
+    // listing showed it under Aside() alone: the server may hold it under
+    // either name, or move it aside still.
+    Unknown,
   };
   Replacement Replaced() const { return replaced_; }
   const std::string& Aside() const { return aside_; }
@@ -229,8 +235,14 @@ class FtpSession {
   // place, the old file deleted. False, with Error() the failure, when the
   // upload did not take the name.
   bool RenameOver(std::string_view folder, const std::string& partial, std::string_view name, std::uint64_t size);
-  // The file moved aside back under its name; Error() keeps the failure.
-  void PutBack(std::string_view folder, const std::string& aside, std::string_view name);
+  // The file moved aside back under its name (`answered`: the move aside
+  // was answered, so it was made); Error() keeps the failure.
+  void PutBack(std::string_view folder, const std::string& aside, std::string_view name, bool answered);
+  // Deletes a file an upload leaves, tried twice (the first time on a fresh
+  // connection when `fresh`); one that will not go is named only once a
+  // listing shows it (Stranded()), or as not known (MaybeStranded()).
+  // Error() keeps the failure.
+  void RemoveLeftover(std::string_view folder, const std::string& file, bool fresh);
   std::string FolderUrl(std::string_view folder) const;
 
   NetworkAccount account_;
@@ -245,6 +257,11 @@ class FtpSession {
   std::string aside_;
   CleanUpWaiting cleanUpWaiting_;
 };
+
+// The name a file had before a Store moved it aside on a server that will
+// not rename onto it, when `file` is such a moved file's name
+// ("centro.zip.<token>.old"); none for every other name.
+std::optional<std::string> NameBeforeAside(std::string_view file);
 
 // A POST of `pathAndQuery` (which the caller has escaped) to the account's
 // URL with an empty body, the given agent and content type, and the

@@ -88,7 +88,7 @@ void RefuseFieldText(std::string_view title, std::string_view text) {
 }
 
 void TypeComposedText(QWidget* view, const QString& text) {
-  for (const char32_t code : text.toUcs4()) {
+  for (const char32_t code : platform::ComposedText(text).toUcs4()) {
     // An editor the first character opened takes the next ones.
     QWidget* focus = view->window()->focusWidget();
     QWidget* to = focus && view->isAncestorOf(focus) ? focus : view;
@@ -202,8 +202,9 @@ bool FieldKeyFilter::FitsPicture(const QString& text) const {
 }
 
 void FieldKeyFilter::Type(const QString& text) {
-  for (const char32_t code : text.toUcs4()) {
+  for (const char32_t code : platform::ComposedText(text).toUcs4()) {
     const QString typed = QString::fromUcs4(&code, 1);
+    if (JoinMark(typed)) continue;
     char byte = 0;
     if (typed.size() != 1 || !ByteOfChar(typed[0], byte)) {
       std::string unused;
@@ -212,6 +213,20 @@ void FieldKeyFilter::Type(const QString& text) {
     }
     if (!TypeByte(byte)) return;
   }
+}
+
+bool FieldKeyFilter::JoinMark(const QString& mark) {
+  // Some keyboards send an accent after its letter, as a character of its
+  // own: the two become the letter they show, typed in its place.
+  const int at = edit_->cursorPosition() - 1;
+  if (!mark[0].isMark() || edit_->hasSelectedText() || at < 0) return false;
+  const QString joined = platform::ComposedText(edit_->text().mid(at, 1) + mark);
+  char byte = 0;
+  if (joined.size() != 1 || !ByteOfChar(joined[0], byte)) return false;
+  edit_->setSelection(at, 1);
+  if (TypeByte(byte)) return true;
+  edit_->setCursorPosition(at + 1);
+  return true;
 }
 
 bool FieldKeyFilter::TypeByte(char byte) {

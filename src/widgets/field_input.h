@@ -66,6 +66,10 @@ class FieldKeyFilter : public QObject {
  private:
   // The characters of one key, or of one composed text.
   void Type(const QString& text);
+  // A combining mark typed just after the letter it composes with (into a
+  // character of the code page): typed as that character over the letter.
+  // False when it is no such mark, and is to be typed as it is.
+  bool JoinMark(const QString& mark);
   // One byte typed: true when it went in.
   bool TypeByte(char byte);
   // Whether the byte passes the key handler and the field's kind.

@@ -292,11 +292,13 @@ void FileDialog::Choose() {
 
 std::string FileDialog::TypedPath(const QString& typed) const {
   if (!picked_.empty() && typed == platform::PathToQString(picked_)) return platform::JoinPath(folder_, picked_);
-  // The text as the file system would name it, else as the list shows
-  // names (a byte written "<0xE9>"), whichever names something.
+  // The text composed (a letter and its accent typed or pasted apart are
+  // one), as it came, or as the list shows names (a byte written "<0xE9>"),
+  // whichever names something; a new file takes the composed name.
   const std::string text = typed.toStdString();
   std::string first;
-  for (const std::string& name : {text, platform::TextFromVisible(text)}) {
+  for (const std::string& name :
+       {platform::ComposedText(typed).toStdString(), text, platform::TextFromVisible(text)}) {
     std::string path;
     if (name == "~" || name.starts_with("~/")) path = Normal(HomeFolder() + name.substr(1));
     else path = Normal(name.starts_with('/') ? name : platform::JoinPath(folder_, name));

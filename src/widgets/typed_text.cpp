@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/model/engine_state.h"
@@ -27,7 +28,7 @@ bool TakeTypedText(const QString& typed, std::string& out) {
   if (platform::FromQString(typed, out)) return true;
   // The first character the code page lacks, shown by its code.
   QString refused;
-  for (const char32_t ch : typed.toUcs4()) {
+  for (const char32_t ch : platform::ComposedText(typed).toUcs4()) {
     if (platform::UnicodeToCp1252(ch) < 0) {
       refused = QStringLiteral("U+%1").arg(static_cast<uint>(ch), 4, 16, QLatin1Char('0')).toUpper();
       break;
@@ -111,7 +112,20 @@ void LimitMemoLength(QPlainTextEdit& memo, int stored) {
 
 void RefuseUncodedCharacters(QPlainTextEdit& memo) {
   QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo] {
-    const QString text = memo.toPlainText();
+    QString text = memo.toPlainText();
+    // A letter and its accent that came apart become the letter they show,
+    // in one step the user can undo, the cursor where it was.
+    if (const QString composed = platform::ComposedText(text); composed != text) {
+      const QSignalBlocker quiet(&memo);
+      QTextCursor cursor = memo.textCursor();
+      const int at = static_cast<int>(platform::ComposedText(text.left(cursor.position())).size());
+      QTextCursor all(memo.document());
+      all.select(QTextCursor::Document);
+      all.insertText(composed);
+      cursor.setPosition(std::min(at, static_cast<int>(composed.size())));
+      memo.setTextCursor(cursor);
+      text = composed;
+    }
     std::string kept;
     if (platform::FromQString(text, kept)) return;
     // Out of the memo before the message shows, so that it never shows

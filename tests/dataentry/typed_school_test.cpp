@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1231,4 +1232,64 @@ TEST_F(RealSchoolTypingTest, ANameFieldUndoesItsFirstKeyAndRefusesWhatShowsNothi
   StagedDataSet saved;
   ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
   EXPECT_EQ(FieldText(saved.Model.Teachers[static_cast<std::size_t>(id)].NOMBRE), "");
+}
+
+// A letter and its accent pasted apart, as some programs copy them ("a"
+// and U+0301), are the one letter they show: in a field's edit (typed as
+// two keys too), in a grid's cell, composed by the system into a cell, and
+// in the comment; stored so.
+TEST_F(RealSchoolTypingTest, ALetterAndItsAccentPastedApartAreTakenAsOne) {
+  Open();
+  const QString apart = QString::fromUtf8("Hora\xCC\x81rio");
+  const QString shown = QString::fromUtf8("Hor\xC3\xA1rio");
+  const std::string stored = "Hor\xE1rio";
+  ui_.Clear();
+  QApplication::clipboard()->setText(apart);
+
+  Arrange(DataPage::TabProfes, "wwDBEditNomProf", "wwDBNavigator1");
+  auto* navigator = FindNamed<DataNavigator>(data_, "wwDBNavigator1");
+  auto* name = FindNamed<QLineEdit>(data_, "wwDBEditNomProf");
+  dbase::Table& teachers = EditedTable(data_, "wwDBEditNomProf", "wwDBNavigator1");
+  name->setFocus();
+  // Typed, the accent sent as a key of its own after its letter.
+  name->selectAll();
+  for (const QChar key : apart) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(name, &press);
+  }
+  EXPECT_EQ(name->text(), shown);
+  name->selectAll();
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(name->text(), shown);
+  ClickButton(navigator->ButtonOf(DataNavigator::Button::Next));
+  ClickButton(navigator->ButtonOf(DataNavigator::Button::Prior));
+  EXPECT_EQ(teachers.GetText("NOMBRE"), stored);
+
+  Arrange(DataPage::TabNomAsg, "DBGridNomAsg");
+  auto* grid = FindNamed<DataGrid>(data_, "DBGridNomAsg");
+  dbase::Table& names = EditedTable(data_, "DBGridNomAsg", nullptr);
+  for (const bool pasted : {true, false}) {
+    SCOPED_TRACE(pasted ? "pasted into a cell" : "composed into a cell");
+    ASSERT_TRUE(grid->SetCurrentField("NOMBRE"));
+    PressKey(Qt::Key_F2);
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    if (pasted) {
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QInputMethodEvent composed;
+      composed.setCommitString(apart);
+      QApplication::sendEvent(QApplication::focusWidget(), &composed);
+    }
+    Press("{Down}{Up}");
+    EXPECT_EQ(names.GetText("NOMBRE"), stored);
+  }
+
+  ClickTab(DataPage::TabComent);
+  QPlainTextEdit* memo = data_->MemoComent();
+  memo->setFocus();
+  memo->selectAll();
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(memo->toPlainText(), shown);
+  EXPECT_EQ(std::string(Model().DataComment.data()), stored);
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
 }

@@ -10,7 +10,9 @@
 // refused or cancelled leaves nothing on the server, or names the file the
 // server would not delete and says that it holds the passwords; a cancel
 // while the server renames says whether the file is there, or that it
-// cannot be known, and that it holds the passwords.
+// cannot be known, and that it holds the passwords, also when the server
+// makes the rename or the move aside of an earlier file after the cancel,
+// or answers it late.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -440,6 +442,83 @@ TEST_F(AttendanceFormTest, AnUploadThatIsNotRenamedLeavesNothingOnTheServer) {
       EXPECT_EQ(names, std::vector<std::string>{"fiexport1234.xml"});
     } else {
       EXPECT_TRUE(names.empty());
+    }
+    EXPECT_EQ(user.MessageTexts(), std::vector<std::string>{message});
+    EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));
+    EXPECT_EQ(web.Requests().size(), 1u);
+  }
+}
+
+// A cancel while the service's FTP server holds a rename, which it makes a
+// little later or has made and answers late: the message says whether the
+// file stayed, and that what stays holds the passwords; the folder, read
+// once the server has done what it held, agrees.
+TEST_F(AttendanceFormTest, ACancelWhileTheServerHoldsARenameSaysWhetherTheFileStayed) {
+  const std::string password = "Contiene la contrase\xF1" "a inicial de los profesores: b\xF3rrelo cuanto antes.";
+  const std::string notPlaced =
+      "Se ha cancelado el env\xEDo: el archivo fiexport1234.xml no ha quedado en el servidor.";
+  const std::string earlier = "the earlier export";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool earlierFile;   // html holds an earlier export, on a server that will not rename onto it
+    int renames;        // "Cancelar" once the server has got this many RNTO
+    std::string message;  // {aside}: the earlier file's temporary name
+    bool placed;        // the server ends with the file under its name
+  };
+  const Case cases[] = {
+      {"the rename made after the cancel", {"--late", "RNTO", "--delay", "3"}, false, 1, notPlaced, false},
+      {"the rename made at once and answered late", {"--answer-late", "RNTO", "--delay", "3"}, false, 1,
+       "Se ha cancelado el env\xEDo cuando el servidor ya hab\xED" "a guardado el archivo fiexport1234.xml en su "
+       "carpeta html; TemvoControl no lo importar\xE1. " + password,
+       true},
+      {"the earlier file moved aside after the cancel",
+       {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "3"}, true, 2,
+       notPlaced + " No se sabe si el archivo fiexport1234.xml que hab\xED" "a en el servidor sigue con ese nombre o "
+                   "si el servidor lo ha apartado, o lo apartar\xE1 todav\xED" "a, con el nombre {aside} en la carpeta "
+                   "html. " + password,
+       false},
+  };
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exchange_test::LoggingFtp logging({"html"}, "", "", c.options);
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home("html");
+    if (c.earlierFile) {
+      ASSERT_TRUE(platform::WriteFileAtomically(folder + "/fiexport1234.xml", earlier));
+    }
+    LoopbackHttp web;
+    Configure(web, false, {}, &server);
+    auto form = CreateForm<TFormExportarTemvoControl>(nullptr);
+    form->show();
+    exchange_test::PumpingUserInterface user;
+    std::optional<std::chrono::steady_clock::time_point> cancelled;
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = exchange_test::ProgressWindow();
+      if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNTO") < c.renames) return;
+      cancelled = std::chrono::steady_clock::now();
+      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+    };
+    platform::SetUserInterface(&user);
+    QTest::mouseClick(form->BExportar(), Qt::LeftButton);
+    platform::SetUserInterface(&ui_);
+    ASSERT_TRUE(cancelled);
+
+    // What the server held is done 3 seconds after it came.
+    std::this_thread::sleep_until(*cancelled + std::chrono::milliseconds(3500));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::string message = c.message;
+    if (c.earlierFile) {
+      ASSERT_EQ(names.size(), 1u);
+      EXPECT_TRUE(names[0].starts_with("fiexport1234.xml.") && names[0].ends_with(".old")) << names[0];
+      std::string bytes;
+      EXPECT_TRUE(platform::ReadWholeFile(folder + "/" + names[0], bytes) && bytes == earlier);
+      message.replace(message.find("{aside}"), 7, names[0]);
+    } else {
+      EXPECT_EQ(names, c.placed ? std::vector<std::string>{"fiexport1234.xml"} : std::vector<std::string>{});
     }
     EXPECT_EQ(user.MessageTexts(), std::vector<std::string>{message});
     EXPECT_FALSE(fs::exists(start_.File("fiexport1234.xml")));

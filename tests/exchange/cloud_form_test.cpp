@@ -21,15 +21,20 @@
 // unknown (a rename the server may still make, a folder that no longer
 // lists) is said, and the clean-up names itself and stops at a cancel of
 // its own; a server that will not rename onto an archive has it moved aside
-// and replaced, or put back after a failure; a slow upload still moving is
+// and replaced, or put back after a failure, a move aside still held at a
+// cancel is said with both names and undone by the next listing, and a
+// leftover is named only once a listing shows it; a slow upload still moving is
 // not stopped at the limit; two saves of one name at a time leave one whole
 // archive; a name
-// too long is refused with its reason; without the centre's folder nothing
+// too long is refused with its reason, one stored otherwise than typed is
+// shown before the save and said after it, one pasted with its accents
+// apart is the name it shows; without the centre's folder nothing
 // is listed; each refusal says what was wrong with which file and that the
 // local copy stays; names that hide characters are listed with them made
 // visible, and one that is not UTF-8 opens as listed.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,8 +58,10 @@
 #include "exchange/cloud_form.h"
 #include "exchange/exchange_fixture.h"
 #include "exchange/network_user.h"
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/network.h"
+#include "platform/qt/qt_text.h"
 #include "platform/zip_archive.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
@@ -137,13 +144,17 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
     return form;
   }
 
-  // Types a name, accented letters too, and presses OK.
-  static void SaveAs(TFormNube& form, const QString& name) {
+  // Types a name, accented letters too, over the field's text.
+  static void TypeName(TFormNube& form, const QString& name) {
     form.EdNombre()->clear();
     for (const QChar c : name) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(form.EdNombre(), &press);
     }
+  }
+  // Types it and presses OK.
+  static void SaveAs(TFormNube& form, const QString& name) {
+    TypeName(form, name);
     QTest::mouseClick(form.BOK(), Qt::LeftButton);
   }
 
@@ -250,7 +261,7 @@ TEST_F(CloudFormTest, ASaveStoresTheDataSetAndItsSettingsAndLeavesTheDataSetAsIt
   EXPECT_TRUE(UnsavedEdits);
   EXPECT_EQ(DataFilePath, school_);
   EXPECT_EQ(FileBytes(school_), ownFile);
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"El horario se ha guardado en la nube como mi_horario_final."});
 }
 
 TEST_F(CloudFormTest, TheLimitCountsArchivesOnlyAndAlwaysLetsAReplacementThrough) {
@@ -1010,6 +1021,7 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
     bool saved;
     std::string message;               // {aside}: the old archive's temporary name
     bool asideStays;                   // the old archive stays under its temporary name
+    bool cancelDelete = false;         // "Cancelar" once the server has the old archive's delete
   };
   const Case cases[] = {
       {"replaced", {}, true, "", false},
@@ -1025,12 +1037,22 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
        "El horario mi_horario est\xE1 guardado en la nube. En la carpeta 28001234 del servidor ha quedado el archivo "
        "{aside}, que no se ha podido borrar.",
        true},
+      // The old archive deleted at once and its delete answered after the
+      // clean-up's limit: the delete sent again is refused, and the listing
+      // shows nothing left.
+      {"the old archive's delete answered late", {"--answer-late-nth", "DELE", "1", "--delay", "4"}, true, "", false},
+      {"the same, the delete cancelled", {"--answer-late-nth", "DELE", "1", "--delay", "4"}, true,
+       "El horario mi_horario est\xE1 guardado en la nube. No se ha podido saber si en la carpeta 28001234 del "
+       "servidor ha quedado el archivo {aside}.",
+       false, true},
   };
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> options = noOverwrite;
     options.insert(options.end(), c.options.begin(), c.options.end());
-    LoopbackFtp server({kCentre}, {}, "", "", options);
+    exchange_test::LoggingFtp logging({kCentre}, "", "", options);
+    LoopbackFtp& server = logging.Ftp();
     ASSERT_TRUE(server.Server().Started());
     const std::string folder = server.Home(kCentre);
     ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
@@ -1038,10 +1060,20 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
     ASSERT_EQ(Commands().OpenDataFile(other), 1);
     const std::vector<std::string> local = fs::exists(nube) ? Entries(nube) : std::vector<std::string>{};
     PumpingUserInterface user;
+    bool cancelled = false;
+    user.OnPump = [&] {
+      NetworkProgressDialog* progress = ProgressWindow();
+      if (!c.cancelDelete || cancelled || !progress || !progress->BCancelar()->isEnabled() || !logging.Got("DELE")) {
+        return;
+      }
+      cancelled = true;
+      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+    };
     const auto form = Dialog(1);
     platform::SetUserInterface(&user);
     SaveAs(*form, QStringLiteral("mi_horario"));
     platform::SetUserInterface(&ui_);
+    EXPECT_EQ(cancelled, c.cancelDelete);
 
     std::vector<std::string> names = Entries(folder);
     std::string aside;
@@ -1053,6 +1085,13 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
     }
     EXPECT_EQ(aside.empty(), !c.asideStays) << ::testing::PrintToString(Entries(folder));
     std::string message = c.message;
+    // A leftover not known to stay is named by the message alone.
+    const std::vector<std::string> messages = user.MessageTexts();
+    std::smatch named;
+    if (aside.empty() && message.find("{aside}") != std::string::npos && !messages.empty() &&
+        std::regex_search(messages[0], named, temporary)) {
+      aside = named.str();
+    }
     if (const std::size_t at = message.find("{aside}"); at != std::string::npos) message.replace(at, 7, aside);
     EXPECT_EQ(user.MessageTexts(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
     EXPECT_EQ(form->result() == QDialog::Accepted, c.saved);
@@ -1070,6 +1109,84 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
       EXPECT_EQ(fs::exists(nube) ? Entries(nube) : std::vector<std::string>{}, local);
     }
   }
+}
+
+// A cancel while a server that will not rename onto an archive holds the
+// move of the old one aside: the move may be made still, and the message
+// says so with both names. The next listing puts an archive left aside so
+// back in its place and says so, or names it where it stays.
+TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextListing) {
+  const std::string stored = "the archive the server held";
+  const std::regex temporary("mi_horario\\.zip\\.[0-9a-f]{16}\\.old");
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // The renames: the upload's refused, then the old archive's aside, made
+  // 3 seconds after it comes.
+  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "3"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  PumpingUserInterface user;
+  bool cancelled = false;
+  user.OnPump = [&] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNTO") < 2) return;
+    cancelled = true;
+    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+  };
+  const auto form = Dialog(1);
+  (void)SavedWith(user, *form);
+
+  ASSERT_TRUE(cancelled);
+  const std::vector<std::string> messages = user.MessageTexts();
+  ASSERT_EQ(messages.size(), 1u);
+  std::smatch named;
+  ASSERT_TRUE(std::regex_search(messages[0], named, temporary)) << messages[0];
+  const std::string aside = named.str();
+  EXPECT_EQ(messages[0],
+            "Se ha cancelado el env\xEDo: el horario mi_horario no se ha guardado en la nube, y la copia local no ha "
+            "cambiado. No se sabe si el archivo mi_horario.zip que hab\xED" "a en el servidor sigue con ese nombre o si "
+            "el servidor lo ha apartado, o lo apartar\xE1 todav\xED" "a, con el nombre " + aside +
+                " en la carpeta 28001234. Vuelva a abrir esta ventana dentro de un rato: si el servidor ha apartado el "
+                "horario mi_horario, se volver\xE1 a poner en su sitio.");
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  // A little later the server holds the old archive aside alone.
+  for (int wait = 0; wait < 60 && Entries(folder) != std::vector<std::string>{aside}; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(Entries(folder), std::vector<std::string>{aside});
+
+  // The next listing puts it back.
+  PumpingUserInterface next;
+  platform::SetUserInterface(&next);
+  const auto reopened = Dialog(2);
+  platform::SetUserInterface(&ui_);
+  EXPECT_EQ(next.MessageTexts(), std::vector<std::string>{"El horario mi_horario, que el servidor ten\xED" "a apartado "
+                                                          "con el nombre " + aside + ", vuelve a estar en su sitio."});
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+  EXPECT_EQ(GridNames(*reopened), std::vector<std::string>{"mi_horario"});
+
+  // Where it cannot go back, the listing names it; one whose namesake is
+  // listed is a leftover, and stays.
+  LoopbackFtp refusing({kCentre}, {}, "RNTO");
+  ASSERT_TRUE(refusing.Server().Started());
+  const std::string refusingFolder = refusing.Home(kCentre);
+  const std::string left = "mi_horario.zip.0123456789abcdef.old";
+  for (const std::string& name : {left, std::string("otro.zip"), std::string("otro.zip.0123456789abcdef.old")}) {
+    ASSERT_TRUE(platform::WriteFileAtomically(refusingFolder + "/" + name, name));
+  }
+  Configure(kCentre, refusing.Url(), refusing);
+  PumpingUserInterface third;
+  platform::SetUserInterface(&third);
+  const auto listed = Dialog(2);
+  platform::SetUserInterface(&ui_);
+  EXPECT_EQ(third.MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 apartado en la carpeta "
+                                                           "28001234 del servidor con el nombre " + left +
+                                                           ", y no se ha podido volver a poner en su sitio."});
+  EXPECT_EQ(Entries(refusingFolder), (std::vector<std::string>{left, "otro.zip", "otro.zip.0123456789abcdef.old"}));
+  EXPECT_EQ(GridNames(*listed), std::vector<std::string>{"otro"});
 }
 
 // An upload is stopped a limit's time after the server last took a byte of
@@ -1421,11 +1538,67 @@ TEST_F(CloudFormTest, ASaveOverAnArchiveItsNameDoesNotNameAsListedAsksFirst) {
     ui_.QueueAnswer(c.answer);
     SaveAs(*form, c.typed);
 
-    EXPECT_EQ(MessageTexts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    std::vector<std::string> messages;
+    if (!c.message.empty()) messages.push_back(c.message);
+    // Saved under a name other than the text typed: which, is said.
+    if (c.replaced && c.typed != QStringLiteral("horario_1a")) {
+      messages.push_back("El horario se ha guardado en la nube como horario_1a.");
+    }
+    EXPECT_EQ(MessageTexts(), messages);
     EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{"horario_1a.zip"});
     EXPECT_EQ(FileBytes(Stored("horario_1a.zip")) != theirs, c.replaced);
     EXPECT_EQ(fs::exists(nube + "/horario_1a.dat"), c.replaced);
     EXPECT_EQ(form->result() == QDialog::Accepted, c.replaced);
+  }
+}
+
+// A name pasted with its accent apart is the name it shows. The name the
+// server will hold shows under the field whenever it is not the text typed,
+// and the save then says which name it saved.
+TEST_F(CloudFormTest, TheNameTheServerWillHoldIsShownBeforeTheSaveAndSaidAfterIt) {
+  // The data set's own name, from a file named with its accent apart, is
+  // the field's first text, composed.
+  const std::string apart =
+      schools_.Write("Hora\xCC\x81rio.DAT", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"));
+  Commands().MHistClick(apart);
+  ASSERT_EQ(DataFilePath, apart);
+  EXPECT_EQ(Dialog(1)->EdNombre()->text(), QString::fromUtf8("Hor\xC3\xA1rio"));
+  struct Case {
+    QString typed;
+    bool pasted;
+    std::string stored;  // Windows-1252
+  };
+  const Case cases[] = {
+      {QString::fromUtf8("Hora\xCC\x81rio 1A"), true, "horario_1a"},
+      {QString::fromUtf8("Curso \xC3\x9F\xE2\x82\xAC\xC3\xA6.v2"), false, "curso_\xDF-\xE6"},
+      {QStringLiteral("mi_horario"), false, "mi_horario"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const auto form = Dialog(1);
+    ui_.Clear();
+    QLineEdit* field = form->EdNombre();
+    if (c.pasted) {
+      field->setFocus();
+      field->selectAll();
+      QApplication::clipboard()->setText(c.typed);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      TypeName(*form, c.typed);
+    }
+    ASSERT_EQ(field->text(), c.typed);
+    const bool changed = c.stored != "mi_horario";
+    EXPECT_EQ(form->LNombreNube()->isVisible(), changed);
+    if (changed) {
+      EXPECT_EQ(form->LNombreNube()->text(), platform::ToQString("Se guardar\xE1 en la nube como " + c.stored + "."));
+    }
+    QTest::mouseClick(form->BOK(), Qt::LeftButton);
+
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(MessageTexts(), changed ? std::vector<std::string>{"El horario se ha guardado en la nube como " +
+                                                                 c.stored + "."}
+                                      : std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(Stored(platform::Cp1252ToUtf8(c.stored) + ".zip")));
   }
 }
 

@@ -65,9 +65,16 @@ class LoggingFtp {
 
   LoopbackFtp& Ftp() { return server_; }
   // Whether the server has got the command ("RNTO").
-  bool Got(const std::string& command) const {
+  bool Got(const std::string& command) const { return Count(command) > 0; }
+  // How many times it has got it.
+  int Count(const std::string& command) const {
     std::string commands;
-    return platform::ReadWholeFile(log_, commands) && commands.find(command + "\n") != std::string::npos;
+    if (!platform::ReadWholeFile(log_, commands)) return 0;
+    int count = 0;
+    for (std::size_t at = 0; (at = commands.find(command + "\n", at)) != std::string::npos; at += command.size()) {
+      if (at == 0 || commands[at - 1] == '\n') ++count;
+    }
+    return count;
   }
 
  private:

@@ -5,6 +5,7 @@ Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COM
                                         [--size BYTES] [--refusal-latin1 TEXT] [--log-arguments]
                                         [--suffix TEXT] [--endless-greeting] [--tls] [--no-overwrite] [--refuse-nth COMMAND N,...]
                                         [--no-sizes] [--silent-after COMMAND COMMANDS]
+                                        [--late-nth COMMAND N,...] [--answer-late-nth COMMAND N,...]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -32,7 +33,9 @@ certificate that it signs itself, made as it starts. With
 refused: the destination file already exists." and not carried out, as some
 servers do. With --refuse-nth, the Nth COMMANDs the server gets (a list
 such as 3,4, counted over every connection from 1) are refused as --refuse
-refuses them. With --no-sizes,
+refuses them; with --late-nth and --answer-late-nth, they are carried out
+and answered late, or carried out at once and answered late, as --late and
+--answer-late do with every one. With --no-sizes,
 listings show "-" in place of each file's size. With --silent-after, once
 COMMAND has come the commands named are never answered nor carried out.
 A slow server (--slow) also keeps little of what it has not read yet in the
@@ -80,6 +83,8 @@ class CommandFTPHandler(FTPHandler):
     endless_greeting = False
     no_overwrite = False
     refused_nth = None   # (command, [n, ...])
+    late_nth = None
+    late_answer_nth = None
     counts = {}
     silent_after = None  # (command, commands)
     silent = False
@@ -101,12 +106,14 @@ class CommandFTPHandler(FTPHandler):
             with open(self.log_file, "a", encoding="utf-8", errors="surrogateescape") as log:
                 log.write(line + "\n")
         CommandFTPHandler.counts[cmd] = CommandFTPHandler.counts.get(cmd, 0) + 1
+
+        def nth(rule):
+            return rule is not None and rule[0] == cmd and CommandFTPHandler.counts[cmd] in rule[1]
         if self.silent_after and cmd == self.silent_after[0]:
             CommandFTPHandler.silent = True
         elif CommandFTPHandler.silent and cmd in self.silent_after[1]:
             return None
-        if cmd in self.refused_commands or (self.refused_nth and self.refused_nth[0] == cmd and
-                                            CommandFTPHandler.counts[cmd] in self.refused_nth[1]):
+        if cmd in self.refused_commands or nth(self.refused_nth):
             if self.refusal is None:
                 self.respond("550 Quota exceeded.")
             else:
@@ -116,7 +123,7 @@ class CommandFTPHandler(FTPHandler):
         if cmd == "SIZE" and self.stated_size is not None:
             self.respond("213 %d" % self.stated_size)
             return None
-        if cmd in self.late_commands:
+        if cmd in self.late_commands or nth(self.late_nth):
             fs = self.fs
 
             def carry_out():
@@ -131,7 +138,7 @@ class CommandFTPHandler(FTPHandler):
             self.ioloop.call_later(self.delay, carry_out)
             return None
         self.current_command = cmd
-        self.holding = cmd in self.late_answers
+        self.holding = cmd in self.late_answers or nth(self.late_answer_nth)
         try:
             return super().process_command(cmd, *args, **kwargs)
         finally:
@@ -269,6 +276,13 @@ def main():
             options = options[1:]
         elif options[0] == "--refuse-nth":
             handler.refused_nth = (options[1], [int(n) for n in options[2].split(",")])
+            options = options[3:]
+        elif options[0] in ("--late-nth", "--answer-late-nth"):
+            rule = (options[1], [int(n) for n in options[2].split(",")])
+            if options[0] == "--late-nth":
+                handler.late_nth = rule
+            else:
+                handler.late_answer_nth = rule
             options = options[3:]
         elif options[0] == "--no-sizes":
             handler.abstracted_fs = SizelessFS

@@ -182,6 +182,26 @@ TEST_F(FileDialogTest, ASaveAsksBeforeReplacingAFileAndWantsAFolderThatExists) {
   }
 }
 
+// A name typed or pasted with its accent apart names a new file composed,
+// and a file named so on the disk as the disk names it.
+TEST_F(FileDialogTest, ANameWithItsAccentApartIsComposedUnlessAFileIsNamedSo) {
+  folder_.Write("Hora\xCC\x81rio antiguo.dat", "x");
+  FileDialog::Options options = Open();
+  options.Kind = FileDialog::Purpose::Save;
+  const std::pair<const char*, const char*> cases[] = {
+      {"Hora\xCC\x81rio nuevo", "Hor\xC3\xA1rio nuevo.dat"},
+      {"Hora\xCC\x81rio antiguo", "Hora\xCC\x81rio antiguo.dat"},
+  };
+  for (const auto& [typed, chosen] : cases) {
+    SCOPED_TRACE(typed);
+    FileDialog dialog(nullptr, options);
+    dialog.show();
+    WhenShown<QMessageBox> user([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    TypeName(dialog, QString::fromUtf8(typed));
+    EXPECT_EQ(dialog.ChosenPath(), folder_.File(chosen));
+  }
+}
+
 TEST_F(FileDialogTest, AFolderDialogChoosesTheFolderNamedElseTheOneListed) {
   FileDialog::Options options;
   options.Kind = FileDialog::Purpose::Folder;

@@ -147,14 +147,17 @@ void ShowUploadFailure(const platform::FtpSession& session, const std::string& n
       session.Renamed() == Check::Unknown || (session.Renamed() == Check::NotMade && !stranded.empty());
   std::string text = cancelled ? std::string() : FormatMessage(SExpTCNoEnvia, NetworkFailureText(session.Error()));
   const auto add = [&text](const std::string& more) { text += (text.empty() ? "" : " ") + more; };
+  // The earlier file, moved aside or maybe, holds passwords too.
+  const bool moved = session.Replaced() == platform::FtpSession::Replacement::LeftAside ||
+                     session.Replaced() == platform::FtpSession::Replacement::Unknown;
   if (unknown) {
     add(FormatMessage(SExpTCSinSaber, name));
-  } else if (cancelled && session.Renamed() == Check::NotMade) {
+  } else if (cancelled && stranded.empty() && (session.Renamed() == Check::NotMade || moved)) {
     add(FormatMessage(SExpTCCanceladoNoEnviado, name));
   }
   if (const std::string replaced = ReplacedFileText(session, "html", name); !replaced.empty()) add(replaced);
   if (!stranded.empty()) add(stranded);
-  if (unknown || !stranded.empty()) add(MessageText(SExpTCQuedaClave));
+  if (unknown || !stranded.empty() || moved) add(MessageText(SExpTCQuedaClave));
   if (!text.empty()) ShowStop(text);
 }
 

@@ -45,6 +45,19 @@ const MessageKey SNubeCanceladaSinSaber(
 const MessageKey SNubeComprobar("SNubeComprobar",
                                 "Vuelva a abrir esta ventana dentro de un rato: si la fecha del horario %s es la de "
                                 "este env\xEDo, est\xE1 guardado en la nube; si no, gu\xE1rdelo otra vez.");
+const MessageKey SNubeCanceladaApartado("SNubeCanceladaApartado",
+                                        "Se ha cancelado el env\xEDo: el horario %s no se ha guardado en la nube, y "
+                                        "la copia local no ha cambiado.");
+const MessageKey SNubeComprobarApartado("SNubeComprobarApartado",
+                                        "Vuelva a abrir esta ventana dentro de un rato: si el servidor ha apartado el "
+                                        "horario %s, se volver\xE1 a poner en su sitio.");
+const MessageKey SNubeRepuesto("SNubeRepuesto",
+                               "El horario %s, que el servidor ten\xED" "a apartado con el nombre %s, vuelve a estar "
+                               "en su sitio.");
+const MessageKey SNubeSigueApartado("SNubeSigueApartado",
+                                    "El horario %s est\xE1 apartado en la carpeta %s del servidor con el nombre %s, "
+                                    "y no se ha podido volver a poner en su sitio.");
+const MessageKey SNubeReponiendo("SNubeReponiendo", "Volviendo a poner en su sitio el horario %s...");
 const MessageKey SNubeGuardadaQueda("SNubeGuardadaQueda", "El horario %s est\xE1 guardado en la nube.");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
@@ -179,21 +192,29 @@ std::string KeptNote(const std::string& file) {
 void ShowSaveFailure(const platform::FtpSession& session, std::string_view name, const std::string& folder,
                      std::string_view archive) {
   using Check = platform::FtpSession::RenameCheck;
+  using Replacement = platform::FtpSession::Replacement;
   const bool stays = !session.Stranded().empty() || !session.MaybeStranded().empty();
   const bool unknown = session.Renamed() == Check::Unknown || (session.Renamed() == Check::NotMade && stays);
+  // The old archive moved aside, or maybe moved: not everything is as it was.
+  const bool moved = session.Replaced() == Replacement::LeftAside || session.Replaced() == Replacement::Unknown;
   std::string text;
   if (!CancelledByUser(session.Error())) {
     text = FormatMessage(SNubeNoGuarda, NetworkFailureText(session.Error()));
     if (unknown) text += " " + FormatMessage(SNubeSinSaber, name);
   } else if (unknown) {
     text = FormatMessage(session.Renamed() == Check::Unknown ? SNubeSinSaber : SNubeCanceladaSinSaber, name);
+  } else if (moved) {
+    text = FormatMessage(SNubeCanceladaApartado, name);
   } else if (session.Renamed() == Check::NotMade) {
     text = FormatMessage(SNubeCanceladaNoGuardada, name);
   }
   if (unknown) text += " " + FormatMessage(SNubeComprobar, name);
-  for (const std::string& more : {ReplacedFileText(session, folder, archive), StrandedFileText(session, folder)}) {
+  const auto add = [&text](const std::string& more) {
     if (!more.empty()) text += (text.empty() ? "" : " ") + more;
-  }
+  };
+  add(ReplacedFileText(session, folder, archive));
+  if (session.Replaced() == Replacement::Unknown) add(FormatMessage(SNubeComprobarApartado, name));
+  add(StrandedFileText(session, folder));
   if (text.empty()) return;
   const bool told = CancelledByUser(session.Error()) && session.Renamed() == Check::NotMade && !stays &&
                     session.Replaced() == platform::FtpSession::Replacement::NotNeeded;
@@ -210,6 +231,27 @@ bool MayReplace(const std::vector<CloudArchive>& archives, std::string_view file
   const std::string shown = Shown(platform::VisibleText(replaced->Name + std::string(kZip)));
   return platform::UI().ShowMessage(WarningTitle, FormatMessage(SNubeReemplaza, shown, typed), MessageIcon::Question,
                                     MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+}
+
+// The entries of a listing, one for each line: none for a line that
+// names nothing ("total 12").
+std::vector<std::optional<ListingEntry>> ListingLines(std::string_view listing) {
+  std::vector<std::optional<ListingEntry>> lines;
+  while (!listing.empty()) {
+    const std::size_t end = listing.find('\n');
+    lines.push_back(ParseListingLine(listing.substr(0, end)));
+    listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+  }
+  return lines;
+}
+
+// Whether a listed file is an archive of the cloud's: "N.zip", N a name
+// that would stay in the nube folder.
+bool ArchiveFileName(std::string_view file) {
+  if (!file.ends_with(kZip)) return false;
+  const std::string_view name = file.substr(0, file.size() - kZip.size());
+  return platform::IsPlainFileName(std::string(name)) &&
+         std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 // The listing of the centre's folder, as a step of its own.
@@ -229,22 +271,30 @@ const MessageKey SNubeNombreLargo("SNubeNombreLargo",
 std::vector<CloudArchive> CloudArchives(std::string_view listing) {
   std::vector<CloudArchive> archives;
   int position = 0;
-  while (!listing.empty()) {
-    const std::size_t end = listing.find('\n');
-    const std::string_view line = listing.substr(0, end);
-    listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+  for (const std::optional<ListingEntry>& entry : ListingLines(listing)) {
     ++position;
-    const std::optional<ListingEntry> entry = ParseListingLine(line);
-    if (!entry || entry->Folder || !entry->Name.ends_with(kZip)) continue;
-    std::string name = entry->Name.substr(0, entry->Name.size() - kZip.size());
-    // A name that would not stay in the nube folder is not one of ours.
-    if (!platform::IsPlainFileName(name) ||
-        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-      continue;
-    }
-    archives.push_back({position, std::move(name), entry->Date});
+    if (!entry || entry->Folder || !ArchiveFileName(entry->Name)) continue;
+    archives.push_back({position, entry->Name.substr(0, entry->Name.size() - kZip.size()), entry->Date});
   }
   return archives;
+}
+
+std::vector<AsideArchive> AsideArchives(std::string_view listing) {
+  std::vector<std::string> files;
+  for (const std::optional<ListingEntry>& entry : ListingLines(listing)) {
+    if (entry && !entry->Folder) files.push_back(entry->Name);
+  }
+  std::vector<AsideArchive> aside;
+  for (const std::string& file : files) {
+    const std::optional<std::string> archive = platform::NameBeforeAside(file);
+    // Two saves that stopped alike leave two: the first goes back.
+    if (!archive || !ArchiveFileName(*archive) || std::find(files.begin(), files.end(), *archive) != files.end() ||
+        std::any_of(aside.begin(), aside.end(), [&](const AsideArchive& earlier) { return earlier.Archive == *archive; })) {
+      continue;
+    }
+    aside.push_back({file, *archive});
+  }
+  return aside;
 }
 
 bool CloudSaveAllowed(const std::vector<CloudArchive>& archives, std::string_view name) {
@@ -339,15 +389,52 @@ void CloudStore::ShowNoConnection(const platform::NetworkError& error) const {
   ShowStop(MessageText(SNoConectaNube) + ": " + NetworkFailureText(error) + ".");
 }
 
+bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& progress) {
+  std::string listing;
+  if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
+  const std::vector<AsideArchive> aside = AsideArchives(listing);
+  if (!aside.empty()) {
+    const auto shown = [](const AsideArchive& archive) {
+      return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
+    };
+    for (const AsideArchive& archive : aside) {
+      const NetworkStep step(progress, FormatMessage(SNubeReponiendo, shown(archive)));
+      (void)session.Rename(settings_.Centre, archive.File, archive.Archive);
+    }
+    // The folder as it is now tells what went back.
+    if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
+    const std::vector<AsideArchive> left = AsideArchives(listing);
+    const std::vector<CloudArchive> archives = CloudArchives(listing);
+    std::string text;
+    bool stays = false;
+    for (const AsideArchive& archive : aside) {
+      const auto same = [&](const AsideArchive& still) { return still.File == archive.File; };
+      std::string said;
+      if (std::any_of(left.begin(), left.end(), same)) {
+        stays = true;
+        said = FormatMessage(SNubeSigueApartado, shown(archive), Shown(settings_.Centre),
+                             Shown(platform::VisibleText(archive.File)));
+      } else if (ListedCloudArchive(archives, archive.Archive.substr(0, archive.Archive.size() - kZip.size()))) {
+        said = FormatMessage(SNubeRepuesto, shown(archive), Shown(platform::VisibleText(archive.File)));
+      }
+      if (!said.empty()) text += (text.empty() ? "" : " ") + said;
+    }
+    if (!text.empty()) {
+      platform::UI().ShowMessage(stays ? AttentionTitle : InformationTitle, text,
+                                 stays ? MessageIcon::Stop : MessageIcon::Information, MessageButtons::Ok);
+    }
+  }
+  archives_ = CloudArchives(listing);
+  return true;
+}
+
 bool CloudStore::List(NetworkProgress& progress) {
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
-  std::string listing;
-  if (!ListFolder(session, settings_.Centre, progress, listing)) {
+  if (!ListArchives(session, progress)) {
     archives_.clear();
     ShowNoConnection(session.Error());
     return false;
   }
-  archives_ = CloudArchives(listing);
   return true;
 }
 
@@ -358,12 +445,10 @@ CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, 
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
   // The limit counts what the folder holds now, not what it held when the
   // dialog opened.
-  std::string listing;
-  if (!ListFolder(session, settings_.Centre, progress, listing)) {
+  if (!ListArchives(session, progress)) {
     ShowNoConnection(session.Error());
     return CloudSaveResult::Failed;
   }
-  archives_ = CloudArchives(listing);
   if (!CloudSaveAllowed(archives_, file)) {
     platform::UI().ShowMessage(AttentionTitle, MessageText(SMaxArchivosNube), MessageIcon::Stop, MessageButtons::Ok);
     return CloudSaveResult::TooMany;
@@ -427,12 +512,10 @@ CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, 
 
 bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress) {
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
-  std::string listing;
-  if (!ListFolder(session, settings_.Centre, progress, listing)) {
+  if (!ListArchives(session, progress)) {
     ShowNoConnection(session.Error());
     return false;
   }
-  archives_ = CloudArchives(listing);
   const CloudArchive* found = ListedCloudArchive(archives_, name);
   if (!found) {
     ShowStop(FormatMessage(SNubeNoEsta, Shown(platform::VisibleText(name))));
@@ -533,12 +616,10 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
     if (CancelledByUser(session.Error())) return false;
   }
   // The grid shows what the folder holds now, whether or not it went.
-  std::string listing;
-  if (ListFolder(session, settings_.Centre, progress, listing)) {
-    archives_ = CloudArchives(listing);
-  } else if (deleted && CancelledByUser(session.Error())) {
+  if (ListArchives(session, progress) || !deleted) return deleted;
+  if (CancelledByUser(session.Error())) {
     archives_.erase(archives_.begin() + (found - archives_.data()));
-  } else if (deleted) {
+  } else {
     archives_.clear();
     ShowNoConnection(session.Error());
   }

@@ -39,6 +39,16 @@ struct CloudArchive {
 // name ends in ".zip", in that case, and that are plain file names.
 std::vector<CloudArchive> CloudArchives(std::string_view listing);
 
+// An archive that a save moved aside, on a server that will not rename
+// onto a file, and that did not go back: its file as listed
+// ("N.zip.<token>.old") while no file of its own name ("N.zip") is.
+struct AsideArchive {
+  std::string File;
+  std::string Archive;
+};
+// Such archives of a listing, one for each name.
+std::vector<AsideArchive> AsideArchives(std::string_view listing);
+
 // How many archives a folder may hold before a new one is refused, and
 // what the refusal says: "El número máximo de archivos es 20."
 inline constexpr int kCloudArchiveLimit = 20;
@@ -119,7 +129,9 @@ enum class CloudSaveResult {
 // The cloud folder as the dialog works on it: the archives of its last
 // listing, and the three actions. Each action connects once, shows each of
 // its network steps through `progress`, and says what failed in a message;
-// a step the user cancels ends the action without one.
+// a step the user cancels ends the action without one. Every listing puts
+// back in its place an archive a save moved aside and left so
+// (AsideArchives), and says so, or where it stays.
 class CloudStore {
  public:
   explicit CloudStore(CloudSettings settings);
@@ -163,6 +175,9 @@ class CloudStore {
 
  private:
   void ShowNoConnection(const platform::NetworkError& error) const;
+  // Lists the folder into the archives, after putting back what a save
+  // left aside. False when it could not be listed.
+  bool ListArchives(platform::FtpSession& session, NetworkProgress& progress);
 
   CloudSettings settings_;
   std::vector<CloudArchive> archives_;

@@ -68,6 +68,10 @@ const MessageKey SRedRepuesto("SRedRepuesto", "El archivo %s que hab\xED" "a en 
 const MessageKey SRedApartado("SRedApartado",
                               "El archivo %s que hab\xED" "a en el servidor no se ha podido volver a poner en su "
                               "sitio: est\xE1 en la carpeta %s con el nombre %s.");
+const MessageKey SRedQuizaApartado("SRedQuizaApartado",
+                                   "No se sabe si el archivo %s que hab\xED" "a en el servidor sigue con ese nombre o "
+                                   "si el servidor lo ha apartado, o lo apartar\xE1 todav\xED" "a, con el nombre %s en "
+                                   "la carpeta %s.");
 const MessageKey SRedComprobando("SRedComprobando", "Comprobando lo que guarda el servidor...");
 const MessageKey SRedBorrandoResto("SRedBorrandoResto", "Borrando del servidor el archivo que sobra...");
 const MessageKey SRedReponiendo("SRedReponiendo",
@@ -230,6 +234,8 @@ std::string ReplacedFileText(const platform::FtpSession& session, std::string_vi
     case Replacement::PutBack: return FormatMessage(SRedRepuesto, ServerName(name));
     case Replacement::LeftAside:
       return FormatMessage(SRedApartado, ServerName(name), ServerName(folder), ServerName(session.Aside()));
+    case Replacement::Unknown:
+      return FormatMessage(SRedQuizaApartado, ServerName(name), ServerName(session.Aside()), ServerName(folder));
     case Replacement::NotNeeded: break;
   }
   return {};

@@ -55,16 +55,17 @@ std::optional<AttendanceSettings> ReadAttendanceSettings();
 std::string NetworkFailureText(const platform::NetworkError& error);
 bool CancelledByUser(const platform::NetworkError& error);
 
-// The sentence that names the file a failed upload left in `folder` of the
-// server, which it could not delete: "En la carpeta html del servidor ha
-// quedado el archivo ..., que no se ha podido borrar.", or may have left
-// (its folder could not be listed): "No se ha podido saber si en la carpeta
-// html del servidor ha quedado el archivo ...."; empty when none.
+// The sentence that names the file an upload left in `folder` of the
+// server, which it could not delete and a listing showed: "En la carpeta
+// html del servidor ha quedado el archivo ..., que no se ha podido
+// borrar.", or may have left (its folder could not be listed): "No se ha
+// podido saber si en la carpeta html del servidor ha quedado el archivo
+// ...."; empty when none.
 std::string StrandedFileText(const platform::FtpSession& session, std::string_view folder);
 
 // The sentence that says where the file an upload was to replace is after a
-// failure, when it was moved aside: put back, or left under its temporary
-// name; empty when it never moved.
+// failure, when it was moved aside: put back, left under its temporary name,
+// or under one of the two names, not known which; empty when it never moved.
 std::string ReplacedFileText(const platform::FtpSession& session, std::string_view folder, std::string_view name);
 
 // What the user sees of the network steps of an action and how he stops

@@ -11,10 +11,13 @@ QString ToQString(std::string_view cp1252) {
   return out;
 }
 
+QString ComposedText(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
+
 bool FromQString(const QString& text, std::string& out) {
+  const QString composed = ComposedText(text);
   std::string result;
-  result.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar ch : text) {
+  result.reserve(static_cast<std::size_t>(composed.size()));
+  for (QChar ch : composed) {
     const int byte = UnicodeToCp1252(ch.unicode());
     if (byte < 0) return false;
     result += static_cast<char>(byte);
@@ -24,5 +27,7 @@ bool FromQString(const QString& text, std::string& out) {
 }
 
 QString PathToQString(std::string_view path) { return QString::fromStdString(VisibleText(path)); }
+
+QString FileNameText(std::string_view name) { return ComposedText(PathToQString(name)); }
 
 }  // namespace platform

@@ -10,13 +10,24 @@ namespace platform {
 
 QString ToQString(std::string_view cp1252);
 
-// False (and `out` unchanged) when the text has a character that
-// Windows-1252 cannot encode; the caller tells the user, nothing is replaced.
+// Text as the program takes it in (typed, pasted, dropped, a file's name):
+// composed, Unicode NFC, so that a letter and its accent sent apart ("a"
+// and U+0301, as some systems write file names and some programs copy) are
+// the one letter they show.
+QString ComposedText(const QString& text);
+
+// The text composed, then in Windows-1252. False (and `out` unchanged) when
+// it has a character that Windows-1252 cannot encode; the caller tells the
+// user, nothing is replaced.
 [[nodiscard]] bool FromQString(const QString& text, std::string& out);
 
 // A path or file name (the file system's bytes, UTF-8 as a rule) as the user
 // is shown it: each byte that is not UTF-8 made visible ("<0xE9>"), and each
 // character that would show nothing named (VisibleText).
 QString PathToQString(std::string_view path);
+
+// A file's name (the file system's bytes) taken as text: as PathToQString
+// shows it, composed.
+QString FileNameText(std::string_view name);
 
 }  // namespace platform

@@ -80,6 +80,27 @@ TEST(CloudListingTest, TheArchivesAreTheZipFilesWithTheirLineInTheListing) {
   EXPECT_EQ(archives[1].Date, "Jan 02 2024");
 }
 
+// An archive a save moved aside is one of the program's names for an
+// archive, listed without that archive.
+TEST(CloudListingTest, AnArchiveLeftAsideIsOneOfOursWithoutItsNamesake) {
+  const auto line = [](const std::string& name) {
+    return "-rw-r--r--   1 zed      zed           10 Dec 12 23:52 " + name + "\r\n";
+  };
+  const std::string listing = line("a.zip.0123456789abcdef.old") + line("a.zip.fedcba9876543210.old") +
+                              line("b.zip.0123456789abcdef.old") + line("b.zip") +
+                              line("c.zip.0123456789ABCDEF.old") + line("d.zip.0123456789abcde.old") +
+                              line("e.txt.0123456789abcdef.old") + line("f.zip.old") +
+                              "drwxr-xr-x   2 zed      zed         4096 Dec 12 23:52 g.zip.0123456789abcdef.old\r\n" +
+                              line("mi horario.zip.00000000ffffffff.old");
+  const std::vector<exchange::AsideArchive> aside = exchange::AsideArchives(listing);
+  ASSERT_EQ(aside.size(), 2u);
+  // Two of one name: the first goes back, the other then has its namesake.
+  EXPECT_EQ(aside[0].File, "a.zip.0123456789abcdef.old");
+  EXPECT_EQ(aside[0].Archive, "a.zip");
+  EXPECT_EQ(aside[1].File, "mi horario.zip.00000000ffffffff.old");
+  EXPECT_EQ(aside[1].Archive, "mi horario.zip");
+}
+
 std::vector<CloudArchive> Archives(int count) {
   std::vector<CloudArchive> archives;
   for (int i = 1; i <= count; ++i) archives.push_back({i, "h" + std::to_string(i), ""});
