@@ -534,6 +534,12 @@ TEST_F(SolutionEditingTest, TheClipboardTakesTheTimetablesOnlyAfterOK) {
       days->click();
       markers->click();
       EXPECT_FALSE(days->isChecked());
+      // The timetables' numbers take digits only.
+      for (const char* name : {"EdDesde", "EdHasta"}) {
+        auto* number = FindNamed<QLineEdit>(&dialog, name);
+        QTest::keyClicks(number, "ZZZQ1x2");
+        EXPECT_EQ(number->text(), "12") << name;
+      }
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
     });
     window_->Command("SpeedButtonCopiaClip")->trigger();
