@@ -175,8 +175,9 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
                                                       : DataPage::TabAulas);
   auto* frame = Named<QFrame>(page, spec.panel);
   frame->setFrameShape(QFrame::StyledPanel);
-  // As tall as its fields: the rest of the page is the lines'.
-  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // As tall as the strip that holds it lets it be (its fields go on over
+  // as many lines as its width needs): the rest of the page is the lines'.
+  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   panel.Panel = frame;
   auto* rows = new QVBoxLayout(frame);
   rows->setContentsMargins(6, 4, 6, 4);
