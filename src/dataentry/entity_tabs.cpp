@@ -27,6 +27,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/flow_layout.h"
 #include "widgets/screen_fit.h"
 #include "widgets/table_work.h"
 
@@ -174,8 +175,9 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
                                                       : DataPage::TabAulas);
   auto* frame = Named<QFrame>(page, spec.panel);
   frame->setFrameShape(QFrame::StyledPanel);
-  // As tall as its fields: the rest of the page is the lines'.
-  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // As tall as the strip that holds it lets it be (its fields go on over
+  // as many lines as its width needs): the rest of the page is the lines'.
+  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   panel.Panel = frame;
   auto* rows = new QVBoxLayout(frame);
   rows->setContentsMargins(6, 4, 6, 4);
@@ -199,9 +201,10 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
   }
   panel.Navigator->SetTable(&table);
   panel.Navigator->OnClick = [this, kind](B button) { NavigatorClicked(kind, static_cast<int>(button)); };
-  auto* top = new QHBoxLayout;
-  top->addWidget(panel.Navigator, 0);
-  top->addStretch(1);
+  // On a narrow page each row of the panel goes on over more lines: every
+  // field stays in view.
+  auto* top = new FlowLayout;
+  top->addWidget(panel.Navigator);
   auto* order = Named<QGroupBox>(frame, spec.order, "Ordenar por:");
   auto* orderRow = new QHBoxLayout(order);
   orderRow->setContentsMargins(6, 2, 6, 2);
@@ -217,21 +220,22 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
   }
   panel.Order->button(1)->setChecked(true);
   connect(panel.Order, &QButtonGroup::idClicked, this, [this, kind](int id) { BOrdenarClick(kind, id); });
-  top->addWidget(order, 0);
+  top->addWidget(order);
   panel.Add = Named<QPushButton>(frame, spec.add, spec.addCaption);
   connect(panel.Add, &QPushButton::clicked, this, [this, kind] { BAnadirClick(kind); });
-  top->addWidget(panel.Add, 0);
+  top->addWidget(panel.Add);
   rows->addLayout(top);
 
   // The fields of the current row.
-  auto* fields = new QHBoxLayout;
+  // The teacher's subjects beside the fields, or below them where the page
+  // is too narrow for both.
+  auto* fields = new FlowLayout;
   auto* fieldRows = new QVBoxLayout;
-  QHBoxLayout* row = nullptr;
+  FlowLayout* row = nullptr;
   for (std::size_t f = 0; f < spec.fields.size(); ++f) {
     const FieldSpec& field = spec.fields[f];
     if (f == 0 || f == spec.firstRow) {
-      row = new QHBoxLayout;
-      row->setSpacing(6);
+      row = new FlowLayout;
       fieldRows->addLayout(row);
     }
     auto* label = Named<QLabel>(frame, field.label, field.caption);
@@ -258,20 +262,23 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
       edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('W')) * field.width + 16);
     }
     panel.Edits.push_back(edit);
-    row->addWidget(label, 0);
-    row->addWidget(edit, field.width > 0 ? 0 : 1);
-    if (f + 1 == spec.firstRow || f + 1 == spec.fields.size()) {
-      if (field.width > 0) row->addStretch(1);
-    }
+    // A field's label and edit stay on one line, the label no wider than
+    // its text.
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(4);
+    pair->addWidget(label, 0);
+    pair->addWidget(edit, field.width > 0 ? 0 : 1);
+    row->AddLayout(pair);
   }
-  fields->addLayout(fieldRows, 1);
+  fields->AddLayout(fieldRows);
   if (kind == ::EntityTable::Teachers) {
     lbAsigProf_ = new QListWidget(frame);
     lbAsigProf_->setObjectName(QStringLiteral("LBAsigProf"));
     lbAsigProf_->setFixedHeight(lbAsigProf_->fontMetrics().height() * 3 + 8);
     lbAsigProf_->setMinimumWidth(lbAsigProf_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 22);
     lbAsigProf_->setFocusPolicy(Qt::NoFocus);
-    fields->addWidget(lbAsigProf_, 0);
+    fields->addWidget(lbAsigProf_);
   }
   rows->addLayout(fields);
 

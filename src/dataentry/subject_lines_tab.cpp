@@ -20,6 +20,7 @@
 #include "storage/data_module.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/flow_layout.h"
 #include "widgets/screen_fit.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
@@ -60,7 +61,8 @@ void TMarcoDatos::BuildSubjectLinesTab() {
   // The quick-filter bar above the grid.
   draw3D8_ = Named<QFrame>(page, "Draw3D8");
   draw3D8_->setFrameShape(QFrame::StyledPanel);
-  auto* bar = new QHBoxLayout(draw3D8_);
+  // On a narrow page the filters go on over more lines.
+  auto* bar = new FlowLayout(draw3D8_);
   bar->setContentsMargins(4, 2, 4, 2);
   bar->addWidget(Named<QLabel>(draw3D8_, "LFiltro", "Filtro-->"));
   for (std::size_t i = 0; i < cbFiltro_.size(); ++i) {
@@ -71,15 +73,17 @@ void TMarcoDatos::BuildSubjectLinesTab() {
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMinimumContentsLength(box.text == &DataEntryWorkspace::LineFilters::CBConexFiltro ? 4 : 8);
     label->setBuddy(combo);
-    bar->addSpacing(6);
-    bar->addWidget(label);
-    bar->addWidget(combo);
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(4);
+    pair->addWidget(label);
+    pair->addWidget(combo);
+    bar->AddLayout(pair);
     connect(combo, &QComboBox::textActivated, this, [this] { CBFiltroChange(); });
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { CBFiltroChange(); });
     cbFiltro_[i] = combo;
   }
-  bar->addStretch(1);
-  // On a narrow screen the bar scrolls sideways rather than widen the window.
+  // On a screen narrower still the bar scrolls sideways rather than widen
+  // the window.
   if (auto* layout = qobject_cast<QVBoxLayout*>(page->layout())) {
     layout->insertWidget(0, ScreenFit::ScrollSideways(draw3D8_, page));
   }

@@ -20,6 +20,7 @@
 #include "reports/paper_choices.h"
 #include "storage/data_module.h"
 #include "storage/settings_file.h"
+#include "widgets/field_input.h"
 #include "widgets/font_faces.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
@@ -67,9 +68,14 @@ TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry
   EdDesde = NumberEdit(this, "EdDesde");
   EdHasta = NumberEdit(this, "EdHasta");
   auto* range = new QHBoxLayout;
-  range->addWidget(Named<QLabel>(this, "LDesde", "Desde horario nº"));
+  auto* LDesde = Named<QLabel>(this, "LDesde", "Desde horario nº");
+  auto* Lhasta = Named<QLabel>(this, "Lhasta", "hasta horario nº");
+  // Timetable numbers.
+  TakeDigitsOnly(EdDesde, LDesde->text());
+  TakeDigitsOnly(EdHasta, Lhasta->text());
+  range->addWidget(LDesde);
   range->addWidget(EdDesde);
-  range->addWidget(Named<QLabel>(this, "Lhasta", "hasta horario nº"));
+  range->addWidget(Lhasta);
   range->addWidget(EdHasta);
   range->addStretch();
   selectionBox->addLayout(range, 0, 0, 1, 2);

@@ -21,6 +21,7 @@
 #include "storage/data_module.h"
 #include "widgets/data_grid_model.h"
 #include "widgets/data_lookup.h"
+#include "widgets/typed_text.h"
 
 namespace {
 
@@ -80,12 +81,16 @@ void TFormSelecAsig::Run(QWidget* owner) {
 
 void TFormSelecAsig::BOKClick() {
   std::string abbrev;
-  if (!platform::FromQString(subject_->text(), abbrev)) return;
+  if (!TakeTypedText(subject_->text(), abbrev)) return;
   abbrev = Trimmed(std::move(abbrev));
   const int32_t subject = FindSubjectNameByAbbrev(abbrev, -1);
   const SubjectNameRecord* name =
       abbrev.empty() || subject < 0 || subject >= Model().SubjectNameCount ? nullptr : Model().GetSubjectName(subject);
-  if (!name) return;
+  // No subject, none to print: said as every print says it.
+  if (!name) {
+    report::SayNothingToPrint(report::SubjectTimetableTitle);
+    return;
+  }
   subjectTitle_ = Trimmed(std::string(FieldText(name->NOMBRE)));
 
   report::SubjectTimetableJob job;

@@ -3,7 +3,7 @@
 // or chosen from the list of subject names), and OK writes the subject's
 // placed sessions into horarioasig.dbf in StartFolder and previews the
 // subject's timetable (TFormHorarioPorAsig). An empty or unknown
-// abbreviation prints nothing.
+// abbreviation prints nothing and says so.
 #pragma once
 
 #include <QDateTime>
@@ -30,8 +30,9 @@ class TFormSelecAsig : public Form<QDialog> {
   static void Run(QWidget* owner);
 
   // The table written and the report previewed for the subject typed or
-  // chosen; nothing for an empty or unknown abbreviation. A table that
-  // cannot be written is said in a message.
+  // chosen; for an empty or unknown abbreviation, the message that there
+  // is nothing to print. A table that cannot be written is said in a
+  // message.
   void BOKClick();
 
   LookupEdit* wwDBLookupComboDlgNomAsg() const { return subject_; }

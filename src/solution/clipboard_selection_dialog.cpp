@@ -13,6 +13,7 @@
 #include "platform/qt/qt_text.h"
 #include "storage/data_module.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -66,10 +67,15 @@ TFormSelecClip::TFormSelecClip(QWidget* owner, const QString& page, bool table)
   CBMarcas->setChecked(true);
 
   auto* range = new QHBoxLayout;
-  range->addWidget(Named<QLabel>(this, "LDesde", "Desde horario nº"));
+  auto* LDesde = Named<QLabel>(this, "LDesde", "Desde horario nº");
+  auto* LHasta = Named<QLabel>(this, "LHasta", "hasta horario nº");
+  // Timetable numbers.
+  TakeDigitsOnly(EdDesde, LDesde->text());
+  TakeDigitsOnly(EdHasta, LHasta->text());
+  range->addWidget(LDesde);
   range->addWidget(EdDesde);
   range->addSpacing(8);
-  range->addWidget(Named<QLabel>(this, "LHasta", "hasta horario nº"));
+  range->addWidget(LHasta);
   range->addWidget(EdHasta);
   range->addStretch(1);
   auto* department = new QHBoxLayout;

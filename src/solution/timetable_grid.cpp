@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
@@ -51,10 +53,17 @@ void DrawTextAt(QPainter& painter, const QRect& rect, const QString& text) {
 
 int32_t EntityCount(EntityTable table) { return Model().Count(table); }
 
+// A drag this near an edge of the scrolled cells scrolls them, one column
+// or row each interval, as item views do.
+constexpr int kAutoScrollMargin = 16;
+constexpr int kAutoScrollInterval = 150;
+
 }  // namespace
 
-TimetableGrid::TimetableGrid(QWidget* parent) : DrawGrid(parent) {
+TimetableGrid::TimetableGrid(QWidget* parent) : DrawGrid(parent), autoScroll_(new QTimer(this)) {
   SetFixedColour(kHeaderColour);
+  autoScroll_->setInterval(kAutoScrollInterval);
+  connect(autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
   connect(&ChangeHub(), &ModelChangeHub::TimetableChanged, this, [this] { viewport()->update(); });
   connect(&ChangeHub(), &ModelChangeHub::DataCommitted, this, [this] { viewport()->update(); });
 }
@@ -443,15 +452,14 @@ void TimetableGrid::mousePressEvent(QMouseEvent* event) {
     // The selection follows without scrolling: the cell is shown whole.
     SelectCell(hit->Col, hit->Row);
     viewport()->update();
+    dragging_ = event->button() == Qt::LeftButton;
     emit CellPressed(event->button() == Qt::LeftButton);
   }
   event->accept();
 }
 
-void TimetableGrid::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  if (!layout_ || !(event->buttons() & Qt::LeftButton)) return;
-  const std::optional<TimetableHit> hit = geometry_.HitTest(event->position().toPoint());
+void TimetableGrid::FollowDrag(QPoint point) {
+  const std::optional<TimetableHit> hit = geometry_.HitTest(point);
   if (!hit || (hit->Col == Col() && hit->Row == Row() && hit->Half == layout_->Layout.CurrentHalf)) return;
   // The cell the mouse is over is the one a drop would reach; the session
   // shown as current stays the one pressed.
@@ -464,10 +472,61 @@ void TimetableGrid::mouseMoveEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
+QPoint TimetableGrid::EdgeScroll(QPoint point) const {
+  const DrawGridGeometry& g = Geometry();
+  const auto step = [](int at, int low, int high, int first, int fixed, int last) {
+    if (at < low + kAutoScrollMargin && first > fixed) return -1;
+    if (at >= high - kAutoScrollMargin && first < last) return 1;
+    return 0;
+  };
+  return {step(point.x(), g.FixedWidth(), g.ClientWidth(), g.LeftCol(), g.FixedColumns(), g.MaxLeftCol()),
+          step(point.y(), g.FixedHeight(), g.ClientHeight(), g.TopRow(), g.FixedRows(), g.MaxTopRow())};
+}
+
+void TimetableGrid::AutoScrollStep() {
+  const QPoint step = dragging_ && layout_ ? EdgeScroll(dragPoint_) : QPoint();
+  if (step.isNull()) {
+    autoScroll_->stop();
+    return;
+  }
+  SetTopLeft(Geometry().LeftCol() + step.x(), Geometry().TopRow() + step.y());
+  FollowDrag(dragPoint_);
+}
+
+void TimetableGrid::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (!layout_ || !(event->buttons() & Qt::LeftButton)) return;
+  dragPoint_ = event->position().toPoint();
+  FollowDrag(dragPoint_);
+  if (!dragging_) return;
+  if (EdgeScroll(dragPoint_).isNull()) {
+    autoScroll_->stop();
+  } else if (!autoScroll_->isActive()) {
+    autoScroll_->start();
+  }
+}
+
+QPoint TimetableGrid::DropPoint(QPoint point) {
+  const DrawGridGeometry& g = Geometry();
+  const GridCell under = g.CellAt(point);
+  const QRect before = g.CellRect(under.Col, under.Row);
+  if (geometry_.HitTest(point) || under.Col < g.FixedColumns() || under.Row < g.FixedRows() || before.isEmpty()) {
+    return point;
+  }
+  DrawGridGeometry scrolled = g;
+  scrolled.ScrollInView(under.Col, under.Row);
+  SetTopLeft(scrolled.LeftCol(), scrolled.TopRow());
+  return point + Geometry().CellRect(under.Col, under.Row).topLeft() - before.topLeft();
+}
+
 void TimetableGrid::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton) return;
-  const QPoint point = event->position().toPoint();
+  autoScroll_->stop();
+  QPoint point = event->position().toPoint();
+  // A drag lands on the cell under the pointer, cut off or not; a click on
+  // a cut-off cell selects nothing.
+  if (std::exchange(dragging_, false) && layout_) point = DropPoint(point);
   const std::optional<TimetableHit> hit = geometry_.HitTest(point);
   const bool onCell = hit && CeldaDePunto(point);
   if (onCell) {

@@ -15,7 +15,10 @@
 //   emitted. CeldaActual gives the selected cell for the cell commands.
 // - While the left button is held the selection follows the mouse over
 //   the cells shown whole; the release makes the cell under it the current
-//   one and emits CellReleased: the window's drag and drop.
+//   one and emits CellReleased: the window's drag and drop. A drag that
+//   nears an edge of the scrolled cells scrolls them, a column or row at a
+//   time, as long as it stays there; released on a cell cut off at the
+//   edge, it scrolls that cell into view and lands on it.
 // - A right click, or the context-menu key, asks for the window's pop-up
 //   menu at a point of the screen (PopupWanted).
 // - On an all-entities page a click or key that selects a row makes its
@@ -33,6 +36,8 @@
 #include "solution/timetable_grid_geometry.h"
 #include "storage/cell_layout.h"
 #include "widgets/draw_grid.h"
+
+class QTimer;
 
 class TimetableGrid : public DrawGrid {
   Q_OBJECT
@@ -94,6 +99,19 @@ class TimetableGrid : public DrawGrid {
   void PaintStarting() override { ForgetCaches(); }
 
  private:
+  // The drag's move to the point: the cell under it, shown whole, is the
+  // one a drop would reach.
+  void FollowDrag(QPoint point);
+  // The scroll a drag at the point asks for: -1, 0 or 1 column and row.
+  QPoint EdgeScroll(QPoint point) const;
+  // One step of that scroll, and the drag follows; the timer stops where
+  // there is no more to scroll.
+  void AutoScrollStep();
+  // The release point on a cell cut off at the edge, after scrolling that
+  // cell into view (the point as it stands on the cell then); the point
+  // itself elsewhere.
+  QPoint DropPoint(QPoint point);
+
   // Half-hour mode: Up and Down step through the halves of a row first.
   // True when the key was taken here.
   bool DrawGridKeyDown(QKeyEvent* event);
@@ -106,6 +124,10 @@ class TimetableGrid : public DrawGrid {
   const CellSessionLists& ListsOf(int32_t entity, int day);
   const std::array<char, GridCells>& CodesOf(int32_t entity);
 
+  // A drag under way: the left button pressed on a cell and not released.
+  bool dragging_ = false;
+  QPoint dragPoint_;
+  QTimer* autoScroll_;
   TimetableGridGeometry geometry_{Geometry()};
   CellLayoutEntry* layout_ = nullptr;
   int headerHeight_ = 0;

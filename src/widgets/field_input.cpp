@@ -82,6 +82,12 @@ std::optional<std::string> TypedFieldText(std::string_view text, const std::func
   return taken;
 }
 
+void TakeDigitsOnly(QLineEdit* edit, const QString& title) {
+  auto* filter = new FieldKeyFilter(edit, {}, "*#", false);
+  std::string name;
+  if (platform::FromQString(title, name)) filter->SetTitle(std::move(name));
+}
+
 void RefuseFieldText(std::string_view title, std::string_view text) {
   platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, std::string(title), std::string(text)),
                              platform::MessageIcon::Stop, platform::MessageButtons::Ok);

@@ -30,6 +30,11 @@ class QLineEdit;
 std::optional<std::string> TypedFieldText(std::string_view text, const std::function<bool(char&)>& keyHandler,
                                           const std::string& picture, bool numeric);
 
+// A field that counts something (a timetable's number in a dialog): it
+// takes digits and nothing else, by every way text comes in. `title` names
+// it in the message of a refused paste.
+void TakeDigitsOnly(QLineEdit* edit, const QString& title);
+
 // The message of a whole text the field called `title` does not take.
 void RefuseFieldText(std::string_view title, std::string_view text);
 

@@ -1,10 +1,34 @@
 #include "widgets/page_control.h"
 
 #include <QApplication>
+#include <QPointingDevice>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTabBar>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <utility>
+
+namespace {
+
+// The tab `step` tabs on from `from` (each step +1 or -1) that the user can
+// see and choose, going round at the ends when `wrap`; -1 when there is
+// none. The tab bar's own steps count its hidden tabs as choosable.
+int NextShownTab(const QTabBar& bar, int from, int step, bool wrap) {
+  const int count = bar.count();
+  for (int n = 1; n < count || (n == count && wrap); ++n) {
+    int index = from + step * n;
+    if (wrap) {
+      index = (index % count + count) % count;
+    } else if (index < 0 || index >= count) {
+      return -1;
+    }
+    if (bar.isTabVisible(index) && bar.isTabEnabled(index)) return index;
+  }
+  return -1;
+}
+
+}  // namespace
 
 // The tab bar marks the changes that come from the user's input.
 class PageControl::UserTabBar : public QTabBar {
@@ -13,10 +37,36 @@ class PageControl::UserTabBar : public QTabBar {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override { ByUser([&] { QTabBar::mousePressEvent(event); }); }
-  void keyPressEvent(QKeyEvent* event) override { ByUser([&] { QTabBar::keyPressEvent(event); }); }
-  void wheelEvent(QWheelEvent* event) override { ByUser([&] { QTabBar::wheelEvent(event); }); }
+  // Left and Right step to the next tab shown, never to a hidden page.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
+      ByUser([&] { QTabBar::keyPressEvent(event); });
+      return;
+    }
+    const bool back = (event->key() == Qt::Key_Left) != isRightToLeft();
+    StepTo(NextShownTab(*this, currentIndex(), back ? -1 : 1, false));
+    event->accept();
+  }
+  // A notch of the wheel, likewise; a touchpad's pixel scrolling is the
+  // bar's own.
+  void wheelEvent(QWheelEvent* event) override {
+    const QPoint angle = event->angleDelta();
+    const int delta = std::abs(angle.y()) > std::abs(angle.x()) ? angle.y() : angle.x();
+    const QPointingDevice* device = event->pointingDevice();
+    if ((device && device->capabilities().testFlag(QInputDevice::Capability::PixelScroll)) ||
+        !style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, this) || delta == 0) {
+      ByUser([&] { QTabBar::wheelEvent(event); });
+      return;
+    }
+    StepTo(NextShownTab(*this, currentIndex(), delta > 0 ? -1 : 1, false));
+    event->accept();
+  }
 
  private:
+  void StepTo(int index) {
+    if (index >= 0) ByUser([&] { setCurrentIndex(index); });
+  }
+
   template <typename Handle>
   void ByUser(Handle&& handle) {
     owner_->userInput_ = true;
@@ -76,6 +126,20 @@ void PageControl::Switched() {
 }
 
 void PageControl::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Tab and Ctrl+Shift+Tab go round the tabs shown.
+  const int key = event->key();
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier) && count() > 1) {
+    const bool back = key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    const int index = NextShownTab(*tabBar(), currentIndex(), back ? -1 : 1, true);
+    if (index >= 0) {
+      userInput_ = true;
+      setCurrentIndex(index);
+      userInput_ = false;
+    }
+    if (!QApplication::focusWidget()) tabBar()->setFocus();
+    event->accept();
+    return;
+  }
   userInput_ = true;
   QTabWidget::keyPressEvent(event);
   userInput_ = false;

@@ -8,6 +8,9 @@
 // focus leaving the page), a page the program asks for is shown once it has
 // ended, never in the middle of it. The focus inside the page left goes to
 // the tabs, not to whatever control happens to follow the page.
+//
+// The keys and the wheel step among the tabs shown: a hidden page is
+// reached only by the program.
 #pragma once
 
 #include <QPointer>

@@ -103,16 +103,36 @@ class SidewaysStrip : public QScrollArea {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // The bar comes and goes as the strip is resized: the height follows.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
+    // Whichever way the focus comes to a field (a key, a click, a command
+    // that starts a record), the strip shows it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now, 0, 0);
+    });
   }
 
   void Hold(QWidget* contents) {
     setWidget(contents);
     contents->installEventFilter(this);
     KeepContentsWhole();
+    // Held to the height its width gives, not to the height of one line.
+    if (contents->hasHeightForWidth()) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   }
 
   QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, Height()}; }
   QSize minimumSizeHint() const override { return {0, Height()}; }
+  // Contents that go on over more lines when narrower are as tall as they
+  // come out at the strip's width (at the least width they take, when the
+  // strip is narrower still and scrolls). They are measured at the width
+  // the up-and-down bar would leave: the scroll area measures them so while
+  // its bar shows, and would keep a bar they do not need.
+  bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+  int heightForWidth(int width) const override {
+    if (!hasHeightForWidth()) return Height();
+    const int least = widget()->minimumSizeHint().width();
+    const int inside = width - verticalScrollBar()->sizeHint().width();
+    const int height = widget()->heightForWidth(std::max(inside, least));
+    return height + (least > inside ? horizontalScrollBar()->sizeHint().height() : 0);
+  }
 
  protected:
   // Contents hidden or shown on purpose take the strip with them.
@@ -120,7 +140,12 @@ class SidewaysStrip : public QScrollArea {
     if (watched == widget() && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
       setVisible(event->type() == QEvent::ShowToParent);
     }
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) KeepContentsWhole();
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+      KeepContentsWhole();
+      // The page asks the strip's height afresh: what it held may have come
+      // out taller or lower.
+      updateGeometry();
+    }
     return QScrollArea::eventFilter(watched, event);
   }
 

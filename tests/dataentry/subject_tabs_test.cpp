@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,4 +229,54 @@ TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
   const GeneralParameters& p = Model().Parameters;
   const std::vector<std::string> pages = VisiblePages();
   EXPECT_EQ(pages.size(), 9u + (p.UseTeacherGroupRoomView != 0) + (p.UseUndeterminedTeacher != 0));
+}
+
+// With "Usar Vista Pr/Gr/As" off its page is hidden: the keys of the tabs
+// (Left and Right on the tab bar, Ctrl+Tab and Ctrl+Shift+Tab in the
+// window) and the wheel step over it to the pages shown.
+TEST_F(SubjectTabsTest, TheKeysOfTheTabsNeverReachAHiddenPage) {
+  OpenSchool("small-school.DAT", [](TimetableModel& m) { m.Parameters.UseTeacherGroupRoomView = 0; });
+  QTabWidget* pages = data_->Pages();
+  QTabBar* bar = pages->tabBar();
+  ASSERT_FALSE(pages->isTabVisible(pages->indexOf(data_->TabOf(DataPage::TabPGA))));
+  const std::vector<std::string> shown = VisiblePages();
+  const int count = static_cast<int>(shown.size());
+  ASSERT_GT(count, 2);
+  const auto send = [](QWidget* to, QEvent&& event) { QApplication::sendEvent(to, &event); };
+  const auto wheel = [&](int angle) {
+    send(bar, QWheelEvent(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false));
+  };
+
+  const struct {
+    const char* how;
+    std::function<void()> step;
+    int from;  // the page shown first, among those shown
+    int direction;
+    bool round;
+  } moves[] = {
+      {"Right", [&] { QTest::keyClick(bar, Qt::Key_Right); }, 0, 1, false},
+      {"Left", [&] { QTest::keyClick(bar, Qt::Key_Left); }, count - 1, -1, false},
+      {"Ctrl+Tab", [&] { send(pages, QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier)); }, 0, 1, true},
+      {"Ctrl+Shift+Tab",
+       [&] { send(pages, QKeyEvent(QEvent::KeyPress, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier)); },
+       count - 1, -1, true},
+      {"wheel down", [&] { wheel(-120); }, 0, 1, false},
+      {"wheel up", [&] { wheel(120); }, count - 1, -1, false},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.how);
+    const int first = pages->indexOf(FindNamed<QWidget>(pages, QString::fromStdString(shown[move.from])));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(first).center());
+    std::vector<std::string> visited;
+    std::vector<std::string> expected;
+    for (int n = 1; n <= count; ++n) {
+      move.step();
+      QApplication::processEvents();
+      visited.push_back(pages->currentWidget()->objectName().toStdString());
+      const int at = move.from + move.direction * n;
+      expected.push_back(shown[move.round ? (at % count + count) % count : std::clamp(at, 0, count - 1)]);
+    }
+    EXPECT_EQ(visited, expected);
+  }
 }

@@ -2,6 +2,7 @@
 // types one through the data-entry guide, in the main window offscreen:
 // every row lands where it was typed, a cancel leaves the model as it was,
 // a save writes what the pages show, a page change is one step.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "dataentry/data_window_fixture.h"
+#include "dataentry/recording_preference_editor.h"
 #include "dataentry/rules/entity_pages.h"
 #include "dataentry/rules/field_texts.h"
 #include "engine/model/text_utilities.h"
@@ -56,14 +58,14 @@ class TypedSchoolTest : public DataWindowFixture<> {
   }
 
   // "Entrada de datos" on a new data set, with the teachers'-subjects page
-  // in use.
-  void NewSchoolThroughTheGuide() {
+  // in use (or not).
+  void NewSchoolThroughTheGuide(bool undeterminedTeacher = true) {
     main_->show();
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
     {
-      WhenShown<TFormParaGen> accept([](TFormParaGen& form) {
-        form.CBProfIndet()->setChecked(true);
+      WhenShown<TFormParaGen> accept([undeterminedTeacher](TFormParaGen& form) {
+        form.CBProfIndet()->setChecked(undeterminedTeacher);
         QTest::mouseClick(form.BOK(), Qt::LeftButton);
       });
       main_->MAsistenteEntrarDatos1Click();
@@ -315,6 +317,70 @@ TEST_F(TypedSchoolTest, TheGuidesConnectionsStepShowsTheConnectionTypedBefore) {
   for (int r = 0; r < 2; ++r) subjects.push_back(lines->Table()->RowData(r).Text("ASIG"));
   std::sort(subjects.begin(), subjects.end());
   EXPECT_EQ(subjects, (std::vector<std::string>{"LEN", "MAT"}));
+}
+
+namespace {
+
+// The part of `widget` its window shows: its rectangle cut by every widget
+// around it.
+QRect ShownPart(const QWidget* widget) {
+  const QWidget* window = widget->window();
+  QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  for (const QWidget* around = widget->parentWidget(); around && around != window; around = around->parentWidget()) {
+    shown &= QRect(around->mapTo(window, QPoint(0, 0)), around->size());
+  }
+  return shown & window->rect();
+}
+
+}  // namespace
+
+// A new user fills what the guide shows: at the screens of small laptops
+// every field of each step is whole in the window, however narrow the data
+// window's share of it ("Grupo" of the groups' step above all).
+TEST_F(TypedSchoolTest, EveryFieldOfTheGuidesStepsIsInViewOnASmallScreen) {
+  // The preference editor takes the main window's side panel, as it does in
+  // the program: the data window has what is left.
+  struct SidePanel {
+    SidePanel() { SetPreferenceEditorFactory([](QWidget* owner) { return new RecordingPreferenceEditor(owner); }); }
+    ~SidePanel() { SetPreferenceEditorFactory({}); }
+  } sidePanel;
+  // With the undetermined teacher its row "*" comes first, without
+  // preferences: the teachers' page has the whole window.
+  const struct {
+    QSize screen;
+    bool undeterminedTeacher;
+  } cases[] = {{{1280, 800}, false}, {{1024, 768}, false}, {{1024, 768}, true}};
+  for (const auto& [screen, undeterminedTeacher] : cases) {
+    SCOPED_TRACE(testing::Message() << screen.width() << (undeterminedTeacher ? " with *" : ""));
+    main_->resize(screen);
+    NewSchoolThroughTheGuide(undeterminedTeacher);
+    if (HasFatalFailure()) return;
+    for (int step = 1; step <= 10; ++step) {
+      ASSERT_EQ(FormAsistenteEntrarDatos->Step, step);
+      QWidget* page = data_->Pages()->currentWidget();
+      // The fields of the page and of the side panel beside it: edits,
+      // lists and grids (a list's own edit goes with it).
+      std::vector<QWidget*> fields;
+      QList<QWidget*> shown = page->findChildren<QWidget*>();
+      shown += main_->PanelInfo()->findChildren<QWidget*>();
+      for (QWidget* field : shown) {
+        const bool own = qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field->parentWidget());
+        const bool isField = own || qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractItemView*>(field);
+        if (isField && field->isVisible() && field->isEnabled()) fields.push_back(field);
+      }
+      for (const QWidget* field : fields) {
+        EXPECT_EQ(ShownPart(field).size(), field->size())
+            << "step " << step << ": " << field->objectName().toStdString() << " is cut";
+      }
+      // The group's letter (GRUPO), which the checks ask for.
+      if (step == 3) {
+        EXPECT_TRUE(FindNamed<QLineEdit>(page, "wwDBEditGrupoGrup")->isVisible());
+      }
+      if (step < 10) Next();
+    }
+    ClickButton(FormAsistenteEntrarDatos->BCerrar());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // first element button, OK refusing a field with the dialog left open,
 // what each view shows, and the paper's numbers alike under every system
 // language.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,3 +204,29 @@ TEST_F(LayoutDialogsTest, ThePaperAndMarginsStandAsTypedUnderADecimalCommaLangua
 }
 
 }  // namespace
+
+// "Desde horario nº" and "hasta horario nº" count timetables: a letter
+// typed or pasted never gets in, digits do.
+TEST_F(LayoutDialogsTest, TheTimetableNumbersTakeDigitsOnly) {
+  TFormSelecImprimir dialog(nullptr, SingleTeacherMode);
+  ShowAndWait(dialog);
+  for (const char* name : {"EdDesde", "EdHasta"}) {
+    SCOPED_TRACE(name);
+    auto* edit = FindNamed<QLineEdit>(&dialog, name);
+    edit->setFocus();
+    QTest::keyClicks(edit, "ZZZQ");
+    EXPECT_EQ(edit->text(), "");
+    QTest::keyClicks(edit, "1a2-");
+    EXPECT_EQ(edit->text(), "12");
+
+    QApplication::clipboard()->setText(QStringLiteral("ZZZQ"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "12");
+    ASSERT_EQ(ui_.Messages().size(), 1u) << "a paste refused is said";
+    EXPECT_NE(ui_.Messages()[0].text.find("ZZZQ"), std::string::npos);
+    ui_.Clear();
+    QApplication::clipboard()->setText(QStringLiteral("30"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "1230");
+  }
+}

@@ -222,7 +222,7 @@ TEST_F(SubjectTimetableTest, ARowTallerThanThePageIsShrunkToItAndLosesNoLine) {
 
 // The dialog over the subject names: the search list, OK with a subject
 // previews its timetable; an empty or unknown abbreviation previews
-// nothing.
+// nothing and says so.
 TEST_F(SubjectTimetableTest, TheDialogPrintsTheSubjectChosenFromTheList) {
   platform::ScriptedUserInterface ui;
   platform::SetUserInterface(&ui);
@@ -284,13 +284,17 @@ TEST_F(SubjectTimetableTest, TheDialogPrintsTheSubjectChosenFromTheList) {
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "Ana Ruiz (1A-R1)"), previewed.end());
   EXPECT_TRUE(platform::FileExists(Table()));
 
+  // No subject, or one the data set lacks: nothing printed, and said as
+  // every print says it.
   for (const char* typed : {"", "XYZ"}) {
     auto selection = answer([typed](TFormSelecAsig& dialog) { dialog.wwDBLookupComboDlgNomAsg()->setText(typed); });
     (*launcher)(nullptr, 0);
     EXPECT_EQ(selection.Count(), 1);
+    ASSERT_EQ(ui.Messages().size(), 1u) << '"' << typed << '"';
+    EXPECT_EQ(ui.Messages()[0].text, "Horario por asignatura: no hay nada que imprimir.");
+    ui.Clear();
   }
   EXPECT_EQ(previews.Count(), 1) << "nothing for an empty or unknown subject";
-  EXPECT_TRUE(ui.Messages().empty());
 
   SetWindowLauncher("TFormSelecAsig", {});
   SetReportClock({});

@@ -534,6 +534,12 @@ TEST_F(SolutionEditingTest, TheClipboardTakesTheTimetablesOnlyAfterOK) {
       days->click();
       markers->click();
       EXPECT_FALSE(days->isChecked());
+      // The timetables' numbers take digits only.
+      for (const char* name : {"EdDesde", "EdHasta"}) {
+        auto* number = FindNamed<QLineEdit>(&dialog, name);
+        QTest::keyClicks(number, "ZZZQ1x2");
+        EXPECT_EQ(number->text(), "12") << name;
+      }
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
     });
     window_->Command("SpeedButtonCopiaClip")->trigger();
@@ -572,3 +578,61 @@ TEST_F(SolutionEditingTest, TheClipboardTakesTheTimetablesOnlyAfterOK) {
 }
 
 }  // namespace
+
+// A week of six days on a window that shows a sliver of the sixth: a drag
+// held near the grid's right edge scrolls the grid a day at a time, and the
+// session dropped on the day that came into view lands there; dropped on
+// the sliver at once, it lands on the cell under the pointer too.
+TEST_F(SolutionEditingTest, ADragNearTheGridsEdgeScrollsItAndLandsUnderThePointer) {
+  ScriptedChangeView view;
+  SetChangeView(&view);
+  Model().Parameters.DaysPerWeek = 6;
+  grid_->ConfigurarRejilla(grid_->GridMode(), *grid_->CurrentLayout());
+  QApplication::processEvents();
+  // The window narrowed until Saturday (column 6) shows a third of itself.
+  const DrawGridGeometry& g = grid_->Geometry();
+  const QRect saturday = g.CellRect(6, 1);
+  ASSERT_FALSE(saturday.isEmpty());
+  window_->resize(window_->width() - (g.ClientWidth() - saturday.left() - saturday.width() / 3), window_->height());
+  QApplication::processEvents();
+  ASSERT_EQ(g.LeftCol(), 1);
+  const QRect sliver = g.CellRect(6, 4);
+  ASSERT_FALSE(sliver.isEmpty());
+  ASSERT_GT(sliver.right(), g.ClientWidth()) << "Saturday cut off";
+  const QPoint onSliver(g.ClientWidth() - 4, sliver.center().y());
+
+  // Held near the edge: the grid scrolls until Saturday shows whole.
+  QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  QTest::mouseMove(grid_->viewport(), onSliver);
+  EXPECT_EQ(g.LeftCol(), 1) << "not before the drag has stayed there";
+  ASSERT_LT(g.LeftCol(), g.MaxLeftCol());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.LeftCol() == g.MaxLeftCol(); }, 3000));
+  const QPoint onSaturday = At(5, 3);
+  ASSERT_FALSE(g.CellRect(6, 4).isEmpty());
+  ASSERT_LE(g.CellRect(6, 4).right(), g.ClientWidth()) << "Saturday whole";
+  QTest::mouseMove(grid_->viewport(), onSaturday);
+  QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, onSaturday);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(5, 3));
+
+  // Back to Monday's view; the session dragged from Saturday straight onto
+  // Saturday's sliver of another hour, released at once.
+  grid_->SetTopLeft(1, 1);
+  ASSERT_EQ(g.LeftCol(), 1);
+  const QPoint hourFive(g.ClientWidth() - 4, g.CellRect(6, 5).center().y());
+  PlaceRing(maths_, Cell(0, 0));
+  ASSERT_EQ(Model().Sessions[maths_].PlacedCell, Cell(0, 0));
+  Model().DataModified = false;
+  QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, At(0, 0));
+  QTest::mouseMove(grid_->viewport(), hourFive);
+  QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, hourFive);
+  EXPECT_EQ(Model().Sessions[maths_].PlacedCell, Cell(5, 4));
+  EXPECT_TRUE(Model().DataModified);
+  EXPECT_LE(g.CellRect(6, 5).right(), g.ClientWidth()) << "the cell dropped on shows whole";
+
+  // A click on the sliver still selects nothing.
+  grid_->SetTopLeft(1, 1);
+  const int column = grid_->Col();
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, hourFive);
+  EXPECT_EQ(grid_->Col(), column);
+  EXPECT_EQ(g.LeftCol(), 1);
+}

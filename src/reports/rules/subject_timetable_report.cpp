@@ -234,7 +234,7 @@ bool TFormHorarioPorAsig::DetailBeforePrint(Band& band) {
 }
 
 ReportDocument BuildSubjectTimetable(const SubjectTimetableJob& job, TextMeasurer& measurer) {
-  constexpr const char* kTitle = "Horario por asignatura";
+  constexpr const char* kTitle = SubjectTimetableTitle;
   TFormHorarioPorAsig form(job, measurer);
   try {
     form.FormCreate();

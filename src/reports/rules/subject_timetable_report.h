@@ -15,6 +15,8 @@
 namespace report {
 
 inline constexpr const char* SubjectTimetableTable = "horarioasig.dbf";
+// The print's title, and the name its messages go by.
+inline constexpr const char* SubjectTimetableTitle = "Horario por asignatura";
 
 // The line a session gives its cell: the teacher's NOMBRE, then " (G-A)"
 // with the group's and room's ABREV, " (G)" or " (A)" with only one of
