@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cstring>
@@ -34,6 +33,7 @@
 #include "storage/data_module.h"
 #include "widgets/colour_values.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
@@ -216,10 +216,15 @@ void TMarcoDatos::BuildCrossTableTab() {
   pgaActivity_->Lookup()->OnCloseUp = [](DataLookup& lookup, dbase::Table*, bool) {
     if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
   };
-  const auto edit = [&](const char* name, int length, const char* digits) {
+  // Each edit held to the rule of its line's field: keys, pastes and drops
+  // as in the line grids, with their messages.
+  const auto edit = [&](const char* name, int length, const char* field, const char* title) {
     auto* line = Named<QLineEdit>(panel, name);
     line->setMaxLength(length);
-    if (digits) line->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), line));
+    std::string shown;
+    static_cast<void>(platform::FromQString(QString::fromUtf8(title), shown));
+    HoldToFieldRule(line, field, QString::fromUtf8(title));
+    pgaRules_[line] = {field, shown};
     return line;
   };
   const auto combo = [&](const char* name, QStringList items) {
@@ -227,15 +232,16 @@ void TMarcoDatos::BuildCrossTableTab() {
     box->addItems(items);
     return box;
   };
-  pgaStudents_ = edit("EdNAlum", 3, "\\d{0,3}");
-  pgaHours_ = edit("EdNHoras", 2, "\\d{0,2}");
-  pgaSessions_ = edit("EdSesion", 14, nullptr);
-  pgaBuilding_ = edit("EdEdificio", 1, nullptr);
+  pgaStudents_ = edit("EdNAlum", 3, "NALUM", "Nº Al.");
+  // Two digits and the half hour.
+  pgaHours_ = edit("EdNHoras", 3, "NHORAS", "Nº Horas");
+  pgaSessions_ = edit("EdSesion", 14, "SESI", "Sesiones");
+  pgaBuilding_ = edit("EdEdificio", 1, "EDIFICIO", "Edif.");
   pgaType_ = combo("wwDBComboTipoHora2", {" ", "G", "B"});
-  pgaConnection_ = edit("EdNCon", 3, "\\d{0,3}");
-  pgaFlexible_ = edit("EdNConFlex", 3, "\\d{0,3}");
+  pgaConnection_ = edit("EdNCon", 3, "NCON", "N. Con.");
+  pgaFlexible_ = edit("EdNConFlex", 3, "NCONFLEX", "N ConFlex");
   pgaLevel_ = combo("wwDBComboBoxNivelCon2", {" ", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
-  pgaConnected_ = edit("EdSesicon", 14, nullptr);
+  pgaConnected_ = edit("EdSesicon", 14, "SESICON", "Sesiones conectadas");
   place("LAsigPGA", "Asignatura:", pgaSubject_);
   place("LProfPGA", "Profesor:", pgaTeacher_);
   place("LGrupPGA", "Grupo:", pgaGroup_);
@@ -395,19 +401,40 @@ std::optional<std::string> TMarcoDatos::PgaThirdSelectorText() const {
 
 std::optional<PgaPanelValues> TMarcoDatos::PgaPanel() const {
   PgaPanelValues values;
-  const std::pair<QString, std::string*> fields[] = {
-      {pgaSubject_->text(), &values.Subject},           {pgaTeacher_->text(), &values.Teacher},
-      {pgaGroup_->text(), &values.Group},               {pgaRoom_->text(), &values.Room},
-      {pgaActivity_->text(), &values.Activity},         {pgaStudents_->text(), &values.Students},
-      {pgaHours_->text(), &values.Hours},               {pgaSessions_->text(), &values.Sessions},
-      {pgaBuilding_->text(), &values.Building},         {pgaType_->currentText(), &values.Type},
-      {pgaConnection_->text(), &values.Connection},     {pgaFlexible_->text(), &values.FlexibleConnection},
-      {pgaLevel_->currentText(), &values.ConnectionLevel}, {pgaConnected_->text(), &values.ConnectedSessions},
+  struct Value {
+    QString typed;
+    std::string* field;
+    const QLineEdit* edit;  // an edit held to a field's rule, or none
   };
-  // A character the data set cannot keep is refused with its message, and
-  // nothing of the panel is written.
-  for (const auto& [typed, field] : fields) {
-    if (!TakeTypedText(typed, *field)) return std::nullopt;
+  const Value fields[] = {
+      {pgaSubject_->text(), &values.Subject, nullptr},
+      {pgaTeacher_->text(), &values.Teacher, nullptr},
+      {pgaGroup_->text(), &values.Group, nullptr},
+      {pgaRoom_->text(), &values.Room, nullptr},
+      {pgaActivity_->text(), &values.Activity, nullptr},
+      {pgaStudents_->text(), &values.Students, pgaStudents_},
+      {pgaHours_->text(), &values.Hours, pgaHours_},
+      {pgaSessions_->text(), &values.Sessions, pgaSessions_},
+      {pgaBuilding_->text(), &values.Building, pgaBuilding_},
+      {pgaType_->currentText(), &values.Type, nullptr},
+      {pgaConnection_->text(), &values.Connection, pgaConnection_},
+      {pgaFlexible_->text(), &values.FlexibleConnection, pgaFlexible_},
+      {pgaLevel_->currentText(), &values.ConnectionLevel, nullptr},
+      {pgaConnected_->text(), &values.ConnectedSessions, pgaConnected_},
+  };
+  // A value its field refuses (a character the data set cannot keep, a line
+  // break between two values, what the field's rule does not take) is
+  // refused with its message, and nothing of the panel is written.
+  for (const Value& value : fields) {
+    const auto rule = value.edit ? pgaRules_.find(value.edit) : pgaRules_.end();
+    if (rule == pgaRules_.end()) {
+      if (!TakeTypedText(value.typed, *value.field)) return std::nullopt;
+      continue;
+    }
+    const auto& [field, title] = rule->second;
+    if (!TakeFieldText(value.typed, *value.field, title) || !TakeRuledText(field, false, *value.field, title)) {
+      return std::nullopt;
+    }
   }
   if (values.ConnectionLevel == " ") values.ConnectionLevel.clear();
   if (values.Type == " ") values.Type.clear();
@@ -455,7 +482,7 @@ void TMarcoDatos::OvcTablePGADoneEdit(int row, int column) {
   const std::optional<PgaPanelValues> values = PgaPanel();
   if (!values) return;
   const SubjectLineRecord before = Model().SubjectLines[static_cast<std::size_t>(line)];
-  Pga.WritePanel(row, column, *values);
+  if (!Pga.WritePanel(row, column, *values)) return;
   if (std::memcmp(&before, &Model().SubjectLines[static_cast<std::size_t>(line)], sizeof before) != 0) {
     PgaLinesEdited();
   }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/edit_picture.h"
+#include "storage/field_rules.h"
 
 class QLineEdit;
 
@@ -29,9 +30,6 @@ class QLineEdit;
 // picture. The text as the field takes it, or nothing when refused.
 std::optional<std::string> TypedFieldText(std::string_view text, const std::function<bool(char&)>& keyHandler,
                                           const std::string& picture, bool numeric);
-
-// The message of a whole text the field called `title` does not take.
-void RefuseFieldText(std::string_view title, std::string_view text);
 
 // Hands the characters of `text` one by one, each as the key press that
 // types it, to `view` or to the editor open in it (whichever of them has
@@ -80,3 +78,8 @@ class FieldKeyFilter : public QObject {
   bool numeric_;
   std::string title_;
 };
+
+// Holds a plain edit to the rule of `field` (storage/field_rules.h): what
+// its keys, pastes and drops give is what a grid's cell of the field takes;
+// the messages name it `title`.
+FieldKeyFilter* HoldToFieldRule(QLineEdit* edit, std::string field, const QString& title);
