@@ -189,23 +189,35 @@ void TMarcoDatos::BuildCrossTableTab() {
     pgaEditors_.push_back(editor);
     ++slot;
   };
-  const auto selector = [&](const char* name, dbase::Table* list, const std::string& caption) {
+  // Each edit held to the rule of its line's field: keys, pastes and drops
+  // as in the line grids, with their messages.
+  const auto rule = [&](QLineEdit* edit, const char* field, const char* title) {
+    std::string shown;
+    static_cast<void>(platform::FromQString(QString::fromUtf8(title), shown));
+    HoldToFieldRule(edit, field, QString::fromUtf8(title));
+    pgaRules_[edit] = {field, shown};
+  };
+  const auto selector = [&](const char* name, dbase::Table* list, const std::string& caption, const char* field,
+                            const char* title) {
     DataLookup* lookup = MakeLookup(name, list, "ABREV", named, caption);
     auto* edit = new LookupEdit(lookup, panel);
     edit->setObjectName(QString::fromLatin1(name));
     // As long as the abbreviations the lines keep: a shorter edit would cut
     // the line's own text when the panel is written back.
     edit->setMaxLength(sizeof SubjectLineRecord::ASIG - 1);
+    rule(edit, field, title);
     return edit;
   };
-  pgaSubject_ = selector("wwDBLookupComboDlgAsig2", &d.TablaNomAsgList, "Lista de nombres de asignaturas");
+  pgaSubject_ = selector("wwDBLookupComboDlgAsig2", &d.TablaNomAsgList, "Lista de nombres de asignaturas", "ASIG",
+                         "Asignatura");
   pgaSubject_->Lookup()->OnEnter = [](DataLookup& lookup) {
     if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
   };
-  pgaTeacher_ = selector("wwDBLookupComboDlgProf2", &d.TablaProfList, "Lista de profesores");
-  pgaGroup_ = selector("wwDBLookupComboDlgGrup2", &d.TablaGrupList, "Lista de grupos");
-  pgaRoom_ = selector("wwDBLookupComboDlgAulas2", &d.TablaAulaList, "Lista de aulas");
-  pgaActivity_ = selector("wwDBLookupComboDlgNomActiv2", &d.TablaNomAsgList, "Lista de actividades");
+  pgaTeacher_ = selector("wwDBLookupComboDlgProf2", &d.TablaProfList, "Lista de profesores", "PROF", "Profesor");
+  pgaGroup_ = selector("wwDBLookupComboDlgGrup2", &d.TablaGrupList, "Lista de grupos", "GRUP", "Grupo");
+  pgaRoom_ = selector("wwDBLookupComboDlgAulas2", &d.TablaAulaList, "Lista de aulas", "AULA0", "Aula");
+  pgaActivity_ = selector("wwDBLookupComboDlgNomActiv2", &d.TablaNomAsgList, "Lista de actividades", "ACTIV",
+                          "Actividad");
   // Only the subject names marked as activities, while the list is open.
   pgaActivity_->Lookup()->OnEnter = [](DataLookup& lookup) {
     dbase::Table* table = lookup.LookupTable();
@@ -216,15 +228,10 @@ void TMarcoDatos::BuildCrossTableTab() {
   pgaActivity_->Lookup()->OnCloseUp = [](DataLookup& lookup, dbase::Table*, bool) {
     if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
   };
-  // Each edit held to the rule of its line's field: keys, pastes and drops
-  // as in the line grids, with their messages.
   const auto edit = [&](const char* name, int length, const char* field, const char* title) {
     auto* line = Named<QLineEdit>(panel, name);
     line->setMaxLength(length);
-    std::string shown;
-    static_cast<void>(platform::FromQString(QString::fromUtf8(title), shown));
-    HoldToFieldRule(line, field, QString::fromUtf8(title));
-    pgaRules_[line] = {field, shown};
+    rule(line, field, title);
     return line;
   };
   const auto combo = [&](const char* name, QStringList items) {
@@ -394,47 +401,34 @@ void TMarcoDatos::PgaCommandStates() {
 
 std::optional<std::string> TMarcoDatos::PgaThirdSelectorText() const {
   const LookupEdit* third = Pga.ThirdKind() == 'P' ? pgaTeacher_ : Pga.ThirdKind() == 'G' ? pgaGroup_ : pgaSubject_;
+  const auto& [field, title] = pgaRules_.at(third);
   std::string text;
-  if (!TakeTypedText(third->text(), text)) return std::nullopt;
+  if (!TakeFieldText(third->text(), text, title) || !TakeRuledText(field, false, text, title)) return std::nullopt;
   return text;
 }
 
 std::optional<PgaPanelValues> TMarcoDatos::PgaPanel() const {
   PgaPanelValues values;
-  struct Value {
-    QString typed;
-    std::string* field;
-    const QLineEdit* edit;  // an edit held to a field's rule, or none
-  };
-  const Value fields[] = {
-      {pgaSubject_->text(), &values.Subject, nullptr},
-      {pgaTeacher_->text(), &values.Teacher, nullptr},
-      {pgaGroup_->text(), &values.Group, nullptr},
-      {pgaRoom_->text(), &values.Room, nullptr},
-      {pgaActivity_->text(), &values.Activity, nullptr},
-      {pgaStudents_->text(), &values.Students, pgaStudents_},
-      {pgaHours_->text(), &values.Hours, pgaHours_},
-      {pgaSessions_->text(), &values.Sessions, pgaSessions_},
-      {pgaBuilding_->text(), &values.Building, pgaBuilding_},
-      {pgaType_->currentText(), &values.Type, nullptr},
-      {pgaConnection_->text(), &values.Connection, pgaConnection_},
-      {pgaFlexible_->text(), &values.FlexibleConnection, pgaFlexible_},
-      {pgaLevel_->currentText(), &values.ConnectionLevel, nullptr},
-      {pgaConnected_->text(), &values.ConnectedSessions, pgaConnected_},
+  const std::pair<const QLineEdit*, std::string*> edits[] = {
+      {pgaSubject_, &values.Subject},        {pgaTeacher_, &values.Teacher},
+      {pgaGroup_, &values.Group},            {pgaRoom_, &values.Room},
+      {pgaActivity_, &values.Activity},      {pgaStudents_, &values.Students},
+      {pgaHours_, &values.Hours},            {pgaSessions_, &values.Sessions},
+      {pgaBuilding_, &values.Building},      {pgaConnection_, &values.Connection},
+      {pgaFlexible_, &values.FlexibleConnection}, {pgaConnected_, &values.ConnectedSessions},
   };
   // A value its field refuses (a character the data set cannot keep, a line
   // break between two values, what the field's rule does not take) is
   // refused with its message, and nothing of the panel is written.
-  for (const Value& value : fields) {
-    const auto rule = value.edit ? pgaRules_.find(value.edit) : pgaRules_.end();
-    if (rule == pgaRules_.end()) {
-      if (!TakeTypedText(value.typed, *value.field)) return std::nullopt;
-      continue;
-    }
-    const auto& [field, title] = rule->second;
-    if (!TakeFieldText(value.typed, *value.field, title) || !TakeRuledText(field, false, *value.field, title)) {
+  for (const auto& [edit, value] : edits) {
+    const auto& [field, title] = pgaRules_.at(edit);
+    if (!TakeFieldText(edit->text(), *value, title) || !TakeRuledText(field, false, *value, title)) {
       return std::nullopt;
     }
+  }
+  if (!TakeTypedText(pgaType_->currentText(), values.Type) ||
+      !TakeTypedText(pgaLevel_->currentText(), values.ConnectionLevel)) {
+    return std::nullopt;
   }
   if (values.ConnectionLevel == " ") values.ConnectionLevel.clear();
   if (values.Type == " ") values.Type.clear();

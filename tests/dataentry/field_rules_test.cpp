@@ -102,6 +102,7 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
     if (name == "EdSesion") return std::string(FieldText(l.SESI));
     if (name == "EdSesicon") return std::string(FieldText(l.SESICON));
     if (name == "EdNAlum") return std::to_string(l.NALUM);
+    if (name == "wwDBLookupComboDlgAulas2") return std::string(FieldText(l.AULA[0]));
     return l.NCON == NoEntry ? std::string() : std::to_string(l.NCON);
   };
 
@@ -118,6 +119,7 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
       {"EdNAlum", W::Pasted, "1000", kRefusedSaid, nullptr},
       {"EdNCon", W::Pasted, "7\t8", kRefusedSaid, nullptr},
       {"EdSesicon", W::Pasted, "(11).", nullptr, "(11)."},
+      {"wwDBLookupComboDlgAulas2", W::Pasted, "A1\nA2", kRefusedSaid, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.text);
@@ -166,6 +168,8 @@ TEST_F(FieldRulesTest, TheGridsAndTheFormsRefuseTwoLinesAndTakeOneCopiedCell) {
       {"NHORAS", W::Typed, "4,", kHalfSaid, "4"},
       {"SESI", W::Pasted, "2\xBD\r\n", nullptr, "2\xBD"},
       {"NALUM", W::Pasted, "1\t2", kRefusedSaid, nullptr},
+      // A line's activity is a name, not the names' mark of an activity.
+      {"ACTIV", W::Pasted, "EF", nullptr, "EF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.text);

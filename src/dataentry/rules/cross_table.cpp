@@ -314,8 +314,10 @@ bool PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values
   const int32_t line = GetPgaCellLine(row, column);
   if (!IsRealLine(line)) return false;
   const std::pair<const char*, const std::string*> ruled[] = {
-      {"NALUM", &values.Students},         {"NHORAS", &values.Hours},
-      {"SESI", &values.Sessions},          {"NCON", &values.Connection},
+      {"AULA0", &values.Room},         {"ACTIV", &values.Activity},
+      {"NALUM", &values.Students},     {"NHORAS", &values.Hours},
+      {"SESI", &values.Sessions},      {"TIPO", &values.Type},
+      {"EDIFICIO", &values.Building},  {"NCON", &values.Connection},
       {"NCONFLEX", &values.FlexibleConnection}, {"NIVELCON", &values.ConnectionLevel},
       {"SESICON", &values.ConnectedSessions},
   };
