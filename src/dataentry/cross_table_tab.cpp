@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cstring>
@@ -34,6 +33,7 @@
 #include "storage/data_module.h"
 #include "widgets/colour_values.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
@@ -189,23 +189,35 @@ void TMarcoDatos::BuildCrossTableTab() {
     pgaEditors_.push_back(editor);
     ++slot;
   };
-  const auto selector = [&](const char* name, dbase::Table* list, const std::string& caption) {
+  // Each edit held to the rule of its line's field: keys, pastes and drops
+  // as in the line grids, with their messages.
+  const auto rule = [&](QLineEdit* edit, const char* field, const char* title) {
+    std::string shown;
+    static_cast<void>(platform::FromQString(QString::fromUtf8(title), shown));
+    HoldToFieldRule(edit, field, QString::fromUtf8(title));
+    pgaRules_[edit] = {field, shown};
+  };
+  const auto selector = [&](const char* name, dbase::Table* list, const std::string& caption, const char* field,
+                            const char* title) {
     DataLookup* lookup = MakeLookup(name, list, "ABREV", named, caption);
     auto* edit = new LookupEdit(lookup, panel);
     edit->setObjectName(QString::fromLatin1(name));
     // As long as the abbreviations the lines keep: a shorter edit would cut
     // the line's own text when the panel is written back.
     edit->setMaxLength(sizeof SubjectLineRecord::ASIG - 1);
+    rule(edit, field, title);
     return edit;
   };
-  pgaSubject_ = selector("wwDBLookupComboDlgAsig2", &d.TablaNomAsgList, "Lista de nombres de asignaturas");
+  pgaSubject_ = selector("wwDBLookupComboDlgAsig2", &d.TablaNomAsgList, "Lista de nombres de asignaturas", "ASIG",
+                         "Asignatura");
   pgaSubject_->Lookup()->OnEnter = [](DataLookup& lookup) {
     if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
   };
-  pgaTeacher_ = selector("wwDBLookupComboDlgProf2", &d.TablaProfList, "Lista de profesores");
-  pgaGroup_ = selector("wwDBLookupComboDlgGrup2", &d.TablaGrupList, "Lista de grupos");
-  pgaRoom_ = selector("wwDBLookupComboDlgAulas2", &d.TablaAulaList, "Lista de aulas");
-  pgaActivity_ = selector("wwDBLookupComboDlgNomActiv2", &d.TablaNomAsgList, "Lista de actividades");
+  pgaTeacher_ = selector("wwDBLookupComboDlgProf2", &d.TablaProfList, "Lista de profesores", "PROF", "Profesor");
+  pgaGroup_ = selector("wwDBLookupComboDlgGrup2", &d.TablaGrupList, "Lista de grupos", "GRUP", "Grupo");
+  pgaRoom_ = selector("wwDBLookupComboDlgAulas2", &d.TablaAulaList, "Lista de aulas", "AULA0", "Aula");
+  pgaActivity_ = selector("wwDBLookupComboDlgNomActiv2", &d.TablaNomAsgList, "Lista de actividades", "ACTIV",
+                          "Actividad");
   // Only the subject names marked as activities, while the list is open.
   pgaActivity_->Lookup()->OnEnter = [](DataLookup& lookup) {
     dbase::Table* table = lookup.LookupTable();
@@ -216,10 +228,10 @@ void TMarcoDatos::BuildCrossTableTab() {
   pgaActivity_->Lookup()->OnCloseUp = [](DataLookup& lookup, dbase::Table*, bool) {
     if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
   };
-  const auto edit = [&](const char* name, int length, const char* digits) {
+  const auto edit = [&](const char* name, int length, const char* field, const char* title) {
     auto* line = Named<QLineEdit>(panel, name);
     line->setMaxLength(length);
-    if (digits) line->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), line));
+    rule(line, field, title);
     return line;
   };
   const auto combo = [&](const char* name, QStringList items) {
@@ -227,15 +239,16 @@ void TMarcoDatos::BuildCrossTableTab() {
     box->addItems(items);
     return box;
   };
-  pgaStudents_ = edit("EdNAlum", 3, "\\d{0,3}");
-  pgaHours_ = edit("EdNHoras", 2, "\\d{0,2}");
-  pgaSessions_ = edit("EdSesion", 14, nullptr);
-  pgaBuilding_ = edit("EdEdificio", 1, nullptr);
+  pgaStudents_ = edit("EdNAlum", 3, "NALUM", "Nº Al.");
+  // Two digits and the half hour.
+  pgaHours_ = edit("EdNHoras", 3, "NHORAS", "Nº Horas");
+  pgaSessions_ = edit("EdSesion", 14, "SESI", "Sesiones");
+  pgaBuilding_ = edit("EdEdificio", 1, "EDIFICIO", "Edif.");
   pgaType_ = combo("wwDBComboTipoHora2", {" ", "G", "B"});
-  pgaConnection_ = edit("EdNCon", 3, "\\d{0,3}");
-  pgaFlexible_ = edit("EdNConFlex", 3, "\\d{0,3}");
+  pgaConnection_ = edit("EdNCon", 3, "NCON", "N. Con.");
+  pgaFlexible_ = edit("EdNConFlex", 3, "NCONFLEX", "N ConFlex");
   pgaLevel_ = combo("wwDBComboBoxNivelCon2", {" ", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
-  pgaConnected_ = edit("EdSesicon", 14, nullptr);
+  pgaConnected_ = edit("EdSesicon", 14, "SESICON", "Sesiones conectadas");
   place("LAsigPGA", "Asignatura:", pgaSubject_);
   place("LProfPGA", "Profesor:", pgaTeacher_);
   place("LGrupPGA", "Grupo:", pgaGroup_);
@@ -388,26 +401,34 @@ void TMarcoDatos::PgaCommandStates() {
 
 std::optional<std::string> TMarcoDatos::PgaThirdSelectorText() const {
   const LookupEdit* third = Pga.ThirdKind() == 'P' ? pgaTeacher_ : Pga.ThirdKind() == 'G' ? pgaGroup_ : pgaSubject_;
+  const auto& [field, title] = pgaRules_.at(third);
   std::string text;
-  if (!TakeTypedText(third->text(), text)) return std::nullopt;
+  if (!TakeFieldText(third->text(), text, title) || !TakeRuledText(field, false, text, title)) return std::nullopt;
   return text;
 }
 
 std::optional<PgaPanelValues> TMarcoDatos::PgaPanel() const {
   PgaPanelValues values;
-  const std::pair<QString, std::string*> fields[] = {
-      {pgaSubject_->text(), &values.Subject},           {pgaTeacher_->text(), &values.Teacher},
-      {pgaGroup_->text(), &values.Group},               {pgaRoom_->text(), &values.Room},
-      {pgaActivity_->text(), &values.Activity},         {pgaStudents_->text(), &values.Students},
-      {pgaHours_->text(), &values.Hours},               {pgaSessions_->text(), &values.Sessions},
-      {pgaBuilding_->text(), &values.Building},         {pgaType_->currentText(), &values.Type},
-      {pgaConnection_->text(), &values.Connection},     {pgaFlexible_->text(), &values.FlexibleConnection},
-      {pgaLevel_->currentText(), &values.ConnectionLevel}, {pgaConnected_->text(), &values.ConnectedSessions},
+  const std::pair<const QLineEdit*, std::string*> edits[] = {
+      {pgaSubject_, &values.Subject},        {pgaTeacher_, &values.Teacher},
+      {pgaGroup_, &values.Group},            {pgaRoom_, &values.Room},
+      {pgaActivity_, &values.Activity},      {pgaStudents_, &values.Students},
+      {pgaHours_, &values.Hours},            {pgaSessions_, &values.Sessions},
+      {pgaBuilding_, &values.Building},      {pgaConnection_, &values.Connection},
+      {pgaFlexible_, &values.FlexibleConnection}, {pgaConnected_, &values.ConnectedSessions},
   };
-  // A character the data set cannot keep is refused with its message, and
-  // nothing of the panel is written.
-  for (const auto& [typed, field] : fields) {
-    if (!TakeTypedText(typed, *field)) return std::nullopt;
+  // A value its field refuses (a character the data set cannot keep, a line
+  // break between two values, what the field's rule does not take) is
+  // refused with its message, and nothing of the panel is written.
+  for (const auto& [edit, value] : edits) {
+    const auto& [field, title] = pgaRules_.at(edit);
+    if (!TakeFieldText(edit->text(), *value, title) || !TakeRuledText(field, false, *value, title)) {
+      return std::nullopt;
+    }
+  }
+  if (!TakeTypedText(pgaType_->currentText(), values.Type) ||
+      !TakeTypedText(pgaLevel_->currentText(), values.ConnectionLevel)) {
+    return std::nullopt;
   }
   if (values.ConnectionLevel == " ") values.ConnectionLevel.clear();
   if (values.Type == " ") values.Type.clear();
@@ -455,7 +476,7 @@ void TMarcoDatos::OvcTablePGADoneEdit(int row, int column) {
   const std::optional<PgaPanelValues> values = PgaPanel();
   if (!values) return;
   const SubjectLineRecord before = Model().SubjectLines[static_cast<std::size_t>(line)];
-  Pga.WritePanel(row, column, *values);
+  if (!Pga.WritePanel(row, column, *values)) return;
   if (std::memcmp(&before, &Model().SubjectLines[static_cast<std::size_t>(line)], sizeof before) != 0) {
     PgaLinesEdited();
   }

@@ -11,7 +11,6 @@
 
 #include "dataentry/connection_panel_form.h"
 #include "dataentry/preference_editor.h"
-#include "dataentry/rules/typed_numbers.h"
 #include "dataentry/subject_colour_panel_form.h"
 #include "engine/model/timetable_model.h"
 #include "shell/main_form.h"
@@ -77,7 +76,6 @@ TMarcoDatos::TMarcoDatos(QWidget* owner, bool createTables)
   BuildPreferenceSummaryTab();
   BuildCrossTableTab();
   WatchFocus();
-  LimitTypedNumbers();
   ConnectGridHandlers();
   BuildPopupMenu();
   if (createTables) FormCreate(MainForm && MainForm->Tag != 0);
@@ -191,22 +189,6 @@ void TMarcoDatos::BuildGrids() {
   memoComent_->setTabChangesFocus(false);
   commentLayout->addWidget(comentarios_);
   commentLayout->addWidget(memoComent_);
-}
-
-NumberRange TMarcoDatos::TypedRange(std::string_view field) {
-  const std::optional<NumberBounds> bounds = TypedNumberBounds(field);
-  return bounds ? NumberRange{bounds->Low, bounds->High} : NumberRange{};
-}
-
-void TMarcoDatos::LimitTypedNumbers() {
-  for (DataGrid* grid :
-       {gridNomAsg_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridAsig_, gridAsigDeProf_, gridConex_,
-        gridAsigDepart_}) {
-    for (const DataGridColumn& column : std::vector<DataGridColumn>(grid->Columns())) {
-      const NumberRange range = TypedRange(column.Field);
-      if (range.Limited()) grid->UpdateColumn(column.Field, [range](DataGridColumn& c) { c.Range = range; });
-    }
-  }
 }
 
 DataGrid* TMarcoDatos::AddLineGrid(QWidget* page, const char* name, bool entityTitles) {

@@ -327,8 +327,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void TabAsigShow();
   void DBGridAsigEnter();
   void DBGridAsigExit();
-  // The key filter of every line grid: `grid`'s current field decides.
-  void DBGridAsigKeyPress(const DataGrid& grid, char& key);
   // The quick-filter boxes' texts taken and applied.
   void CBFiltroChange();
   QFrame* Draw3D8() const { return draw3D8_; }
@@ -387,10 +385,6 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // Cut, copy, delete and "send to the departments" follow whether rows
   // are selected.
   void SelectionCommands(bool rowsSelected);
-  // The number columns of every data grid take only the numbers their
-  // records keep.
-  void LimitTypedNumbers();
-  static NumberRange TypedRange(std::string_view field);
   void BuildSubjectNamesTab();
   void BuildSubjectLinesTab();
   void BuildDepartmentTab();
@@ -564,6 +558,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   QComboBox* pgaLevel_ = nullptr;
   QLineEdit* pgaConnected_ = nullptr;
   std::vector<QWidget*> pgaEditors_;
+  // The panel's edits held to a field's rule: the field and the edit's
+  // title in the rule's messages.
+  std::map<const QLineEdit*, std::pair<std::string, std::string>> pgaRules_;
   std::map<std::string, QString, std::less<>> lineFieldLabels_;
   // The third entity chosen for a new line of an empty cell.
   std::string pgaEditBuffer_;

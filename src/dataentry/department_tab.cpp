@@ -105,7 +105,6 @@ void TMarcoDatos::BuildDepartmentTab() {
     const std::string_view mask = d.EditMask(d.TablaAsig, field);
     gridAsigDepart_->UpdateColumn(field, [mask](DataGridColumn& c) { c.Picture = std::string(mask); });
   }
-  gridAsigDepart_->OnKeyPress = [this](char& key) { DBGridAsigKeyPress(*gridAsigDepart_, key); };
   gridAsigDepart_->OnEnter = [this] { DBGridAsigDepartEnter(); };
   gridAsigDepart_->OnExit = [this] { DBGridAsigDepartExit(); };
 

@@ -252,7 +252,6 @@ void TMarcoDatos::BuildEntityPanel(::EntityTable kind) {
       auto* plain = new DataEdit(frame);
       plain->setObjectName(QString::fromLatin1(field.edit));
       plain->Bind(&table, name);
-      plain->Link().SetRange(TypedRange(name));
       if (name == "ABREV") panel.Abbrev = plain;
       if (name == "N") panel.Number = plain;
       edit = plain;

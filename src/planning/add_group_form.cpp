@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "dataentry/rules/line_entry.h"
 #include "engine/model/text_utilities.h"
 #include "planning/rules/group_builder.h"
 #include "planning/rules/own_cursor.h"
@@ -25,6 +24,7 @@
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
@@ -77,6 +77,9 @@ TFormAnadirGrupo::TFormAnadirGrupo(QWidget* owner, TDataMod* data)
   field(0, 3, "LTurno", "Turno:", shift_);
   field(1, 3, "LGrupo", "Grupo:", letter_);
   field(0, 5, "LAbrev", "Abreviatura:", abbrev_);
+  HoldToFieldRule(shift_, "TURNO", QStringLiteral("Turno"));
+  HoldToFieldRule(letter_, "GRUPO", QStringLiteral("Grupo"));
+  HoldToFieldRule(abbrev_, "ABREV", QStringLiteral("Abreviatura"));
   create_ = Named<QPushButton>(this, "BCrearGrupo", "3 - Crear grupo");
   exit_ = Named<QPushButton>(this, "BSalir", "&Salir");
   band->addWidget(create_, 1, 6);
@@ -129,7 +132,6 @@ TFormAnadirGrupo::TFormAnadirGrupo(QWidget* owner, TDataMod* data)
     sessions.Picture = std::string(data_->EditMask(data_->TablaAsigTemp, "SESI"));
   }
   listGrid_->SetColumns({subject, teacher, hours, sessions});
-  listGrid_->OnKeyPress = [this](char& key) { key = LineGridKey(listGrid_->CurrentField(), key); };
   using B = DataNavigator::Button;
   listNavigator_ = new DataNavigator(QStringLiteral("wwDBNavigator1"), this,
                                      {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete});

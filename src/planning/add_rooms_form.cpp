@@ -9,6 +9,7 @@
 #include "platform/qt/qt_text.h"
 #include "storage/data_module.h"
 #include "widgets/data_grid.h"
+#include "widgets/field_input.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -40,6 +41,7 @@ TFormAnadirAulas::TFormAnadirAulas(QWidget* owner, TDataMod* data)
     SchemeLayout()->addWidget(field, at, 1, Qt::AlignLeft);
   };
   row(1, "LEdificio", "Edificio:", building_);
+  HoldToFieldRule(building_, "EDIFICIO", QStringLiteral("Edificio"));
   row(2, "LMaxAlumAula", "Máximo de alumnos por aula: ", students_);
   building_->setFixedWidth(building_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 3);
 

@@ -14,6 +14,7 @@
 #include "storage/data_module.h"
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
+#include "widgets/field_input.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
@@ -44,6 +45,8 @@ EntityBlockForm::EntityBlockForm(QWidget* owner, TDataMod* data, ::EntityTable k
   row(0, "LNumProf", texts.countCaption, count_);
   row(10, "LAbrevEmpieza", "Abreviatura empieza con:", abbrevPrefix_);
   row(11, "LNombreEmpieza", "Nombre empieza con:", namePrefix_);
+  HoldToFieldRule(abbrevPrefix_, "ABREV", QStringLiteral("Abreviatura empieza con"));
+  HoldToFieldRule(namePrefix_, "NOMBRE", QStringLiteral("Nombre empieza con"));
   scheme_->addWidget(addBlock_, 12, 1, Qt::AlignRight);
 
   auto* explanation = Named<QLabel>(this, "LExplica", texts.explanation);

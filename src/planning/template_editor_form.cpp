@@ -16,7 +16,6 @@
 #include <optional>
 #include <tuple>
 
-#include "dataentry/rules/line_entry.h"
 #include "dataentry/rules/table_guards.h"
 #include "engine/model/text_utilities.h"
 #include "planning/rules/planning_texts.h"
@@ -241,11 +240,6 @@ void TMarcoPlanti::BuildCoursesPage(QWidget* page) {
     sessions.Picture = std::string(data_->EditMask(data_->TablaAsigCurPl, "SESIONES"));
   }
   coursesGrid_->SetColumns({NumberColumn(), subject, name, block, hours, sessions});
-  // The inch sign types the half hour.
-  coursesGrid_->OnKeyPress = [this](char& key) {
-    const std::string field = coursesGrid_->CurrentField();
-    key = LineGridKey(platform::EqualsNoCaseCp1252(field, "SESIONES") ? std::string("SESI") : field, key);
-  };
 
   auto* band = new QWidget(coursesSplit_);
   using B = DataNavigator::Button;

@@ -831,6 +831,7 @@ void Table::Post() {
 
 void Table::PostPending() {
   if (!Editing()) return;
+  if (rowCheck_) rowCheck_(*this);
   if (beforePost_) beforePost_(*this);
   if (!Editing()) return;  // the hook ended the edit itself
   std::uint32_t recno = editRecno_;

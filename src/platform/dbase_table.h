@@ -294,6 +294,10 @@ class Table {
   void SetOnNewRecord(Hook hook) { onNewRecord_ = std::move(hook); }
   void SetBeforePost(Hook hook) { beforePost_ = std::move(hook); }
   void SetBeforeDelete(Hook hook) { beforeDelete_ = std::move(hook); }
+  // The check of the record layer: runs before the before-post hook, which
+  // windows may set and clear for themselves; an Abort from it leaves the
+  // edit pending as it was.
+  void SetRowCheck(Hook check) { rowCheck_ = std::move(check); }
 
   // --- Notifications. Listeners are called in the order they were added;
   // the returned id removes one.
@@ -395,6 +399,7 @@ class Table {
   Hook onNewRecord_;
   Hook beforePost_;
   Hook beforeDelete_;
+  Hook rowCheck_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListenerId_ = 1;
   int disableCount_ = 0;

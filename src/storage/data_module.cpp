@@ -97,6 +97,7 @@ TDataMod::TDataMod() {
     tables_.push_back(&table);
   }
   InstallTemplateHooks();
+  InstallFieldRules();
   DataModCreate();
   DataMod = this;
 }

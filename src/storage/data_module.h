@@ -201,6 +201,11 @@ class TDataMod {
 
  private:
   void InstallTemplateHooks();
+  // The record layer's check of the fields of the data set's tables and the
+  // templates (storage/field_rules.h), while the hooks are not quiet: a load
+  // writes what the data set already holds. The dialogs' scratch copies are
+  // checked where they reach these tables.
+  void InstallFieldRules();
 
   std::vector<dbase::Table*> tables_;
   DataEntryWorkspace* workspace_ = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/user_interface.h"
 #include "storage/data_entry_workspace.h"
 #include "storage/data_module.h"
+#include "storage/field_rules.h"
 #include "storage/record_states.h"
 
 const MessageKey SMaxAsig("SMaxAsig", "No caben m\xE1s l\xEDneas de asignaturas: el m\xE1ximo es %d.");
@@ -766,6 +767,15 @@ void TDataMod::SetDataEntryWorkspace(DataEntryWorkspace* workspace) {
   TablaAsigProf.SetBeforeDelete(hook(&TDataMod::TablaAsigProfBeforeDelete));
   TablaAsigDepart.SetOnNewRecord(hook(&TDataMod::TablaAsigDepartNewRecord));
   TablaAsigDepart.SetBeforeDelete(hook(&TDataMod::TablaAsigDepartBeforeDelete));
+}
+
+void TDataMod::InstallFieldRules() {
+  for (dbase::Table* table : {&TablaNomAsg, &TablaProf, &TablaGrup, &TablaAula, &TablaAsig, &TablaAsigEstruct,
+                              &TablaAsigProf, &TablaAsigDepart, &TablaNomAsgPl, &TablaAsigCurPl, &TablaNivCurPl}) {
+    table->SetRowCheck([this](dbase::Table& sender) {
+      if (SuppressHooks == 0) JudgePendingRow(sender);
+    });
+  }
 }
 
 void TDataMod::InstallTemplateHooks() {

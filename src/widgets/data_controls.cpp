@@ -19,7 +19,8 @@ FieldLink::FieldLink(QLineEdit* edit) : QObject(edit), edit_(edit) {
   keyFilter_ = new FieldKeyFilter(
       edit_,
       [this](char& key) {
-        if (OnKeyPress) OnKeyPress(key);
+        key = RuledKey(field_, key);
+        if (key != 0 && OnKeyPress) OnKeyPress(key);
         return key != 0;
       },
       {}, false);
@@ -97,7 +98,11 @@ void FieldLink::Typed() {
 bool FieldLink::Write() {
   if (!typed_ || !table_ || !table_->Active() || table_->FieldIndex(field_) < 0) return true;
   std::string bytes;
-  if (!TakeFieldText(edit_->text(), bytes) || !TakeTypedNumber(bytes, range_)) return false;
+  const dbase::FieldDef& field = *table_->FindField(field_);
+  if (!TakeFieldText(edit_->text(), bytes, field_) ||
+      !TakeRuledText(field_, dbase::IsNumericType(field.type), bytes, field_)) {
+    return false;
+  }
   const bool written = RunTableWork([&] {
     if (table_->State() == dbase::TableState::Browse) table_->Edit();
     table_->SetText(field_, bytes);

@@ -41,14 +41,12 @@ class FieldLink : public QObject {
   dbase::Table* Table() const { return table_; }
   const std::string& Field() const { return field_; }
   void SetPicture(std::string picture);
-  // The whole numbers the field takes from the edit; another is refused
-  // with a message (and stays for the user to mend).
-  void SetRange(NumberRange range) { range_ = range; }
-  // The window's key handler (see DataGrid::OnKeyPress).
+  // The window's key handler, after the field's rule (see
+  // DataGrid::OnKeyPress).
   std::function<void(char& key)> OnKeyPress;
 
-  // Writes what was typed into the field; false when the field refused it
-  // (the text stays for the user to mend).
+  // Writes what was typed into the field; false when the field's rule
+  // (storage/field_rules.h) refused it (the text stays for the user to mend).
   bool Write();
   // Shows the field's value, dropping what was typed.
   void Show();
@@ -65,7 +63,6 @@ class FieldLink : public QObject {
   dbase::Table* table_ = nullptr;
   std::string field_;
   std::string picture_;
-  NumberRange range_;
   int listener_ = 0;
   bool showing_ = false;
   bool typed_ = false;  // the text differs from the field's, by the user's hand

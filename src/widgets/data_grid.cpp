@@ -396,15 +396,7 @@ bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
   return model_->WriteText(model_->CursorRow(), column, platform::ToQString(*typed));
 }
 
-std::string DataGrid::TitleLine(int column) const {
-  const DataGridColumn& spec = columns_[static_cast<std::size_t>(column)];
-  // A column without a title goes by its field.
-  std::string title = spec.Field;
-  if (!spec.Title.isEmpty()) {
-    static_cast<void>(platform::FromQString(QString(spec.Title).replace(QLatin1Char('~'), QLatin1Char(' ')), title));
-  }
-  return title;
-}
+std::string DataGrid::TitleLine(int column) const { return model_ ? model_->TitleLine(column) : std::string(); }
 
 // The current cell goes to the cursor's row, keeping its column.
 void DataGrid::FollowCursor() {
@@ -637,7 +629,9 @@ void DataGrid::commitData(QWidget* editor) {
 }
 
 bool DataGrid::FilterKey(char& key) const {
-  if (OnKeyPress) OnKeyPress(key);
+  // The field's own rule first, then the window's handler.
+  key = RuledKey(CurrentField(), key);
+  if (key != 0 && OnKeyPress) OnKeyPress(key);
   return key != 0;
 }
 
@@ -661,8 +655,9 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
       // A character the code page lacks (one outside its plane comes in two
       // halves) is refused; several that it has go in one by one.
       std::string unused;
-      if (text.size() > 1 && TakeFieldText(text, unused)) TypeComposedText(this, text);
-      else (void)TakeFieldText(text, unused);
+      const std::string title = currentIndex().isValid() ? TitleLine(currentIndex().column()) : std::string();
+      if (text.size() > 1 && TakeFieldText(text, unused, title)) TypeComposedText(this, text);
+      else (void)TakeFieldText(text, unused, title);
       return;
     }
     if (!FilterKey(byte)) return;

@@ -4,6 +4,7 @@
 
 #include "platform/code_page.h"
 #include "platform/qt/qt_text.h"
+#include "storage/field_rules.h"
 #include "widgets/table_work.h"
 
 DataGridModel::DataGridModel(dbase::Table& table, QObject* parent) : QAbstractTableModel(parent), table_(&table) {
@@ -312,11 +313,25 @@ bool DataGridModel::MoveToRow(int row) {
   return table_->GotoBookmark(b);
 }
 
+std::string DataGridModel::TitleLine(int column) const {
+  const DataGridColumn& spec = Column(column);
+  // A column without a title goes by its field.
+  std::string title = spec.Field;
+  if (!spec.Title.isEmpty()) {
+    static_cast<void>(platform::FromQString(QString(spec.Title).replace(QLatin1Char('~'), QLatin1Char(' ')), title));
+  }
+  return title;
+}
+
 bool DataGridModel::WriteText(int row, int column, const QString& text) {
   const int field = FieldIndex(column);
   if (field < 0 || Column(column).ReadOnly || row < 0 || row >= rowCount()) return false;
   std::string bytes;
-  if (!TakeFieldText(text, bytes) || !TakeTypedNumber(bytes, Column(column).Range)) return false;
+  const std::string title = TitleLine(column);
+  const dbase::FieldDef& def = *FieldOf(column);
+  if (!TakeFieldText(text, bytes, title) || !TakeRuledText(def.name, dbase::IsNumericType(def.type), bytes, title)) {
+    return false;
+  }
   bool written = false;
   const bool ran = RunTableWork([&] {
     // The row's present text unchanged: no edit begins.

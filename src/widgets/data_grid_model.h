@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "platform/dbase_table.h"
-#include "widgets/typed_text.h"
 
 class DataLookup;
 
@@ -48,9 +47,6 @@ struct DataGridColumn {
   bool ItemsOnly = false;
   // Values looked up in another table (not owned).
   DataLookup* Lookup = nullptr;
-  // The whole numbers the cell takes; another typed value is refused with
-  // a message.
-  NumberRange Range;
   // A column of no field of the table: its text is made from the row's
   // values (a name looked up in another table), and it is never edited.
   std::function<std::string(const dbase::RecordView& row)> Calculated;
@@ -70,6 +66,8 @@ class DataGridModel : public QAbstractTableModel {
   void SetColumns(std::vector<DataGridColumn> columns);
   const std::vector<DataGridColumn>& Columns() const { return columns_; }
   const DataGridColumn& Column(int column) const { return columns_.at(static_cast<std::size_t>(column)); }
+  // The title of a column as one line, as the messages name it.
+  std::string TitleLine(int column) const;
   // Changes one column; the views hear of it.
   void UpdateColumn(int column, const std::function<void(DataGridColumn&)>& change);
   // The first column of the field (without regard to case); -1 when none.
@@ -95,9 +93,9 @@ class DataGridModel : public QAbstractTableModel {
   // Writes a cell, as the user's edit does: the cursor goes to the row (which
   // posts an edit pending on another row), the row goes into editing, and the
   // text is written into the field; it is posted when the cursor leaves the
-  // row. A text the field cannot take, a text the code page cannot hold, a
-  // number outside the column's range or a record hook's refusal leaves the
-  // field as it was (all but the last with a message) and gives false.
+  // row. A text the field's rule refuses (storage/field_rules.h), a text the
+  // code page cannot hold or a record hook's refusal leaves the field as it
+  // was (all but the last with a message) and gives false.
   [[nodiscard]] bool WriteText(int row, int column, const QString& text);
   [[nodiscard]] bool WriteBool(int row, int column, bool value);
 

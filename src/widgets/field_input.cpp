@@ -21,8 +21,6 @@
 
 namespace {
 
-const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
-
 // What a number field takes from the keyboard.
 bool NumberKey(char byte) { return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.'; }
 
@@ -86,11 +84,6 @@ void TakeDigitsOnly(QLineEdit* edit, const QString& title) {
   auto* filter = new FieldKeyFilter(edit, {}, "*#", false);
   std::string name;
   if (platform::FromQString(title, name)) filter->SetTitle(std::move(name));
-}
-
-void RefuseFieldText(std::string_view title, std::string_view text) {
-  platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, std::string(title), std::string(text)),
-                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
 
 void TypeComposedText(QWidget* view, const QString& text) {
@@ -214,7 +207,7 @@ void FieldKeyFilter::Type(const QString& text) {
     char byte = 0;
     if (typed.size() != 1 || !ByteOfChar(typed[0], byte)) {
       std::string unused;
-      (void)TakeFieldText(typed, unused);
+      (void)TakeFieldText(typed, unused, title_);
       return;
     }
     if (!TypeByte(byte)) return;
@@ -252,7 +245,7 @@ bool FieldKeyFilter::TypeByte(char byte) {
 
 bool FieldKeyFilter::Paste(const QString& text) {
   std::string bytes;
-  if (!TakeFieldText(text, bytes)) return false;
+  if (!TakeFieldText(text, bytes, title_)) return false;
   std::string taken;
   const MessageCount messages;
   bool refused = false;
@@ -264,10 +257,26 @@ bool FieldKeyFilter::Paste(const QString& text) {
     taken += byte;
   }
   const QString inserted = platform::ToQString(taken);
-  if (refused || !FitsPicture(TextWith(inserted))) {
+  // What the edit cannot hold whole is not cut.
+  const QString after = TextWith(inserted);
+  if (refused || after.size() > edit_->maxLength() || !FitsPicture(after)) {
     if (messages.Count() == 0) RefuseFieldText(title_, bytes);
     return false;
   }
   edit_->insert(inserted);
   return true;
+}
+
+FieldKeyFilter* HoldToFieldRule(QLineEdit* edit, std::string field, const QString& title) {
+  auto* keys = new FieldKeyFilter(
+      edit,
+      [field = std::move(field)](char& key) {
+        key = RuledKey(field, key);
+        return key != 0;
+      },
+      {}, false);
+  std::string shown;
+  static_cast<void>(platform::FromQString(title, shown));
+  keys->SetTitle(shown);
+  return keys;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/edit_picture.h"
+#include "storage/field_rules.h"
 
 class QLineEdit;
 
@@ -34,9 +35,6 @@ std::optional<std::string> TypedFieldText(std::string_view text, const std::func
 // takes digits and nothing else, by every way text comes in. `title` names
 // it in the message of a refused paste.
 void TakeDigitsOnly(QLineEdit* edit, const QString& title);
-
-// The message of a whole text the field called `title` does not take.
-void RefuseFieldText(std::string_view title, std::string_view text);
 
 // Hands the characters of `text` one by one, each as the key press that
 // types it, to `view` or to the editor open in it (whichever of them has
@@ -89,3 +87,8 @@ class FieldKeyFilter : public QObject {
   bool numeric_;
   std::string title_;
 };
+
+// Holds a plain edit to the rule of `field` (storage/field_rules.h): what
+// its keys, pastes and drops give is what a grid's cell of the field takes;
+// the messages name it `title`.
+FieldKeyFilter* HoldToFieldRule(QLineEdit* edit, std::string field, const QString& title);

@@ -1,6 +1,7 @@
 #include "widgets/table_work.h"
 
 #include <QChar>
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/dbase_error.h"
 #include "platform/user_interface.h"
+#include "storage/field_rules.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -35,15 +37,26 @@ bool RunTableWork(const std::function<void()>& work) {
   }
 }
 
-bool TakeFieldText(const QString& typed, std::string& out) {
+bool TakeFieldText(const QString& typed, std::string& out, std::string_view title) {
   std::string text;
   if (!TakeTypedText(typed, text)) return false;
-  // A field holds one line of what shows: a tab or a line break pasted
-  // into it (from a memo, from rows of a sheet) is taken out.
-  std::erase_if(text, [](char ch) {
+  // One cell copied from a grid or a sheet ends in its line break.
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  else if (text.ends_with('\n') || text.ends_with('\r')) text.pop_back();
+  const auto control = [](char ch) {
     const auto code = static_cast<unsigned char>(ch);
     return code < 0x20 || code == 0x7F;
-  });
+  };
+  // A line break or a tab between two values (two cells of a sheet) would
+  // join them into another value: the whole text is refused.
+  const auto first = std::find_if_not(text.begin(), text.end(), control);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), control).base();
+  if (first < last && std::any_of(first, last, control)) {
+    RefuseFieldText(title, text);
+    return false;
+  }
+  // Other control characters around the value (from a memo) are taken out.
+  std::erase_if(text, control);
   out = std::move(text);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Asks "¿Borrar registro actual?"; true when the user agrees.
 [[nodiscard]] bool ConfirmRecordDelete();
@@ -13,11 +14,13 @@
 // Runs `work`; false when it ended early.
 [[nodiscard]] bool RunTableWork(const std::function<void()>& work);
 
-// The Windows-1252 text of what the user typed into a field: the rule of
-// every typed text (typed_text.h TakeTypedText), a character the code page
-// lacks refused with a message that names it (false, `out` unchanged);
-// control characters (tabs, line breaks) taken out.
-[[nodiscard]] bool TakeFieldText(const QString& typed, std::string& out);
+// The Windows-1252 text of what the user typed or pasted into the field
+// called `title`: the rule of every typed text (typed_text.h TakeTypedText),
+// a character the code page lacks refused with a message that names it; one
+// line break at the end (a copied cell) left out; a line break or a tab
+// between two values refused whole with the field's message (false, `out`
+// unchanged); other control characters taken out.
+[[nodiscard]] bool TakeFieldText(const QString& typed, std::string& out, std::string_view title);
 
 // A Windows-1252 byte as the user sees it, and back; false when `ch` has no
 // byte in the code page.

@@ -6,12 +6,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <cmath>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
-#include "platform/dbase_record.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "widgets/table_work.h"
@@ -20,7 +18,6 @@ namespace {
 
 const MessageKey SCaracterNoValido("SCaracterNoValido",
                                    "El texto tiene un car\xE1""cter que no se puede guardar: %s");
-const MessageKey SNumeroFueraRango("SNumeroFueraRango", "El valor %s no es v\xE1lido: debe ser un n\xFAmero entre %d y %d.");
 
 }  // namespace
 
@@ -35,20 +32,6 @@ bool TakeTypedText(const QString& typed, std::string& out) {
     }
   }
   platform::UI().ShowMessage(AttentionTitle, FormatMessage(SCaracterNoValido, refused.toStdString()),
-                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
-  return false;
-}
-
-bool TakeTypedNumber(std::string_view text, const NumberRange& range) {
-  if (!range.Limited()) return true;
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return true;
-  double value = 0;
-  if (dbase::ParseNumber(text, value) && value == std::floor(value) && value >= range.Low && value <= range.High) {
-    return true;
-  }
-  const std::string shown(text.substr(first, text.find_last_not_of(' ') - first + 1));
-  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SNumeroFueraRango, shown, range.Low, range.High),
                              platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   return false;
 }

@@ -12,18 +12,6 @@ class QPlainTextEdit;
 // The Windows-1252 text of `typed`; false after the message, `out` unchanged.
 [[nodiscard]] bool TakeTypedText(const QString& typed, std::string& out);
 
-// The whole numbers a number field takes from the user: from Low to High,
-// or any number the field holds while High is below Low.
-struct NumberRange {
-  int Low = 0;
-  int High = -1;
-  bool Limited() const { return Low <= High; }
-};
-
-// Whether `text` (Windows-1252, as typed) is nothing, or a whole number
-// within `range`; otherwise false after a message that names the range.
-[[nodiscard]] bool TakeTypedNumber(std::string_view text, const NumberRange& range);
-
 // A file or folder name (UTF-8, as the file system has it) as the messages
 // show it: Windows-1252, with "?" for a character the code page lacks. For
 // showing only, never for storing.

@@ -234,7 +234,10 @@ TEST_F(DataGridsTest, CellsShowTheColoursOfTheirSubjectAndConnection) {
   dbase::Table& lines = DataMod->TablaAsig;
   ASSERT_GE(lines.RowCount(), 6);
   // Rows 1 to 5 carry the texts of the cases; the cursor stands on row 0.
+  // Written as a load writes them (hooks quiet): "abc" is no connection a
+  // window takes, but a file from elsewhere may hold it.
   const char* const connections[] = {"", "012", "000", "abc", "", "012"};
+  DataMod->SuppressHooks = 1;
   for (int r = 1; r < 6; ++r) {
     ASSERT_TRUE(lines.GoToRow(r));
     lines.Edit();
@@ -242,6 +245,7 @@ TEST_F(DataGridsTest, CellsShowTheColoursOfTheirSubjectAndConnection) {
     lines.SetText("NCON", connections[r]);
     lines.Post();
   }
+  DataMod->SuppressHooks = 0;
   ASSERT_TRUE(lines.GoToRow(0));
   grid->SelectRecord(lines.RowRecNo(5));
   const QColor own(Qt::white);

@@ -974,16 +974,15 @@ TEST_F(RealSchoolTypingTest, AnEmptiedAbbreviationIsRefusedAndEveryLineKeepsItsO
 
 // Text pasted with nothing that shows (a tab copied from "Coment.", a line
 // break, non-breaking spaces) over an abbreviation is refused as an empty
-// one; rows of a sheet pasted into a name lose their tabs and line breaks,
-// and the field shows what was kept. Saved and read back: no control
-// character in any record, every line with its owners.
+// one; rows of a sheet pasted into a name are refused whole, and the name
+// stays. Saved and read back: no control character in any record, every
+// line with its owners.
 TEST_F(RealSchoolTypingTest, PastedControlCharactersNeverReachAnAbbreviationOrAName) {
   Open();
   TimetableModel& m = Model();
   main_->Command("MSalvarDatos")->trigger();
   const std::vector<std::string> before = LineOwners(m);
   const QString nameRows = QString::fromUtf8("Ana\tL\u00f3pez\nSegunda\tfila\n");
-  const std::string nameKept = "AnaL\xF3pezSegundafila";
   struct Case {
     const char* what;
     DataPage page;
@@ -1012,6 +1011,7 @@ TEST_F(RealSchoolTypingTest, PastedControlCharactersNeverReachAnAbbreviationOrAN
     dbase::Table& table = EditedTable(data_, c.control, c.navigator);
     const std::string own = table.GetText("ABREV");
     const char* nameField = c.page == DataPage::TabGrupos ? "DESCRIP" : "NOMBRE";
+    const std::string nameBefore = table.GetText(nameField);
     ui_.Clear();
     auto* grid = c.navigator ? nullptr : FindNamed<DataGrid>(data_, c.control);
     if (grid) {
@@ -1035,12 +1035,16 @@ TEST_F(RealSchoolTypingTest, PastedControlCharactersNeverReachAnAbbreviationOrAN
       EXPECT_EQ(edit->text().toStdString(), platform::ToQString(table.GetText(nameField)).toStdString())
           << "the field shows what was kept";
     }
-    ASSERT_EQ(ui_.Messages().size(), 1u);
-    EXPECT_NE(ui_.Messages()[0].text.find("no puede quedar vac"), std::string::npos) << ui_.Messages()[0].text;
+    ASSERT_EQ(ui_.Messages().size(), 2u);
+    const auto said = [&](const char* part) {
+      return std::any_of(ui_.Messages().begin(), ui_.Messages().end(),
+                         [&](const auto& message) { return message.text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("no puede quedar vac"));
+    EXPECT_TRUE(said("no admite el texto"));
     EXPECT_EQ(table.GetText("ABREV"), own);
     const std::string kept = table.GetText(nameField);
-    EXPECT_EQ(kept, nameKept.substr(0, kept.size()));
-    EXPECT_GE(kept.size(), 4u);
+    EXPECT_EQ(kept, nameBefore);
     named.emplace_back(static_cast<int>(table.GetInteger("ID")), kept);
     EXPECT_EQ(LineOwners(m), before);
   }

@@ -559,7 +559,8 @@ TEST_F(PlanningWindows, TheTemplateAndGroupGridsKeepComposedLettersAndHoldPastes
     editor.PageControl1()->setCurrentIndex(1);
     DataGrid* courses = editor.DBGridAsigCurPl();
     for (const Paste& p : {Paste{"NHORAS", "2,5", nullptr}, Paste{"NHORAS", "4\"", "4\xBD"},
-                           Paste{"SESIONES", "1x1", nullptr}, Paste{"SESIONES", "211", "211"}}) {
+                           Paste{"SESIONES", "1x1", nullptr}, Paste{"SESIONES", "211", "211"},
+                           Paste{"NHORAS", "2\n3", nullptr}, Paste{"SESIONES", "1\n1", nullptr}}) {
       pasteInto(courses, p);
     }
     Click(FindNamed<QPushButton>(&editor, "BSalir"));
@@ -575,13 +576,83 @@ TEST_F(PlanningWindows, TheTemplateAndGroupGridsKeepComposedLettersAndHoldPastes
     Focus(form.EdGrupo());
     TypeKeys("Z");
     ASSERT_GT(form.DBGridAsigGrup()->Table()->RowCount(), 0);
-    for (const Paste& p : {Paste{"NHORAS", "2.5", nullptr}, Paste{"SESI", "PRIMI", nullptr}, Paste{"SESI", "11", "11"}}) {
+    for (const Paste& p : {Paste{"NHORAS", "2.5", nullptr}, Paste{"SESI", "PRIMI", nullptr}, Paste{"SESI", "11", "11"},
+                           Paste{"NHORAS", "2\n3", nullptr}, Paste{"NHORAS", "3\n", "3"}}) {
       pasteInto(form.DBGridAsigGrup(), p);
     }
     Click(FindNamed<QPushButton>(&form, "BSalir"));
   });
   Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
   ASSERT_EQ(group.Count(), 1);
+}
+
+// The block dialogs hold a teacher's hours a day and a room's pupils to the
+// rules of the teacher's and the room's panels: a value past its bounds, or
+// two lines pasted, is refused with the panels' message; one copied cell is
+// taken; the saved file holds what OK merged.
+TEST_F(PlanningWindows, TheBlockDialogsRefuseWhatTheFormsRefuse) {
+  OpenSchool("primaria.DAT");
+  struct Entry {
+    const char* field;
+    bool pasted;
+    const char* text;
+    const char* said;  // part of the message; none: taken
+  };
+  const auto enter = [this](DataGrid* grid, const Entry& e) {
+    SCOPED_TRACE(std::string(e.field) + " " + e.text);
+    Focus(grid);
+    ASSERT_TRUE(grid->SetCurrentField(e.field));
+    const std::string before = grid->Table()->GetText(e.field);
+    ui_.Clear();
+    PressKey(Qt::Key_F2);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    if (e.pasted) {
+      QApplication::clipboard()->setText(QString::fromLatin1(e.text));
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+    } else {
+      TypeKeys(e.text);
+    }
+    PressKey(Qt::Key_Return);
+    if (e.said) {
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      EXPECT_NE(ui_.Messages()[0].text.find(e.said), std::string::npos) << ui_.Messages()[0].text;
+      PressKey(Qt::Key_Escape);
+      EXPECT_EQ(grid->Table()->GetText(e.field), before);
+    } else {
+      EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+      EXPECT_EQ(grid->Table()->GetText(e.field), std::string(e.text).substr(0, std::string(e.text).find('\n')));
+    }
+  };
+  ClickTab(DataPage::TabProfes);
+  RunBlockDialog(DataPage::TabProfes, "BAnadirProfes", [&](EntityBlockForm& form) {
+    form.EdNumProf()->setValue(1);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    for (const Entry& e : {Entry{"MAXHDIA", false, "25", "entre 0 y 20"}, Entry{"MAXHDIA", false, "99", "entre 0 y 20"},
+                           Entry{"MAXHDIA", true, "2\n3", "no admite el texto"}, Entry{"MINHDIA", true, "21", "entre 0 y 20"},
+                           Entry{"MAXHDIA", true, "6\n", nullptr}}) {
+      enter(form.Grid(), e);
+    }
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  ClickTab(DataPage::TabAulas);
+  RunBlockDialog(DataPage::TabAulas, "BAnadirAulas", [&](EntityBlockForm& form) {
+    form.EdNumProf()->setValue(1);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    for (const Entry& e : {Entry{"MAXALUM", true, "3\n0", "no admite el texto"}, Entry{"MAXALUM", false, "30", nullptr}}) {
+      enter(form.Grid(), e);
+    }
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  main_->UpdateActions();
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  const EntityRecord* teacher = Find(Model().Teachers, "Pr01");
+  ASSERT_NE(teacher, nullptr);
+  EXPECT_EQ(teacher->MAXHDIA, 6);
+  EXPECT_LE(teacher->MINHDIA, 20);
+  const EntityRecord* room = Find(Model().Rooms, "Au01");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->MAXALUM, 30);
 }
 
 // A new row of the block dialogs, typed or pasted, with an abbreviation a

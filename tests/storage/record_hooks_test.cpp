@@ -787,4 +787,66 @@ TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrectio
   }
 }
 
+// A value handed to the record layer past every window: the rule of its
+// field refuses it with the message the windows give, the row stays pending
+// as it was and neither the table nor the model holds it. What the row held
+// before, and a right value, are written.
+TEST_F(RecordHooks, TheRecordLayerHoldsEachFieldToItsRule) {
+  struct Case {
+    dbase::Table TDataMod::*table;
+    const char* field;
+    const char* value;
+    const char* said;  // part of the message; none: written
+  };
+  const Case cases[] = {
+      {&TDataMod::TablaAsig, "NHORAS", "2,5", "sin coma ni punto"},
+      {&TDataMod::TablaAsig, "NHORAS", "2\n3", "no admite el texto"},
+      {&TDataMod::TablaAsig, "SESI", "1x1", "no admite el texto"},
+      {&TDataMod::TablaAsig, "SESICON", "(1\r\n1)", "no admite el texto"},
+      {&TDataMod::TablaAsig, "NALUM", "1000", "entre 0 y 999"},
+      {&TDataMod::TablaProf, "MAXHDIA", "25", "entre 0 y 20"},
+      {&TDataMod::TablaProf, "MINHDIA", "-1", "entre 0 y 20"},
+      {&TDataMod::TablaAsig, "NHORAS", "2\xBD", nullptr},
+      {&TDataMod::TablaAsig, "SESICON", "(11).", nullptr},
+      {&TDataMod::TablaProf, "MAXHDIA", "7", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value);
+    dbase::Table& table = dataMod_.get()->*c.table;
+    ASSERT_TRUE(table.GoToRow(0));
+    const std::string before = table.GetText(c.field);
+    ui_.Clear();
+    table.Edit();
+    table.SetText(c.field, c.value);
+    if (!c.said) {
+      table.Post();
+      EXPECT_EQ(table.GetText(c.field), c.value);
+      EXPECT_TRUE(ui_.Messages().empty());
+      continue;
+    }
+    EXPECT_THROW(table.Post(), dbase::Abort);
+    EXPECT_EQ(table.State(), TableState::Edit);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find(c.said), std::string::npos) << ui_.Messages()[0].text;
+    table.Cancel();
+    EXPECT_EQ(table.GetText(c.field), before);
+  }
+
+  // A value the row held before is written again as it stands: the rule
+  // judges what an edit changes.
+  dbase::Table& lines = dataMod_->TablaAsig;
+  ASSERT_TRUE(lines.GoToRow(0));
+  dataMod_->SuppressHooks = 1;
+  lines.Edit();
+  lines.SetText("SESI", "1x1");
+  lines.Post();
+  dataMod_->SuppressHooks = 0;
+  ui_.Clear();
+  lines.Edit();
+  lines.SetText("NHORAS", "3");
+  lines.Post();
+  EXPECT_EQ(lines.GetText("SESI"), "1x1");
+  EXPECT_TRUE(ui_.Messages().empty());
+}
+
 }  // namespace

@@ -93,15 +93,6 @@ class DataGridTest : public ::testing::Test {
     table.Post();
   }
 
-  // The subject lines' rule for the hours: digits, the double quote as "½".
-  static void TakeHoursAsTheSubjectLinesDo(DataGrid& grid) {
-    grid.OnKeyPress = [&grid](char& key) {
-      if (grid.CurrentField() != "NHORAS") return;
-      if (key == '"') key = '\xBD';
-      else if (key < '0' || key > '9') key = 0;
-    };
-  }
-
   // Lines numbered 1 to `count`, their subjects in another order.
   void Fill(int count) {
     static const char* const subjects[] = {"MAT", "LEN", "FIS", "ING", "HIS", "BIO", "QUI", "EF"};
@@ -404,7 +395,6 @@ TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
   QWidget window;
   DataGrid grid(&window);
   Show(grid, window);
-  TakeHoursAsTheSubjectLinesDo(grid);
   grid.UpdateColumn("NHORAS", [](DataGridColumn& column) { column.Picture = "*3[#,\xBD]"; });
   struct Case {
     int n;
@@ -425,12 +415,12 @@ TEST_F(DataGridTest, TypedKeysGoThroughTheKeyHandlerAndThePicture) {
     EXPECT_EQ(lines_.GetText("NHORAS"), c.stored) << c.typed;
     lines_.Cancel();
   }
-  // Other columns take every key.
+  // A field without a rule of its keys takes every key.
   GoTo(5);
-  ASSERT_TRUE(grid.SetCurrentField("SESI"));
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
   TypeKeys("2a");
   PressKey(Qt::Key_Enter);
-  EXPECT_EQ(lines_.GetText("SESI"), "2a");
+  EXPECT_EQ(lines_.GetText("ASIG"), "2a");
   lines_.Cancel();
 }
 
@@ -491,11 +481,10 @@ TEST_F(DataGridTest, ComposedCharactersGoIntoTheCellAsTypedOnes) {
 }
 
 TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
-  Fill(8);
+  Fill(10);
   QWidget window;
   DataGrid grid(&window);
   Show(grid, window);
-  TakeHoursAsTheSubjectLinesDo(grid);
   // A drop from outside, at the end of the editor's text.
   const auto drop = [](const QString& text) {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -516,8 +505,9 @@ TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
   };
   const Case cases[] = {
       {"V", "NHORAS", "2\"", "2\xBD"}, {"V", "NHORAS", "2,5", nullptr}, {"I", "NHORAS", "1x1", nullptr},
-      {"D", "NHORAS", "4,5", nullptr}, {"D", "NHORAS", "12", "12"},     {"V", "SESI", "1x1", "1x1"},
-      {"V", "SESI", "1\xE2\x82\xAC\t1", "1\x80" "1"},                   {"I", "SESI", "1\xF0\x9F\x98\x80", nullptr},
+      {"D", "NHORAS", "4,5", nullptr}, {"D", "NHORAS", "12", "12"},     {"V", "SESI", "1x1", nullptr},
+      {"V", "ASIG", "1x1", "1x1"},     {"V", "ASIG", "1\xE2\x82\xAC" "1\n", "1\x80" "1"},
+      {"V", "SESI", "1\t1", nullptr}, {"I", "SESI", "1\xF0\x9F\x98\x80", nullptr},
   };
   int n = 0;
   for (const Case& c : cases) {

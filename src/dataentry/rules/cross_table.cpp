@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/model/text_utilities.h"
+#include "storage/field_rules.h"
 #include "storage/record_states.h"
 
 namespace {
@@ -309,9 +310,20 @@ PgaPanelValues PgaCrossTable::PanelValues(int row, int column) const {
   return values;
 }
 
-void PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values) {
+bool PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values) {
   const int32_t line = GetPgaCellLine(row, column);
-  if (!IsRealLine(line)) return;
+  if (!IsRealLine(line)) return false;
+  const std::pair<const char*, const std::string*> ruled[] = {
+      {"AULA0", &values.Room},         {"ACTIV", &values.Activity},
+      {"NALUM", &values.Students},     {"NHORAS", &values.Hours},
+      {"SESI", &values.Sessions},      {"TIPO", &values.Type},
+      {"EDIFICIO", &values.Building},  {"NCON", &values.Connection},
+      {"NCONFLEX", &values.FlexibleConnection}, {"NIVELCON", &values.ConnectionLevel},
+      {"SESICON", &values.ConnectedSessions},
+  };
+  for (const auto& [field, text] : ruled) {
+    if (!TakeRuledText(field, false, *text, field)) return false;
+  }
   SubjectLineRecord& l = model_.SubjectLines[static_cast<std::size_t>(line)];
   SetField(l.AULA[0], values.Room);
   SetField(l.ACTIV, values.Activity);
@@ -325,6 +337,7 @@ void PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values
   l.NIVELCON = TypedConnection(values.ConnectionLevel);
   SetField(l.SESICON, values.ConnectedSessions);
   model_.KeysPending = true;
+  return true;
 }
 
 void PgaCrossTable::SetThirdEntity(int row, int column, std::string_view abbrev) {

@@ -116,8 +116,11 @@ class PgaCrossTable {
   // The panel's values of the cell's line (the entities of an empty cell's
   // axes alone).
   PgaPanelValues PanelValues(int row, int column) const;
-  // The panel's values written into the cell's line (not its entities).
-  void WritePanel(int row, int column, const PgaPanelValues& values);
+  // The panel's values written into the cell's line (not its entities),
+  // each judged first by its field's rule (storage/field_rules.h): a value
+  // refused leaves the whole line as it was, after the rule's message, and
+  // gives false.
+  bool WritePanel(int row, int column, const PgaPanelValues& values);
   // The cell line's third entity set.
   void SetThirdEntity(int row, int column, std::string_view abbrev);
 

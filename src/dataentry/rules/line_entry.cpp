@@ -2,17 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/model/engine_state.h"
-#include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
-#include "platform/user_interface.h"
 
 namespace {
-
-const MessageKey SMediaHora("SMediaHora",
-                            "Las horas se escriben sin coma ni punto: para la media hora pulse la tecla \" "
-                            "(comillas), que escribe \"\xBD\" (4\xBD son cuatro horas y media).");
 
 bool Digit(char key) { return key >= '0' && key <= '9'; }
 
@@ -23,29 +16,6 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 }  // namespace
-
-char LineGridKey(std::string_view field, char key) {
-  const auto is = [&](const char* name) { return platform::EqualsNoCaseCp1252(field, name); };
-  const bool number = is("NALUM") || is("NCON") || is("NCONFLEX");
-  const bool hours = is("NHORAS");
-  const bool sessions = is("SESI");
-  const bool connected = is("SESICON");
-  if (!number && !hours && !sessions && !connected) return key;
-  if (Digit(key)) return key;
-  if (number) return 0;
-  // The inch sign stands for the half hour, which keyboards lack.
-  if (key == '"') return '\xBD';
-  // A decimal separator would leave the digits around it run together ("4,5"
-  // as 45): it is refused, saying how a half is typed.
-  if (hours && (key == ',' || key == '.')) {
-    platform::UI().ShowMessage(AttentionTitle, MessageText(SMediaHora), platform::MessageIcon::Information,
-                               platform::MessageButtons::Ok);
-    return 0;
-  }
-  if (key == '.' && (sessions || connected)) return key;
-  if ((key == '(' || key == ')') && connected) return key;
-  return 0;
-}
 
 dbase::Filter QuickLineFilter(const DataEntryWorkspace::LineFilters& texts, const FlexibleConnectionTest& flexible) {
   dbase::Filter filter;

@@ -10,15 +10,6 @@
 #include "platform/dbase_filter.h"
 #include "storage/data_entry_workspace.h"
 
-// The character typed into `field` of a line grid as the field takes it:
-// the number fields (NALUM, NCON, NCONFLEX) only digits; the hours (NHORAS)
-// digits, and the double quote as "½" (a comma or a point is refused with a
-// message that says so); the sessions (SESI) also "."; the
-// connected sessions (SESICON) also "(" and ")". 0 when the key is dropped;
-// any other field takes every key as typed. Characters above 127 are
-// dropped in the fields listed, so a "½" comes only from the double quote.
-char LineGridKey(std::string_view field, char key);
-
 // The session pattern a line takes when only its weekly hours are typed:
 // up to 14 hours, sessions of one hour (a half hour joins the last one as
 // "1½"); from 14½ to 28 hours, sessions of two hours and the rest as

@@ -214,7 +214,7 @@ TEST_F(DataWindowCycleTest, LinesAreStoredInTheirNormalForm) {
       {{"", "A1", "", "A2", ""}, "7", "P1", {"A1", "A2"}, 7, "007", ToBeChosen, 0},
       {{"A1", "", "", "", ""}, "0", "P1", {"A1", ""}, NoEntry, "0", 10, 0},
       {{"*", "", "", "", ""}, "", "*", {"*", ""}, NoEntry, "", ToBeChosen, ToBeChosen},
-      {{"", "", "", "", ""}, "abc", "PX", {"", ""}, NoEntry, "abc", NoEntry, NoEntry},
+      {{"", "", "", "", ""}, "", "PX", {"", ""}, NoEntry, "", NoEntry, NoEntry},
   };
   dbase::Table& lines = data_->TablaAsig;
   for (const Case& c : cases) {

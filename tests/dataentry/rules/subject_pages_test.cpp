@@ -11,6 +11,7 @@
 #include "dataentry/rules/data_window_cycle.h"
 #include "dataentry/rules/level_courses.h"
 #include "dataentry/rules/line_entry.h"
+#include "storage/field_rules.h"
 #include "engine/preparation/key_resolution.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
@@ -174,7 +175,7 @@ TEST_F(SubjectPagesTest, AnEmptyDataSetGivesARowToTypeInOnEachPage) {
   EXPECT_EQ(lines.GetText("NCON"), "012");
 }
 
-TEST(LineGridKeys, EachFieldTakesWhatItHolds) {
+TEST(RuledKeys, EachFieldTakesWhatItHolds) {
   constexpr char kHalf = '\xBD';
   struct Case {
     const char* field;
@@ -182,13 +183,13 @@ TEST(LineGridKeys, EachFieldTakesWhatItHolds) {
     char taken;
   } cases[] = {
       {"NALUM", '7', '7'},   {"NALUM", 'a', 0},      {"NALUM", ' ', 0},      {"NALUM", '"', 0},
-      {"NCON", '.', 0},      {"NCONFLEX", '0', '0'}, {"NHORAS", '"', kHalf}, {"NHORAS", kHalf, 0},
+      {"NCON", '.', 0},      {"NCONFLEX", '0', '0'}, {"NHORAS", '"', kHalf}, {"NHORAS", kHalf, kHalf},
       {"NHORAS", '.', 0},    {"SESI", '.', '.'},     {"SESI", ' ', 0},       {"SESI", '"', kHalf},
-      {"SESI", '(', 0},      {"SESICON", '(', '('},  {"SESICON", ')', ')'},  {"SESICON", '"', kHalf},
+      {"SESIONES", '(', 0},  {"SESICON", '(', '('},  {"SESICON", ')', ')'},  {"SESICON", '"', kHalf},
       {"sesicon", 'x', 0},   {"ASIG", ' ', ' '},     {"ASIG", kHalf, kHalf}, {"PROF", '*', '*'},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LineGridKey(c.field, c.key), c.taken) << c.field << " " << int(static_cast<unsigned char>(c.key));
+    EXPECT_EQ(RuledKey(c.field, c.key), c.taken) << c.field << " " << int(static_cast<unsigned char>(c.key));
   }
 }
 

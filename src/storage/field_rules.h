@@ -1,0 +1,49 @@
+// Each field of the data set's records, of the templates and of the block
+// dialogs' copies of them has one rule: what a key typed into it becomes,
+// and what its whole text may be. Every way a value comes into a field asks
+// here (the keys, pastes and drops of every window that edits it), and the
+// record layer asks again before a row is written, so that a value that came
+// past every window is refused there with the same message. Texts are
+// Windows-1252; fields are named without regard to case.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace dbase {
+class Table;
+}
+
+struct NumberBounds {
+  int Low;
+  int High;
+};
+
+// The character a key typed into `field` gives, or 0 when the field drops
+// it: the number fields of a line (NALUM, NCON, NCONFLEX) only digits; the
+// hours (NHORAS) digits, "½", and the double quote as "½" (a comma or a
+// point is dropped after a message that says how a half is typed); the
+// sessions (SESI, the templates' SESIONES) also "."; the connected sessions
+// (SESICON) also "(" and ")". Every other field takes every key as typed.
+char RuledKey(std::string_view field, char key);
+
+// The whole numbers `field` takes: a number field's, or those of a text
+// field that holds a number (a line's pupils and connections, the groups of
+// a teachers'-subject row). None when the field has no bounds.
+std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField);
+
+// Whether `text` may be the whole text of `field` (blanks at its ends do not
+// count): no control character (a line break between two values), in a
+// field with a key rule only what its keys give, a number within its bounds.
+// False after the message that says why, naming the field by `title`.
+[[nodiscard]] bool TakeRuledText(std::string_view field, bool numberField, std::string_view text,
+                                 std::string_view title);
+
+// The message of a whole text the field called `title` does not take.
+void RefuseFieldText(std::string_view title, std::string_view text);
+
+// The record layer's check of `table`'s pending row before it is written:
+// each field the edit changed (every filled field of a new row) judged by
+// its rule, named by its field name. The first one refused throws
+// dbase::Abort after its message; the edit stays pending as it was.
+void JudgePendingRow(const dbase::Table& table);
