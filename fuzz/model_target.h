@@ -16,7 +16,8 @@
 class SilentUserInterface : public platform::UserInterface {
  public:
   platform::MessageAnswer ShowMessage(std::string_view, std::string_view, platform::MessageIcon,
-                                      platform::MessageButtons) override {
+                                      platform::MessageButtons,
+                                      std::optional<platform::MessageAnswer> = std::nullopt) override {
     return platform::MessageAnswer::Ok;
   }
   void SetStatusText(std::string_view) override {}

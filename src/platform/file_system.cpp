@@ -789,32 +789,49 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ReadFileStart(path, UINT64_MAX, bytes);
 }
 
-bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& bytes) {
-  FileReader file(path);
-  std::string data;
-  if (!file.Opened() || !file.Read(limit, data)) return false;
-  bytes = std::move(data);
-  return true;
-}
+namespace {
 
-std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  FileReader file(path);
-  if (!file.Opened()) return std::nullopt;
-  FileIdentity identity;
-  identity.ModifiedNanoseconds = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-  identity.Digest = 14695981039346656037ull;
+// Reads the rest of an open file into `identity`, a piece at a time.
+bool AddRest(FileReader& file, FileIdentity& identity) {
   constexpr std::uint64_t kPiece = std::uint64_t(1) << 20;
   std::string piece;
   do {
     piece.clear();
-    if (!file.Read(kPiece, piece)) return std::nullopt;
-    for (const char byte : piece) {
-      identity.Digest = (identity.Digest ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
-    }
-    identity.Size += piece.size();
+    if (!file.Read(kPiece, piece)) return false;
+    identity.Add(piece);
   } while (piece.size() == kPiece);
+  return true;
+}
+
+}  // namespace
+
+bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& bytes, FileIdentity* identity) {
+  FileReader file(path);
+  std::string data;
+  if (!file.Opened() || !file.Read(limit, data)) return false;
+  FileIdentity read = IdentityOf(data);
+  if (identity && data.size() == limit && !AddRest(file, read)) return false;
+  bytes = std::move(data);
+  if (identity) *identity = read;
+  return true;
+}
+
+void FileIdentity::Add(std::string_view bytes) {
+  for (const char byte : bytes) Digest = (Digest ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+  Size += bytes.size();
+}
+
+FileIdentity IdentityOf(std::string_view bytes) {
+  FileIdentity identity;
+  identity.Add(bytes);
+  return identity;
+}
+
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
+  FileReader file(path);
+  if (!file.Opened()) return std::nullopt;
+  FileIdentity identity;
+  if (!AddRest(file, identity)) return std::nullopt;
   return identity;
 }
 

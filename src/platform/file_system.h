@@ -125,23 +125,34 @@ enum class JudgedRead {
 // does not fit in memory.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-// ReadWholeFile of at most the first `limit` bytes of the file.
-[[nodiscard]] bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& bytes);
+struct FileIdentity;
+
+// ReadWholeFile of at most the first `limit` bytes of the file. With
+// `identity`, the rest of the same open file is read on into it (not held),
+// so that it is the identity of the very bytes read.
+[[nodiscard]] bool ReadFileStart(const std::string& path, std::uint64_t limit, std::string& bytes,
+                                 FileIdentity* identity = nullptr);
 
 // ReadWholeFile for a file that need not exist: nothing at the path reads as
 // an empty file. False only when something is there that cannot be read, so
 // that a writer never mistakes an unreadable file for an empty one.
 [[nodiscard]] bool ReadFileIfPresent(const std::string& path, std::string& bytes);
 
-// What tells one state of a file from another, so that a program that read
-// or wrote a file can tell whether another has written it since: its size,
-// its modification time and a digest of its bytes (FNV-1a, 64 bits).
+// What tells one content of a file from another, so that a program that
+// read or wrote a file can tell whether another has written other bytes
+// there since: their count and a digest of them (FNV-1a, 64 bits). The
+// file's time is no part of it: a tool that only touches or copies the file
+// back changes nothing in it.
 struct FileIdentity {
   std::uint64_t Size = 0;
-  std::int64_t ModifiedNanoseconds = 0;
-  std::uint64_t Digest = 0;
+  std::uint64_t Digest = 14695981039346656037ull;
+  // Takes further bytes of the file in.
+  void Add(std::string_view bytes);
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of these bytes as a whole file.
+FileIdentity IdentityOf(std::string_view bytes);
 
 // The identity of the regular file at `path`, read whole; none when there
 // is none or it cannot be read.

@@ -33,9 +33,10 @@ UserInterface& UI() {
 void SetUserInterface(UserInterface* ui) { Installed() = ui; }
 
 MessageAnswer ScriptedUserInterface::ShowMessage(std::string_view title, std::string_view text,
-                                                 MessageIcon icon, MessageButtons buttons) {
-  messages_.push_back({std::string(title), std::string(text), icon, buttons});
-  MessageAnswer answer = hasDefault_ ? defaultAnswer_ : FirstButton(buttons);
+                                                 MessageIcon icon, MessageButtons buttons,
+                                                 std::optional<MessageAnswer> safeAnswer) {
+  messages_.push_back({std::string(title), std::string(text), icon, buttons, safeAnswer});
+  MessageAnswer answer = hasDefault_ ? defaultAnswer_ : safeAnswer.value_or(FirstButton(buttons));
   if (!answers_.empty()) {
     answer = answers_.front();
     answers_.pop_front();

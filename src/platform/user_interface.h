@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,11 @@ class UserInterface {
 
   // A modal message box; returns the button the user chose. Closing the box
   // without a choice answers Cancel, or No where there is no Cancel.
+  // `safeAnswer`, when given, is the button Enter presses: a question that
+  // can lose something answers what loses nothing.
   virtual MessageAnswer ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
-                                    MessageButtons buttons) = 0;
+                                    MessageButtons buttons,
+                                    std::optional<MessageAnswer> safeAnswer = std::nullopt) = 0;
 
   // The first panel of the main window's status bar; an empty text clears it.
   virtual void SetStatusText(std::string_view text) = 0;
@@ -63,10 +67,11 @@ class ScriptedUserInterface : public UserInterface {
     std::string text;
     MessageIcon icon;
     MessageButtons buttons;
+    std::optional<MessageAnswer> safeAnswer;
   };
 
-  MessageAnswer ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
-                            MessageButtons buttons) override;
+  MessageAnswer ShowMessage(std::string_view title, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                            std::optional<MessageAnswer> safeAnswer = std::nullopt) override;
   void SetStatusText(std::string_view text) override;
   void SetProgress(int percent) override;
   void SetBusy(bool busy) override;
@@ -76,7 +81,8 @@ class ScriptedUserInterface : public UserInterface {
   // not offer is replaced by the default answer of that box.
   void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
 
-  // Without a queued answer: Ok for Ok and OkCancel boxes, Yes for YesNo and
+  // Without a queued answer: the safe answer of a box that has one (what
+  // Enter answers), else Ok for Ok and OkCancel boxes, Yes for YesNo and
   // YesNoCancel boxes, unless `SetDefaultAnswer` chose another.
   void SetDefaultAnswer(MessageAnswer answer) {
     defaultAnswer_ = answer;

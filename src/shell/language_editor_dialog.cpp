@@ -201,7 +201,7 @@ void TFormCambioIdioma2::BSalirClick() {
   platform::BusyCursor busy;
   if (!GuardarSeccion()) return;
   static_cast<void>(SaveSettings(SettingsMode::ProgramWide));
-  if (Model().DataLoaded) static_cast<void>(SaveSettings(SettingsMode::DataSet, DataFilePath));
+  if (Model().DataLoaded && MainForm) static_cast<void>(MainForm->FileCommands().SaveDataSetSettings());
   reject();
 }
 

@@ -259,7 +259,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
 
   // --- What the data-set commands ask of the main window ------------------
   void CloseSolutionWindows() override;
-  [[nodiscard]] bool ResetWorkTables() override;
+  [[nodiscard]] bool ResetWorkTables(bool sayFailure = true) override;
   [[nodiscard]] bool LayOutWorkTables() override;
   void FocusDataWorkspace() override;
   void UpdateReorganiseCheck() override;

@@ -409,6 +409,6 @@ void TMainForm::ConfigurarceldaClick(QObject*) {
   ApplyMainFont();
   // The layouts belong to the data set: its settings file keeps them. Not
   // being able to write it loses nothing the data set holds; the user is
-  // told which file and why.
-  if (!DataFilePath.empty()) (void)SaveSettings(SettingsMode::DataSet, DataFilePath);
+  // told which file and why, or asked first when another program wrote it.
+  (void)FileCommands().SaveDataSetSettings();
 }

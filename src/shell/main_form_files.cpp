@@ -110,7 +110,7 @@ void TMainForm::CloseSolutionWindows() {
   }
 }
 
-bool TMainForm::ResetWorkTables() { return ::ResetWorkTables(); }
+bool TMainForm::ResetWorkTables(bool sayFailure) { return ::ResetWorkTables(sayFailure); }
 
 bool TMainForm::LayOutWorkTables() {
   const WorkTablesLayout& layOut = WorkTablesLayoutMaker();

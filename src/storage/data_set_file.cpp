@@ -862,7 +862,7 @@ DataSetReadResult LoadDataSet(std::string_view bytes, std::string_view notesFile
   return result;
 }
 
-int WriteDataSetFile(const std::string& path) {
+int WriteDataSetFile(const std::string& path, platform::FileIdentity* written) {
   int error = 0;
   {
     WorkingStatus status(path);
@@ -870,6 +870,7 @@ int WriteDataSetFile(const std::string& path) {
     // A file that exists and may not be written is not replaced.
     error = platform::WriteOverRefusal(path);
     if (error == 0 && !platform::WriteFileAtomically(path, bytes)) error = errno;
+    if (error == 0 && written) *written = platform::IdentityOf(bytes);
   }
   if (error != 0) storage::ShowCannotWrite(path, error);
   return error == 0 ? 1 : 0;
@@ -921,6 +922,7 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
     }
     WorkingStatus status(path);
     result = StageDataSet(bytes, notes, staged);
+    staged.FileIdentity = platform::IdentityOf(bytes);
   }
   std::string text;
   switch (result) {

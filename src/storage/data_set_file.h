@@ -21,6 +21,7 @@
 
 #include "engine/model/engine_state.h"
 #include "engine/model/timetable_model.h"
+#include "platform/file_system.h"
 
 enum class DataSetReadResult {
   Loaded,        // the data set is now the current model
@@ -78,11 +79,12 @@ struct DataSetHeaderSummary {
 void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 
 // Writes the current model to `path` (replacing the file only once the new
-// one is complete). 1 on success; 0 after "Imposible guardar archivo. (path)" and
+// one is complete), giving the identity of the bytes written in `written`
+// when asked. 1 on success; 0 after "Imposible guardar archivo. (path)" and
 // the system's reason when the file cannot be written, an existing file is
 // read-only or what stands there is not a regular file, leaving it whole. Shows the working status text and the busy cursor while it
 // writes. Never clears the unsaved-changes flags: the caller decides.
-[[nodiscard]] int WriteDataSetFile(const std::string& path);
+[[nodiscard]] int WriteDataSetFile(const std::string& path, platform::FileIdentity* written = nullptr);
 
 // The largest data-set file this program writes, 153 MB: every table at
 // its capacity (11.5 MB) and the connection layouts of the widest week, 7
@@ -106,6 +108,8 @@ std::uint64_t LargestWrittenDataSetSize();
 struct StagedDataSet {
   TimetableModel Model;  // allocated and filled once a read has succeeded
   std::array<char, DataFileTagSize> Tag{};
+  // The identity of the bytes the data set was read from (ReadDataSetFile).
+  platform::FileIdentity FileIdentity;
 };
 
 // LoadDataSet into `staged` instead of the current model: the current

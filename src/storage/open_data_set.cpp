@@ -1,5 +1,6 @@
 #include "storage/open_data_set.h"
 
+#include <map>
 #include <optional>
 
 #include "platform/file_system.h"
@@ -13,13 +14,9 @@ bool UnsavedEdits = false;
 
 namespace {
 
-struct NotedFile {
-  std::string Path;
-  std::optional<platform::FileIdentity> Identity;
-};
-
-NotedFile& Noted() {
-  static NotedFile noted;
+// By path; none: there was no file.
+std::map<std::string, std::optional<platform::FileIdentity>>& Noted() {
+  static std::map<std::string, std::optional<platform::FileIdentity>> noted;
   return noted;
 }
 
@@ -109,11 +106,17 @@ std::vector<std::string> RecentFileList(const std::array<std::string, RecentFile
   return list;
 }
 
-void NoteDataFile(const std::string& path) { Noted() = {path, platform::ReadFileIdentity(path)}; }
+void NoteFile(const std::string& path, std::optional<platform::FileIdentity> identity) {
+  Noted()[path] = identity;
+}
 
-bool DataFileWrittenByAnother(const std::string& path) {
-  const NotedFile& noted = Noted();
-  if (path != noted.Path || !noted.Identity) return false;
+void ForgetFile(const std::string& path) { Noted().erase(path); }
+
+bool FileNoted(const std::string& path) { return Noted().contains(path); }
+
+bool FileWrittenByAnother(const std::string& path) {
+  const auto noted = Noted().find(path);
+  if (noted == Noted().end()) return false;
   const std::optional<platform::FileIdentity> now = platform::ReadFileIdentity(path);
-  return now && *now != *noted.Identity;
+  return now && now != noted->second;
 }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/model/engine_state.h"
+#include "platform/file_system.h"
 #include "storage/settings_file.h"
 
 // The open data set's file; empty while none is open. A data set never saved
@@ -31,16 +33,22 @@ extern std::string DataFileExtension;
 // save while it is set.
 extern bool UnsavedEdits;
 
-// The data set's file as this program last read or wrote it: noted after
-// every read and save, so that a save does not write unasked over what
-// another program (another user's copy on a shared folder) wrote there
-// meanwhile. One file at a time: noting another forgets the first.
-void NoteDataFile(const std::string& path);
+// The files another program (another user's copy on a shared folder) may
+// write too, as this program last read or wrote them: the data set's file,
+// its settings file, a saved state's file. Each is noted with the identity
+// of the very bytes this program read or wrote (never of a read of its own
+// afterwards, which could take another's write for its own), or as absent
+// where it found none, so that a write does not go unasked over what
+// another wrote there meanwhile.
+void NoteFile(const std::string& path, std::optional<platform::FileIdentity> identity);
+// A file this program can say nothing about (it could not read it).
+void ForgetFile(const std::string& path);
+bool FileNoted(const std::string& path);
 
-// True when `path` is the noted file and the file there now is not the one
-// noted (another size, time or content). A file that has gone is not: a
-// save over it loses nothing.
-bool DataFileWrittenByAnother(const std::string& path);
+// True when `path` is a noted file and the file there now holds other bytes
+// than those noted, or stands where none was. A file that has gone is not:
+// a write over it loses nothing; nor is one never noted.
+bool FileWrittenByAnother(const std::string& path);
 
 // WindowEventsEnabled, cleared while workspaces close or open their tables,
 // is in engine/model/engine_state.h.

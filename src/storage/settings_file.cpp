@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "storage/byte_stream.h"
 #include "storage/file_messages.h"
+#include "storage/open_data_set.h"
 
 namespace {
 
@@ -110,6 +111,10 @@ void WritePath(ByteWriter& out, const std::string& path, std::size_t field) {
 // data set opened stays in the list as it was.
 constexpr const char* kHistorySection = "Historia";
 
+const MessageKey SHistoriaNoValida("SHistoriaNoValida",
+                                   "La secci\xF3n Historia de %s tiene entradas que no son rutas de archivo: se han "
+                                   "quitado de la lista de archivos recientes.");
+
 std::string HistoryKey(std::size_t slot) { return "Archivo" + std::to_string(slot); }
 
 // The path's bytes in an INI value: every byte outside printable ASCII, and
@@ -131,19 +136,23 @@ std::string EscapedPath(std::string_view path) {
   return value;
 }
 
-// None for a value that is not an escaped path.
+// None for a value that is not an escaped path: an escape without two
+// hexadecimal digits (of either case), or a NUL byte, which no path holds
+// and which every system call would take for the path's end.
 std::optional<std::string> UnescapedPath(std::string_view value) {
+  const auto digit = [](char c) { return platform::HexDigitValue(c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c); };
   std::string path;
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '%') {
-      path += value[i];
-      continue;
+    char byte = value[i];
+    if (byte == '%') {
+      const int high = i + 2 < value.size() ? digit(value[i + 1]) : -1;
+      const int low = high < 0 ? -1 : digit(value[i + 2]);
+      if (low < 0) return std::nullopt;
+      byte = static_cast<char>(high * 16 + low);
+      i += 2;
     }
-    const int high = i + 2 < value.size() ? platform::HexDigitValue(value[i + 1]) : -1;
-    const int low = high < 0 ? -1 : platform::HexDigitValue(value[i + 2]);
-    if (low < 0) return std::nullopt;
-    path += static_cast<char>(high * 16 + low);
-    i += 2;
+    if (byte == '\0') return std::nullopt;
+    path += byte;
   }
   return path;
 }
@@ -161,17 +170,27 @@ bool SaveLongRecentFiles() {
   return ini.EraseSection(kHistorySection) && ini.WriteStrings(kHistorySection, entries);
 }
 
-// Fills the slots ZEDAVOZI.CFG left empty from the INI file.
+// Fills the slots ZEDAVOZI.CFG left empty from the INI file. A value that
+// is not a path is left out of the list, said once, and is gone from the
+// INI file with the next save of the list.
 void LoadLongRecentFiles() {
   auto& slots = Settings().RecentFiles;
   const platform::IniFile ini(platform::IniFilePath());
+  bool dropped = false;
   for (const auto& [key, value] : ini.ReadSection(kHistorySection)) {
     for (std::size_t slot = 0; slot < slots.size(); ++slot) {
       if (!platform::SameNameNoCase(key, HistoryKey(slot)) || !slots[slot].empty()) continue;
-      if (std::optional<std::string> path = UnescapedPath(value); path && !StoredPath(*path, kRecentFileField)) {
+      const std::optional<std::string> path = UnescapedPath(value);
+      if (!path) {
+        dropped = true;
+      } else if (!StoredPath(*path, kRecentFileField)) {
         slots[slot] = *path;
       }
     }
+  }
+  if (dropped) {
+    const std::string text = FormatMessage(SHistoriaNoValida, storage::ShownPath(platform::IniFilePath()));
+    platform::UI().ShowMessage(AttentionTitle, text, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
   }
 }
 
@@ -401,10 +420,23 @@ bool DecodeSettings(SettingsMode mode, std::string_view bytes) {
 bool LoadSettings(SettingsMode mode, const std::string& dataFilePath) {
   if (mode == SettingsMode::ProgramWide) SetDefaultSettings();
   const std::string path = SettingsFilePath(mode, dataFilePath);
+  if (path.empty()) return false;
   std::string bytes;
-  // Nothing past the fields is read: a huge file costs no more than a settings file.
-  if (path.empty() || !platform::ReadFileStart(path, ProgramSettingsSize, bytes)) return false;
-  if (!DecodeSettings(mode, bytes)) return false;
+  platform::FileIdentity identity;
+  // Nothing past the fields is held: a huge file costs no more than a settings file.
+  const bool read =
+      platform::ReadFileStart(path, ProgramSettingsSize, bytes, mode == SettingsMode::DataSet ? &identity : nullptr);
+  // A data set's settings file may be another copy's of the program too.
+  if (mode == SettingsMode::DataSet) {
+    if (read) {
+      NoteFile(path, identity);
+    } else if (platform::NameTaken(path)) {
+      ForgetFile(path);
+    } else {
+      NoteFile(path, std::nullopt);
+    }
+  }
+  if (!read || !DecodeSettings(mode, bytes)) return false;
   if (mode == SettingsMode::ProgramWide) LoadLongRecentFiles();
   return true;
 }
@@ -412,10 +444,12 @@ bool LoadSettings(SettingsMode mode, const std::string& dataFilePath) {
 bool SaveSettings(SettingsMode mode, const std::string& dataFilePath) {
   const std::string path = SettingsFilePath(mode, dataFilePath);
   if (path.empty()) return false;
-  if (!platform::WriteFileAtomically(path, EncodeSettings(mode))) {
+  const std::string bytes = EncodeSettings(mode);
+  if (!platform::WriteFileAtomically(path, bytes)) {
     storage::ShowCannotWrite(path, errno);
     return false;
   }
+  if (mode == SettingsMode::DataSet) NoteFile(path, platform::IdentityOf(bytes));
   if (mode == SettingsMode::ProgramWide && !SaveLongRecentFiles()) {
     storage::ShowCannotWrite(platform::IniFilePath(), errno);
     return false;

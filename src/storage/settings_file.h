@@ -87,14 +87,17 @@ void SetDefaultSettings();
 // the data set open while its successor's settings are read must keep its
 // week if that load is refused. A missing or foreign file changes nothing
 // (the defaults stand in the program-wide mode). A short file gives the
-// fields it holds. True when a file was read.
+// fields it holds. True when a file was read. A data set's settings file
+// is noted as read (open_data_set.h NoteFile), or as absent.
 bool LoadSettings(SettingsMode mode, const std::string& dataFilePath = {});
 
 // Writes the settings of the mode (the per-data-set file without recent
 // files), replacing the file only once the new one is complete. False when
 // it could not be written, after "Imposible guardar archivo. (path)" and the
 // reason, so that the user knows which layouts or recent files the next
-// start will not find; the old file is then whole.
+// start will not find; the old file is then whole. A data set's settings
+// file written is noted as written; whether to write over another's is the
+// caller's to ask first.
 [[nodiscard]] bool SaveSettings(SettingsMode mode, const std::string& dataFilePath = {});
 
 // The byte images the two functions read and write.

@@ -306,7 +306,7 @@ void CreateWorkTable(const WorkTableDef& table, std::string_view folder) {
 
 void CreateAsigTable() { CreateWorkTable(*FindWorkTable("Asig"), platform::StartFolder()); }
 
-bool ResetWorkTables() {
+bool ResetWorkTables(bool sayFailure) {
   if (DataMod) DataMod->CloseTables();
   const std::string& folder = platform::StartFolder();
   try {
@@ -315,7 +315,7 @@ bool ResetWorkTables() {
     reset.Commit();
     return true;
   } catch (const std::exception& error) {
-    ShowWorkTablesFailure(error.what());
+    if (sayFailure) ShowWorkTablesFailure(error.what());
     return false;
   }
 }

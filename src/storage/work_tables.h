@@ -61,9 +61,9 @@ void CreateAsigTable();
 // edition's tables that are missing there (nomasg, prof, grup and aula in the
 // current layout, asig in the previous edition's); files already in Import
 // are never touched. All or nothing: when any step fails, every table is
-// left as it was before the call, a message says what failed, and the
-// result is false.
-[[nodiscard]] bool ResetWorkTables();
+// left as it was before the call, a message says what failed (unless
+// `sayFailure` is false), and the result is false.
+[[nodiscard]] bool ResetWorkTables(bool sayFailure = true);
 // The message of working tables that could not be made in StartFolder,
 // `reason` saying which and why, as a failed ResetWorkTables shows it.
 void ShowWorkTablesFailure(const std::string& reason);

@@ -42,10 +42,11 @@ class MessageCount : public platform::UserInterface {
 
   int Count() const { return count_; }
 
-  platform::MessageAnswer ShowMessage(std::string_view title, std::string_view text, platform::MessageIcon icon,
-                                      platform::MessageButtons buttons) override {
+  platform::MessageAnswer ShowMessage(
+      std::string_view title, std::string_view text, platform::MessageIcon icon, platform::MessageButtons buttons,
+      std::optional<platform::MessageAnswer> safeAnswer = std::nullopt) override {
     ++count_;
-    return outer_.ShowMessage(title, text, icon, buttons);
+    return outer_.ShowMessage(title, text, icon, buttons, safeAnswer);
   }
   void SetStatusText(std::string_view text) override { outer_.SetStatusText(text); }
   void SetProgress(int percent) override { outer_.SetProgress(percent); }

@@ -20,8 +20,8 @@ void QtUserInterface::SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter)
 }
 
 MessageAnswer QtUserInterface::ShowMessage(std::string_view title, std::string_view text, MessageIcon icon,
-                                           MessageButtons buttons) {
-  return ShowMessageBox(window_.data(), ToQString(title), ToQString(text), icon, buttons);
+                                           MessageButtons buttons, std::optional<MessageAnswer> safeAnswer) {
+  return ShowMessageBox(window_.data(), ToQString(title), ToQString(text), icon, buttons, safeAnswer);
 }
 
 MessageAnswer ShowMessageBox(QWidget* window, const QString& title, const QString& text, MessageIcon icon,

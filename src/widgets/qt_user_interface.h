@@ -26,7 +26,8 @@ class QtUserInterface : public platform::UserInterface {
   void SetStatusWidgets(QLabel* statusPanel, QProgressBar* meter);
 
   platform::MessageAnswer ShowMessage(std::string_view title, std::string_view text, platform::MessageIcon icon,
-                                      platform::MessageButtons buttons) override;
+                                      platform::MessageButtons buttons,
+                                      std::optional<platform::MessageAnswer> safeAnswer = std::nullopt) override;
   void SetStatusText(std::string_view text) override;
   void SetProgress(int percent) override;
   void SetBusy(bool busy) override;

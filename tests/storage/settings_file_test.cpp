@@ -13,6 +13,7 @@
 #include "engine/search/run_state.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/user_interface.h"
 #include "support/model_fixture.h"
 #include "support/temp_folder.h"
 
@@ -235,6 +236,36 @@ TEST_F(SettingsFileTest, EveryRecentFileComesBackAsItWasAfterARestart) {
   ASSERT_TRUE(LoadSettings(SettingsMode::ProgramWide));
   EXPECT_EQ(s.RecentFiles, (std::array<std::string, RecentFileSlots>{"/a.DAT", "", "", "", "/b.DAT", ""}));
   EXPECT_FALSE(platform::IniFile(platform::IniFilePath()).SectionExists("Historia"));
+}
+
+// A "Historia" value that is no path (a NUL byte, which every system call
+// takes for the path's end; an escape without two hexadecimal digits) is
+// left out of the list, said once, and gone from the INI file with the next
+// save; lower-case escapes read as upper-case ones.
+TEST_F(SettingsFileTest, AHistoryValueThatIsNoPathIsLeftOutSayingSoOnce) {
+  ProgramSettings& s = Settings();
+  ASSERT_TRUE(SaveSettings(SettingsMode::ProgramWide));
+  ASSERT_TRUE(platform::IniFile(platform::IniFilePath())
+                  .WriteStrings("Historia", {{"Archivo0", "/escuela.DAT%00%C5%91x.DAT"},
+                                             {"Archivo1", "/carpeta%20%c5%91/horario.DAT"},
+                                             {"Archivo2", "/x%G1.DAT"},
+                                             {"Archivo3", "/y.DAT%4"},
+                                             {"Archivo4", "/carpeta%20%C5%91/otro.DAT"}}));
+  platform::ScriptedUserInterface ui;
+  platform::SetUserInterface(&ui);
+  ASSERT_TRUE(LoadSettings(SettingsMode::ProgramWide));
+  platform::SetUserInterface(nullptr);
+  EXPECT_EQ(s.RecentFiles, (std::array<std::string, RecentFileSlots>{
+                               "", "/carpeta \xC5\x91/horario.DAT", "", "", "/carpeta \xC5\x91/otro.DAT", ""}));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, "La secci\xF3n Historia de " + platform::IniFilePath() +
+                                       " tiene entradas que no son rutas de archivo: se han quitado de la lista de "
+                                       "archivos recientes.");
+
+  ASSERT_TRUE(SaveSettings(SettingsMode::ProgramWide));
+  EXPECT_EQ(platform::IniFile(platform::IniFilePath()).ReadSection("Historia"),
+            (std::vector<std::pair<std::string, std::string>>{{"Archivo1", "/carpeta%20%C5%91/horario.DAT"},
+                                                              {"Archivo4", "/carpeta%20%C5%91/otro.DAT"}}));
 }
 
 TEST_F(SettingsFileTest, ADataSetsFileChangesItsOwnSettingsOnly) {

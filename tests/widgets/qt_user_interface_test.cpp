@@ -126,3 +126,31 @@ TEST(QtUserInterface, AMessageShowsItsTextAsItIs) {
   EXPECT_EQ(format, Qt::PlainText);
   EXPECT_EQ(shown, QStringLiteral("El archivo <img src=x>.zip de la nube no contiene un horario."));
 }
+
+// A question that can lose something answers what loses nothing to Enter,
+// as to Escape; without a safe answer Enter keeps the first button.
+TEST(QtUserInterface, EnterAnswersTheSafeAnswerOfAQuestion) {
+  using platform::MessageAnswer;
+  struct Case {
+    std::optional<MessageAnswer> safe;
+    Qt::Key key;
+    MessageAnswer answer;
+  };
+  const Case cases[] = {
+      {MessageAnswer::Cancel, Qt::Key_Return, MessageAnswer::Cancel},
+      {MessageAnswer::Cancel, Qt::Key_Escape, MessageAnswer::Cancel},
+      {std::nullopt, Qt::Key_Return, MessageAnswer::Yes},
+  };
+  QtUserInterface ui;
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box, c.key);
+    });
+    EXPECT_EQ(ui.ShowMessage("Atenci\xF3n", "\xBF"
+                             "Escribir encima?",
+                             platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel, c.safe),
+              c.answer);
+  }
+}

@@ -108,6 +108,22 @@ MessageAnswer Ask(const std::string& text, MessageButtons buttons) {
   return platform::UI().ShowMessage(WarningTitle, text, MessageIcon::Question, buttons);
 }
 
+enum class WriteOver { Write, OtherName, Cancel };
+
+// Whether to write a file that another program (another user's copy on a
+// shared folder) may write too: unasked when it holds what this program
+// last read or wrote there, else the user says, and Enter or Escape loses
+// nothing of the other's.
+WriteOver AskBeforeWritingOver(const std::string& path) {
+  if (!FileWrittenByAnother(path)) return WriteOver::Write;
+  switch (platform::UI().ShowMessage(WarningTitle, FormatMessage(SArchivCambiado, Shown(path)), MessageIcon::Question,
+                                     MessageButtons::YesNoCancel, MessageAnswer::Cancel)) {
+    case MessageAnswer::Yes: return WriteOver::Write;
+    case MessageAnswer::No: return WriteOver::OtherName;
+    default: return WriteOver::Cancel;
+  }
+}
+
 // A data set is open: one was read, made or imported and has a file name.
 bool DataSetOpen() { return Model().DataLoaded && !DataFileName.empty(); }
 
@@ -162,20 +178,31 @@ DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target, 
       Ask(MessageText(SGuardaAnonimo), MessageButtons::YesNo) != MessageAnswer::Yes) {
     return WriteOutcome::Declined;
   }
-  // Another program (another user's copy on a shared folder) may have saved
-  // the file since it was read: not written over unasked. A staged write
-  // goes to the program's own start folder, which no other copy writes.
-  if (!place && DataFileWrittenByAnother(target)) {
-    switch (Ask(FormatMessage(SArchivCambiado, Shown(target)), MessageButtons::YesNoCancel)) {
-      case MessageAnswer::Yes: break;
-      case MessageAnswer::No: return MSalvarDatosComoClick() ? WriteOutcome::Written : WriteOutcome::Cancelled;
-      default: return WriteOutcome::Cancelled;
+  // Another program may have saved the file, or the settings file that a
+  // save writes with it, since this one read or wrote them: neither is
+  // written over unasked. A staged write goes to the program's own start
+  // folder, which no other copy writes.
+  const bool save = target == DataFilePath;
+  if (!place) {
+    for (const std::string& file : {target, save ? SettingsFilePath(SettingsMode::DataSet, target) : std::string()}) {
+      if (file.empty()) continue;
+      switch (AskBeforeWritingOver(file)) {
+        case WriteOver::Write: break;
+        case WriteOver::OtherName:
+          if (!save) return WriteOutcome::OtherName;
+          return MSalvarDatosComoClick() ? WriteOutcome::Written : WriteOutcome::Cancelled;
+        case WriteOver::Cancel: return WriteOutcome::Cancelled;
+      }
     }
   }
-  if (WriteDataSetFile(writePath.empty() ? target : writePath) != 1) return WriteOutcome::Failed;
+  const bool guarded = save || FileNoted(target);
+  platform::FileIdentity written;
+  if (WriteDataSetFile(writePath.empty() ? target : writePath, &written) != 1) return WriteOutcome::Failed;
   if (place && !place()) return WriteOutcome::Failed;
-  if (target == DataFilePath) {
-    NoteDataFile(target);
+  // What this program wrote is what the next write compares with: never a
+  // read of its own afterwards, which could take another's write for its own.
+  if (guarded) NoteFile(target, written);
+  if (save) {
     Model().DataModified = false;
     UnsavedEdits = false;
     workspaces_.UpdateRecentFiles();
@@ -198,7 +225,8 @@ bool DataSetCommands::SaveForPrompt() {
   switch (Write(DataFilePath)) {
     case WriteOutcome::Written: return true;
     case WriteOutcome::Failed:
-    case WriteOutcome::Cancelled: return false;
+    case WriteOutcome::Cancelled:
+    case WriteOutcome::OtherName: return false;
     case WriteOutcome::Declined: break;
   }
   // Not under the anonymous name: under another one, or not at all.
@@ -307,8 +335,11 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   CommitDataSet(staged);
   if (!workspaces_.LayOutWorkTables()) {
     // Refused as a failed reset is: the data set open before comes back
-    // whole, its tables laid out anew.
-    (void)workspaces_.ResetWorkTables();
+    // whole, its tables laid out anew by its workspace. The refusal has
+    // been said: tables that cannot be emptied first on a full disk are
+    // written over by that layout all the same, which says what it cannot
+    // write.
+    (void)workspaces_.ResetWorkTables(false);
     CommitDataSet(staged);
     ReopenKeptDataSet();
     return 0;
@@ -317,7 +348,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   DataErrorFlag = 0;
   // A saved state read in place of the data set leaves the file the data
   // set was last read from or saved to as it was noted.
-  if (readPath == dataPath || place) NoteDataFile(dataPath);
+  if (readPath == dataPath || place) NoteFile(dataPath, staged.FileIdentity);
   SetDataFilePath(dataPath);
   ReleaseAutomaticCopy(dataPath);
   // Without its own settings file the layouts still hold the hours of the
@@ -474,15 +505,31 @@ void DataSetCommands::MParametrosGeneralesClick() {
 
 void DataSetCommands::MSalvarestadoactualClick() {
   if (!DataSetOpen()) return;
-  const std::optional<int> number = NextSavedStateNumber(DataFilePath);
-  if (!number) return;
-  if (*number == 0) {
-    platform::UI().ShowMessage(AttentionTitle, MessageText(SLimiteEstados), MessageIcon::Exclamation,
-                               MessageButtons::Ok);
-    return;
+  // Another copy of the program may take the number found free before this
+  // state is written; asked, "No" takes the next free one.
+  for (;;) {
+    const std::optional<int> number = NextSavedStateNumber(DataFilePath);
+    if (!number) return;
+    if (*number == 0) {
+      platform::UI().ShowMessage(AttentionTitle, MessageText(SLimiteEstados), MessageIcon::Exclamation,
+                                 MessageButtons::Ok);
+      return;
+    }
+    const std::string path = SavedStatePath(DataFilePath, *number);
+    NoteFile(path, std::nullopt);
+    // The writer says why when it fails.
+    if (Write(path) != WriteOutcome::OtherName) return;
   }
-  // The writer says why when it fails.
-  (void)WriteDataFile(SavedStatePath(DataFilePath, *number));
+}
+
+bool DataSetCommands::SaveDataSetSettings() {
+  if (DataFilePath.empty()) return false;
+  switch (AskBeforeWritingOver(SettingsFilePath(SettingsMode::DataSet, DataFilePath))) {
+    case WriteOver::Write: return SaveSettings(SettingsMode::DataSet, DataFilePath);
+    case WriteOver::OtherName: return MSalvarDatosComoClick();
+    case WriteOver::Cancel: break;
+  }
+  return false;
 }
 
 void DataSetCommands::MRecuperarEstadosAnterioresClick() {

@@ -45,8 +45,9 @@ class DataSetWorkspaces {
   // solution file); the commands clear WindowEventsEnabled around it.
   virtual void CloseSolutionWindows() = 0;
   // Re-creates the working tables empty (work_tables.h ResetWorkTables);
-  // false after the message of what failed, with the tables as they were.
-  [[nodiscard]] virtual bool ResetWorkTables() = 0;
+  // false, with the tables as they were, after the message of what failed
+  // unless `sayFailure` is false.
+  [[nodiscard]] virtual bool ResetWorkTables(bool sayFailure = true) = 0;
   // Fills the working tables from the model as the data workspace shows
   // them (hosted_windows.h WorkTablesLayout); false after the message of
   // the table that could not be written.
@@ -197,9 +198,10 @@ class DataSetCommands {
   // UnsavedEdits, records the recent file and writes the data set's
   // settings file. A write anywhere else (a saved state, a copy) changes
   // none of them. A file that another program has written since this one
-  // last read or saved it is written over only after a question: Yes
-  // writes over it, No saves under another name (Save As), Cancel writes
-  // nothing. 1 on success; 0 when declined or cancelled, or after the
+  // last read or saved it (the data set's, its settings file, a saved
+  // state's) is written over only after a question that names it, whose
+  // Enter and Escape write nothing: Yes writes over it, No saves under
+  // another name (Save As), Cancel writes nothing. 1 on success; 0 when declined or cancelled, or after the
   // writer's message.
   [[nodiscard]] int WriteDataFile(const std::string& path = {});
 
@@ -234,6 +236,11 @@ class DataSetCommands {
   [[nodiscard]] int OpenFetchedDataFile(const std::string& readPath, const std::string& path,
                                         const std::function<bool()>& place, std::string_view refusalNote);
 
+  // Writes the open data set's settings file (its cell layouts), as
+  // "Configurar celda" and the language editor do; asked first like a
+  // save when another program has written it since. True when written.
+  bool SaveDataSetSettings();
+
   // The restore button of the saved-states dialog: after the save prompt,
   // reads the state in `statePath` in place of the open data set. The data
   // set keeps its own file name, so that a save never overwrites the state,
@@ -242,8 +249,10 @@ class DataSetCommands {
 
  private:
   // Declined: the data set is not to be saved as anonimo.dat; Cancelled:
-  // not to be saved over a file another program wrote.
-  enum class WriteOutcome { Written, Declined, Failed, Cancelled };
+  // not to be saved over a file another program wrote; OtherName: to be
+  // written under another name than that file's (a write that is not the
+  // data set's save, whose other name is Save As).
+  enum class WriteOutcome { Written, Declined, Failed, Cancelled, OtherName };
   WriteOutcome Write(const std::string& target, const std::string& writePath = {},
                      const std::function<bool()>& place = {});
   bool SaveForPrompt();

@@ -6,6 +6,8 @@
 #include "shell/rules/data_set_commands.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include "storage/legacy_files.h"
 #include "storage/open_data_set.h"
 #include "storage/settings_file.h"
+#include "storage/work_tables.h"
 #include "support/model_fixture.h"
 #include "support/temp_folder.h"
 
@@ -48,9 +51,16 @@ class FakeWorkspaces : public DataSetWorkspaces {
     EXPECT_EQ(WindowEventsEnabled, 0);
     Log("CloseSolutionWindows");
   }
-  bool ResetWorkTables() override {
+  bool ResetWorkTables(bool sayFailure) override {
     Log("ResetWorkTables");
-    return ResetSucceeds;
+    const bool succeeds = ResetSucceeds && (ResetsBeforeDiskFull < 0 || ResetsBeforeDiskFull-- > 0);
+    // As the working tables say it.
+    if (!succeeds && sayFailure) ShowWorkTablesFailure("NomAsg.dbf");
+    return succeeds;
+  }
+  bool LayOutWorkTables() override {
+    if (!LayOutSucceeds) ShowWorkTablesFailure("Asig.dbf");
+    return LayOutSucceeds;
   }
   void ShowDataWorkspace(int tag) override { Log("ShowDataWorkspace " + std::to_string(tag)); }
   void OpenSolutionWorkspace() override { Log("OpenSolutionWorkspace"); }
@@ -64,11 +74,18 @@ class FakeWorkspaces : public DataSetWorkspaces {
   void ShowStartMenu() override { Log("ShowStartMenu"); }
   void SizePanelsForNewDataSet() override {}
   void ApplyPanelSettings() override {}
+  void CommitPendingEdits() override {
+    if (WhileCommitting) WhileCommitting();
+  }
 
   bool Called(const std::string& call) const { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
 
   std::vector<std::string> Calls;
   bool ResetSucceeds = true;
+  bool LayOutSucceeds = true;
+  int ResetsBeforeDiskFull = -1;  // none: the disk never fills
+  // Runs as a write begins: another program at work meanwhile.
+  std::function<void()> WhileCommitting;
 
  private:
   void Log(std::string call) { Calls.push_back(std::move(call)); }
@@ -122,6 +139,20 @@ class ScriptedDialogs : public DataSetDialogs {
     files.pop_front();
     return file;
   }
+};
+
+// A person at the screen and, once, another program that writes as soon as
+// this one has read or written a file whole (its working status cleared).
+class WatchedUserInterface : public platform::ScriptedUserInterface {
+ public:
+  void SetStatusText(std::string_view text) override {
+    ScriptedUserInterface::SetStatusText(text);
+    if (!text.empty() || !AfterFileWork) return;
+    const std::function<void()> work = std::move(AfterFileWork);
+    AfterFileWork = nullptr;
+    work();
+  }
+  std::function<void()> AfterFileWork;
 };
 
 std::string SchoolFile(const char* name) { return std::string(ZEDAVOZI_SCHOOLS_DIR) + "/" + name; }
@@ -192,7 +223,7 @@ class DataSetCommandsTest : public ::testing::Test {
 
   TempFolder start_;
   TempFolder folder_;
-  platform::ScriptedUserInterface ui_;
+  WatchedUserInterface ui_;
   FakeWorkspaces workspaces_;
   ScriptedDialogs dialogs_;
   DataSetCommands commands_{workspaces_, dialogs_};
@@ -407,12 +438,28 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
   EXPECT_TRUE(UnsavedEdits);
 }
 
+// A disk that fills while the new data set's tables are laid out, too full
+// then to empty them again: the refusal is said once, and the way back to
+// the data set open before says nothing.
+TEST_F(DataSetCommandsTest, AnOpenRefusedOnAFullDiskSaysSoOnce) {
+  Open(escuela_);
+  const std::string model = ModelImage();
+  workspaces_.LayOutSucceeds = false;
+  workspaces_.ResetsBeforeDiskFull = 1;
+  commands_.MHistClick(otra_);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("Asig.dbf"), std::string::npos) << Shown()[0];
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_EQ(ModelImage(), model);
+  EXPECT_TRUE(workspaces_.Called("ShowDataWorkspace 0"));
+}
+
 // --- Two programs on one data set -------------------------------------------------
 
 // Two users of a shared folder, each with a data folder of their own, open
 // ESCUELA.DAT; the first changes a teacher's name and saves. The second's
-// save then asks before it writes over the first's: Cancel (as Escape)
-// writes nothing, No saves under another name, Yes writes over it.
+// save then asks before it writes over the first's: Cancel (as Escape, and
+// Enter) writes nothing, No saves under another name, Yes writes over it.
 TEST_F(DataSetCommandsTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst) {
   Open(escuela_);
   // Saving its own file again and again asks nothing.
@@ -453,6 +500,7 @@ TEST_F(DataSetCommandsTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst) 
                                "Escribir encima? Se perder\xE1 lo que el otro ha guardado en \xE9l. \n \nS\xED: "
                                "escribir encima. \nNo: salvar con otro nombre. \nCancelar: no salvar.");
   EXPECT_EQ(question.buttons, platform::MessageButtons::YesNoCancel);
+  EXPECT_EQ(question.safeAnswer, MessageAnswer::Cancel) << "Enter writes nothing";
   EXPECT_EQ(question.icon, platform::MessageIcon::Question);
   EXPECT_EQ(FileBytes(escuela_), firstsSave) << "the first's change is kept";
   EXPECT_TRUE(UnsavedEdits);
@@ -487,6 +535,115 @@ TEST_F(DataSetCommandsTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst) 
   commands_.MSalvarDatosClick();
   EXPECT_EQ(ui_.Messages().size(), 1u);
   EXPECT_EQ(FileBytes(escuela_), ModelImage());
+}
+
+// The settings file beside the data set and a saved state's number are
+// another copy's to write too: each is asked about by its own name before
+// it is written over, Enter and Cancel writing nothing.
+TEST_F(DataSetCommandsTest, TheSettingsFileAndAStatesNumberAreAskedAboutLikeTheDataSet) {
+  const std::string settings = SettingsFilePath(SettingsMode::DataSet, escuela_);
+  const std::string others(DataSetSettingsSize, 'o');
+  const auto asked = [this](const std::string& path) {
+    return ui_.Messages().size() == 1 && ui_.Messages()[0].safeAnswer == MessageAnswer::Cancel &&
+           ui_.Messages()[0].text.starts_with("El archivo " + path + " ha cambiado");
+  };
+  // The other copy saves the data set's layouts while the data set is open
+  // here, with or without a settings file of its own before.
+  for (const bool hadSettings : {false, true}) {
+    SCOPED_TRACE(hadSettings ? "a settings file read at the open" : "none at the open");
+    std::filesystem::remove(settings);
+    if (hadSettings) {
+      ASSERT_TRUE(SaveSettings(SettingsMode::DataSet, escuela_));
+    }
+    Open(escuela_);
+    const std::string data = FileBytes(escuela_);
+    folder_.Write("ESCUELA.CFG", others);
+
+    // The data set's save and "Configurar celda", cancelled.
+    Edit();
+    ui_.QueueAnswer(MessageAnswer::Cancel);
+    commands_.MSalvarDatosClick();
+    EXPECT_TRUE(asked(settings));
+    EXPECT_EQ(FileBytes(escuela_), data) << "nothing of the save is written";
+    EXPECT_TRUE(UnsavedEdits);
+    Forget();
+    ui_.QueueAnswer(MessageAnswer::Cancel);
+    EXPECT_FALSE(commands_.SaveDataSetSettings());
+    EXPECT_TRUE(asked(settings));
+    EXPECT_EQ(FileBytes(settings), others);
+
+    // Yes writes it; the next write asks no more.
+    Forget();
+    ui_.QueueAnswer(MessageAnswer::Yes);
+    EXPECT_TRUE(commands_.SaveDataSetSettings());
+    EXPECT_TRUE(commands_.SaveDataSetSettings());
+    commands_.MSalvarDatosClick();
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(FileBytes(settings), EncodeSettings(SettingsMode::DataSet));
+    EXPECT_FALSE(UnsavedEdits);
+  }
+
+  // Another copy writes state 1 as this one writes the number it found free.
+  folder_.Write("ESCUELA.K02", "");
+  const std::string first = folder_.File("ESCUELA.K01"), third = folder_.File("ESCUELA.K03");
+  workspaces_.WhileCommitting = [&] {
+    if (!platform::FileExists(first)) folder_.Write("ESCUELA.K01", others);
+  };
+  Forget();
+  commands_.MSalvarestadoactualClick();
+  EXPECT_TRUE(asked(first));
+  EXPECT_EQ(FileBytes(first), others);
+  EXPECT_FALSE(platform::FileExists(third));
+  // "No": the next number free.
+  std::filesystem::remove(first);
+  Forget();
+  ui_.QueueAnswer(MessageAnswer::No);
+  commands_.MSalvarestadoactualClick();
+  EXPECT_TRUE(asked(first));
+  EXPECT_EQ(FileBytes(first), others);
+  EXPECT_EQ(FileBytes(third), ModelImage());
+  EXPECT_TRUE(dialogs_.Requests.empty()) << "a state is no data set to save as";
+}
+
+// What the check compares with is what this program itself read or wrote:
+// another program's write just after the open's read or the save's rename
+// is asked about at the next save, and a file only touched (its time
+// changed, not a byte) asks nothing.
+TEST_F(DataSetCommandsTest, TheCheckGoesByTheBytesThisProgramReadOrWrote) {
+  const std::string others = FileBytes(otra_);
+  const auto othersWrite = [&] { ASSERT_TRUE(platform::WriteFileAtomically(escuela_, others)); };
+  const auto saveAsked = [&] {
+    Forget();
+    Edit();
+    ui_.QueueAnswer(MessageAnswer::Cancel);
+    commands_.MSalvarDatosClick();
+    return ui_.Messages().size() == 1 && FileBytes(escuela_) == others;
+  };
+  ui_.AfterFileWork = othersWrite;
+  commands_.MHistClick(escuela_);
+  ASSERT_EQ(DataFilePath, escuela_);
+  ASSERT_FALSE(ui_.AfterFileWork) << "written after the read";
+  EXPECT_TRUE(saveAsked()) << "after the open's read";
+
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  ui_.AfterFileWork = othersWrite;
+  commands_.MSalvarDatosClick();
+  ASSERT_FALSE(ui_.AfterFileWork) << "written after the save";
+  EXPECT_TRUE(saveAsked()) << "after the save's rename";
+
+  // Touched only, to a time of its own: no question.
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  commands_.MSalvarDatosClick();
+  const std::string saved = FileBytes(escuela_);
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, escuela_.c_str(), times, 0), 0);
+  Forget();
+  Model().DataComment[1] = 'Y';
+  UnsavedEdits = true;
+  commands_.MSalvarDatosClick();
+  EXPECT_TRUE(ui_.Messages().empty());
+  EXPECT_FALSE(UnsavedEdits);
+  EXPECT_NE(FileBytes(escuela_), saved);
 }
 
 // --- Save As and a real school saved and opened again ----------------------------
