@@ -2,21 +2,31 @@
 // of its name, and give back the path as the file system names it.
 #include "widgets/file_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bench/bench_timing.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
+#include "support/ui/file_dialog_listing.h"
 #include "support/ui/ui_harness.h"
 
 namespace {
@@ -50,9 +60,11 @@ class FileDialogTest : public ::testing::Test {
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
   }
 
-  static QTreeWidgetItem* Listed(FileDialog& dialog, const QString& name) {
-    const QList<QTreeWidgetItem*> rows = dialog.FileList()->findItems(name, Qt::MatchExactly);
-    return rows.size() == 1 ? rows.front() : nullptr;
+  // A click on the row that shows the name.
+  static void ClickRow(FileDialog& dialog, const QString& name) {
+    const QModelIndex row = ListedRow(*dialog.FileList(), name);
+    ASSERT_TRUE(row.isValid()) << name.toStdString();
+    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualRect(row).center());
   }
 
   TempFolder folder_;
@@ -64,10 +76,7 @@ TEST_F(FileDialogTest, ANameThatIsNotUtf8IsListedShownAndGivenBackAsItIs) {
     dialog.show();
     EXPECT_EQ(dialog.ListedNames(), (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat"}));
     // Clicked in the list, then Enter.
-    QTreeWidgetItem* row = Listed(dialog, "escuela<0xE9>.dat");
-    ASSERT_NE(row, nullptr);
-    QWidget* rows = dialog.FileList()->viewport();
-    QTest::mouseClick(rows, Qt::LeftButton, {}, dialog.FileList()->visualItemRect(row).center());
+    ClickRow(dialog, "escuela<0xE9>.dat");
     EXPECT_EQ(dialog.NameEdit()->text(), QString("escuela<0xE9>.dat"));
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -86,7 +95,7 @@ TEST_F(FileDialogTest, ANameThatIsNotUtf8IsListedShownAndGivenBackAsItIs) {
     FileDialog dialog(nullptr, Open());
     dialog.show();
     dialog.FileList()->setFocus();
-    dialog.FileList()->setCurrentItem(Listed(dialog, "curso<0xF1>"));
+    dialog.FileList()->setCurrentIndex(ListedRow(*dialog.FileList(), "curso<0xF1>"));
     QTest::keyClick(dialog.FileList(), Qt::Key_Return);
     EXPECT_EQ(dialog.Folder(), folder_.File("curso\xF1"));
     EXPECT_EQ(dialog.FolderBox()->currentText(), QString::fromStdString(folder_.Path()) + "/curso<0xF1>");
@@ -190,8 +199,7 @@ TEST_F(FileDialogTest, AFolderDialogChoosesTheFolderNamedElseTheOneListed) {
     FileDialog dialog(nullptr, options);
     dialog.show();
     EXPECT_EQ(dialog.ListedNames(), QStringList{"curso<0xF1>"});
-    QTreeWidgetItem* row = Listed(dialog, "curso<0xF1>");
-    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualItemRect(row).center());
+    ClickRow(dialog, "curso<0xF1>");
     EXPECT_EQ(dialog.NameEdit()->text(), QString("curso<0xF1>"));
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.ChosenPath(), folder_.File("curso\xF1"));
@@ -202,6 +210,54 @@ TEST_F(FileDialogTest, AFolderDialogChoosesTheFolderNamedElseTheOneListed) {
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.ChosenPath(), folder_.Path());
   }
+}
+
+// A folder of 20,000 data files: the dialog answers the user while it lists
+// them, holds a few megabytes for them, and gives them back when it closes.
+TEST(FileDialogLargeFolder, ListsTwentyThousandFilesAnsweringMeanwhileAndGivesTheMemoryBack) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory hides the dialog's";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.File("grande"));
+  for (int i = 0; i < 20000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "grande/horario_%05d.DAT", i);
+    std::ofstream(folder.File(name)) << "x";
+  }
+  folder.Write("horario.DAT", "x");
+  FileDialog::Options options;
+  options.Folder = folder.Path();
+  options.Pattern = "*.dat";
+  // What Qt keeps for the whole program (styles, fonts, the kinds of files)
+  // is taken by a small folder first.
+  {
+    FileDialog small(nullptr, options);
+    small.show();
+    QApplication::processEvents();
+  }
+  const double before = ResidentMiB();
+  options.Folder = folder.File("grande");
+  Stopwatch watch;
+  auto dialog = std::make_unique<FileDialog>(nullptr, options);
+  dialog->show();
+  const double made = watch.Lap();
+  // The longest time between two turns of the event loop while it lists.
+  double pause = 0;
+  QEventLoop loop;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    pause = std::max(pause, watch.Lap());
+    if (!dialog->Listing()) loop.quit();
+  });
+  probe.start(0);
+  loop.exec();
+  probe.stop();
+  EXPECT_LT(made, 1000);
+  EXPECT_LT(pause, 1000);
+  EXPECT_EQ(dialog->ListedNames().size(), 20000);
+  EXPECT_EQ(dialog->ListedNames().back(), "horario_19999.DAT");
+  EXPECT_LT(ResidentMiB() - before, 40);
+  dialog.reset();
+  EXPECT_LT(ResidentMiB() - before, 8);
 }
 
 }  // namespace
