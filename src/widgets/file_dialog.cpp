@@ -436,11 +436,12 @@ void FileDialog::Choose() {
 
 std::string FileDialog::TypedPath(const QString& typed) const {
   if (!picked_.empty() && typed == platform::PathToQString(picked_)) return platform::JoinPath(folder_, picked_);
-  // The text as the file system would name it, else as the list shows
-  // names (a byte written "<0xE9>"), whichever names something.
+  // The text as the list shows names (a byte written "<0xE9>", a "<" of the
+  // name itself "<U+003C>"), else as the file system would name it,
+  // whichever names something.
   const std::string text = typed.toStdString();
   std::string first;
-  for (const std::string& name : {text, platform::TextFromVisible(text)}) {
+  for (const std::string& name : {platform::TextFromVisible(text), text}) {
     std::string path;
     if (name == "~" || name.starts_with("~/")) path = Normal(HomeFolder() + name.substr(1));
     else path = Normal(name.starts_with('/') ? name : platform::JoinPath(folder_, name));

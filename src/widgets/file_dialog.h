@@ -83,8 +83,8 @@ class FileDialog : public QDialog {
   // chosen once it can be.
   void Choose();
   // The path the name's text stands for, from the folder listed: the file
-  // chosen in the list while the text shows it, else the text as it is or
-  // as the list shows names, whichever names something.
+  // chosen in the list while the text shows it, else the text read as the
+  // list shows names or as it is, whichever names something.
   std::string TypedPath(const QString& typed) const;
   // Whether the path may be given back, once completed: in an open dialog
   // the file found (without regard to case, the default extension added

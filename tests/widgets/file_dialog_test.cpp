@@ -107,6 +107,42 @@ TEST_F(FileDialogTest, ANameThatIsNotUtf8IsListedShownAndGivenBackAsItIs) {
   }
 }
 
+// A name whose own text looks like a byte's mark, beside the name with that
+// byte: two rows shown apart, each chosen by its row and by its shown name
+// typed.
+TEST_F(FileDialogTest, ANameThatReadsLikeAByteIsShownApartFromTheByte) {
+  folder_.Write("escuela<0xE9>.dat", "x");
+  const struct {
+    QString shown;
+    std::string file;
+  } files[] = {{"escuela<0xE9>.dat", "escuela\xE9.dat"}, {"escuela<U+003C>0xE9>.dat", "escuela<0xE9>.dat"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.shown.toStdString());
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      EXPECT_EQ(dialog.ListedNames(),
+                (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat", "escuela<U+003C>0xE9>.dat"}));
+      ClickRow(dialog, file.shown);
+      EXPECT_EQ(dialog.NameEdit()->text(), file.shown);
+      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
+    }
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      QString said;
+      WhenShown<QMessageBox> user([&](QMessageBox& box) {
+        said = box.text();
+        box.button(QMessageBox::Ok)->click();
+      });
+      TypeName(dialog, file.shown);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
+      EXPECT_EQ(said, QString());
+    }
+  }
+}
+
 TEST_F(FileDialogTest, ATypedNameIsFoundAsTheProgramFindsFiles) {
   struct Case {
     const char* typed;
