@@ -1,10 +1,13 @@
 // What the benchmarks share to time their phases and to make their data:
 // a stopwatch read lap by lap, the time of one step, the median and 90th
-// percentile of repeated timings, and random codes of a range.
+// percentile of repeated timings, the process's resident memory, and random
+// codes of a range.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +42,15 @@ struct Figures {
 inline Figures Summarise(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+// The process's resident memory in MiB, as the system counts it (ps, top).
+inline double ResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return -1;
 }
 
 // The prefix and a number drawn below `range`.

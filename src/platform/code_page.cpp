@@ -95,6 +95,34 @@ bool Hidden(char32_t ch) {
                      [ch](const auto& range) { return ch >= range.first && ch <= range.second; });
 }
 
+// The length of the mark of a byte or of a character that `shown` starts
+// with ("<0xE9>", "<U+202E>"), its bytes added to `text`; 0, and nothing
+// added, when it starts with none.
+std::size_t ReadMark(std::string_view shown, std::string& text) {
+  // The value of a mark's `count` hex digits.
+  const auto hex = [](std::string_view digits, std::size_t count, char32_t& value) {
+    if (digits.size() < count) return false;
+    value = 0;
+    for (const char digit : digits.substr(0, count)) {
+      const int next = HexDigitValue(digit);
+      if (next < 0) return false;
+      value = value * 16 + static_cast<char32_t>(next);
+    }
+    return true;
+  };
+  const std::size_t close = shown.find('>');
+  char32_t value = 0;
+  if (shown.starts_with("<0x") && close == 5 && hex(shown.substr(3), 2, value) && value >= 0x80) {
+    text += static_cast<char>(value);
+  } else if (shown.starts_with("<U+") && close != std::string_view::npos && close >= 7 && close <= 9 &&
+             hex(shown.substr(3), close - 3, value) && value != 0 && (Hidden(value) || value == '<')) {
+    AppendUtf8(text, value);
+  } else {
+    return 0;
+  }
+  return close + 1;
+}
+
 }  // namespace
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
@@ -147,6 +175,7 @@ bool IsUtf8(std::string_view text) {
 std::string VisibleText(std::string_view utf8) {
   std::string shown;
   shown.reserve(utf8.size());
+  std::string unused;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const std::size_t start = pos;
@@ -156,7 +185,9 @@ std::string VisibleText(std::string_view utf8) {
       std::snprintf(mark, sizeof mark, "<0x%02X>", static_cast<unsigned>(static_cast<unsigned char>(utf8[start])));
       shown += mark;
       pos = start + 1;
-    } else if (Hidden(ch)) {
+    } else if (Hidden(ch) || (ch == '<' && ReadMark(utf8.substr(start), unused) > 0)) {
+      // A "<" that would be read as the start of a mark is a mark itself,
+      // so that "a<0xE9>" typed as text never shows as the byte does.
       std::snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(ch));
       shown += mark;
     } else {
@@ -173,34 +204,13 @@ int HexDigitValue(char digit) {
 }
 
 std::string TextFromVisible(std::string_view shown) {
-  // The value of a mark's `count` hex digits.
-  const auto hex = [](std::string_view digits, std::size_t count, char32_t& value) {
-    if (digits.size() < count) return false;
-    value = 0;
-    for (const char digit : digits.substr(0, count)) {
-      const int next = HexDigitValue(digit);
-      if (next < 0) return false;
-      value = value * 16 + static_cast<char32_t>(next);
-    }
-    return true;
-  };
   std::string text;
   text.reserve(shown.size());
   std::size_t pos = 0;
   while (pos < shown.size()) {
-    const std::string_view rest = shown.substr(pos);
-    const std::size_t close = rest.find('>');
-    char32_t value = 0;
-    if (rest.starts_with("<0x") && close == 5 && hex(rest.substr(3), 2, value) && value >= 0x80) {
-      text += static_cast<char>(value);
-    } else if (rest.starts_with("<U+") && close != std::string_view::npos && close >= 7 && close <= 9 &&
-               hex(rest.substr(3), close - 3, value) && value != 0 && Hidden(value)) {
-      AppendUtf8(text, value);
-    } else {
-      text += shown[pos++];
-      continue;
-    }
-    pos += close + 1;
+    const std::size_t mark = ReadMark(shown.substr(pos), text);
+    if (mark == 0) text += shown[pos++];
+    pos += mark;
   }
   return text;
 }

@@ -1,36 +1,48 @@
 #include "platform/folder_listing.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <memory>
+#include <string_view>
 
 namespace platform {
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
-  entries.clear();
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return false;
-  errno = 0;
-  while (const dirent* entry = readdir(dir.get())) {
+bool FolderReader::Open(const std::string& folder) {
+  dir_.reset(opendir(folder.c_str()));
+  return dir_ != nullptr;
+}
+
+bool FolderReader::Read(std::vector<FolderEntry>& entries, std::size_t count) {
+  if (!dir_) return true;
+  for (std::size_t read = 0; read < count;) {
+    errno = 0;
+    const dirent* entry = readdir(dir_.get());
+    if (!entry) {
+      const int error = errno;
+      dir_.reset();
+      errno = error;
+      return error == 0;
+    }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     FolderEntry listed;
     listed.Name.assign(name);
     struct stat info {};
     // A link is listed as what it leads to; one that leads nowhere as itself.
-    if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0 ||
-        fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (fstatat(dirfd(dir_.get()), entry->d_name, &info, 0) == 0 ||
+        fstatat(dirfd(dir_.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
       listed.IsFolder = S_ISDIR(info.st_mode);
       listed.Size = listed.IsFolder ? 0 : static_cast<std::uint64_t>(info.st_size);
       listed.Modified = info.st_mtime;
     }
     entries.push_back(std::move(listed));
-    errno = 0;
+    ++read;
   }
-  return errno == 0;
+  return true;
 }
+
+void ReturnFreedMemory() { malloc_trim(0); }
 
 }  // namespace platform

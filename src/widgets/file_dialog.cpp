@@ -1,5 +1,6 @@
 #include "widgets/file_dialog.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -9,12 +10,17 @@
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -30,8 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 enum Column { kName, kSize, kType, kDate };
-constexpr int kRawName = Qt::UserRole;  // the name's bytes, on the name's cell
-constexpr int kSortKey = Qt::UserRole + 1;
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -55,19 +59,118 @@ const QString kNoFolder = QStringLiteral("La carpeta no existe.\nCompruebe que e
 
 bool HasExtension(const std::string& path) { return fs::path(path).filename().string().find('.') != std::string::npos; }
 
-// A row of the list: folders before files, then by the column sorted on.
-class Row : public QTreeWidgetItem {
+// How long one slice of a folder's reading may keep the dialog from the
+// user: short enough that typing and scrolling go on while it reads.
+constexpr std::chrono::milliseconds kListingSlice{30};
+
+}  // namespace
+
+// The rows of the folder listed. Each keeps its entry and the name shown;
+// the other texts are made when a row is shown, so that a folder of many
+// thousands of files costs little more than their names.
+class FileListModel : public QAbstractTableModel {
  public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const bool folder = data(kName, kSortKey).toBool();
-    const bool otherFolder = other.data(kName, kSortKey).toBool();
-    if (folder != otherFolder) return folder;
-    const int column = treeWidget() ? treeWidget()->sortColumn() : kName;
-    if (column == kSize || column == kDate) {
-      return data(column, kSortKey).toLongLong() < other.data(column, kSortKey).toLongLong();
+  struct Row {
+    platform::FolderEntry Entry;
+    QString Shown;
+    mutable QString Type;  // made when first asked for
+  };
+
+  FileListModel(QObject* owner, QIcon folder, QIcon file)
+      : QAbstractTableModel(owner), folderIcon_(std::move(folder)), fileIcon_(std::move(file)) {}
+
+  void Clear() {
+    beginResetModel();
+    std::vector<Row>().swap(rows_);
+    endResetModel();
+  }
+
+  void Append(std::vector<Row>& rows) {
+    if (rows.empty()) return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
+    endInsertRows();
+    rows.clear();
+  }
+
+  const Row& At(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+  const QString& TypeOf(const Row& row) const {
+    if (row.Type.isEmpty()) {
+      static const QMimeDatabase kinds;
+      row.Type = row.Entry.IsFolder ? QStringLiteral("Carpeta")
+                                    : kinds.mimeTypeForFile(row.Shown, QMimeDatabase::MatchExtension).comment();
     }
-    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    return row.Type;
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const Row& row = At(index.row());
+    const platform::FolderEntry& entry = row.Entry;
+    switch (role) {
+      case Qt::DisplayRole:
+        switch (index.column()) {
+          case kName: return row.Shown;
+          case kSize: return entry.IsFolder ? QString() : spanish_.formattedDataSize(static_cast<qint64>(entry.Size));
+          case kType: return TypeOf(row);
+          case kDate:
+            return spanish_.toString(QDateTime::fromSecsSinceEpoch(entry.Modified), QLocale::ShortFormat);
+        }
+        return {};
+      case Qt::DecorationRole:
+        if (index.column() == kName) return entry.IsFolder ? folderIcon_ : fileIcon_;
+        return {};
+      case Qt::TextAlignmentRole:
+        if (index.column() == kSize) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    return {};
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    static const QString kHeadings[] = {QStringLiteral("Nombre"), QStringLiteral("Tama\u00f1o"),
+                                        QStringLiteral("Tipo"), QStringLiteral("\u00daltima modificaci\u00f3n")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4) {
+      return kHeadings[section];
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+
+ private:
+  std::vector<Row> rows_;
+  // One icon of each kind for every row: an icon made per row costs tens
+  // of kilobytes.
+  QIcon folderIcon_;
+  QIcon fileIcon_;
+  QLocale spanish_ = ProgramLocale();
+};
+
+namespace {
+
+// The list's order: folders before files, then by the column sorted on.
+class FileOrder : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+    const auto& files = static_cast<const FileListModel&>(*sourceModel());
+    const FileListModel::Row& one = files.At(left.row());
+    const FileListModel::Row& other = files.At(right.row());
+    if (one.Entry.IsFolder != other.Entry.IsFolder) return one.Entry.IsFolder;
+    switch (left.column()) {
+      case kSize: return one.Entry.Size < other.Entry.Size;
+      case kDate: return one.Entry.Modified < other.Entry.Modified;
+      case kType: return files.TypeOf(one).compare(files.TypeOf(other), Qt::CaseInsensitive) < 0;
+    }
+    return one.Shown.compare(other.Shown, Qt::CaseInsensitive) < 0;
   }
 };
 
@@ -87,14 +190,21 @@ FileDialog::FileDialog(QWidget* owner, Options options) : QDialog(owner), option
   up_->setToolTip(QStringLiteral("Subir un nivel"));
   up_->setAccessibleName(up_->toolTip());
 
-  list_ = new QTreeWidget(this);
+  files_ = new FileListModel(this, style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon));
+  sorted_ = new FileOrder(this);
+  // The rows of a slice are sorted in with the slice, all at once: sorted
+  // in one by one, each would move the rows below it.
+  sorted_->setDynamicSortFilter(false);
+  sorted_->setSourceModel(files_);
+  list_ = new QTreeView(this);
   list_->setObjectName(QStringLiteral("treeView"));
   list_->setRootIsDecorated(false);
   list_->setItemsExpandable(false);
   list_->setUniformRowHeights(true);
-  list_->setHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Tama\u00f1o"), QStringLiteral("Tipo"),
-                          QStringLiteral("\u00daltima modificaci\u00f3n")});
+  list_->setModel(sorted_);
   list_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
+  // Columns fit the rows in sight, not the many thousands of a large folder.
+  list_->header()->setResizeContentsPrecision(0);
   list_->header()->setStretchLastSection(false);
   list_->setSortingEnabled(true);
   list_->sortByColumn(kName, Qt::AscendingOrder);
@@ -140,8 +250,11 @@ FileDialog::FileDialog(QWidget* owner, Options options) : QDialog(owner), option
     if (!ShowFolder(folders_->itemData(index).toByteArray().toStdString())) ShowFolderChain();
   });
   connect(up_, &QToolButton::clicked, this, [this] { ShowFolder(FolderOf(folder_)); });
-  connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) { RowChosen(row); });
-  connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) { RowActivated(row); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& row) { RowChosen(row); });
+  connect(list_, &QTreeView::activated, this, &FileDialog::RowActivated);
+  listing_ = new QTimer(this);
+  connect(listing_, &QTimer::timeout, this, &FileDialog::ListSome);
   connect(name_, &QLineEdit::returnPressed, this, &FileDialog::Choose);
   connect(name_, &QLineEdit::textChanged, this, &FileDialog::UpdateAcceptButton);
   connect(accept_, &QPushButton::clicked, this, &FileDialog::Choose);
@@ -163,6 +276,13 @@ FileDialog::FileDialog(QWidget* owner, Options options) : QDialog(owner), option
   UpdateAcceptButton();
 }
 
+FileDialog::~FileDialog() {
+  // The listing goes with the dialog, and so does the memory it held.
+  reader_.Close();
+  files_->Clear();
+  platform::ReturnFreedMemory();
+}
+
 std::optional<std::string> FileDialog::Run(QWidget* owner, Options options) {
   return FileDialog(owner, std::move(options)).Ask();
 }
@@ -174,51 +294,68 @@ std::optional<std::string> FileDialog::Ask() {
 
 QStringList FileDialog::ListedNames() const {
   QStringList names;
-  for (int row = 0; row < list_->topLevelItemCount(); ++row) names << list_->topLevelItem(row)->text(kName);
+  for (int row = 0; row < sorted_->rowCount(); ++row) names << sorted_->index(row, kName).data().toString();
   return names;
 }
 
 bool FileDialog::ShowFolder(const std::string& folder) {
-  std::vector<platform::FolderEntry> entries;
-  if (!platform::ListFolder(folder, entries)) {
+  platform::FolderReader reader;
+  if (!reader.Open(folder)) {
     Say(QStringLiteral("No se puede abrir la carpeta \u00ab%1\u00bb: %2")
             .arg(platform::PathToQString(folder), QString::fromStdString(platform::FileErrorText(errno))));
     return false;
   }
+  reader_ = std::move(reader);
+  sortTime_ = {};
   folder_ = Normal(folder);
-  static const QMimeDatabase kinds;
-  const QLocale spanish = ProgramLocale();
-  list_->setSortingEnabled(false);
-  list_->clear();
-  for (const platform::FolderEntry& entry : entries) {
-    // Hidden entries stay hidden, as in every file dialog of the desktop.
-    if (entry.Name.starts_with('.')) continue;
-    if (!entry.IsFolder &&
-        (options_.Kind == Purpose::Folder || !platform::MatchesFilePattern(options_.Pattern, entry.Name))) {
-      continue;
-    }
-    auto* row = new Row(list_);
-    const QString name = platform::PathToQString(entry.Name);
-    row->setText(kName, name);
-    row->setData(kName, kRawName, QByteArray::fromStdString(entry.Name));
-    row->setData(kName, kSortKey, entry.IsFolder);
-    row->setIcon(kName, style()->standardIcon(entry.IsFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
-    if (!entry.IsFolder) {
-      row->setText(kSize, spanish.formattedDataSize(static_cast<qint64>(entry.Size)));
-      row->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    row->setData(kSize, kSortKey, static_cast<qlonglong>(entry.Size));
-    row->setText(kType, entry.IsFolder ? QStringLiteral("Carpeta")
-                                       : kinds.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment());
-    row->setText(kDate, spanish.toString(QDateTime::fromSecsSinceEpoch(entry.Modified), QLocale::ShortFormat));
-    row->setData(kDate, kSortKey, static_cast<qlonglong>(entry.Modified));
-  }
-  list_->setSortingEnabled(true);
-  for (int column : {kSize, kType, kDate}) list_->resizeColumnToContents(column);
+  files_->Clear();
+  // A small folder is listed whole at once; a large one from here on, a
+  // slice at a time.
+  ListSome();
+  if (Listing()) listing_->start(0);
   ShowFolderChain();
   up_->setEnabled(folder_ != "/");
   UpdateAcceptButton();
   return true;
+}
+
+void FileDialog::ListSome() {
+  const auto until =
+      std::chrono::steady_clock::now() + std::max<std::chrono::steady_clock::duration>(kListingSlice, sortTime_);
+  std::vector<platform::FolderEntry> entries;
+  std::vector<FileListModel::Row> rows;
+  int error = 0;
+  while (Listing() && std::chrono::steady_clock::now() < until) {
+    entries.clear();
+    if (!reader_.Read(entries, 256)) error = errno;
+    for (platform::FolderEntry& entry : entries) {
+      // Hidden entries stay hidden, as in every file dialog of the desktop.
+      if (entry.Name.starts_with('.')) continue;
+      if (!entry.IsFolder &&
+          (options_.Kind == Purpose::Folder || !platform::MatchesFilePattern(options_.Pattern, entry.Name))) {
+        continue;
+      }
+      QString shown = platform::PathToQString(entry.Name);
+      rows.push_back({std::move(entry), std::move(shown), {}});
+    }
+  }
+  const bool first = files_->rowCount() == 0;
+  files_->Append(rows);
+  const auto sorting = std::chrono::steady_clock::now();
+  sorted_->sort(list_->header()->sortIndicatorSection(), list_->header()->sortIndicatorOrder());
+  // The list is sorted whole with each slice: a slice reads for at least as
+  // long, so that the sorting of a very large folder takes half its time at
+  // most.
+  sortTime_ = std::chrono::steady_clock::now() - sorting;
+  if (first || !Listing()) {
+    for (int column : {kSize, kType, kDate}) list_->resizeColumnToContents(column);
+  }
+  if (Listing()) return;
+  listing_->stop();
+  if (error != 0) {
+    Say(QStringLiteral("No se puede leer entera la carpeta \u00ab%1\u00bb: %2")
+            .arg(platform::PathToQString(folder_), QString::fromStdString(platform::FileErrorText(error))));
+  }
 }
 
 void FileDialog::ShowFolderChain() {
@@ -240,19 +377,26 @@ void FileDialog::ShowFolderChain() {
   folders_->setCurrentIndex(0);
 }
 
-void FileDialog::RowChosen(QTreeWidgetItem* row) {
+const platform::FolderEntry* FileDialog::EntryAt(const QModelIndex& row) const {
+  const QModelIndex listed = sorted_->mapToSource(row);
+  return listed.isValid() ? &files_->At(listed.row()).Entry : nullptr;
+}
+
+void FileDialog::RowChosen(const QModelIndex& row) {
   // A file is named by its row; in a folder dialog a folder is.
-  if (row && row->data(kName, kSortKey).toBool() == (options_.Kind == Purpose::Folder)) {
-    picked_ = row->data(kName, kRawName).toByteArray().toStdString();
-    name_->setText(row->text(kName));
+  const platform::FolderEntry* entry = EntryAt(row);
+  if (entry && entry->IsFolder == (options_.Kind == Purpose::Folder)) {
+    picked_ = entry->Name;
+    name_->setText(platform::PathToQString(picked_));
   }
   UpdateAcceptButton();
 }
 
-void FileDialog::RowActivated(QTreeWidgetItem* row) {
-  if (!row) return;
-  const std::string path = platform::JoinPath(folder_, row->data(kName, kRawName).toByteArray().toStdString());
-  if (row->data(kName, kSortKey).toBool()) {
+void FileDialog::RowActivated(const QModelIndex& row) {
+  const platform::FolderEntry* entry = EntryAt(row);
+  if (!entry) return;
+  const std::string path = platform::JoinPath(folder_, entry->Name);
+  if (entry->IsFolder) {
     if (ShowFolder(path) && options_.Kind != Purpose::Save) name_->clear();
     return;
   }
@@ -275,8 +419,8 @@ void FileDialog::Choose() {
   }
   if (typed.isEmpty()) {
     // Nothing named: the folder chosen in the list is entered.
-    QTreeWidgetItem* row = list_->currentItem();
-    if (row && row->data(kName, kSortKey).toBool()) RowActivated(row);
+    const platform::FolderEntry* entry = EntryAt(list_->currentIndex());
+    if (entry && entry->IsFolder) RowActivated(list_->currentIndex());
     return;
   }
   std::string path = TypedPath(typed);
@@ -292,13 +436,15 @@ void FileDialog::Choose() {
 
 std::string FileDialog::TypedPath(const QString& typed) const {
   if (!picked_.empty() && typed == platform::PathToQString(picked_)) return platform::JoinPath(folder_, picked_);
-  // The text composed (a letter and its accent typed or pasted apart are
-  // one), as it came, or as the list shows names (a byte written "<0xE9>"),
-  // whichever names something; a new file takes the composed name.
+  // The text as the list shows names (a byte written "<0xE9>", a "<" of the
+  // name itself "<U+003C>"), else as the file system would name it, each
+  // first composed (a letter and its accent typed or pasted apart are one),
+  // then as it came: whichever names something. A new file takes the first.
   const std::string text = typed.toStdString();
+  const std::string composed = platform::ComposedText(typed).toStdString();
   std::string first;
   for (const std::string& name :
-       {platform::ComposedText(typed).toStdString(), text, platform::TextFromVisible(text)}) {
+       {platform::TextFromVisible(composed), composed, platform::TextFromVisible(text), text}) {
     std::string path;
     if (name == "~" || name.starts_with("~/")) path = Normal(HomeFolder() + name.substr(1));
     else path = Normal(name.starts_with('/') ? name : platform::JoinPath(folder_, name));
@@ -359,7 +505,6 @@ void FileDialog::Say(const QString& text) {
 }
 
 void FileDialog::UpdateAcceptButton() {
-  const QTreeWidgetItem* row = list_->currentItem();
-  accept_->setEnabled(options_.Kind == Purpose::Folder || !name_->text().isEmpty() ||
-                      (row && row->data(kName, kSortKey).toBool()));
+  const platform::FolderEntry* entry = EntryAt(list_->currentIndex());
+  accept_->setEnabled(options_.Kind == Purpose::Folder || !name_->text().isEmpty() || (entry && entry->IsFolder));
 }

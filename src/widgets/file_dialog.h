@@ -8,16 +8,22 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/folder_listing.h"
+
+class FileListModel;
 class QComboBox;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
+class QSortFilterProxyModel;
+class QTimer;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 class FileDialog : public QDialog {
   Q_OBJECT
@@ -42,6 +48,7 @@ class FileDialog : public QDialog {
   };
 
   FileDialog(QWidget* owner, Options options);
+  ~FileDialog() override;
 
   // Shows the dialog and gives the path chosen; nothing when cancelled.
   static std::optional<std::string> Run(QWidget* owner, Options options);
@@ -52,8 +59,11 @@ class FileDialog : public QDialog {
   const std::string& ChosenPath() const { return chosen_; }
   // The names listed, as shown, in the list's order.
   QStringList ListedNames() const;
+  // Whether a folder is still being read into the list: a large one is read
+  // a slice at a time, the dialog answering the user in between.
+  bool Listing() const { return reader_.IsOpen(); }
 
-  QTreeWidget* FileList() const { return list_; }
+  QTreeView* FileList() const { return list_; }
   QLineEdit* NameEdit() const { return name_; }
   QComboBox* FolderBox() const { return folders_; }
   QToolButton* UpButton() const { return up_; }
@@ -62,15 +72,19 @@ class FileDialog : public QDialog {
  private:
   // Lists the folder; false (said, the listing kept) when it cannot be read.
   bool ShowFolder(const std::string& folder);
+  // Lists the next slice of the folder being read.
+  void ListSome();
   void ShowFolderChain();
-  void RowChosen(QTreeWidgetItem* row);
-  void RowActivated(QTreeWidgetItem* row);
+  void RowChosen(const QModelIndex& row);
+  void RowActivated(const QModelIndex& row);
+  // The listed entry of a row of the list; null for none.
+  const platform::FolderEntry* EntryAt(const QModelIndex& row) const;
   // The accept button or Enter in the name: a folder is entered, a file
   // chosen once it can be.
   void Choose();
   // The path the name's text stands for, from the folder listed: the file
-  // chosen in the list while the text shows it, else the text as it is or
-  // as the list shows names, whichever names something.
+  // chosen in the list while the text shows it, else the text read as the
+  // list shows names or as it is, whichever names something.
   std::string TypedPath(const QString& typed) const;
   // Whether the path may be given back, once completed: in an open dialog
   // the file found (without regard to case, the default extension added
@@ -90,10 +104,15 @@ class FileDialog : public QDialog {
   // The name of the file last chosen in the list, for as long as the name's
   // text shows it.
   std::string picked_;
+  platform::FolderReader reader_;
+  std::chrono::steady_clock::duration sortTime_{};  // the last slice's sorting
 
   QComboBox* folders_;
   QToolButton* up_;
-  QTreeWidget* list_;
+  FileListModel* files_;
+  QSortFilterProxyModel* sorted_;
+  QTreeView* list_;
+  QTimer* listing_;
   QLineEdit* name_;
   QComboBox* filter_;
   QPushButton* accept_;

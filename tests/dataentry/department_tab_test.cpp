@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -170,9 +170,9 @@ TEST_F(DepartmentTabTest, TheFolderDialogSpeaksSpanish) {
   QString choose;
   WhenShown<FileDialog> user([&](FileDialog& dialog) {
     // Into "elegida" by a double click on its row.
-    const QList<QTreeWidgetItem*> rows = dialog.FileList()->findItems("elegida", Qt::MatchExactly);
-    ASSERT_EQ(rows.size(), 1);
-    const QPoint where = dialog.FileList()->visualItemRect(rows.front()).center();
+    const QModelIndex row = ListedRow(*dialog.FileList(), "elegida");
+    ASSERT_TRUE(row.isValid());
+    const QPoint where = dialog.FileList()->visualRect(row).center();
     QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, where);
     QTest::mouseDClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, where);
     listed = ListedInDetail(*dialog.FileList());

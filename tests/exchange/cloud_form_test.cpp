@@ -1443,11 +1443,11 @@ TEST_F(CloudFormTest, NamesThatHideCharactersAreShownAndOpenedAsListed) {
   EXPECT_TRUE(FileBytes(DataFilePath) == FileBytes(school_));
 }
 
-// Two archives whose names show alike: the one whose name holds a real
+// Two archives whose names read alike: the one whose name holds a real
 // right-to-left override, and one named with the text the grid shows for
-// it. The open and the delete act on the row chosen, as the server's log
-// tells.
-TEST_F(CloudFormTest, TheOpenAndTheDeleteActOnTheRowChosenAmongNamesThatShowAlike) {
+// it, which the grid shows apart. The open and the delete act on the row
+// chosen, as the server's log tells.
+TEST_F(CloudFormTest, TheOpenAndTheDeleteActOnTheRowChosenAmongNamesThatReadAlike) {
   TempFolder logs;
   const std::string log = logs.File("commands.log");
   LoopbackFtp server({kCentre}, {}, "", "", {"--log", log, "--log-arguments"});
@@ -1469,6 +1469,7 @@ TEST_F(CloudFormTest, TheOpenAndTheDeleteActOnTheRowChosenAmongNamesThatShowAlik
   const std::vector<exchange::CloudArchive> archives = exchange::CloudArchives(listing);
   ASSERT_EQ(archives.size(), 2u);
   const int row = archives[0].Name == real ? 0 : 1;
+  const std::string shownReal = literal, shownLiteral = "foto<U+003C>U+202E>gpj";
   // Whether the server was sent `command` for the file (logged with its path).
   const auto logged = [&](const std::string& command, const std::string& file) {
     std::istringstream lines(FileBytes(log));
@@ -1479,7 +1480,8 @@ TEST_F(CloudFormTest, TheOpenAndTheDeleteActOnTheRowChosenAmongNamesThatShowAlik
   };
 
   const auto open = Dialog(2);
-  EXPECT_EQ(GridNames(*open), (std::vector<std::string>{literal, literal}));
+  EXPECT_EQ(GridNames(*open), row == 0 ? (std::vector<std::string>{shownReal, shownLiteral})
+                                       : (std::vector<std::string>{shownLiteral, shownReal}));
   open->SGClick(row);
   ASSERT_TRUE(open->BOK()->isEnabled());
   UnsavedEdits = false;
@@ -1498,7 +1500,7 @@ TEST_F(CloudFormTest, TheOpenAndTheDeleteActOnTheRowChosenAmongNamesThatShowAlik
   EXPECT_TRUE(logged("DELE", real + ".zip"));
   EXPECT_FALSE(logged("DELE", literal + ".zip"));
   EXPECT_EQ(Entries(folder), std::vector<std::string>{literal + ".zip"});
-  EXPECT_EQ(GridNames(*remove), std::vector<std::string>{literal});
+  EXPECT_EQ(GridNames(*remove), std::vector<std::string>{shownLiteral});
   // The field still shows the row deleted: the archive left is another.
   EXPECT_FALSE(remove->BBorrar()->isEnabled());
   EXPECT_FALSE(remove->BOK()->isEnabled());

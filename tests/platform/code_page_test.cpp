@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace platform;
 
 TEST(CodePage, SpecialBytesMapBothWays) {
@@ -82,6 +85,13 @@ TEST(CodePage, HiddenCharactersAreMadeVisible) {
       {"horario_\xE9", "horario_<0xE9>"},                                // Windows-1252, not UTF-8
       {"a\xE2\x80", "a<0xE2><0x80>"},                                    // cut short
       {"\xC0\xAF", "<0xC0><0xAF>"},                                      // overlong
+      // A "<" of the text that would read as a mark is a mark itself, so no
+      // text shows as another does; one that would not stays as it is.
+      {"escuela<0xE9>.DAT", "escuela<U+003C>0xE9>.DAT"},
+      {"a<U+202E>b", "a<U+003C>U+202E>b"},
+      {"<U+003C>", "<U+003C>U+003C>"},
+      {"<\xE9 <\xE2\x80\xAE", "<<0xE9> <<U+202E>"},
+      {"3<4 <b> <U+0041> <U+202E", "3<4 <b> <U+0041> <U+202E"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VisibleText(c.text), c.shown) << c.text;
@@ -92,5 +102,18 @@ TEST(CodePage, HiddenCharactersAreMadeVisible) {
   // Marks that VisibleText never writes stay as they are typed.
   for (const char* typed : {"<0x41>", "<0xe9>", "<0x-1>", "<0xE>", "<U+0041>", "<U+0000>", "<U+202E", "<U+1234567>"}) {
     EXPECT_EQ(TextFromVisible(typed), typed);
+  }
+}
+
+// Every text comes back from its shown form, so no two texts are shown
+// alike: texts made of the pieces of marks, hidden characters and bytes that
+// are not UTF-8, in every order.
+TEST(CodePage, EveryTextComesBackFromItsShownForm) {
+  const std::string_view pieces[] = {"<", ">", "0x", "U+", "E9", "3C", "202E", "0", "\xE9", "\xE2\x80\xAE", "\xC3\xB1"};
+  std::mt19937 random(87);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    for (int length = static_cast<int>(random() % 7); length > 0; --length) text += pieces[random() % std::size(pieces)];
+    ASSERT_EQ(TextFromVisible(VisibleText(text)), text) << VisibleText(text);
   }
 }

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QLineEdit>
 #include <cerrno>
 #include <cstring>
@@ -180,8 +180,8 @@ TEST_F(DataSetMenusTest, ADataSetWhoseNameIsNotUtf8OpensFromTheDialogAndTheRecen
     QTest::keyClicks(dialog.NameEdit(), QString::fromStdString(folder_.Path()) + "/curso<0xF1>");
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
     listed = dialog.ListedNames();
-    QTreeWidgetItem* row = dialog.FileList()->topLevelItem(0);
-    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualItemRect(row).center());
+    const QModelIndex row = dialog.FileList()->model()->index(0, 0);
+    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualRect(row).center());
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
   });
   Trigger("MAbrirDatos0");

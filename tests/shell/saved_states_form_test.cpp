@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>

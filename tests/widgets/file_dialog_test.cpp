@@ -2,21 +2,31 @@
 // of its name, and give back the path as the file system names it.
 #include "widgets/file_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bench/bench_timing.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
+#include "support/ui/file_dialog_listing.h"
 #include "support/ui/ui_harness.h"
 
 namespace {
@@ -50,9 +60,11 @@ class FileDialogTest : public ::testing::Test {
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
   }
 
-  static QTreeWidgetItem* Listed(FileDialog& dialog, const QString& name) {
-    const QList<QTreeWidgetItem*> rows = dialog.FileList()->findItems(name, Qt::MatchExactly);
-    return rows.size() == 1 ? rows.front() : nullptr;
+  // A click on the row that shows the name.
+  static void ClickRow(FileDialog& dialog, const QString& name) {
+    const QModelIndex row = ListedRow(*dialog.FileList(), name);
+    ASSERT_TRUE(row.isValid()) << name.toStdString();
+    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualRect(row).center());
   }
 
   TempFolder folder_;
@@ -64,10 +76,7 @@ TEST_F(FileDialogTest, ANameThatIsNotUtf8IsListedShownAndGivenBackAsItIs) {
     dialog.show();
     EXPECT_EQ(dialog.ListedNames(), (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat"}));
     // Clicked in the list, then Enter.
-    QTreeWidgetItem* row = Listed(dialog, "escuela<0xE9>.dat");
-    ASSERT_NE(row, nullptr);
-    QWidget* rows = dialog.FileList()->viewport();
-    QTest::mouseClick(rows, Qt::LeftButton, {}, dialog.FileList()->visualItemRect(row).center());
+    ClickRow(dialog, "escuela<0xE9>.dat");
     EXPECT_EQ(dialog.NameEdit()->text(), QString("escuela<0xE9>.dat"));
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -86,7 +95,7 @@ TEST_F(FileDialogTest, ANameThatIsNotUtf8IsListedShownAndGivenBackAsItIs) {
     FileDialog dialog(nullptr, Open());
     dialog.show();
     dialog.FileList()->setFocus();
-    dialog.FileList()->setCurrentItem(Listed(dialog, "curso<0xF1>"));
+    dialog.FileList()->setCurrentIndex(ListedRow(*dialog.FileList(), "curso<0xF1>"));
     QTest::keyClick(dialog.FileList(), Qt::Key_Return);
     EXPECT_EQ(dialog.Folder(), folder_.File("curso\xF1"));
     EXPECT_EQ(dialog.FolderBox()->currentText(), QString::fromStdString(folder_.Path()) + "/curso<0xF1>");
@@ -95,6 +104,42 @@ TEST_F(FileDialogTest, ANameThatIsNotUtf8IsListedShownAndGivenBackAsItIs) {
     EXPECT_EQ(dialog.Folder(), folder_.Path());
     EXPECT_EQ(dialog.ListedNames().size(), 3);
     EXPECT_TRUE(dialog.isVisible());
+  }
+}
+
+// A name whose own text looks like a byte's mark, beside the name with that
+// byte: two rows shown apart, each chosen by its row and by its shown name
+// typed.
+TEST_F(FileDialogTest, ANameThatReadsLikeAByteIsShownApartFromTheByte) {
+  folder_.Write("escuela<0xE9>.dat", "x");
+  const struct {
+    QString shown;
+    std::string file;
+  } files[] = {{"escuela<0xE9>.dat", "escuela\xE9.dat"}, {"escuela<U+003C>0xE9>.dat", "escuela<0xE9>.dat"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.shown.toStdString());
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      EXPECT_EQ(dialog.ListedNames(),
+                (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat", "escuela<U+003C>0xE9>.dat"}));
+      ClickRow(dialog, file.shown);
+      EXPECT_EQ(dialog.NameEdit()->text(), file.shown);
+      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
+    }
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      QString said;
+      WhenShown<QMessageBox> user([&](QMessageBox& box) {
+        said = box.text();
+        box.button(QMessageBox::Ok)->click();
+      });
+      TypeName(dialog, file.shown);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
+      EXPECT_EQ(said, QString());
+    }
   }
 }
 
@@ -210,8 +255,7 @@ TEST_F(FileDialogTest, AFolderDialogChoosesTheFolderNamedElseTheOneListed) {
     FileDialog dialog(nullptr, options);
     dialog.show();
     EXPECT_EQ(dialog.ListedNames(), QStringList{"curso<0xF1>"});
-    QTreeWidgetItem* row = Listed(dialog, "curso<0xF1>");
-    QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualItemRect(row).center());
+    ClickRow(dialog, "curso<0xF1>");
     EXPECT_EQ(dialog.NameEdit()->text(), QString("curso<0xF1>"));
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.ChosenPath(), folder_.File("curso\xF1"));
@@ -222,6 +266,49 @@ TEST_F(FileDialogTest, AFolderDialogChoosesTheFolderNamedElseTheOneListed) {
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.ChosenPath(), folder_.Path());
   }
+}
+
+// A folder of 20,000 data files: the dialog lists them all in order, holds
+// a few megabytes for them, and gives them back when it closes.
+TEST(FileDialogLargeFolder, ListsTwentyThousandFilesAndGivesTheMemoryBack) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory hides the dialog's";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.File("grande"));
+  for (int i = 0; i < 20000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "grande/horario_%05d.DAT", i);
+    std::ofstream(folder.File(name)) << "x";
+  }
+  folder.Write("horario.DAT", "x");
+  FileDialog::Options options;
+  options.Folder = folder.Path();
+  options.Pattern = "*.dat";
+  // What Qt keeps for the whole program (styles, fonts, the kinds of files)
+  // is taken by a small folder first.
+  {
+    FileDialog small(nullptr, options);
+    small.show();
+    QApplication::processEvents();
+  }
+  const double before = ResidentMiB();
+  options.Folder = folder.File("grande");
+  auto dialog = std::make_unique<FileDialog>(nullptr, options);
+  dialog->show();
+  // The rest of the folder is read a slice at a time while the dialog
+  // answers (file-dialog-bench measures the longest wait).
+  QEventLoop loop;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!dialog->Listing()) loop.quit();
+  });
+  probe.start(0);
+  loop.exec();
+  probe.stop();
+  EXPECT_EQ(dialog->ListedNames().size(), 20000);
+  EXPECT_EQ(dialog->ListedNames().back(), "horario_19999.DAT");
+  EXPECT_LT(ResidentMiB() - before, 40);
+  dialog.reset();
+  EXPECT_LT(ResidentMiB() - before, 8);
 }
 
 }  // namespace

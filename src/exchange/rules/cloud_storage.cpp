@@ -321,12 +321,12 @@ const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, 
     const auto same = [&](const std::string& listed) {
       return ignoreCase ? platform::SameNameNoCase(listed, wanted) : listed == wanted;
     };
-    for (const CloudArchive& archive : archives) {
-      if (same(archive.Name)) return &archive;
-    }
-    // The name as the grid shows it.
+    // The name as the grid shows it, which no other name shows as.
     for (const CloudArchive& archive : archives) {
       if (same(platform::VisibleText(archive.Name))) return &archive;
+    }
+    for (const CloudArchive& archive : archives) {
+      if (same(archive.Name)) return &archive;
     }
     return nullptr;
   };

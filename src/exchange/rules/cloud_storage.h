@@ -73,10 +73,10 @@ extern const MessageKey SNubeNombreLargo;
 // when nothing usable is left.
 std::string CloudName(std::string_view typed);
 
-// The archive a name names: the first whose name equals it, without regard
-// to case or exactly, else the first whose name as the grid shows it
-// (VisibleText) does. A name typed with the extension ".zip" names the
-// archive without it.
+// The archive a name names: the first whose name as the grid shows it
+// (VisibleText) equals it, without regard to case or exactly, else the
+// first whose name itself does. A name typed with the extension ".zip"
+// names the archive without it.
 const CloudArchive* FindCloudArchive(const std::vector<CloudArchive>& archives, std::string_view name,
                                      bool ignoreCase);
 

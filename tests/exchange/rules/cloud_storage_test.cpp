@@ -137,6 +137,13 @@ TEST(CloudNameTest, OpenFindsANameWithoutRegardToCaseAndDeleteOnlyAsListed) {
   EXPECT_EQ(exchange::FindCloudArchive(archives, "HORARIO", false), nullptr);
   EXPECT_EQ(exchange::FindCloudArchive(archives, "Otro.ZIP", true), &archives[2]);
   EXPECT_EQ(exchange::FindCloudArchive(archives, "otro.dat", true), nullptr);
+  // A name typed as the grid shows it names the archive shown so, though
+  // another archive's own name is that text.
+  const std::vector<CloudArchive> alike = {{1, "foto<U+202E>gpj", ""}, {2, "foto\xE2\x80\xAEgpj", ""}};
+  for (const bool ignoreCase : {false, true}) {
+    EXPECT_EQ(exchange::FindCloudArchive(alike, "foto<U+202E>gpj", ignoreCase), &alike[1]);
+    EXPECT_EQ(exchange::FindCloudArchive(alike, "foto<U+003C>U+202E>gpj.zip", ignoreCase), &alike[0]);
+  }
 }
 
 TEST(CloudEntryTest, OnlyTheDataSetAndItsSettingsAtTheArchivesRootLeaveIt) {

@@ -29,3 +29,12 @@ inline FileDialogListing ListedInDetail(const QTreeView& view, int expected = 0)
   }
   return listing;
 }
+
+// The row of a file list that shows `name`; invalid when none does, or more
+// than one.
+inline QModelIndex ListedRow(const QTreeView& view, const QString& name) {
+  const QAbstractItemModel& list = *view.model();
+  const QModelIndexList rows =
+      list.match(list.index(0, 0, view.rootIndex()), Qt::DisplayRole, name, 2, Qt::MatchExactly);
+  return rows.size() == 1 ? rows.front() : QModelIndex();
+}
