@@ -445,6 +445,15 @@ void DataGrid::CellMaybeChanged() {
   }
 }
 
+bool DataGrid::event(QEvent* event) {
+  // The system composes a letter (a dead key, the compose key) only for a
+  // widget that says it takes one. The view says so by itself only on an
+  // editable current cell, so an empty grid, whose first row a typed letter
+  // begins, would get the bare keys; the keys refuse what a cell refuses.
+  if (event->type() == QEvent::InputMethodQuery) setAttribute(Qt::WA_InputMethodEnabled, Editable());
+  return QTableView::event(event);
+}
+
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   frozen_->viewport()->update();

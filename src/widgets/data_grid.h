@@ -179,6 +179,7 @@ class DataGrid : public QTableView {
   std::string TitleLine(int column) const;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

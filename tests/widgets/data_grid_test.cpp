@@ -490,6 +490,34 @@ TEST_F(DataGridTest, ComposedCharactersGoIntoTheCellAsTypedOnes) {
   lines_.Cancel();
 }
 
+// A letter typed with a dead key as the system delivers it: composed for a
+// widget that says it takes composed letters, else its bare keys.
+static void TypeWithDeadKey(const QString& composed, const char* bare) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(focus, &query);
+  if (query.value(Qt::ImEnabled).toBool()) Compose(composed, focus);
+  else TypeKeys(bare);
+}
+
+TEST_F(DataGridTest, AnEmptyGridTakesALetterComposedWithADeadKeyIntoItsFirstRow) {
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  ASSERT_FALSE(grid.currentIndex().isValid());
+  TypeWithDeadKey(QString::fromUtf8("\xC3\x89"), "E");
+  TypeKeys("T");
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(lines_.GetText("ASIG"), "\xC9T");
+  // A grid that edits nothing asks for no composed letter.
+  grid.SetReadOnly(true);
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(&grid, &query);
+  EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+}
+
 TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
   Fill(8);
   QWidget window;
