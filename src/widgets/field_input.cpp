@@ -83,7 +83,12 @@ std::optional<std::string> TypedFieldText(std::string_view text, const std::func
 }
 
 void RefuseFieldText(std::string_view title, std::string_view text) {
-  platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, std::string(title), std::string(text)),
+  // A long text is quoted by its beginning, so that the message keeps to
+  // the screen.
+  constexpr std::size_t kQuotedLength = 40;
+  std::string quoted(text.substr(0, kQuotedLength));
+  if (text.size() > kQuotedLength) quoted += "\x85";
+  platform::UI().ShowMessage(AttentionTitle, FormatMessage(STextoNoAdmitido, std::string(title), quoted),
                              platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QComboBox>
 #include <QCompleter>
@@ -565,6 +566,20 @@ TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
     EXPECT_EQ(ui_.Messages().size(), c.stored ? 0u : 1u);
     lines_.Cancel();
   }
+  // A long text refused is quoted by its beginning: the message stays on
+  // the screen.
+  GoTo(1);
+  ASSERT_TRUE(grid.SetCurrentField("NHORAS"));
+  PressKey(Qt::Key_F2);
+  QApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+  ui_.Clear();
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string& said = ui_.Messages()[0].text;
+  EXPECT_NE(said.find("\"xxxxxxxxxx"), std::string::npos) << said;
+  EXPECT_LT(said.size(), 120u) << said;
+  PressKey(Qt::Key_Escape);
+  lines_.Cancel();
 }
 
 TEST_F(DataGridTest, ATitleClickOrdersByItsIndexAndTheSortTitleIsRed) {
@@ -731,6 +746,38 @@ TEST_F(DataGridTest, KeysTypedIntoACellEditorAreTheEditorsAndNoFieldGetsTheLineD
   PressKey(Qt::Key_U, Qt::ControlModifier, popup);
   EXPECT_EQ(completed.seen, typed);
   EXPECT_EQ(completed.text(), "u");
+}
+
+TEST_F(DataGridTest, BesideFixedColumnsTheBodyScrollsByWholeColumns) {
+  Fill(3);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  grid.SetColumnWidth("ASIG", 9);
+  grid.resize(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2) + 40, 300);
+  QApplication::processEvents();
+  const int fixedWidth = grid.columnWidth(0);
+  // No column lies partly under the fixed one, whatever moved the body.
+  const auto expectWholeColumns = [&](const char* after) {
+    for (int c = 1; c < grid.GridModel()->columnCount(); ++c) {
+      const int left = grid.columnViewportPosition(c);
+      EXPECT_TRUE(left >= fixedWidth || left + grid.columnWidth(c) <= fixedWidth)
+          << after << ": column " << c << " at " << left;
+    }
+  };
+  ASSERT_TRUE(grid.SetCurrentField("EDIFICIO"));
+  QApplication::processEvents();
+  ASSERT_GT(grid.horizontalScrollBar()->value(), 0);
+  expectWholeColumns("the last column current");
+  const QRect last = grid.visualRect(grid.currentIndex());
+  EXPECT_LE(last.right(), grid.viewport()->width()) << "the current column is shown whole";
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  expectWholeColumns("a step back");
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  expectWholeColumns("a step on");
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  EXPECT_GE(grid.visualRect(grid.currentIndex()).left(), fixedWidth);
 }
 
 TEST_F(DataGridTest, FixedColumnsNeverTakeTheCellAndTheSelectionIsTheProgramsOwn) {
