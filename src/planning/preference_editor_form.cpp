@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/timetable_model.h"
 #include "planning/preference_wizard_dialog.h"
 #include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
 #include "storage/data_module.h"
 #include "widgets/colour_values.h"
 #include "widgets/data_grid.h"
@@ -58,6 +61,8 @@ QString EditText(const std::string& text) {
   }
   return platform::ToQString(lines);
 }
+
+const MessageKey SPrefLarga("SPrefLarga", "El texto de preferencias admite como m\xE1ximo %d caracteres: no se pega.");
 
 // What of a typed text Windows-1252 can hold, with CR LF line breaks.
 std::string ModelTextOf(const QString& text) {
@@ -121,7 +126,7 @@ void PreferenceTextEdit::SetModelText(const std::string& text) {
   if (ModelText() != text) setPlainText(EditText(text));
 }
 
-void PreferenceTextEdit::InsertFitting(const QString& text) {
+void PreferenceTextEdit::InsertFitting(const QString& text, bool pasted) {
   QString taken;
   std::size_t size = ModelText().size() - ModelTextOf(textCursor().selectedText()).size();
   for (const QChar c : text) {
@@ -130,9 +135,19 @@ void PreferenceTextEdit::InsertFitting(const QString& text) {
     size += more;
     taken += c;
   }
+  // The items of the text as it would stand, before its length: a text
+  // too long for its rules is refused by the rule it breaks.
+  const QTextCursor cursor = textCursor();
+  const QString after = toPlainText().replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), taken);
+  if (!TakePreferenceItems(ModelTextOf(after))) return;
   // A text cut to what fits would be read as other rules.
   if (size > static_cast<std::size_t>(PreferenceTextLimit)) {
-    QApplication::beep();
+    if (pasted) {
+      platform::UI().ShowMessage(AttentionTitle, FormatMessage(SPrefLarga, PreferenceTextLimit),
+                                 platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    } else {
+      QApplication::beep();
+    }
     return;
   }
   if (!taken.isEmpty() || textCursor().hasSelection()) insertPlainText(taken);
@@ -156,7 +171,7 @@ void PreferenceTextEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void PreferenceTextEdit::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) InsertFitting(source->text());
+  if (source->hasText()) InsertFitting(source->text(), true);
 }
 
 // --- The legend ---------------------------------------------------------------------------

@@ -57,8 +57,10 @@ class PreferenceTextEdit : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
-  // Inserts the text when all of it fits; else beeps.
-  void InsertFitting(const QString& text);
+  // Inserts the text when all of it fits: more items than a code holds are
+  // refused with a message, a text too long by a beep when typed and a
+  // message when pasted.
+  void InsertFitting(const QString& text, bool pasted = false);
 };
 
 // The legend of the codes in their colours.

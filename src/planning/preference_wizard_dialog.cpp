@@ -147,7 +147,9 @@ planning::WizardItems TFormPrefAsist::Items() const {
   return items;
 }
 
-void TFormPrefAsist::BAnadirClick() { SetSample(planning::AddWizardItems(Sample(), Items())); }
+void TFormPrefAsist::BAnadirClick() {
+  if (const std::optional<std::string> sample = planning::AddWizardItems(Sample(), Items())) SetSample(*sample);
+}
 
 void TFormPrefAsist::BBorrarClick() { sample_->clear(); }
 

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,6 +64,18 @@ std::vector<QString> Languages() {
 
 QString Text(const MessageKey& key) { return platform::ToQString(MessageText(key)); }
 
+// A text's editor held to the code page of the file: a character it lacks
+// is refused where it is typed, pasted or dropped, as in the data fields.
+class LanguageTextDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) new FieldKeyFilter(edit, {}, std::string(), false);
+    return editor;
+  }
+};
+
 }  // namespace
 
 TFormCambioIdioma2::TFormCambioIdioma2(QWidget* owner) : Form(owner, "FormCambioIdioma2", "Cambio de idioma") {
@@ -85,6 +99,7 @@ TFormCambioIdioma2::TFormCambioIdioma2(QWidget* owner) : Form(owner, "FormCambio
   editor_->setColumnWidth(0, 220);
   // A letter composed with a dead key opens a row's editor as a typed one does.
   new ComposedTyping(editor_);
+  editor_->setItemDelegate(new LanguageTextDelegate(editor_));
   layout->addWidget(editor_, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -350,4 +350,9 @@ void TMarcoSoluc::DrawGridMouseUp(bool onCell) {
     layout.CellSession = SessionAtCell(entities_, entity, day, slot);
   }
   TimetableEdited();
+  // The session panel, filled at the press, tells where the session stands
+  // now.
+  if (outcome != PutRefused) {
+    MostrarInfoSesion(SessionAtCell(entities_, entity, day, slot), Model().BuscarTextoLibre(day, slot, entities_, entity));
+  }
 }

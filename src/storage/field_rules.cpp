@@ -133,7 +133,12 @@ bool TakeRuledText(std::string_view field, bool numberField, std::string_view te
 }
 
 void RefuseFieldText(std::string_view title, std::string_view text) {
-  Tell(FormatMessage(STextoNoAdmitido, std::string(title), std::string(text)));
+  // A long text is quoted by its beginning, so that the message keeps to
+  // the screen.
+  constexpr std::size_t kQuotedLength = 40;
+  std::string quoted(text.substr(0, kQuotedLength));
+  if (text.size() > kQuotedLength) quoted += "\x85";
+  Tell(FormatMessage(STextoNoAdmitido, std::string(title), quoted));
 }
 
 void JudgePendingRow(const dbase::Table& table) {

@@ -76,6 +76,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     if (!syncingFrozen_) verticalScrollBar()->setValue(value);
   });
   connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &DataGrid::SyncFrozenScroll);
+  connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &DataGrid::ScrollByWholeColumns);
   connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &DataGrid::SyncFrozenScroll);
   connect(frozen_->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &DataGrid::SyncFrozenScroll);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
@@ -231,6 +232,37 @@ void DataGrid::SyncFrozenScroll() {
   syncingFrozen_ = true;
   frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
   syncingFrozen_ = false;
+}
+
+std::vector<int> DataGrid::ScrolledColumnEdges() const {
+  std::vector<int> edges{0};
+  if (!model_) return edges;
+  for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+    const int column = horizontalHeader()->logicalIndex(visual);
+    if (column < fixedColumns_ || isColumnHidden(column)) continue;
+    edges.push_back(edges.back() + columnWidth(column));
+  }
+  return edges;
+}
+
+void DataGrid::ScrollByWholeColumns(int offset) {
+  // Beside fixed columns the body scrolls by whole columns: one scrolled
+  // part of the way would lie with its first letters under them. Onwards
+  // to the next column's edge, back to the one before.
+  const int previous = columnOffset_;
+  columnOffset_ = offset;
+  if (measuring_ || fixedColumns_ <= 0 || !frozen_->isVisible() || offset == previous) return;
+  const std::vector<int> edges = ScrolledColumnEdges();
+  const int maximum = horizontalScrollBar()->maximum();
+  int edge = offset;
+  if (offset > previous) {
+    const auto next = std::lower_bound(edges.begin(), edges.end(), offset);
+    if (next != edges.end() && *next <= maximum) edge = *next;
+  } else {
+    const auto next = std::upper_bound(edges.begin(), edges.end(), offset);
+    if (next != edges.begin()) edge = *std::prev(next);
+  }
+  if (edge != offset) horizontalScrollBar()->setValue(edge);
 }
 
 void DataGrid::UpdateFrozenGeometry() {
@@ -437,6 +469,15 @@ void DataGrid::CellMaybeChanged() {
   }
 }
 
+bool DataGrid::event(QEvent* event) {
+  // The system composes a letter (a dead key, the compose key) only for a
+  // widget that says it takes one. The view says so by itself only on an
+  // editable current cell, so an empty grid, whose first row a typed letter
+  // begins, would get the bare keys; the keys refuse what a cell refuses.
+  if (event->type() == QEvent::InputMethodQuery) setAttribute(Qt::WA_InputMethodEnabled, Editable());
+  return QTableView::event(event);
+}
+
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   frozen_->viewport()->update();
@@ -488,8 +529,20 @@ void DataGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void DataGrid::updateGeometries() {
+  const int offset = columnOffset_;
+  measuring_ = true;
   QTableView::updateGeometries();
   UpdateFrozenGeometry();
+  // Room to scroll onto the edge of the last column reached, so that the
+  // columns beside the fixed ones are always whole; the scroll stays put.
+  QScrollBar* sideways = horizontalScrollBar();
+  if (fixedColumns_ > 0 && frozen_->isVisible() && sideways->maximum() > 0) {
+    const std::vector<int> edges = ScrolledColumnEdges();
+    const auto last = std::lower_bound(edges.begin(), edges.end(), sideways->maximum());
+    if (last != edges.end()) sideways->setMaximum(*last);
+    sideways->setValue(std::min(offset, sideways->maximum()));
+  }
+  measuring_ = false;
 }
 
 // --- Editing.

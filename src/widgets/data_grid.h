@@ -179,6 +179,7 @@ class DataGrid : public QTableView {
   std::string TitleLine(int column) const;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -226,6 +227,8 @@ class DataGrid : public QTableView {
   void UpdateFrozenGeometry();
   // The fixed columns' rows to the body's vertical position.
   void SyncFrozenScroll();
+  std::vector<int> ScrolledColumnEdges() const;
+  void ScrollByWholeColumns(int offset);
   void UpdateTitleStyle();
   void FocusChanged(QWidget* old, QWidget* now);
   bool Editable() const { return !readOnly_ && !rowSelect_; }
@@ -253,6 +256,8 @@ class DataGrid : public QTableView {
   bool inCellChanged_ = false;
   int committing_ = 0;          // an editor's text is being written
   bool syncingFrozen_ = false;  // the fixed view is being moved to the body's place
+  int columnOffset_ = 0;        // the sideways scroll, on a column's edge
+  bool measuring_ = false;      // the view is laying out its scroll bars
   Bookmark lastBookmark_ = 0;
   int lastColumn_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "widgets/typed_text.h"
 
 #include <QList>
+#include <QStringList>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -18,20 +19,23 @@ namespace {
 
 const MessageKey SCaracterNoValido("SCaracterNoValido",
                                    "El texto tiene un car\xE1""cter que no se puede guardar: %s");
+const MessageKey SCaracteresNoValidos("SCaracteresNoValidos",
+                                      "El texto tiene caracteres que no se pueden guardar: %s");
 
 }  // namespace
 
 bool TakeTypedText(const QString& typed, std::string& out) {
   if (platform::FromQString(typed, out)) return true;
-  // The first character the code page lacks, shown by its code.
-  QString refused;
+  // Each character the code page lacks, once, shown by its code.
+  QStringList refused;
   for (const char32_t ch : platform::ComposedText(typed).toUcs4()) {
-    if (platform::UnicodeToCp1252(ch) < 0) {
-      refused = QStringLiteral("U+%1").arg(static_cast<uint>(ch), 4, 16, QLatin1Char('0')).toUpper();
-      break;
-    }
+    if (platform::UnicodeToCp1252(ch) >= 0) continue;
+    const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(ch), 4, 16, QLatin1Char('0')).toUpper();
+    if (!refused.contains(code)) refused.append(code);
   }
-  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SCaracterNoValido, refused.toStdString()),
+  const std::string named = refused.join(QStringLiteral(", ")).toStdString();
+  platform::UI().ShowMessage(AttentionTitle,
+                             FormatMessage(refused.size() > 1 ? SCaracteresNoValidos : SCaracterNoValido, named),
                              platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   return false;
 }

@@ -469,6 +469,53 @@ TEST_F(PreferenceEditorTest, TenTypedRulesAreStoredAsTyped) {
   Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
 }
 
+// An eleventh rule is refused where it is typed or pasted, with a message,
+// and the box shows what the record holds.
+TEST_F(PreferenceEditorTest, AnEleventhRuleIsRefusedWhereItIsTypedOrPasted) {
+  Open();
+  Next();
+  auto* edit = editor_->Edit(PrefPanel::Teacher);
+  EntityRecord& teacher = CurrentTeacher();
+  const std::string ten = "Lx(0,1)Mx(0,1)Xx(0,1)Jx(0,1)Vx(0,1)Lx(2,3)Mx(2,3)Xx(2,3)Jx(2,3)Lp(5,6)";
+  const auto leave = [&] { Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf")); };
+  const auto expectTen = [&] {
+    leave();
+    std::array<char, PreferenceCodeSize> code{};
+    ParsePreferenceText(PreferenceCodeRef(code), ten, ten.size());
+    const std::string stored = FormatPreferenceCode(ConstPreferenceCodeRef(teacher.PREF));
+    EXPECT_EQ(stored, FormatPreferenceCode(ConstPreferenceCodeRef(code)));
+    EXPECT_EQ(edit->ModelText(), stored) << "the box shows what the record holds";
+  };
+  const auto expectRefusal = [&] {
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find("10 reglas"), std::string::npos) << ui_.Messages()[0].text;
+  };
+
+  // Typed: the "(" that makes the eleventh rule is refused.
+  Focus(edit);
+  edit->selectAll();
+  ui_.Clear();
+  TypeKeys(ten + "Vp(5,6)");
+  expectRefusal();
+  expectTen();
+
+  // Pasted, with spaces past the 80 characters, or without them.
+  for (const std::string& pasted : {std::string("Lx(0,1) Mx(0,1) Xx(0,1) Jx(0,1) Vx(0,1) Lx(2,3) Mx(2,3) Xx(2,3) "
+                                                "Jx(2,3) Lp(5,6) Vp(5,6)"),
+                                    ten + "Vp(5,6)"}) {
+    SCOPED_TRACE(pasted);
+    Focus(edit);
+    const QString before = edit->toPlainText();
+    edit->selectAll();
+    QApplication::clipboard()->setText(QString::fromStdString(pasted));
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    expectRefusal();
+    EXPECT_EQ(edit->toPlainText(), before);
+    expectTen();
+  }
+}
+
 // "Pegar en" writes the rows chosen in the list and only them: none chosen
 // writes nothing, not even onto the row the list's cursor stands on.
 TEST_F(PreferenceEditorTest, PegarEnWritesOnlyTheRowsChosen) {

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
@@ -159,6 +162,44 @@ TEST_F(LanguageEditorTest, ALetterComposedOntoARowIsKeptAsATypedOne) {
   EXPECT_EQ(rows->item(atencion, 1)->text(), QString::fromUtf8("\xC3\x89xito"));
   ChooseSection("Menu");
   EXPECT_EQ(InFile("Castellano.IDI", "Otros", "SAtencion"), "\xC9xito");
+}
+
+// A character the file cannot hold is refused where it is pasted, each one
+// named, and the row keeps its text; "Salir" then closes the dialog.
+TEST_F(LanguageEditorTest, APastedCharacterTheFileCannotHoldIsRefusedWhereItIsPasted) {
+  dialog_->show();
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  ChooseSection("Otros");
+  QTableWidget* rows = dialog_->ValueListEditor1();
+  const int atencion = RowOf("SAtencion");
+  ASSERT_GE(atencion, 0);
+  rows->setFocus();
+  rows->setCurrentCell(atencion, 1);
+  PressKey(Qt::Key_F2);
+  PressKey(Qt::Key_End);
+  struct Case {
+    const char* pasted;  // UTF-8
+    std::vector<const char*> named;
+  };
+  const Case cases[] = {{"\xC5\x91", {"U+0151"}}, {"a\xC5\x91 \xF0\x9F\x98\x80\xC5\x91", {"U+0151", "U+1F600"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    for (const char* code : c.named) EXPECT_NE(ui_.Messages()[0].text.find(code), std::string::npos) << ui_.Messages()[0].text;
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("Atenci\xC3\xB3n"));
+  }
+  PressKey(Qt::Key_Return);
+  ui_.Clear();
+  QTest::mouseClick(FindNamed<QPushButton>(dialog_.get(), "BSalir"), Qt::LeftButton);
+  EXPECT_TRUE(ui_.Messages().empty());
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(InFile("Castellano.IDI", "Otros", "SAtencion"), "Atenci\xF3n");
 }
 
 TEST_F(LanguageEditorTest, ALanguageNameLongerThanTheSettingsKeepIsListedButRefused) {

@@ -28,11 +28,13 @@
 #include "engine/search/room_chooser.h"
 #include "generation/change_window.h"
 #include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
 #include "shell/workspace_doubles.h"
 #include "solution/clipboard_selection_dialog.h"
 #include "solution/permutation_dialog.h"
 #include "solution/rules/grid_modes.h"
 #include "solution/rules/permutation_marks.h"
+#include "solution/rules/session_texts.h"
 #include "solution/solution_window.h"
 #include "solution/swap_dialog.h"
 #include "solution/timetable_grid.h"
@@ -178,6 +180,10 @@ TEST_F(SolutionEditingTest, ADropOnAFreeCellPlacesTheSession) {
   EXPECT_TRUE(window_->StatusSession()->text().startsWith("Asig: MAT  Grup: 1A  Prof: ANA"))
       << window_->StatusSession()->text().toStdString();
   EXPECT_TRUE(window_->StatusSession()->text().endsWith(QString::fromUtf8("(Día: 3, Hora: 4.0)")));
+  // The session panel tells the new place at once.
+  const auto* place = window_->findChild<QLabel*>("labdh");
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->text(), platform::ToQString(PositionText(Cell(2, 3))));
 
   // A click on a cell (press and release on it) moves nothing.
   Model().DataModified = false;

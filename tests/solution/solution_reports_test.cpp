@@ -439,8 +439,8 @@ TEST_F(SolutionReportsTest, CommentsRefuseWhatCannotBeSavedAndKeepTheRest) {
   EXPECT_EQ(memo->toPlainText(), comment);
   EXPECT_EQ(note->toPlainText(), noted);
   std::vector<std::string> named;
-  for (const auto& message : ui_.Messages()) named.push_back(message.text.substr(message.text.rfind(' ') + 1));
-  EXPECT_EQ(named, (std::vector<std::string>{"U+0151", "U+0171", "U+0150"})) << "the paste's first";
+  for (const auto& message : ui_.Messages()) named.push_back(message.text.substr(message.text.rfind(": ") + 2));
+  EXPECT_EQ(named, (std::vector<std::string>{"U+0151", "U+0171", "U+0150, U+010D"})) << "the paste's each";
 
   const std::string file = folder_.File("comentarios.DAT");
   Model().DataLoaded = true;

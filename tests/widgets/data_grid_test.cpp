@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QComboBox>
 #include <QCompleter>
@@ -480,6 +481,34 @@ TEST_F(DataGridTest, ComposedCharactersGoIntoTheCellAsTypedOnes) {
   lines_.Cancel();
 }
 
+// A letter typed with a dead key as the system delivers it: composed for a
+// widget that says it takes composed letters, else its bare keys.
+static void TypeWithDeadKey(const QString& composed, const char* bare) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(focus, &query);
+  if (query.value(Qt::ImEnabled).toBool()) Compose(composed, focus);
+  else TypeKeys(bare);
+}
+
+TEST_F(DataGridTest, AnEmptyGridTakesALetterComposedWithADeadKeyIntoItsFirstRow) {
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  ASSERT_FALSE(grid.currentIndex().isValid());
+  TypeWithDeadKey(QString::fromUtf8("\xC3\x89"), "E");
+  TypeKeys("T");
+  PressKey(Qt::Key_Tab);
+  EXPECT_EQ(lines_.GetText("ASIG"), "\xC9T");
+  // A grid that edits nothing asks for no composed letter.
+  grid.SetReadOnly(true);
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(&grid, &query);
+  EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+}
+
 TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
   Fill(10);
   QWidget window;
@@ -527,6 +556,20 @@ TEST_F(DataGridTest, APastedOrDroppedTextIsHeldToTheTypingsRulesWhole) {
     EXPECT_EQ(ui_.Messages().size(), c.stored ? 0u : 1u);
     lines_.Cancel();
   }
+  // A long text refused is quoted by its beginning: the message stays on
+  // the screen.
+  GoTo(1);
+  ASSERT_TRUE(grid.SetCurrentField("NHORAS"));
+  PressKey(Qt::Key_F2);
+  QApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+  ui_.Clear();
+  PressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string& said = ui_.Messages()[0].text;
+  EXPECT_NE(said.find("\"xxxxxxxxxx"), std::string::npos) << said;
+  EXPECT_LT(said.size(), 120u) << said;
+  PressKey(Qt::Key_Escape);
+  lines_.Cancel();
 }
 
 TEST_F(DataGridTest, ATitleClickOrdersByItsIndexAndTheSortTitleIsRed) {
@@ -693,6 +736,38 @@ TEST_F(DataGridTest, KeysTypedIntoACellEditorAreTheEditorsAndNoFieldGetsTheLineD
   PressKey(Qt::Key_U, Qt::ControlModifier, popup);
   EXPECT_EQ(completed.seen, typed);
   EXPECT_EQ(completed.text(), "u");
+}
+
+TEST_F(DataGridTest, BesideFixedColumnsTheBodyScrollsByWholeColumns) {
+  Fill(3);
+  QWidget window;
+  DataGrid grid(&window);
+  Show(grid, window);
+  grid.SetFixedColumns(1);
+  grid.SetColumnWidth("ASIG", 9);
+  grid.resize(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2) + 40, 300);
+  QApplication::processEvents();
+  const int fixedWidth = grid.columnWidth(0);
+  // No column lies partly under the fixed one, whatever moved the body.
+  const auto expectWholeColumns = [&](const char* after) {
+    for (int c = 1; c < grid.GridModel()->columnCount(); ++c) {
+      const int left = grid.columnViewportPosition(c);
+      EXPECT_TRUE(left >= fixedWidth || left + grid.columnWidth(c) <= fixedWidth)
+          << after << ": column " << c << " at " << left;
+    }
+  };
+  ASSERT_TRUE(grid.SetCurrentField("EDIFICIO"));
+  QApplication::processEvents();
+  ASSERT_GT(grid.horizontalScrollBar()->value(), 0);
+  expectWholeColumns("the last column current");
+  const QRect last = grid.visualRect(grid.currentIndex());
+  EXPECT_LE(last.right(), grid.viewport()->width()) << "the current column is shown whole";
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  expectWholeColumns("a step back");
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  expectWholeColumns("a step on");
+  ASSERT_TRUE(grid.SetCurrentField("ASIG"));
+  EXPECT_GE(grid.visualRect(grid.currentIndex()).left(), fixedWidth);
 }
 
 TEST_F(DataGridTest, FixedColumnsNeverTakeTheCellAndTheSelectionIsTheProgramsOwn) {

@@ -242,9 +242,11 @@ std::string FormatPreferenceCode(ConstPreferenceCodeRef code) {
   return text;
 }
 
-void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed, std::size_t readLimit) {
-  std::fill(code.begin(), code.end(), '\0');
-  const std::string_view text = typed.substr(0, std::min(typed.size(), readLimit));
+namespace {
+
+// Reads the items of a text into `code` (4 x `capacity` characters, NUL
+// filled) until `capacity` are stored; answers how many were.
+int ParseItems(char* code, int capacity, std::string_view text) {
   constexpr auto npos = std::string_view::npos;
   const int halfHoursPerDay = CellsPerDay();
   const char lastDayDigit = static_cast<char>('0' + DaysInWeek());
@@ -273,7 +275,7 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed, std::si
   };
 
   std::size_t p = 0;
-  while (stored < PreferenceItemCount && p < text.size()) {
+  while (stored < capacity && p < text.size()) {
     Item item{'@', '@', '@', '@'};
     std::size_t alt = text.find("Alt", p);
     if (alt == npos) alt = text.find("alt", p);
@@ -330,9 +332,24 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed, std::si
     readRange(secondParen, second.from, second.to);
     if (item.day == '@' || second.day == '@') item.day = second.day = '@';
     store(item);
-    if (stored < PreferenceItemCount) store(second);
+    if (stored < capacity) store(second);
     p = secondParen + 1;
   }
+  return stored;
+}
+
+}  // namespace
+
+void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed, std::size_t readLimit) {
+  std::fill(code.begin(), code.end(), '\0');
+  ParseItems(code.data(), PreferenceItemCount, typed.substr(0, std::min(typed.size(), readLimit)));
+}
+
+int PreferenceTextItemCount(std::string_view text) {
+  // Every item takes a "(" or an "Alt" of the text: no more than its length.
+  const int capacity = static_cast<int>(text.size()) + 1;
+  std::vector<char> items(4 * static_cast<std::size_t>(capacity), '\0');
+  return ParseItems(items.data(), capacity, text);
 }
 
 bool IsNumberOfDaysItem(ConstPreferenceCodeRef code, int item) {

@@ -91,6 +91,10 @@ std::string FormatPreferenceCode(ConstPreferenceCodeRef code);
 void ParsePreferenceText(PreferenceCodeRef code, std::string_view text,
                          std::size_t readLimit = PreferenceTextLimit);
 
+// How many items the whole text makes (a paired item counts two): more
+// than PreferenceItemCount are more than a code holds.
+int PreferenceTextItemCount(std::string_view text);
+
 // Whether the code holds a number-of-days, paired or band item: the items
 // the shortfall evaluators look at. Without one they answer 0.
 bool HasShortfallItems(ConstPreferenceCodeRef code);

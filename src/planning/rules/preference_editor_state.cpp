@@ -11,6 +11,7 @@
 #include "engine/preparation/entity_counts.h"
 #include "planning/rules/planning_texts.h"
 #include "platform/number_text.h"
+#include "platform/user_interface.h"
 #include "storage/open_data_set.h"
 
 namespace planning {
@@ -21,6 +22,9 @@ const MessageKey STot("STot", "Tot");
 const MessageKey SReal("SReal", "Real");
 const MessageKey SDisp("SDisp", "Disp");
 const MessageKey SAsignat("SAsignat", "Asignatura");
+const MessageKey SMaxReglasPref("SMaxReglasPref",
+                                "Un profesor, un grupo, un aula o una l\xEDnea admite como m\xE1ximo %d reglas de "
+                                "preferencia: el texto no se admite.");
 
 constexpr std::string_view kLetterCodes = ".pxzado";
 
@@ -471,6 +475,15 @@ PrefCounts PrefEditorState::Recuento() const {
     }
   }
   return counts;
+}
+
+bool TakePreferenceItems(std::string_view text) {
+  // A code holds ten items: what a longer text says past them would be
+  // dropped without a word.
+  if (PreferenceTextItemCount(text) <= PreferenceItemCount) return true;
+  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SMaxReglasPref, PreferenceItemCount),
+                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+  return false;
 }
 
 }  // namespace planning

@@ -175,4 +175,8 @@ class PrefEditorState {
   std::string clipText_;
 };
 
+// Whether a preference text, as the model keeps it, holds no more items
+// than a code does; else false after the message that says so.
+[[nodiscard]] bool TakePreferenceItems(std::string_view text);
+
 }  // namespace planning

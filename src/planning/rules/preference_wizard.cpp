@@ -1,10 +1,11 @@
 #include "planning/rules/preference_wizard.h"
 
 #include "engine/model/cell_codes.h"
+#include "planning/rules/preference_editor_state.h"
 
 namespace planning {
 
-std::string AddWizardItems(std::string_view sample, const WizardItems& items) {
+std::optional<std::string> AddWizardItems(std::string_view sample, const WizardItems& items) {
   std::string text(sample);
   const auto add = [&](std::string_view day) {
     if (!text.empty() && text.back() == ')') text += ',';
@@ -21,8 +22,9 @@ std::string AddWizardItems(std::string_view sample, const WizardItems& items) {
       if (items.Days[d]) add(WizardDayLetters.substr(d, 1));
     }
   }
+  if (!TakePreferenceItems(text)) return std::nullopt;
   std::array<char, PreferenceCodeSize> code{};
-  ParsePreferenceText(PreferenceCodeRef(code), text);
+  ParsePreferenceText(PreferenceCodeRef(code), text, text.size());
   return FormatPreferenceCode(ConstPreferenceCodeRef(code));
 }
 

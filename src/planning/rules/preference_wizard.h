@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,8 @@ struct WizardItems {
 
 // The sample after "Añadir" (Windows-1252): a "," goes before an item only
 // after a ")"; with no day chosen nothing is added, the sample is only
-// normalised.
-std::string AddWizardItems(std::string_view sample, const WizardItems& items);
+// normalised. Nothing when the items would be more than a code holds, after
+// the message that says so.
+std::optional<std::string> AddWizardItems(std::string_view sample, const WizardItems& items);
 
 }  // namespace planning

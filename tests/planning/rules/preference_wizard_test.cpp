@@ -8,7 +8,7 @@
 namespace planning {
 namespace {
 
-class PreferenceWizardTest : public ModelFixture {};
+class PreferenceWizardTest : public ScriptedModelFixture {};
 
 TEST_F(PreferenceWizardTest, ItemsAreAppendedAndTheSampleNormalised) {
   const auto days = [](std::initializer_list<int> chosen) {
@@ -45,13 +45,23 @@ TEST_F(PreferenceWizardTest, ItemsAreAppendedAndTheSampleNormalised) {
       {"a number of days after an item", counted, "z(0,1)", "z(0,1),3o(0,6)"},
       {"after Alt no comma", monday, "Lx(0,1),Alt", "Lx(0,1),Alt,Lx(0,1)"},
       {"no day only normalises", none, "lx(2,1)", "Lx(1,2)"},
-      {"an eleventh item is dropped", monday,
-       "Mx(0,1),Mx(1,2),Mx(2,3),Mx(3,4),Mx(4,5),Mx(5,6),Xx(0,1),Xx(1,2),Xx(2,3),Xx(3,4)",
-       "Mx(0,1),Mx(1,2),Mx(2,3)\r\nMx(3,4),Mx(4,5),Mx(5,6)\r\nXx(0,1),Xx(1,2),Xx(2,3)\r\nXx(3,4)"},
+      {"an eleventh item is refused", monday,
+       "Mx(0,1),Mx(1,2),Mx(2,3),Mx(3,4),Mx(4,5),Mx(5,6),Xx(0,1),Xx(1,2),Xx(2,3),Xx(3,4)", nullptr},
+      {"ten items longer than a typed text stay whole", monday,
+       "Mx(0,1),Mx(1,2),Mx(2,3)\r\nMx(3,4),Mx(4,5),Mx(5,6)\r\nXx(0,1),Xx(1,2),Xx(2,3)",
+       "Mx(0,1),Mx(1,2),Mx(2,3)\r\nMx(3,4),Mx(4,5),Mx(5,6)\r\nXx(0,1),Xx(1,2),Xx(2,3)\r\nLx(0,1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(AddWizardItems(c.prior, c.items), c.sample);
+    ui_.Clear();
+    const std::optional<std::string> sample = AddWizardItems(c.prior, c.items);
+    if (c.sample) {
+      EXPECT_EQ(sample, c.sample);
+      EXPECT_TRUE(ui_.Messages().empty());
+    } else {
+      EXPECT_FALSE(sample.has_value());
+      EXPECT_EQ(ui_.Messages().size(), 1u);
+    }
   }
 }
 
