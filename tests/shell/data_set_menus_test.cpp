@@ -334,7 +334,8 @@ TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
   // The wizard takes data sets of this program's own format with a session
   // table: the school with a new solution, saved once.
   OpenSchool(SchoolFile("small-school.DAT"));
-  Trigger("MNuevaSol");  // "Yes" to replacing the (empty) solution
+  ui_.QueueAnswer(MessageAnswer::Yes);  // to replacing the (empty) solution
+  Trigger("MNuevaSol");
   ASSERT_GT(Model().LastSessionIndex, 0);
   const std::string school = folder_.File("escuela.DAT");
   files_->Files = {school};
@@ -376,6 +377,7 @@ TEST_F(DataSetMenusTest, TheMergeWizardReplacesTheOpenDataSetOnlyWhenItMerged) {
       QTest::mouseClick(wizard.BSiguiente(), Qt::LeftButton);
       QTest::mouseClick(wizard.BCerrar(), Qt::LeftButton);
     });
+    ui_.QueueAnswer(MessageAnswer::Yes);  // the merged data set's new timetable
     Trigger("MAsistenteCombinarHorarios2");
     EXPECT_EQ(user.Count(), 1);
   }

@@ -77,6 +77,19 @@ class LanguageEditorTest : public ::testing::Test {
     }
     return -1;
   }
+  // The dialog shown and active, the focus on the text of "Otros"'s row `key`.
+  QTableWidget* FocusOtrosRow(const char* key) {
+    dialog_->show();
+    dialog_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    ChooseSection("Otros");
+    QTableWidget* rows = dialog_->ValueListEditor1();
+    const int row = RowOf(key);
+    EXPECT_GE(row, 0);
+    rows->setFocus();
+    rows->setCurrentCell(row, 1);
+    return rows;
+  }
   std::string InFile(const char* file, const char* section, const char* key) const {
     return platform::IniFile(folder_.File(file)).Find(section, key).value_or("<missing>");
   }
@@ -145,15 +158,8 @@ TEST_F(LanguageEditorTest, AnEditedRowReachesTheFileAndTheWindowsAndALanguageCha
 // event: typed onto a row with no editor open, it opens the editor and is
 // kept, as a typed one is.
 TEST_F(LanguageEditorTest, ALetterComposedOntoARowIsKeptAsATypedOne) {
-  dialog_->show();
-  dialog_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
-  ChooseSection("Otros");
-  QTableWidget* rows = dialog_->ValueListEditor1();
-  const int atencion = RowOf("SAtencion");
-  ASSERT_GE(atencion, 0);
-  rows->setFocus();
-  rows->setCurrentCell(atencion, 1);
+  QTableWidget* rows = FocusOtrosRow("SAtencion");
+  const int atencion = rows->currentRow();
   QInputMethodEvent composed;
   composed.setCommitString(QString::fromUtf8("\xC3\x89"));
   QApplication::sendEvent(rows, &composed);
@@ -167,15 +173,8 @@ TEST_F(LanguageEditorTest, ALetterComposedOntoARowIsKeptAsATypedOne) {
 // A character the file cannot hold is refused where it is pasted, each one
 // named, and the row keeps its text; "Salir" then closes the dialog.
 TEST_F(LanguageEditorTest, APastedCharacterTheFileCannotHoldIsRefusedWhereItIsPasted) {
-  dialog_->show();
-  dialog_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
-  ChooseSection("Otros");
-  QTableWidget* rows = dialog_->ValueListEditor1();
-  const int atencion = RowOf("SAtencion");
-  ASSERT_GE(atencion, 0);
-  rows->setFocus();
-  rows->setCurrentCell(atencion, 1);
+  QTableWidget* rows = FocusOtrosRow("SAtencion");
+  const int atencion = rows->currentRow();
   PressKey(Qt::Key_F2);
   PressKey(Qt::Key_End);
   struct Case {

@@ -104,8 +104,9 @@ std::string PatternOf(std::string_view name) {
   return pattern;
 }
 
-MessageAnswer Ask(const std::string& text, MessageButtons buttons) {
-  return platform::UI().ShowMessage(WarningTitle, text, MessageIcon::Question, buttons);
+MessageAnswer Ask(const std::string& text, MessageButtons buttons,
+                  std::optional<MessageAnswer> safeAnswer = std::nullopt) {
+  return platform::UI().ShowMessage(WarningTitle, text, MessageIcon::Question, buttons, safeAnswer);
 }
 
 enum class WriteOver { Write, OtherName, Cancel };
@@ -481,7 +482,8 @@ void DataSetCommands::NuevaSolucClick() {
       return;
     }
   }
-  if (Ask(MessageText(SSolucEliminada), MessageButtons::YesNo) != MessageAnswer::Yes) return;
+  // The timetable goes with a Yes: Enter keeps it.
+  if (Ask(MessageText(SSolucEliminada), MessageButtons::YesNo, MessageAnswer::No) != MessageAnswer::Yes) return;
   CloseSolutionWindows();
   PreparationStep failed = PreparationStep::None;
   if (PrepareSessionTable(PreparationCaller::NewSolution, &failed) != 1) {

@@ -831,9 +831,11 @@ TEST_F(DataSetCommandsTest, ANewSolutionIsBuiltOnlyAfterTheUserAgrees) {
   commands_.NuevaSolucClick();
   ASSERT_EQ(Shown().size(), 1u);  // nothing to save: only the confirmation
   EXPECT_TRUE(WasShown("La soluci\xF3n actual ser\xE1 eliminada"));
+  EXPECT_EQ(ui_.Messages().back().safeAnswer, MessageAnswer::No);  // Enter keeps the timetable
   EXPECT_TRUE(workspaces_.Calls.empty());
 
   Forget();
+  ui_.QueueAnswer(MessageAnswer::Yes);
   commands_.NuevaSolucClick();
   EXPECT_EQ(workspaces_.Calls, (std::vector<std::string>{"CloseSolutionWindows", "OpenSolutionWorkspace"}));
   const TimetableModel& m = Model();
