@@ -173,8 +173,7 @@ TEST_F(LanguageEditorTest, ALetterComposedOntoARowIsKeptAsATypedOne) {
 // A character the file cannot hold is refused where it is pasted, each one
 // named, and the row keeps its text; "Salir" then closes the dialog.
 TEST_F(LanguageEditorTest, APastedCharacterTheFileCannotHoldIsRefusedWhereItIsPasted) {
-  QTableWidget* rows = FocusOtrosRow("SAtencion");
-  const int atencion = rows->currentRow();
+  FocusOtrosRow("SAtencion");
   PressKey(Qt::Key_F2);
   PressKey(Qt::Key_End);
   struct Case {
