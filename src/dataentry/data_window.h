@@ -94,7 +94,7 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   void MBorrarClick() override { DeleteRows(); }
   void MInsertarClick() override { InsertLine(); }
   void MSuprimirLineaClick() override;
-  void MRecuperarLineaClick() override { RecoverLine(); }
+  void MRecuperarLineaClick() override;
   void MDuplicarLineaClick() override;
   void MFiltroClick() override { FilterLines(); }
   void MReplicarLineaProfesClick() { ReplicateLine(1); }
@@ -115,8 +115,8 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   // deleted.
   bool DeleteLine(int ask);
   // The row last deleted brought back beside the current row, as a new
-  // record each time.
-  void RecoverLine();
+  // record each time; false when nothing came back.
+  bool RecoverLine();
   // A copy of the current line for every other teacher (1) or group (2).
   void ReplicateLine(int mode);
   // The filter dialog of the subject lines, then "Filtro activado" or

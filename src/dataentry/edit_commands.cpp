@@ -137,6 +137,7 @@ void TMarcoDatos::CutRows() {
   ActiveGrid->UnselectAll();
   if (ActiveDataSet->RowCount() != before) UnsavedEdits = true;
   if (!done) return;
+  ShowRowsAsTheyStand();
   SetCommand("MPegar", true);
   for (const char* command : {"MCortar", "MCopiar", "MRecuperarLinea", "MEnviaraDepart"}) SetCommand(command, false);
 }
@@ -155,7 +156,10 @@ void TMarcoDatos::PasteRows() {
   if (!ActiveGrid || !DepositoFits()) return;
   int pasted = 0;
   static_cast<void>(RunTableWork([&] { pasted = PasteFromDeposito(false); }));
-  if (pasted > 0) UnsavedEdits = true;
+  if (pasted > 0) {
+    UnsavedEdits = true;
+    ShowRowsAsTheyStand();
+  }
   ActiveGrid->viewport()->update();
 }
 
@@ -171,6 +175,7 @@ void TMarcoDatos::DeleteRows() {
   ActiveGrid->UnselectAll();
   if (ActiveDataSet->RowCount() != before) UnsavedEdits = true;
   if (!done) return;
+  ShowRowsAsTheyStand();
   for (const char* command : {"MCortar", "MCopiar", "MPegar", "MRecuperarLinea", "MEnviaraDepart"}) {
     SetCommand(command, false);
   }
@@ -216,18 +221,23 @@ bool TMarcoDatos::DeleteLine(int ask) {
 }
 
 void TMarcoDatos::MSuprimirLineaClick() {
-  static_cast<void>(DeleteLine(1));
+  if (DeleteLine(1)) ShowRowsAsTheyStand();
   HideUnusedLineColumns();
 }
 
-void TMarcoDatos::RecoverLine() {
-  if (!ActiveGrid || !DepositoFits()) return;
+bool TMarcoDatos::RecoverLine() {
+  if (!ActiveGrid || !DepositoFits()) return false;
   int recovered = 0;
   static_cast<void>(RunTableWork([&] { recovered = PasteFromDeposito(true); }));
-  if (recovered == 0) return;
+  if (recovered == 0) return false;
   if (ActiveGrid == gridConex_) static_cast<void>(RunTableWork([&] { ResolveKeys(); }));
   ActiveGrid->viewport()->update();
   UnsavedEdits = true;
+  return true;
+}
+
+void TMarcoDatos::MRecuperarLineaClick() {
+  if (RecoverLine()) ShowRowsAsTheyStand();
 }
 
 void TMarcoDatos::MDuplicarLineaClick() {
@@ -253,6 +263,7 @@ void TMarcoDatos::MDuplicarLineaClick() {
       }
     }
     if (copy >= 0) timetable.Restore();
+    ShowRowsAsTheyStand();
   }
   HideUnusedLineColumns();
 }
@@ -261,7 +272,10 @@ void TMarcoDatos::ReplicateLine(int mode) {
   if (!ActiveGrid || ActiveDataSet != &Data().TablaAsig) return;
   int copies = 0;
   static_cast<void>(RunTableWork([&] { copies = ReplicateCurrentLine(mode); }));
-  if (copies > 0) UnsavedEdits = true;
+  if (copies > 0) {
+    UnsavedEdits = true;
+    ShowRowsAsTheyStand();
+  }
   ActiveGrid->viewport()->update();
 }
 

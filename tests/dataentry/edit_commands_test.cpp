@@ -148,9 +148,9 @@ TEST_F(EditCommandsTest, RowsTravelThroughTheClipboardIntoRecordsOfTheirOwn) {
   EXPECT_FALSE(main_->Command("MCortar")->isEnabled());
   EXPECT_FALSE(main_->Command("MRecuperarLinea")->isEnabled());
 
-  // Pasted beside another line: with its N, in fresh records, twice.
+  // Pasted in fresh records, twice: the rows read their places again at
+  // once.
   ClickRow(grid, 6);
-  const long long n = lines.GetInteger("N");
   for (int paste = 1; paste <= 2; ++paste) {
     SCOPED_TRACE(paste);
     const std::vector<long long> before = Ids(lines);
@@ -163,8 +163,8 @@ TEST_F(EditCommandsTest, RowsTravelThroughTheClipboardIntoRecordsOfTheirOwn) {
       if (std::find(before.begin(), before.end(), id) != before.end()) continue;
       fresh.push_back(id);
       pasted.insert(lines.RowData(r).Text("ASIG"));
-      EXPECT_EQ(lines.RowData(r).Integer("N"), n);
     }
+    for (int r = 0; r < lines.RowCount(); ++r) EXPECT_EQ(lines.RowData(r).Integer("N"), r + 1);
     EXPECT_EQ(pasted, cut);
     // One of them carries the preferences of the line it was cut from.
     EXPECT_EQ(std::count_if(fresh.begin(), fresh.end(), [](long long id) { return HasLinePreferences(static_cast<int>(id)); }), 1);

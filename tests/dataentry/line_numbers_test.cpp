@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -211,4 +212,78 @@ TEST_F(LineNumbersTest, AnErrorFoundAsAnotherPageIsLeftNamesTheNumberOfTheLinesP
   const long long number = grid_->GridModel()->Record(shown).Integer("N");
   EXPECT_TRUE(named.ends_with("n\xBA " + std::to_string(number))) << named << " / the grid's " << number;
   EXPECT_TRUE(LineNumbersUnique());
+}
+
+// Ctrl+D, Ctrl+S and Ctrl+R on the fourth row of the lines' grid, as the
+// user presses them: after each the "Nº" column reads 1, 2, 3 ... at once
+// and the cursor stays where the user is. Then the faulty line the error
+// list names is deleted: the list names it no more and names the line
+// still faulty below it by its new number.
+TEST_F(LineNumbersTest, TheRecordCommandsNumberTheRowsAtOnceAndTheErrorListFollows) {
+  constexpr long long kDeleted = 5;
+  constexpr long long kStaying = 20;
+  Open([](TimetableModel& m) {
+    for (const long long line : {kDeleted, kStaying}) SetField(m.SubjectLines[line].NHORAS, "");
+  });
+  dbase::Table& lines = DataMod->TablaAsig;
+  Generate();
+  ASSERT_TRUE(ErrorsNameTheGridsNumbers(kDeleted));
+  ASSERT_LT(GridRowOf(kDeleted), GridRowOf(kStaying));
+
+  int numberColumn = -1;
+  for (int c = 0; c < static_cast<int>(grid_->Columns().size()); ++c) {
+    if (grid_->Columns()[static_cast<std::size_t>(c)].Field == "N") numberColumn = c;
+  }
+  ASSERT_GE(numberColumn, 0);
+  const auto expectNumbersRead = [&] {
+    QApplication::processEvents();
+    for (int r = 0; r < grid_->GridModel()->rowCount(); ++r) {
+      const QModelIndex cell = grid_->GridModel()->index(r, numberColumn);
+      ASSERT_EQ(grid_->GridModel()->data(cell, Qt::DisplayRole).toString().toStdString(), std::to_string(r + 1))
+          << "row " << r;
+    }
+  };
+  grid_->setFocus();
+  ASSERT_TRUE(lines.GoToRow(3));
+  QApplication::processEvents();
+  const long long source = lines.GetInteger("ID");
+  const auto lineText = [&] { return lines.GetText("ASIG") + "/" + lines.GetText("GRUP") + "/" + lines.GetText("PROF"); };
+  const std::string copied = lineText();
+  const int rows = grid_->GridModel()->rowCount();
+  // The cursor stays where the command left it: on the copy brought in,
+  // or, once the row is deleted, on the row that took its place.
+  struct Step {
+    Qt::Key key;
+    int rowsAfter;
+    bool onCopy;
+  };
+  for (const Step step : {Step{Qt::Key_D, rows + 1, true}, Step{Qt::Key_S, rows, false},
+                          Step{Qt::Key_R, rows + 1, true}}) {
+    SCOPED_TRACE(QKeySequence(step.key | Qt::ControlModifier).toString().toStdString());
+    const int before = GridRowOf(lines.GetInteger("ID"));
+    PressKey(step.key, Qt::ControlModifier, grid_);
+    ASSERT_EQ(grid_->GridModel()->rowCount(), step.rowsAfter);
+    expectNumbersRead();
+    const int row = GridRowOf(lines.GetInteger("ID"));
+    EXPECT_EQ(grid_->currentIndex().row(), row);
+    if (step.onCopy) {
+      EXPECT_EQ(lineText(), copied);
+      EXPECT_NE(lines.GetInteger("ID"), source);
+    } else {
+      EXPECT_EQ(row, before);
+    }
+    EXPECT_TRUE(LineNumbersUnique());
+  }
+
+  ASSERT_TRUE(lines.GoToRow(GridRowOf(kDeleted)));
+  QApplication::processEvents();
+  PressKey(Qt::Key_S, Qt::ControlModifier, grid_);
+  ASSERT_EQ(GridRowOf(kDeleted), -1);
+  expectNumbersRead();
+  EXPECT_TRUE(ErrorsNameTheGridsNumbers(kStaying)) << "the line still faulty is listed";
+  for (int r = 0; r < DataMod->TablaErrores.RowCount(); ++r) {
+    const dbase::RecordView row = DataMod->TablaErrores.RowData(r);
+    EXPECT_NE(DataEntry().ErrorRowKey(r, "ASIG", static_cast<int>(row.Integer("LINEA"))), kDeleted)
+        << row.Text("TEXTO");
+  }
 }

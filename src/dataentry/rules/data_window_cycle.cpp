@@ -554,6 +554,29 @@ void DataWindowCycle::ShowEveryLine() {
   RenumberLines();
 }
 
+void DataWindowCycle::ShowRowsAsTheyStand() {
+  dbase::Table* const table = ActiveDataSet;
+  if (!table || !table->Active()) return;
+  const bool kept = !table->IsEmpty();
+  const dbase::Table::Bookmark at = kept ? table->GetBookmark() : dbase::Table::Bookmark{};
+  switch (page_) {
+    case DataPage::TabNomAsg:
+    case DataPage::TabAsig:
+    case DataPage::TabAsigProf:
+      ResetErrorsTable();
+      GuardarPagina(page_);
+      LayoutErrorsPanel();
+      break;
+    default:
+      // The lines of one teacher, group, room or connection are numbered
+      // within it; their checks wait until the page is left, as they may
+      // take the user to the lines' page.
+      Renumerar();
+      break;
+  }
+  if (kept && ActiveDataSet == table && table->Active()) static_cast<void>(table->GotoBookmark(at));
+}
+
 bool DataWindowCycle::NumberLinesForCheck(const std::function<bool()>& lineErrors) {
   dbase::Table& lines = data_.TablaAsig;
   if (!lines.Active()) return false;

@@ -155,6 +155,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The subject lines as their page shows them with errors: every one, in
   // the page's order, numbered 1, 2, 3 ... in it.
   void ShowEveryLine();
+  // After rows came into or went out of the page's grid: its table
+  // numbered 1, 2, 3 ... again in its order, the cursor kept on its row;
+  // on the pages whose pass keeps the user there the pass runs as leaving
+  // the page runs it, so that the error list names what the grid shows.
+  void ShowRowsAsTheyStand();
 
   // --- The grids' orders (grid_orders.cpp).
   // The GridSortFields entry of the page's grid; -1 for a page without one.
