@@ -287,3 +287,80 @@ TEST_F(LineNumbersTest, TheRecordCommandsNumberTheRowsAtOnceAndTheErrorListFollo
         << row.Text("TEXTO");
   }
 }
+
+// On the teachers' page, among one teacher's lines, Ctrl+S on a faulty line
+// the error list names: the user stays on the page, on her lines numbered
+// 1, 2, 3 ... with the cursor on the row that took the line's place; the
+// list names the deleted line no more, and names her other faulty line as
+// it names it once the page is left.
+TEST_F(LineNumbersTest, ALineDeletedOnTheTeachersPageLeavesTheErrorListAsItStands) {
+  constexpr long long kDeleted = 5;
+  long long staying = -1;
+  std::string teacher;
+  Open([&](TimetableModel& m) {
+    teacher = std::string(FieldText(m.SubjectLines[kDeleted].PROF));
+    for (int i = m.SubjectLineCount - 1; i > kDeleted && staying < 0; --i) {
+      if (FieldText(m.SubjectLines[static_cast<std::size_t>(i)].PROF) == teacher) staying = i;
+    }
+    for (const long long line : {kDeleted, staying}) {
+      if (line >= 0) SetField(m.SubjectLines[static_cast<std::size_t>(line)].NHORAS, "");
+    }
+  });
+  ASSERT_GE(staying, 0);
+  ASSERT_NE(teacher, "*");
+  Generate();
+  ASSERT_TRUE(ErrorsNameTheGridsNumbers(kDeleted));
+
+  ClickTab(DataPage::TabProfes);
+  dbase::Table& teachers = DataMod->TablaProf;
+  int teacherRow = 0;
+  while (teacherRow < teachers.RowCount() && teachers.RowData(teacherRow).Text("ABREV") != teacher) ++teacherRow;
+  ASSERT_TRUE(teachers.GoToRow(teacherRow));
+  QApplication::processEvents();
+  DataGrid* teacherLines = FindNamed<DataGrid>(data_, "DBGridAsigProf");
+  ASSERT_NE(teacherLines, nullptr);
+  const auto shownIds = [&] {
+    std::vector<long long> ids;
+    for (int r = 0; r < teacherLines->GridModel()->rowCount(); ++r) {
+      ids.push_back(teacherLines->GridModel()->Record(r).Integer("ID"));
+    }
+    return ids;
+  };
+  std::vector<long long> expected = shownIds();
+  const auto deletedAt = std::find(expected.begin(), expected.end(), kDeleted);
+  ASSERT_NE(deletedAt, expected.end());
+  const int row = static_cast<int>(deletedAt - expected.begin());
+  expected.erase(deletedAt);
+  ASSERT_LT(row, static_cast<int>(expected.size())) << "a line of hers follows the deleted one";
+  teacherLines->setFocus();
+  ASSERT_TRUE(teacherLines->Table()->GoToRow(row));
+  QApplication::processEvents();
+  PressKey(Qt::Key_S, Qt::ControlModifier, teacherLines);
+  QApplication::processEvents();
+
+  EXPECT_EQ(data_->Pages()->currentWidget(), data_->TabOf(DataPage::TabProfes));
+  EXPECT_EQ(shownIds(), expected) << "her lines, and only hers, in their order";
+  for (int r = 0; r < teacherLines->GridModel()->rowCount(); ++r) {
+    EXPECT_EQ(teacherLines->GridModel()->Record(r).Integer("N"), r + 1) << "row " << r;
+  }
+  EXPECT_EQ(teacherLines->currentIndex().row(), row);
+  EXPECT_EQ(teacherLines->Table()->GetInteger("ID"), expected[static_cast<std::size_t>(row)]);
+
+  const auto lineErrors = [&] {
+    std::vector<std::string> texts;
+    const dbase::Table& errors = DataMod->TablaErrores;
+    for (int r = 0; r < errors.RowCount(); ++r) {
+      const dbase::RecordView error = errors.RowData(r);
+      if (error.Text("TABLA") != "ASIG" || error.Integer("LINEA") < 0) continue;
+      EXPECT_NE(DataEntry().ErrorRowKey(r, "ASIG", static_cast<int>(error.Integer("LINEA"))), kDeleted)
+          << error.Text("TEXTO");
+      texts.push_back(error.Text("TEXTO"));
+    }
+    return texts;
+  };
+  const std::vector<std::string> onThePage = lineErrors();
+  ClickTab(DataPage::TabAsig);
+  EXPECT_EQ(lineErrors(), onThePage);
+  EXPECT_TRUE(ErrorsNameTheGridsNumbers(staying)) << "the line still faulty is listed";
+  EXPECT_TRUE(LineNumbersUnique());
+}

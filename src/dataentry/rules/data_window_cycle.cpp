@@ -299,23 +299,26 @@ void DataWindowCycle::PrepareLineView(::EntityTable kind) {
 void DataWindowCycle::FormDeactivate() {
   if (!FloatingSolutionWindowOpen()) {
     GuardarPagina(page_);
-    // A line page stays on screen, but the pass has numbered its lines by
-    // their place among all lines and left the whole table to be renumbered
-    // next: they are shown again numbered within their connection, teacher,
-    // group or room.
-    const auto showLinesOf = [this](::EntityTable kind) {
-      FilterEntityLines(kind);
-      ActiveDataSet = &data_.TablaAsigEstruct;
-    };
-    switch (page_) {
-      case DataPage::TabConex: static_cast<void>(ShowConnectionLines()); break;
-      case DataPage::TabProfes: showLinesOf(::EntityTable::Teachers); break;
-      case DataPage::TabGrupos: showLinesOf(::EntityTable::Groups); break;
-      case DataPage::TabAulas: showLinesOf(::EntityTable::Rooms); break;
-      default: break;
-    }
+    ShowPageLinesAgain();
   }
   EntityRecords = nullptr;
+}
+
+// A line page stays on screen, but its pass has numbered its lines by their
+// place among all lines and left the whole table to be renumbered next: they
+// are shown again numbered within their connection, teacher, group or room.
+void DataWindowCycle::ShowPageLinesAgain() {
+  const auto showLinesOf = [this](::EntityTable kind) {
+    FilterEntityLines(kind);
+    ActiveDataSet = &data_.TablaAsigEstruct;
+  };
+  switch (page_) {
+    case DataPage::TabConex: static_cast<void>(ShowConnectionLines()); break;
+    case DataPage::TabProfes: showLinesOf(::EntityTable::Teachers); break;
+    case DataPage::TabGrupos: showLinesOf(::EntityTable::Groups); break;
+    case DataPage::TabAulas: showLinesOf(::EntityTable::Rooms); break;
+    default: break;
+  }
 }
 
 void DataWindowCycle::FormClose() {
@@ -567,12 +570,23 @@ void DataWindowCycle::ShowRowsAsTheyStand() {
       GuardarPagina(page_);
       LayoutErrorsPanel();
       break;
-    default:
-      // The lines of one teacher, group, room or connection are numbered
-      // within it; their checks wait until the page is left, as they may
-      // take the user to the lines' page.
-      Renumerar();
+    case DataPage::TabProfes:
+    case DataPage::TabGrupos:
+    case DataPage::TabAulas:
+    case DataPage::TabConex: {
+      // The pass of a page of one teacher, group, room or connection would
+      // take the user to the lines' page when a line is faulty: here the
+      // user stays, and the lines are shown again numbered within it.
+      ResetErrorsTable();
+      {
+        const dataentry::FlagHeld staying(pageHeld_);
+        GuardarPagina(page_);
+      }
+      ShowPageLinesAgain();
+      LayoutErrorsPanel();
       break;
+    }
+    default: Renumerar(); break;
   }
   if (kept && ActiveDataSet == table && table->Active()) static_cast<void>(table->GotoBookmark(at));
 }
@@ -606,7 +620,7 @@ void DataWindowCycle::LinesChecked(bool lineErrors) {
   FilterCriteria.clear();
   dbase::Table& lines = data_.TablaAsig;
   if (ActiveDataSet == &lines && lines.Active() && lines.Filtered()) ShowEveryLine();
-  if (page_ != DataPage::TabAsig) ShowPage(DataPage::TabAsig);
+  if (page_ != DataPage::TabAsig && !pageHeld_) ShowPage(DataPage::TabAsig);
 }
 
 void DataWindowCycle::ShowTeacherSubjectsTab() {}

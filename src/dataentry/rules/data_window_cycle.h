@@ -155,10 +155,11 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The subject lines as their page shows them with errors: every one, in
   // the page's order, numbered 1, 2, 3 ... in it.
   void ShowEveryLine();
-  // After rows came into or went out of the page's grid: its table
-  // numbered 1, 2, 3 ... again in its order, the cursor kept on its row;
-  // on the pages whose pass keeps the user there the pass runs as leaving
-  // the page runs it, so that the error list names what the grid shows.
+  // After rows came into or went out of the page's grid: the page's pass
+  // runs as leaving the page runs it, but the user stays on the page, its
+  // grid numbered 1, 2, 3 ... again in its order and the cursor kept on its
+  // row, so that the error list names the rows as they stand; the
+  // departments' lines are only numbered.
   void ShowRowsAsTheyStand();
 
   // --- The grids' orders (grid_orders.cpp).
@@ -531,6 +532,10 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   void StoreLine(int index, const dbase::RecordView& row, LineKeyLookups& keys);
   void RefreshLineRow(int index, LineKeyLookups& keys);
   void FinishLinePage(dbase::Table* entity, int sortEntry, bool reloadConnections, const char* entityKind);
+  // After the pass of the page shown, its line view filtered and numbered
+  // again as the page shows it (the lines of its teacher, group, room or
+  // connection); nothing on the other pages.
+  void ShowPageLinesAgain();
   void CommitImport();
   void RebuildDepartments();
   // The tables the loads need open, opened.
@@ -570,6 +575,9 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   std::array<long long, 3> lastShownRow_{-1, -1, -1};
   // An edit being carried into the model: what it moves is not heard.
   bool storingRow_ = false;
+  // A pass run while the user stays on the page: lines found faulty do not
+  // take the user to the lines' page.
+  bool pageHeld_ = false;
   // A department line was posted since the totals were last made.
   bool departmentPosted_ = false;
   // Tables whose last load failed: committing them would empty the model.
