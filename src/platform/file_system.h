@@ -167,9 +167,10 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 // of a name) is marked with the file it is to become and the process that
 // writes it (OwnProcessText). Those of an earlier save of the same file
 // that was cut short are removed first: the marked ones whose process is
-// gone, never a live copy's nor a user's file of such a name. A write interrupted by a signal is resumed. On any failure the old file is
-// left as it was, no temporary file remains, the result is false and errno
-// says why (NotRegularFileError for what is not a regular file).
+// gone, never a live copy's nor a user's file of such a name. A write
+// interrupted by a signal is resumed. On any failure the old file is left
+// as it was, no temporary file remains, the result is false and errno says
+// why (NotRegularFileError for what is not a regular file).
 //
 // From its first byte the new file is readable by no one the old one was
 // not readable by; with OwnerOnly (a file that holds passwords) by its owner
