@@ -184,7 +184,7 @@ TEST_F(FileFaultsTest, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) 
 
   EXPECT_EXIT(saveWithLimit(false), testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(folder.Read("centro.DAT"), "the school's data set as it was");
-  EXPECT_EQ(Names(folder.Path()).size(), 2u) << "the killed save's temporary file";
+  EXPECT_EQ(Names(folder.Path()).size(), 3u) << "the killed save's temporary file and its mark";
 
   ASSERT_EQ(WriteDataSetFile(path), 1);
   EXPECT_EQ(folder.Read("centro.DAT"), EncodeDataSet(Model()));
