@@ -1,12 +1,17 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -612,4 +617,81 @@ TEST(FileSystem, ASaveInPlaceLeavesTheOldFileOrTheNewWhole) {
   }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+}
+
+namespace {
+
+// The result of work done in a child process with mounts of its own, which
+// the machine does not see: 0 done, 1 failed, kCannotMount when what it
+// needs cannot be mounted here (no root, a container that forbids it).
+constexpr int kCannotMount = 77;
+int RunWithOwnMounts(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child < 0) return kCannotMount;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      ::_exit(kCannotMount);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// On a file system without extended attributes (a FAT stick, many network
+// shares; here one held in memory) a killed save's leftover is still known
+// for the program's own and goes at the start.
+TEST(FileSystem, AKilledSavesLeftoverGoesFromAFileSystemWithoutExtendedAttributes) {
+  TempFolder folder;
+  const int result = RunWithOwnMounts([&] {
+    if (::mount("none", folder.Path().c_str(), "ramfs", 0, nullptr) != 0) return kCannotMount;
+    const std::string path = folder.Write("a.DAT", "old");
+    LeaveKilledSave(path);
+    if (Names(folder.Path()).size() < 2) return 1;
+    RemoveLeftoverTemporaries(folder.Path());
+    return Names(folder.Path()) == std::set<std::string>{"a.DAT"} && folder.Read("a.DAT") == "old" ? 0 : 1;
+  });
+  if (result == kCannotMount) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0);
+}
+
+// Where the machine's boot cannot be read and /proc hides other users'
+// processes, a process that is gone is still known gone, and one of another
+// user that lives is never taken for gone.
+TEST(FileSystem, AProcessIsKnownGoneOrLiveWithoutBootIdAndBehindHiddenProcesses) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) {
+    const std::string text = OwnProcessText();
+    ::_exit(::write(pipe[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  char buffer[1024];
+  const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+  ::close(pipe[0]);
+  ASSERT_GT(n, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const std::string gone(buffer, std::size_t(n));
+  const std::string live = OwnProcessText();
+  ASSERT_TRUE(ProcessGone(gone));
+  ASSERT_FALSE(ProcessGone(live));
+
+  const int result = RunWithOwnMounts([&] {
+    if (::mount("proc", "/proc", "proc", 0, "hidepid=2") != 0 ||
+        ::mount("none", "/proc/sys/kernel/random", "tmpfs", 0, nullptr) != 0) {
+      return kCannotMount;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kTeacherA.Gid) != 0 || ::setuid(kTeacherA.Uid) != 0) {
+      return kCannotMount;
+    }
+    return ProcessGone(gone) && !ProcessGone(live) && !ProcessGone(OwnProcessText()) ? 0 : 1;
+  });
+  if (result == kCannotMount) GTEST_SKIP() << "/proc cannot be mounted anew here";
+  EXPECT_EQ(result, 0);
 }
