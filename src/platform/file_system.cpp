@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,13 +93,30 @@ bool FollowLinks(const std::string& path, std::string& target) {
 // The digits that end the name of a save's temporary file, at most.
 constexpr std::size_t kTemporaryDigits = 10;
 
+// The mark of what the program's writers leave on disk while they work (a
+// save's temporary file, the copy an in-place save keeps of the old bytes,
+// a staging folder): a small file beside it, named as it is with this
+// ending, that names the file it stands for and the process that writes
+// it. A name alone cannot tell what a save cut short left from a user's
+// file, or from a live copy's save under way; a file beside it, unlike an
+// extended attribute, is kept by every file system (FAT sticks, network
+// shares).
+constexpr std::string_view kMarkEnding = ".marca";
+constexpr std::size_t kLargestMark = 4096;
+
+// The digits of the copy an in-place save keeps of the old bytes: one name
+// a file, so that a reader finds it at once. A temporary file's digits
+// never read so.
+constexpr std::string_view kOldCopyDigits = "0";
+
 // The start of the temporary names of a save of `name` in `folder`: the
-// name is cut (at a character boundary) so that the whole temporary name
-// stays within the folder's limit of a name, however long the file's own.
+// name is cut (at a character boundary) so that the whole temporary name,
+// and its mark's, stay within the folder's limit of a name, however long the
+// file's own.
 std::string TemporaryPrefix(const fs::path& folder, const std::string& name) {
   const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   const std::size_t most = limit > 0 ? std::size_t(limit) : std::size_t(NAME_MAX);
-  const std::size_t marks = 1 + kTemporaryMark.size() + kTemporaryDigits;
+  const std::size_t marks = 1 + kTemporaryMark.size() + kTemporaryDigits + kMarkEnding.size();
   std::size_t kept = std::min(name.size(), most > marks ? most - marks : 1);
   while (kept > 1 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
   return "." + name.substr(0, kept) + std::string(kTemporaryMark);
@@ -121,61 +137,195 @@ bool IsTemporaryName(std::string_view entry) {
          DigitsAfter(entry, entry.substr(0, mark + kTemporaryMark.size()));
 }
 
-// The attribute in which a save's temporary file says which file it is to
-// become and which process writes it: a name alone cannot tell what a save
-// cut short left from a user's file, or from a live copy's save under way.
-constexpr const char* kTemporaryAttribute = "user.zedavozi.temporal";
-
-void MarkTemporary(int fd, std::string_view target) {
-  const std::string mark = OwnProcessText() + "\n" + std::string(target);
-  // On a file system without such attributes the file stays unmarked: a
-  // kill leaves it there, never taken for anything but a user's file.
-  ::fsetxattr(fd, kTemporaryAttribute, mark.data(), mark.size(), 0);
+bool IsOldCopyName(std::string_view entry) {
+  return IsTemporaryName(entry) && entry.ends_with(std::string(kTemporaryMark) + std::string(kOldCopyDigits));
 }
 
-// The name of the file that the temporary file at `file` was to become,
-// when it is one the program wrote and nothing writes any more: its mark
-// names that file, its name is that file's temporary name, and the process
-// that wrote it is gone. None for anything else.
+std::string MarkPath(const fs::path& file) { return file.string() + std::string(kMarkEnding); }
+
+// The file a mark stands for: its path without the mark's ending, when it
+// bears a temporary file's name.
+std::optional<fs::path> MarkedBy(const fs::path& mark) {
+  const std::string name = mark.filename().string();
+  if (!name.ends_with(kMarkEnding)) return std::nullopt;
+  const std::string stem = name.substr(0, name.size() - kMarkEnding.size());
+  if (!IsTemporaryName(stem)) return std::nullopt;
+  return mark.parent_path() / stem;
+}
+
+// Writes all of `bytes` to `fd`, again where a signal cuts a write short.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Marks `file`, before it is made, as the program's own, to become (or to
+// have been) the file `target` of its folder: a kill never leaves it
+// unmarked. The mark is readable by whoever may read the file it marks, so
+// that another user's copy of the program that finds it abandoned in a
+// shared folder can clear it.
+bool WriteMark(const fs::path& file, std::string_view target, mode_t mode) {
+  const std::string mark = OwnProcessText() + "\n" + std::string(target);
+  const std::string path = MarkPath(file);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0666) | S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, mark);
+  const int error = errno;
+  ::close(fd);
+  if (!written) {
+    ::unlink(path.c_str());
+    errno = error;
+  }
+  return written;
+}
+
+void RemoveMark(const fs::path& file) { ::unlink(MarkPath(file).c_str()); }
+
+// The text of a regular file of at most `limit` bytes, read without
+// following a link; none for anything else.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat status;
+  std::string text(limit + 1, '\0');
+  ssize_t n = -1;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    do {
+      n = ::read(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (n < 0 || std::size_t(n) > limit) return std::nullopt;
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+// The name of the file that the temporary file at `file` was to become (or,
+// for an old copy, was copied from), when the program wrote it and nothing
+// writes it any more: its mark names that file, its name is that file's
+// temporary name, and the process that wrote it is gone. None for anything
+// else. It asks the mark alone: the file itself need not be there.
 std::optional<std::string> AbandonedTemporaryOf(const fs::path& file) {
-  char value[1024];
-  const ssize_t size = ::lgetxattr(file.c_str(), kTemporaryAttribute, value, sizeof value);
-  if (size <= 0) return std::nullopt;
-  const std::string_view mark(value, static_cast<std::size_t>(size));
-  const std::size_t end = mark.find('\n');
-  if (end == std::string_view::npos) return std::nullopt;
-  std::string target(mark.substr(end + 1));
+  const std::optional<std::string> mark = ReadSmallFile(MarkPath(file), kLargestMark);
+  if (!mark) return std::nullopt;
+  const std::size_t end = mark->find('\n');
+  if (end == std::string::npos) return std::nullopt;
+  std::string target = mark->substr(end + 1);
   if (!IsPlainFileName(target) ||
       !DigitsAfter(file.filename().string(), TemporaryPrefix(file.parent_path(), target)) ||
-      !ProcessGone(mark.substr(0, end))) {
+      !ProcessGone(std::string_view(*mark).substr(0, end))) {
     return std::nullopt;
   }
   return target;
 }
 
-// Removes the regular files of `folder` that `leftover` takes for what the
-// program's own writers left.
-template <typename Leftover>
-void RemoveLeftovers(const fs::path& folder, const Leftover& leftover) {
+// Copies what is left to read of `from` to `to` from its start on, cuts
+// `to` there and flushes it.
+bool CopyOver(int from, int to) {
+  if (::lseek(to, 0, SEEK_SET) != 0) return false;
+  std::string block(std::size_t(1) << 20, '\0');
+  off_t copied = 0;
+  for (;;) {
+    ssize_t n;
+    do {
+      n = ::read(from, block.data(), block.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    if (n == 0) break;
+    std::size_t done = 0;
+    while (done < std::size_t(n)) {
+      const ssize_t w = SystemCall(FileStep::Write, std::size_t(n) - done,
+                                   [&](std::size_t asked) { return ::write(to, block.data() + done, asked); });
+      if (w <= 0) return false;
+      done += static_cast<std::size_t>(w);
+    }
+    copied += n;
+  }
+  return SystemCall(FileStep::Write, 0, [&](std::size_t) { return ::ftruncate(to, copied); }) == 0 &&
+         SyncFile(to, FileStep::Sync);
+}
+
+// Puts the old bytes that the copy at `copy` keeps back into `target` (the
+// file itself, its other names and its owner kept), then the copy goes.
+// False, with the copy kept for a later try, when they cannot be put back.
+bool PutBack(const fs::path& copy, const std::string& target) {
+  const int from = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int to = from < 0 ? -1 : ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  const bool back = to >= 0 && CopyOver(from, to);
+  if (to >= 0) ::close(to);
+  if (from >= 0) ::close(from);
+  if (!back) return false;
+  ::unlink(copy.c_str());
+  RemoveMark(copy);
+  return SyncFolder(copy.parent_path());
+}
+
+// Clears a temporary file of the program's, or the mark of one that is not
+// there any more, once nothing writes it: the copy of an in-place save cut
+// short goes back into its file first.
+void ClearIfAbandoned(const fs::path& file) {
+  const std::optional<std::string> target = AbandonedTemporaryOf(file);
+  if (!target) return;
+  struct stat status;
+  const bool present = ::lstat(file.c_str(), &status) == 0;
+  if (present && !S_ISREG(status.st_mode)) return;
+  if (present && IsOldCopyName(file.filename().string())) {
+    (void)PutBack(file, (file.parent_path() / *target).string());
+    return;
+  }
+  if (present) ::unlink(file.c_str());
+  RemoveMark(file);
+}
+
+// Clears what the program's own writers left in `folder` and `inScope`
+// takes in (a temporary file of one file, of a staging folder's files):
+// each temporary file, or mark without its file, that nothing writes any
+// more. Other regular files that `plainLeftover` takes go as they are.
+template <typename InScope>
+void ClearTemporaries(const fs::path& folder, const InScope& inScope,
+                      const std::function<bool(const fs::path&)>& plainLeftover = {}) {
+  std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code ignored;
-    if (fs::is_regular_file(it->symlink_status(ignored)) && leftover(it->path())) fs::remove(it->path(), ignored);
+    if (fs::is_regular_file(it->symlink_status(ignored))) files.push_back(it->path());
   }
-}
-
-// A temporary file of any save that nothing writes any more.
-bool AbandonedTemporary(const fs::path& file) {
-  return IsTemporaryName(file.filename().string()) && AbandonedTemporaryOf(file).has_value();
+  for (const fs::path& file : files) {
+    const std::string name = file.filename().string();
+    if (IsTemporaryName(name)) {
+      if (inScope(file)) ClearIfAbandoned(file);
+    } else if (const std::optional<fs::path> marked = MarkedBy(file)) {
+      std::error_code ignored;
+      if (!fs::exists(fs::symlink_status(*marked, ignored)) && inScope(*marked)) ClearIfAbandoned(*marked);
+    } else if (plainLeftover && plainLeftover(file)) {
+      std::error_code ignored;
+      fs::remove(file, ignored);
+    }
+  }
 }
 
 // Removes what earlier saves of `name` left in the folder when they were cut
 // short (a killed process, a power cut): they are never renamed into place
-// any more. A live copy's save of the same file is left to finish.
-void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
-  RemoveLeftovers(folder, [&](const fs::path& file) {
-    return DigitsAfter(file.filename().string(), prefix) && AbandonedTemporaryOf(file);
-  });
+// any more, and the old bytes a cut in-place save kept go back into the
+// file. A live copy's save of the same file is left to finish.
+void ClearCutShortSaves(const fs::path& folder, const std::string& prefix) {
+  ClearTemporaries(folder, [&](const fs::path& file) { return DigitsAfter(file.filename().string(), prefix); });
+}
+
+// Puts back the old bytes of `target` (links followed) where an in-place
+// save of it was cut short and nothing writes it any more.
+void PutBackCutShortSave(const std::string& target) {
+  const fs::path path(target);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const fs::path copy = folder / (TemporaryPrefix(folder, path.filename().string()) + std::string(kOldCopyDigits));
+  struct stat status;
+  if (::lstat(copy.c_str(), &status) != 0 && ::lstat(MarkPath(copy).c_str(), &status) != 0) return;
+  if (AbandonedTemporaryOf(copy) == path.filename().string()) ClearIfAbandoned(copy);
 }
 
 // The record a staging folder keeps of itself, the first file made in it:
@@ -324,14 +474,13 @@ void RemoveStaging(const fs::path& staging, const StagingRecord& record) {
   for (const std::string& name : record.Files) {
     if (fs::is_regular_file(fs::symlink_status(staging / name, ec))) fs::remove(staging / name, ec);
   }
-  RemoveLeftovers(staging, [&](const fs::path& file) {
-    if (!IsTemporaryName(file.filename().string())) return false;
+  ClearTemporaries(staging, [&](const fs::path& file) {
     const std::optional<std::string> target = AbandonedTemporaryOf(file);
     return target && (*target == kStagingRecord ||
                       std::find(record.Files.begin(), record.Files.end(), *target) != record.Files.end());
   });
   fs::remove(staging / kStagingRecord, ec);
-  fs::remove(staging, ec);
+  if (fs::remove(staging, ec)) RemoveMark(staging);
 }
 
 // The staging folders of this process's StagedFiles still at work.
@@ -440,21 +589,21 @@ StagedFiles::StagedFiles(std::string folder) : folder_(std::move(folder)) {
   if (name.empty()) name = "staging";
   const std::string prefix = TemporaryPrefix(base, name);
   std::random_device seed;
-  const std::string staging = (base / (prefix + std::to_string(seed()))).string();
+  const std::string staging = (base / (prefix + std::to_string(1 + seed() % 4294967295u))).string();
+  // Marked first, for a kill before its record is written.
+  if (!WriteMark(staging, name, 0644)) return;
   if (SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) { return ::mkdir(staging.c_str(), 0755); }) != 0) {
+    const int error = errno;
+    RemoveMark(staging);
+    errno = error;
     return;
-  }
-  // Marked at once, for a kill before its record is written.
-  if (const int fd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-    MarkTemporary(fd, name);
-    ::close(fd);
   }
   staging_ = staging;
   SetStagingLive(staging_, true);
   if (!WriteRecord(Record(StagingState::Preparing, {}))) {
     const int error = errno;
     std::error_code ignored;
-    fs::remove(staging, ignored);
+    if (fs::remove(staging, ignored)) RemoveMark(staging);
     SetStagingLive(staging_, false);
     staging_.clear();
     errno = error;
@@ -549,6 +698,8 @@ void FinishStagedFiles(const std::string& folder) {
     }
   }
   for (const fs::path& staging : staged) FinishLeftoverStaging(staging);
+  // The marks of staging folders a kill left before they were made.
+  ClearTemporaries(folder, [](const fs::path&) { return true; });
 }
 
 namespace {
@@ -712,6 +863,8 @@ bool KeepToOwner(const std::string& path) {
 }
 
 FileReader::FileReader(const std::string& path) {
+  // A file whose in-place save was cut short is read as it was before it.
+  if (std::string target; FollowLinks(path, target)) PutBackCutShortSave(target);
   // Not blocking, so that opening a pipe without a writer returns at once to
   // be turned down; only a regular file has an end.
   const int fd = SystemCall(FileStep::OpenForReading, 0, [&](std::size_t) {
@@ -844,7 +997,8 @@ bool ReadFileIfPresent(const std::string& path, std::string& bytes) {
   return ReadWholeFile(path, bytes);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileAccess access) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileAccess access,
+                         const std::string& newLike) {
   bool given = false;
   return WriteFileAtomically(
       path,
@@ -853,10 +1007,184 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileAc
         given = true;
         return true;
       },
-      access);
+      access, newLike);
 }
 
-bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileAccess access) {
+namespace {
+
+// A failure to make a file in the folder says so when the folder is what
+// refuses: the user is to save elsewhere, not to mend the file.
+int CreationError(int error) { return error == EACCES || error == EPERM ? FolderNotWritableError : error; }
+
+// Writes the blocks of `next` to `fd` from where it stands; the count of
+// bytes in `written`.
+bool WriteBlocks(int fd, const BlockSource& next, off_t& written) {
+  written = 0;
+  std::string_view block;
+  for (;;) {
+    if (!next(block)) return false;
+    if (block.empty()) return true;
+    std::size_t done = 0;
+    while (done < block.size()) {
+      const ssize_t n = SystemCall(FileStep::Write, block.size() - done, [&](std::size_t asked) {
+        return ::write(fd, block.data() + done, asked);
+      });
+      if (n <= 0) return false;  // 0: nothing more will go, as on a full disk
+      done += static_cast<std::size_t>(n);
+    }
+    written += static_cast<off_t>(block.size());
+  }
+}
+
+// Closes a file written and flushed: after the flush, close reports only
+// what was already seen; an interrupted close has closed the file all the
+// same.
+bool CloseWritten(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+// Ends a failed step: removes what it made, keeps errno.
+bool Fail(std::initializer_list<std::string> made) {
+  const int error = errno;
+  for (const std::string& file : made) ::unlink(file.c_str());
+  errno = error;
+  return false;
+}
+
+enum class Replaced { Done, Failed, InPlace };
+
+// The save by a new file renamed over the old one. InPlace, with nothing
+// left behind, when the new file cannot be given the old one's owner and
+// group (a user may not give a file away).
+Replaced ReplaceByRename(const std::string& target, const fs::path& folder, const std::string& prefix,
+                         const struct stat* existing, mode_t mode, const struct stat* like, const BlockSource& next) {
+  std::random_device seed;
+  static_assert(sizeof(std::random_device::result_type) <= 4, "ten digits at most");
+  const fs::path temp = folder / (prefix + std::to_string(1 + seed() % 4294967295u));
+  const std::string name = fs::path(target).filename().string();
+  if (!WriteMark(temp, name, mode)) return errno = CreationError(errno), Replaced::Failed;
+  // Created no more readable than it is to be: a change of its access after
+  // the write would leave the bytes open to others meanwhile.
+  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing || like ? mode & 0777 : mode);
+  });
+  if (fd < 0) {
+    errno = CreationError(errno);
+    Fail({MarkPath(temp)});
+    return Replaced::Failed;
+  }
+  const auto abandon = [&] {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    Fail({temp.string(), MarkPath(temp)});
+  };
+  struct stat made;
+  if (::fstat(fd, &made) != 0) return abandon(), Replaced::Failed;
+  if (existing && (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid)) {
+    if (::fchown(fd, made.st_uid != existing->st_uid ? existing->st_uid : uid_t(-1),
+                 made.st_gid != existing->st_gid ? existing->st_gid : gid_t(-1)) != 0) {
+      abandon();
+      return Replaced::InPlace;
+    }
+  }
+  // A new file in the likeness of another takes its group and its access
+  // when the user may give it that group.
+  if (like && made.st_gid != like->st_gid && ::fchown(fd, uid_t(-1), like->st_gid) != 0) like = nullptr;
+  if ((existing || like) && ::fchmod(fd, mode) != 0) return abandon(), Replaced::Failed;
+  off_t written = 0;
+  bool ok = WriteBlocks(fd, next, written) && SyncFile(fd, FileStep::Sync);
+  ok = CloseWritten(fd) && ok;
+  ok = ok && SystemCall(FileStep::Rename, 0,
+                        [&](std::size_t) { return std::rename(temp.c_str(), target.c_str()); }) == 0;
+  if (!ok) return Fail({temp.string(), MarkPath(temp)}), Replaced::Failed;
+  // In place, the file is no temporary file any more.
+  RemoveMark(temp);
+  // The rename is durable only once the folder is.
+  return SyncFolder(folder) ? Replaced::Done : Replaced::Failed;
+}
+
+// The save of the file itself, bytes written over bytes, for a file whose
+// owner a new file cannot be given or that has other names: every name
+// shows the save, and the file stays its owner's. First a whole copy of the
+// old bytes is made beside it (written as a temporary file, flushed, then
+// renamed to the copy's name: only a whole copy bears it); a failure puts
+// the old bytes back from it, and after a kill whatever reads or saves the
+// file next (or the start's clean-up) does.
+bool WriteInPlace(const std::string& target, const fs::path& folder, const std::string& prefix,
+                  const struct stat& existing, FileAccess access, const BlockSource& next) {
+  const fs::path copy = folder / (prefix + std::string(kOldCopyDigits));
+  struct stat status;
+  if (::lstat(copy.c_str(), &status) == 0 || ::lstat(MarkPath(copy).c_str(), &status) == 0) {
+    errno = EBUSY;  // another copy of the program writing this very file
+    return false;
+  }
+  const int fd = SystemCall(FileStep::OpenForWriting, 0,
+                            [&](std::size_t) { return ::open(target.c_str(), O_RDWR | O_CLOEXEC); });
+  if (fd < 0) return false;
+  const auto closeFailing = [&](std::initializer_list<std::string> made) {
+    Fail(made);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  };
+  // A file that holds passwords is its owner's alone before they go in.
+  if (access == FileAccess::OwnerOnly && (existing.st_mode & 077) != 0 &&
+      ::fchmod(fd, existing.st_mode & 07700) != 0) {
+    return closeFailing({});
+  }
+  // The copy is readable by those who could read the old file and may save
+  // it: its owner, and the file's group where it can be given that group.
+  const std::string name = fs::path(target).filename().string();
+  std::random_device seed;
+  const fs::path temp = folder / (prefix + std::to_string(1 + seed() % 4294967295u));
+  const mode_t markMode = existing.st_mode & 0640;
+  if (!WriteMark(temp, name, markMode)) {
+    errno = CreationError(errno);
+    return closeFailing({});
+  }
+  const int out = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  });
+  if (out < 0) {
+    errno = CreationError(errno);
+    return closeFailing({MarkPath(temp)});
+  }
+  mode_t copyMode = S_IRUSR | S_IWUSR;
+  if (::fchown(out, uid_t(-1), existing.st_gid) == 0) copyMode |= existing.st_mode & S_IRGRP;
+  (void)::fchmod(out, copyMode);
+  bool kept = CopyOver(fd, out);
+  kept = CloseWritten(out) && kept;
+  if (!kept) return closeFailing({temp.string(), MarkPath(temp)});
+  if (!WriteMark(copy, name, markMode)) {
+    if (errno == EEXIST) errno = EBUSY;
+    return closeFailing({temp.string(), MarkPath(temp)});
+  }
+  if (SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(temp.c_str(), copy.c_str()); }) != 0) {
+    return closeFailing({temp.string(), MarkPath(temp), MarkPath(copy)});
+  }
+  RemoveMark(temp);
+  if (!SyncFolder(folder)) return closeFailing({copy.string(), MarkPath(copy)});
+
+  off_t written = 0;
+  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteBlocks(fd, next, written) &&
+            SystemCall(FileStep::Write, 0, [&](std::size_t) { return ::ftruncate(fd, written); }) == 0 &&
+            SyncFile(fd, FileStep::Sync);
+  ok = CloseWritten(fd) && ok;
+  if (!ok) {
+    const int error = errno;
+    (void)PutBack(copy, target);
+    errno = error;
+    return false;
+  }
+  ::unlink(copy.c_str());
+  RemoveMark(copy);
+  return SyncFolder(folder);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileAccess access,
+                         const std::string& newLike) {
   std::string target;
   if (!FollowLinks(path, target)) return false;
   // A device, a pipe or a folder is never replaced by a file.
@@ -866,63 +1194,34 @@ bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileA
     errno = NotRegularFileError;
     return false;
   }
-  // Created no more readable than it is to be: a chmod after the write would
-  // leave the bytes open to others meanwhile.
-  mode_t mode = (present ? existing.st_mode & 0777 : 0644) | S_IRUSR | S_IWUSR;
-  if (access == FileAccess::OwnerOnly) mode &= S_IRWXU;
+  // A file that may not be written is not written, whoever may replace it.
+  if (present) {
+    if (const int refusal = WriteOverRefusal(target)) {
+      errno = refusal;
+      return false;
+    }
+  }
   const fs::path targetPath(target);
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
   const std::string prefix = TemporaryPrefix(folder, targetPath.filename().string());
-  RemoveStaleTemporaries(folder, prefix);
+  PutBackCutShortSave(target);
+  ClearCutShortSaves(folder, prefix);
 
-  std::random_device seed;
-  static_assert(sizeof(std::random_device::result_type) <= 4, "ten digits at most");
-  const std::string temp = (folder / (prefix + std::to_string(seed()))).string();
-  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  });
-  if (fd < 0) return false;
-  MarkTemporary(fd, targetPath.filename().string());
-  bool ok = true;
-  std::string_view block;
-  while (ok) {
-    if (!next(block)) {
-      ok = false;
-      break;
-    }
-    if (block.empty()) break;
-    std::size_t done = 0;
-    while (ok && done < block.size()) {
-      const ssize_t n = SystemCall(FileStep::Write, block.size() - done, [&](std::size_t asked) {
-        return ::write(fd, block.data() + done, asked);
-      });
-      if (n <= 0) ok = false;  // 0: nothing more will go, as on a full disk
-      else done += static_cast<std::size_t>(n);
-    }
+  // The file keeps its access (its owner's alone for a file that holds
+  // passwords); a new one has the usual access, or that of the file it is
+  // made in the likeness of.
+  struct stat likeStatus;
+  const bool like = !present && !newLike.empty() && ::stat(newLike.c_str(), &likeStatus) == 0;
+  mode_t mode = present ? existing.st_mode & 07777 : like ? likeStatus.st_mode & 0777 : 0666;
+  if (access == FileAccess::OwnerOnly) mode &= present ? 07700 : 0700;
+  if (present && existing.st_nlink > 1) return WriteInPlace(target, folder, prefix, existing, access, next);
+  switch (ReplaceByRename(target, folder, prefix, present ? &existing : nullptr, mode, like ? &likeStatus : nullptr,
+                          next)) {
+    case Replaced::Done: return true;
+    case Replaced::Failed: return false;
+    case Replaced::InPlace: break;
   }
-  ok = ok && SyncFile(fd, FileStep::Sync);
-  // After the flush, close reports only what was already seen; an
-  // interrupted close has closed the file all the same.
-  ok = (::close(fd) == 0 || errno == EINTR) && ok;
-  if (ok) {
-    // Keep the permissions of the file being replaced (its owner's alone for
-    // a file that holds passwords).
-    std::error_code ec;
-    const auto status = fs::status(targetPath, ec);
-    const fs::perms kept = access == FileAccess::OwnerOnly ? fs::perms::owner_all : fs::perms::mask;
-    if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions() & kept, ec);
-    ok = SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(temp.c_str(), target.c_str()); }) == 0;
-  }
-  if (!ok) {
-    const int error = errno;
-    std::remove(temp.c_str());
-    errno = error;
-    return false;
-  }
-  // In place, the file is no temporary file any more.
-  ::removexattr(target.c_str(), kTemporaryAttribute);
-  // The rename is durable only once the folder is.
-  return SyncFolder(folder);
+  return WriteInPlace(target, folder, prefix, existing, access, next);
 }
 
 int WriteOverRefusal(const std::string& path) {
@@ -932,6 +1231,13 @@ int WriteOverRefusal(const std::string& path) {
     return errno;
   }
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
+}
+
+std::string SavingFolder(const std::string& path) {
+  std::string target;
+  if (!FollowLinks(path, target)) target = path;
+  const fs::path parent = fs::path(target).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -960,6 +1266,7 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
   constexpr int kMostEntries = 100000;
   std::error_code ec;
   int entries = 0;
+  std::vector<fs::path> found;
   for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end;
        !ec && it != end && entries < kMostEntries; it.increment(ec), ++entries) {
     std::error_code ignored;
@@ -968,30 +1275,38 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
     if (fs::is_directory(status)) {
       // A staging folder is finished through its record, where exports go.
       if (temporary || it.depth() + 1 >= kDeepest) it.disable_recursion_pending();
-    } else if (fs::is_regular_file(status) && temporary && AbandonedTemporary(it->path())) {
-      fs::remove(it->path(), ignored);
+    } else if (fs::is_regular_file(status) && temporary) {
+      found.push_back(it->path());
+    } else if (const std::optional<fs::path> marked = MarkedBy(it->path());
+               marked && fs::is_regular_file(status) && !fs::exists(fs::symlink_status(*marked, ignored))) {
+      found.push_back(*marked);
     }
   }
+  for (const fs::path& file : found) ClearIfAbandoned(file);
   // The folders the exports write into, the exchange folder wherever the
   // settings put it.
   const std::string exchange = ExchangeFolderIn(folder);
-  RemoveLeftovers(exchange, AbandonedTemporary);
+  ClearTemporaries(exchange, [](const fs::path&) { return true; });
   FinishStagedFiles(ResolveFileName(folder, kExportFolderName));
   FinishStagedFiles(exchange);
   // NAME + the ending, a download never put in its place, in the one folder
   // where downloads wait.
   const std::string cloud = ResolveFileName(folder, kCloudFolderName);
   if (fs::is_symlink(fs::symlink_status(cloud, ec))) return;
-  RemoveLeftovers(cloud, [](const fs::path& file) {
-    const std::string entry = file.filename().string();
-    return entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix);
-  });
+  ClearTemporaries(
+      cloud, [](const fs::path&) { return false; },
+      [](const fs::path& file) {
+        const std::string entry = file.filename().string();
+        return entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix);
+      });
 }
 
 std::string FileErrorText(int error) {
   switch (error) {
     case NotRegularFileError:
       return "no es un archivo normal";
+    case FolderNotWritableError:
+      return "no tiene permiso para escribir en la carpeta";
     // The usual reasons in Spanish; the system gives them in English.
     case ENOSPC:
       return "no queda espacio en el disco";

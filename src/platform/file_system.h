@@ -162,22 +162,35 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 // renames it over `path`, then flushes the folder. A symbolic link at `path`
 // stays: the file it points to is the one replaced. Only a regular file is
 // replaced: anything else there (a device, a pipe, a folder) refuses the
-// save before anything is written. The temporary file (named as
-// kTemporaryMark says, NAME cut to keep the whole within the system's limit
-// of a name) is marked with the file it is to become and the process that
-// writes it (OwnProcessText). Those of an earlier save of the same file
-// that was cut short are removed first: the marked ones whose process is
-// gone, never a live copy's nor a user's file of such a name. A write
-// interrupted by a signal is resumed. On any failure the old file is left
-// as it was, no temporary file remains, the result is false and errno says
-// why (NotRegularFileError for what is not a regular file).
+// save before anything is written (NotRegularFileError), and so does a file
+// that may not be written (WriteOverRefusal). The file keeps its owner, its
+// group, its access and its other names: where the new file cannot be given
+// its owner or group (a user may not give a file away), or the file has
+// other names (hard links), the file itself is written over instead, after a
+// whole copy of its old bytes has been made beside it, which puts them back
+// on any failure. A folder in which nothing may be made refuses the save
+// (FolderNotWritableError).
+//
+// The temporary file and the copy are named as kTemporaryMark says (NAME cut
+// to keep the whole within the system's limit of a name), each with a mark
+// beside it that names the file it is for and the process that writes it
+// (OwnProcessText). What an earlier save of the same file cut short left is
+// cleared first (the marked ones whose process is gone, never a live copy's
+// nor a user's file of such a name): an old copy goes back into its file.
+// A read of the file (FileReader) puts such a copy back too, so that after a
+// kill the file reads old or new, whole. A write interrupted by a signal is
+// resumed. On any failure the old file is left as it was, nothing made
+// remains, the result is false and errno says why.
 //
 // From its first byte the new file is readable by no one the old one was
 // not readable by; with OwnerOnly (a file that holds passwords) by its owner
-// alone, and so it stays.
+// alone, and so it stays. A new file has the usual access of the user's
+// files, or, with `newLike` (a data set's settings file beside its data
+// set), the group and access of that file where the user may give it that
+// group.
 enum class FileAccess { AsBefore, OwnerOnly };
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                                       FileAccess access = FileAccess::AsBefore);
+                                       FileAccess access = FileAccess::AsBefore, const std::string& newLike = {});
 
 // WriteFileAtomically of the bytes `next` gives block after block, so that
 // a file of any size is written without being held whole: each call points
@@ -186,11 +199,13 @@ enum class FileAccess { AsBefore, OwnerOnly };
 // with its errno.
 using BlockSource = std::function<bool(std::string_view& block)>;
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, const BlockSource& next,
-                                       FileAccess access = FileAccess::AsBefore);
+                                       FileAccess access = FileAccess::AsBefore, const std::string& newLike = {});
 
 // The temporary file of a save is "." + NAME + kTemporaryMark + up to ten
-// digits, beside NAME; a staging folder is named so too. The name alone
-// proves nothing: a user may give it to anything.
+// digits, beside NAME; a staging folder is named so too, and the copy an
+// in-place save keeps of the old bytes, with the digit 0. The name alone
+// proves nothing: a user may give it to anything; its mark beside it,
+// named so + ".marca", says what it is.
 inline constexpr std::string_view kTemporaryMark = ".zedavozi-tmp";
 
 // The folder of StartFolder into which "Exportar" copies the working tables.
@@ -208,7 +223,8 @@ inline constexpr std::string_view kDownloadSuffix = ".zedavozi-download";
 // Removes what the program's own writers left when they were cut short (a
 // killed process, a power cut), and nothing else whatever its name: the
 // temporary files of saves whose mark says the program wrote them and its
-// process is gone, in `folder` and the folders within it (at most eight
+// process is gone (with the marks of them; an in-place save's copy of the
+// old bytes goes back into its file), in `folder` and the folders within it (at most eight
 // levels deep, without following links) and in the exchange folder its INI
 // file names; the staging folders of the exports in the Export folder and
 // the exchange folder, finished as FinishStagedFiles does; and the files
@@ -227,6 +243,13 @@ int WriteOverRefusal(const std::string& path);
 // The errno of a save refused because its target is not a regular file
 // (beyond the system's own numbers).
 inline constexpr int NotRegularFileError = 100000;
+// The errno of a save refused because nothing may be made in the folder of
+// its file (SavingFolder), however writable the file itself.
+inline constexpr int FolderNotWritableError = 100001;
+
+// The folder in which a save of `path` writes: that of the file a symbolic
+// link at `path` leads to.
+std::string SavingFolder(const std::string& path);
 
 // Why a file operation failed, from its errno, as a message shows it after
 // its own words: the system's reason in the user's language (UTF-8).
@@ -254,6 +277,7 @@ enum class FileStep {
   OpenForReading,
   Read,
   CreateTemporary,
+  OpenForWriting,  // the file itself, saved in place
   Write,
   Sync,
   Rename,

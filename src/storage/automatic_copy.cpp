@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "engine/model/message_lookup.h"
@@ -44,21 +46,31 @@ std::string CopyPathNumber(int n) {
   return platform::ResolveFileName(platform::StartFolder(), stem + ".DAT");
 }
 
-// What tells one regular file from another: a file written anew (as every
-// save writes a new file and renames it into place) or changed has another
-// identity. Empty for anything but a regular file.
-std::string FileIdentity(const std::string& path) {
-  struct stat status;
-  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+// What the INI file keeps of the copy written under a name: the count and
+// the digest of its bytes, as the data set's guard knows a file. A touch, or
+// a tool that copies the file back, changes nothing in it; a save of other
+// bytes does.
+std::string IdentityText(const platform::FileIdentity& identity) {
+  return std::to_string(identity.Size) + " " + std::to_string(identity.Digest);
+}
+
+// What earlier versions kept: the file's place on the disk, its size and
+// its time ("DEV INODE SIZE SECONDS.NANOSECONDS").
+std::string PlaceAndTime(const struct stat& status) {
   return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " + std::to_string(status.st_size) +
          " " + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
 }
 
-// The file under the n-th name is the copy written there last.
+// The file under the n-th name is the copy written there last: a regular
+// file (never one a link leads to) of the bytes remembered.
 bool OwnCopy(int n, const std::string& path) {
-  const std::string identity = FileIdentity(path);
-  return !identity.empty() &&
-         platform::IniFile(platform::IniFilePath()).ReadString(kIniSection, IniKey(n), "") == identity;
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const std::string kept = platform::IniFile(platform::IniFilePath()).ReadString(kIniSection, IniKey(n), "");
+  if (kept.empty()) return false;
+  if (std::count(kept.begin(), kept.end(), ' ') == 3) return kept == PlaceAndTime(status);
+  const std::optional<platform::FileIdentity> identity = platform::ReadFileIdentity(path);
+  return identity && kept == IdentityText(*identity);
 }
 
 // The number of the name the next copy takes; -1 when none is free or its own.
@@ -96,12 +108,13 @@ int WriteAutomaticCopy() {
     return 0;
   }
   const std::string path = CopyPathNumber(n);
-  if (WriteDataSetFile(path) != 1) return 0;
+  platform::FileIdentity written;
+  if (WriteDataSetFile(path, &written) != 1) return 0;
   // Remembered, so that the next copy knows the file for its own. One that
   // cannot be remembered is left alone by the next copies, which take the
   // next name.
   platform::IniFile ini(platform::IniFilePath());
-  static_cast<void>(ini.WriteString(kIniSection, IniKey(n), FileIdentity(path)));
+  static_cast<void>(ini.WriteString(kIniSection, IniKey(n), IdentityText(written)));
   return 1;
 }
 

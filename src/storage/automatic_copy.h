@@ -15,8 +15,9 @@
 std::string AutomaticCopyPath();
 
 // The file the next automatic copy goes to. The copy never writes over a
-// file it did not write itself: it remembers (in the INI file) the file it
-// wrote last under each of its names, and takes AutomaticCopyPath when
+// file it did not write itself: it remembers (in the INI file) the bytes it
+// wrote last under each of its names (a touch or a copy back leaves the file
+// its own), and takes AutomaticCopyPath when
 // nothing stands there, or the file there is its own and not the open data
 // set's. Otherwise (the user saved or opened a data set under that name, or
 // something else stands there) it takes the first of NAME_1.DAT to

@@ -19,6 +19,7 @@
 #include "platform/dbase_error.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
+#include "storage/automatic_copy.h"
 #include "storage/byte_stream.h"
 #include "storage/data_module.h"
 #include "storage/data_set_versions.h"
@@ -867,13 +868,17 @@ int WriteDataSetFile(const std::string& path, platform::FileIdentity* written) {
   {
     WorkingStatus status(path);
     const std::string bytes = EncodeDataSet(Model());
-    // A file that exists and may not be written is not replaced.
-    error = platform::WriteOverRefusal(path);
-    if (error == 0 && !platform::WriteFileAtomically(path, bytes)) error = errno;
+    if (!platform::WriteFileAtomically(path, bytes)) error = errno;
     if (error == 0 && written) *written = platform::IdentityOf(bytes);
   }
-  if (error != 0) storage::ShowCannotWrite(path, error);
-  return error == 0 ? 1 : 0;
+  if (error != 0) {
+    storage::ShowCannotWrite(path, error);
+    return 0;
+  }
+  // A data set written under a name of the automatic copy's is no copy
+  // any more (the copy itself remembers it again as its own).
+  ReleaseAutomaticCopy(path);
+  return 1;
 }
 
 std::uint64_t LargestWrittenDataSetSize() {

@@ -83,7 +83,9 @@ void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty = true);
 // when asked. 1 on success; 0 after "Imposible guardar archivo. (path)" and
 // the system's reason when the file cannot be written, an existing file is
 // read-only or what stands there is not a regular file, leaving it whole. Shows the working status text and the busy cursor while it
-// writes. Never clears the unsaved-changes flags: the caller decides.
+// writes. Never clears the unsaved-changes flags: the caller decides. A
+// file written under a name of the automatic copy's is the user's from then
+// on (ReleaseAutomaticCopy).
 [[nodiscard]] int WriteDataSetFile(const std::string& path, platform::FileIdentity* written = nullptr);
 
 // The largest data-set file this program writes, 153 MB: every table at

@@ -35,7 +35,10 @@ std::string CannotOpenText(const std::string& path) {
 void ShowCannotOpen(const std::string& path) { ShowStop(CannotOpenText(path)); }
 
 void ShowCannotWrite(const std::string& path, int error) {
-  ShowStop(MessageText(SImposibleGuardar) + " (" + ShownPath(path) + ")" + FailureReason(error));
+  std::string text = MessageText(SImposibleGuardar) + " (" + ShownPath(path) + ")" + FailureReason(error);
+  // The folder is what refuses: named, so that the user saves elsewhere.
+  if (error == platform::FolderNotWritableError) text += " (" + ShownPath(platform::SavingFolder(path)) + ")";
+  ShowStop(text);
 }
 
 WorkingStatus::WorkingStatus(const std::string& path) {

@@ -445,7 +445,9 @@ bool SaveSettings(SettingsMode mode, const std::string& dataFilePath) {
   const std::string path = SettingsFilePath(mode, dataFilePath);
   if (path.empty()) return false;
   const std::string bytes = EncodeSettings(mode);
-  if (!platform::WriteFileAtomically(path, bytes)) {
+  // A data set's new settings file is shared as its data set is.
+  if (!platform::WriteFileAtomically(path, bytes, platform::FileAccess::AsBefore,
+                                     mode == SettingsMode::DataSet ? dataFilePath : std::string())) {
     storage::ShowCannotWrite(path, errno);
     return false;
   }

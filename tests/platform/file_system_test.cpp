@@ -1,13 +1,19 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/xattr.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "platform/owner_mark.h"
 #include "platform/staged_files.h"
 #include "support/killed_writes.h"
+#include "support/other_users.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -28,11 +35,10 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// A mark on a look-alike temporary file: the file it is to become and the
-// process that writes it.
+// A mark beside a look-alike temporary file: the file it is to become and
+// the process that writes it.
 void Forge(const std::string& path, const std::string& process, const std::string& target) {
-  const std::string mark = process + "\n" + target;
-  ASSERT_EQ(::setxattr(path.c_str(), "user.zedavozi.temporal", mark.data(), mark.size(), 0), 0) << path;
+  std::ofstream(path + ".marca") << process << "\n" << target;
 }
 
 // This process as a mark names it, with another start (a process of its
@@ -89,8 +95,8 @@ TEST(FileSystem, ASaveFlushesTheFileAndThenTheFolderAndResumesAfterASignal) {
   }
   EXPECT_EQ(folder.Read("a.DAT"), "new contents");
   using enum FileStep;
-  EXPECT_EQ(steps, (std::vector<FileStep>{CreateTemporary, CreateTemporary, Write, Write, Sync, Sync, Rename, Rename,
-                                          SyncFolder, SyncFolder}));
+  EXPECT_EQ(steps, (std::vector<FileStep>{CheckWritable, CheckWritable, CreateTemporary, CreateTemporary, Write, Write,
+                                          Sync, Sync, Rename, Rename, SyncFolder, SyncFolder}));
   EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT"}));
 }
 
@@ -181,7 +187,7 @@ TEST(FileSystem, FilesWithTheLongestNamesSave) {
     EXPECT_EQ(folder.Read(name), "second");
   }
   // Cut at a character: a two-byte letter across the cut is left out whole.
-  const std::size_t kept = 255 - 1 - kTemporaryMark.size() - 10;
+  const std::size_t kept = 255 - 1 - kTemporaryMark.size() - 10 - std::string(".marca").size();
   std::string name = std::string(kept - 1, 'a');
   while (name.size() + 2 <= 251) name += "\xC3\xB1";
   name += std::string(251 - name.size(), 'x') + ".DAT";
@@ -190,11 +196,13 @@ TEST(FileSystem, FilesWithTheLongestNamesSave) {
   LeaveKilledSave(folder.File(name));
   std::set<std::string> left = Names(folder.Path());
   for (const std::string& had : before) left.erase(had);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(left.begin()->starts_with("." + std::string(kept - 1, 'a') + std::string(kTemporaryMark)));
+  ASSERT_EQ(left.size(), 2u) << "the temporary file and its mark";
+  for (const std::string& file : left) {
+    EXPECT_TRUE(file.starts_with("." + std::string(kept - 1, 'a') + std::string(kTemporaryMark))) << file;
+  }
   ASSERT_TRUE(WriteFileAtomically(folder.File(name), "third")) << FileErrorText(errno);
   EXPECT_EQ(folder.Read(name), "third");
-  EXPECT_FALSE(std::filesystem::exists(folder.File(*left.begin())));
+  for (const std::string& file : left) EXPECT_FALSE(std::filesystem::exists(folder.File(file))) << file;
 }
 
 // What saves of a file cut short left behind goes with the next save of
@@ -212,7 +220,7 @@ TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
   LeaveKilledSave(folder.File("b.DAT"));
   const std::set<std::string> kept = Names(folder.Path());
   LeaveKilledSave(path);
-  ASSERT_EQ(Names(folder.Path()).size(), kept.size() + 1);
+  ASSERT_EQ(Names(folder.Path()).size(), kept.size() + 2) << "the temporary file and its mark";
   ASSERT_TRUE(WriteFileAtomically(path, "new"));
   EXPECT_EQ(Names(folder.Path()), kept);
 }
@@ -273,7 +281,7 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
   const auto kept = TreeBytes(folder.Path());
   const auto keptOutside = TreeBytes(exchange.Path());
   const auto keptElsewhere = TreeBytes(elsewhere.Path());
-  ASSERT_EQ(keptElsewhere.size(), 1u);
+  ASSERT_EQ(keptElsewhere.size(), 2u);  // the killed save's file and its mark
 
   for (const char* name : {"a.DAT", "Zedavozi.ini", "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf",
                            "Mis horarios/curso 2026.DAT", "a/b/c/d/e/f/g/k", "Export/Soluc.dbf"}) {
@@ -281,8 +289,8 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
   }
   LeaveKilledSave(exchange.File("proft.dbf"));
   for (const std::string& name : {"nube/centro" + waiting, "nube/centro.cfg" + waiting}) folder.Write(name, "x");
-  ASSERT_EQ(TreeBytes(folder.Path()).size(), kept.size() + 9);
-  ASSERT_EQ(TreeBytes(exchange.Path()).size(), keptOutside.size() + 1);
+  ASSERT_EQ(TreeBytes(folder.Path()).size(), kept.size() + 2 * 7 + 2);  // each save's file and its mark
+  ASSERT_EQ(TreeBytes(exchange.Path()).size(), keptOutside.size() + 2);
 
   RemoveLeftoverTemporaries(folder.Path());
   EXPECT_EQ(TreeBytes(folder.Path()), kept);
@@ -294,8 +302,8 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
 TEST(FileSystem, ASavedFileKeepsNoMark) {
   TempFolder folder;
   ASSERT_TRUE(WriteFileAtomically(folder.File("a.DAT"), "new"));
-  char value[16];
-  EXPECT_LT(::getxattr(folder.File("a.DAT").c_str(), "user.zedavozi.temporal", value, sizeof value), 0);
+  ASSERT_TRUE(WriteFileAtomically(folder.File("a.DAT"), "newer"));
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT"}));
 }
 
 // New files replace their namesakes together, or none does: a commit cut
@@ -499,4 +507,191 @@ TEST(FileSystem, ExchangeFolderFollowsTheIniFile) {
   EXPECT_EQ(ExchangeFolder(), folder.File("Intercambio"));
   EXPECT_TRUE(FolderExists(folder.File("Intercambio")));
   SetStartFolder("");
+}
+
+// A folder the staff share (group "prof", 775, not setgid) holds files of
+// both teachers; one saves them all. Each stays as it was: its owner, its
+// group, its access (written in place where a new file could not be given
+// them), and a file with a second name shows the save under both. A new
+// settings file beside a data set is shared as its data set is. Root's save
+// leaves a teacher's file the teacher's too.
+TEST(FileSystem, ASaveOnASharedFolderLeavesEachFileAsTheStaffHadIt) {
+  TempFolder folder;
+  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  const std::string shared = folder.File("S");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kProfGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  } cases[] = {
+      {"horario.DAT", kTeacherB.Uid, kProfGroup, 0664},     // the other teacher's
+      {"propio.DAT", kTeacherA.Uid, kProfGroup, 0660},      // the saver's, in the staff's group
+      {"privado.DAT", kTeacherA.Uid, kTeacherA.Gid, 0600},  // the saver's alone
+      {"dos.DAT", kTeacherA.Uid, kProfGroup, 0664},         // with a second name
+  };
+  std::map<std::string, ino_t> inodes;
+  for (const Case& c : cases) {
+    const std::string path = folder.Write("S/" + std::string(c.name), "old");
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+  }
+  ASSERT_EQ(::link(folder.File("S/dos.DAT").c_str(), folder.File("S/otro nombre.DAT").c_str()), 0);
+
+  ASSERT_TRUE(RunAs(kTeacherA, [&] {
+    bool saved = true;
+    for (const Case& c : cases) saved = WriteFileAtomically(folder.File("S/" + std::string(c.name)), c.name) && saved;
+    return saved && WriteFileAtomically(folder.File("S/horario.CFG"), "settings", FileAccess::AsBefore,
+                                        folder.File("S/horario.DAT")) &&
+           WriteFileAtomically(folder.File("S/nuevo.DAT"), "new");
+  }));
+  const auto expect = [&](const std::string& name, uid_t owner, gid_t group, mode_t mode, const std::string& bytes) {
+    SCOPED_TRACE(name);
+    struct stat status;
+    ASSERT_EQ(::lstat(folder.File("S/" + name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_EQ(folder.Read("S/" + name), bytes);
+  };
+  for (const Case& c : cases) expect(c.name, c.owner, c.group, c.mode, c.name);
+  expect("otro nombre.DAT", kTeacherA.Uid, kProfGroup, 0664, "dos.DAT");
+  EXPECT_TRUE(SameFile(folder.File("S/dos.DAT"), folder.File("S/otro nombre.DAT")));
+  expect("horario.CFG", kTeacherA.Uid, kProfGroup, 0664, "settings");
+  expect("nuevo.DAT", kTeacherA.Uid, kTeacherA.Gid, 0644, "new");
+  EXPECT_EQ(Names(shared), (std::set<std::string>{"horario.DAT", "propio.DAT", "privado.DAT", "dos.DAT",
+                                                  "otro nombre.DAT", "horario.CFG", "nuevo.DAT"}));
+
+  // The other teacher saves next, and root.
+  ASSERT_TRUE(RunAs(kTeacherB, [&] { return WriteFileAtomically(folder.File("S/horario.DAT"), "B's"); }));
+  ASSERT_TRUE(WriteFileAtomically(folder.File("S/horario.DAT"), "root's"));
+  expect("horario.DAT", kTeacherB.Uid, kProfGroup, 0664, "root's");
+}
+
+// Saved in place (here: a file with a second name), a save that fails puts
+// the old bytes back, and one killed before any step leaves the old file or
+// the new one, whole under both names, once it is read again; the next save
+// clears what it left beside it.
+TEST(FileSystem, ASaveInPlaceLeavesTheOldFileOrTheNewWhole) {
+  TempFolder folder;
+  const std::string old = "the data set as it was";
+  const std::string fresh = "the data set saved anew, longer than it was";
+  const std::string path = folder.Write("a.DAT", old);
+  ASSERT_EQ(::link(path.c_str(), folder.File("b.DAT").c_str()), 0);
+  const auto names = std::set<std::string>{"a.DAT", "b.DAT"};
+  {
+    // The second write, the first of the new bytes, finds the disk full.
+    int writes = 0;
+    ScopedFileFaults full([&](FileStep step, std::size_t&) { return step == FileStep::Write && ++writes == 3 ? ENOSPC : 0; });
+    EXPECT_FALSE(WriteFileAtomically(path, fresh));
+    EXPECT_EQ(errno, ENOSPC);
+  }
+  EXPECT_EQ(folder.Read("a.DAT"), old);
+  EXPECT_EQ(folder.Read("b.DAT"), old);
+  EXPECT_EQ(Names(folder.Path()), names);
+
+  int steps = 0;
+  {
+    ScopedFileFaults count([&](FileStep, std::size_t&) { return ++steps, 0; });
+    ASSERT_TRUE(WriteFileAtomically(path, fresh));
+  }
+  EXPECT_EQ(folder.Read("b.DAT"), fresh);
+  int sawOld = 0, sawNew = 0;
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    folder.Write("a.DAT", old);  // in place: both names
+    int done = 0;
+    ASSERT_TRUE(RunKilled([&] { (void)WriteFileAtomically(path, fresh); }, [&](FileStep) { return ++done == step; }));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_TRUE(bytes == old || bytes == fresh) << bytes;
+    EXPECT_EQ(folder.Read("b.DAT"), bytes);
+    // The next save clears what the killed one left.
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    EXPECT_EQ(Names(folder.Path()), names);
+    sawOld += bytes == old;
+    sawNew += bytes == fresh;
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+namespace {
+
+// The result of work done in a child process with mounts of its own, which
+// the machine does not see: 0 done, 1 failed, kCannotMount when what it
+// needs cannot be mounted here (no root, a container that forbids it).
+constexpr int kCannotMount = 77;
+int RunWithOwnMounts(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child < 0) return kCannotMount;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      ::_exit(kCannotMount);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// On a file system without extended attributes (a FAT stick, many network
+// shares; here one held in memory) a killed save's leftover is still known
+// for the program's own and goes at the start.
+TEST(FileSystem, AKilledSavesLeftoverGoesFromAFileSystemWithoutExtendedAttributes) {
+  TempFolder folder;
+  const int result = RunWithOwnMounts([&] {
+    if (::mount("none", folder.Path().c_str(), "ramfs", 0, nullptr) != 0) return kCannotMount;
+    const std::string path = folder.Write("a.DAT", "old");
+    LeaveKilledSave(path);
+    if (Names(folder.Path()).size() < 2) return 1;
+    RemoveLeftoverTemporaries(folder.Path());
+    return Names(folder.Path()) == std::set<std::string>{"a.DAT"} && folder.Read("a.DAT") == "old" ? 0 : 1;
+  });
+  if (result == kCannotMount) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0);
+}
+
+// Where the machine's boot cannot be read and /proc hides other users'
+// processes, a process that is gone is still known gone, and one of another
+// user that lives is never taken for gone.
+TEST(FileSystem, AProcessIsKnownGoneOrLiveWithoutBootIdAndBehindHiddenProcesses) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) {
+    const std::string text = OwnProcessText();
+    ::_exit(::write(pipe[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  char buffer[1024];
+  const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+  ::close(pipe[0]);
+  ASSERT_GT(n, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const std::string gone(buffer, std::size_t(n));
+  const std::string live = OwnProcessText();
+  ASSERT_TRUE(ProcessGone(gone));
+  ASSERT_FALSE(ProcessGone(live));
+
+  const int result = RunWithOwnMounts([&] {
+    if (::mount("proc", "/proc", "proc", 0, "hidepid=2") != 0 ||
+        ::mount("none", "/proc/sys/kernel/random", "tmpfs", 0, nullptr) != 0) {
+      return kCannotMount;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kTeacherA.Gid) != 0 || ::setuid(kTeacherA.Uid) != 0) {
+      return kCannotMount;
+    }
+    return ProcessGone(gone) && !ProcessGone(live) && !ProcessGone(OwnProcessText()) ? 0 : 1;
+  });
+  if (result == kCannotMount) GTEST_SKIP() << "/proc cannot be mounted anew here";
+  EXPECT_EQ(result, 0);
 }

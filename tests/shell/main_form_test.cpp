@@ -336,7 +336,7 @@ TEST_F(MainFormTest, TheStartRemovesOnlyWhatSavesCutShortLeft) {
   const auto kept = TreeBytes(folder_.Path());
   LeaveKilledSave(folder_.File("ZEDAVOZI.CFG"));
   LeaveKilledSave(folder_.File("Mis horarios/curso 2026.DAT"));
-  ASSERT_EQ(TreeBytes(folder_.Path()).size(), kept.size() + 2);
+  ASSERT_EQ(TreeBytes(folder_.Path()).size(), kept.size() + 4);  // each save's file and its mark
 
   StartFolderLock first;
   ASSERT_TRUE(first.Acquire());

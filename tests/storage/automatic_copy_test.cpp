@@ -1,6 +1,8 @@
 #include "storage/automatic_copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 
 #include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
+#include "platform/ini_file.h"
 #include "start_folder_fixture.h"
 #include "storage/data_set_file.h"
 #include "storage/open_data_set.h"
@@ -175,4 +178,37 @@ TEST(AutosaveClockSourceTest, CountsOnTheMonotonicClock) {
   const std::int64_t steady =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   EXPECT_LE(std::abs(clock.LastCopyTime - steady), 1);
+}
+
+// The copy knows its file by its bytes, as the data set's guard does:
+// touched again and again, or copied back byte for byte, the file is still
+// its own, and each copy goes there with the newer data. What an earlier
+// version remembered of it (its place and time) still tells it.
+TEST_F(AutomaticCopyTest, ATouchedCopyIsStillTheCopysOwn) {
+  const auto copy = [&] {
+    now_ += 601;
+    return clock_.Tick(false);
+  };
+  for (int touch = 0; touch <= 10; ++touch) {
+    SCOPED_TRACE(touch);
+    Model().Parameters.MaxTeacherHoursPerDay = 3 + touch % 4;
+    ASSERT_EQ(copy(), AutosaveClock::TickResult::Copied);
+    EXPECT_EQ(folder_.Read("RESPALDO.DAT"), EncodeDataSet(Model()));
+    const timespec times[2] = {{1000000 + touch, 0}, {1000000 + touch, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, CopyPath().c_str(), times, 0), 0);
+  }
+  const std::string bytes = folder_.Read("RESPALDO.DAT");
+  std::filesystem::remove(CopyPath());
+  folder_.Write("RESPALDO.DAT", bytes);
+  EXPECT_EQ(AutomaticCopyTarget(), CopyPath());
+
+  struct stat status;
+  ASSERT_EQ(::stat(CopyPath().c_str(), &status), 0);
+  ASSERT_TRUE(platform::IniFile(platform::IniFilePath())
+                  .WriteString("Respaldo", "Copia",
+                               std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " +
+                                   std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) +
+                                   "." + std::to_string(status.st_mtim.tv_nsec)));
+  EXPECT_EQ(AutomaticCopyTarget(), CopyPath());
+  EXPECT_FALSE(platform::FileExists(folder_.File("RESPALDO_1.DAT")));
 }

@@ -3,6 +3,7 @@
 // limit, a killed save, a huge or foreign file offered as a data set.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "storage/sample_data_set.h"
 #include "storage/settings_file.h"
 #include "support/model_fixture.h"
+#include "support/other_users.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -184,7 +186,7 @@ TEST_F(FileFaultsTest, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) 
 
   EXPECT_EXIT(saveWithLimit(false), testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(folder.Read("centro.DAT"), "the school's data set as it was");
-  EXPECT_EQ(Names(folder.Path()).size(), 2u) << "the killed save's temporary file";
+  EXPECT_EQ(Names(folder.Path()).size(), 3u) << "the killed save's temporary file and its mark";
 
   ASSERT_EQ(WriteDataSetFile(path), 1);
   EXPECT_EQ(folder.Read("centro.DAT"), EncodeDataSet(Model()));
@@ -262,3 +264,59 @@ TEST_F(FileFaultsTest, TheLongestNamesSaveAndOpen) {
 }
 
 }  // namespace
+
+// A data set's settings file is held to its data set's rule: one the user
+// may not write (made read-only, or another teacher's in a folder the user
+// may write) is not written, and the save says so.
+TEST_F(FileFaultsTest, AProtectedSettingsFileIsNotWrittenAndTheSaveSaysSo) {
+  TempFolder folder;
+  const std::string dataSet = folder.File("centro.DAT");
+  const std::string old = "the settings as they were";
+  const std::string settings = folder.Write("centro.CFG", old);
+  const std::string refused = "Imposible guardar archivo. (" + settings + ")\nno tiene permiso para usar el archivo";
+  const auto refusedAndSaid = [&] {
+    ui_.Clear();
+    return !SaveSettings(SettingsMode::DataSet, dataSet) && ui_.Messages().size() == 1 &&
+           ui_.Messages()[0].text == refused;
+  };
+  // Read-only: refused to root as well, who may write anything.
+  ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+  EXPECT_TRUE(refusedAndSaid());
+  EXPECT_EQ(folder.Read("centro.CFG"), old);
+
+  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+  for (const auto& [owner, mode] : {std::pair{kTeacherA.Uid, 0444}, std::pair{kTeacherB.Uid, 0644}}) {
+    SCOPED_TRACE(owner);
+    ASSERT_EQ(::chown(settings.c_str(), owner, kProfGroup), 0);
+    ASSERT_EQ(::chmod(settings.c_str(), mode_t(mode)), 0);
+    EXPECT_TRUE(RunAs(kTeacherA, refusedAndSaid));
+    EXPECT_EQ(folder.Read("centro.CFG"), old);
+    struct stat status;
+    ASSERT_EQ(::stat(settings.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"centro.CFG"});
+  }
+}
+
+// A writable data set in a folder the user may not write: every save of it
+// names the folder, not the file, so that the user saves elsewhere.
+TEST_F(FileFaultsTest, AFolderThatTakesNoNewFileIsNamedAsWhatRefusesTheSave) {
+  TempFolder folder;
+  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  const std::string closed = folder.File("cerrada");
+  ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
+  const std::string path = folder.Write("cerrada/school.DAT", "the school's data set as it was");
+  ASSERT_EQ(::chown(path.c_str(), kTeacherA.Uid, kTeacherA.Gid), 0);
+  for (const std::string& target : {path, folder.File("cerrada/nuevo.DAT")}) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(RunAs(kTeacherA, [&] {
+      ui_.Clear();
+      return WriteDataSetFile(target) == 0 && ui_.Messages().size() == 1 &&
+             ui_.Messages()[0].text == "Imposible guardar archivo. (" + target +
+                                           ")\nno tiene permiso para escribir en la carpeta (" + closed + ")";
+    }));
+  }
+  EXPECT_EQ(folder.Read("cerrada/school.DAT"), "the school's data set as it was");
+  EXPECT_EQ(Names(closed), std::set<std::string>{"school.DAT"});
+}

@@ -415,7 +415,9 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
       [](platform::FileStep step, std::size_t&) { return step == platform::FileStep::CreateTemporary ? EACCES : 0; });
 
   commands_.MSalvarDatosClick();
-  EXPECT_TRUE(WasShown("Imposible guardar archivo. (" + escuela_ + ")\nno tiene permiso para usar el archivo"));
+  // The folder is named: it, not the file, refuses.
+  EXPECT_TRUE(WasShown("Imposible guardar archivo. (" + escuela_ + ")\nno tiene permiso para escribir en la carpeta (" +
+                       std::filesystem::path(escuela_).parent_path().string() + ")"));
   EXPECT_TRUE(UnsavedEdits);
   EXPECT_TRUE(Model().DataModified);
   EXPECT_EQ(FileBytes(escuela_), before);
