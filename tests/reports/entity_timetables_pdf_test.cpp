@@ -20,6 +20,7 @@
 #include "engine/model/engine_state.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
+#include "reports/combined_timetables_print.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
 #include "reports/report_renderer.h"
@@ -100,6 +101,41 @@ TEST_F(EntityTimetablesPdfTest, ACellsTextWiderThanItsBoxPrintsItsWholeLettersOn
   ASSERT_EQ(words.size(), document.Pages.size());
   EXPECT_GE(pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[0], words[0]), 1)
       << "Ana's Monday names the group";
+}
+
+// A cell with more classes than lines ends its last line with the count
+// of the others; the texts of that line stop before it at a whole letter,
+// on the single timetables and on the all-rooms table alike, and the PDF
+// holds no letter the count hides.
+TEST_F(EntityTimetablesPdfTest, TheCountOfAFullCellHidesNoLetterOfItsLine) {
+  // R2 holds three classes on Tuesday's third hour; the group, last on a
+  // line, reaches across its end.
+  for (const int group : {school_.g1A, school_.g1B, school_.g1C}) SetField(Model().Groups[group].ABREV, "BACHILLER");
+  CellLayouts[SingleRoomLayout].Layout.LinesPerCell = 2;
+  CellLayouts[AllRoomsLayout].Layout.LinesPerCell = 2;
+  print_.PrintKind = PrintRooms;
+  print_.Layout = &CellLayouts[SingleRoomLayout];
+  print_.Entities = EntitiesInTableOrder(EntityTable::Rooms);
+  CombinedTimetablesPrint all;
+  all.PrintKind = PrintAllRooms;
+  all.Layout = &CellLayouts[AllRoomsLayout];
+  all.Rows = print_.Entities;
+  PrintSelection wide = SelectionFromLayout(all.Layout->Layout);
+  wide.PrintWidth = 1200;
+  const ReportDocument documents[] = {MakeEntityTimetables(print_, Selection()), MakeCombinedTimetables(all, wide)};
+  for (const ReportDocument& document : documents) {
+    ASSERT_FALSE(document.Pages.empty());
+    const std::string pdf = folder_.File("cuenta.pdf");
+    ASSERT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> words = Words(pdf);
+    ASSERT_EQ(words.size(), document.Pages.size());
+    int marks = 0;
+    for (std::size_t page = 0; page < words.size(); ++page) {
+      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
+      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
+    }
+    EXPECT_EQ(marks, 1) << "R2's Tuesday";
+  }
 }
 
 TEST_F(EntityTimetablesPdfTest, OnePerSheetGivesEachTimetableItsPage) {

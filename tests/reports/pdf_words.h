@@ -184,4 +184,32 @@ inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const 
   return cut;
 }
 
+// Expects no word under a cell's mark of the entries its lines could not
+// take (" +2", white over the end of the cell's last line): the texts of
+// that line end before the mark's box, as the page shows them, and hold
+// nothing it hides. The number of marks.
+inline int ExpectNoWordUnderTheMarks(const report::ReportPage& page, const std::vector<Word>& words) {
+  constexpr double kPoints = 0.75;
+  const QRegularExpression markText(R"( \+\d+)");
+  int marks = 0;
+  for (const report::ReportItem& item : page.Items) {
+    if (item.Kind != report::ItemKind::Text || !item.Opaque ||
+        !markText.match(platform::ToQString(item.Text), 0, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()) {
+      continue;
+    }
+    ++marks;
+    const report::Rect& box = item.Box;
+    const QString own = platform::ToQString(item.Text).trimmed();
+    for (const Word& w : words) {
+      const bool sameLine = std::min(w.yMax, box.Bottom() * kPoints) - std::max(w.yMin, box.Top * kPoints) > 1;
+      if (!sameLine || w.xMin >= box.Right() * kPoints) continue;
+      if (w.text == own && w.xMin >= box.Left * kPoints) continue;  // the mark itself
+      // A letter's advance may reach a report pixel past its ink.
+      EXPECT_LE(w.xMax, (box.Left + 1) * kPoints) << w.text.toStdString() << " lies under " << own.toStdString();
+    }
+  }
+  return marks;
+}
+
 }  // namespace pdf_words

@@ -322,6 +322,7 @@ void TFormHorarios::FillColumn(Band& band, int column, int weekColumn, const std
 void TFormHorarios::FillPart(Band& band, double x, int day, int row, int firstLine, const CellPartPlan& plan,
                              const std::array<char, GridCells>& codes) const {
   const double lineHeight = layout_.LineHeight;
+  const std::size_t partItems = band.Items.size();
   int line = firstLine;
   for (int32_t session : plan.Lines) {
     FillEntityRow(band, x, session, day, row, line, line - firstLine, codes);
@@ -340,6 +341,7 @@ void TFormHorarios::FillPart(Band& band, double x, int day, int row, int firstLi
   }
   const Rect lastLine{x + 1, lineHeight * (firstLine + linesPerCell_ - 1) + 3, columnWidth_ - 5, lineHeight};
   if (ReportItem mark = OverflowMarkItem(OverflowMark(plan), lastLine, textFont, measurer_); mark.Box.Width > 0) {
+    EndTextsBeforeMark(band.Items, partItems, mark, measurer_);
     band.Items.push_back(std::move(mark));
   }
 }

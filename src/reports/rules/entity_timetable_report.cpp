@@ -101,6 +101,28 @@ ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const Fon
   return item;
 }
 
+void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, const ReportItem& mark,
+                        TextMeasurer& measurer) {
+  if (mark.Box.Width <= 0) return;
+  const Rect& box = mark.Box;
+  std::vector<ReportItem> kept(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t i = first; i < items.size(); ++i) {
+    ReportItem& item = items[i];
+    if (item.Kind == ItemKind::Text && !item.Text.empty()) {
+      // A line of text prints its letters down to the font's foot, whatever
+      // its box's height.
+      const double foot = item.Box.Top + measurer.TextHeight(item.Font) * item.Scale;
+      const bool besideMark = std::min(foot, box.Bottom()) - std::max(item.Box.Top, box.Top) > 0.5;
+      if (besideMark && item.Box.Right() > box.Left) {
+        item.Box.Width = box.Left - item.Box.Left;
+        if (item.Box.Width < 1) continue;
+      }
+    }
+    kept.push_back(std::move(item));
+  }
+  items = std::move(kept);
+}
+
 std::string FindReportLogo() {
   for (const char* name : {"logotw.jpg", "logotw.bmp"}) {
     const std::string path = platform::ResolveFileName(platform::StartFolder(), name);
@@ -540,6 +562,7 @@ void TFormHorario::AddHourRow(Band& band) {
     if (frame.Box.Width > 0) frames.push_back(std::move(frame));
     if (plan.Merged) continue;
 
+    const std::size_t cellTexts = texts.size();
     const std::vector<int32_t>& sessions = plan.Lines;
     int line = 0;
     for (int session : sessions) AddCellLine(shapes, texts, session, d, line++, row);
@@ -555,6 +578,7 @@ void TFormHorario::AddHourRow(Band& band) {
     if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);
     const Rect lastLine{x + 3, (linesInUse - 1) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
     if (ReportItem mark = OverflowMarkItem(OverflowMark(plan), lastLine, textFont, measurer_); mark.Box.Width > 0) {
+      EndTextsBeforeMark(texts, cellTexts, mark, measurer_);
       texts.push_back(std::move(mark));
     }
   }
