@@ -138,6 +138,57 @@ TEST_F(EntityTimetablesPdfTest, TheCountOfAFullCellHidesNoLetterOfItsLine) {
   }
 }
 
+// A title set larger than its box in the page layout prints as the
+// editor shows it: cut after its last whole letter at the box's right
+// edge and at its bottom, clear of the page number beside it and of the
+// line below, in every timetable of the page.
+TEST_F(EntityTimetablesPdfTest, ATitleLargerThanItsBoxPrintsWithinIt) {
+  print_.PrintKind = PrintGroups;
+  print_.Layout = &CellLayouts[SingleGroupLayout];
+  print_.Entities = EntitiesInTableOrder(EntityTable::Groups);
+  CellLayoutEntry& layout = *print_.Layout;
+  int titleSlot = -1;
+  for (int slot = 0; slot < PageElementSlots; ++slot) {
+    if (FieldText(layout.Layout.PageCodes[slot]) == "Tit") titleSlot = slot;
+  }
+  ASSERT_GE(titleSlot, 0);
+  layout.Fonts.Page[titleSlot].Size = 20;
+  const ElementBox box = layout.Layout.PageBoxes[titleSlot];
+  PrintSelection a3 = Selection();
+  a3.PrintWidth = 420;
+  a3.PrintHeight = 297;
+  a3.PrintColumns = 2;
+  const ReportDocument document = MakeEntityTimetables(print_, a3);
+  ASSERT_FALSE(document.Pages.empty());
+  const std::string pdf = folder_.File("titulo.pdf");
+  ASSERT_TRUE(WritePdf(document, pdf));
+  const std::vector<Word> words = Words(pdf).at(0);
+  constexpr double kZoom = 1.5;  // device pixels a report pixel at 144 dpi
+  const QString png = QString::fromStdString(folder_.File("titulo"));
+  RunTool("pdftoppm", {"-r", "144", "-png", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf), png});
+  const QImage image(png + ".png");
+  ASSERT_FALSE(image.isNull());
+  int titles = 0;
+  for (const ReportItem& item : document.Pages[0].Items) {
+    if (item.Kind != ItemKind::Text || item.Text != "HORARIO - GRUPO") continue;
+    ++titles;
+    const double left = item.Box.Left, top = item.Box.Top;
+    const double right = left + GetRectWidth(box), bottom = top + (box.Bottom - box.Top);
+    for (const Word& w : words) {
+      const bool onItsLine = w.yMax > top * 0.75 + 1 && w.yMin < bottom * 0.75 - 1;
+      if (!onItsLine || w.xMin < left * 0.75 - 1 || w.xMin >= right * 0.75) continue;
+      EXPECT_LE(w.xMax, (right + 1) * 0.75) << w.text.toStdString() << " passes the title's box";
+    }
+    // Below the box, before the next line of the head, the paper is white.
+    int inked = 0;
+    for (int y = int((bottom + 0.5) * kZoom) + 1; y < int((top + 20 + 2) * kZoom) - 1; ++y) {
+      for (int x = int(left * kZoom); x < int(right * kZoom); ++x) inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    EXPECT_EQ(inked, 0) << "the title passes the bottom of its box at " << left << "," << top;
+  }
+  EXPECT_GE(titles, 2) << "the page holds several timetables";
+}
+
 TEST_F(EntityTimetablesPdfTest, OnePerSheetGivesEachTimetableItsPage) {
   print_.Layout->Layout.OnePerSheet = 1;
   int pages = 0;

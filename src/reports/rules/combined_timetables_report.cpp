@@ -140,6 +140,8 @@ void TFormHorarios::PrepareReport() {
       control.Left = layout_.PageBoxes[slot].Left + kPageElementShift;
       control.Top = layout_.PageBoxes[slot].Top;
       control.Font = FontOf(fonts_.Page[slot]);
+      control.BoxWidth = GetRectWidth(layout_.PageBoxes[slot]);
+      control.BoxHeight = layout_.PageBoxes[slot].Bottom - layout_.PageBoxes[slot].Top;
     }
   }
 }
@@ -167,11 +169,17 @@ bool TFormHorarios::PageHeader(int, Band& band) {
   for (const HeaderControl& control : controls_) {
     if (!control.Enabled) continue;
     const double room = bandWidth_ - control.Left;
-    const double width =
+    double width =
         control.PageNumber ? room : std::min(room, std::ceil(measurer_.TextWidth(control.Font, control.Text)) + 1);
+    // A text placed by the page layout prints as its editor shows it: cut
+    // to its box.
+    const bool placed = control.BoxWidth > 0 && control.BoxHeight > 0;
+    if (placed && !control.PageNumber) width = std::min(width, control.BoxWidth);
     if (width <= 0) continue;
-    ReportItem label = TextItem({control.Left, control.Top, width, measurer_.TextHeight(control.Font)}, control.Text,
-                                control.Font);
+    ReportItem label = TextItem(
+        {control.Left, control.Top, width, placed ? control.BoxHeight : measurer_.TextHeight(control.Font)},
+        control.Text, control.Font);
+    label.ClipToBox = placed;
     if (control.PageNumber) label.Data = SystemData::PageNumber;
     band.Items.push_back(std::move(label));
   }

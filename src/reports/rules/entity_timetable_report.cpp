@@ -221,6 +221,8 @@ void TFormHorario::PrepareReport() {
     control.Left = layout_.PageBoxes[slot].Left + kPageElementShift;
     control.Top = layout_.PageBoxes[slot].Top;
     control.Font = FontOf(fonts_.Page[slot]);
+    control.BoxWidth = GetRectWidth(layout_.PageBoxes[slot]);
+    control.BoxHeight = layout_.PageBoxes[slot].Bottom - layout_.PageBoxes[slot].Top;
   }
   switch (job_.PrintKind) {
     case PrintTeachers: controls_[ExprTNCG].Hidden = controls_[LabTutor].Hidden = true; break;
@@ -348,10 +350,16 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
     double width = std::ceil(measurer_.TextWidth(control.Font, texts[c])) + 1;
     if (c == QRSysData1) width = usableWidth_ - control.Left;  // the number follows at print time
     if (c == QRSysData2) width = std::ceil(measurer_.TextWidth(control.Font, texts[c] + "0000")) + 1;
+    // The texts the page-layout editor shows as they print are cut to
+    // their boxes as it shows them; the others' values are not known there.
+    const bool placed = control.BoxWidth > 0 && control.BoxHeight > 0;
+    if (placed && (c == LabZedavozi || c == LabCentro || c == LabTitulo)) width = std::min(width, control.BoxWidth);
     if (c == QRSysData1 || c == ExprTNCG) width = std::min(width, usableWidth_ - control.Left);
     if (width <= 0) continue;
-    ReportItem label = TextItem({control.Left, control.Top, width, measurer_.TextHeight(control.Font)}, texts[c],
-                                control.Font);
+    ReportItem label = TextItem(
+        {control.Left, control.Top, width, placed ? control.BoxHeight : measurer_.TextHeight(control.Font)}, texts[c],
+        control.Font);
+    label.ClipToBox = placed;
     if (c == QRSysData1) label.Data = SystemData::PageNumber;
     if (c == QRSysData2) label.Data = SystemData::DetailNumber;
     band.Items.push_back(std::move(label));

@@ -145,6 +145,9 @@ class TFormHorario : public BandSource {
     double Left = 0;
     double Top = 0;
     FontSpec Font;
+    // The box of its slot in the page layout; none at the designed place.
+    double BoxWidth = 0;
+    double BoxHeight = 0;
   };
 
   bool Skipped(const EntityRecord& record) const;
