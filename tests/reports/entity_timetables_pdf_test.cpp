@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_generation.h"
+#include "bench/model_building.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/search/run_host.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "reports/combined_timetables_print.h"
@@ -25,6 +29,8 @@
 #include "reports/report_preview.h"
 #include "reports/report_renderer.h"
 #include "reports/report_school.h"
+#include "storage/cell_layout.h"
+#include "storage/data_set_file.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 
@@ -135,6 +141,73 @@ TEST_F(EntityTimetablesPdfTest, TheCountOfAFullCellHidesNoLetterOfItsLine) {
       pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
     }
     EXPECT_EQ(marks, 1) << "R2's Tuesday";
+  }
+}
+
+// A real school's timetable, its rooms given to the lines as their
+// teachers' (the school keeps none of its own): in every view where a cell
+// holds more classes than lines, the single timetables and the tables of
+// all, the texts of its last line end before the count, and each text cut
+// to its box holds no letter past it.
+TEST_F(EntityTimetablesPdfTest, ARealSchoolsFullCellsInEveryViewHideNoLetterUnderTheirCounts) {
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+  TimetableModel& model = Model();
+  ASSERT_EQ(model.RoomCount, 0);
+  // A teacher teaches the groups of a connection in one room: no two
+  // teachers of a connection share one.
+  int roomed = 0;
+  for (int l = 0; l < model.SubjectLineCount; ++l) {
+    SubjectLineRecord& line = model.SubjectLines[l];
+    const std::string teacher(FieldText(line.PROF));
+    if (line.ID == NoEntry || teacher.empty() || teacher == "*") continue;
+    bool known = false;
+    for (int r = 0; r < model.RoomCount; ++r) known = known || FieldText(model.Rooms[r].ABREV) == teacher;
+    if (!known) AddEntity(EntityTable::Rooms, teacher);
+    SetField(line.AULA[0], teacher);
+    ++roomed;
+  }
+  ASSERT_GT(roomed, 0);
+  HeadlessRunHost host;
+  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
+  SetRunHost(&host);
+  InjectRandomSeed(1);
+  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
+  SetRunHost(nullptr);
+  InjectRandomSeed(std::nullopt);
+  ASSERT_EQ(outcome, RunOutcome::Finished);
+  for (int i = 0; i < CellLayoutCount; ++i) {
+    DefaultCellConfig(i, WholeLayout);
+    SmallCellModel(i);
+  }
+
+  const auto views = {PrintTeachers, PrintRooms, PrintAllTeachers, PrintAllRooms};
+  for (const int16_t kind : views) {
+    SCOPED_TRACE(kind);
+    const EntityTable table = TableOfPrintKind(kind);
+    ReportDocument document;
+    if (kind >= PrintAllTeachers) {
+      CombinedTimetablesPrint all;
+      all.PrintKind = kind;
+      all.Layout = &CellLayouts[CombinedLayoutOfPrintKind(kind)];
+      all.Rows = EntitiesInTableOrder(table);
+      document = MakeCombinedTimetables(all, SelectionFromLayout(all.Layout->Layout));
+    } else {
+      print_.PrintKind = kind;
+      print_.Layout = &CellLayouts[SingleLayoutOfPrintKind(kind)];
+      print_.Entities = EntitiesInTableOrder(table);
+      document = MakeEntityTimetables(print_, SelectionFromLayout(print_.Layout->Layout));
+    }
+    ASSERT_FALSE(document.Pages.empty());
+    const std::string pdf = folder_.File("escuela.pdf");
+    ASSERT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> words = Words(pdf);
+    ASSERT_EQ(words.size(), document.Pages.size());
+    int marks = 0;
+    for (std::size_t page = 0; page < words.size(); ++page) {
+      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
+      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
+    }
+    EXPECT_GT(marks, 10) << "the school's parallel classes fill its cells";
   }
 }
 

@@ -160,9 +160,10 @@ inline void ExpectTextsWholeAndApart(const report::ReportPage& page, const std::
 
 // Expects each text of the page that is wider than its box printed up to
 // a whole letter and no further: its words read back are its first
-// letters, and none passes the box's right edge (a report pixel at most,
-// what the last letter's advance may reach past its ink). The number of
-// such texts.
+// letters (all of them where the last one's ink still stands inside the
+// box, its advance only passing it), and none passes the box's right edge
+// (a report pixel at most, what the last letter's advance may reach past
+// its ink). The number of such texts.
 inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const std::vector<Word>& words) {
   constexpr double kPoints = 0.75;
   int cut = 0;
@@ -175,7 +176,7 @@ inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const 
     }
     ++cut;
     const QString read = QString(text.Text()).remove(' ');
-    EXPECT_TRUE(QString(whole).remove(' ').startsWith(read) && read.size() < QString(whole).remove(' ').size())
+    EXPECT_TRUE(QString(whole).remove(' ').startsWith(read))
         << read.toStdString() << " of " << whole.toStdString();
     for (const Word& w : text.Words) {
       EXPECT_LE(w.xMax, (item.Box.Right() + 1) * kPoints) << w.text.toStdString() << " passes its box";
