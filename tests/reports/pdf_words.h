@@ -188,7 +188,8 @@ inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const 
 // Expects no word under a cell's mark of the entries its lines could not
 // take (" +2", white over the end of the cell's last line): the texts of
 // that line end before the mark's box, as the page shows them, and hold
-// nothing it hides. The number of marks.
+// nothing it hides; the count reads on their line, level with the word
+// nearest left of it in the same size. The number of marks.
 inline int ExpectNoWordUnderTheMarks(const report::ReportPage& page, const std::vector<Word>& words) {
   constexpr double kPoints = 0.75;
   const QRegularExpression markText(R"( \+\d+)");
@@ -202,12 +203,23 @@ inline int ExpectNoWordUnderTheMarks(const report::ReportPage& page, const std::
     ++marks;
     const report::Rect& box = item.Box;
     const QString own = platform::ToQString(item.Text).trimmed();
+    const Word* count = nullptr;
+    const Word* beside = nullptr;
     for (const Word& w : words) {
       const bool sameLine = std::min(w.yMax, box.Bottom() * kPoints) - std::max(w.yMin, box.Top * kPoints) > 1;
       if (!sameLine || w.xMin >= box.Right() * kPoints) continue;
-      if (w.text == own && w.xMin >= box.Left * kPoints) continue;  // the mark itself
+      if (w.text == own && w.xMin >= box.Left * kPoints) {  // the mark itself
+        count = &w;
+        continue;
+      }
       // A letter's advance may reach a report pixel past its ink.
       EXPECT_LE(w.xMax, (box.Left + 1) * kPoints) << w.text.toStdString() << " lies under " << own.toStdString();
+      if (!beside || w.xMax > beside->xMax) beside = &w;
+    }
+    EXPECT_NE(count, nullptr) << own.toStdString();
+    if (count && beside && std::abs((count->yMax - count->yMin) - (beside->yMax - beside->yMin)) < 0.3) {
+      EXPECT_NEAR(count->yMin, beside->yMin, 0.5) << own.toStdString() << " stands off the line of "
+                                                  << beside->text.toStdString();
     }
   }
   return marks;

@@ -101,10 +101,11 @@ ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const Fon
   return item;
 }
 
-void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, const ReportItem& mark,
+void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, ReportItem& mark,
                         TextMeasurer& measurer) {
   if (mark.Box.Width <= 0) return;
-  const Rect& box = mark.Box;
+  const Rect box = mark.Box;
+  double textTop = box.Bottom();
   std::vector<ReportItem> kept(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
   for (std::size_t i = first; i < items.size(); ++i) {
     ReportItem& item = items[i];
@@ -113,6 +114,7 @@ void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, const
       // its box's height.
       const double foot = item.Box.Top + measurer.TextHeight(item.Font) * item.Scale;
       const bool besideMark = std::min(foot, box.Bottom()) - std::max(item.Box.Top, box.Top) > 0.5;
+      if (besideMark) textTop = std::min(textTop, item.Box.Top);
       if (besideMark && item.Box.Right() > box.Left) {
         item.Box.Width = box.Left - item.Box.Left;
         if (item.Box.Width < 1) continue;
@@ -121,6 +123,12 @@ void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, const
     kept.push_back(std::move(item));
   }
   items = std::move(kept);
+  // The count reads on the line of the texts it ends, its white reaching
+  // down to the line's foot as before.
+  if (textTop > box.Top && textTop < box.Bottom()) {
+    mark.Box.Top = textTop;
+    mark.Box.Height = box.Bottom() - textTop;
+  }
 }
 
 std::string FindReportLogo() {

@@ -73,8 +73,9 @@ ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const Fon
 // text whose line the mark's box covers is cut to end at the box's left
 // edge, where the page cuts it after its last whole letter, and left out
 // when nothing of it stands left of the box. So the page shows whole
-// letters beside the mark and holds nothing it hides.
-void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, const ReportItem& mark,
+// letters beside the mark and holds nothing it hides. The mark's box then
+// begins at the top of those texts, so that the count reads on their line.
+void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, ReportItem& mark,
                         TextMeasurer& measurer);
 
 // Why the paper cannot take the report: "Elija un papel más ancho o
