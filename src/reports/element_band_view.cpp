@@ -14,6 +14,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "reports/report_fonts.h"
+#include "reports/report_renderer.h"
 #include "widgets/font_faces.h"
 #include "widgets/form_base.h"
 
@@ -22,18 +23,23 @@ namespace {
 // Room right of and below the band for the size control's handles.
 constexpr int kMargin = 8;
 
-// An element's label. A framed one draws its single border over its text
-// rather than around it, so that a box as high as its font's line shows
-// the whole text, as the printed cell does.
+// An element's label: its text cut after the last whole letter its box
+// holds, as the page prints it. A framed one draws its single border over
+// its text rather than around it, so that a box as high as its font's
+// line shows the whole text, as the printed cell does.
 class ElementLabel : public QLabel {
  public:
   ElementLabel(QWidget* band, bool framed) : QLabel(band), framed_(framed) { setTextFormat(Qt::PlainText); }
 
  protected:
-  void paintEvent(QPaintEvent* event) override {
-    QLabel::paintEvent(event);
-    if (!framed_) return;
+  void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     report::WholeLettersWithin(font(), text(), area.width()));
+    if (!framed_) return;
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }

@@ -62,10 +62,10 @@ QRectF TextClip(const QRectF& box, const QFontMetricsF& metrics) {
   return clip;
 }
 
-// A line wider than `width` cut after its last letter whose ink stands
-// whole within it, so that the box's edge never cuts a letter in two;
-// empty when not even the first does. A line that fits is kept whole.
-QString WholeLettersWithin(const QFont& font, const QFontMetricsF& metrics, const QString& line, double width) {
+}  // namespace
+
+QString WholeLettersWithin(const QFont& font, const QString& line, double width) {
+  const QFontMetricsF metrics(font);
   if (metrics.horizontalAdvance(line) <= width + 0.5) return line;
   // The outline's own extent: the font's bounding boxes are whole pixels.
   const auto inkRight = [&](qsizetype letters) {
@@ -90,6 +90,8 @@ QString WholeLettersWithin(const QFont& font, const QFontMetricsF& metrics, cons
   return line.left(letters);
 }
 
+namespace {
+
 void DrawText(QPainter& painter, const ReportItem& item) {
   const QRectF box = ToQRect(item.Box);
   if (item.Opaque) painter.fillRect(box, ColourOf(item.BackColour));
@@ -97,7 +99,7 @@ void DrawText(QPainter& painter, const ReportItem& item) {
     const QFont font = ReportFont(item.Font);
     const QFontMetricsF metrics(font);
     QString text = platform::ToQString(item.Text);
-    if (!item.WordWrap) text = WholeLettersWithin(font, metrics, text, box.width());
+    if (!item.WordWrap) text = WholeLettersWithin(font, text, box.width());
     const int flags = Qt::AlignLeft | Qt::AlignTop | (item.WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     painter.setFont(font);
     painter.setPen(ColourOf(item.Font.Colour));
@@ -107,7 +109,7 @@ void DrawText(QPainter& painter, const ReportItem& item) {
     const bool clip = needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5;
     if (clip) {
       painter.save();
-      painter.setClipRect(TextClip(box, metrics), Qt::IntersectClip);
+      painter.setClipRect(item.ClipToBox ? box : TextClip(box, metrics), Qt::IntersectClip);
     }
     // Qt's own clip would be the bare box.
     painter.drawText(box, flags | Qt::TextDontClip, text);

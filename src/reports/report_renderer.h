@@ -5,11 +5,13 @@
 
 #include <QByteArray>
 #include <QPageLayout>
+#include <QString>
 #include <string>
 
 #include "reports/rules/report_document.h"
 
 class QPagedPaintDevice;
+class QFont;
 class QPainter;
 class QPrinter;
 
@@ -19,6 +21,12 @@ namespace report {
 // (the report draws its own), a paper wider than high as the landscape
 // orientation of the same size, as printers expect it.
 QPageLayout PageLayoutOf(const PageSetup& setup);
+
+// A line wider than `width` in the font cut after its last letter whose
+// ink stands whole within it; empty when not even the first does. A line
+// that fits is kept whole. The page and the layout editors' labels cut
+// their texts so.
+QString WholeLettersWithin(const QFont& font, const QString& line, double width);
 
 // Draws one page with the painter in report pixels (origin at the paper's
 // top left corner).

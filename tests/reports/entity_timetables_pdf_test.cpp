@@ -17,13 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_generation.h"
+#include "bench/model_building.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/text_utilities.h"
+#include "engine/search/run_host.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
+#include "reports/combined_timetables_print.h"
 #include "reports/pdf_words.h"
 #include "reports/report_preview.h"
 #include "reports/report_renderer.h"
 #include "reports/report_school.h"
+#include "storage/cell_layout.h"
+#include "storage/data_set_file.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_harness.h"
 
@@ -100,6 +107,159 @@ TEST_F(EntityTimetablesPdfTest, ACellsTextWiderThanItsBoxPrintsItsWholeLettersOn
   ASSERT_EQ(words.size(), document.Pages.size());
   EXPECT_GE(pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[0], words[0]), 1)
       << "Ana's Monday names the group";
+}
+
+// A cell with more classes than lines ends its last line with the count
+// of the others; the texts of that line stop before it at a whole letter,
+// on the single timetables and on the all-rooms table alike, and the PDF
+// holds no letter the count hides.
+TEST_F(EntityTimetablesPdfTest, TheCountOfAFullCellHidesNoLetterOfItsLine) {
+  // R2 holds three classes on Tuesday's third hour; the group, last on a
+  // line, reaches across its end.
+  for (const int group : {school_.g1A, school_.g1B, school_.g1C}) SetField(Model().Groups[group].ABREV, "BACHILLER");
+  CellLayouts[SingleRoomLayout].Layout.LinesPerCell = 2;
+  CellLayouts[AllRoomsLayout].Layout.LinesPerCell = 2;
+  print_.PrintKind = PrintRooms;
+  print_.Layout = &CellLayouts[SingleRoomLayout];
+  print_.Entities = EntitiesInTableOrder(EntityTable::Rooms);
+  CombinedTimetablesPrint all;
+  all.PrintKind = PrintAllRooms;
+  all.Layout = &CellLayouts[AllRoomsLayout];
+  all.Rows = print_.Entities;
+  PrintSelection wide = SelectionFromLayout(all.Layout->Layout);
+  wide.PrintWidth = 1200;
+  const ReportDocument documents[] = {MakeEntityTimetables(print_, Selection()), MakeCombinedTimetables(all, wide)};
+  for (const ReportDocument& document : documents) {
+    ASSERT_FALSE(document.Pages.empty());
+    const std::string pdf = folder_.File("cuenta.pdf");
+    ASSERT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> words = Words(pdf);
+    ASSERT_EQ(words.size(), document.Pages.size());
+    int marks = 0;
+    for (std::size_t page = 0; page < words.size(); ++page) {
+      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
+      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
+    }
+    EXPECT_EQ(marks, 1) << "R2's Tuesday";
+  }
+}
+
+// A real school's timetable, its rooms given to the lines as their
+// teachers' (the school keeps none of its own): in every view where a cell
+// holds more classes than lines, the single timetables and the tables of
+// all, the texts of its last line end before the count, and each text cut
+// to its box holds no letter past it.
+TEST_F(EntityTimetablesPdfTest, ARealSchoolsFullCellsInEveryViewHideNoLetterUnderTheirCounts) {
+  ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+  TimetableModel& model = Model();
+  ASSERT_EQ(model.RoomCount, 0);
+  // A teacher teaches the groups of a connection in one room: no two
+  // teachers of a connection share one.
+  int roomed = 0;
+  for (int l = 0; l < model.SubjectLineCount; ++l) {
+    SubjectLineRecord& line = model.SubjectLines[l];
+    const std::string teacher(FieldText(line.PROF));
+    if (line.ID == NoEntry || teacher.empty() || teacher == "*") continue;
+    bool known = false;
+    for (int r = 0; r < model.RoomCount; ++r) known = known || FieldText(model.Rooms[r].ABREV) == teacher;
+    if (!known) AddEntity(EntityTable::Rooms, teacher);
+    SetField(line.AULA[0], teacher);
+    ++roomed;
+  }
+  ASSERT_GT(roomed, 0);
+  HeadlessRunHost host;
+  host.Settings = ConditionSettings(RunConditions::Designed, 4, false);
+  SetRunHost(&host);
+  InjectRandomSeed(1);
+  const RunOutcome outcome = RunHeadlessGeneration(PonerTodas);
+  SetRunHost(nullptr);
+  InjectRandomSeed(std::nullopt);
+  ASSERT_EQ(outcome, RunOutcome::Finished);
+  for (int i = 0; i < CellLayoutCount; ++i) {
+    DefaultCellConfig(i, WholeLayout);
+    SmallCellModel(i);
+  }
+
+  const auto views = {PrintTeachers, PrintRooms, PrintAllTeachers, PrintAllRooms};
+  for (const int16_t kind : views) {
+    SCOPED_TRACE(kind);
+    const EntityTable table = TableOfPrintKind(kind);
+    ReportDocument document;
+    if (kind >= PrintAllTeachers) {
+      CombinedTimetablesPrint all;
+      all.PrintKind = kind;
+      all.Layout = &CellLayouts[CombinedLayoutOfPrintKind(kind)];
+      all.Rows = EntitiesInTableOrder(table);
+      document = MakeCombinedTimetables(all, SelectionFromLayout(all.Layout->Layout));
+    } else {
+      print_.PrintKind = kind;
+      print_.Layout = &CellLayouts[SingleLayoutOfPrintKind(kind)];
+      print_.Entities = EntitiesInTableOrder(table);
+      document = MakeEntityTimetables(print_, SelectionFromLayout(print_.Layout->Layout));
+    }
+    ASSERT_FALSE(document.Pages.empty());
+    const std::string pdf = folder_.File("escuela.pdf");
+    ASSERT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> words = Words(pdf);
+    ASSERT_EQ(words.size(), document.Pages.size());
+    int marks = 0;
+    for (std::size_t page = 0; page < words.size(); ++page) {
+      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
+      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
+    }
+    EXPECT_GT(marks, 10) << "the school's parallel classes fill its cells";
+  }
+}
+
+// A title set larger than its box in the page layout prints as the
+// editor shows it: cut after its last whole letter at the box's right
+// edge and at its bottom, clear of the page number beside it and of the
+// line below, in every timetable of the page.
+TEST_F(EntityTimetablesPdfTest, ATitleLargerThanItsBoxPrintsWithinIt) {
+  print_.PrintKind = PrintGroups;
+  print_.Layout = &CellLayouts[SingleGroupLayout];
+  print_.Entities = EntitiesInTableOrder(EntityTable::Groups);
+  CellLayoutEntry& layout = *print_.Layout;
+  int titleSlot = -1;
+  for (int slot = 0; slot < PageElementSlots; ++slot) {
+    if (FieldText(layout.Layout.PageCodes[slot]) == "Tit") titleSlot = slot;
+  }
+  ASSERT_GE(titleSlot, 0);
+  layout.Fonts.Page[titleSlot].Size = 20;
+  const ElementBox box = layout.Layout.PageBoxes[titleSlot];
+  PrintSelection a3 = Selection();
+  a3.PrintWidth = 420;
+  a3.PrintHeight = 297;
+  a3.PrintColumns = 2;
+  const ReportDocument document = MakeEntityTimetables(print_, a3);
+  ASSERT_FALSE(document.Pages.empty());
+  const std::string pdf = folder_.File("titulo.pdf");
+  ASSERT_TRUE(WritePdf(document, pdf));
+  const std::vector<Word> words = Words(pdf).at(0);
+  constexpr double kZoom = 1.5;  // device pixels a report pixel at 144 dpi
+  const QString png = QString::fromStdString(folder_.File("titulo"));
+  RunTool("pdftoppm", {"-r", "144", "-png", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf), png});
+  const QImage image(png + ".png");
+  ASSERT_FALSE(image.isNull());
+  int titles = 0;
+  for (const ReportItem& item : document.Pages[0].Items) {
+    if (item.Kind != ItemKind::Text || item.Text != "HORARIO - GRUPO") continue;
+    ++titles;
+    const double left = item.Box.Left, top = item.Box.Top;
+    const double right = left + GetRectWidth(box), bottom = top + (box.Bottom - box.Top);
+    for (const Word& w : words) {
+      const bool onItsLine = w.yMax > top * 0.75 + 1 && w.yMin < bottom * 0.75 - 1;
+      if (!onItsLine || w.xMin < left * 0.75 - 1 || w.xMin >= right * 0.75) continue;
+      EXPECT_LE(w.xMax, (right + 1) * 0.75) << w.text.toStdString() << " passes the title's box";
+    }
+    // Below the box, before the next line of the head, the paper is white.
+    int inked = 0;
+    for (int y = int((bottom + 0.5) * kZoom) + 1; y < int((top + 20 + 2) * kZoom) - 1; ++y) {
+      for (int x = int(left * kZoom); x < int(right * kZoom); ++x) inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    EXPECT_EQ(inked, 0) << "the title passes the bottom of its box at " << left << "," << top;
+  }
+  EXPECT_GE(titles, 2) << "the page holds several timetables";
 }
 
 TEST_F(EntityTimetablesPdfTest, OnePerSheetGivesEachTimetableItsPage) {

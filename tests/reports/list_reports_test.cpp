@@ -222,7 +222,12 @@ TEST_F(ListReportsTest, ColumnsTakeTheLookedUpTitlesAndTheGridsWidths) {
     SCOPED_TRACE(c.field);
     const TFormListas::Column found = column(c.form, c.field);
     EXPECT_EQ(found.Title, c.title);
-    EXPECT_EQ(found.Width, c.width);
+    // As designed, or widened no further than its heading needs to print
+    // whole.
+    EXPECT_GE(found.Width, c.width);
+    if (found.Width > c.width) {
+      EXPECT_GT(HeadingWidth(measurer_, found.Caption, setting_.MainFont), found.Width - 1) << found.Caption;
+    }
   }
   EXPECT_EQ(lineList.Columns().front().Left, 5);
 }
@@ -304,10 +309,11 @@ TEST_F(ListReportsTest, ColumnsPastThePageAreLeftOutWholeAndNamedOnThePage) {
   for (const TFormListas::Column& column : form.Columns()) {
     EXPECT_EQ(column.Printed, column.Left + column.Width <= 718.5) << column.Field;
   }
-  // Named as their headings show them (those narrower than a word cut
-  // after a whole letter), on the page and in the preview.
+  // Named by their titles whole, however narrow their headings, on the
+  // page and in the preview.
   const std::string notice =
-      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, T, C, SesionesCon, C, N, E. Se ver\xED"
+      "No caben en el ancho de la p\xE1gina las columnas: Sesiones, Tipo, Conex, SesionesCon, ConexFlex, NIVELCON, "
+      "Edif. Se ver\xED"
       "an todas en A3 horizontal.";
   EXPECT_EQ(portrait.Notice, notice);
   std::string printed;
@@ -702,12 +708,14 @@ TEST_F(ListReportsTest, TheTeachersStatisticsFigureColumnsAreEightWide) {
   info.Close();
   ASSERT_EQ(document.Pages.size(), 1u);
   EXPECT_EQ(document.Title, "Informe de horarios de profesores");
-  ASSERT_GE(form.Columns().size(), 5u);
+  ASSERT_GE(form.Columns().size(), 6u);
   EXPECT_DOUBLE_EQ(form.Columns()[2].Width, 20 * 7) << "a name is cut to 20 characters";
-  EXPECT_DOUBLE_EQ(form.Columns()[4].Width, 8 * 7) << "a figure is 8 whatever its display";
-  // The two words run together, one word cut after a whole letter.
-  EXPECT_NE(ItemOf(document.Pages[0], "HorasHu"), nullptr);
-  EXPECT_NE(ItemOf(document.Pages[0], "Permane"), nullptr);
+  EXPECT_DOUBLE_EQ(form.Columns()[3].Width, 8 * 7) << "a figure is 8 whatever its display";
+  // The two words run together; the columns whose headings need more
+  // widen into the paper's free width and print them whole.
+  EXPECT_GT(form.Columns()[5].Width, 8 * 7) << "HUECOS";
+  EXPECT_NE(ItemOf(document.Pages[0], "HorasHuecas"), nullptr);
+  EXPECT_NE(ItemOf(document.Pages[0], "Permanencia"), nullptr);
   EXPECT_NE(ItemOf(document.Pages[0], "Nombre"), nullptr) << "NOMPROF is titled \"Nombre\"";
 }
 
@@ -834,26 +842,72 @@ TEST_F(ListReportsTest, TheStructureReportGivesEachEntityAPageWithItsLines) {
   EXPECT_TRUE(has(first, "R2 R1 R3R4R5")) << "a blank after the first and second rooms only";
   EXPECT_TRUE(has(second, "R1") && has(second, "Aula uno") && has(second, "Matem\xE1ticas") && has(second, "1B"));
   EXPECT_FALSE(has(second, "Lengua")) << "R1 is only LEN's second room";
-  // The columns from NALUM on show on wider paper, the narrow ones headed
-  // by the shorter words of the other lists.
+  // The columns from NALUM on show on wider paper, widened there for
+  // their headings to print whole; the notice of the upright page names
+  // them whole.
   EXPECT_FALSE(has(second, "Alum"));
-  const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA4, true, 1}).Pages[1]);
-  for (const char* heading : {"Nivel", "SesionesCon"}) EXPECT_TRUE(has(wide, heading)) << heading;
-  // Those narrower than their heading at the size of their values (a
-  // band's heading has no room for a second line) are cut after a letter,
-  // and the notice names them so.
-  for (const std::string heading : {"Alum", "ConFlex"}) {
-    const auto cut = std::find_if(wide.begin(), wide.end(), [&](const std::string& t) {
-      return t.size() >= 2 && t.size() < heading.size() && heading.starts_with(t);
-    });
-    ASSERT_NE(cut, wide.end()) << heading;
-    EXPECT_NE(document.Notice.find(", " + *cut + ","), std::string::npos) << document.Notice;
+  const std::vector<std::string> wide = PageTexts(Run(byRoom, {PaperCodeA3, true, 1}).Pages[1]);
+  for (const char* heading : {"Nivel", "SesionesCon", "NALUM", "TIPO", "NConFlex"}) {
+    EXPECT_TRUE(has(wide, heading)) << heading;
+    EXPECT_NE(document.Notice.find(std::string(heading) + (heading == std::string("SesionesCon") ? "." : ",")),
+              std::string::npos)
+        << document.Notice;
   }
 
   TFormEstructPr byGroup(EntityTable::Groups, "ABREV", setting_, measurer_);
   const std::vector<std::string> group = Texts(Run(byGroup));
   EXPECT_TRUE(has(group, "M  ESO  1  A"));
   EXPECT_TRUE(has(group, "Matem\xE1ticas") && has(group, "Lengua"));
+}
+
+// The lines under a teacher (and a group alike): each value stands under
+// its own heading, the line's number under "Nº", its subject's name under
+// "Asig.".
+TEST_F(ListReportsTest, EachValueOfAnEntitysLinesStandsUnderItsHeading) {
+  Append(Open("NomAsg.dbf"), {{"ABREV", "MAT"}, {"NOMBRE", "Matem\xE1ticas"}});
+  Append(Open("Prof.dbf"), {{"N", "1"}, {"ABREV", "ANA"}, {"NOMBRE", "Ana Ruiz"}});
+  Append(Open("asig.dbf"), {{"N", "7"}, {"ASIG", "MAT"}, {"GRUP", "1A"}, {"PROF", "ANA"}, {"AULA0", "R1"},
+                            {"NHORAS", "4"}, {"SESI", "2+2"}, {"NALUM", "25"}, {"NCON", "3"}, {"NCONFLEX", "5"}});
+  TFormEstructPr teachers(EntityTable::Teachers, "N", setting_, measurer_);
+  for (const ListReportPaper& paper : {ListReportPaper{}, ListReportPaper{PaperCodeA3, true, 1}}) {
+    SCOPED_TRACE(paper.PaperCode);
+    const ReportDocument document = Run(teachers, paper);
+    ASSERT_EQ(document.Pages.size(), 1u);
+    const ReportPage& page = document.Pages[0];
+    const std::vector<std::string> headings = {"N\xBA", "Asig.", "Grupo", "Prof.", "Aula", "N\xBAH", "Sesiones",
+                                               "NALUM", "TIPO", "NCon", "NConFlex", "Nivel", "SesionesCon"};
+    // The last item of a text: the line's, below the headings.
+    const auto last = [&](const std::string& text) -> const ReportItem* {
+      const ReportItem* found = nullptr;
+      for (const ReportItem& item : page.Items) {
+        if (item.Kind == ItemKind::Text && item.Text == text) found = &item;
+      }
+      return found;
+    };
+    const std::pair<const char*, const char*> values[] = {
+        {"N\xBA", "7"},  {"Asig.", "Matem\xE1ticas"}, {"Grupo", "1A"}, {"Prof.", "ANA"},
+        {"N\xBAH", "4"}, {"Sesiones", "2+2"},         {"NALUM", "25"}, {"NCon", "3"}, {"NConFlex", "5"}};
+    for (const auto& [heading, value] : values) {
+      const ReportItem* item = last(value);
+      if (!paper.Landscape && !item) continue;  // a column the upright page leaves out
+      ASSERT_NE(item, nullptr) << value;
+      // The heading nearest at or left of it.
+      const ReportItem* over = nullptr;
+      for (const ReportItem& candidate : page.Items) {
+        if (candidate.Kind != ItemKind::Text || candidate.Box.Top >= item->Box.Top) continue;
+        if (std::find(headings.begin(), headings.end(), Letters(candidate.Text)) == headings.end() &&
+            !std::any_of(headings.begin(), headings.end(),
+                         [&](const std::string& h) { return h.starts_with(candidate.Text); })) {
+          continue;
+        }
+        if (candidate.Box.Left <= item->Box.Left + 0.5 && (!over || candidate.Box.Left > over->Box.Left)) {
+          over = &candidate;
+        }
+      }
+      ASSERT_NE(over, nullptr) << value << " has no heading over it";
+      EXPECT_TRUE(std::string(heading).starts_with(over->Text)) << value << " stands under " << over->Text;
+    }
+  }
 }
 
 // Each report read back from its PDF with the fonts the renderer draws:
@@ -932,16 +986,18 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
       {"subject lines", [&] { return std::make_unique<TFormListas>(lineList, setting_, measurer); },
        {PaperCodeA3, true, 1}, {group}},
       {"subject names at their fields' widths",
-       [&] { return std::make_unique<TFormListas>(nameFields, setting_, measurer); }, landscape, {}},
+       [&] { return std::make_unique<TFormListas>(nameFields, setting_, measurer); }, landscape,
+       {"de Nivel", "de Curso"}},
       {"subject lines at their fields' widths",
-       [&] { return std::make_unique<TFormListas>(lineFields, setting_, measurer); }, {PaperCodeA3, true, 1}, {}},
+       [&] { return std::make_unique<TFormListas>(lineFields, setting_, measurer); }, {PaperCodeA3, true, 1},
+       {"Conex", "ConexFlex", "NivelCFlex", "Tipo", "Edif"}},
       {"teachers with their lines",
        [&] { return std::make_unique<TFormEstructPr>(EntityTable::Teachers, "N", setting_, measurer); }, landscape,
        {"ConFlex", "NCon"}, 8},
       {"connections", [&] { return std::make_unique<TFormConexPrint>(setting_, measurer); }, landscape,
        {"Alum"}, 8},
       {"teachers' statistics", [&] { return std::make_unique<TFormListasE>(statistics, setting_, measurer); },
-       landscape, {"Permanencia"}},
+       landscape, {"Permanencia", "H.Disp.Exteriores"}},
       {"cross table", [&] { return std::make_unique<TFormListasc>(cross, setting_, measurer); }, {}, {group}},
   };
   for (const Case& c : cases) {
@@ -964,6 +1020,7 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
     // title, school and date) on its column.
     const std::vector<pdf_words::ReadText> read = pdf_words::ReadTexts(page, pages[0]);
     const double top = MillimetresToPixels(document.Setup.MarginTop);
+    std::vector<std::string> headings;
     for (const ColumnSpan& span : form->Spans()) {
       const auto heading = std::find_if(read.begin(), read.end(), [&](const pdf_words::ReadText& text) {
         return std::abs(text.Item->Box.Left - margin - span.Left) < 0.5 && text.Item->Box.Top - top > 40;
@@ -974,16 +1031,16 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
         EXPECT_GE(w.xMin, (margin + span.Left) * 0.75 - 0.3) << span.Name;
         EXPECT_LE(w.xMax, (margin + span.Right) * 0.75 + 0.3) << span.Name;
       }
-      // Named as it shows: whole on two lines broken between words (at a
-      // blank, or after the "~" that joins them), else on one line, whole
-      // or cut after a whole letter.
+      // Whole on two lines broken between words (at a blank, or after the
+      // "~" that joins them), else on one line, whole or cut after a whole
+      // letter, never reading like another.
       const std::string& shown = heading->Item->Text;
       if (const std::size_t feed = shown.find('\n'); feed != std::string::npos) {
         const std::string upper = shown.substr(0, feed), lower = shown.substr(feed + 1);
         EXPECT_TRUE(span.Name == upper + ' ' + lower || (upper.ends_with('~') && span.Name == upper + lower))
             << upper << " / " << lower << " of " << span.Name;
       } else {
-        EXPECT_EQ(span.Name, shown);
+        headings.push_back(shown);
       }
       // No smaller than the values below it: the first row's texts that
       // begin in its column.
@@ -1006,6 +1063,9 @@ TEST_F(ListReportsTest, HeadingsAndTextsStandWholeInsideTheirColumns) {
         EXPECT_GE(tallest(*heading) + 0.3, tallest(value))
             << heading->Item->Text << " is smaller than its value " << value.Item->Text;
       }
+    }
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+      for (std::size_t k = h + 1; k < headings.size(); ++k) EXPECT_NE(headings[h], headings[k]) << "read alike";
     }
     // These print with all their letters, on one line or two.
     for (const std::string& text : c.texts) {

@@ -160,9 +160,10 @@ inline void ExpectTextsWholeAndApart(const report::ReportPage& page, const std::
 
 // Expects each text of the page that is wider than its box printed up to
 // a whole letter and no further: its words read back are its first
-// letters, and none passes the box's right edge (a report pixel at most,
-// what the last letter's advance may reach past its ink). The number of
-// such texts.
+// letters (all of them where the last one's ink still stands inside the
+// box, its advance only passing it), and none passes the box's right edge
+// (a report pixel at most, what the last letter's advance may reach past
+// its ink). The number of such texts.
 inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const std::vector<Word>& words) {
   constexpr double kPoints = 0.75;
   int cut = 0;
@@ -175,13 +176,53 @@ inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const 
     }
     ++cut;
     const QString read = QString(text.Text()).remove(' ');
-    EXPECT_TRUE(QString(whole).remove(' ').startsWith(read) && read.size() < QString(whole).remove(' ').size())
+    EXPECT_TRUE(QString(whole).remove(' ').startsWith(read))
         << read.toStdString() << " of " << whole.toStdString();
     for (const Word& w : text.Words) {
       EXPECT_LE(w.xMax, (item.Box.Right() + 1) * kPoints) << w.text.toStdString() << " passes its box";
     }
   }
   return cut;
+}
+
+// Expects no word under a cell's mark of the entries its lines could not
+// take (" +2", white over the end of the cell's last line): the texts of
+// that line end before the mark's box, as the page shows them, and hold
+// nothing it hides; the count reads on their line, level with the word
+// nearest left of it in the same size. The number of marks.
+inline int ExpectNoWordUnderTheMarks(const report::ReportPage& page, const std::vector<Word>& words) {
+  constexpr double kPoints = 0.75;
+  const QRegularExpression markText(R"( \+\d+)");
+  int marks = 0;
+  for (const report::ReportItem& item : page.Items) {
+    if (item.Kind != report::ItemKind::Text || !item.Opaque ||
+        !markText.match(platform::ToQString(item.Text), 0, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()) {
+      continue;
+    }
+    ++marks;
+    const report::Rect& box = item.Box;
+    const QString own = platform::ToQString(item.Text).trimmed();
+    const Word* count = nullptr;
+    const Word* beside = nullptr;
+    for (const Word& w : words) {
+      const bool sameLine = std::min(w.yMax, box.Bottom() * kPoints) - std::max(w.yMin, box.Top * kPoints) > 1;
+      if (!sameLine || w.xMin >= box.Right() * kPoints) continue;
+      if (w.text == own && w.xMin >= box.Left * kPoints) {  // the mark itself
+        count = &w;
+        continue;
+      }
+      // A letter's advance may reach a report pixel past its ink.
+      EXPECT_LE(w.xMax, (box.Left + 1) * kPoints) << w.text.toStdString() << " lies under " << own.toStdString();
+      if (!beside || w.xMax > beside->xMax) beside = &w;
+    }
+    EXPECT_NE(count, nullptr) << own.toStdString();
+    if (count && beside && std::abs((count->yMax - count->yMin) - (beside->yMax - beside->yMin)) < 0.3) {
+      EXPECT_NEAR(count->yMin, beside->yMin, 0.5) << own.toStdString() << " stands off the line of "
+                                                  << beside->text.toStdString();
+    }
+  }
+  return marks;
 }
 
 }  // namespace pdf_words

@@ -705,7 +705,7 @@ TEST_F(PrintContextsTest, EveryListPrintsItsTextsWholeInsideTheirColumns) {
 // The lists of a real school: each column A4 upright leaves out is named
 // in its notice exactly as A3 landscape heads it, whole on one line or two,
 // or cut after a whole letter.
-TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsItsHeadingNamesIt) {
+TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsTheWidePageHeadsItWhole) {
   OpenSchool("primaria.DAT");
   QAction* print = main_->Command("MImprimir");
   struct Case {
@@ -734,8 +734,8 @@ TEST_F(PrintContextsTest, TheNoticeNamesAColumnLeftOutAsItsHeadingNamesIt) {
     ASSERT_NE(from, std::string::npos) << upright.Notice;
     const std::size_t to = upright.Notice.find(". ", from);
     const std::string names = upright.Notice.substr(from + lead.size(), to - from - lead.size());
-    // The headings as the wide page prints them, read back from its PDF,
-    // the words of a heading of two lines joined by a blank.
+    // The headings as the wide page prints them whole, read back from its
+    // PDF, the words of a heading of two lines joined by a blank.
     const std::string pdf = folder_.File("lines.pdf");
     ASSERT_TRUE(WritePdf(wide.Document, pdf));
     const std::vector<std::vector<Word>> pages = Words(pdf);

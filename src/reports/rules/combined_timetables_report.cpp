@@ -140,6 +140,8 @@ void TFormHorarios::PrepareReport() {
       control.Left = layout_.PageBoxes[slot].Left + kPageElementShift;
       control.Top = layout_.PageBoxes[slot].Top;
       control.Font = FontOf(fonts_.Page[slot]);
+      control.BoxWidth = GetRectWidth(layout_.PageBoxes[slot]);
+      control.BoxHeight = layout_.PageBoxes[slot].Bottom - layout_.PageBoxes[slot].Top;
     }
   }
 }
@@ -167,11 +169,17 @@ bool TFormHorarios::PageHeader(int, Band& band) {
   for (const HeaderControl& control : controls_) {
     if (!control.Enabled) continue;
     const double room = bandWidth_ - control.Left;
-    const double width =
+    double width =
         control.PageNumber ? room : std::min(room, std::ceil(measurer_.TextWidth(control.Font, control.Text)) + 1);
+    // A text placed by the page layout prints as its editor shows it: cut
+    // to its box.
+    const bool placed = control.BoxWidth > 0 && control.BoxHeight > 0;
+    if (placed && !control.PageNumber) width = std::min(width, control.BoxWidth);
     if (width <= 0) continue;
-    ReportItem label = TextItem({control.Left, control.Top, width, measurer_.TextHeight(control.Font)}, control.Text,
-                                control.Font);
+    ReportItem label = TextItem(
+        {control.Left, control.Top, width, placed ? control.BoxHeight : measurer_.TextHeight(control.Font)},
+        control.Text, control.Font);
+    label.ClipToBox = placed;
     if (control.PageNumber) label.Data = SystemData::PageNumber;
     band.Items.push_back(std::move(label));
   }
@@ -322,6 +330,7 @@ void TFormHorarios::FillColumn(Band& band, int column, int weekColumn, const std
 void TFormHorarios::FillPart(Band& band, double x, int day, int row, int firstLine, const CellPartPlan& plan,
                              const std::array<char, GridCells>& codes) const {
   const double lineHeight = layout_.LineHeight;
+  const std::size_t partItems = band.Items.size();
   int line = firstLine;
   for (int32_t session : plan.Lines) {
     FillEntityRow(band, x, session, day, row, line, line - firstLine, codes);
@@ -340,6 +349,7 @@ void TFormHorarios::FillPart(Band& band, double x, int day, int row, int firstLi
   }
   const Rect lastLine{x + 1, lineHeight * (firstLine + linesPerCell_ - 1) + 3, columnWidth_ - 5, lineHeight};
   if (ReportItem mark = OverflowMarkItem(OverflowMark(plan), lastLine, textFont, measurer_); mark.Box.Width > 0) {
+    EndTextsBeforeMark(band.Items, partItems, mark, measurer_);
     band.Items.push_back(std::move(mark));
   }
 }

@@ -95,6 +95,9 @@ class TFormHorarios : public BandSource {
     FontSpec Font;
     std::string Text;
     bool PageNumber = false;
+    // The box of its slot in the page layout; none at the designed place.
+    double BoxWidth = 0;
+    double BoxHeight = 0;
   };
 
   // The record of row `row` of the view; nullptr for a row that holds

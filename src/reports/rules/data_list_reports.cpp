@@ -172,6 +172,8 @@ void TFormListas::Build() {
   if (!job_.Table || !job_.Table->Active()) return;
   const bool entity = IsEntitySource(job_.Source);
   const double w = LetterWidth() - 2;
+  std::vector<HeadedColumn> headed;
+  std::vector<double> advances;  // what each column takes of the row
   double x = 5;
   const std::vector<dbase::FieldDef>& fields = job_.Table->Fields();
   for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
@@ -189,8 +191,8 @@ void TFormListas::Build() {
     if (entity && Is(field.name, "ABREV")) characters = 12;
     if (entity && Is(field.name, "NIVEL")) characters = 7;
     characters = std::max(characters, 3);
-    double width = characters * w;
-    Column column{field.name, ListColumnTitle(field.name, name), {}, f, x, width};
+    const double width = characters * w;
+    Column column{field.name, ListColumnTitle(field.name, name), {}, f, 0, width};
     // The first column wider than the page prints within it, its texts
     // wrapped: a list of one long text (the incidents) prints whole.
     if (columns_.empty() && !Fits(x, width)) {
@@ -199,11 +201,20 @@ void TFormListas::Build() {
     }
     std::vector<std::string> captions = ShorterCaptions(field.name);
     captions.insert(captions.begin(), column.Title);
-    column.Caption = FittingCaption(measurer_, captions, setting_.MainFont, column.Width);
-    column.Printed = AddColumnTitle({x, TitleRowTop(), column.Width, LetterHeight()}, column.Caption,
-                                    setting_.MainFont);
+    headed.push_back({column.Width, std::move(captions), column.Wrapped});
+    advances.push_back(column.Wrapped ? width : 0);
     columns_.push_back(std::move(column));
-    x += width;
+  }
+  FitHeadings(x, headed, setting_.MainFont);
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    Column& column = columns_[c];
+    column.Left = x;
+    column.Width = headed[c].Width;
+    column.Caption = HeadingCaption(measurer_, headed[c].Captions, setting_.MainFont, column.Width);
+    // The notice names a column left out by its own title.
+    column.Printed = AddColumnTitle({x, TitleRowTop(), column.Width, LetterHeight()}, column.Caption,
+                                    setting_.MainFont, column.Title);
+    x += column.Wrapped ? advances[c] : column.Width;
   }
 }
 

@@ -101,6 +101,36 @@ ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const Fon
   return item;
 }
 
+void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, ReportItem& mark,
+                        TextMeasurer& measurer) {
+  if (mark.Box.Width <= 0) return;
+  const Rect box = mark.Box;
+  double textTop = box.Bottom();
+  std::vector<ReportItem> kept(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t i = first; i < items.size(); ++i) {
+    ReportItem& item = items[i];
+    if (item.Kind == ItemKind::Text && !item.Text.empty()) {
+      // A line of text prints its letters down to the font's foot, whatever
+      // its box's height.
+      const double foot = item.Box.Top + measurer.TextHeight(item.Font) * item.Scale;
+      const bool besideMark = std::min(foot, box.Bottom()) - std::max(item.Box.Top, box.Top) > 0.5;
+      if (besideMark) textTop = std::min(textTop, item.Box.Top);
+      if (besideMark && item.Box.Right() > box.Left) {
+        item.Box.Width = box.Left - item.Box.Left;
+        if (item.Box.Width < 1) continue;
+      }
+    }
+    kept.push_back(std::move(item));
+  }
+  items = std::move(kept);
+  // The count reads on the line of the texts it ends, its white reaching
+  // down to the line's foot as before.
+  if (textTop > box.Top && textTop < box.Bottom()) {
+    mark.Box.Top = textTop;
+    mark.Box.Height = box.Bottom() - textTop;
+  }
+}
+
 std::string FindReportLogo() {
   for (const char* name : {"logotw.jpg", "logotw.bmp"}) {
     const std::string path = platform::ResolveFileName(platform::StartFolder(), name);
@@ -199,6 +229,8 @@ void TFormHorario::PrepareReport() {
     control.Left = layout_.PageBoxes[slot].Left + kPageElementShift;
     control.Top = layout_.PageBoxes[slot].Top;
     control.Font = FontOf(fonts_.Page[slot]);
+    control.BoxWidth = GetRectWidth(layout_.PageBoxes[slot]);
+    control.BoxHeight = layout_.PageBoxes[slot].Bottom - layout_.PageBoxes[slot].Top;
   }
   switch (job_.PrintKind) {
     case PrintTeachers: controls_[ExprTNCG].Hidden = controls_[LabTutor].Hidden = true; break;
@@ -326,10 +358,16 @@ void TFormHorario::AddHeadItems(const EntityRecord& record, Band& band) const {
     double width = std::ceil(measurer_.TextWidth(control.Font, texts[c])) + 1;
     if (c == QRSysData1) width = usableWidth_ - control.Left;  // the number follows at print time
     if (c == QRSysData2) width = std::ceil(measurer_.TextWidth(control.Font, texts[c] + "0000")) + 1;
+    // The texts the page-layout editor shows as they print are cut to
+    // their boxes as it shows them; the others' values are not known there.
+    const bool placed = control.BoxWidth > 0 && control.BoxHeight > 0;
+    if (placed && (c == LabZedavozi || c == LabCentro || c == LabTitulo)) width = std::min(width, control.BoxWidth);
     if (c == QRSysData1 || c == ExprTNCG) width = std::min(width, usableWidth_ - control.Left);
     if (width <= 0) continue;
-    ReportItem label = TextItem({control.Left, control.Top, width, measurer_.TextHeight(control.Font)}, texts[c],
-                                control.Font);
+    ReportItem label = TextItem(
+        {control.Left, control.Top, width, placed ? control.BoxHeight : measurer_.TextHeight(control.Font)}, texts[c],
+        control.Font);
+    label.ClipToBox = placed;
     if (c == QRSysData1) label.Data = SystemData::PageNumber;
     if (c == QRSysData2) label.Data = SystemData::DetailNumber;
     band.Items.push_back(std::move(label));
@@ -540,6 +578,7 @@ void TFormHorario::AddHourRow(Band& band) {
     if (frame.Box.Width > 0) frames.push_back(std::move(frame));
     if (plan.Merged) continue;
 
+    const std::size_t cellTexts = texts.size();
     const std::vector<int32_t>& sessions = plan.Lines;
     int line = 0;
     for (int session : sessions) AddCellLine(shapes, texts, session, d, line++, row);
@@ -555,6 +594,7 @@ void TFormHorario::AddHourRow(Band& band) {
     if (sessions.empty() && !freeText) AddCellLine(shapes, texts, -1, d, 0, row);
     const Rect lastLine{x + 3, (linesInUse - 1) * layout_.LineHeight + 4.0, columnWidth_ - 7, layout_.LineHeight - 1.0};
     if (ReportItem mark = OverflowMarkItem(OverflowMark(plan), lastLine, textFont, measurer_); mark.Box.Width > 0) {
+      EndTextsBeforeMark(texts, cellTexts, mark, measurer_);
       texts.push_back(std::move(mark));
     }
   }

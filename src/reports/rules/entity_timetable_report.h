@@ -69,6 +69,14 @@ int DaysThatFit(int usableWidth, double hourColumnWidth, int days, int cellWidth
 // lines could not take ("+2"), white under the text; a box of no width for
 // no mark.
 ReportItem OverflowMarkItem(const std::string& mark, const Rect& line, const FontSpec& font, TextMeasurer& measurer);
+// Ends the texts of a cell (the items from `first` on) before its mark: a
+// text whose line the mark's box covers is cut to end at the box's left
+// edge, where the page cuts it after its last whole letter, and left out
+// when nothing of it stands left of the box. So the page shows whole
+// letters beside the mark and holds nothing it hides. The mark's box then
+// begins at the top of those texts, so that the count reads on their line.
+void EndTextsBeforeMark(std::vector<ReportItem>& items, std::size_t first, ReportItem& mark,
+                        TextMeasurer& measurer);
 
 // Why the paper cannot take the report: "Elija un papel más ancho o
 // márgenes más estrechos."
@@ -138,6 +146,9 @@ class TFormHorario : public BandSource {
     double Left = 0;
     double Top = 0;
     FontSpec Font;
+    // The box of its slot in the page layout; none at the designed place.
+    double BoxWidth = 0;
+    double BoxHeight = 0;
   };
 
   bool Skipped(const EntityRecord& record) const;

@@ -160,6 +160,32 @@ bool BreaksAfter(const std::string& text, std::size_t at, std::size_t& resume) {
 
 }  // namespace
 
+double HeadingWidth(TextMeasurer& measurer, const std::string& text, const FontSpec& font) {
+  double width = NeededWidth(measurer, text, font);
+  if (text.find('\n') != std::string::npos) return width;
+  for (std::size_t at = 1, resume = 0; at < text.size(); ++at) {
+    if (!BreaksAfter(text, at, resume) || resume >= text.size() || text[resume] == ' ') continue;
+    width = std::min(width, std::max(NeededWidth(measurer, text.substr(0, at), font),
+                                     NeededWidth(measurer, text.substr(resume), font)));
+  }
+  return width;
+}
+
+std::string HeadingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
+                           double width) {
+  const std::string* least = nullptr;
+  double leastWidth = 0;
+  for (const std::string& caption : captions) {
+    const double needed = HeadingWidth(measurer, caption, font);
+    if (needed <= width) return caption;
+    if (!least || needed < leastWidth) {
+      least = &caption;
+      leastWidth = needed;
+    }
+  }
+  return least ? *least : std::string();
+}
+
 ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
                           int smallestPoints) {
   const FontSpec fitted = ShrunkFont(measurer, text, font, box.Width, std::min(smallestPoints, font.Points));
@@ -211,10 +237,6 @@ ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text,
   }
   text.erase(std::min(text.size(), text.find('\n')));
   return ItemWithFoot(measurer, box, CutLine(measurer, std::move(text), fitted, box.Width), font, fitted);
-}
-
-std::string ShownHeading(const ReportItem& heading, const std::string& text) {
-  return heading.Text.find('\n') == std::string::npos ? heading.Text : text;
 }
 
 std::string FittingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
@@ -375,9 +397,48 @@ bool ListReport::AddColumnTitle(Rect box, std::string text, const FontSpec& font
   // The header grows for a title of two lines (LayOutNotice).
   ReportItem title =
       FittedHeadingItem(measurer_, box, text, font, valuePoints > 0 ? valuePoints : font.Points, box.Top);
-  if (!NoteColumn(name.empty() ? ShownHeading(title, text) : std::move(name), box.Left, box.Width)) return false;
+  if (!NoteColumn(name.empty() ? std::move(text) : std::move(name), box.Left, box.Width)) return false;
   columnTitles_.push_back(std::move(title));
   return true;
+}
+
+void ListReport::FitHeadings(double left, std::vector<HeadedColumn>& columns, const FontSpec& font) const {
+  double right = left;
+  for (const HeadedColumn& column : columns) right += column.Width;
+  double free = usableWidth_ - right;
+  // The narrowest whole caption of each heading first, then its own.
+  for (const bool own : {false, true}) {
+    for (HeadedColumn& column : columns) {
+      if (column.Fixed || column.Captions.empty() || free <= 0) continue;
+      double needed = HeadingWidth(measurer_, column.Captions.front(), font);
+      if (!own) {
+        for (const std::string& caption : column.Captions) {
+          needed = std::min(needed, HeadingWidth(measurer_, caption, font));
+        }
+      }
+      const double more = std::ceil(needed - column.Width);
+      if (more <= 0 || more > free) continue;
+      column.Width += more;
+      free -= more;
+    }
+  }
+  // A heading still cut never reads like one before it.
+  std::vector<std::string> shown;
+  for (HeadedColumn& column : columns) {
+    std::string caption = HeadingCaption(measurer_, column.Captions, font, column.Width);
+    std::string text = caption;
+    while (!column.Fixed && HeadingWidth(measurer_, caption, font) > column.Width) {
+      text = CutLine(measurer_, caption, font, column.Width);
+      if (std::find(shown.begin(), shown.end(), text) == shown.end()) break;
+      // A letter more than it shows.
+      std::size_t letters = text.size() + 1;
+      while (letters < caption.size() && caption[letters - 1] == ' ') ++letters;
+      column.Width = std::max(column.Width + 1, std::ceil(NeededWidth(measurer_, caption.substr(0, letters), font)));
+      caption = HeadingCaption(measurer_, column.Captions, font, column.Width);
+      text = caption;
+    }
+    shown.push_back(std::move(text));
+  }
 }
 
 bool ListReport::NoteColumn(std::string name, double left, double width) {

@@ -96,9 +96,6 @@ ReportItem FittedTextItem(TextMeasurer& measurer, Rect box, std::string text, co
 // lines. Its foot stays where the font's own would stand.
 ReportItem FittedHeadingItem(TextMeasurer& measurer, Rect box, std::string text, const FontSpec& font,
                              int valuePoints, double rise = 0);
-// What a fitted heading shows, read as one line: its text whole, or as it
-// was cut; the notice of the columns left out names a column so.
-std::string ShownHeading(const ReportItem& heading, const std::string& text);
 // The first of a column's captions (its own, then the shorter ones the
 // reports give the same column) that fits the width in the font with a
 // blank's width to spare; the narrowest when none does.
@@ -116,6 +113,23 @@ std::string WithoutTilde(std::string_view text);
 // next row after `row` (from -1), false past the last.
 bool TableHasRows(const dbase::Table* table);
 bool NextTableRow(const dbase::Table* table, int& row);
+
+// A column of a row of columns laid side by side: its width and the
+// captions that may head it, its own first, then the shorter ones the
+// reports give the same column. A fixed one keeps its width.
+struct HeadedColumn {
+  double Width = 0;
+  std::vector<std::string> Captions;
+  bool Fixed = false;
+};
+
+// The width a heading needs to print whole in the font: on one line with a
+// blank's width to spare, or on two broken between words, the narrower.
+double HeadingWidth(TextMeasurer& measurer, const std::string& text, const FontSpec& font);
+// The first of the captions that prints whole in the width; the one that
+// needs least when none does.
+std::string HeadingCaption(TextMeasurer& measurer, const std::vector<std::string>& captions, const FontSpec& font,
+                           double width);
 
 // A list report: made over its source, asked whether there is anything to
 // print, laid out on the paper, then run by the paginator.
@@ -177,10 +191,18 @@ class ListReport : public BandSource {
   // A column title in the page header, fitted to its box as a heading
   // (FittedHeadingItem) no smaller than the column's values, `valuePoints`
   // (0: the title's own font); the header grows where a title takes two
-  // lines. It counts as a column of the page, named by what it shows
-  // (ShownHeading) unless `name` says otherwise. False, and no title, for
+  // lines. It counts as a column of the page, named by its title whole
+  // unless `name` says otherwise. False, and no title, for
   // a column the page leaves out.
   bool AddColumnTitle(Rect box, std::string text, const FontSpec& font, std::string name = {}, int valuePoints = 0);
+  // Widens a row of columns from `left` so that their headings print
+  // whole, in the font: into the width the paper leaves free right of
+  // them, first each heading that would be cut to its narrowest caption,
+  // then to its own; then, where no room is left, a heading that would be
+  // cut to read like one before it by a letter at a time until it reads
+  // apart, the columns after it moving right (and off the paper, which
+  // names them).
+  void FitHeadings(double left, std::vector<HeadedColumn>& columns, const FontSpec& font) const;
   // A column of the page that is not a header title (the headings of a
   // detail band), for the notice of the columns left out; whether the page
   // holds it.

@@ -98,6 +98,9 @@ struct ReportItem {
   int32_t BackColour = White;
   uint8_t Frame = 0;  // FrameSide bits, drawn with a solid black pen
   SystemData Data = SystemData::None;
+  // Cut at the box's bottom as well, as a label of the page-layout editor
+  // shows its text; else a line that begins in the box prints whole.
+  bool ClipToBox = false;
 
   // Shape.
   int32_t BrushColour = White;

@@ -169,7 +169,17 @@ void TFormListasE::Build() {
   const double W = LetterWidth();
   const int days = std::clamp<int>(Model().Parameters.DaysPerWeek, 1, 7);
   const int hours = std::clamp<int>(Model().Parameters.HoursPerDay, 1, 20);
-  double x = 5;
+  // The columns in field order, the day and hour ones 8 pixels apart;
+  // the others widened where the paper has room for their headings.
+  struct Entry {
+    int Field;
+    bool Hour;
+    int Day;
+    int HourNumber;
+    std::string HourText;
+  };
+  std::vector<Entry> entries;
+  std::vector<HeadedColumn> headed;
   const std::vector<dbase::FieldDef>& fields = job_.Table->Fields();
   for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
     const dbase::FieldDef& field = fields[static_cast<std::size_t>(f)];
@@ -179,28 +189,38 @@ void TFormListasE::Build() {
       int day = 0, hour = 0;
       std::string hourText;
       if (!DayHourOfLabel(label, day, hour, hourText) || hour > hours || day >= days) continue;
-      // Its mark stands within the 8 pixels up to the next hour's.
-      const bool printed = NoteColumn(std::string(DayNames[day]) + " " + hourText, x, 8);
-      if (printed && hour == 1) {
-        AddHeaderText({x, HeaderHeight() - 2 * h - 2, 100, 2 * h}, std::string(DayNames[day]) + "\n" + hourText,
-                      tiny, true);
-      } else if (printed) {
-        AddHeaderText({x, HeaderHeight() - h - 2, 10, h}, hourText, tiny);
-      }
-      columns_.push_back({f, x, 8, true, printed});
-      x += 8;
+      entries.push_back({f, true, day, hour, std::move(hourText)});
+      headed.push_back({8, {}, true});
       continue;
     }
     // Names, then the statistics' figures.
     int characters = display && display->Width > 0 ? display->Width : field.width;
     if (f >= 3) characters = 8;
     characters = std::min(characters, 20);
-    const double width = characters * W;
     const bool name = platform::EqualsNoCaseCp1252(field.name, "NOMPROF") ||
                       platform::EqualsNoCaseCp1252(field.name, "NOMAULA");
-    const bool printed = AddColumnTitle({x, TitleRowTop(), width, LetterHeight()},
-                                        name ? MessageText(words::SNombre) : WithoutTilde(label), font_);
-    columns_.push_back({f, x, width, false, printed});
+    entries.push_back({f, false, 0, 0, {}});
+    headed.push_back({characters * W, {name ? MessageText(words::SNombre) : WithoutTilde(label)}, false});
+  }
+  double x = 5;
+  FitHeadings(x, headed, font_);
+  for (std::size_t c = 0; c < entries.size(); ++c) {
+    const Entry& entry = entries[c];
+    const double width = headed[c].Width;
+    if (entry.Hour) {
+      // Its mark stands within the 8 pixels up to the next hour's.
+      const std::string day(DayNames[entry.Day]);
+      const bool printed = NoteColumn(day + " " + entry.HourText, x, width);
+      if (printed && entry.HourNumber == 1) {
+        AddHeaderText({x, HeaderHeight() - 2 * h - 2, 100, 2 * h}, day + "\n" + entry.HourText, tiny, true);
+      } else if (printed) {
+        AddHeaderText({x, HeaderHeight() - h - 2, 10, h}, entry.HourText, tiny);
+      }
+      columns_.push_back({entry.Field, x, width, true, printed});
+    } else {
+      const bool printed = AddColumnTitle({x, TitleRowTop(), width, LetterHeight()}, headed[c].Captions.front(), font_);
+      columns_.push_back({entry.Field, x, width, false, printed});
+    }
     x += width;
   }
 }

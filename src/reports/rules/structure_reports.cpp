@@ -44,7 +44,7 @@ struct HeadingCaptions {
 // The headings at `top` of a block's band, each reaching to the next, with
 // the first of its captions that fits there, fitted to it at the size of
 // the lines' texts (on two lines where `rise` holds the upper one); each
-// noted as a column of the page by what it shows.
+// noted as a column of the page by its own name whole.
 std::vector<DetailColumn> Headings(const std::vector<HeadingCaptions>& headings, double lastWidth, double top,
                                    double rise, TextMeasurer& measurer,
                                    const std::function<void(const DetailColumn&)>& note) {
@@ -56,8 +56,7 @@ std::vector<DetailColumn> Headings(const std::vector<HeadingCaptions>& headings,
     const std::string caption = FittingCaption(measurer, headings[c].Captions, kDetailFont, width);
     ReportItem item =
         FittedHeadingItem(measurer, {left, top, width, height}, caption, kDetailFont, kDetailFont.Points, rise);
-    std::string shown = ShownHeading(item, caption);
-    columns.push_back({headings[c].Captions.front(), std::move(shown), left, width, std::move(item)});
+    columns.push_back({headings[c].Captions.front(), left, width, std::move(item)});
     note(columns.back());
   }
   return columns;
@@ -110,14 +109,15 @@ void TFormConexPrint::Build() {
       {con},
       {con + MessageText(words::SFlex)},
       {MessageText(words::SNiv) + con},
-      {MessageText(words::SSesiones)},
+      // Apart from the sessions' own heading.
+      {MessageText(words::SSesiones) + con},
   };
   std::vector<HeadingCaptions> headings;
   for (std::size_t c = 0; c < std::size(kConnectionLefts); ++c) headings.push_back({texts[c], kConnectionLefts[c]});
   // A heading may take two lines up to the foot of the block's name.
   const double top = 55 - measurer_.TextHeight(kDetailFont) - 4;
   headings_ = Headings(headings, 80, top, top - 11 - measurer_.TextHeight(kMasterFont), measurer_,
-                       [this](const DetailColumn& column) { NoteColumn(column.Heading, column.Left, column.Width); });
+                       [this](const DetailColumn& column) { NoteColumn(column.Name, column.Left, column.Width); });
 }
 
 bool TFormConexPrint::DetailNeedData() { return NextTableRow(&connections_, connection_); }
@@ -160,11 +160,8 @@ bool TFormConexPrint::SubDetailBeforePrint(Band& band) {
 
 namespace {
 
-// The lines of an entity, from the left: the subject's name, then these
-// fields (the rooms as one text).
-constexpr double kLineLefts[] = {2, 229, 327, 429, 616, 638, 761, 787, 802, 835, 880, 925};
-constexpr double kNameWidth = 225;
-constexpr double kRoomsWidth = 180;
+// The last heading of an entity's lines reaches this far.
+constexpr double kLastLineWidth = 100;
 
 const char* EntityFile(EntityTable kind) {
   switch (kind) {
@@ -213,24 +210,37 @@ void TFormEstructPr::Build() {
   // the design's heading does not fit its column, the word another list
   // gives the same column.
   const std::string con = MessageText(words::SCon);
-  headings_ = Headings(
-      {
-          {{MessageText(words::SNum)}, 3},
-          {{ReportWord("SAsig", "Asig.")}, 35},
-          {{MessageText(words::SGrupo)}, 229},
-          {{ReportWord("SProf", "Prof.")}, 326},
-          {{MessageText(words::SAula)}, 428},
-          {{"N\xBAH"}, 614},
-          {{MessageText(words::SSesiones)}, 639},
-          {{"NALUM", MessageText(words::SAlum)}, 762},
-          {{"TIPO"}, 787},
-          {{"NCon", con}, 801},
-          {{"NConFlex", con + MessageText(words::SFlex)}, 834},
-          {{MessageText(words::SNivel)}, 879},
-          {{MessageText(words::SSesiones) + con}, 925},
-      },
-      100, 27, 0, measurer_,
-      [this](const DetailColumn& column) { NoteColumn(column.Heading, column.Left, column.Width); });
+  std::vector<HeadingCaptions> headings = {
+      {{MessageText(words::SNum)}, 3},
+      {{ReportWord("SAsig", "Asig.")}, 35},
+      {{MessageText(words::SGrupo)}, 229},
+      {{ReportWord("SProf", "Prof.")}, 326},
+      {{MessageText(words::SAula)}, 428},
+      {{"N\xBAH"}, 614},
+      {{MessageText(words::SSesiones)}, 639},
+      {{"NALUM", MessageText(words::SAlum)}, 762},
+      {{"TIPO"}, 787},
+      {{"NCon", con}, 801},
+      {{"NConFlex", con + MessageText(words::SFlex)}, 834},
+      {{MessageText(words::SNivel)}, 879},
+      {{MessageText(words::SSesiones) + con}, 925},
+  };
+  // Where the paper has room, the columns widen for their headings; the
+  // lines' values stand under them.
+  std::vector<HeadedColumn> widths;
+  for (std::size_t c = 0; c < headings.size(); ++c) {
+    // A pixel apart.
+    const double width = c + 1 < headings.size() ? headings[c + 1].Left - headings[c].Left - 1 : kLastLineWidth;
+    widths.push_back({width, headings[c].Captions, false});
+  }
+  FitHeadings(headings.front().Left + widths.size() - 1, widths, kDetailFont);
+  double left = headings.front().Left;
+  for (std::size_t c = 0; c < headings.size(); ++c) {
+    headings[c].Left = left;
+    left += widths[c].Width + 1;
+  }
+  headings_ = Headings(headings, widths.back().Width, 27, 0, measurer_,
+                       [this](const DetailColumn& column) { NoteColumn(column.Name, column.Left, column.Width); });
 }
 
 bool TFormEstructPr::DetailNeedData() { return NextTableRow(&entities_, entity_); }
@@ -263,7 +273,10 @@ bool TFormEstructPr::SubDetailBeforePrint(Band& band) {
   // second only.
   const std::string rooms = record.Text("AULA0") + " " + record.Text("AULA1") + " " + record.Text("AULA2") +
                             record.Text("AULA3") + record.Text("AULA4");
+  // Under each heading its value: the line's number, its subject's name
+  // and the line's fields.
   const std::string texts[] = {
+      record.Text("N"),
       found != subjectNames_.end() ? found->second : std::string(),
       record.Text("GRUP"),
       record.Text("PROF"),
@@ -278,11 +291,9 @@ bool TFormEstructPr::SubDetailBeforePrint(Band& band) {
       record.Text("SESICON"),
   };
   const double height = measurer_.TextHeight(kDetailFont);
-  for (std::size_t c = 0; c < std::size(kLineLefts); ++c) {
-    double width = WidthAt(kLineLefts, c, 100);
-    if (c == 0) width = kNameWidth;
-    if (c == 3) width = kRoomsWidth;
-    AddFittedText(band.Items, {kLineLefts[c], 4, width, height}, texts[c], kDetailFont, kDetailFont.Points);
+  for (std::size_t c = 0; c < std::size(texts) && c < headings_.size(); ++c) {
+    const DetailColumn& column = headings_[c];
+    AddFittedText(band.Items, {column.Left, 4, column.Width, height}, texts[c], kDetailFont, kDetailFont.Points);
   }
   return true;
 }

@@ -20,9 +20,7 @@ namespace report {
 
 // A column of a block's lines: its heading and where it stands.
 struct DetailColumn {
-  std::string Name;     // the design's heading
-  std::string Heading;  // what heads it and names it (ShownHeading): the name, or a shorter word where the name
-                        // does not fit, cut after a whole letter where none does
+  std::string Name;  // the design's heading, which names it whole in the notice of the columns left out
   double Left = 0;
   double Width = 0;  // up to the next column's
   ReportItem Item;   // the heading as the block prints it
