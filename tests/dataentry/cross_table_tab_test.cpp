@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "platform/file_system.h"
 #include "storage/data_set_file.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/model_change_hub.h"
 
 namespace {
 
@@ -240,11 +242,11 @@ TEST_F(CrossTableTabTest, TheAxisButtonsRefuseTheOtherAxisKindAndTheCellCommands
 // A timetable made on primaria (every ring at the first cell it fits), then
 // edited on "Pr/Gr/As" and saved at once, three times: a placed line (in no
 // connection) cut and pasted into an empty cell, another copied and pasted
-// into an empty cell,
-// and a new line made in the panel (an hour, one session). Each file holds
-// a session for every hour of every line, the new ones unplaced, and every
-// other placement as it stood; the cut line's cell is free in the model as
-// in the file. Reopened, the file rebuilds its sessions without a word.
+// into an empty cell, and a new line made in the panel (an hour, one
+// session). Each file holds a session for every hour of every line, the new
+// ones unplaced, and every other placement as it stood; the cut line's cell
+// is free in the model as in the file, and the timetable windows are told
+// so at once. Reopened, the file rebuilds its sessions without a word.
 TEST_F(CrossTableTabTest, ASaveHoldsASessionForEveryHourOfEveryLine) {
   OpenSchool("primaria.DAT", [](TimetableModel& model) {
     model.Parameters.UseTeacherGroupRoomView = 1;
@@ -316,7 +318,11 @@ TEST_F(CrossTableTabTest, ASaveHoldsASessionForEveryHourOfEveryLine) {
   } roads[] = {
       {"Cortar, Pegar into an empty cell",
        [&] {
+         // The timetable windows are told at once that the line's sessions
+         // left them.
+         QSignalSpy told(&ChangeHub(), &ModelChangeHub::TimetableChanged);
          command(cut, &TMarcoDatos::PgaCutLine);
+         EXPECT_EQ(told.count(), 1);
          command(FirstCell(false), &TMarcoDatos::PgaPasteLine);
          for (const int cell : cutCells) {
            EXPECT_EQ(Model().Occupancy(EntityTable::Teachers, teacher)[cell], FreeCell) << "cell " << cell;
