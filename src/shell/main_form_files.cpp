@@ -21,10 +21,10 @@
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
-#include "widgets/model_change_hub.h"
 #include "storage/data_module.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
+#include "widgets/model_change_hub.h"
 
 bool TMainForm::FileCommandBuilt(std::string_view handler) {
   // The import needs its wizard and importers, which a room above binds.
