@@ -29,6 +29,7 @@
 #include "engine/model/message_lookup.h"
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
+#include "widgets/model_change_hub.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
 #include "widgets/colour_values.h"
@@ -558,7 +559,11 @@ void TMarcoDatos::OvcTablePGAMouseUp(QPoint at) {
 
 void TMarcoDatos::PgaCellCommand(bool (PgaCrossTable::*command)(int, int)) {
   const PgaCell cell = Pga.PgaRememberedCell;
-  if ((Pga.*command)(cell.Row, cell.Column)) PgaLinesEdited();
+  if ((Pga.*command)(cell.Row, cell.Column)) {
+    PgaLinesEdited();
+    // A line cut or deleted takes its sessions out of the timetable shown.
+    ChangeHub().NotifyTimetableChanged();
+  }
   OvcTablePGAActiveCellChanged(cell.Row, cell.Column);
 }
 

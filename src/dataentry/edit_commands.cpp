@@ -19,6 +19,7 @@
 #include "storage/open_data_set.h"
 #include "widgets/data_grid.h"
 #include "widgets/filter_dialog.h"
+#include "widgets/model_change_hub.h"
 #include "widgets/table_work.h"
 
 namespace {
@@ -138,6 +139,8 @@ void TMarcoDatos::CutRows() {
   if (ActiveDataSet->RowCount() != before) UnsavedEdits = true;
   if (!done) return;
   ShowRowsAsTheyStand();
+  // The lines cut took their sessions out of the timetable shown.
+  ChangeHub().NotifyTimetableChanged();
   SetCommand("MPegar", true);
   for (const char* command : {"MCortar", "MCopiar", "MRecuperarLinea", "MEnviaraDepart"}) SetCommand(command, false);
 }
@@ -176,6 +179,7 @@ void TMarcoDatos::DeleteRows() {
   if (ActiveDataSet->RowCount() != before) UnsavedEdits = true;
   if (!done) return;
   ShowRowsAsTheyStand();
+  ChangeHub().NotifyTimetableChanged();
   for (const char* command : {"MCortar", "MCopiar", "MPegar", "MRecuperarLinea", "MEnviaraDepart"}) {
     SetCommand(command, false);
   }
@@ -221,7 +225,10 @@ bool TMarcoDatos::DeleteLine(int ask) {
 }
 
 void TMarcoDatos::MSuprimirLineaClick() {
-  if (DeleteLine(1)) ShowRowsAsTheyStand();
+  if (DeleteLine(1)) {
+    ShowRowsAsTheyStand();
+    ChangeHub().NotifyTimetableChanged();
+  }
   HideUnusedLineColumns();
 }
 

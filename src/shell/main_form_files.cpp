@@ -12,14 +12,19 @@
 #include <string_view>
 
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
+#include "engine/preparation/session_regeneration.h"
+#include "engine/search/pending_change.h"
 #include "shell/data_entry_guide.h"
 #include "shell/data_set_dialogs.h"
 #include "shell/general_parameters_dialog.h"
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "shell/merge_wizard.h"
+#include "storage/data_module.h"
 #include "storage/settings_file.h"
 #include "storage/work_tables.h"
+#include "widgets/model_change_hub.h"
 
 bool TMainForm::FileCommandBuilt(std::string_view handler) {
   // The import needs its wizard and importers, which a room above binds.
@@ -153,6 +158,28 @@ void TMainForm::CommitPendingEdits() {
   for (int slot = 0; slot < static_cast<int>(SolutionSlotOpen.size()); ++slot) {
     if (SolutionWorkspaceWindow* solution = ListaMarcoSoluc(slot)) solution->CommitPendingEdits();
   }
+}
+
+void TMainForm::BringSessionsInStep() {
+  // A state saved while the change window asks is the timetable before the
+  // change, written as it stands.
+  if (ChangePending() || ActiveUndoLog()) return;
+  // The rebuild checks the lines through the subject-lines table: the row
+  // the user stands on stays the current one.
+  dbase::Table* lines = DataMod && DataMod->TablaAsig.Active() ? &DataMod->TablaAsig : nullptr;
+  dbase::Table::Bookmark mark = 0;
+  if (lines) {
+    mark = lines->GetBookmark();
+    lines->DisableControls();
+  }
+  const int rebuilt = BringSessionsInStepWithLines();
+  if (lines) {
+    if (!lines->IsEmpty() && lines->BookmarkValid(mark)) (void)lines->GotoBookmark(mark);
+    lines->EnableControls();
+  }
+  if (rebuilt != 1) return;
+  if (DataWorkspaceWindow* data = MarcoDatos()) data->Renumerar();
+  ChangeHub().NotifyTimetableChanged();
 }
 
 void TMainForm::ApplyPanelSettings() {

@@ -350,7 +350,8 @@ void DataGrid::CellColors(const QModelIndex& index, QColor& background, QColor& 
   const QModelIndex current = currentIndex();
   const bool focused = !rowSelect_ && index == current;
   const bool highlight = IsSelected(model_->BookmarkAt(index.row())) ||
-                         (rowSelect_ && current.isValid() && index.row() == current.row()) || (focused && hasFocus());
+                         (rowSelect_ && !multiSelect_ && current.isValid() && index.row() == current.row()) ||
+                         (focused && hasFocus());
   if (highlight) {
     background = palette().color(QPalette::Highlight);
     text = palette().color(QPalette::HighlightedText);
@@ -811,6 +812,9 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+  const bool move = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+                    event->key() == Qt::Key_PageDown;
+  if (move && multiSelect_ && rowSelect_ && event->modifiers() == Qt::NoModifier) ChooseCurrentRowAlone();
 }
 
 void DataGrid::keyReleaseEvent(QKeyEvent* event) {
@@ -878,6 +882,14 @@ void DataGrid::ToggleCurrentRowSelected() {
   const Bookmark current = model_->BookmarkAt(model_->CursorRow());
   if (IsSelected(current)) UnselectRecord(current);
   else SelectRecord(current);
+}
+
+void DataGrid::ChooseCurrentRowAlone() {
+  if (!model_) return;
+  const Bookmark current = model_->BookmarkAt(model_->CursorRow());
+  selected_.clear();
+  SelectRecord(current);
+  viewport()->update();
 }
 
 void DataGrid::SortSelectedList() {

@@ -86,7 +86,11 @@ class DataGrid : public QTableView {
   bool ReadOnly() const { return readOnly_; }
   // The whole current row is highlighted; no cell is edited.
   void SetRowSelect(bool rowSelect);
+  // With RowSelect too (a list to choose rows from) only the rows selected
+  // are highlighted, the current one no more than the others, and a plain
+  // Up, Down, PageUp or PageDown chooses the row it reaches alone.
   void SetMultiSelect(bool multiSelect) { multiSelect_ = multiSelect; }
+  bool MultiSelect() const { return multiSelect_; }
   void SetAllowInsert(bool allow) { allowInsert_ = allow; }
   void SetAllowDelete(bool allow) { allowDelete_ = allow; }
   bool AllowInsert() const { return allowInsert_; }
@@ -129,6 +133,8 @@ class DataGrid : public QTableView {
   void UnselectAll();
   // Selects the current row when it is not selected, and unselects it when it is.
   void ToggleCurrentRowSelected();
+  // The current row becomes the only one selected.
+  void ChooseCurrentRowAlone();
   // The list in the order of the table's rows.
   void SortSelectedList();
   // Range selection by a number field (the rows' display number): with N0

@@ -183,6 +183,9 @@ void LookupDialog::Search(const QString& text) {
   std::string key;
   if (!table || !table->Active() || table->IndexName().empty() || !platform::FromQString(text, key)) return;
   (void)RunTableWork([&] { table->FindNearest(dbase::Key(key)); });
+  // In a list of several choices the row found is the one chosen, as a
+  // click on it would choose it.
+  if (grid_->MultiSelect()) grid_->ChooseCurrentRowAlone();
 }
 
 bool LookupDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -7,21 +7,29 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
+#include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
+#include "engine/preparation/session_building.h"
+#include "engine/preparation/session_regeneration.h"
 #include "platform/file_system.h"
 #include "storage/data_set_file.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/model_change_hub.h"
 
 namespace {
 
@@ -230,3 +238,136 @@ TEST_F(CrossTableTabTest, TheAxisButtonsRefuseTheOtherAxisKindAndTheCellCommands
 }
 
 }  // namespace
+
+// A timetable made on primaria (every ring at the first cell it fits), then
+// edited on "Pr/Gr/As" and saved at once, three times: a placed line (in no
+// connection) cut and pasted into an empty cell, another copied and pasted
+// into an empty cell, and a new line made in the panel (an hour, one
+// session). Each file holds a session for every hour of every line, the new
+// ones unplaced, and every other placement as it stood; the cut line's cell
+// is free in the model as in the file, and the timetable windows are told
+// so at once. Reopened, the file rebuilds its sessions without a word.
+TEST_F(CrossTableTabTest, ASaveHoldsASessionForEveryHourOfEveryLine) {
+  OpenSchool("primaria.DAT", [](TimetableModel& model) {
+    model.Parameters.UseTeacherGroupRoomView = 1;
+    ASSERT_EQ(PrepareSessionTable(PreparationCaller::NewSolution), 1);
+    const int cells = model.Parameters.DaysPerWeek * model.Parameters.HoursPerDay * 2;
+    for (int i = 0; i <= model.LastSessionIndex; ++i) {
+      if (FindRingHead(i) != i) continue;
+      for (int cell = 0; cell < cells && model.Sessions[i].PlacedCell == NotPlaced; cell += 2) PlaceRing(i, cell);
+    }
+    model.SessionsReorganised = true;
+    model.DataModified = false;
+  });
+  ClickTab(DataPage::TabPGA);
+  table_ = FindNamed<QTableView>(data_, "OvcTablePGA");
+  // Where every placed session of a line stands: (line, cell) pairs.
+  const auto placements = [] {
+    std::multiset<std::pair<int, int>> placed;
+    const TimetableModel& m = Model();
+    for (int i = 0; i <= m.LastSessionIndex; ++i) {
+      const SessionRecord& s = m.Sessions[static_cast<std::size_t>(i)];
+      if (IsRealSession(s) && s.PlacedCell != NotPlaced) placed.emplace(s.Line, s.PlacedCell);
+    }
+    return placed;
+  };
+  const auto command = [&](PgaCell cell, void (TMarcoDatos::*run)()) {
+    Click(cell);
+    data_->Pga.PgaRememberedCell = cell;
+    (data_->*run)();
+  };
+
+  // A cell whose line is in no connection: pasted again, a connection's
+  // line would join the connection's placement.
+  const auto lineCell = [&](int skip) {
+    for (int row = 1; row <= data_->Pga.RowCount(); ++row) {
+      for (int column = 1; column <= data_->Pga.ColumnCount(); ++column) {
+        const int32_t line = data_->Pga.GetPgaCellLine(row, column);
+        if (IsRealLine(line) && Line(line).NCON == NoEntry && Line(line).NCONFLEX == NoEntry && skip-- == 0) {
+          return PgaCell{row, column};
+        }
+      }
+    }
+    return PgaCell{};
+  };
+  const PgaCell cut = lineCell(0);
+  const int32_t cutLine = data_->Pga.GetPgaCellLine(cut.Row, cut.Column);
+  ASSERT_TRUE(IsRealLine(cutLine));
+  const int32_t teacher = Line(cutLine).TeacherIndex;
+  std::multiset<std::pair<int, int>> kept = placements();
+  std::vector<int> cutCells;
+  for (auto at = kept.begin(); at != kept.end();) {
+    if (at->first != cutLine) {
+      ++at;
+      continue;
+    }
+    cutCells.push_back(at->second);
+    at = kept.erase(at);
+  }
+  ASSERT_FALSE(cutCells.empty()) << "a placed line is cut";
+
+  const auto liveLines = [] {
+    int live = 0;
+    for (int i = 0; i < Model().SubjectLineCount; ++i) live += Model().SubjectLines[static_cast<std::size_t>(i)].ID != NoEntry;
+    return live;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    int added;  // lines
+  } roads[] = {
+      {"Cortar, Pegar into an empty cell",
+       [&] {
+         // The timetable windows are told at once that the line's sessions
+         // left them.
+         QSignalSpy told(&ChangeHub(), &ModelChangeHub::TimetableChanged);
+         command(cut, &TMarcoDatos::PgaCutLine);
+         EXPECT_EQ(told.count(), 1);
+         command(FirstCell(false), &TMarcoDatos::PgaPasteLine);
+         for (const int cell : cutCells) {
+           EXPECT_EQ(Model().Occupancy(EntityTable::Teachers, teacher)[cell], FreeCell) << "cell " << cell;
+         }
+       },
+       0},
+      {"Copiar, Pegar into an empty cell",
+       [&] {
+         command(lineCell(1), &TMarcoDatos::PgaCopyLine);
+         command(FirstCell(false), &TMarcoDatos::PgaPasteLine);
+       },
+       1},
+      {"a new line made in the panel",
+       [&] {
+         Click(FirstCell(false));
+         auto* subject = FindNamed<QLineEdit>(data_, "wwDBLookupComboDlgAsig2");
+         subject->setFocus();
+         subject->setText(QString::fromStdString(std::string(FieldText(Model().SubjectNames[0].ABREV))));
+         auto* hours = FindNamed<QLineEdit>(data_, "EdNHoras");
+         hours->setFocus();
+         QTest::keyClicks(hours, "1");
+         auto* sessions = FindNamed<QLineEdit>(data_, "EdSesion");
+         sessions->setFocus();
+         QTest::keyClicks(sessions, "1");
+         FindNamed<QLineEdit>(data_, "EdNCon")->setFocus();
+       },
+       1},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    const int linesBefore = liveLines();
+    road.edit();
+    EXPECT_EQ(liveLines(), linesBefore + road.added);
+    main_->UpdateActions();
+    main_->Command("MSalvarDatos")->trigger();
+    EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+    EXPECT_EQ(placements(), kept) << "the model";
+    // The file read back over the model, as a reopening reads it; the
+    // data window goes on over the same lines.
+    ASSERT_EQ(ReadDataSetFile(path_), 1);
+    EXPECT_TRUE(SessionTableFitsLines());
+    EXPECT_EQ(placements(), kept) << "the file";
+    ASSERT_EQ(RegenerateSessions(), 1);
+    EXPECT_TRUE(ui_.Messages().empty()) << "reopened: " << ui_.Messages().front().text;
+    EXPECT_EQ(placements(), kept) << "reopened";
+    ui_.Clear();
+  }
+}

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -575,6 +576,77 @@ TEST_F(PreferenceEditorTest, PegarEnWritesOnlyTheRowsChosen) {
     }
     EXPECT_EQ(written, 2);
   }
+}
+
+// "Pegar en" writes onto the rows the list shows chosen, however they were
+// chosen: a teacher found by typing in "Buscar caracteres", the arrows from
+// there, and a row clicked and Ctrl+clicked again (the cursor stays on it,
+// no longer chosen).
+TEST_F(PreferenceEditorTest, PegarEnWritesOntoTheRowsTheListShowsChosen) {
+  Open();
+  Next();
+  EntityRecord& source = CurrentTeacher();
+  std::fill_n(source.CUAD, GridCells, '.');
+  source.CUAD[0] = 'z';
+  ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
+  data_->RefreshPrefPanel();
+  Focus(editor_->Grid(PrefPanel::Teacher));
+  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  const std::string sourceAbbrev(FieldText(source.ABREV));
+  struct Case {
+    const char* what;
+    std::function<void(LookupDialog&)> act;
+  };
+  const auto abbrevOf = [](LookupDialog& list, int row) {
+    return QString::fromStdString(list.Grid()->Table()->RowData(row).Text("ABREV"));
+  };
+  const Case cases[] = {
+      {"typed", [&](LookupDialog& list) { QTest::keyClicks(list.SearchEdit(), abbrevOf(list, 3)); }},
+      {"typed, then Down",
+       [&](LookupDialog& list) {
+         QTest::keyClicks(list.SearchEdit(), abbrevOf(list, 5));
+         QTest::keyClick(list.SearchEdit(), Qt::Key_Down);
+       }},
+      {"clicked and Ctrl+clicked",
+       [&](LookupDialog& list) {
+         DataGrid* rows = list.Grid();
+         const QPoint at = rows->visualRect(rows->model()->index(7, 0)).center();
+         QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+       }},
+  };
+  std::set<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<std::string> shown;
+    WhenShown<LookupDialog> user([&](LookupDialog& list) {
+      c.act(list);
+      DataGrid* rows = list.Grid();
+      for (int r = 0; r < rows->model()->rowCount(); ++r) {
+        QColor background, text;
+        rows->CellColors(rows->model()->index(r, 0), background, text);
+        if (background == rows->palette().color(QPalette::Highlight)) shown.insert(abbrevOf(list, r).toStdString());
+      }
+      list.SearchEdit()->setFocus();
+      QTest::keyClick(list.SearchEdit(), Qt::Key_Return);
+    });
+    QTest::mouseClick(FindNamed<QPushButton>(editor_, "BPegarEn"), Qt::LeftButton);
+    ASSERT_EQ(user.Count(), 1);
+    EXPECT_LE(shown.size(), 1u);
+    expected.insert(shown.begin(), shown.end());
+    main_->Command("MSalvarDatos")->trigger();
+    StagedDataSet saved;
+    ASSERT_EQ(ReadDataSetFile(path_, saved), 1);
+    std::set<std::string> pasted;
+    for (const EntityRecord& record : saved.Model.Teachers) {
+      if (record.ID == NoEntry || FieldText(record.ABREV) == sourceAbbrev) continue;
+      if (FormatPreferenceCode(ConstPreferenceCodeRef(record.PREF)) == "Mx(0,1)" && record.CUAD[0] == 'z') {
+        pasted.insert(std::string(FieldText(record.ABREV)));
+      }
+    }
+    EXPECT_EQ(pasted, expected);
+  }
+  EXPECT_EQ(expected.size(), 2u) << "the typed row and the one below the second typed row";
 }
 
 // The editor shows the row the page stands on, whatever moved it: the

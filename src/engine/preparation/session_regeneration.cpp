@@ -18,6 +18,7 @@
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/connection_layout.h"
+#include "engine/preparation/key_resolution.h"
 #include "engine/preparation/session_building.h"
 #include "platform/user_interface.h"
 
@@ -56,10 +57,24 @@ int32_t TeacherOf(const SessionRecord& s) {
   return NoEntry;
 }
 
-int UnplacedWithLine(std::span<const SessionRecord> sessions) {
-  return static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const SessionRecord& s) {
-    return IsRealSession(s) && !IsPlaced(s);
-  }));
+// Whether a line the data still hold has fewer sessions placed than it had:
+// a placement the rebuilt table has lost. The sessions of a new line,
+// waiting to be placed, and those of a deleted line are no such loss.
+bool PlacementsLost(std::span<const SessionRecord> old, std::span<const SessionRecord> now) {
+  const TimetableModel& model = Model();
+  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  std::vector<int> placed(static_cast<std::size_t>(lines), 0);
+  const auto count = [&](std::span<const SessionRecord> sessions, int step) {
+    for (const SessionRecord& s : sessions) {
+      if (IsRealSession(s) && IsPlaced(s) && s.Line >= 0 && s.Line < lines) placed[s.Line] += step;
+    }
+  };
+  count(old, 1);
+  count(now, -1);
+  for (int line = 0; line < lines; ++line) {
+    if (placed[line] > 0 && model.SubjectLines[line].ID != NoEntry) return true;
+  }
+  return false;
 }
 
 // Where each real session stands and with whom: the line, the cell and the
@@ -667,7 +682,7 @@ int RegenerateFrom(SessionTableSnapshot& before, std::span<SessionRecord> old,
   // a session now stands elsewhere, with another teacher or room, or not at
   // all.
   model.DataModified = modified || Placements(old) != Placements(now);
-  if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && UnplacedWithLine(now) > UnplacedWithLine(old)) {
+  if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && PlacementsLost(old, now)) {
     std::string text = MessageText(SQuitadoSes) + "\n\n";
     if (AutoReorganise) text += MessageText(STengaEnCuenta);
     ui.ShowMessage(AttentionTitle, text, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
@@ -689,6 +704,46 @@ int RegenerateSessions() {
     return 0;
   }
   return RegenerateFrom(before, before.Sessions());
+}
+
+bool SessionTableFitsLines() {
+  TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  const std::span<const SessionRecord> sessions(model.Sessions.data(), std::max(last + 1, 0));
+  if (std::none_of(sessions.begin(), sessions.end(), [](const SessionRecord& s) { return IsRealSession(s); })) {
+    return true;
+  }
+  // The sessions carry the lines' keys as indices.
+  if (model.KeysPending) static_cast<void>(ResolveKeys());
+  const int lines = std::clamp<int>(model.SubjectLineCount, 0, SubjectLineCapacity);
+  std::vector<int> cells(static_cast<std::size_t>(lines), 0);
+  for (const SessionRecord& s : sessions) {
+    if (!IsRealSession(s)) continue;
+    if (s.Line < 0 || s.Line >= lines) return false;
+    const SubjectLineRecord& line = model.SubjectLines[s.Line];
+    if (line.ID == NoEntry || s.SubjectName != line.SubjectNameIndex || s.Group != line.GroupIndex ||
+        s.Teacher != line.TeacherIndex) {
+      return false;
+    }
+    cells[s.Line] += s.Length;
+  }
+  for (int l = 0; l < lines; ++l) {
+    const SubjectLineRecord& line = model.SubjectLines[l];
+    if (line.ID != NoEntry && cells[l] != HoursTextToHalfHours(FieldText(line.NHORAS))) return false;
+  }
+  return true;
+}
+
+int BringSessionsInStepWithLines() {
+  if (SessionTableFitsLines()) return 0;
+  SessionTableSnapshot before;
+  if (!before.Take()) return 0;
+  // Not the automatic reorganisation: its note does not apply.
+  const bool automatic = AutoReorganise;
+  AutoReorganise = false;
+  const int rebuilt = RegenerateFrom(before, before.Sessions(), [] {});
+  AutoReorganise = automatic;
+  return rebuilt;
 }
 
 int SwitchTimeUnit(bool halfHours) {

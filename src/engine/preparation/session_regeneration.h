@@ -3,9 +3,11 @@
 // inserted or removed), carrying every old placement over to the session
 // that takes its place: chosen teachers and rooms, reassignments, fixed and
 // marked flags and the placed cell. Placements that no longer fit are
-// dropped and the user is told when more sessions are left unplaced than
-// before. Every placement goes through PlaceRing, so the result has no
-// clash and the occupancy grids hold exactly what the sessions say.
+// dropped and the user is told when a line still in the data has lost a
+// placed session ("Se han quitado algunas sesiones..."); the new sessions
+// of a line added wait unplaced and are no such loss. Every placement goes
+// through PlaceRing, so the result has no clash and the occupancy grids
+// hold exactly what the sessions say.
 #pragma once
 
 #include <array>
@@ -55,6 +57,20 @@ class SessionTableSnapshot {
 // table's capacity refuse it): the previous session table, grids and
 // choice counters are then put back and the user is told so.
 [[nodiscard]] int RegenerateSessions();
+
+// Whether the session table fits the lines: every real session belongs to
+// a line of the data and carries its subject, group and teacher, and every
+// line has sessions for all its hours. A table without sessions (no
+// timetable made yet) fits. Resolves the keys first when they are pending.
+[[nodiscard]] bool SessionTableFitsLines();
+
+// Before the data set is written: a session table that does not fit the
+// lines is regenerated as RegenerateSessions regenerates it (the placements
+// carried over, the user told when a placement is lost, a new line's
+// sessions unplaced), so that the file holds a session for every hour of
+// every line. A table the data cannot build (faults the data checks list)
+// stays as it was, and nothing more is said. 1 when the table was rebuilt.
+[[nodiscard]] int BringSessionsInStepWithLines();
 
 // Switches the data set between whole and half hours (HalfHourMode) under
 // its timetable: the session table is built again in the new time unit and

@@ -48,6 +48,8 @@ PendingChangeScope::PendingChangeScope()
 
 PendingChangeScope::~PendingChangeScope() { pending = outer_; }
 
+bool ChangePending() { return pending != nullptr; }
+
 void WithTimetableBeforePendingChange(const std::function<void()>& work) {
   if (!pending) {
     work();

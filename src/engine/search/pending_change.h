@@ -33,3 +33,6 @@ class PendingChangeScope {
 // timetable of the change is put back exactly afterwards. Without a pending
 // change `work` runs on the model as it is.
 void WithTimetableBeforePendingChange(const std::function<void()>& work);
+
+// Whether a change by hand waits for the user's answer.
+[[nodiscard]] bool ChangePending();

@@ -526,6 +526,16 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
       ExplainPlacement(d, move.To, list);
       if (d.Failure) return true;
       if (order == RingMoveOrder::PlaceAsExplained) {
+        // A ring this change has just moved cannot be displaced by the next
+        // one: the change would undo itself, and the window would offer what
+        // cannot be placed.
+        for (int n = 0; n < DisplacementListUsed; ++n) {
+          if (list[n] < 0) continue;
+          for (std::size_t j = 0; j < k; ++j) {
+            if (moves[j].To != NotPlaced && IsInRing(list[n], moves[j].Session)) d.Failure = 1;
+          }
+        }
+        if (d.Failure) return true;
         for (int n = 0; n < DisplacementListUsed; ++n) {
           if (list[n] >= 0) RemoveRing(list[n]);
         }

@@ -161,7 +161,8 @@ enum class RingMoveOrder {
   ExplainThenPlace,
   // Each ring placed as soon as it is explained, the rings its diagnosis
   // listed taken out (the rotation of marked sessions: each lands where
-  // the one before it was).
+  // the one before it was); a ring already moved in the way of a later one
+  // makes the change impossible.
   PlaceAsExplained,
 };
 

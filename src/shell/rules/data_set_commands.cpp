@@ -196,6 +196,9 @@ DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target, 
       }
     }
   }
+  // The file holds a session for every hour of every line, as the windows
+  // show them from now on.
+  workspaces_.BringSessionsInStep();
   const bool guarded = save || FileNoted(target);
   platform::FileIdentity written;
   if (WriteDataSetFile(writePath.empty() ? target : writePath, &written) != 1) return WriteOutcome::Failed;

@@ -80,6 +80,10 @@ class DataSetWorkspaces {
   // The data workspace's rows being typed put into the model, before the
   // model is written anywhere.
   virtual void CommitPendingEdits() {}
+  // Before the data set is written: a session table that no longer fits
+  // the lines rebuilt from them, its placements carried over, and the
+  // windows showing the rebuilt timetable (BringSessionsInStepWithLines).
+  virtual void BringSessionsInStep() {}
 };
 
 // A file dialog as a command opens it.

@@ -46,8 +46,11 @@ PermutationMark PermutationCandidate(EntityTable table, int32_t entity, int day,
 void MarcarPermutacion(const PermutationMark& candidate);
 
 // "&Permutar": sets DataModified; with fewer than two marks nothing else.
-// Otherwise every marked ring moves to the anchor of the next mark (the
-// last to the first's) as one placement by hand of several rings, each
+// Otherwise every marked ring moves into the cells of the next mark (the
+// last into the first's), by whichever of its hours it was marked: from
+// the next one's anchor, or, when it is shorter, wherever inside those cells
+// keeps it clear of the other rings moved. It is one placement by hand of
+// several rings, each
 // placed as soon as its diagnosis allows, the sessions in its way taken
 // out. A completed rotation empties the marks; an impossible or refused one
 // leaves the timetable as it was and keeps them, for another try.

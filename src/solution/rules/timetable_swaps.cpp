@@ -192,17 +192,27 @@ SwapOutcome Intercambia(const SlotSwapRequest& request) {
   WalkSessions([&](int i) {
     bool inOne = false, inTwo = false;
     if (!collected(i, inOne, inTwo)) return false;
-    // A ring met in both slots (a block over both hours) goes by the unit
-    // of it that comes first, as it stands: that is where it starts.
+    // A ring goes by the unit of it that comes first, as it stands: that
+    // is where it starts.
     int first = i;
+    bool ringInOne = false, ringInTwo = false;
     WalkRing(i, [&](int member) {
       bool memberInOne = false, memberInTwo = false;
-      if (collected(member, memberInOne, memberInTwo) && sessions[member].PlacedCell < sessions[first].PlacedCell) {
+      if (!collected(member, memberInOne, memberInTwo)) return true;
+      ringInOne = ringInOne || memberInOne;
+      ringInTwo = ringInTwo || memberInTwo;
+      if (sessions[member].PlacedCell < sessions[first].PlacedCell) {
         first = member;
         inOne = memberInOne;
       }
       return true;
     });
+    // A ring standing in both slots (a block over both hours) would be
+    // exchanged with itself: it stays where it is.
+    if (ringInOne && ringInTwo) {
+      lists.Rings.insert(FindRingHead(i));
+      return true;
+    }
     const SessionRecord& s = sessions[first];
     if (inOne) {
       lists.Add(lists.First, first, AnchorFor(s, TargetCell(s.PlacedCell, one, two)));
@@ -212,6 +222,7 @@ SwapOutcome Intercambia(const SlotSwapRequest& request) {
     return true;
   });
 
+  if (lists.First.empty() && lists.Second.empty()) return {};
   BeginManualChange();
   return OutcomeOfAnswer(PlaceRingsByHand(lists.First, lists.Second, RingMoveOrder::ExplainThenPlace));
 }

@@ -10,8 +10,9 @@
 // slot lands at the slot it goes to and the rest of its ring keeps its
 // place around it, so that placing and putting back never shift a ring.
 // Each ring is collected once, however many of its units stand in the
-// slots: by the earliest of them, so that a block standing in both slots
-// moves from where it starts. Texts are Windows-1252.
+// slots: by the earliest of them, where it starts. A block standing in both
+// slots of an exchange would be exchanged with itself: it stays where it
+// is. Texts are Windows-1252.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,10 @@ SwapOutcome OutcomeOfAnswer(int answer);
 // goes to the other slot: both given, to the other day and hour; every
 // day, to the other hour of its own day; whole days, to the same cell of
 // the other day. A session starting in the second half of an hour lands at
-// the start of the other one. The sessions that stand in the way there are
-// taken out and stay out unless "Poner desplazadas (&Generar)" is chosen.
+// the start of the other one; a ring standing in both slots stays, and
+// with nothing else to move nothing happens. The sessions that stand in the
+// way there are taken out and stay out unless "Poner desplazadas (&Generar)"
+// is chosen.
 // Out of memory for the lists: "MEMORIA INSUFICIENTE EN INTERCAMBIA 1"
 // (or 2), nothing changed.
 SwapOutcome Intercambia(const SlotSwapRequest& request);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -163,6 +164,71 @@ TEST_F(RegenerationTest, ADeletedLineTakesItsSessionsAlong) {
   // Nothing else lost its place, so there is nothing to tell.
   EXPECT_TRUE(ui_.Messages().empty());
   EXPECT_EQ(RebuildOccupancy(), 0);
+}
+
+// Sessions the table lacks are no placements lost: a line added after the
+// timetable was made (ETI 2A LUIS, an hour), and a line whose sessions left
+// the table (a line cut and pasted back, a file saved so) get theirs
+// unplaced, every placement stays and nothing is said. Before the rebuild
+// the table does not fit the lines; after it, it does.
+TEST_F(RegenerationTest, SessionsALineLacksComeUnplacedWithoutAWord) {
+  const struct {
+    const char* what;
+    std::function<int()> change;  // the line that lacks its sessions
+  } cases[] = {
+      {"a line added",
+       [] {
+         AddLine({.subject = "ETI", .group = "2A", .teacher = "LUIS", .room = "R1", .hours = "1", .sessions = "1"});
+         Model().KeysPending = true;
+         return Model().SubjectLineCount - 1;
+       }},
+      {"a line without its sessions",
+       [] {
+         TimetableModel& model = Model();
+         for (int i = 0; i <= model.LastSessionIndex; ++i) {
+           if (model.Sessions[i].Line != LEN_1B) continue;
+           (void)RemoveRing(i);
+           model.Sessions[i].Line = model.Sessions[i].SubjectName = NoEntry;
+           model.Sessions[i].Group = model.Sessions[i].Teacher = model.Sessions[i].Room = NoEntry;
+         }
+         return static_cast<int>(LEN_1B);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    PlacedFixtureSchool();
+    ASSERT_EQ(RegenerateSessions(), 1);
+    EXPECT_TRUE(SessionTableFitsLines());
+    std::multiset<SessionKey> placed;
+    for (const SessionKey& key : Placements()) {
+      if (std::get<4>(key) != NotPlaced) placed.insert(key);
+    }
+    const int line = c.change();
+    if (std::string(c.what) != "a line added") {
+      for (const SessionKey& key : std::multiset<SessionKey>(placed)) {
+        if (std::get<0>(key) == line) placed.erase(placed.find(key));
+      }
+    }
+    EXPECT_FALSE(SessionTableFitsLines());
+    ui_.Clear();
+
+    ASSERT_EQ(RegenerateSessions(), 1);
+    EXPECT_TRUE(ui_.Messages().empty());
+    std::multiset<SessionKey> after;
+    int lineSessions = 0;
+    for (const SessionKey& key : Placements()) {
+      if (std::get<4>(key) != NotPlaced) after.insert(key);
+      if (std::get<0>(key) == line) {
+        ++lineSessions;
+        EXPECT_EQ(std::get<4>(key), NotPlaced);
+      }
+    }
+    EXPECT_EQ(after, placed);
+    EXPECT_EQ(lineSessions, line == LEN_1B ? 3 : 1);
+    EXPECT_TRUE(SessionTableFitsLines());
+    EXPECT_EQ(RebuildOccupancy(), 0);
+  }
 }
 
 TEST_F(RegenerationTest, LostPlacementsAreToldWithTheAutomaticReorganisationNote) {

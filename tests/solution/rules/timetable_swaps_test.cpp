@@ -193,21 +193,46 @@ TEST_F(TimetableSwapsTest, ARingMetByALaterUnitMovesWholeAndARefusalPutsBackEver
   EXPECT_TRUE(Model().DataModified);
 }
 
-// A six-day week: a five-hour block on Saturday's first five hours stands
-// in both slots of Saturday 4 with Saturday 1. It moves from where it
-// starts, to Saturday's fourth hour, where it does not fit; the window
-// names that cell.
-TEST_F(TimetableSwapsTest, ABlockInBothSlotsIsNamedWhereItWouldStart) {
+// A six-day week. A block standing in both slots would be exchanged with
+// itself: it stays, and with nothing else in the slots nothing happens, no
+// window asks and the data set is not marked changed; the other sessions of
+// the two hours are exchanged round it.
+TEST_F(TimetableSwapsTest, ABlockInBothSlotsStaysWhereItIs) {
   Model().Parameters.DaysPerWeek = 6;
-  const int block = Place(Line(mat_, a_, ana_, r1_, "5"), At(5, 0), 5);
+  const int five = Place(Line(mat_, a_, ana_, r1_, "5"), At(5, 0), 5);
+  const int eal = Place(Line(ing_, b_, luis_, r2_, "2"), At(4, 2), 2);
+  const int after = Place(Line(his_, b_, eva_, NoEntry, "1"), At(4, 4));  // Friday 5, behind the block
+  Model().DataModified = false;
   const EditSnapshot start = EditSnapshot::Take();
-  EXPECT_FALSE(Intercambia({5, 3, 5, 0, "ANA"}).Changed);
-  ASSERT_EQ(view_.ShownContents().size(), 1u);
-  const std::vector<std::string>& reasons = view_.ShownContents()[0].Content.ReasonLines;
-  ASSERT_FALSE(reasons.empty());
-  EXPECT_EQ(reasons[0], "Para poner " + DescribeSession(S(block)) + " -> " + DayNames[5] + "(4.0)");
-  EXPECT_EQ(reasons.back(), ImpossibleChangesText());
-  EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(start), "");
+  const struct {
+    const char* what;
+    SlotSwapRequest request;
+  } alone[] = {
+      {"the two hours of a two-hour block", {4, 2, 4, 3}},
+      {"the same hours the other way round", {4, 3, 4, 2}},
+      {"the same hours on every day", {-1, 2, -1, 3}},
+      {"the fourth and first hours of a five-hour block", {5, 3, 5, 0, "ANA"}},
+  };
+  for (const auto& k : alone) {
+    SCOPED_TRACE(k.what);
+    EXPECT_FALSE(Intercambia(k.request).Changed);
+    EXPECT_TRUE(view_.ShownContents().empty());
+    EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(start), "");
+  }
+  EXPECT_EQ(S(eal).PlacedCell, At(4, 2));
+  EXPECT_EQ(S(after).PlacedCell, At(4, 4));
+  EXPECT_EQ(S(five).PlacedCell, At(5, 0));
+
+  // Two single sessions of 1A in those hours change places; the block of
+  // 1B does not move.
+  const int third = Place(Line(his_, a_, eva_, NoEntry, "1"), At(4, 2));
+  const int fourth = Place(Line(ing_, a_, ana_, NoEntry, "1"), At(4, 3));
+  EXPECT_TRUE(Intercambia({4, 2, 4, 3}).Changed);
+  EXPECT_EQ(S(third).PlacedCell, At(4, 3));
+  EXPECT_EQ(S(fourth).PlacedCell, At(4, 2));
+  EXPECT_EQ(S(eal).PlacedCell, At(4, 2));
+  EXPECT_EQ(S(eal + 1).PlacedCell, At(4, 3));
+  EXPECT_EQ(S(after).PlacedCell, At(4, 4));
 }
 
 // While the window asks, the rings are out of their cells; a state saved
@@ -501,6 +526,64 @@ TEST_F(PermutationTest, MarkedSessionsRotateThroughTheirCells) {
     EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(start), "");
   }
   EXPECT_TRUE(view_.ShownContents().empty());
+}
+
+// A single hour and the two-hour block after it, marked in either order and
+// the block by either of its hours: the block takes the hour's cell and the
+// next, the hour the block's last, as the window offers. Three rings that
+// cannot change places (a three-hour block into the cell of a single hour
+// that the next one needs) are refused in the window itself, which offers
+// nothing to put, and nothing changes.
+TEST_F(PermutationTest, RingsOfDifferentLengthsChangePlacesOrTheWindowRefuses) {
+  const int hour = Place(english_, At(4, 2));
+  const int block = Place(english_, At(4, 3), 2);
+  const struct {
+    const char* what;
+    std::vector<int> clicked;
+  } orders[] = {
+      {"the block by its second hour first", {At(4, 4), At(4, 2)}},
+      {"the block by its first hour first", {At(4, 3), At(4, 2)}},
+      {"the hour first", {At(4, 2), At(4, 4)}},
+  };
+  const EditSnapshot start = EditSnapshot::Take();
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.what);
+    for (const int cell : order.clicked) Mark(luis_, cell);
+    EXPECT_TRUE(Permutar().Changed);
+    EXPECT_EQ(S(block).PlacedCell, At(4, 2));
+    EXPECT_EQ(S(block + 1).PlacedCell, At(4, 3));
+    EXPECT_EQ(S(hour).PlacedCell, At(4, 4));
+    for (const auto& shown : view_.ShownContents()) {
+      EXPECT_NE(shown.Content.ReasonLines.back(), ImpossibleChangesText()) << "the window offers what is put";
+    }
+    view_.Clear();
+    EXPECT_TRUE(ui_.Messages().empty());
+    RemoveRing(block);
+    RemoveRing(hour);
+    PlaceRing(hour, At(4, 2));
+    PlaceRing(block, At(4, 3));
+    Model().DataModified = start.dataModified;
+    EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(start), "");
+  }
+
+  const int three = Place(Line(mat_, a_, ana_, r1_, "3"), At(0, 0), 3);
+  const int fourth = Place(maths_, At(0, 3));
+  const int sixth = Place(maths_, At(0, 5));
+  Mark(ana_, At(0, 1));
+  Mark(ana_, At(0, 3));
+  Mark(ana_, At(0, 5));
+  Model().DataModified = false;
+  EditSnapshot before = EditSnapshot::Take();
+  view_.QueueButton(ChangeViewDoNotPlace);
+  EXPECT_FALSE(Permutar().Changed);
+  ASSERT_EQ(view_.ShownContents().size(), 1u);
+  EXPECT_EQ(view_.ShownContents()[0].Content.ReasonLines.back(), ImpossibleChangesText());
+  EXPECT_TRUE(ui_.Messages().empty()) << "refused in the window, not after it";
+  before.dataModified = true;
+  EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(before), "");
+  EXPECT_EQ(S(three).PlacedCell, At(0, 0));
+  EXPECT_EQ(S(fourth).PlacedCell, At(0, 3));
+  EXPECT_EQ(S(sixth).PlacedCell, At(0, 5));
 }
 
 // An unplaced session sought by its texts and marked on an empty cell: the
