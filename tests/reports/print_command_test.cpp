@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -563,6 +564,16 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     EXPECT_EQ(print->isEnabled(), c.enabled);
     EXPECT_EQ(main_->Command("MImprimir0")->isEnabled(), c.enabled);
     EXPECT_EQ(FindNamed<QToolButton>(main_.get(), "SpeedButton9")->isEnabled(), c.enabled);
+    // Every tool button shows what its menu item will show when the menu
+    // opens (and sets the states afresh): none is left as it was before.
+    std::map<std::string, bool> shownStates;
+    for (QToolButton* button : main_->SpeedBarInicio()->findChildren<QToolButton*>()) {
+      shownStates[button->objectName().toStdString()] = button->isEnabled();
+    }
+    main_->UpdateActions();
+    for (QToolButton* button : main_->SpeedBarInicio()->findChildren<QToolButton*>()) {
+      EXPECT_EQ(shownStates[button->objectName().toStdString()], button->isEnabled()) << button->objectName().toStdString();
+    }
     if (!c.enabled) continue;
     const Shown shown = Press(print, true, {}, c.question, c.selectionOk);
     if (c.preview) {
