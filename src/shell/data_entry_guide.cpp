@@ -289,6 +289,10 @@ void TFormAsistenteEntrarDatos::Float(QPoint at) {
   if (at.y() + height() > screen.height()) at.setY(screen.height() - height());
   move(at);
   show();
+  // Placed again once shown: a window manager that frames the new window
+  // leaves it where asked but may tell it otherwise.
+  move(at + QPoint(1, 0));
+  move(at);
   if (typing && !isAncestorOf(typing)) {
     typing->activateWindow();
     typing->setFocus();
@@ -311,7 +315,9 @@ QRect TFormAsistenteEntrarDatos::FocusArea() {
 void TFormAsistenteEntrarDatos::KeepFocusClear() {
   clearQueued_ = false;
   if (Docked() || !isVisible()) return;
-  const QRect guide = frameGeometry();
+  // Where it lies on the screen (a frameless window's frame is itself).
+  const QRect guide = OnScreen(this, rect());
+
   if (!FocusArea().intersects(guide)) return;
   QAbstractItemView* grid = GridOf(QApplication::focusWidget());
   if (grid && grid->currentIndex().isValid()) {
