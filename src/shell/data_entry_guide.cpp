@@ -317,7 +317,6 @@ void TFormAsistenteEntrarDatos::KeepFocusClear() {
   if (Docked() || !isVisible()) return;
   // Where it lies on the screen (a frameless window's frame is itself).
   const QRect guide = OnScreen(this, rect());
-
   if (!FocusArea().intersects(guide)) return;
   QAbstractItemView* grid = GridOf(QApplication::focusWidget());
   if (grid && grid->currentIndex().isValid()) {
@@ -335,13 +334,13 @@ void TFormAsistenteEntrarDatos::KeepFocusClear() {
 }
 
 bool TFormAsistenteEntrarDatos::eventFilter(QObject* watched, QEvent* event) {
-  // Whatever the user does may move the cell being typed (a key, a click,
-  // the wheel): it is kept clear once the event is over.
+  // Whatever the user does may move the cell being typed (a key, a click):
+  // it is kept clear once the event is over. The wheel only looks: the grid
+  // is not scrolled back against it.
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
     case QEvent::FocusIn: QueueKeepFocusClear(); break;
     default: break;
   }
