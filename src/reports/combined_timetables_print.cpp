@@ -3,6 +3,7 @@
 #include "engine/model/engine_state.h"
 #include "platform/user_interface.h"
 #include "reports/report_fonts.h"
+#include "reports/report_preview.h"
 #include "reports/report_renderer.h"
 
 namespace report {
@@ -48,6 +49,21 @@ void PrintCombinedTimetables(QWidget* owner, const CombinedTimetablesPrint& prin
     }
   }
   layout.InColour = inColour;
+}
+
+ChoiceRefusal CheckCombinedChoice(const CombinedTimetablesPrint& print, const PrintSelection& selection) {
+  const CombinedTimetablesJob job = JobOf(print, selection);
+  if (!SelectionKeepsAny(job.Selection, TableOfPrintKind(print.PrintKind), print.Rows, false)) {
+    SayNothingToPrint("Horarios");
+    return ChoiceRefusal::Selection;
+  }
+  QtTextMeasurer measurer;
+  if (const std::string refused = NoColumnMessage(job, measurer); !refused.empty()) {
+    platform::UI().ShowMessage(AttentionTitle, refused, platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+    return ChoiceRefusal::Paper;
+  }
+  return ChoiceRefusal::None;
 }
 
 bool WriteCombinedTimetablesPdf(const CombinedTimetablesPrint& print, const PrintSelection& selection,

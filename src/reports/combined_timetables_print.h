@@ -33,6 +33,11 @@ ReportDocument MakeCombinedTimetables(const CombinedTimetablesPrint& print, cons
 // The driver. Without a dialog the selection is every row with the
 // layout's page. A paper that takes no hour column beside the names is
 // said in a message and nothing is built.
+// The selection dialog's check of a choice (ChoiceCheck): a selection
+// that keeps no timetable, or a paper where not one hour column fits, is
+// said and refused before the dialog closes.
+ChoiceRefusal CheckCombinedChoice(const CombinedTimetablesPrint& print, const PrintSelection& selection);
+
 void PrintCombinedTimetables(QWidget* owner, const CombinedTimetablesPrint& print, const PrintSelectionDialog& dialog);
 
 // Headless: the report as a PDF file. False when nothing was printed or

@@ -82,6 +82,21 @@ void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, co
   layout.InColour = inColour;
 }
 
+ChoiceRefusal CheckEntityChoice(const EntityTimetablePrint& print, const PrintSelection& selection) {
+  const EntityTimetableJob job = JobOf(print, selection);
+  if (!SelectionKeepsAny(job.Selection, TableOfPrintKind(print.PrintKind), print.Entities, true)) {
+    SayNothingToPrint("Horarios");
+    return ChoiceRefusal::Selection;
+  }
+  QtTextMeasurer measurer;
+  if (const std::string narrow = NarrowPaperMessage(job, measurer); !narrow.empty()) {
+    platform::UI().ShowMessage(AttentionTitle, narrow, platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+    return ChoiceRefusal::Paper;
+  }
+  return ChoiceRefusal::None;
+}
+
 bool WriteEntityTimetablesPdf(const EntityTimetablePrint& print, const PrintSelection& selection,
                               const std::string& path, int* pages) {
   const ReportDocument document = MakeEntityTimetables(print, selection);

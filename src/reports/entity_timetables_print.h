@@ -53,6 +53,11 @@ ReportDocument MakeEntityTimetables(const EntityTimetablePrint& print, const Pri
 // timetables.
 void PrintEntityTimetables(QWidget* owner, const EntityTimetablePrint& print, const PrintSelectionDialog& dialog);
 
+// The selection dialog's check of a choice (ChoiceCheck): a selection
+// that keeps no timetable, or a paper too narrow for the week's days, is
+// said and refused before the dialog closes.
+ChoiceRefusal CheckEntityChoice(const EntityTimetablePrint& print, const PrintSelection& selection);
+
 // Headless: the report as a PDF file. False when nothing was printed or
 // the file could not be written; `pages` receives the page count.
 [[nodiscard]] bool WriteEntityTimetablesPdf(const EntityTimetablePrint& print, const PrintSelection& selection,

@@ -33,10 +33,11 @@ dbase::Table& TableOfKind(TMarcoSoluc& window, int16_t kind) {
   return window.TablaProf();
 }
 
-// The print selection dialog of the view: its PrintKind is its GridMode.
-PrintSelectionDialog SelectionDialog(QWidget* owner, int view) {
-  return [owner, view](CellLayoutEntry& layout, PrintSelection& selection) {
-    return TFormSelecImprimir::Run(owner, view, layout, selection);
+// The print selection dialog of the view: its PrintKind is its GridMode;
+// `check` judges the choice before the dialog closes on it.
+PrintSelectionDialog SelectionDialog(QWidget* owner, int view, ChoiceCheck check) {
+  return [owner, view, check = std::move(check)](CellLayoutEntry& layout, PrintSelection& selection) {
+    return TFormSelecImprimir::Run(owner, view, layout, selection, check);
   };
 }
 
@@ -127,7 +128,9 @@ EntityTimetablePrint ShownTimetablesPrint(TMarcoSoluc& window) {
 void PrintShownTimetables(TMarcoSoluc& window, QWidget* owner) {
   const EntityTimetablePrint print = ShownTimetablesPrint(window);
   if (print.PrintKind == 0) return;
-  PrintEntityTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
+  PrintEntityTimetables(owner, print, SelectionDialog(owner, print.PrintKind, [&print](const PrintSelection& chosen) {
+                          return CheckEntityChoice(print, chosen);
+                        }));
 }
 
 CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
@@ -147,7 +150,9 @@ CombinedTimetablesPrint ShownCombinedPrint(TMarcoSoluc& window) {
 void PrintShownCombined(TMarcoSoluc& window, QWidget* owner) {
   const CombinedTimetablesPrint print = ShownCombinedPrint(window);
   if (print.PrintKind == 0) return;
-  PrintCombinedTimetables(owner, print, SelectionDialog(owner, print.PrintKind));
+  PrintCombinedTimetables(owner, print, SelectionDialog(owner, print.PrintKind, [&print](const PrintSelection& chosen) {
+                            return CheckCombinedChoice(print, chosen);
+                          }));
 }
 
 std::string CentreName() { return ReadIniCentre("Nombre"); }

@@ -245,8 +245,10 @@ TFormSelecImprimir::TFormSelecImprimir(QWidget* owner, int view, CellLayoutEntry
 
 TFormSelecImprimir::~TFormSelecImprimir() = default;
 
-bool TFormSelecImprimir::Run(QWidget* owner, int view, CellLayoutEntry& layout, report::PrintSelection& selection) {
+bool TFormSelecImprimir::Run(QWidget* owner, int view, CellLayoutEntry& layout, report::PrintSelection& selection,
+                             report::ChoiceCheck check) {
   const std::unique_ptr<TFormSelecImprimir> dialog = CreateForm<TFormSelecImprimir>(owner, view, &layout);
+  dialog->SetChoiceCheck(std::move(check));
   // The caption of the language file, then the view's ending.
   const QString suffix = platform::ToQString(dialog->captionSuffix_);
   if (!dialog->windowTitle().endsWith(suffix)) dialog->setWindowTitle(dialog->windowTitle() + suffix);
@@ -312,6 +314,7 @@ QWidget* TFormSelecImprimir::FieldControl(PageField field) const {
 
 void TFormSelecImprimir::BOKClick() {
   if (!TakeControls()) return;
+  const CellLayoutEntry before = editor_->Layout();
   const report::PageFieldRefusal refusal = editor_->Ok();
   if (refusal.Field != PageField::None) {
     platform::UI().ShowMessage(AttentionTitle, refusal.Message, platform::MessageIcon::Exclamation,
@@ -322,7 +325,35 @@ void TFormSelecImprimir::BOKClick() {
     }
     return;
   }
+  // The print judges the choice with the page just written; a choice it
+  // refuses is made again here, and a cancel then leaves the layout as it
+  // was.
+  if (const report::ChoiceRefusal refused = check_ ? check_(Selection()) : report::ChoiceRefusal::None;
+      refused != report::ChoiceRefusal::None) {
+    editor_->Layout() = before;
+    FocusRefusedChoice(refused);
+    return;
+  }
   accept();
+}
+
+void TFormSelecImprimir::FocusRefusedChoice(report::ChoiceRefusal refusal) {
+  QWidget* control = EdDesde;
+  if (refusal == report::ChoiceRefusal::Paper) {
+    control = CBTamPapel;
+  } else if (EdDesde->text().trimmed().isEmpty() && EdHasta->text().trimmed().isEmpty()) {
+    if (!EdAbrevHorarios->text().trimmed().isEmpty()) {
+      control = EdAbrevHorarios;
+    } else if (EdDepart->isVisible() && !EdDepart->currentText().trimmed().isEmpty()) {
+      control = EdDepart;
+    } else if (CBHorActual->isVisible() && CBHorActual->isChecked()) {
+      control = CBHorActual;
+    }
+  } else if (EdDesde->text().trimmed().isEmpty()) {
+    control = EdHasta;
+  }
+  control->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
 void TFormSelecImprimir::CBTamPapelChange() {

@@ -39,7 +39,10 @@ class TFormSelecImprimir : public Form<QDialog> {
   // What a timetable print does: the dialog made, translated and shown;
   // after OK the selection read into `selection`. False for Cancel: nothing
   // is printed (what the delete and default buttons wrote stays).
-  static bool Run(QWidget* owner, int view, CellLayoutEntry& layout, report::PrintSelection& selection);
+  // `check` judges the choice at OK before the dialog closes on it (see
+  // report::ChoiceCheck).
+  static bool Run(QWidget* owner, int view, CellLayoutEntry& layout, report::PrintSelection& selection,
+                  report::ChoiceCheck check = {});
 
   report::PageLayoutEditor& Editor() { return *editor_; }
   ElementBandView* BandView() const { return bandView_; }
@@ -48,8 +51,11 @@ class TFormSelecImprimir : public Form<QDialog> {
 
   // --- Handlers (the band's own are ElementBandControls') -------------------
   // Every field checked; the layout written and the dialog closed only when
-  // all convert, else the message and the focus on the first bad one.
+  // all convert, else the message and the focus on the first bad one. A
+  // choice the print refuses (nothing selected, a paper too narrow) leaves
+  // the layout as it was and the dialog open on that choice.
   void BOKClick();
+  void SetChoiceCheck(report::ChoiceCheck check) { check_ = std::move(check); }
   void CBTamPapelChange();
   void BDefectoClick();
   void BFuenteFila0Click();
@@ -65,9 +71,13 @@ class TFormSelecImprimir : public Form<QDialog> {
   // a text has a character the code page lacks.
   bool TakeControls();
   void ChooseButtonFont(QPushButton* button, FontRecord& font);
+  // The focus on the choice a print refused: the paper, or the first of
+  // the selection's controls the user filled.
+  void FocusRefusedChoice(report::ChoiceRefusal refusal);
 
   report::QtTextMeasurer measurer_;
   std::unique_ptr<report::PageLayoutEditor> editor_;
+  report::ChoiceCheck check_;
   std::string captionSuffix_;
 
   QLineEdit* EdDesde;

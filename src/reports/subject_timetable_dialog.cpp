@@ -67,9 +67,15 @@ TFormSelecAsig::TFormSelecAsig(QWidget* owner, TDataMod* data)
   // Wide enough for its caption.
   subject_->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 120);
 
+  // A subject that prints nothing is said and the dialog stays on it: the
+  // keys typed next go to the subject's box, not to the window below.
   connect(BOK, &QPushButton::clicked, this, [this] {
-    BOKClick();
-    accept();
+    if (BOKClick()) {
+      accept();
+      return;
+    }
+    subject_->setFocus();
+    subject_->selectAll();
   });
   connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -79,9 +85,9 @@ void TFormSelecAsig::Run(QWidget* owner) {
   ShowModal(*dialog);
 }
 
-void TFormSelecAsig::BOKClick() {
+bool TFormSelecAsig::BOKClick() {
   std::string abbrev;
-  if (!TakeTypedText(subject_->text(), abbrev)) return;
+  if (!TakeTypedText(subject_->text(), abbrev)) return false;
   abbrev = Trimmed(std::move(abbrev));
   const int32_t subject = FindSubjectNameByAbbrev(abbrev, -1);
   const SubjectNameRecord* name =
@@ -89,7 +95,7 @@ void TFormSelecAsig::BOKClick() {
   // No subject, none to print: said as every print says it.
   if (!name) {
     report::SayNothingToPrint(report::SubjectTimetableTitle);
-    return;
+    return false;
   }
   subjectTitle_ = Trimmed(std::string(FieldText(name->NOMBRE)));
 
@@ -100,7 +106,7 @@ void TFormSelecAsig::BOKClick() {
   } catch (const dbase::DbError& error) {
     platform::UI().ShowMessage(AttentionTitle, error.what(), platform::MessageIcon::Stop,
                                platform::MessageButtons::Ok);
-    return;
+    return false;
   }
   job.SubjectTitle = subjectTitle_;
   job.CentreName = report::CentreName();
@@ -109,6 +115,7 @@ void TFormSelecAsig::BOKClick() {
   (void)platform::FromQString(now.toString(QStringLiteral("dd/MM/yyyy HH:mm")), job.PrintedAt);
   report::QtTextMeasurer measurer;
   report::PreviewModal(report::BuildSubjectTimetable(job, measurer), this);
+  return true;
 }
 
 void SetReportClock(std::function<QDateTime()> clock) { ReportClock() = std::move(clock); }

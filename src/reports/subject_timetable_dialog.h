@@ -3,7 +3,7 @@
 // or chosen from the list of subject names), and OK writes the subject's
 // placed sessions into horarioasig.dbf in StartFolder and previews the
 // subject's timetable (TFormHorarioPorAsig). An empty or unknown
-// abbreviation prints nothing and says so.
+// abbreviation prints nothing and says so, the dialog staying open on it.
 #pragma once
 
 #include <QDateTime>
@@ -32,8 +32,9 @@ class TFormSelecAsig : public Form<QDialog> {
   // The table written and the report previewed for the subject typed or
   // chosen; for an empty or unknown abbreviation, the message that there
   // is nothing to print. A table that cannot be written is said in a
-  // message.
-  void BOKClick();
+  // message. False when nothing was previewed: the dialog then stays, the
+  // subject's box taking the keys again.
+  bool BOKClick();
 
   LookupEdit* wwDBLookupComboDlgNomAsg() const { return subject_; }
   // After BOKClick: the subject's NOMBRE, and the most lines of one cell.

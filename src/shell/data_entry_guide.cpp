@@ -1,5 +1,8 @@
 #include "shell/data_entry_guide.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -88,13 +92,29 @@ QRect ScreenArea(const QWidget* widget) {
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+// The grid a field belongs to: the grid itself, or the grid whose cell it
+// edits.
+QAbstractItemView* GridOf(QWidget* field) {
+  for (QWidget* at = field; at; at = at->parentWidget()) {
+    if (auto* grid = qobject_cast<QAbstractItemView*>(at)) return grid;
+    if (at->isWindow()) break;
+  }
+  return nullptr;
+}
+
+QRect OnScreen(const QWidget* widget, const QRect& area) {
+  return QRect(widget->mapToGlobal(area.topLeft()), area.size());
+}
+
 }  // namespace
 
 TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
     : Form(owner, "FormAsistenteEntrarDatos", "Asistente para entrada de datos"),
       host_(dynamic_cast<DataEntryGuideHost*>(owner)) {
-  // Above the main window, its owner, and below the dialogs it leads to.
+  // Floating: above the main window, its owner, and below the dialogs it
+  // leads to; shown without taking the keys from the field being typed.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* background = Named<QFrame>(this, "Draw3D1");
   background->setFrameShape(QFrame::Box);
   background->setStyleSheet(QStringLiteral(
@@ -142,8 +162,10 @@ TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
   HideDataTabs();
   ShowStep();
   adjustSize();
+  owner_ = owner;
   const QRect screen = ScreenArea(this);
   move(screen.width() - width() - 10, screen.height() - 150);
+  Dock();
   FormAsistenteEntrarDatos = this;
 }
 
@@ -230,14 +252,116 @@ void TFormAsistenteEntrarDatos::Draw3D1MouseDown(int x, int y) {
 }
 
 void TFormAsistenteEntrarDatos::Draw3D1MouseUp(int x, int y) {
-  int left = this->x() + x - DragStartX;
-  int top = this->y() + y - DragStartY;
+  const QPoint moved(x - DragStartX, y - DragStartY);
+  // A click is no drag: a docked guide stays.
+  if (Docked() && moved.manhattanLength() < QApplication::startDragDistance()) return;
+  Float(mapToGlobal(QPoint(0, 0)) + moved);
+}
+
+bool TFormAsistenteEntrarDatos::Docked() const { return !isWindow(); }
+
+void TFormAsistenteEntrarDatos::Dock() {
+  QWidget* dock = host_ ? host_->GuideDock() : nullptr;
+  auto* place = dock ? qobject_cast<QBoxLayout*>(dock->layout()) : nullptr;
+  if (!place || Docked()) return;
+  qApp->removeEventFilter(this);
+  setParent(dock, Qt::Widget);
+  place->addWidget(this, 0, Qt::AlignLeft);
+  dock->show();
+  show();
+}
+
+void TFormAsistenteEntrarDatos::Float(QPoint at) {
+  // The field being typed keeps the keys: the guide moved is no field.
+  const QPointer<QWidget> typing = QApplication::focusWidget();
+  if (Docked()) {
+    QWidget* dock = parentWidget();
+    if (dock && dock->layout()) dock->layout()->removeWidget(this);
+    // Above the main window, its owner, and below the dialogs it leads to.
+    setParent(owner_, Qt::Tool | Qt::FramelessWindowHint);
+    if (dock) dock->hide();
+    qApp->installEventFilter(this);
+  }
   const QRect screen = ScreenArea(this);
-  top = std::max(top, 0);
-  left = std::max(left, 0);
-  if (left + width() > screen.width()) left = screen.width() - width();
-  if (top + height() > screen.height()) top = screen.height() - height();
-  move(left, top);
+  at.setY(std::max(at.y(), 0));
+  at.setX(std::max(at.x(), 0));
+  if (at.x() + width() > screen.width()) at.setX(screen.width() - width());
+  if (at.y() + height() > screen.height()) at.setY(screen.height() - height());
+  move(at);
+  show();
+  // Placed again once shown: a window manager that frames the new window
+  // leaves it where asked but may tell it otherwise.
+  move(at + QPoint(1, 0));
+  move(at);
+  if (typing && !isAncestorOf(typing)) {
+    typing->activateWindow();
+    typing->setFocus();
+  }
+  KeepFocusClear();
+}
+
+QRect TFormAsistenteEntrarDatos::FocusArea() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || dynamic_cast<TFormAsistenteEntrarDatos*>(focus->window())) return {};
+  QAbstractItemView* grid = GridOf(focus);
+  if (!grid || focus != grid) return OnScreen(focus, focus->rect());
+  // The current cell, as much of it as the grid shows.
+  const QModelIndex cell = grid->currentIndex();
+  if (!cell.isValid()) return OnScreen(grid, grid->rect());
+  QWidget* view = grid->viewport();
+  return OnScreen(view, grid->visualRect(cell) & view->rect());
+}
+
+void TFormAsistenteEntrarDatos::KeepFocusClear() {
+  clearQueued_ = false;
+  if (Docked() || !isVisible()) return;
+  // Where it lies on the screen (a frameless window's frame is itself).
+  const QRect guide = OnScreen(this, rect());
+  if (!FocusArea().intersects(guide)) return;
+  QAbstractItemView* grid = GridOf(QApplication::focusWidget());
+  if (grid && grid->currentIndex().isValid()) {
+    // The cell to the edge of the grid away from the guide first.
+    const QRect view = OnScreen(grid->viewport(), grid->viewport()->rect());
+    const bool guideLow = guide.center().y() > view.center().y();
+    for (const auto hint : {guideLow ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtBottom,
+                            guideLow ? QAbstractItemView::PositionAtBottom : QAbstractItemView::PositionAtTop}) {
+      grid->scrollTo(grid->currentIndex(), hint);
+      if (!FocusArea().intersects(guide)) return;
+    }
+    grid->scrollTo(grid->currentIndex(), QAbstractItemView::EnsureVisible);
+  }
+  Dock();
+}
+
+bool TFormAsistenteEntrarDatos::eventFilter(QObject* watched, QEvent* event) {
+  // Whatever the user does may move the cell being typed (a key, a click):
+  // it is kept clear once the event is over. The wheel only looks: the grid
+  // is not scrolled back against it.
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn: QueueKeepFocusClear(); break;
+    default: break;
+  }
+  return Form::eventFilter(watched, event);
+}
+
+void TFormAsistenteEntrarDatos::QueueKeepFocusClear() {
+  // Once the grid has scrolled its own way (a new row is shown after the
+  // event that made it).
+  if (clearQueued_ || Docked()) return;
+  clearQueued_ = true;
+  QTimer::singleShot(0, this, [this] { KeepFocusClear(); });
+}
+
+void TFormAsistenteEntrarDatos::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    Form::mouseDoubleClickEvent(event);
+    return;
+  }
+  dragging_ = false;
+  Dock();
 }
 
 void TFormAsistenteEntrarDatos::mousePressEvent(QMouseEvent* event) {

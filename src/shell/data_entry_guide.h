@@ -3,8 +3,15 @@
 // entering a new data set in ten steps. Each step shows one instruction and
 // only the data workspace's page that it needs; while the guide is open the
 // main window shows the data workspace alone, without menu and tool bar,
-// and "&Cerrar" brings them back. The window is dragged by its background
-// and labels and moves when the button is released, held on the screen.
+// and "&Cerrar" brings them back.
+//
+// It never hides what the user types. It opens docked in the main window,
+// in the tool bar's place, where it covers nothing. Dragged by its
+// background or labels it floats where the button is released, held on the
+// screen; there, the grid being typed into scrolls its current cell clear
+// of it, and when no scrolling clears the field that has the focus the
+// guide goes back to its place in the window (as a double click on it
+// does).
 //
 // The guide acts on the window that owns it through DataEntryGuideHost (the
 // main window is one), and on the data workspace by the names of its
@@ -12,6 +19,7 @@
 // texts.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -31,12 +39,16 @@ class DataEntryGuideHost {
   // and the solution, with the data menu and the tool bar, back (false).
   virtual void ShowGuidedLayout(bool guided) = 0;
   virtual void UpdateMainCaption() = 0;
+  // The place in the window the guide docks into (laid out with a box
+  // layout); none: the guide floats above its owner.
+  virtual QWidget* GuideDock() const { return nullptr; }
 };
 
 class TFormAsistenteEntrarDatos : public Form<QWidget> {
  public:
-  // Step 1 at the bottom right of the screen. The guide acts on its owner
-  // only when the owner is a DataEntryGuideHost.
+  // Step 1, docked in its owner's window (floating at the bottom right of
+  // the screen when the owner has no place for it). The guide acts on its
+  // owner only when the owner is a DataEntryGuideHost.
   explicit TFormAsistenteEntrarDatos(QWidget* owner = nullptr);
   ~TFormAsistenteEntrarDatos() override;
 
@@ -64,9 +76,23 @@ class TFormAsistenteEntrarDatos : public Form<QWidget> {
   // There is no help viewer; the button stays disabled.
   void BAyudaClick() {}
   // A drag: the window moves by the distance between the two points when
-  // the button is released.
+  // the button is released (a docked guide floats there).
   void Draw3D1MouseDown(int x, int y);
   void Draw3D1MouseUp(int x, int y);
+
+  // In its place in the owner's window (true), or floating above it.
+  bool Docked() const;
+  void Dock();
+  // Floating, its top left corner at `at` (screen coordinates) held on the
+  // screen.
+  void Float(QPoint at);
+  // Where the field that has the focus lies on the screen: a grid's
+  // current cell (or the cell's editor), any other field whole. Empty for
+  // none, or for a field of the guide itself.
+  static QRect FocusArea();
+  // A floating guide over FocusArea(): the grid scrolls its current cell
+  // clear of it; failing that the guide docks.
+  void KeepFocusClear();
 
   QLabel* LTitulo() const { return lTitulo_; }
   QLabel* LTexto() const { return lTexto_; }
@@ -78,11 +104,16 @@ class TFormAsistenteEntrarDatos : public Form<QWidget> {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* DataWorkspace() const;
+  void QueueKeepFocusClear();
 
   DataEntryGuideHost* host_;
+  QPointer<QWidget> owner_;
+  bool clearQueued_ = false;
   QLabel* lTitulo_;
   QLabel* lTexto_;
   QPushButton* bAnterior_;

@@ -245,6 +245,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // What the guide asks: the data workspace alone, without menu and tool
   // bar, and everything back.
   void ShowGuidedLayout(bool guided) override;
+  // The guide's place: a strip under the tool bar's, shown while the guide
+  // is docked there.
+  QWidget* GuideDock() const override { return guideDock_; }
   // Whether the windows the data-set command of that handler opens are
   // bound (the import's wizard and importers); a command without them has
   // no target.
@@ -428,6 +431,7 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   QMenuBar* menuInicio_ = nullptr;
   QMenuBar* menuDatos_ = nullptr;
   QWidget* speedBar_ = nullptr;
+  QWidget* guideDock_ = nullptr;
   QWidget* panelSBAbrir_ = nullptr;
   QWidget* panelSBGuardar_ = nullptr;
   QWidget* panelSBDatos_ = nullptr;

@@ -86,6 +86,7 @@ void TMainForm::MAsistenteEntrarDatos2Click(QObject*) {
 void TMainForm::ShowGuidedLayout(bool guided) {
   LayoutClick(Command(guided ? "SBLayout2" : "SBLayout1"));
   SpeedBarInicio()->setVisible(!guided);
+  if (!guided) guideDock_->hide();
   SetMainMenu(guided ? nullptr : menuDatos_);
 }
 

@@ -251,6 +251,13 @@ void TMainForm::BuildSpeedBar() {
   barLayout->setContentsMargins(2, 1, 2, 1);
   barLayout->setSpacing(0);
   menuWidget()->layout()->addWidget(speedBar_);
+  // The data-entry guide's place, in the tool bar's while the guide hides
+  // the tool bar: there it covers nothing of the pages.
+  guideDock_ = Named<QWidget>(menuWidget(), "PanelAsistente");
+  auto* guideLayout = new QHBoxLayout(guideDock_);
+  guideLayout->setContentsMargins(2, 2, 2, 2);
+  menuWidget()->layout()->addWidget(guideDock_);
+  guideDock_->hide();
 
   const auto group = [&](const char* name) {
     auto* panel = Named<QFrame>(speedBar_, name);

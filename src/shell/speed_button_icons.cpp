@@ -1,5 +1,6 @@
 #include "shell/speed_button_icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -342,6 +343,21 @@ const std::map<std::string_view, Painter>& Painters() {
   return painters;
 }
 
+// The picture of a command that cannot be run: grey and faint. The style's
+// own disabled picture only greys it, and a picture drawn in greys (the
+// printer) then looks as it does when the command can be run.
+QPixmap Faded(const QPixmap& pixmap) {
+  QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = 96 + qGray(line[x]) / 2;
+      line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
 }  // namespace
 
 QIcon SpeedButtonIcon(std::string_view button) {
@@ -357,6 +373,7 @@ QIcon SpeedButtonIcon(std::string_view button) {
     at->second(painter);
     painter.end();
     icon.addPixmap(pixmap);
+    icon.addPixmap(Faded(pixmap), QIcon::Disabled);
   }
   return icon;
 }

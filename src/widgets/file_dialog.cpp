@@ -3,9 +3,11 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeDatabase>
@@ -99,8 +101,17 @@ class FileListModel : public QAbstractTableModel {
   const QString& TypeOf(const Row& row) const {
     if (row.Type.isEmpty()) {
       static const QMimeDatabase kinds;
-      row.Type = row.Entry.IsFolder ? QStringLiteral("Carpeta")
-                                    : kinds.mimeTypeForFile(row.Shown, QMimeDatabase::MatchExtension).comment();
+      if (row.Entry.IsFolder) {
+        row.Type = QStringLiteral("Carpeta");
+      } else if (const QMimeType kind = kinds.mimeTypeForFile(row.Shown, QMimeDatabase::MatchExtension);
+                 !kind.isDefault()) {
+        row.Type = kind.comment();
+      } else {
+        // A kind the desktop does not know (the data sets' .DAT) is named by
+        // its extension, as the school's Windows names it.
+        const QString extension = QFileInfo(row.Shown).suffix().toUpper();
+        row.Type = extension.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + extension;
+      }
     }
     return row.Type;
   }
@@ -189,6 +200,14 @@ FileDialog::FileDialog(QWidget* owner, Options options) : QDialog(owner), option
   up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
   up_->setToolTip(QStringLiteral("Subir un nivel"));
   up_->setAccessibleName(up_->toolTip());
+  newFolder_ = new QToolButton(this);
+  newFolder_->setObjectName(QStringLiteral("newFolderButton"));
+  newFolder_->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+  newFolder_->setToolTip(QStringLiteral("Crear carpeta nueva"));
+  newFolder_->setAccessibleName(newFolder_->toolTip());
+  // A file is opened from a folder that exists; one saved or a folder
+  // chosen may want a new one, as in every desktop dialog.
+  newFolder_->setVisible(options_.Kind != Purpose::Open);
 
   files_ = new FileListModel(this, style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon));
   sorted_ = new FileOrder(this);
@@ -232,6 +251,7 @@ FileDialog::FileDialog(QWidget* owner, Options options) : QDialog(owner), option
   auto* top = new QHBoxLayout;
   top->addWidget(folders_, 1);
   top->addWidget(up_);
+  top->addWidget(newFolder_);
   layout->addWidget(lookIn, 0, 0);
   layout->addLayout(top, 0, 1, 1, 2);
   layout->addWidget(list_, 1, 0, 1, 3);
@@ -250,6 +270,7 @@ FileDialog::FileDialog(QWidget* owner, Options options) : QDialog(owner), option
     if (!ShowFolder(folders_->itemData(index).toByteArray().toStdString())) ShowFolderChain();
   });
   connect(up_, &QToolButton::clicked, this, [this] { ShowFolder(FolderOf(folder_)); });
+  connect(newFolder_, &QToolButton::clicked, this, &FileDialog::MakeNewFolder);
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& row) { RowChosen(row); });
   connect(list_, &QTreeView::activated, this, &FileDialog::RowActivated);
@@ -375,6 +396,38 @@ void FileDialog::ShowFolderChain() {
                       QByteArray::fromStdString(HomeFolder()));
   }
   folders_->setCurrentIndex(0);
+}
+
+void FileDialog::MakeNewFolder() {
+  QInputDialog ask(this);
+  ask.setWindowTitle(QStringLiteral("Crear carpeta nueva"));
+  ask.setLabelText(QStringLiteral("Nombre de la carpeta nueva en \u00ab%1\u00bb:").arg(platform::PathToQString(folder_)));
+  ask.setTextValue(QStringLiteral("Nueva carpeta"));
+  ask.setOkButtonText(QStringLiteral("Crear"));
+  ask.setCancelButtonText(QStringLiteral("Cancelar"));
+  if (ShowModal(ask) != QDialog::Accepted) return;
+  const std::string name = platform::ComposedText(ask.textValue().trimmed()).toStdString();
+  if (name.empty()) return;
+  const std::string path = platform::JoinPath(folder_, name);
+  if (!platform::IsPlainFileName(name)) {
+    SayAbout(path, QStringLiteral("Un nombre de carpeta no puede contener \u00ab/\u00bb ni \u00ab\\\u00bb, ni ser \u00ab.\u00bb ni \u00ab..\u00bb."));
+    return;
+  }
+  // Names are found without regard to case: one named alike is there.
+  if (const std::string existing = platform::ResolvePath(path); platform::NameTaken(existing)) {
+    SayAbout(existing, QStringLiteral("ya existe."));
+    return;
+  }
+  std::error_code error;
+  if (!fs::create_directory(path, error) || error) {
+    SayAbout(path, QStringLiteral("No se puede crear la carpeta: %1")
+                       .arg(QString::fromStdString(platform::FileErrorText(error ? error.value() : EEXIST))));
+    return;
+  }
+  // The user made it to put something in it: it is listed at once; a
+  // save keeps the name typed, a folder dialog chooses it by Enter.
+  if (ShowFolder(path) && options_.Kind == Purpose::Folder) name_->clear();
+  name_->setFocus();
 }
 
 const platform::FolderEntry* FileDialog::EntryAt(const QModelIndex& row) const {

@@ -67,6 +67,9 @@ class FileDialog : public QDialog {
   QLineEdit* NameEdit() const { return name_; }
   QComboBox* FolderBox() const { return folders_; }
   QToolButton* UpButton() const { return up_; }
+  // "Crear carpeta nueva" (save and folder dialogs): asks the new folder's
+  // name, makes it in the folder listed and lists it.
+  QToolButton* NewFolderButton() const { return newFolder_; }
   QPushButton* AcceptButton() const { return accept_; }
 
  private:
@@ -75,6 +78,7 @@ class FileDialog : public QDialog {
   // Lists the next slice of the folder being read.
   void ListSome();
   void ShowFolderChain();
+  void MakeNewFolder();
   void RowChosen(const QModelIndex& row);
   void RowActivated(const QModelIndex& row);
   // The listed entry of a row of the list; null for none.
@@ -109,6 +113,7 @@ class FileDialog : public QDialog {
 
   QComboBox* folders_;
   QToolButton* up_;
+  QToolButton* newFolder_;
   FileListModel* files_;
   QSortFilterProxyModel* sorted_;
   QTreeView* list_;

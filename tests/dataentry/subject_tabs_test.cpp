@@ -183,9 +183,9 @@ TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
   ASSERT_NE(guide, nullptr);
   EXPECT_EQ(main_->MarcoDatos(), data_) << "the open data set is kept";
   EXPECT_TRUE(guide->isVisible());
-  // Above the main window only: the dialogs it leads to open in front of it.
-  EXPECT_FALSE(guide->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_EQ(guide->windowHandle()->transientParent(), main_->windowHandle());
+  // In the main window, in the tool bar's place: it covers nothing.
+  EXPECT_TRUE(guide->Docked());
+  EXPECT_EQ(guide->parentWidget(), main_->GuideDock());
   EXPECT_EQ(guide->width(), 507);
   EXPECT_EQ(guide->Step, 1);
   EXPECT_EQ(VisiblePages(), std::vector<std::string>{"TabNomAsg"});
@@ -210,12 +210,25 @@ TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
   QTest::mouseClick(guide->BSiguiente(), Qt::LeftButton);
   EXPECT_EQ(guide->Step, 10);
 
-  // Dragged by its text past the left and the top of the screen, it stops
-  // at the edges.
+  // A click on its text leaves it docked; dragged by its text past the
+  // left and the top of the screen it floats, stopped at the edges, above
+  // the main window only (the dialogs it leads to open in front of it); a
+  // double click puts it back.
   const QPoint from(20, 10);
+  QTest::mouseClick(guide->LTexto(), Qt::LeftButton, {}, from);
+  EXPECT_TRUE(guide->Docked());
   QTest::mousePress(guide->LTexto(), Qt::LeftButton, {}, from);
   QTest::mouseRelease(guide->LTexto(), Qt::LeftButton, {}, from - QPoint(5000, 5000));
+  EXPECT_FALSE(guide->Docked());
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_FALSE(main_->GuideDock()->isVisible());
   EXPECT_EQ(guide->pos(), QPoint(0, 0));
+  EXPECT_FALSE(guide->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(guide->windowHandle()->transientParent(), main_->windowHandle());
+  EXPECT_EQ(guide->width(), 507);
+  QTest::mouseDClick(guide->LTexto(), Qt::LeftButton, {}, from);
+  EXPECT_TRUE(guide->Docked());
+  EXPECT_TRUE(guide->isVisible());
 
   const QPointer<TFormAsistenteEntrarDatos> closing(guide);
   QTest::mouseClick(guide->BCerrar(), Qt::LeftButton);
@@ -224,6 +237,7 @@ TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
   EXPECT_EQ(FormAsistenteEntrarDatos, nullptr);
   EXPECT_TRUE(main_->MenuDatos()->isVisible());
   EXPECT_TRUE(main_->SpeedBarInicio()->isVisible());
+  EXPECT_FALSE(main_->GuideDock()->isVisible());
   EXPECT_GT(Settings().SolutionPanelHeight, 0);
   // Every page back, but those the general parameters leave out.
   const GeneralParameters& p = Model().Parameters;

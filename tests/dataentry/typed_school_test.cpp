@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -379,6 +380,125 @@ TEST_F(TypedSchoolTest, EveryFieldOfTheGuidesStepsIsInViewOnASmallScreen) {
       if (step < 10) Next();
     }
     ClickButton(FormAsistenteEntrarDatos->BCerrar());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+namespace {
+
+// Where the cell being typed lies on the screen: the grid's current cell
+// while the grid has the focus, else the field that has it (a cell's
+// editor among them).
+QRect TypedCell() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return {};
+  if (auto* grid = qobject_cast<QAbstractItemView*>(focus)) {
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    return QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+  }
+  return QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+}
+
+}  // namespace
+
+// A new user types a school through the guide, on a laptop's 1024x768 and
+// on a 1920x1080 screen at 200 % (960x540 points): the guide's window
+// never lies over the cell being typed. Docked in the window it covers
+// nothing; dragged over the grid, the grid scrolls the cell clear of it,
+// and where no scrolling can, the guide goes back to its place.
+TEST_F(TypedSchoolTest, TheGuideNeverCoversTheCellBeingTyped) {
+  using B = DataNavigator::Button;
+  for (const QSize screen : {QSize(1024, 768), QSize(960, 540)}) {
+    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+    main_->resize(screen);
+    NewSchoolThroughTheGuide();
+    if (HasFatalFailure()) return;
+    TFormAsistenteEntrarDatos* guide = FormAsistenteEntrarDatos;
+    int typed = 0;
+    // The keys, then the cell they leave the focus in, checked against the
+    // guide once the events they caused are over.
+    const auto type = [&](const std::string& keys) {
+      Press(keys);
+      QApplication::processEvents();
+      ++typed;
+      const QRect cell = TypedCell();
+      const QRect covered(guide->mapToGlobal(QPoint(0, 0)), guide->size());
+      ASSERT_FALSE(cell.isEmpty()) << keys;
+      EXPECT_FALSE(cell.intersects(covered))
+          << "key " << typed << " (" << keys << "): the cell at " << cell.x() << "," << cell.y() << " "
+          << cell.width() << "x" << cell.height() << " lies under the guide at " << covered.x() << ","
+          << covered.y() << " " << covered.width() << "x" << covered.height();
+      const QWidget* grid = QApplication::focusWidget();
+      while (grid && !qobject_cast<const QAbstractItemView*>(grid)) grid = grid->parentWidget();
+      if (grid) {
+        const auto* view = static_cast<const QAbstractItemView*>(grid)->viewport();
+        EXPECT_TRUE(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(cell.center()))
+            << "key " << typed << " (" << keys << "): the cell is out of sight";
+      }
+    };
+    const auto name = [](int n) { return std::string(n < 10 ? "A0" : "A") + std::to_string(n); };
+
+    // Step 1: 32 subject names.
+    FocusGrid("DBGridNomAsg");
+    for (int n = 1; n <= 32; ++n) {
+      for (const std::string& keys : {name(n) + "{Tab}", name(n) + "{Tab}", "Asignatura " + name(n) + "{Down}{Home}"}) {
+        type(keys);
+        if (HasFatalFailure()) return;
+      }
+    }
+    Next();
+    ClickButton(FindNamed<DataNavigator>(data_, "wwDBNavigator1")->ButtonOf(B::Insert));
+    Press("{BackTab}P1");
+    Next();
+    ClickButton(FindNamed<DataNavigator>(data_, "wwDBNavigator2")->ButtonOf(B::Insert));
+    Press("{BackTab}1A{Tab}{Tab}{Tab}ESO{Tab}1");
+    Next();
+    ClickButton(FindNamed<DataNavigator>(data_, "wwDBNavigator3")->ButtonOf(B::Insert));
+    Press("{BackTab}A1");
+    Next();
+    Next();
+    ASSERT_EQ(guide->Step, 6);
+
+    // Step 6: 29 lines, through every cell up to "Conex".
+    FocusGrid("DBGridAsig");
+    Press("{Home}");
+    for (int n = 1; n <= 29; ++n) {
+      for (const std::string& field : {name(n), std::string("1A"), std::string("P1"), std::string("A1"), std::string(),
+                                       std::string(), std::string(), std::string("2"), std::string("11"),
+                                       std::string(), std::string()}) {
+        type(field + "{Tab}");
+        if (HasFatalFailure()) return;
+      }
+      type("{Down}{Home}");
+      if (HasFatalFailure()) return;
+    }
+
+    // Dragged by its text over the middle of the lines, it floats there;
+    // the lines walked from the first to the last scroll clear of it.
+    DataGrid* lines = FindNamed<DataGrid>(data_, "DBGridAsig");
+    type("{CtrlHome}{Home}");
+    const QWidget* viewport = lines->viewport();
+    const QPoint over = viewport->mapToGlobal(QPoint(viewport->width() / 8, viewport->height() / 2));
+    const QPoint from(10, 10);
+    QTest::mousePress(guide->LTexto(), Qt::LeftButton, {}, from);
+    QTest::mouseRelease(guide->LTexto(), Qt::LeftButton, {}, from + over - guide->mapToGlobal(QPoint(0, 0)));
+    ASSERT_FALSE(guide->Docked());
+    EXPECT_EQ(QApplication::focusWidget(), lines) << "the keys stay with the grid";
+    // With every line in sight (the larger screen) nothing scrolls: the
+    // guide goes back to its place as the cell comes under it.
+    const bool scrolls = lines->verticalScrollBar()->maximum() > 0;
+    int scrolledUnder = 0;
+    for (int row = 1; row < 29 && !guide->Docked(); ++row) {
+      const int before = lines->verticalScrollBar()->value();
+      type("{Down}");
+      if (!guide->Docked() && lines->verticalScrollBar()->value() != before) ++scrolledUnder;
+    }
+    if (scrolls) {
+      EXPECT_GT(scrolledUnder, 0) << "the grid scrolled its cell clear of the floating guide";
+    } else {
+      EXPECT_TRUE(guide->Docked());
+    }
+    ClickButton(guide->BCerrar());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }

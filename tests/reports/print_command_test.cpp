@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -426,6 +427,9 @@ class PrintContextsTest : public DataWindowFixture<> {
     bool NoticeShown = false;        // in a line of its own, below the tool bar
     std::string Message;
     ReportDocument Document;
+    // The control the selection had the focus on when it stayed open after
+    // OK (a choice the print refused); empty when it closed.
+    std::string StayedOn;
   };
   // `answer` answers the entity tabs' question; `selectionOk` confirms the
   // timetables' print selection instead of cancelling it, after `choose`
@@ -454,9 +458,13 @@ class PrintContextsTest : public DataWindowFixture<> {
       }
       dialog.reject();
     });
-    WhenShown<TFormSelecImprimir> selection([selectionOk, &choose](TFormSelecImprimir& dialog) {
+    WhenShown<TFormSelecImprimir> selection([selectionOk, &choose, &shown](TFormSelecImprimir& dialog) {
       if (choose) choose(dialog);
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, selectionOk ? "BOK" : "BCancelar"), Qt::LeftButton);
+      if (!dialog.isVisible()) return;
+      const QWidget* focus = QApplication::focusWidget();
+      shown.StayedOn = focus ? focus->objectName().toStdString() : "?";
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
     });
     command->trigger();
     QApplication::processEvents();
@@ -563,6 +571,16 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
     EXPECT_EQ(print->isEnabled(), c.enabled);
     EXPECT_EQ(main_->Command("MImprimir0")->isEnabled(), c.enabled);
     EXPECT_EQ(FindNamed<QToolButton>(main_.get(), "SpeedButton9")->isEnabled(), c.enabled);
+    // Every tool button shows what its menu item will show when the menu
+    // opens (and sets the states afresh): none is left as it was before.
+    std::map<std::string, bool> shownStates;
+    for (QToolButton* button : main_->SpeedBarInicio()->findChildren<QToolButton*>()) {
+      shownStates[button->objectName().toStdString()] = button->isEnabled();
+    }
+    main_->UpdateActions();
+    for (QToolButton* button : main_->SpeedBarInicio()->findChildren<QToolButton*>()) {
+      EXPECT_EQ(shownStates[button->objectName().toStdString()], button->isEnabled()) << button->objectName().toStdString();
+    }
     if (!c.enabled) continue;
     const Shown shown = Press(print, true, {}, c.question, c.selectionOk);
     if (c.preview) {
@@ -581,8 +599,9 @@ TEST_F(PrintContextsTest, EachPlacePrintsItsReportOrSaysWhy) {
 }
 
 // A choice in the print selection that keeps no timetable, single or
-// combined, of teachers or of groups: the user is told and no page is
-// printed, not even the bare headers.
+// combined, of teachers or of groups: the user is told, no page is
+// printed, not even the bare headers, and the dialog stays open on the
+// choice to make again.
 TEST_F(PrintContextsTest, AChoiceThatSelectsNoTimetableSaysSoAndPrintsNothing) {
   OpenSchool("primaria.DAT");
   QApplication::setActiveWindow(main_.get());
@@ -603,8 +622,11 @@ TEST_F(PrintContextsTest, AChoiceThatSelectsNoTimetableSaysSoAndPrintsNothing) {
       [&](TFormSelecImprimir& dialog) {
         typed("EdDesde", "500")(dialog);
         typed("EdHasta", "600")(dialog);
+        // The focus elsewhere when OK is pressed.
+        FindNamed<QLineEdit>(&dialog, "EditMargenSup")->setFocus();
       },
   };
+  const char* const stayedOn[] = {"", "EdAbrevHorarios", "EdDesde"};
   for (const char* page : {"TabProfe", "TabProfes", "TabGrupo", "TabGrupos"}) {
     for (std::size_t c = 0; c < std::size(choices); ++c) {
       SCOPED_TRACE(std::string(page) + ", choice " + std::to_string(c));
@@ -621,8 +643,19 @@ TEST_F(PrintContextsTest, AChoiceThatSelectsNoTimetableSaysSoAndPrintsNothing) {
         EXPECT_EQ(shown.Previews, 0) << shown.Pages << " pages";
         EXPECT_EQ(shown.Message, "Horarios: no hay nada que imprimir.");
       }
+      EXPECT_EQ(shown.StayedOn, stayedOn[c]);
     }
   }
+  // A paper the week's days do not fit is said alike, the dialog staying on
+  // the paper; cancelled then, the layout keeps its columns.
+  ClickPageTab(solution->PageControl(), FindNamed<QWidget>(solution, "TabProfe"));
+  QApplication::processEvents();
+  const int columns = solution->CurrentLayout()->Layout.Columns;
+  const Shown shown = Press(print, true, {}, {}, true, typed("EditColumnas", "9"));
+  EXPECT_EQ(shown.Previews, 0);
+  EXPECT_NE(shown.Message, "");
+  EXPECT_EQ(shown.StayedOn, "CBTamPapel");
+  EXPECT_EQ(solution->CurrentLayout()->Layout.Columns, columns);
 }
 
 // Every list of a real school on A3 landscape and on A4 upright, read back

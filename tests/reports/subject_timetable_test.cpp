@@ -284,17 +284,37 @@ TEST_F(SubjectTimetableTest, TheDialogPrintsTheSubjectChosenFromTheList) {
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "Ana Ruiz (1A-R1)"), previewed.end());
   EXPECT_TRUE(platform::FileExists(Table()));
 
-  // No subject, or one the data set lacks: nothing printed, and said as
-  // every print says it.
+  // No subject, or one the data set lacks: nothing printed, said as every
+  // print says it, and the dialog stays with the subject's box taking the
+  // keys typed next (they must not reach the window below); then the user
+  // chooses again, or cancels.
   for (const char* typed : {"", "XYZ"}) {
-    auto selection = answer([typed](TFormSelecAsig& dialog) { dialog.wwDBLookupComboDlgNomAsg()->setText(typed); });
+    SCOPED_TRACE(typed);
+    bool stayed = false;
+    QString retyped;
+    auto selection = WhenShown<TFormSelecAsig>([&](TFormSelecAsig& dialog) {
+      dialog.wwDBLookupComboDlgNomAsg()->setText(typed);
+      QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+      stayed = dialog.isVisible() && QApplication::focusWidget() == dialog.wwDBLookupComboDlgNomAsg();
+      if (!stayed) return;
+      QTest::keyClicks(QApplication::focusWidget(), "ZZZ");
+      retyped = dialog.wwDBLookupComboDlgNomAsg()->text();
+      if (*typed) {
+        QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancel"), Qt::LeftButton);
+      } else {
+        dialog.wwDBLookupComboDlgNomAsg()->setText(QStringLiteral("LEN"));
+        QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+      }
+    });
     (*launcher)(nullptr, 0);
     EXPECT_EQ(selection.Count(), 1);
-    ASSERT_EQ(ui.Messages().size(), 1u) << '"' << typed << '"';
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(retyped, "ZZZ") << "the keys replace what was chosen";
+    ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, "Horario por asignatura: no hay nada que imprimir.");
     ui.Clear();
   }
-  EXPECT_EQ(previews.Count(), 1) << "nothing for an empty or unknown subject";
+  EXPECT_EQ(previews.Count(), 2) << "nothing for an empty or unknown subject; LEN chosen after";
 
   SetWindowLauncher("TFormSelecAsig", {});
   SetReportClock({});

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cstdlib>
 #include <set>
 
 #include "engine/model/engine_state.h"
@@ -250,6 +252,41 @@ TEST_F(MainFormCommandsTest, WorkspacesNarrowTheirCommands) {
   Model().SolutionPresent = false;
   window_->UpdateActions();
   EXPECT_FALSE(window_->Command("MPonerActual")->isEnabled());
+}
+
+// A tool button whose command cannot be run looks so, however its picture
+// is drawn: a grey printer drawn a little lighter reads as one that prints,
+// and its click does nothing.
+TEST_F(MainFormCommandsTest, EveryToolButtonLooksDisabledWhileItsCommandIs) {
+  OpenWorkspaces();
+  // How far the button's pixels lie from its background (a corner pixel).
+  const auto ink = [](QToolButton* button) {
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(0, 0);
+    long long sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        sum += std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background)) +
+               std::abs(qBlue(pixel) - qBlue(background));
+      }
+    }
+    return sum;
+  };
+  const QList<QToolButton*> buttons = window_->SpeedBarInicio()->findChildren<QToolButton*>();
+  ASSERT_GE(buttons.size(), 20);
+  for (QToolButton* button : buttons) {
+    QAction* command = button->defaultAction();
+    if (!command) continue;
+    SCOPED_TRACE(button->objectName().toStdString());
+    command->setEnabled(true);
+    const long long enabled = ink(button);
+    command->setEnabled(false);
+    const long long disabled = ink(button);
+    EXPECT_GT(enabled, 0);
+    EXPECT_LT(disabled * 2, enabled) << "the disabled picture keeps most of the enabled one";
+  }
+  window_->UpdateActions();
 }
 
 TEST_F(MainFormCommandsTest, TheWizardsKindFollowsWhereItWasOpenedFrom) {

@@ -138,7 +138,7 @@ TEST(DataSetFileDialogs, MatchTheirPatternWithoutRegardToCase) {
   EXPECT_EQ(legacy->ListedNames(), (QStringList{"ESCUELA.R01", "escuela.r02"}));
 
   // The save dialog proposes the data set's file and adds ".dat" to a bare name.
-  FileDialogRequest save{folder.Path(), folder.File("ESCUELA.DAT"), "Archivos de datos de Rozedu (ESCUELA.dat)",
+  FileDialogRequest save{folder.Path(), folder.File("ESCUELA.DAT"), "Archivos de datos de Rozedu (*.dat)",
                          "*.dat", "dat", {}};
   auto saveDialog = QtDataSetDialogs::MakeFileDialog(nullptr, save, FileDialog::Purpose::Save);
   EXPECT_EQ(saveDialog->NameEdit()->text(), QString("ESCUELA.DAT"));
@@ -164,7 +164,9 @@ TEST(DataSetFileDialogs, SpeakSpanishWhateverTheSystemLanguage) {
   FileDialogListing listed = ListedInDetail(*dialog->FileList());
   EXPECT_EQ(listed.Headings, (QStringList{"Nombre", "Tama\u00f1o", "Tipo", "\u00daltima modificaci\u00f3n"}));
   EXPECT_EQ(listed.Rows["CURSO"].mid(0, 2), (QStringList{"", "Carpeta"}));
-  EXPECT_EQ(listed.Rows["ESCUELA.DAT"], (QStringList{"2,93 KiB", "desconocido", "13/12/26 9:05"}));
+  // A data set is of no kind the desktop knows: named by its extension,
+  // never "desconocido".
+  EXPECT_EQ(listed.Rows["ESCUELA.DAT"], (QStringList{"2,93 KiB", "Archivo DAT", "13/12/26 9:05"}));
 }
 
 }  // namespace

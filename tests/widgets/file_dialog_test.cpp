@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -225,6 +226,77 @@ TEST_F(FileDialogTest, ASaveAsksBeforeReplacingAFileAndWantsAFolderThatExists) {
     EXPECT_EQ(said.isEmpty(), std::string_view(c.said).empty()) << said.toStdString();
     EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
   }
+}
+
+// A save into a folder still to be made: the dialog makes it ("Crear
+// carpeta nueva"), lists it and saves there; a name that cannot be a new
+// folder is said and makes nothing. A folder dialog chooses the folder
+// made; an open dialog has no such button.
+TEST_F(FileDialogTest, ASaveMakesANewFolderAndSavesInIt) {
+  FileDialog::Options options = Open();
+  options.Kind = FileDialog::Purpose::Save;
+  options.FileName = folder_.File("horario.dat");
+  const struct {
+    QString typed;  // empty: the dialog cancelled
+    std::string made;  // empty: nothing made, the folder listed stays
+    const char* said;
+  } cases[] = {
+      {"", "", ""},
+      {"Curso 2027", "Curso 2027", ""},
+      {"escuela.dat", "", "ESCUELA.DAT\nya existe."},
+      {"a/b", "", "no puede contener"},
+      {"..", "", "no puede contener"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    FileDialog dialog(nullptr, options);
+    dialog.show();
+    ASSERT_TRUE(dialog.NewFolderButton()->isVisible());
+    QString said;
+    WhenShown<QMessageBox> told([&](QMessageBox& box) {
+      said = box.text();
+      box.accept();
+    });
+    WhenShown<QInputDialog> ask([&](QInputDialog& input) {
+      EXPECT_EQ(input.textValue(), "Nueva carpeta");
+      if (c.typed.isEmpty()) {
+        input.reject();
+        return;
+      }
+      input.setTextValue(c.typed);
+      input.accept();
+    });
+    QTest::mouseClick(dialog.NewFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(ask.Count(), 1);
+    EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    EXPECT_EQ(said.isEmpty(), std::string_view(c.said).empty()) << said.toStdString();
+    const std::string listed = c.made.empty() ? folder_.Path() : folder_.File(c.made);
+    EXPECT_EQ(dialog.Folder(), listed);
+    if (c.made.empty()) continue;
+    EXPECT_TRUE(std::filesystem::is_directory(listed));
+    // The name proposed stays: Enter saves into the new folder.
+    EXPECT_EQ(dialog.NameEdit()->text(), "horario.dat");
+    QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.ChosenPath(), listed + "/horario.dat");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("a")));
+
+  FileDialog::Options folders;
+  folders.Kind = FileDialog::Purpose::Folder;
+  folders.Folder = folder_.Path();
+  FileDialog chooser(nullptr, folders);
+  chooser.show();
+  WhenShown<QInputDialog> ask([](QInputDialog& input) {
+    input.setTextValue(QStringLiteral("Departamentos"));
+    input.accept();
+  });
+  QTest::mouseClick(chooser.NewFolderButton(), Qt::LeftButton);
+  QTest::mouseClick(chooser.AcceptButton(), Qt::LeftButton);
+  EXPECT_EQ(chooser.ChosenPath(), folder_.File("Departamentos"));
+
+  FileDialog opener(nullptr, Open());
+  opener.show();
+  EXPECT_FALSE(opener.NewFolderButton()->isVisible());
 }
 
 // A name typed or pasted with its accent apart names a new file composed,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
 
 namespace report {
@@ -52,6 +53,30 @@ bool SelectionKeeps(const PrintSelection& selection, int counter, std::string_vi
     return platform::EqualsNoCaseCp1252(Trimmed(department), Trimmed(selection.DepartmentFilter));
   }
   return true;
+}
+
+bool SelectionKeepsAny(const PrintSelection& selection, EntityTable kind, const std::vector<int32_t>& entities,
+                       bool singleTimetables) {
+  TimetableModel& model = Model();
+  for (std::size_t at = 0; at < entities.size(); ++at) {
+    const int32_t entity = entities[at];
+    const EntityRecord* record =
+        entity >= 0 && entity < model.Count(kind) ? model.GetEntity(kind, entity) : nullptr;
+    if (!record || record->ID == NoEntry) continue;
+    const std::string_view abbrev = Trimmed(FieldText(record->ABREV));
+    if (singleTimetables) {
+      if (abbrev.starts_with('*')) continue;
+      if (selection.OnlyCurrent) {
+        if (abbrev == Trimmed(selection.CurrentAbbrev)) return true;
+        continue;
+      }
+    }
+    if (SelectionKeeps(selection, static_cast<int>(at) + 1, abbrev, FieldText(record->DEPART),
+                       kind == EntityTable::Teachers)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 PageSetup PageOfSelection(const PrintSelection& selection, int columns) {

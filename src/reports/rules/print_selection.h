@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/model/timetable_model.h"
 #include "reports/rules/report_document.h"
 #include "storage/cell_layout.h"
 
@@ -41,6 +44,20 @@ PrintSelection SelectionFromLayout(const CellLayout& layout);
 // case. Blanks at the ends of the fields are not compared.
 bool SelectionKeeps(const PrintSelection& selection, int counter, std::string_view abbrev,
                     std::string_view department, bool teachers);
+
+// Whether the selection keeps at least one of `entities` (records of
+// `kind`, numbered from 1 in that order) as a print of them counts them; a
+// single-timetable print never prints the undetermined "*" and prints the
+// timetable on screen alone when the selection says so.
+bool SelectionKeepsAny(const PrintSelection& selection, EntityTable kind, const std::vector<int32_t>& entities,
+                       bool singleTimetables);
+
+// What a print says of the choice made in its selection dialog before the
+// dialog closes on it: nothing (it prints), a selection that keeps no
+// timetable, or a paper the timetables do not fit. The check says its
+// message itself; the dialog then stays, on the choice to make again.
+enum class ChoiceRefusal { None, Selection, Paper };
+using ChoiceCheck = std::function<ChoiceRefusal(const PrintSelection& selection)>;
 
 // The paper of the selection with `columns` page columns (5 mm apart); a
 // size or margin that is not a sane number of millimetres takes the A4

@@ -264,7 +264,8 @@ bool DataSetCommands::MSalvarDatosComoClick() {
   FileDialogRequest request;
   request.Folder = Settings().LastDataFolder;
   request.FileName = DataFilePath;
-  request.FilterText = MessageText(SArchiDatos) + " (" + Shown(DataFileName) + ".dat)";
+  // The filter is named by the files it lists, not by the data set's name.
+  request.FilterText = MessageText(SArchiDatos) + " (*.dat)";
   request.Pattern = "*.dat";
   request.DefaultExtension = "dat";
   request.Completed = WithDatExtension;

@@ -663,7 +663,8 @@ TEST_F(DataSetCommandsTest, SaveAsWritesADatFileAndTakesTheNotesAlong) {
   const FileDialogRequest& request = dialogs_.Requests[0];
   EXPECT_EQ(request.Folder, folder_.Path());
   EXPECT_EQ(request.FileName, escuela_);
-  EXPECT_EQ(request.FilterText, "Archivos de datos de Rozedu (ESCUELA.dat)");
+  // Named by the files it lists, not by the data set.
+  EXPECT_EQ(request.FilterText, "Archivos de datos de Rozedu (*.dat)");
   EXPECT_EQ(request.Pattern, "*.dat");
   EXPECT_EQ(request.DefaultExtension, "dat");
 
