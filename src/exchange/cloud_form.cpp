@@ -254,8 +254,10 @@ void TFormNube::BBorrarClick() {
   const exchange::CloudArchive* target = store_ && delete_->isEnabled() ? Target(false) : nullptr;
   if (!target) return;
   const std::string file = target->Name;
+  // Enter and Esc keep the archive.
   if (platform::UI().ShowMessage(WarningTitle, MessageText(exchange::SEstaSeguro), platform::MessageIcon::Question,
-                                 platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageAnswer::No) != platform::MessageAnswer::Yes) {
     return;
   }
   bool deleted = false;

@@ -39,9 +39,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +73,7 @@
 #include "support/loopback_server.h"
 #include "support/sanitizers.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/qt_user_interface.h"
 
 namespace {
 
@@ -543,6 +546,45 @@ TEST_F(CloudFormTest, ADeleteAsksRemovesTheArchiveAndListsTheFolderAgain) {
   for (int column = 0; column < 3; ++column) EXPECT_EQ(form->SG()->item(2, column), nullptr);
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->BBorrar()->isEnabled());
+}
+
+// Enter and Esc on "¿Esta usted seguro?" of a delete and on "¿Desea
+// reemplazarlo?" of a save over another archive keep the archive.
+TEST_F(CloudFormTest, EnterAndEscKeepTheArchiveAQuestionAsksAbout) {
+  const std::string theirs = "the archive of another data set";
+  QtUserInterface qt;
+  platform::SetUserInterface(&qt);
+  for (const bool remove : {true, false}) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(remove ? "delete" : "replace") + (key == Qt::Key_Return ? ", Enter" : ", Esc"));
+      Store("horario_1a.zip", theirs);
+      const auto form = Dialog(remove ? 2 : 1);
+      // The question gets the key; any box after it (the delete or the save
+      // it let through) its own answer.
+      QString asked;
+      QTimer boxes;
+      QObject::connect(&boxes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        const bool first = asked.isEmpty();
+        if (first) asked = box->text();
+        QTest::keyClick(box, first ? key : Qt::Key_Escape);
+      });
+      boxes.start(10);
+      if (remove) {
+        form->SGClick(0);
+        QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+      } else {
+        SaveAs(*form, QStringLiteral("Horário 1A"));
+      }
+      EXPECT_TRUE(asked.contains(remove ? QStringLiteral("Esta usted seguro") : QStringLiteral("Desea reemplazarlo")))
+          << asked.toStdString();
+      EXPECT_TRUE(FileBytes(Stored("horario_1a.zip")) == theirs);
+      EXPECT_EQ(GridNames(*form), std::vector<std::string>{"horario_1a"});
+      EXPECT_NE(form->result(), QDialog::Accepted);
+    }
+  }
+  platform::SetUserInterface(&ui_);
 }
 
 TEST_F(CloudFormTest, AServerThatDoesNotAnswerIsSaidWithinTheTimeout) {

@@ -229,8 +229,9 @@ bool MayReplace(const std::vector<CloudArchive>& archives, std::string_view file
   const CloudArchive* replaced = ListedCloudArchive(archives, file);
   if (!replaced || FindCloudArchive(archives, platform::Cp1252ToUtf8(typed), false) == replaced) return true;
   const std::string shown = Shown(platform::VisibleText(replaced->Name + std::string(kZip)));
+  // Enter and Esc keep the archive.
   return platform::UI().ShowMessage(WarningTitle, FormatMessage(SNubeReemplaza, shown, typed), MessageIcon::Question,
-                                    MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+                                    MessageButtons::YesNo, platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
 }
 
 // The entries of a listing, one for each line: none for a line that
