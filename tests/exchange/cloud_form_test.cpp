@@ -1709,3 +1709,29 @@ TEST_F(CloudFormTest, AnAccountWithAccentsInTheIniFileLogsIn) {
 }
 
 }  // namespace
+
+// The progress window grows with a step that takes more lines than the one
+// before it: each line is shown whole.
+TEST(NetworkProgressWindowTest, EachStepShowsItsLinesWhole) {
+  QWidget panel;
+  panel.show();
+  int waits = 0;
+  NetworkWait wait(panel, waits);
+  const char* steps[] = {
+      "Listando los horarios de la nube...",
+      "Volviendo a poner en su sitio el archivo que hab\xED" "a en el servidor...",
+      "Volviendo a poner en su sitio el horario horario_de_la_escuela_de_primaria_del_curso_que_viene...",
+      "Listando los horarios de la nube...",
+  };
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    wait.Begin(step);
+    QApplication::processEvents();
+    NetworkProgressDialog* progress = ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    const QLabel* label = progress->LPaso();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(label->geometry().bottom(), progress->findChild<QWidget*>("PBEspera")->geometry().top());
+    EXPECT_TRUE(progress->rect().contains(progress->BCancelar()->geometry()));
+  }
+}
