@@ -56,6 +56,9 @@ TFormNube::TFormNube(QWidget* owner, int tag, DataSetCommands* commands)
   nameLabel_->setBuddy(name_);
   storedName_ = Named<QLabel>(content_, "LNombreNube");
   storedName_->setTextFormat(Qt::PlainText);
+  // A long name wraps below the field rather than widening the dialog.
+  storedName_->setWordWrap(true);
+  storedName_->setSizePolicy(QSizePolicy::Ignored, storedName_->sizePolicy().verticalPolicy());
   // Its room is kept while it is hidden: the dialog does not jump as it shows.
   QSizePolicy kept = storedName_->sizePolicy();
   kept.setRetainSizeWhenHidden(true);
@@ -181,8 +184,13 @@ void TFormNube::UpdateButtons() {
     const bool coded = platform::FromQString(name_->text(), typed);
     const std::string stored = coded ? exchange::CloudName(typed) : std::string();
     ok_->setEnabled(!coded || !stored.empty());
-    storedName_->setText(platform::ToQString(FormatMessage(SNubeSeGuardaraComo, stored)));
-    storedName_->setVisible(!stored.empty() && stored != typed);
+    // What OK will do: a name too long is refused, not stored.
+    const bool tooLong = coded && typed.size() > exchange::kCloudNameLimit;
+    storedName_->setText(platform::ToQString(
+        tooLong ? FormatMessage(exchange::SNubeNombreLargo, static_cast<long long>(typed.size()),
+                                static_cast<long long>(exchange::kCloudNameLimit))
+                : FormatMessage(SNubeSeGuardaraComo, stored)));
+    storedName_->setVisible(tooLong || (!stored.empty() && stored != typed));
   } else {
     ok_->setEnabled(Target(true) != nullptr);
   }
