@@ -344,14 +344,15 @@ TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
   Store("Escuela.zip", archive);
 
   // The field holds the open data set's name, ESCUELA: it names the
-  // archive listed as Escuela, which is the one fetched.
+  // archive listed as Escuela, which is the one fetched. A name with
+  // capitals has a folder of its own in nube.
   const auto form = Dialog(2);
   ASSERT_TRUE(form->BOK()->isEnabled());
   QTest::mouseClick(form->BOK(), Qt::LeftButton);
 
   EXPECT_EQ(form->result(), QDialog::Accepted);
-  const std::string nube = start_.File("nube");
-  EXPECT_EQ(DataFilePath, platform::ResolveFileName(nube, "Escuela.dat"));
+  const std::string nube = start_.File("nube") + "/Escuela";
+  EXPECT_EQ(DataFilePath, nube + "/Escuela.dat");
   EXPECT_EQ(Entries(nube), (std::vector<std::string>{"Escuela.CFG", "Escuela.dat", "Escuela.zip"}));
   EXPECT_FALSE(fs::exists(start_.File("fuera.dat")));
   EXPECT_FALSE(fs::exists(start_.File("escapa.cfg")));
@@ -1163,7 +1164,10 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
   // The renames: the upload's refused, then the old archive's aside, made
   // 3 seconds after it comes.
-  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "3"});
+  // The first put back, the third RNTO, is refused.
+  exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                    {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "3", "--refuse-nth",
+                                     "RNTO", "3"});
   LoopbackFtp& server = logging.Ftp();
   ASSERT_TRUE(server.Server().Started());
   const std::string folder = server.Home(kCentre);
@@ -1199,8 +1203,18 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   }
   ASSERT_EQ(Entries(folder), std::vector<std::string>{aside});
 
-  // The next listing puts it back.
+  // The next listing puts it back; where it cannot go back, the listing
+  // names it, and the one after puts it back.
   PumpingUserInterface next;
+  platform::SetUserInterface(&next);
+  const auto refused = Dialog(2);
+  platform::SetUserInterface(&ui_);
+  EXPECT_EQ(next.MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 apartado en la carpeta "
+                                                          "28001234 del servidor con el nombre " + aside +
+                                                          ", y no se ha podido volver a poner en su sitio."});
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{aside});
+  EXPECT_TRUE(GridNames(*refused).empty());
+  next.Clear();
   platform::SetUserInterface(&next);
   const auto reopened = Dialog(2);
   platform::SetUserInterface(&ui_);
@@ -1209,26 +1223,85 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
   EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
   EXPECT_EQ(GridNames(*reopened), std::vector<std::string>{"mi_horario"});
+}
 
-  // Where it cannot go back, the listing names it; one whose namesake is
-  // listed is a leftover, and stays.
-  LoopbackFtp refusing({kCentre}, {}, "RNTO");
-  ASSERT_TRUE(refusing.Server().Started());
-  const std::string refusingFolder = refusing.Home(kCentre);
-  const std::string left = "mi_horario.zip.0123456789abcdef.old";
-  for (const std::string& name : {left, std::string("otro.zip"), std::string("otro.zip.0123456789abcdef.old")}) {
-    ASSERT_TRUE(platform::WriteFileAtomically(refusingFolder + "/" + name, name));
+// Only what this program moved aside itself goes back: files named as it
+// names them, which it did not move (a text file, a name with a capital
+// and a blank, one whose namesake is listed), are left alone and unsaid.
+TEST_F(CloudFormTest, TheListingLeavesAloneWhatTheProgramDidNotMoveAside) {
+  const std::vector<std::string> files = {"Mi Horario.zip.1111111111111111.old", "mi_horario.zip.0123456789abcdef.old",
+                                          "notas.zip.0123456789abcdef.old", "otro.zip",
+                                          "otro.zip.0123456789abcdef.old"};
+  for (const std::string& name : files) Store(name, name == "notas.zip.0123456789abcdef.old" ? "8 bytes." : name);
+  for (const int tag : {1, 2}) {
+    ui_.Clear();
+    const auto form = Dialog(tag);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(Entries(ftp_.Home(kCentre)), files);
+    EXPECT_EQ(GridNames(*form), std::vector<std::string>{"otro"});
   }
-  Configure(kCentre, refusing.Url(), refusing);
-  PumpingUserInterface third;
-  platform::SetUserInterface(&third);
-  const auto listed = Dialog(2);
-  platform::SetUserInterface(&ui_);
-  EXPECT_EQ(third.MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 apartado en la carpeta "
-                                                           "28001234 del servidor con el nombre " + left +
-                                                           ", y no se ha podido volver a poner en su sitio."});
-  EXPECT_EQ(Entries(refusingFolder), (std::vector<std::string>{left, "otro.zip", "otro.zip.0123456789abcdef.old"}));
-  EXPECT_EQ(GridNames(*listed), std::vector<std::string>{"otro"});
+}
+
+// A cancel while the server holds the old archive's RNFR unanswered: no
+// RNTO has gone, nothing has moved, and no leftover is named.
+TEST_F(CloudFormTest, ACancelBeforeTheOldArchiveIsMovedNamesNoLeftover) {
+  const std::string stored = "the archive the server held";
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // The renames: the upload's, refused onto the archive; then the old
+  // archive's RNFR, carried out and answered 3 seconds after it comes.
+  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--late-nth", "RNFR", "2", "--delay", "3"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  PumpingUserInterface user;
+  bool cancelled = false;
+  user.OnPump = [&] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNFR") < 2) return;
+    cancelled = true;
+    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+  };
+  const auto form = Dialog(1);
+  (void)SavedWith(user, *form);
+
+  ASSERT_TRUE(cancelled);
+  for (const std::string& message : user.MessageTexts()) EXPECT_EQ(message.find(".old"), std::string::npos) << message;
+  EXPECT_EQ(logging.Count("RNTO"), 1);
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+}
+
+// A name the server holds as a folder is not an archive of the program's:
+// a save under it is refused, saying so, and the folder is never moved,
+// whether or not the server renames onto it.
+TEST_F(CloudFormTest, ASaveUnderTheNameOfAFolderIsRefused) {
+  for (const bool noOverwrite : {true, false}) {
+    SCOPED_TRACE(noOverwrite);
+    exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                      noOverwrite ? std::vector<std::string>{"--no-overwrite"}
+                                                  : std::vector<std::string>{});
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    fs::create_directory(folder + "/solo_carpeta.zip");
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/solo_carpeta.zip/notas.txt", "notas"));
+    Configure(kCentre, server.Url(), server);
+    ui_.Clear();
+    const auto form = Dialog(1);
+    SaveAs(*form, QStringLiteral("solo_carpeta"));
+
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se ha podido guardar el horario en la nube: en la carpeta "
+                                                       "28001234 del servidor hay una carpeta solo_carpeta.zip, que "
+                                                       "no es un horario."});
+    EXPECT_FALSE(logging.Got("STOR"));
+    EXPECT_FALSE(logging.Got("RNFR"));
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"solo_carpeta.zip"});
+    EXPECT_EQ(FileBytes(folder + "/solo_carpeta.zip/notas.txt"), "notas");
+  }
 }
 
 // An upload is stopped a limit's time after the server last took a byte of
