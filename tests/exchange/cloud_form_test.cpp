@@ -1242,6 +1242,230 @@ TEST_F(CloudFormTest, TheListingLeavesAloneWhatTheProgramDidNotMoveAside) {
   }
 }
 
+// An older copy that a save could not delete, on a server that will not
+// rename onto an archive, is never put back: after the archive is deleted
+// the user's choice stands, the copy going with it, or named where it
+// stays.
+TEST_F(CloudFormTest, AnOlderCopyIsNeverPutBackInPlaceOfItsArchive) {
+  const std::string stored = "the archive the server held";
+  const std::regex temporary("mi_horario\\.zip\\.[0-9a-f]{16}\\.old");
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  struct Case {
+    const char* what;
+    const char* refusedDeletes;  // the save's two of the older copy, then the delete's
+    bool copyStays;
+  };
+  const Case cases[] = {
+      {"the copy deleted with its archive", "1,2", false},
+      {"the copy refused again", "1,2,4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--refuse-nth", "DELE", c.refusedDeletes});
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    ui_.Clear();
+    const auto save = Dialog(1);
+    SaveAs(*save, QStringLiteral("mi_horario"));
+    ASSERT_EQ(save->result(), QDialog::Accepted);
+    std::vector<std::string> names = Entries(folder);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string copy = names[1];
+    ASSERT_TRUE(std::regex_match(copy, temporary));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 guardado en la nube. En la "
+                                                       "carpeta 28001234 del servidor ha quedado el archivo " + copy +
+                                                       ", que no se ha podido borrar."});
+
+    ui_.Clear();
+    const auto form = Dialog(2);
+    EXPECT_EQ(GridNames(*form), std::vector<std::string>{"mi_horario"});
+    form->SGClick(0);
+    ui_.QueueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+    std::vector<std::string> messages = {"\xBF" "Esta usted seguro?."};
+    if (c.copyStays) {
+      messages.push_back("En la carpeta 28001234 del servidor ha quedado el archivo " + copy +
+                         ", una copia anterior del horario mi_horario, que no se ha podido borrar.");
+    }
+    EXPECT_EQ(MessageTexts(), messages);
+    EXPECT_TRUE(GridNames(*form).empty());
+    const std::vector<std::string> left = c.copyStays ? std::vector<std::string>{copy} : std::vector<std::string>{};
+    EXPECT_EQ(Entries(folder), left);
+
+    // Nor does a later listing bring it back.
+    ui_.Clear();
+    const auto reopened = Dialog(2);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(GridNames(*reopened).empty());
+    EXPECT_EQ(Entries(folder), left);
+  }
+}
+
+// Right after a cancel that leaves the old archive's move aside unknown,
+// a save of that name is refused, saying why: the server may still move
+// aside whatever holds the name.
+TEST_F(CloudFormTest, ASaveWaitsWhileTheOldArchiveMayStillBeMovedAside) {
+  const std::string stored = "the archive the server held";
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // The upload's rename refused onto the archive; the old archive's move
+  // aside then held for ten minutes, past the end of the test.
+  exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                    {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "600"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  PumpingUserInterface user;
+  bool cancelled = false;
+  user.OnPump = [&] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNTO") < 2) return;
+    cancelled = true;
+    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+  };
+  const auto form = Dialog(1);
+  (void)SavedWith(user, *form);
+  ASSERT_TRUE(cancelled);
+  std::smatch named;
+  ASSERT_EQ(user.MessageTexts().size(), 1u);
+  const std::string first = user.MessageTexts()[0];
+  ASSERT_TRUE(std::regex_search(first, named, std::regex("mi_horario\\.zip\\.[0-9a-f]{16}\\.old")));
+  const std::string aside = named.str();
+
+  ui_.Clear();
+  SaveAs(*form, QStringLiteral("mi_horario"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se puede guardar todav\xED" "a el horario mi_horario: el "
+                                                     "servidor puede estar apartando a\xFAn, con el nombre " + aside +
+                                                     ", el archivo que ten\xED" "a con ese nombre. Vuelva a abrir "
+                                                     "esta ventana dentro de un rato."});
+  EXPECT_EQ(logging.Count("STOR"), 1);
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+
+  // Once the user has deleted the archive, nothing of it is awaited.
+  const auto chosen = Dialog(2);
+  chosen->SGClick(0);
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  QTest::mouseClick(chosen->BBorrar(), Qt::LeftButton);
+  ASSERT_TRUE(Entries(folder).empty());
+  ui_.Clear();
+  const auto again = Dialog(1);
+  SaveAs(*again, QStringLiteral("mi_horario"));
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(again->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+}
+
+// Two archives whose names differ only in case hold two schools: each one
+// opened has a local copy of its own, titled by its name, and the save
+// offers that name and goes back to its own archive unasked; a save of it
+// under the other name asks first. A server that tells no case apart holds
+// one of them, which a save under its name in another case replaces: it
+// asks first too.
+TEST_F(CloudFormTest, ArchivesWhoseNamesDifferOnlyInCaseStayApart) {
+  const std::string small = FileBytes(school_);
+  const std::string primaria = FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT");
+  std::string lower;
+  std::string upper;
+  ASSERT_TRUE(platform::BuildZipArchive({{"centro.dat", small}}, lower));
+  ASSERT_TRUE(platform::BuildZipArchive({{"Centro.dat", primaria}}, upper));
+  Store("centro.zip", lower);
+  Store("Centro.zip", upper);
+  const std::string nube = start_.File("nube");
+  const auto open = [&](const QString& name) {
+    const auto form = Dialog(2);
+    const QList<QTableWidgetItem*> rows = form->SG()->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    form->SGClick(rows[0]->row());
+    QTest::mouseClick(form->BOK(), Qt::LeftButton);
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+  };
+  ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("centro")));
+  EXPECT_EQ(DataFilePath, nube + "/centro.dat");
+  ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("Centro")));
+  EXPECT_EQ(DataFilePath, nube + "/Centro/Centro.dat");
+  EXPECT_TRUE(FileBytes(DataFilePath) == primaria);
+  EXPECT_TRUE(FileBytes(nube + "/centro.dat") == small);
+  EXPECT_TRUE(main_->windowTitle().endsWith(QStringLiteral("/nube/Centro/Centro"))) << main_->windowTitle().toStdString();
+
+  ui_.Clear();
+  const auto save = Dialog(1);
+  EXPECT_EQ(save->EdNombre()->text(), QStringLiteral("Centro"));
+  EXPECT_TRUE(save->LNombreNube()->isHidden());
+  QTest::mouseClick(save->BOK(), Qt::LeftButton);
+  EXPECT_EQ(save->result(), QDialog::Accepted);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Entries(ftp_.Home(kCentre)), (std::vector<std::string>{"Centro.zip", "centro.zip"}));
+  EXPECT_TRUE(FileBytes(Stored("centro.zip")) == lower);
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(Stored("Centro.zip")), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "Centro.dat");
+  EXPECT_TRUE(entries[0].Bytes == EncodeDataSet(Model()));
+
+  const std::string asked = "En la nube ya hay un archivo centro.zip, y el horario \xAB" "centro\xBB se guardar\xED" "a en "
+                            "su lugar. \xBF" "Desea reemplazarlo?";
+  ui_.Clear();
+  const auto other = Dialog(1);
+  ui_.QueueAnswer(MessageAnswer::No);
+  SaveAs(*other, QStringLiteral("centro"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{asked});
+  EXPECT_NE(other->result(), QDialog::Accepted);
+  EXPECT_TRUE(FileBytes(Stored("centro.zip")) == lower);
+
+  LoopbackFtp caseless({kCentre}, {}, "", "", {"--no-case"});
+  ASSERT_TRUE(caseless.Server().Started());
+  ASSERT_TRUE(platform::WriteFileAtomically(caseless.Home(std::string(kCentre) + "/Centro.zip"), upper));
+  Configure(kCentre, caseless.Url(), caseless);
+  ASSERT_EQ(Commands().OpenDataFile(school_), 1);
+  ui_.Clear();
+  const auto unlike = Dialog(1);
+  ui_.QueueAnswer(MessageAnswer::No);
+  SaveAs(*unlike, QStringLiteral("centro"));
+  std::string replacing = asked;
+  replacing.replace(replacing.find("centro.zip"), 10, "Centro.zip");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{replacing});
+  EXPECT_NE(unlike->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(caseless.Home(kCentre)), std::vector<std::string>{"Centro.zip"});
+  EXPECT_TRUE(FileBytes(caseless.Home(std::string(kCentre) + "/Centro.zip")) == upper);
+}
+
+// A copy opened under a name that is not UTF-8 is offered under that name
+// as the grid shows it, and saved back to its archive byte for byte.
+TEST_F(CloudFormTest, ACopyOpenedUnderAWindows1252NameIsSavedBackUnderIt) {
+  const std::string latin = "se\xF1or";
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"se\xC3\xB1or.dat", FileBytes(school_)}}, archive));
+  Store(latin + ".zip", archive);
+  const auto form = Dialog(2);
+  EXPECT_EQ(GridNames(*form), std::vector<std::string>{"se<0xF1>or"});
+  form->SGClick(0);
+  QTest::mouseClick(form->BOK(), Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(DataFilePath, start_.File("nube") + "/se<0xF1>or.dat");
+
+  ui_.Clear();
+  const auto save = Dialog(1);
+  EXPECT_EQ(save->EdNombre()->text(), QStringLiteral("se<0xF1>or"));
+  QTest::mouseClick(save->BOK(), Qt::LeftButton);
+  EXPECT_EQ(save->result(), QDialog::Accepted);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{latin + ".zip"});
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(Stored(latin + ".zip")), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "se\xC3\xB1or.dat");
+  EXPECT_TRUE(entries[0].Bytes == EncodeDataSet(Model()));
+  EXPECT_FALSE(UnsavedEdits);
+}
+
 // A cancel while the server holds the old archive's RNFR unanswered: no
 // RNTO has gone, nothing has moved, and no leftover is named.
 TEST_F(CloudFormTest, ACancelBeforeTheOldArchiveIsMovedNamesNoLeftover) {
