@@ -1364,9 +1364,7 @@ TEST_F(CloudFormTest, ASaveWaitsWhileTheOldArchiveMayStillBeMovedAside) {
 // Two archives whose names differ only in case hold two schools: each one
 // opened has a local copy of its own, titled by its name, and the save
 // offers that name and goes back to its own archive unasked; a save of it
-// under the other name asks first. A server that tells no case apart holds
-// one of them, which a save under its name in another case replaces: it
-// asks first too.
+// under the other name asks first.
 TEST_F(CloudFormTest, ArchivesWhoseNamesDifferOnlyInCaseStayApart) {
   const std::string small = FileBytes(school_);
   const std::string primaria = FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT");
@@ -1418,22 +1416,42 @@ TEST_F(CloudFormTest, ArchivesWhoseNamesDifferOnlyInCaseStayApart) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{asked});
   EXPECT_NE(other->result(), QDialog::Accepted);
   EXPECT_TRUE(FileBytes(Stored("centro.zip")) == lower);
+}
 
+// A server that tells no case apart holds Centro.zip, which a save as
+// "centro" replaces: the user is asked first, and "No" keeps it; the copy
+// opened from it goes back to it unasked.
+TEST_F(CloudFormTest, OnAServerThatTellsNoCaseApartANameInAnotherCaseAsksFirst) {
+  std::string upper;
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"Centro.dat", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT")}}, upper));
   LoopbackFtp caseless({kCentre}, {}, "", "", {"--no-case"});
   ASSERT_TRUE(caseless.Server().Started());
-  ASSERT_TRUE(platform::WriteFileAtomically(caseless.Home(std::string(kCentre) + "/Centro.zip"), upper));
+  const std::string folder = caseless.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/Centro.zip", upper));
   Configure(kCentre, caseless.Url(), caseless);
-  ASSERT_EQ(Commands().OpenDataFile(school_), 1);
-  ui_.Clear();
   const auto unlike = Dialog(1);
   ui_.QueueAnswer(MessageAnswer::No);
   SaveAs(*unlike, QStringLiteral("centro"));
-  std::string replacing = asked;
-  replacing.replace(replacing.find("centro.zip"), 10, "Centro.zip");
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{replacing});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"En la nube ya hay un archivo Centro.zip, y el horario \xAB"
+                                                     "centro\xBB se guardar\xED" "a en su lugar. \xBF"
+                                                     "Desea reemplazarlo?"});
   EXPECT_NE(unlike->result(), QDialog::Accepted);
-  EXPECT_EQ(Entries(caseless.Home(kCentre)), std::vector<std::string>{"Centro.zip"});
-  EXPECT_TRUE(FileBytes(caseless.Home(std::string(kCentre) + "/Centro.zip")) == upper);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"Centro.zip"});
+  EXPECT_TRUE(FileBytes(folder + "/Centro.zip") == upper);
+
+  const auto open = Dialog(2);
+  open->SGClick(0);
+  QTest::mouseClick(open->BOK(), Qt::LeftButton);
+  ASSERT_EQ(open->result(), QDialog::Accepted);
+  ui_.Clear();
+  const auto back = Dialog(1);
+  EXPECT_EQ(back->EdNombre()->text(), QStringLiteral("Centro"));
+  QTest::mouseClick(back->BOK(), Qt::LeftButton);
+  EXPECT_EQ(back->result(), QDialog::Accepted);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"Centro.zip"});
+  EXPECT_FALSE(FileBytes(folder + "/Centro.zip") == upper);
 }
 
 // A copy opened under a name that is not UTF-8 is offered under that name
