@@ -56,8 +56,8 @@ TFormNube::TFormNube(QWidget* owner, int tag, DataSetCommands* commands)
   nameLabel_->setBuddy(name_);
   storedName_ = Named<QLabel>(content_, "LNombreNube");
   storedName_->setTextFormat(Qt::PlainText);
-  // A long name wraps below the field rather than widening the dialog.
-  storedName_->setWordWrap(true);
+  // A long name never widens the dialog: it is shortened in its middle,
+  // the whole text in the tooltip.
   storedName_->setSizePolicy(QSizePolicy::Ignored, storedName_->sizePolicy().verticalPolicy());
   // Its room is kept while it is hidden: the dialog does not jump as it shows.
   QSizePolicy kept = storedName_->sizePolicy();
@@ -195,10 +195,12 @@ void TFormNube::UpdateButtons() {
     ok_->setEnabled(!coded || !stored.empty());
     // What OK will do: a name too long is refused, not stored.
     const bool tooLong = coded && typed.size() > exchange::kCloudNameLimit;
-    storedName_->setText(platform::ToQString(
+    const QString said = platform::ToQString(
         tooLong ? FormatMessage(exchange::SNubeNombreLargo, static_cast<long long>(typed.size()),
                                 static_cast<long long>(exchange::kCloudNameLimit))
-                : FormatMessage(SNubeSeGuardaraComo, stored)));
+                : FormatMessage(SNubeSeGuardaraComo, stored));
+    storedName_->setToolTip(said);
+    storedName_->setText(storedName_->fontMetrics().elidedText(said, Qt::ElideMiddle, grid_->width()));
     storedName_->setVisible(tooLong || (!stored.empty() && stored != typed));
   } else {
     ok_->setEnabled(Target(true) != nullptr);

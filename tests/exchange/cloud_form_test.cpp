@@ -1629,7 +1629,8 @@ TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
     }
   }
   // Before OK, the line under the field says what OK will do, and the
-  // dialog keeps its width, the name scrolling in its field.
+  // dialog keeps its width, the name scrolling in its field (and shortened
+  // in its middle under it, whole in the tooltip).
   const auto form = Dialog(1);
   const int width = form->width();
   for (const int length : {120, 99}) {
@@ -1637,12 +1638,13 @@ TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
     TypeName(*form, QString(length, QLatin1Char('A')));
     QApplication::processEvents();
     std::string shown;
-    EXPECT_TRUE(platform::FromQString(form->LNombreNube()->text(), shown));
+    EXPECT_TRUE(platform::FromQString(form->LNombreNube()->toolTip(), shown));
     EXPECT_EQ(shown, length == 120 ? "El nombre tiene 120 caracteres; como m\xE1ximo puede tener 99."
                                    : "Se guardar\xE1 en la nube como " + std::string(99, 'a') + ".");
     EXPECT_TRUE(form->LNombreNube()->isVisible());
     EXPECT_EQ(form->width(), width);
-    EXPECT_GE(form->LNombreNube()->height(), form->LNombreNube()->heightForWidth(form->LNombreNube()->width()));
+    const QLabel* label = form->LNombreNube();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
   }
 }
 
