@@ -6,7 +6,8 @@
 //          the grid; OK opens that data set in place of the open one, after
 //          the save prompt.
 // "Borrar archivo", the default button, deletes the archive named exactly
-// as the field says, after a question, and lists the folder again; the
+// as the field says, after a question (to which Enter and Esc answer
+// "No"), and lists the folder again; the
 // dialog stays open. A click on a row puts its name into the field; while
 // the field shows it, the open and the delete act on that row's archive,
 // whatever other archive its name as shown names too.

@@ -31,7 +31,11 @@
 // apart is the name it shows; without the centre's folder nothing
 // is listed; each refusal says what was wrong with which file and that the
 // local copy stays; names that hide characters are listed with them made
-// visible, and one that is not UTF-8 opens as listed.
+// visible, and one that is not UTF-8 opens as listed and is saved back
+// under its name; only what the program moved aside itself goes back, and
+// never after a delete or once another archive holds its name; archives
+// whose names differ only in case keep a local copy each, and a save over
+// one asks first; Enter and Esc keep the archive a question asks about.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
