@@ -3,7 +3,9 @@
 // listing (4 bytes, little-endian), the listing, then the archive.
 //
 // Every archive read from the listing must be a plain file name on a line
-// of the listing, found again by its own name. The archive is read for the
+// of the listing, found again by the name its row shows (a name typed is
+// matched as the grid shows it first, so another archive's own name may be
+// that text). The archive is read for the
 // first listed name as an open does, and whole under a small limit: an
 // entry handed back is one that was asked for and within its limit; a set
 // of entries read is built into an archive again, which must read back to
@@ -18,6 +20,7 @@
 
 #include "exchange/rules/cloud_storage.h"
 #include "fuzz/two_part_input.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/zip_archive.h"
 #include "storage/data_set_file.h"
@@ -37,7 +40,8 @@ std::vector<exchange::CloudArchive> CheckedArchives(std::string_view listing) {
       __builtin_trap();
     }
     lastPosition = archive.Position;
-    const exchange::CloudArchive* found = exchange::FindCloudArchive(archives, archive.Name, false);
+    const exchange::CloudArchive* found =
+        exchange::FindCloudArchive(archives, platform::VisibleText(archive.Name), false);
     if (!found || found->Name != archive.Name) __builtin_trap();
   }
   return archives;

@@ -226,6 +226,11 @@ void CloudSeeds() {
                   "drwxr-xr-x   2 zed      zed         4096 Dec 12 23:52 viejos\r\n"
                   "-rw-r--r--   1 zed      zed           10 Jan 02  2024 mi horario.zip\r\n",
                   archive));
+  // One name as text that the grid shows another's as: "a<0xE9>" beside
+  // "a" and the byte 0xE9.
+  Seed("shown-alike.seed", TwoPartInput("-rw-r--r-- 1 a b 9 Dec 12 23:52 a<0xE9>.zip\n"
+                                        "-rw-r--r-- 1 a b 9 Dec 12 23:52 a\xE9.zip\n",
+                                        archive));
   Seed("vsftpd.seed", TwoPartInput("total 8\r\n-rw-------    1 1001     0            1532 Mar 04  2023 horario.zip\r\n"
                                  "-rw-------    1 1001     0              12 Mar 04  2023 notas.txt\r\n",
                                  archive));

@@ -56,6 +56,9 @@ TFormNube::TFormNube(QWidget* owner, int tag, DataSetCommands* commands)
   nameLabel_->setBuddy(name_);
   storedName_ = Named<QLabel>(content_, "LNombreNube");
   storedName_->setTextFormat(Qt::PlainText);
+  // A long name never widens the dialog: it is shortened in its middle,
+  // the whole text in the tooltip.
+  storedName_->setSizePolicy(QSizePolicy::Ignored, storedName_->sizePolicy().verticalPolicy());
   // Its room is kept while it is hidden: the dialog does not jump as it shows.
   QSizePolicy kept = storedName_->sizePolicy();
   kept.setRetainSizeWhenHidden(true);
@@ -112,7 +115,9 @@ int TFormNube::Run(QWidget* owner, int tag, DataSetCommands& commands) {
 }
 
 bool TFormNube::FormCreate(exchange::CloudSettings settings) {
-  name_->setText(platform::FileNameText(DataFileName));
+  // A copy opened from the cloud is offered under its archive's name.
+  origin_ = exchange::CloudOrigin(DataFilePath);
+  name_->setText(origin_.empty() ? platform::FileNameText(DataFileName) : OriginText());
   store_.emplace(std::move(settings));
   bool cancelled = false;
   {
@@ -166,6 +171,10 @@ const exchange::CloudArchive* TFormNube::Target(bool ignoreCase) const {
   return exchange::FindCloudArchive(archives, name_->text().toStdString(), ignoreCase);
 }
 
+QString TFormNube::OriginText() const { return QString::fromStdString(platform::VisibleText(origin_)); }
+
+bool TFormNube::SavesToOrigin() const { return !origin_.empty() && name_->text() == OriginText(); }
+
 void TFormNube::UpdateButtons() {
   ok_->setVisible(connected_ && !tooMany_);
   delete_->setVisible(connected_);
@@ -174,15 +183,25 @@ void TFormNube::UpdateButtons() {
     delete_->setEnabled(false);
     return;
   }
-  if (tag_ == 1) {
+  if (tag_ == 1 && SavesToOrigin()) {
+    ok_->setEnabled(true);
+    storedName_->setVisible(false);
+  } else if (tag_ == 1) {
     // A name with a character the archive names cannot hold is refused
     // with the reason when OK is pressed.
     std::string typed;
     const bool coded = platform::FromQString(name_->text(), typed);
     const std::string stored = coded ? exchange::CloudName(typed) : std::string();
     ok_->setEnabled(!coded || !stored.empty());
-    storedName_->setText(platform::ToQString(FormatMessage(SNubeSeGuardaraComo, stored)));
-    storedName_->setVisible(!stored.empty() && stored != typed);
+    // What OK will do: a name too long is refused, not stored.
+    const bool tooLong = coded && typed.size() > exchange::kCloudNameLimit;
+    const QString said = platform::ToQString(
+        tooLong ? FormatMessage(exchange::SNubeNombreLargo, static_cast<long long>(typed.size()),
+                                static_cast<long long>(exchange::kCloudNameLimit))
+                : FormatMessage(SNubeSeGuardaraComo, stored));
+    storedName_->setToolTip(said);
+    storedName_->setText(storedName_->fontMetrics().elidedText(said, Qt::ElideMiddle, grid_->width()));
+    storedName_->setVisible(tooLong || (!stored.empty() && stored != typed));
   } else {
     ok_->setEnabled(Target(true) != nullptr);
   }
@@ -193,24 +212,35 @@ void TFormNube::BOKClick() {
   if (!store_ || !commands_ || !ok_->isEnabled()) return;
   if (tag_ == 1) {
     std::string typed;
-    if (!TakeTypedText(name_->text(), typed)) return;
-    // Not stored under a name cut short: the user is told why, in a message
-    // that does not repeat the name.
-    if (typed.size() > exchange::kCloudNameLimit) {
-      platform::UI().ShowMessage(AttentionTitle,
-                                 FormatMessage(exchange::SNubeNombreLargo, static_cast<long long>(typed.size()),
-                                               static_cast<long long>(exchange::kCloudNameLimit)),
-                                 platform::MessageIcon::Stop, platform::MessageButtons::Ok);
-      return;
+    std::string file;
+    std::string name;  // the name stored, when it is not the text typed
+    if (SavesToOrigin()) {
+      // Back to the archive the data set came from, byte for byte. The
+      // text is only named in a question, which this save never asks.
+      (void)platform::FromQString(name_->text(), typed);
+      file = origin_;
+    } else {
+      if (!TakeTypedText(name_->text(), typed)) return;
+      // Not stored under a name cut short: the user is told why, in a message
+      // that does not repeat the name.
+      if (typed.size() > exchange::kCloudNameLimit) {
+        platform::UI().ShowMessage(AttentionTitle,
+                                   FormatMessage(exchange::SNubeNombreLargo, static_cast<long long>(typed.size()),
+                                                 static_cast<long long>(exchange::kCloudNameLimit)),
+                                   platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+        return;
+      }
+      // The field shows what is stored, in the letter case typed.
+      name_->setText(platform::ToQString(StripAccents(typed)));
+      name = exchange::CloudName(typed);
+      if (name.empty()) return;
+      file = platform::Cp1252ToUtf8(name);
+      if (name == typed) name.clear();
     }
-    // The field shows what is stored, in the letter case typed.
-    name_->setText(platform::ToQString(StripAccents(typed)));
-    const std::string name = exchange::CloudName(typed);
-    if (name.empty()) return;
     exchange::CloudSaveResult result;
     {
       NetworkWait wait(*content_, waits_);
-      result = store_->Save(name, typed, *commands_, wait);
+      result = store_->Save(file, typed, *commands_, wait);
     }
     // After a late cancel the folder may hold the archive or not: the grid
     // shows which.
@@ -226,7 +256,7 @@ void TFormNube::BOKClick() {
       return;
     }
     if (result != exchange::CloudSaveResult::Saved) return;
-    if (name != typed) {
+    if (!name.empty()) {
       platform::UI().ShowMessage(InformationTitle, FormatMessage(SNubeGuardadoComo, name),
                                  platform::MessageIcon::Information, platform::MessageButtons::Ok);
     }
@@ -254,8 +284,10 @@ void TFormNube::BBorrarClick() {
   const exchange::CloudArchive* target = store_ && delete_->isEnabled() ? Target(false) : nullptr;
   if (!target) return;
   const std::string file = target->Name;
+  // Enter and Esc keep the archive.
   if (platform::UI().ShowMessage(WarningTitle, MessageText(exchange::SEstaSeguro), platform::MessageIcon::Question,
-                                 platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageAnswer::No) != platform::MessageAnswer::Yes) {
     return;
   }
   bool deleted = false;

@@ -6,13 +6,16 @@
 //          the grid; OK opens that data set in place of the open one, after
 //          the save prompt.
 // "Borrar archivo", the default button, deletes the archive named exactly
-// as the field says, after a question, and lists the folder again; the
+// as the field says, after a question (to which Enter and Esc answer
+// "No"), and lists the folder again; the
 // dialog stays open. A click on a row puts its name into the field; while
 // the field shows it, the open and the delete act on that row's archive,
 // whatever other archive its name as shown names too.
 //
 // A save shows under the field the name the server will hold, whenever it
-// is not the text typed, and then says which name it saved.
+// is not the text typed, and then says which name it saved. A copy opened
+// from the cloud is offered under its archive's name as the grid shows it,
+// and saved back to that archive as the server lists it.
 //
 // OK and "Borrar archivo" are enabled only while they can act on the name.
 // A folder that cannot be listed hides both; a save refused for the number
@@ -71,6 +74,10 @@ class TFormNube : public Form<QDialog> {
 
  private:
   void UpdateButtons();
+  // The archive the open data set came from as the field shows it, and
+  // whether the field shows it: OK then saves back to that archive.
+  QString OriginText() const;
+  bool SavesToOrigin() const;
   // The archive an open (`ignoreCase`) or a delete acts on: the row chosen
   // while the field shows its name, else the one the field's text names;
   // none when it is not listed.
@@ -81,6 +88,9 @@ class TFormNube : public Form<QDialog> {
   std::optional<exchange::CloudStore> store_;
   bool connected_ = false;
   bool tooMany_ = false;
+  // The archive the open data set came from (CloudOrigin), as the server
+  // lists it; empty for a data set from elsewhere.
+  std::string origin_;
   // The name of the archive of the row last clicked, as the server lists
   // it, and as the field then showed it.
   std::string chosen_;

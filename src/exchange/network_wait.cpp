@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,6 +44,11 @@ NetworkProgressDialog::NetworkProgressDialog(QWidget* owner)
 void NetworkProgressDialog::ShowStep(const QString& step) {
   step_->setText(step);
   if (!isVisible()) show();
+  // A step of more lines than the one before takes the room they need: the
+  // window does not grow with its wrapped label on its own.
+  layout()->activate();
+  const int needed = layout()->totalHeightForWidth(width());
+  if (needed > height()) resize(width(), needed);
   activateWindow();
 }
 

@@ -1289,7 +1289,7 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
   ClearTemporaries(exchange, [](const fs::path&) { return true; });
   FinishStagedFiles(ResolveFileName(folder, kExportFolderName));
   FinishStagedFiles(exchange);
-  // NAME + the ending, a download never put in its place, in the one folder
+  // NAME + the ending, a download never put in its place, in the folder
   // where downloads wait.
   const std::string cloud = ResolveFileName(folder, kCloudFolderName);
   if (fs::is_symlink(fs::symlink_status(cloud, ec))) return;
@@ -1299,6 +1299,22 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
         const std::string entry = file.filename().string();
         return entry.size() > kDownloadSuffix.size() && entry.ends_with(kDownloadSuffix);
       });
+  // A copy whose name has capitals waits in a folder of its own, named as
+  // it is: its data set, settings and archive.
+  for (fs::directory_iterator it(cloud, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (!fs::is_directory(it->symlink_status(ignored))) continue;
+    const std::string stem = it->path().filename().string();
+    ClearTemporaries(
+        it->path(), [](const fs::path&) { return false; },
+        [&stem](const fs::path& file) {
+          const std::string entry = file.filename().string();
+          for (const std::string_view ending : {"", ".cfg", ".zip"}) {
+            if (entry == stem + std::string(ending) + std::string(kDownloadSuffix)) return true;
+          }
+          return false;
+        });
+  }
 }
 
 std::string FileErrorText(int error) {

@@ -229,7 +229,8 @@ inline constexpr std::string_view kDownloadSuffix = ".zedavozi-download";
 // file names; the staging folders of the exports in the Export folder and
 // the exchange folder, finished as FinishStagedFiles does; and the files
 // named as a waiting download (NAME + kDownloadSuffix) in the cloud's folder
-// of `folder`, the one folder where they wait. The downloads only for a
+// of `folder`, where they wait, and in a folder of its own there of a copy
+// named as it is (NAME, NAME.cfg and NAME.zip waiting). The downloads only for a
 // folder that no other program saves into meanwhile, as the program's own
 // start folder, which its lock keeps to one program.
 void RemoveLeftoverTemporaries(const std::string& folder);

@@ -607,10 +607,14 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
   // Refused, nothing has moved: there is no file of the name, or the server
   // refused the upload's rename for another reason.
   const std::string target(name);
+  std::string reply;
   if (!Command(folder, {"RNFR " + target, "RNTO " + aside}, NetworkFailure::NotRenamed, waiting_, Timeouts(),
-               false)) {
+               false, &reply)) {
     const NetworkError failure = error_;
-    if (failure.Failure != NetworkFailure::NotRenamed) PutBack(folder, aside, name, false);
+    // RNTO goes only once RNFR is answered "350": before that answer
+    // nothing can have moved, and nothing is put back or named.
+    const bool moveSent = reply.starts_with("350");
+    if (failure.Failure != NetworkFailure::NotRenamed && moveSent) PutBack(folder, aside, name, false);
     error_ = failure.Failure == NetworkFailure::NotRenamed ? refusal : failure;
     RemovePartial(folder, partial);
     return false;

@@ -31,7 +31,11 @@
 // apart is the name it shows; without the centre's folder nothing
 // is listed; each refusal says what was wrong with which file and that the
 // local copy stays; names that hide characters are listed with them made
-// visible, and one that is not UTF-8 opens as listed.
+// visible, and one that is not UTF-8 opens as listed and is saved back
+// under its name; only what the program moved aside itself goes back, and
+// never after a delete or once another archive holds its name; archives
+// whose names differ only in case keep a local copy each, and a save over
+// one asks first; Enter and Esc keep the archive a question asks about.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -39,9 +43,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +77,7 @@
 #include "support/loopback_server.h"
 #include "support/sanitizers.h"
 #include "support/ui/ui_harness.h"
+#include "widgets/qt_user_interface.h"
 
 namespace {
 
@@ -341,14 +348,15 @@ TEST_F(CloudFormTest, TheListedArchiveIsFetchedAndNothingElseLeavesIt) {
   Store("Escuela.zip", archive);
 
   // The field holds the open data set's name, ESCUELA: it names the
-  // archive listed as Escuela, which is the one fetched.
+  // archive listed as Escuela, which is the one fetched. A name with
+  // capitals has a folder of its own in nube.
   const auto form = Dialog(2);
   ASSERT_TRUE(form->BOK()->isEnabled());
   QTest::mouseClick(form->BOK(), Qt::LeftButton);
 
   EXPECT_EQ(form->result(), QDialog::Accepted);
-  const std::string nube = start_.File("nube");
-  EXPECT_EQ(DataFilePath, platform::ResolveFileName(nube, "Escuela.dat"));
+  const std::string nube = start_.File("nube") + "/Escuela";
+  EXPECT_EQ(DataFilePath, nube + "/Escuela.dat");
   EXPECT_EQ(Entries(nube), (std::vector<std::string>{"Escuela.CFG", "Escuela.dat", "Escuela.zip"}));
   EXPECT_FALSE(fs::exists(start_.File("fuera.dat")));
   EXPECT_FALSE(fs::exists(start_.File("escapa.cfg")));
@@ -543,6 +551,45 @@ TEST_F(CloudFormTest, ADeleteAsksRemovesTheArchiveAndListsTheFolderAgain) {
   for (int column = 0; column < 3; ++column) EXPECT_EQ(form->SG()->item(2, column), nullptr);
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->BBorrar()->isEnabled());
+}
+
+// Enter and Esc on "¿Esta usted seguro?" of a delete and on "¿Desea
+// reemplazarlo?" of a save over another archive keep the archive.
+TEST_F(CloudFormTest, EnterAndEscKeepTheArchiveAQuestionAsksAbout) {
+  const std::string theirs = "the archive of another data set";
+  QtUserInterface qt;
+  platform::SetUserInterface(&qt);
+  for (const bool remove : {true, false}) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(remove ? "delete" : "replace") + (key == Qt::Key_Return ? ", Enter" : ", Esc"));
+      Store("horario_1a.zip", theirs);
+      const auto form = Dialog(remove ? 2 : 1);
+      // The question gets the key; any box after it (the delete or the save
+      // it let through) its own answer.
+      QString asked;
+      QTimer boxes;
+      QObject::connect(&boxes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        const bool first = asked.isEmpty();
+        if (first) asked = box->text();
+        QTest::keyClick(box, first ? key : Qt::Key_Escape);
+      });
+      boxes.start(10);
+      if (remove) {
+        form->SGClick(0);
+        QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+      } else {
+        SaveAs(*form, QStringLiteral("Horário 1A"));
+      }
+      EXPECT_TRUE(asked.contains(remove ? QStringLiteral("Esta usted seguro") : QStringLiteral("Desea reemplazarlo")))
+          << asked.toStdString();
+      EXPECT_TRUE(FileBytes(Stored("horario_1a.zip")) == theirs);
+      EXPECT_EQ(GridNames(*form), std::vector<std::string>{"horario_1a"});
+      EXPECT_NE(form->result(), QDialog::Accepted);
+    }
+  }
+  platform::SetUserInterface(&ui_);
 }
 
 TEST_F(CloudFormTest, AServerThatDoesNotAnswerIsSaidWithinTheTimeout) {
@@ -1121,7 +1168,10 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
   // The renames: the upload's refused, then the old archive's aside, made
   // 3 seconds after it comes.
-  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "3"});
+  // The first put back, the third RNTO, is refused.
+  exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                    {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "3", "--refuse-nth",
+                                     "RNTO", "3"});
   LoopbackFtp& server = logging.Ftp();
   ASSERT_TRUE(server.Server().Started());
   const std::string folder = server.Home(kCentre);
@@ -1157,8 +1207,18 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   }
   ASSERT_EQ(Entries(folder), std::vector<std::string>{aside});
 
-  // The next listing puts it back.
+  // The next listing puts it back; where it cannot go back, the listing
+  // names it, and the one after puts it back.
   PumpingUserInterface next;
+  platform::SetUserInterface(&next);
+  const auto refused = Dialog(2);
+  platform::SetUserInterface(&ui_);
+  EXPECT_EQ(next.MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 apartado en la carpeta "
+                                                          "28001234 del servidor con el nombre " + aside +
+                                                          ", y no se ha podido volver a poner en su sitio."});
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{aside});
+  EXPECT_TRUE(GridNames(*refused).empty());
+  next.Clear();
   platform::SetUserInterface(&next);
   const auto reopened = Dialog(2);
   platform::SetUserInterface(&ui_);
@@ -1167,26 +1227,327 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
   EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
   EXPECT_EQ(GridNames(*reopened), std::vector<std::string>{"mi_horario"});
+}
 
-  // Where it cannot go back, the listing names it; one whose namesake is
-  // listed is a leftover, and stays.
-  LoopbackFtp refusing({kCentre}, {}, "RNTO");
-  ASSERT_TRUE(refusing.Server().Started());
-  const std::string refusingFolder = refusing.Home(kCentre);
-  const std::string left = "mi_horario.zip.0123456789abcdef.old";
-  for (const std::string& name : {left, std::string("otro.zip"), std::string("otro.zip.0123456789abcdef.old")}) {
-    ASSERT_TRUE(platform::WriteFileAtomically(refusingFolder + "/" + name, name));
+// Only what this program moved aside itself goes back: files named as it
+// names them, which it did not move (a text file, a name with a capital
+// and a blank, one whose namesake is listed), are left alone and unsaid.
+TEST_F(CloudFormTest, TheListingLeavesAloneWhatTheProgramDidNotMoveAside) {
+  const std::vector<std::string> files = {"Mi Horario.zip.1111111111111111.old", "mi_horario.zip.0123456789abcdef.old",
+                                          "notas.zip.0123456789abcdef.old", "otro.zip",
+                                          "otro.zip.0123456789abcdef.old"};
+  for (const std::string& name : files) Store(name, name == "notas.zip.0123456789abcdef.old" ? "8 bytes." : name);
+  for (const int tag : {1, 2}) {
+    ui_.Clear();
+    const auto form = Dialog(tag);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(Entries(ftp_.Home(kCentre)), files);
+    EXPECT_EQ(GridNames(*form), std::vector<std::string>{"otro"});
   }
-  Configure(kCentre, refusing.Url(), refusing);
-  PumpingUserInterface third;
-  platform::SetUserInterface(&third);
-  const auto listed = Dialog(2);
-  platform::SetUserInterface(&ui_);
-  EXPECT_EQ(third.MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 apartado en la carpeta "
-                                                           "28001234 del servidor con el nombre " + left +
-                                                           ", y no se ha podido volver a poner en su sitio."});
-  EXPECT_EQ(Entries(refusingFolder), (std::vector<std::string>{left, "otro.zip", "otro.zip.0123456789abcdef.old"}));
-  EXPECT_EQ(GridNames(*listed), std::vector<std::string>{"otro"});
+}
+
+// An older copy that a save could not delete, on a server that will not
+// rename onto an archive, is never put back: after the archive is deleted
+// the user's choice stands, the copy going with it, or named where it
+// stays.
+TEST_F(CloudFormTest, AnOlderCopyIsNeverPutBackInPlaceOfItsArchive) {
+  const std::string stored = "the archive the server held";
+  const std::regex temporary("mi_horario\\.zip\\.[0-9a-f]{16}\\.old");
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  struct Case {
+    const char* what;
+    const char* refusedDeletes;  // the save's two of the older copy, then the delete's
+    bool copyStays;
+  };
+  const Case cases[] = {
+      {"the copy deleted with its archive", "1,2", false},
+      {"the copy refused again", "1,2,4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--refuse-nth", "DELE", c.refusedDeletes});
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    ui_.Clear();
+    const auto save = Dialog(1);
+    SaveAs(*save, QStringLiteral("mi_horario"));
+    ASSERT_EQ(save->result(), QDialog::Accepted);
+    std::vector<std::string> names = Entries(folder);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string copy = names[1];
+    ASSERT_TRUE(std::regex_match(copy, temporary));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"El horario mi_horario est\xE1 guardado en la nube. En la "
+                                                       "carpeta 28001234 del servidor ha quedado el archivo " + copy +
+                                                       ", que no se ha podido borrar."});
+
+    ui_.Clear();
+    const auto form = Dialog(2);
+    EXPECT_EQ(GridNames(*form), std::vector<std::string>{"mi_horario"});
+    form->SGClick(0);
+    ui_.QueueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+    std::vector<std::string> messages = {"\xBF" "Esta usted seguro?."};
+    if (c.copyStays) {
+      messages.push_back("En la carpeta 28001234 del servidor ha quedado el archivo " + copy +
+                         ", una copia anterior del horario mi_horario, que no se ha podido borrar.");
+    }
+    EXPECT_EQ(MessageTexts(), messages);
+    EXPECT_TRUE(GridNames(*form).empty());
+    const std::vector<std::string> left = c.copyStays ? std::vector<std::string>{copy} : std::vector<std::string>{};
+    EXPECT_EQ(Entries(folder), left);
+
+    // Nor does a later listing bring it back.
+    ui_.Clear();
+    const auto reopened = Dialog(2);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(GridNames(*reopened).empty());
+    EXPECT_EQ(Entries(folder), left);
+  }
+}
+
+// Right after a cancel that leaves the old archive's move aside unknown,
+// a save of that name is refused, saying why: the server may still move
+// aside whatever holds the name.
+TEST_F(CloudFormTest, ASaveWaitsWhileTheOldArchiveMayStillBeMovedAside) {
+  const std::string stored = "the archive the server held";
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // The upload's rename refused onto the archive; the old archive's move
+  // aside then held for ten minutes, past the end of the test.
+  exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                    {"--no-overwrite", "--late-nth", "RNTO", "2", "--delay", "600"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  PumpingUserInterface user;
+  bool cancelled = false;
+  user.OnPump = [&] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNTO") < 2) return;
+    cancelled = true;
+    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+  };
+  const auto form = Dialog(1);
+  (void)SavedWith(user, *form);
+  ASSERT_TRUE(cancelled);
+  std::smatch named;
+  ASSERT_EQ(user.MessageTexts().size(), 1u);
+  const std::string first = user.MessageTexts()[0];
+  ASSERT_TRUE(std::regex_search(first, named, std::regex("mi_horario\\.zip\\.[0-9a-f]{16}\\.old")));
+  const std::string aside = named.str();
+
+  ui_.Clear();
+  SaveAs(*form, QStringLiteral("mi_horario"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se puede guardar todav\xED" "a el horario mi_horario: el "
+                                                     "servidor puede estar apartando a\xFAn, con el nombre " + aside +
+                                                     ", el archivo que ten\xED" "a con ese nombre. Vuelva a abrir "
+                                                     "esta ventana dentro de un rato."});
+  EXPECT_EQ(logging.Count("STOR"), 1);
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+
+  // Once the user has deleted the archive, nothing of it is awaited.
+  const auto chosen = Dialog(2);
+  chosen->SGClick(0);
+  ui_.QueueAnswer(MessageAnswer::Yes);
+  QTest::mouseClick(chosen->BBorrar(), Qt::LeftButton);
+  ASSERT_TRUE(Entries(folder).empty());
+  ui_.Clear();
+  const auto again = Dialog(1);
+  SaveAs(*again, QStringLiteral("mi_horario"));
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(again->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+}
+
+// Two archives whose names differ only in case hold two schools: each one
+// opened has a local copy of its own, titled by its name, and the save
+// offers that name and goes back to its own archive unasked; a save of it
+// under the other name asks first.
+TEST_F(CloudFormTest, ArchivesWhoseNamesDifferOnlyInCaseStayApart) {
+  const std::string small = FileBytes(school_);
+  const std::string primaria = FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT");
+  std::string lower;
+  std::string upper;
+  ASSERT_TRUE(platform::BuildZipArchive({{"centro.dat", small}}, lower));
+  ASSERT_TRUE(platform::BuildZipArchive({{"Centro.dat", primaria}}, upper));
+  Store("centro.zip", lower);
+  Store("Centro.zip", upper);
+  const std::string nube = start_.File("nube");
+  const auto open = [&](const QString& name) {
+    const auto form = Dialog(2);
+    const QList<QTableWidgetItem*> rows = form->SG()->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    form->SGClick(rows[0]->row());
+    QTest::mouseClick(form->BOK(), Qt::LeftButton);
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+  };
+  ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("centro")));
+  EXPECT_EQ(DataFilePath, nube + "/centro.dat");
+  ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("Centro")));
+  EXPECT_EQ(DataFilePath, nube + "/Centro/Centro.dat");
+  EXPECT_TRUE(FileBytes(DataFilePath) == primaria);
+  EXPECT_TRUE(FileBytes(nube + "/centro.dat") == small);
+  EXPECT_TRUE(main_->windowTitle().endsWith(QStringLiteral("/nube/Centro/Centro"))) << main_->windowTitle().toStdString();
+
+  ui_.Clear();
+  const auto save = Dialog(1);
+  EXPECT_EQ(save->EdNombre()->text(), QStringLiteral("Centro"));
+  EXPECT_TRUE(save->LNombreNube()->isHidden());
+  QTest::mouseClick(save->BOK(), Qt::LeftButton);
+  EXPECT_EQ(save->result(), QDialog::Accepted);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Entries(ftp_.Home(kCentre)), (std::vector<std::string>{"Centro.zip", "centro.zip"}));
+  EXPECT_TRUE(FileBytes(Stored("centro.zip")) == lower);
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(Stored("Centro.zip")), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "Centro.dat");
+  EXPECT_TRUE(entries[0].Bytes == EncodeDataSet(Model()));
+
+  const std::string asked = "En la nube ya hay un archivo centro.zip, y el horario \xAB" "centro\xBB se guardar\xED" "a en "
+                            "su lugar. \xBF" "Desea reemplazarlo?";
+  ui_.Clear();
+  const auto other = Dialog(1);
+  ui_.QueueAnswer(MessageAnswer::No);
+  SaveAs(*other, QStringLiteral("centro"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{asked});
+  EXPECT_NE(other->result(), QDialog::Accepted);
+  EXPECT_TRUE(FileBytes(Stored("centro.zip")) == lower);
+}
+
+// A server that tells no case apart holds Centro.zip, which a save as
+// "centro" replaces: the user is asked first, and "No" keeps it; the copy
+// opened from it goes back to it unasked.
+TEST_F(CloudFormTest, OnAServerThatTellsNoCaseApartANameInAnotherCaseAsksFirst) {
+  std::string upper;
+  ASSERT_TRUE(platform::BuildZipArchive(
+      {{"Centro.dat", FileBytes(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/primaria.DAT")}}, upper));
+  LoopbackFtp caseless({kCentre}, {}, "", "", {"--no-case"});
+  ASSERT_TRUE(caseless.Server().Started());
+  const std::string folder = caseless.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/Centro.zip", upper));
+  Configure(kCentre, caseless.Url(), caseless);
+  const auto unlike = Dialog(1);
+  ui_.QueueAnswer(MessageAnswer::No);
+  SaveAs(*unlike, QStringLiteral("centro"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"En la nube ya hay un archivo Centro.zip, y el horario \xAB"
+                                                     "centro\xBB se guardar\xED" "a en su lugar. \xBF"
+                                                     "Desea reemplazarlo?"});
+  EXPECT_NE(unlike->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"Centro.zip"});
+  EXPECT_TRUE(FileBytes(folder + "/Centro.zip") == upper);
+
+  const auto open = Dialog(2);
+  open->SGClick(0);
+  QTest::mouseClick(open->BOK(), Qt::LeftButton);
+  ASSERT_EQ(open->result(), QDialog::Accepted);
+  ui_.Clear();
+  const auto back = Dialog(1);
+  EXPECT_EQ(back->EdNombre()->text(), QStringLiteral("Centro"));
+  QTest::mouseClick(back->BOK(), Qt::LeftButton);
+  EXPECT_EQ(back->result(), QDialog::Accepted);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"Centro.zip"});
+  EXPECT_FALSE(FileBytes(folder + "/Centro.zip") == upper);
+}
+
+// A copy opened under a name that is not UTF-8 is offered under that name
+// as the grid shows it, and saved back to its archive byte for byte.
+TEST_F(CloudFormTest, ACopyOpenedUnderAWindows1252NameIsSavedBackUnderIt) {
+  const std::string latin = "se\xF1or";
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"se\xC3\xB1or.dat", FileBytes(school_)}}, archive));
+  Store(latin + ".zip", archive);
+  const auto form = Dialog(2);
+  EXPECT_EQ(GridNames(*form), std::vector<std::string>{"se<0xF1>or"});
+  form->SGClick(0);
+  QTest::mouseClick(form->BOK(), Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(DataFilePath, start_.File("nube") + "/se<0xF1>or.dat");
+
+  ui_.Clear();
+  const auto save = Dialog(1);
+  EXPECT_EQ(save->EdNombre()->text(), QStringLiteral("se<0xF1>or"));
+  QTest::mouseClick(save->BOK(), Qt::LeftButton);
+  EXPECT_EQ(save->result(), QDialog::Accepted);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{latin + ".zip"});
+  std::vector<platform::ZipEntry> entries;
+  ASSERT_TRUE(platform::ReadZipArchive(
+      FileBytes(Stored(latin + ".zip")), [](std::string_view) { return true; }, 1 << 24, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "se\xC3\xB1or.dat");
+  EXPECT_TRUE(entries[0].Bytes == EncodeDataSet(Model()));
+  EXPECT_FALSE(UnsavedEdits);
+}
+
+// A cancel while the server holds the old archive's RNFR unanswered: no
+// RNTO has gone, nothing has moved, and no leftover is named.
+TEST_F(CloudFormTest, ACancelBeforeTheOldArchiveIsMovedNamesNoLeftover) {
+  const std::string stored = "the archive the server held";
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // The renames: the upload's, refused onto the archive; then the old
+  // archive's RNFR, carried out and answered 3 seconds after it comes.
+  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite", "--late-nth", "RNFR", "2", "--delay", "3"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  PumpingUserInterface user;
+  bool cancelled = false;
+  user.OnPump = [&] {
+    NetworkProgressDialog* progress = ProgressWindow();
+    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNFR") < 2) return;
+    cancelled = true;
+    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+  };
+  const auto form = Dialog(1);
+  (void)SavedWith(user, *form);
+
+  ASSERT_TRUE(cancelled);
+  for (const std::string& message : user.MessageTexts()) EXPECT_EQ(message.find(".old"), std::string::npos) << message;
+  EXPECT_EQ(logging.Count("RNTO"), 1);
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+}
+
+// A name the server holds as a folder is not an archive of the program's:
+// a save under it is refused, saying so, and the folder is never moved,
+// whether or not the server renames onto it.
+TEST_F(CloudFormTest, ASaveUnderTheNameOfAFolderIsRefused) {
+  for (const bool noOverwrite : {true, false}) {
+    SCOPED_TRACE(noOverwrite);
+    exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                      noOverwrite ? std::vector<std::string>{"--no-overwrite"}
+                                                  : std::vector<std::string>{});
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    fs::create_directory(folder + "/solo_carpeta.zip");
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/solo_carpeta.zip/notas.txt", "notas"));
+    Configure(kCentre, server.Url(), server);
+    ui_.Clear();
+    const auto form = Dialog(1);
+    SaveAs(*form, QStringLiteral("solo_carpeta"));
+
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se ha podido guardar el horario en la nube: en la carpeta "
+                                                       "28001234 del servidor hay una carpeta solo_carpeta.zip, que "
+                                                       "no es un horario."});
+    EXPECT_FALSE(logging.Got("STOR"));
+    EXPECT_FALSE(logging.Got("RNFR"));
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"solo_carpeta.zip"});
+    EXPECT_EQ(FileBytes(folder + "/solo_carpeta.zip/notas.txt"), "notas");
+  }
 }
 
 // An upload is stopped a limit's time after the server last took a byte of
@@ -1270,6 +1631,24 @@ TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
       EXPECT_EQ(form->result(), QDialog::Accepted);
       EXPECT_EQ(Entries(ftp_.Home(kCentre)), std::vector<std::string>{name + ".zip"});
     }
+  }
+  // Before OK, the line under the field says what OK will do, and the
+  // dialog keeps its width, the name scrolling in its field (and shortened
+  // in its middle under it, whole in the tooltip).
+  const auto form = Dialog(1);
+  const int width = form->width();
+  for (const int length : {120, 99}) {
+    SCOPED_TRACE(length);
+    TypeName(*form, QString(length, QLatin1Char('A')));
+    QApplication::processEvents();
+    std::string shown;
+    EXPECT_TRUE(platform::FromQString(form->LNombreNube()->toolTip(), shown));
+    EXPECT_EQ(shown, length == 120 ? "El nombre tiene 120 caracteres; como m\xE1ximo puede tener 99."
+                                   : "Se guardar\xE1 en la nube como " + std::string(99, 'a') + ".");
+    EXPECT_TRUE(form->LNombreNube()->isVisible());
+    EXPECT_EQ(form->width(), width);
+    const QLabel* label = form->LNombreNube();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
   }
 }
 
@@ -1667,3 +2046,29 @@ TEST_F(CloudFormTest, AnAccountWithAccentsInTheIniFileLogsIn) {
 }
 
 }  // namespace
+
+// The progress window grows with a step that takes more lines than the one
+// before it: each line is shown whole.
+TEST(NetworkProgressWindowTest, EachStepShowsItsLinesWhole) {
+  QWidget panel;
+  panel.show();
+  int waits = 0;
+  NetworkWait wait(panel, waits);
+  const char* steps[] = {
+      "Listando los horarios de la nube...",
+      "Volviendo a poner en su sitio el archivo que hab\xED" "a en el servidor...",
+      "Volviendo a poner en su sitio el horario horario_de_la_escuela_de_primaria_del_curso_que_viene...",
+      "Listando los horarios de la nube...",
+  };
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    wait.Begin(step);
+    QApplication::processEvents();
+    NetworkProgressDialog* progress = ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    const QLabel* label = progress->LPaso();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(label->geometry().bottom(), progress->findChild<QWidget*>("PBEspera")->geometry().top());
+    EXPECT_TRUE(progress->rect().contains(progress->BCancelar()->geometry()));
+  }
+}

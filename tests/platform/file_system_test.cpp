@@ -227,7 +227,8 @@ TEST(FileSystem, TemporaryFilesOfAnInterruptedSaveGoWithTheNextSave) {
 
 // At a start the program clears its folder's tree of what its saves cut
 // short left there, down to the templates' folders, the exchange folder
-// wherever it is, and the cloud's folder of its downloads cut short; a
+// wherever it is, and the cloud's folder of its downloads cut short (and
+// the folder of its own there of a copy whose name has capitals); a
 // user's file or folder of any name stays, byte for byte: one named as a
 // temporary file or a staging folder, one marked by a live process or
 // another machine's, one whose mark names another file, one in a linked
@@ -239,7 +240,7 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
   const std::string mark(kTemporaryMark);
   const std::string waiting(kDownloadSuffix);
   const std::string deep = "a/b/c/d/e/f/g/h";
-  for (const std::string& name : {std::string("KTEMP"), std::string("Plantillas/general"), std::string("nube/sub"),
+  for (const std::string& name : {std::string("KTEMP"), std::string("Plantillas/general"), std::string("nube/sub"), std::string("nube/Centro"),
                                   std::string("Mis horarios/2026"), std::string("Export"), ".carpeta" + mark + "5",
                                   "x" + waiting, deep, ".Export" + mark + "8/sub", ".carpeta" + mark + "5/sub",
                                   "misdocs/.tesis" + mark + "1", "Plantillas/general/.general" + mark + "2",
@@ -260,6 +261,7 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
            "Mis horarios/2026/notas.tmp1", ".notas.tmp1", ".a.DAT.tmp12345", "nube/.centro.dat.tmp5",
            // Only the program's ending, but not where its downloads wait.
            "y" + waiting, "Mis horarios/z" + waiting, "KTEMP/proft.dbf" + waiting, "nube/sub/centro" + waiting,
+           "nube/Centro/Otro" + waiting, "nube/Centro/Centro.dat" + waiting,
            // Not quite the program's temporary name.
            "a.DAT", ".a.DAT" + mark, ".a.DAT" + mark + "x1", "a.DAT" + mark + "5", "." + mark + "5",
            ".a" + mark + "12345678901", waiting, "KTEMP/proft.dbf", "Plantillas/general/NomAsgpl.dbf", "nube/centro.dat",
@@ -288,8 +290,11 @@ TEST(FileSystem, OnlyTheProgramsOwnLeftoversGoFromTheFolderTree) {
     LeaveKilledSave(folder.File(name));
   }
   LeaveKilledSave(exchange.File("proft.dbf"));
-  for (const std::string& name : {"nube/centro" + waiting, "nube/centro.cfg" + waiting}) folder.Write(name, "x");
-  ASSERT_EQ(TreeBytes(folder.Path()).size(), kept.size() + 2 * 7 + 2);  // each save's file and its mark
+  for (const std::string& name : {"nube/centro" + waiting, "nube/centro.cfg" + waiting, "nube/Centro/Centro" + waiting,
+                                  "nube/Centro/Centro.zip" + waiting}) {
+    folder.Write(name, "x");
+  }
+  ASSERT_EQ(TreeBytes(folder.Path()).size(), kept.size() + 2 * 7 + 4);  // each save's file and its mark
   ASSERT_EQ(TreeBytes(exchange.Path()).size(), keptOutside.size() + 2);
 
   RemoveLeftoverTemporaries(folder.Path());

@@ -6,6 +6,7 @@ Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COM
                                         [--suffix TEXT] [--endless-greeting] [--tls] [--no-overwrite] [--refuse-nth COMMAND N,...]
                                         [--no-sizes] [--silent-after COMMAND COMMANDS]
                                         [--late-nth COMMAND N,...] [--answer-late-nth COMMAND N,...]
+                                        [--no-case]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -38,6 +39,9 @@ and answered late, or carried out at once and answered late, as --late and
 --answer-late do with every one. With --no-sizes,
 listings show "-" in place of each file's size. With --silent-after, once
 COMMAND has come the commands named are never answered nor carried out.
+With --no-case, a name finds the file or folder whose name differs from it
+only in case, as a server on a file system that tells no case apart: a
+rename onto "centro.zip" replaces "Centro.zip".
 A slow server (--slow) also keeps little of what it has not read yet in the
 system's buffer, so that a client sees its bytes leave as it reads them.
 Names pass as the bytes they are, UTF-8 or not, as a server that keeps
@@ -238,6 +242,19 @@ class SizelessFS(AbstractedFS):
             yield re.sub(rb"^(\S+\s+\S+\s+\S+\s+\S+\s+)\d+", rb"\1-", line)
 
 
+class CaselessFS(AbstractedFS):
+    """Finds a name in any case (--no-case)."""
+
+    def ftp2fs(self, ftppath):
+        path = super().ftp2fs(ftppath)
+        folder, name = os.path.split(path)
+        if name and not os.path.lexists(path) and os.path.isdir(folder):
+            for entry in os.listdir(folder):
+                if entry.lower() == name.lower():
+                    return os.path.join(folder, entry)
+        return path
+
+
 def main():
     home = sys.argv[1]
     logging.basicConfig(level=logging.WARNING)
@@ -286,6 +303,9 @@ def main():
             options = options[3:]
         elif options[0] == "--no-sizes":
             handler.abstracted_fs = SizelessFS
+            options = options[1:]
+        elif options[0] == "--no-case":
+            handler.abstracted_fs = CaselessFS
             options = options[1:]
         elif options[0] == "--silent-after":
             handler.silent_after = (options[1], tuple(options[2].split(",")))

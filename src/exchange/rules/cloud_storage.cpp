@@ -15,6 +15,7 @@
 #include "shell/rules/data_set_commands.h"
 #include "storage/data_set_file.h"
 #include "storage/file_messages.h"
+#include "storage/open_data_set.h"
 #include "storage/settings_file.h"
 
 namespace exchange {
@@ -59,6 +60,15 @@ const MessageKey SNubeSigueApartado("SNubeSigueApartado",
                                     "y no se ha podido volver a poner en su sitio.");
 const MessageKey SNubeReponiendo("SNubeReponiendo", "Volviendo a poner en su sitio el horario %s...");
 const MessageKey SNubeGuardadaQueda("SNubeGuardadaQueda", "El horario %s est\xE1 guardado en la nube.");
+const MessageKey SNubeEsCarpeta("SNubeEsCarpeta",
+                                "en la carpeta %s del servidor hay una carpeta %s, que no es un horario");
+const MessageKey SNubeApartando("SNubeApartando",
+                                "No se puede guardar todav\xED" "a el horario %s: el servidor puede estar apartando "
+                                "a\xFAn, con el nombre %s, el archivo que ten\xED" "a con ese nombre. Vuelva a abrir "
+                                "esta ventana dentro de un rato.");
+const MessageKey SNubeCopiaQueda("SNubeCopiaQueda",
+                                 "En la carpeta %s del servidor ha quedado el archivo %s, una copia anterior del "
+                                 "horario %s, que no se ha podido borrar.");
 const MessageKey SNubeNoBorra("SNubeNoBorra", "No se ha podido borrar el horario de la nube: %s.");
 const MessageKey SNubeNoEsta("SNubeNoEsta", "El horario %s no est\xE1 en la nube.");
 const MessageKey SNubeNoHorario("SNubeNoHorario", "El archivo %s.zip de la nube no contiene un horario.");
@@ -101,6 +111,16 @@ std::string LocalFolder() {
   return {};
 }
 
+// The folder of the local copy `dataPath` (CloudLocalCopy), made when
+// missing; empty after the message when it cannot be.
+std::string LocalCopyFolder(const std::string& dataPath) {
+  if (LocalFolder().empty()) return {};
+  const std::string folder = std::filesystem::path(dataPath).parent_path().string();
+  if (platform::EnsureFolder(folder)) return folder;
+  ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(folder)));
+  return {};
+}
+
 bool WriteLocal(const std::string& path, std::string_view bytes) {
   if (platform::WriteFileAtomically(path, bytes)) return true;
   ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(path)));
@@ -109,7 +129,7 @@ bool WriteLocal(const std::string& path, std::string_view bytes) {
 
 // Where the file `file` + `ending` of `folder` waits for its place.
 std::string WaitingName(const std::string& folder, const std::string& file, std::string_view ending) {
-  return platform::ResolveFileName(folder, file + std::string(ending) + std::string(platform::kDownloadSuffix));
+  return platform::JoinPath(folder, file + std::string(ending) + std::string(platform::kDownloadSuffix));
 }
 
 // Files fetched from the cloud or bound for it, each written where it waits
@@ -175,11 +195,8 @@ void ShowTransferFailure(const MessageKey& key, const platform::NetworkError& er
 }
 
 // What an open that did not happen adds to its message: " Se conserva la
-// copia local ..." when the cloud's folder holds a copy of the data set
-// `file`, else nothing.
-std::string KeptNote(const std::string& file) {
-  const std::string folder = platform::ResolveFileName(platform::StartFolder(), platform::kCloudFolderName);
-  const std::string path = platform::ResolveFileName(folder, file + ".dat");
+// copia local ..." when the local copy `path` is there, else nothing.
+std::string KeptNote(const std::string& path) {
   if (!platform::FileExists(path)) return {};
   return " " + FormatMessage(SNubeCopiaLocal, storage::ShownPath(path));
 }
@@ -222,15 +239,30 @@ void ShowSaveFailure(const platform::FtpSession& session, std::string_view name,
                              told ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
 }
 
-// Whether a save of the text `typed` (Windows-1252) may replace the archive
-// `file` (UTF-8) that its name makes: at once when none is listed or the
-// text names it exactly as listed, else once the user has said so.
-bool MayReplace(const std::vector<CloudArchive>& archives, std::string_view file, std::string_view typed) {
+// Whether a save of the text `typed` (Windows-1252) of the data set that
+// came from the archive `origin` (none: empty) may replace the archive
+// listed as `file`, or as `file` in another case, which a server that
+// tells no case apart replaces too: at once when none is listed, or when
+// it is the data set's own archive, or, for a data set from no archive,
+// when the text names it exactly as listed; else once the user has said so.
+bool MayReplace(const std::vector<CloudArchive>& archives, const std::string& file, std::string_view typed,
+                const std::string& origin) {
   const CloudArchive* replaced = ListedCloudArchive(archives, file);
-  if (!replaced || FindCloudArchive(archives, platform::Cp1252ToUtf8(typed), false) == replaced) return true;
+  if (!replaced) {
+    const auto other = std::find_if(archives.begin(), archives.end(), [&](const CloudArchive& archive) {
+      return platform::SameNameNoCase(archive.Name, file);
+    });
+    if (other != archives.end()) replaced = &*other;
+  }
+  if (!replaced) return true;
+  if (origin.empty() ? FindCloudArchive(archives, platform::Cp1252ToUtf8(typed), false) == replaced
+                     : replaced->Name == origin) {
+    return true;
+  }
   const std::string shown = Shown(platform::VisibleText(replaced->Name + std::string(kZip)));
+  // Enter and Esc keep the archive.
   return platform::UI().ShowMessage(WarningTitle, FormatMessage(SNubeReemplaza, shown, typed), MessageIcon::Question,
-                                    MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+                                    MessageButtons::YesNo, platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
 }
 
 // The entries of a listing, one for each line: none for a line that
@@ -259,6 +291,61 @@ bool ListFolder(platform::FtpSession& session, const std::string& centre, Networ
                 std::string& listing) {
   const NetworkStep step(progress, MessageText(SNubeListando));
   return session.List(centre, listing);
+}
+
+// Whether the listing names `file`: a file, or else a folder (`folder`),
+// in any case when `anyCase`.
+bool Listed(std::string_view listing, std::string_view file, bool folder = false, bool anyCase = false) {
+  for (const std::optional<ListingEntry>& entry : ListingLines(listing)) {
+    if (entry && entry->Folder == folder &&
+        (anyCase ? platform::SameNameNoCase(entry->Name, file) : entry->Name == file)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What saves of this program left on a server under names of their own
+// while it runs: the archives moved aside on a server that will not rename
+// onto a file, which a listing is to put back, and the older copies that
+// could not be deleted, which stay. A file named like these that is not
+// noted here is not the program's to move.
+struct LeftAside {
+  std::string Where;    // the server and the folder
+  std::string File;     // "N.zip.<token>.old"
+  std::string Archive;  // "N.zip"
+  bool PutBack = false;
+  // The move aside ended without its answer, and no listing has shown it
+  // since: the server may still make it, until then.
+  std::optional<std::chrono::steady_clock::time_point> PendingUntil;
+};
+std::vector<LeftAside>& LeftAsideFiles() {
+  static std::vector<LeftAside> files;
+  return files;
+}
+
+// How long a server may still carry out a move aside whose answer never
+// came: far past any command's time-out.
+constexpr std::chrono::minutes kPendingMoveLimit{5};
+
+bool Pending(const LeftAside& file) {
+  return file.PendingUntil && std::chrono::steady_clock::now() < *file.PendingUntil;
+}
+
+// What a listing of the folder `where` tells of the files noted there: one
+// listed is no longer pending, one to go back whose name another archive
+// holds now is an older copy, and one gone (put back, deleted) is
+// forgotten once no move of it may be pending.
+void Review(const std::string& where, std::string_view listing) {
+  std::vector<LeftAside>& files = LeftAsideFiles();
+  for (LeftAside& file : files) {
+    if (file.Where != where || !Listed(listing, file.File)) continue;
+    file.PendingUntil.reset();
+    if (Listed(listing, file.Archive)) file.PutBack = false;
+  }
+  std::erase_if(files, [&](const LeftAside& file) {
+    return file.Where == where && !Pending(file) && !Listed(listing, file.File);
+  });
 }
 
 }  // namespace
@@ -380,6 +467,27 @@ platform::ZipRead ReadCloudArchive(std::string_view archive, std::string_view na
 
 std::uint64_t CloudArchiveLimit() { return LargestWrittenDataSetSize() + ProgramSettingsSize + kArchiveRecords; }
 
+std::string CloudLocalCopy(std::string_view file) {
+  // Capitals as the names fold (the marks of what VisibleText shows hold
+  // capitals of their own, and never fold onto another name's).
+  std::string coded;
+  const bool lower = platform::Utf8ToCp1252(file, coded)
+                         ? platform::ToLowerCp1252(coded) == coded
+                         : std::none_of(file.begin(), file.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const std::string local = platform::VisibleText(file);
+  const std::string nube = platform::ResolveFileName(platform::StartFolder(), platform::kCloudFolderName);
+  return platform::JoinPath(lower ? nube : platform::JoinPath(nube, local), local + ".dat");
+}
+
+std::string CloudOrigin(std::string_view dataFilePath) {
+  const std::filesystem::path path{std::string(dataFilePath)};
+  if (path.extension() != ".dat") return {};
+  const std::string local = path.stem().string();
+  const std::string file = platform::TextFromVisible(local);
+  if (local.empty() || platform::VisibleText(file) != local || CloudLocalCopy(file) != dataFilePath) return {};
+  return file;
+}
+
 // --- The store ------------------------------------------------------------------
 
 CloudStore::CloudStore(CloudSettings settings) : settings_(std::move(settings)) {}
@@ -389,10 +497,35 @@ void CloudStore::ShowNoConnection(const platform::NetworkError& error) const {
   ShowStop(MessageText(SNoConectaNube) + ": " + NetworkFailureText(error) + ".");
 }
 
+std::string CloudStore::Where() const { return settings_.Ftp.Url + "\n" + settings_.Centre; }
+
+void CloudStore::NoteLeftAside(const platform::FtpSession& session, const std::string& archive) const {
+  using Replacement = platform::FtpSession::Replacement;
+  const auto note = [&](const std::string& file, bool putBack, bool pending) {
+    if (file.empty() || platform::NameBeforeAside(file) != archive) return;
+    LeftAside left{Where(), file, archive, putBack, std::nullopt};
+    if (pending) left.PendingUntil = std::chrono::steady_clock::now() + kPendingMoveLimit;
+    LeftAsideFiles().push_back(std::move(left));
+  };
+  if (session.Replaced() == Replacement::LeftAside || session.Replaced() == Replacement::Unknown) {
+    note(session.Aside(), true, session.Replaced() == Replacement::Unknown);
+  }
+  // The older copy the upload replaced, which would not go.
+  note(session.Stranded(), false, false);
+  note(session.MaybeStranded(), false, false);
+}
+
 bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& progress) {
   std::string listing;
   if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
-  const std::vector<AsideArchive> aside = AsideArchives(listing);
+  Review(Where(), listing);
+  std::vector<AsideArchive> aside = AsideArchives(listing);
+  std::erase_if(aside, [&](const AsideArchive& archive) {
+    const std::vector<LeftAside>& noted = LeftAsideFiles();
+    return std::none_of(noted.begin(), noted.end(), [&](const LeftAside& file) {
+      return file.Where == Where() && file.File == archive.File && file.PutBack;
+    });
+  });
   if (!aside.empty()) {
     const auto shown = [](const AsideArchive& archive) {
       return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
@@ -403,6 +536,7 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
     }
     // The folder as it is now tells what went back.
     if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
+    Review(Where(), listing);
     const std::vector<AsideArchive> left = AsideArchives(listing);
     const std::vector<CloudArchive> archives = CloudArchives(listing);
     std::string text;
@@ -425,6 +559,7 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
     }
   }
   archives_ = CloudArchives(listing);
+  listing_ = std::move(listing);
   return true;
 }
 
@@ -438,10 +573,12 @@ bool CloudStore::List(NetworkProgress& progress) {
   return true;
 }
 
-CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, DataSetCommands& commands,
+CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typed, DataSetCommands& commands,
                                  NetworkProgress& progress) {
-  const std::string file = platform::Cp1252ToUtf8(name);
+  const std::string file(fileName);
   if (file.empty()) return CloudSaveResult::Failed;
+  const std::string name = Shown(platform::VisibleText(file));
+  const std::string archiveFile = file + std::string(kZip);
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
   // The limit counts what the folder holds now, not what it held when the
   // dialog opened.
@@ -453,43 +590,65 @@ CloudSaveResult CloudStore::Save(std::string_view name, std::string_view typed, 
     platform::UI().ShowMessage(AttentionTitle, MessageText(SMaxArchivosNube), MessageIcon::Stop, MessageButtons::Ok);
     return CloudSaveResult::TooMany;
   }
-  if (!MayReplace(archives_, file, typed)) return CloudSaveResult::Failed;
+  // A folder is no archive of the program's: it is never moved aside.
+  if (Listed(listing_, archiveFile, true, true)) {
+    ShowStop(FormatMessage(SNubeNoGuarda, FormatMessage(SNubeEsCarpeta, Shown(settings_.Centre),
+                                                        Shown(platform::VisibleText(archiveFile)))));
+    return CloudSaveResult::Failed;
+  }
+  // Not while the server may still move the archive of that name aside: it
+  // would move this upload.
+  {
+    const std::vector<LeftAside>& noted = LeftAsideFiles();
+    const auto pending = std::find_if(noted.begin(), noted.end(), [&](const LeftAside& left) {
+      return left.Where == Where() && Pending(left) && platform::SameNameNoCase(left.Archive, archiveFile);
+    });
+    if (pending != noted.end()) {
+      ShowStop(FormatMessage(SNubeApartando, name, Shown(platform::VisibleText(pending->File))));
+      return CloudSaveResult::Failed;
+    }
+  }
+  if (!MayReplace(archives_, file, typed, CloudOrigin(DataFilePath))) return CloudSaveResult::Failed;
 
-  const std::string folder = LocalFolder();
+  const std::string dataPath = CloudLocalCopy(file);
+  const std::string folder = LocalCopyFolder(dataPath);
   if (folder.empty()) return CloudSaveResult::Failed;
-  const std::string dataPath = platform::ResolveFileName(folder, file + ".dat");
+  const std::string local = platform::VisibleText(file);
   const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
-  const std::string zipPath = platform::ResolveFileName(folder, file + std::string(kZip));
+  const std::string zipPath = platform::JoinPath(folder, local + std::string(kZip));
   // The files wait beside the local ones until the server has the archive:
   // a save that does not reach it leaves every local file as it was.
   WaitingFiles waiting;
-  const std::string waitingData = WaitingName(folder, file, "");
+  const std::string waitingData = WaitingName(folder, local, "");
   waiting.Add(waitingData, dataPath);
   std::vector<platform::ZipEntry> entries(2);
   std::string archive;
   bool cancelledLate = false;
+  // The entries are named as an open of the archive finds them.
+  const std::string stem = platform::IsUtf8(file) ? file : platform::Cp1252ToUtf8(file);
   const auto upload = [&] {
-    entries[0].Name = file + ".dat";
-    entries[1].Name = file + ".cfg";
+    entries[0].Name = stem + ".dat";
+    entries[1].Name = stem + ".cfg";
     entries[1].Bytes = EncodeSettings(SettingsMode::DataSet);
     if (!ReadLocal(waitingData, entries[0].Bytes)) return false;
     if (!platform::BuildZipArchive(entries, archive)) {
       ShowStop(FormatMessage(SNubeNoEscribe, storage::ShownPath(zipPath)));
       return false;
     }
-    waiting.Add(WaitingName(folder, file, ".cfg"), settingsPath, entries[1].Bytes);
-    waiting.Add(WaitingName(folder, file, kZip), zipPath, archive);
+    waiting.Add(WaitingName(folder, local, ".cfg"), settingsPath, entries[1].Bytes);
+    waiting.Add(WaitingName(folder, local, kZip), zipPath, archive);
     if (!waiting.Write()) return false;
     bool stored = false;
     ShowCleanUps(session, progress);
     {
       const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
-      stored = session.Store(settings_.Centre, file + std::string(kZip), archive);
+      stored = session.Store(settings_.Centre, archiveFile, archive);
     }
+    NoteLeftAside(session, archiveFile);
     const bool cancelled = CancelledByUser(session.Error());
     cancelledLate = cancelled && session.Renamed() != platform::FtpSession::RenameCheck::NotNeeded;
     if (!stored) {
-      ShowSaveFailure(session, name, settings_.Centre, file + std::string(kZip));
+      ShowSaveFailure(session, name, settings_.Centre, archiveFile);
       return false;
     }
     if (!waiting.Place()) return false;
@@ -524,7 +683,8 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   // Here the file is named as the grid shows it.
   const std::string file = found->Name;
   const std::string local = platform::VisibleText(file);
-  const std::string kept = KeptNote(local);
+  const std::string dataPath = CloudLocalCopy(file);
+  const std::string kept = KeptNote(dataPath);
   // The download, the inflating and the reading are one step: its window
   // stays, its overall limit counts from the download's start, and a
   // cancel stops whichever part is under way.
@@ -565,9 +725,8 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
     case platform::ZipRead::Stopped: return stopped();
   }
   if (!files.DataSet) return stop(FormatMessage(SNubeNoHorario, Shown(local)));
-  const std::string folder = LocalFolder();
+  const std::string folder = LocalCopyFolder(dataPath);
   if (folder.empty()) return stop({});
-  const std::string dataPath = platform::ResolveFileName(folder, local + ".dat");
   const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
   // The fetched files wait beside the local copy until the data set has
   // been read from them: a download that is not a data set the program
@@ -576,8 +735,7 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   WaitingFiles fetched;
   fetched.Add(WaitingName(folder, local, ""), dataPath, files.DataSet->Bytes);
   if (files.Settings) fetched.Add(WaitingName(folder, local, ".cfg"), settingsPath, files.Settings->Bytes);
-  fetched.Add(WaitingName(folder, local, kZip),
-              platform::ResolveFileName(folder, local + std::string(kZip)), archive);
+  fetched.Add(WaitingName(folder, local, kZip), platform::JoinPath(folder, local + std::string(kZip)), archive);
   if (!fetched.Write()) return stop({});
   const auto place = [&] {
     // A cancel or the limit during the read still keeps everything as it was.
@@ -603,12 +761,24 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
     ShowStop(FormatMessage(SNubeNoEsta, Shown(platform::VisibleText(name))));
     return false;
   }
+  const std::string shown = Shown(platform::VisibleText(found->Name));
   const std::string file = found->Name + std::string(kZip);
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
   bool deleted = false;
+  // The older copies of it this program left: they go with it, and none
+  // is ever put back in its place.
+  std::vector<std::string> older;
   {
-    const NetworkStep step(progress, FormatMessage(SNubeBorrando, Shown(found->Name)));
+    const NetworkStep step(progress, FormatMessage(SNubeBorrando, shown));
     deleted = session.Delete(settings_.Centre, file);
+    if (deleted) {
+      std::vector<LeftAside>& noted = LeftAsideFiles();
+      for (const LeftAside& left : noted) {
+        if (left.Where == Where() && left.Archive == file) older.push_back(left.File);
+      }
+      std::erase_if(noted, [&](const LeftAside& left) { return left.Where == Where() && left.Archive == file; });
+      for (const std::string& copy : older) (void)session.Delete(settings_.Centre, copy);
+    }
   }
   if (!deleted) {
     ShowTransferFailure(SNubeNoBorra, session.Error());
@@ -616,7 +786,17 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
     if (CancelledByUser(session.Error())) return false;
   }
   // The grid shows what the folder holds now, whether or not it went.
-  if (ListArchives(session, progress) || !deleted) return deleted;
+  if (ListArchives(session, progress)) {
+    std::string text;
+    for (const std::string& copy : older) {
+      if (!Listed(listing_, copy)) continue;
+      text += (text.empty() ? "" : " ") + FormatMessage(SNubeCopiaQueda, Shown(settings_.Centre),
+                                                        Shown(platform::VisibleText(copy)), shown);
+    }
+    if (!text.empty()) ShowStop(text);
+    return deleted;
+  }
+  if (!deleted) return deleted;
   if (CancelledByUser(session.Error())) {
     archives_.erase(archives_.begin() + (found - archives_.data()));
   } else {

@@ -5,8 +5,9 @@
 // in its place and deletes one; each action is one connection.
 //
 // Locally the files pass through StartFolder/nube: a data set opened from
-// the cloud keeps nube/N.dat as its file (so that a plain save writes
-// there), and paths in that folder never enter the recent files.
+// the cloud keeps its local copy there as its file (so that a plain save
+// writes there, and a cloud save goes back to the archive it came from),
+// and paths in that folder never enter the recent files.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +47,19 @@ struct AsideArchive {
   std::string File;
   std::string Archive;
 };
-// Such archives of a listing, one for each name.
+// Such archives of a listing, one for each name. Only those this program
+// had moved aside and not yet seen back go back (CloudStore).
 std::vector<AsideArchive> AsideArchives(std::string_view listing);
+
+// Where the local copy of the archive `file` (as the server lists it, no
+// ".zip") is kept: StartFolder/nube/N.dat, N the name as the grid shows
+// it. A name with capitals has a folder of its own, nube/N/N.dat: two
+// archives whose names differ only in case never share a file, nor the
+// settings and notes found beside it by its name in any case.
+std::string CloudLocalCopy(std::string_view file);
+// The archive whose local copy the file `dataFilePath` is (as the server
+// lists it); empty for every other file.
+std::string CloudOrigin(std::string_view dataFilePath);
 
 // How many archives a folder may hold before a new one is refused, and
 // what the refusal says: "El número máximo de archivos es 20."
@@ -130,8 +142,10 @@ enum class CloudSaveResult {
 // listing, and the three actions. Each action connects once, shows each of
 // its network steps through `progress`, and says what failed in a message;
 // a step the user cancels ends the action without one. Every listing puts
-// back in its place an archive a save moved aside and left so
-// (AsideArchives), and says so, or where it stays.
+// back in its place an archive a save of this program moved aside and left
+// so (AsideArchives), while no later archive holds its name, and says so,
+// or where it stays; a file it cannot tell it moved aside itself is left
+// alone, and an older copy a save could not delete is never put back.
 class CloudStore {
  public:
   explicit CloudStore(CloudSettings settings);
@@ -141,19 +155,23 @@ class CloudStore {
   bool List(NetworkProgress& progress);
   const std::vector<CloudArchive>& Archives() const { return archives_; }
 
-  // Stores the open data set as the archive `name` (a CloudName, in
-  // Windows-1252) of the text `typed` (Windows-1252), after listing the
-  // folder afresh for the limit. An archive listed under that name which
-  // the text does not name exactly as listed ("Horário 1A" makes
-  // horario_1a) may hold another data set: it is replaced only once the
-  // user has said so, naming it; "No" fails the save. The data
-  // set's own file, its path and its unsaved-changes flags stay as they
-  // were, unless nube/N.dat is its own file. Its files replace those of
-  // nube only once the server holds the archive whole: a save refused,
-  // failed or cancelled leaves every local file, and the flags, as they
-  // were; a file of the upload the server keeps against its delete is
-  // named.
-  CloudSaveResult Save(std::string_view name, std::string_view typed, DataSetCommands& commands,
+  // Stores the open data set as the archive `file` (as the server will
+  // list it: the UTF-8 of a CloudName, or the archive the data set came
+  // from, byte for byte) of the text `typed` (Windows-1252), after listing
+  // the folder afresh for the limit. An archive listed under that name in
+  // any case (a server may tell no case apart) may hold another data set
+  // when the text does not name it exactly as listed ("Horário 1A" makes
+  // horario_1a), or when the data set came from another archive: it is
+  // replaced only once the user has said so, naming it; "No" fails the
+  // save. A name the server holds as a folder, or one whose archive the
+  // server may still be moving aside after a cancel, is refused, saying
+  // why. The data set's own file, its path and its unsaved-changes flags
+  // stay as they were, unless its local copy (CloudLocalCopy) is its own
+  // file. Its files replace those of nube only once the server holds the
+  // archive whole: a save refused, failed or cancelled leaves every local
+  // file, and the flags, as they were; a file of the upload the server
+  // keeps against its delete is named.
+  CloudSaveResult Save(std::string_view file, std::string_view typed, DataSetCommands& commands,
                        NetworkProgress& progress);
 
   // Fetches the archive listed under exactly `name` (as the server sends
@@ -164,23 +182,30 @@ class CloudStore {
   // data set has been read whole: a download that fails or is refused
   // leaves the open data set and every local file as they were, and says
   // what was wrong with which file and that the local copy stays. Locally
-  // the files take the archive's name as the grid shows it. True when it
-  // was opened.
+  // the files are its local copy (CloudLocalCopy). True when it was opened.
   bool Open(std::string_view name, DataSetCommands& commands, NetworkProgress& progress);
 
   // Deletes the archive listed under exactly `name` (as the server sends
   // it; the caller has asked "¿Esta usted seguro?."), then lists the folder
-  // again. True when it was deleted.
+  // again. The user's choice stands: an older copy of it this program left
+  // on the server is removed with it, or named where it stays, and never
+  // put back. True when it was deleted.
   bool Delete(std::string_view name, NetworkProgress& progress);
 
  private:
   void ShowNoConnection(const platform::NetworkError& error) const;
   // Lists the folder into the archives, after putting back what a save
-  // left aside. False when it could not be listed.
+  // of this program left aside. False when it could not be listed.
   bool ListArchives(platform::FtpSession& session, NetworkProgress& progress);
+  // What a Store left on the server under names of its own, kept for the
+  // listings to come.
+  void NoteLeftAside(const platform::FtpSession& session, const std::string& archive) const;
+  // The folder as it is known to the record of what was left aside.
+  std::string Where() const;
 
   CloudSettings settings_;
   std::vector<CloudArchive> archives_;
+  std::string listing_;  // the last listing as the server sent it
 };
 
 }  // namespace exchange

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/zero_archive.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/zip_archive.h"
 #include "storage/data_set_file.h"
@@ -144,6 +145,15 @@ TEST(CloudNameTest, OpenFindsANameWithoutRegardToCaseAndDeleteOnlyAsListed) {
     EXPECT_EQ(exchange::FindCloudArchive(alike, "foto<U+202E>gpj", ignoreCase), &alike[1]);
     EXPECT_EQ(exchange::FindCloudArchive(alike, "foto<U+003C>U+202E>gpj.zip", ignoreCase), &alike[0]);
   }
+  // Each archive is found by the name its row shows: "a<0xE9>" as text is
+  // what the grid shows "a" and the byte 0xE9 as.
+  const std::vector<CloudArchive> listed = exchange::CloudArchives(
+      "-rw-r--r-- 1 a b 9 Dec 12 23:52 a<0xE9>.zip\n-rw-r--r-- 1 a b 9 Dec 12 23:52 a\xE9.zip\n");
+  ASSERT_EQ(listed.size(), 2u);
+  for (const CloudArchive& archive : listed) {
+    EXPECT_EQ(exchange::FindCloudArchive(listed, platform::VisibleText(archive.Name), false), &archive);
+  }
+  EXPECT_EQ(exchange::FindCloudArchive(listed, "a<0xE9>", false), &listed[1]);
 }
 
 TEST(CloudEntryTest, OnlyTheDataSetAndItsSettingsAtTheArchivesRootLeaveIt) {
