@@ -462,7 +462,9 @@ class PrintContextsTest : public DataWindowFixture<> {
       if (choose) choose(dialog);
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, selectionOk ? "BOK" : "BCancelar"), Qt::LeftButton);
       if (!dialog.isVisible()) return;
-      const QWidget* focus = QApplication::focusWidget();
+      // The dialog's own focus: whether the offscreen platform has made it
+      // the active window yet is no part of what is checked.
+      const QWidget* focus = dialog.focusWidget();
       shown.StayedOn = focus ? focus->objectName().toStdString() : "?";
       QTest::mouseClick(FindNamed<QPushButton>(&dialog, "BCancelar"), Qt::LeftButton);
     });
