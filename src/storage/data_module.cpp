@@ -104,7 +104,10 @@ TDataMod::TDataMod() {
 
 TDataMod::~TDataMod() {
   DataModDestroy();
-  if (DataMod == this) DataMod = nullptr;
+  if (DataMod == this) {
+    DataMod = nullptr;
+    dbase::Table::SetRowCheck({});
+  }
 }
 
 void TDataMod::DataModCreate() {

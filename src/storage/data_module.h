@@ -93,6 +93,12 @@ class TDataMod {
   std::int32_t SyncInProgress = 0;
   // The row number (field N) that the next inserted row receives.
   std::int32_t NewRowN = 0;
+  // While non-zero, the rows written are the model's own records copied into
+  // their tables (the data window's loads and its refresh of a line from its
+  // record): they hold what the records hold already and reach no record, so
+  // the record layer does not judge them again. Every other writer is judged
+  // whatever the guards above say.
+  std::int32_t CopyingRecords = 0;
 
   // --- Record hooks.
   // Attaches the data window (nullptr detaches it): the hooks of the data
@@ -201,10 +207,10 @@ class TDataMod {
 
  private:
   void InstallTemplateHooks();
-  // The record layer's check of the fields of the data set's tables and the
-  // templates (storage/field_rules.h), while the hooks are not quiet: a load
-  // writes what the data set already holds. The dialogs' scratch copies are
-  // checked where they reach these tables.
+  // The record layer's check of the fields of the data set's tables, their
+  // scratch copies and the templates (storage/field_rules.h), through every
+  // cursor of the process, hooks quiet or not; only the copies of the
+  // model's own records into their tables pass unjudged.
   void InstallFieldRules();
 
   std::vector<dbase::Table*> tables_;
