@@ -655,6 +655,55 @@ TEST_F(PlanningWindows, TheBlockDialogsRefuseWhatTheFormsRefuse) {
   EXPECT_EQ(room->MAXALUM, 30);
 }
 
+// The teachers' block dialog's department takes what a teacher's department
+// takes: a two-line paste is refused where it comes in, and a block whose
+// department came past the field is judged where its rows are written, in
+// the dialog's scratch copy and at the merge. The saved file holds no
+// teacher or department with a line break.
+TEST_F(PlanningWindows, ATwoLineDepartmentReachesNoTeacherOfTheBlockNorTheFile) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  const std::size_t before = Abbrevs(Model().Teachers).size();
+  const QString twoLines = QStringLiteral("Lengua\nMates");
+  WhenShown<TFormAnadirProfes> shown([&](TFormAnadirProfes& form) {
+    Focus(form.wwDBLookupDepartProf());
+    ui_.Clear();
+    QApplication::clipboard()->setText(twoLines);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    for (const auto& message : ui_.Messages()) {
+      EXPECT_NE(message.text.find("\"Departamento\" no admite"), std::string::npos) << message.text;
+    }
+    EXPECT_EQ(form.wwDBLookupDepartProf()->text(), QString());
+    EXPECT_EQ(form.EdNombreEmpieza()->text(), "Profesor");
+    // Past the field (as no key or paste brings it): the block's rows are
+    // refused by the record layer, none is added.
+    form.wwDBLookupDepartProf()->setText(twoLines);
+    ui_.Clear();
+    form.EdNumProf()->setValue(5);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    dbase::Table* scratch = form.Grid()->Table();
+    for (int r = 0; r < scratch->RowCount(); ++r) {
+      EXPECT_EQ(scratch->RowData(r).Text("DEPART").find('\n'), std::string::npos);
+      EXPECT_EQ(scratch->RowData(r).Text("NOMBRE").find('\n'), std::string::npos);
+    }
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirProfes"));
+  ASSERT_EQ(shown.Count(), 1);
+  main_->UpdateActions();
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  EXPECT_EQ(Abbrevs(Model().Teachers).size(), before);
+  for (const EntityRecord& teacher : Model().Teachers) {
+    if (teacher.ID == NoEntry) continue;
+    EXPECT_EQ(FieldText(teacher.DEPART).find('\n'), std::string::npos);
+    EXPECT_EQ(FieldText(teacher.NOMBRE).find('\n'), std::string::npos);
+  }
+  EXPECT_FALSE(dataModule_->TablaDepart.FindKey(dbase::Key("Lengua\nMates")));
+}
+
 // A new row of the block dialogs, typed or pasted, with an abbreviation a
 // record holds is not posted: the record stays as it was, the row as typed
 // until it has one of its own. A block numbers around a taken abbreviation
