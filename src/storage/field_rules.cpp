@@ -183,14 +183,13 @@ bool JudgedTable(const dbase::Table& table) {
   if (!platform::EqualsNoCaseCp1252(path.extension().string(), ".dbf")) return false;
   const std::string stem = path.stem().string();
   const std::string folder = path.parent_path().string();
-  const auto in = [&](const char* alias) {
-    const std::string aliasFolder = dbase::AliasFolder(alias);
-    return !aliasFolder.empty() && platform::ResolvePath(aliasFolder) == folder;
-  };
+  const auto is = [&](const std::string& other) { return !other.empty() && platform::ResolvePath(other) == folder; };
   const auto named = [&](const auto& names) {
     return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return Is(stem, name); });
   };
-  return (named(kWorking) && in("Rozedu")) || (named(kTemplate) && in("ZeduveVu"));
+  // The data set's folder is StartFolder, which the module's alias names.
+  if (named(kWorking)) return is(platform::StartFolder()) || is(dbase::AliasFolder("Rozedu"));
+  return named(kTemplate) && is(dbase::AliasFolder("ZeduveVu"));
 }
 
 // The fields of the pending row the edit changed (every filled field of a
@@ -247,7 +246,7 @@ std::vector<std::string> RefusedFields(const dbase::Table& table) {
   std::vector<std::string> refused;
   if (!JudgedTable(table)) return refused;
   ForChangedFields(table, [&](const dbase::FieldDef& field, const std::string& text) {
-    if (!FieldTakes(field.name, dbase::IsNumericType(field.type), text)) refused.push_back(FieldLabel(field.name));
+    if (!FieldTakes(field.name, dbase::IsNumericType(field.type), text)) refused.push_back(field.name);
     return true;
   });
   return refused;

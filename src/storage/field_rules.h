@@ -61,6 +61,6 @@ std::string FieldLabel(std::string_view field);
 // it was. Rows of any other table pass.
 void JudgePendingRow(const dbase::Table& table);
 
-// The labels of the fields of `table`'s pending row that JudgePendingRow
+// The names of the fields of `table`'s pending row that JudgePendingRow
 // would refuse, without a word; empty when it would take the row.
 std::vector<std::string> RefusedFields(const dbase::Table& table);
