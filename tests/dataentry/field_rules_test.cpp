@@ -73,6 +73,41 @@ struct Case {
 
 using W = FieldRulesTest::Way;
 
+// A refused value in a form's field is named by the field's label, and the
+// field then shows what the record holds, not the value refused.
+TEST_F(FieldRulesTest, AFormsFieldNamesItselfByItsLabelAndShowsTheRecordAfterARefusal) {
+  Open();
+  struct Case {
+    DataPage page;
+    const char* edit;
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {DataPage::TabProfes, "wwDBEditMaxHProf", "25", "\"M\xE1x. horas al d\xED" "a\""},
+      {DataPage::TabProfes, "wwDBEditMaxHProf", "2\n1", "\"M\xE1x. horas al d\xED" "a\""},
+      {DataPage::TabGrupos, "wwDBEditNumGrup", "99999", "\"N\xFAmero\""},
+      {DataPage::TabGrupos, "wwDBEditNumAlumGrup", "99999", "\"N\xBA de alumnos\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit + std::string(" ") + c.text);
+    ClickTab(c.page);
+    auto* edit = FindNamed<DataEdit>(data_, c.edit);
+    const QString shown = edit->text();
+    edit->setFocus();
+    QApplication::processEvents();
+    ui_.Clear();
+    Enter(std::string(c.text).find('\n') == std::string::npos ? Way::Typed : Way::Pasted, c.text);
+    PressKey(Qt::Key_Tab);
+    ExpectSaid(c.said);
+    EXPECT_EQ(edit->text(), shown);
+    // Nothing said again when the row is left.
+    ui_.Clear();
+    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(ui_.Messages().empty());
+  }
+}
+
 }  // namespace
 
 // The panel of SUSANA / 3AÑOS: each value typed or pasted, then the focus
