@@ -73,10 +73,6 @@ class TDataMod {
   void SetTemplateFolder(std::string folder);
   std::string TemplateFolder() const;
 
-  // The input mask the data grids enforce for a field of a component ("" for
-  // none); "½" is the Windows-1252 byte 0xBD.
-  std::string_view EditMask(const dbase::Table& table, std::string_view field) const;
-
   // --- Guards, set and put back by their users around each piece of work.
   // While non-zero, the new-record hooks of the data-set tables (not those
   // of the templates) return at once, and the data-entry workspace's

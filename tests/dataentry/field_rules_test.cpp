@@ -145,13 +145,15 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
       {"EdNHoras", W::Typed, "2,", kHalfSaid, "2"},
       {"EdNHoras", W::Typed, "3\"", nullptr, "3\xBD"},
       {"EdSesion", W::Typed, "1x1", nullptr, "11"},
+      // As long as the lines' grid takes it.
+      {"EdSesion", W::Pasted, "1111111111111111", nullptr, "1111111111111111"},
       {"EdSesion", W::Pasted, "1\n1", kRefusedSaid, nullptr},
       {"EdSesion", W::Pasted, "21\n", nullptr, "21"},
       {"EdNHoras", W::Pasted, "2\n3", kRefusedSaid, nullptr},
       {"EdNHoras", W::Pasted, "2,5", kHalfSaid, nullptr},
       {"EdNAlum", W::Pasted, "1\r\n2", kRefusedSaid, nullptr},
       {"EdNAlum", W::Typed, "2a5", nullptr, "25"},
-      {"EdNAlum", W::Pasted, "1000", kRefusedSaid, nullptr},
+      {"EdNAlum", W::Pasted, "1000", "entre 0 y 999", nullptr},
       {"EdNCon", W::Pasted, "7\t8", kRefusedSaid, nullptr},
       {"EdSesicon", W::Pasted, "(11).", nullptr, "(11)."},
       {"wwDBLookupComboDlgAulas2", W::Pasted, "A1\nA2", kRefusedSaid, nullptr},
@@ -164,11 +166,16 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
     const std::string before = stored(c.field);
     ui_.Clear();
     Enter(c.way, c.text);
-    ExpectSaid(c.said);
-    // Another field of the panel: the line is written.
+    // Another field of the panel: the line is written, or the value refused
+    // where it came in or where the line is written.
     FindNamed<QLineEdit>(data_, c.field == std::string("EdNHoras") ? "EdSesion" : "EdNHoras")->setFocus();
     QApplication::processEvents();
+    ExpectSaid(c.said);
     EXPECT_EQ(stored(c.field), c.stored ? std::string(c.stored) : before);
+    // A refused value does not stay on show.
+    if (!c.stored) {
+      EXPECT_NE(edit->text(), QString::fromLatin1(c.text));
+    }
   }
   // Another cell, then the save.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
