@@ -30,6 +30,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/user_interface.h"
 #include "shell/main_form.h"
+#include "dataentry/rules/table_guards.h"
 #include "storage/data_module.h"
 #include "storage/field_rules.h"
 #include "storage/work_tables.h"
@@ -445,7 +446,8 @@ std::optional<PgaPanelValues> TMarcoDatos::PgaPanel() const {
 void TMarcoDatos::EditValoresPGAEnter() { pgaPanelEditing_ = true; }
 
 void TMarcoDatos::EditValoresPGAExit(QWidget* editor) {
-  if (pgaFilling_ || !pgaTableLaid_) return;
+  if (pgaFilling_ || pgaWriting_ || !pgaTableLaid_) return;
+  const dataentry::FlagHeld writing(pgaWriting_);
   const PgaCell cell = Pga.PgaRememberedCell;
   const bool selector =
       editor == pgaSubject_ || editor == pgaTeacher_ || editor == pgaGroup_ || editor == pgaActivity_;
