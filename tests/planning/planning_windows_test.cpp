@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <functional>
 #include <string>
@@ -365,6 +368,106 @@ TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGrou
     }
     EXPECT_EQ(lines, c.lines);
   }
+}
+
+// One refused value in each window that writes a record's field, typed or
+// pasted as a user gives it: each is refused with a message, and the file
+// saved afterwards is the file saved before, byte for byte. (The imports,
+// the department exchange and the record layer under bulk work hold to the
+// same rule in their own tests.)
+TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
+  OpenSchool("primaria.DAT", [](TimetableModel& model) { model.Parameters.UseTeacherGroupRoomView = 1; });
+  enum class Way { Typed, Pasted };
+  const auto Enter = [](Way way, const char* text) {
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    if (way == Way::Typed) {
+      TypeKeys(text);
+    } else {
+      QApplication::clipboard()->setText(QString::fromLatin1(text));
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+    }
+  };
+  // Saved afresh each time: no file is there before the save.
+  const auto save = [this] {
+    std::filesystem::remove(path_);
+    main_->UpdateActions();
+    main_->Command("MSalvarDatos")->trigger();
+    std::ifstream file(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  UnsavedEdits = true;
+  const std::string before = save();
+  ASSERT_FALSE(before.empty());
+
+  // The grids: a cell edited and left.
+  struct GridCase {
+    DataPage page;
+    const char* grid;
+    const char* field;
+    Way way;
+    const char* text;
+  };
+  for (const GridCase& c : {GridCase{DataPage::TabNomAsg, "DBGridNomAsg", "NOMBRE", Way::Pasted, "Uno\nDos"},
+                            GridCase{DataPage::TabAsig, "DBGridAsig", "NALUM", Way::Typed, "1000"},
+                            GridCase{DataPage::TabAsig, "DBGridAsig", "SESI", Way::Pasted, "1x1"},
+                            GridCase{DataPage::TabProfes, "DBGridAsigProf", "NHORAS", Way::Pasted, "2\n3"}}) {
+    SCOPED_TRACE(std::string(c.grid) + " " + c.field);
+    ClickTab(c.page);
+    auto* grid = FindNamed<DataGrid>(data_, c.grid);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->SetCurrentField(c.field));
+    ui_.Clear();
+    PressKey(Qt::Key_F2);
+    Enter(c.way, c.text);
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(ui_.Messages().empty());
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
+  }
+
+  // The forms of the teachers and groups, and the "Pr/Gr/As" panel.
+  struct EditCase {
+    DataPage page;
+    const char* edit;
+    Way way;
+    const char* text;
+  };
+  for (const EditCase& c : {EditCase{DataPage::TabProfes, "wwDBEditMaxHProf", Way::Typed, "25"},
+                            EditCase{DataPage::TabGrupos, "wwDBEditNumAlumGrup", Way::Typed, "99999"},
+                            EditCase{DataPage::TabGrupos, "wwDBEditTurnoGrup", Way::Pasted, "M\nT"},
+                            EditCase{DataPage::TabPGA, "EdNAlum", Way::Typed, "1000"}}) {
+    SCOPED_TRACE(c.edit);
+    ClickTab(c.page);
+    if (c.page == DataPage::TabPGA) {
+      auto* table = FindNamed<QTableView>(data_, "OvcTablePGA");
+      const QPoint cell = table->visualRect(table->model()->index(0, 0)).center();
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    }
+    auto* edit = FindNamed<QLineEdit>(data_, c.edit);
+    edit->setFocus();
+    QApplication::processEvents();
+    ui_.Clear();
+    Enter(c.way, c.text);
+    PressKey(Qt::Key_Tab);
+    EXPECT_FALSE(ui_.Messages().empty());
+  }
+
+  // The teachers' block dialog: its department, then OK with nothing added.
+  ClickTab(DataPage::TabProfes);
+  WhenShown<TFormAnadirProfes> block([&](TFormAnadirProfes& form) {
+    form.wwDBLookupDepartProf()->setFocus();
+    QApplication::processEvents();
+    ui_.Clear();
+    Enter(Way::Pasted, "Lengua\nMates");
+    EXPECT_FALSE(ui_.Messages().empty());
+    QTest::mouseClick(FindNamed<QPushButton>(&form, "BOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BAnadirProfes"), Qt::LeftButton);
+  EXPECT_EQ(block.Count(), 1);
+
+  UnsavedEdits = true;
+  EXPECT_TRUE(save() == before) << "the saved file changed";
 }
 
 }  // namespace
