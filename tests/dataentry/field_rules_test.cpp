@@ -108,6 +108,40 @@ TEST_F(FieldRulesTest, AFormsFieldNamesItselfByItsLabelAndShowsTheRecordAfterARe
   }
 }
 
+// A file from elsewhere may hold values no window takes (a department of
+// two lines, 30 hours a day, 1500 pupils): it opens and shows them as they
+// are, since copying a record into its table writes nothing new; an edit of
+// another field of the row is taken.
+TEST_F(FieldRulesTest, AFileWithValuesTheWindowsRefuseOpensAndShowsThemAsTheyAre) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    SetField(m.Teachers[0].DEPART, "Uno\nDos");
+    m.Teachers[0].MAXHDIA = 30;
+    m.SubjectLines[0].NALUM = 1500;
+  });
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+  for (const DataPage page : {DataPage::TabProfes, DataPage::TabDepart, DataPage::TabAsig}) ClickTab(page);
+  dbase::Table& teachers = DataMod->TablaProf;
+  bool shown = false;
+  for (int r = 0; r < teachers.RowCount(); ++r) {
+    const dbase::RecordView teacher = teachers.RowData(r);
+    shown = shown || (teacher.Text("DEPART") == "Uno\nDos" && teacher.Integer("MAXHDIA") == 30);
+  }
+  EXPECT_TRUE(shown);
+  dbase::Table& lines = DataMod->TablaAsig;
+  int row = -1;
+  for (int r = 0; r < lines.RowCount(); ++r) {
+    if (lines.RowData(r).Integer("ID") == 0) row = r;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(lines.RowData(row).Text("NALUM"), "1500");
+  ASSERT_TRUE(lines.GoToRow(row));
+  lines.Edit();
+  lines.SetText("NHORAS", "3");
+  lines.Post();
+  EXPECT_EQ(lines.GetText("NHORAS"), "3");
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+}
+
 }  // namespace
 
 // The panel of SUSANA / 3AÑOS: each value typed or pasted, then the focus
