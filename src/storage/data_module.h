@@ -76,7 +76,8 @@ class TDataMod {
   // --- Guards, set and put back by their users around each piece of work.
   // While non-zero, the new-record hooks of the data-set tables (not those
   // of the templates) return at once, and the data-entry workspace's
-  // row-change, cell-change and preference-panel handlers do nothing.
+  // row-change, cell-change and preference-panel handlers do nothing. The
+  // record layer's check of the fields still judges every row written.
   std::int32_t SuppressHooks = 0;
   // The model slot a new-record hook is filling, -1 otherwise; field changes
   // seen while it is not -1 are the hook's own defaults.
