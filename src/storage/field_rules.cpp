@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/model/engine_state.h"
@@ -175,7 +176,22 @@ namespace {
 // The tables whose rows are records: the data set's working tables and their
 // scratch copies, in the data set's folder, and the tables of the template
 // in use, in its folder. Whoever opens them, through whatever cursor.
+bool JudgedByPath(const dbase::Table& table);
+
 bool JudgedTable(const dbase::Table& table) {
+  // Every post asks: the answer is kept for the table's place and the
+  // folders it is judged against, which seldom change.
+  static std::unordered_map<std::string, bool> known;
+  std::string key = table.DatabaseName() + '\n' + table.TableName() + '\n' + platform::StartFolder() + '\n' +
+                    dbase::AliasFolder("Rozedu") + '\n' + dbase::AliasFolder("ZeduveVu");
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  const bool judged = JudgedByPath(table);
+  if (known.size() > 1000) known.clear();
+  known.emplace(std::move(key), judged);
+  return judged;
+}
+
+bool JudgedByPath(const dbase::Table& table) {
   static constexpr const char* kWorking[] = {"nomasg", "prof", "grup", "aula", "asig", "asigprof", "asigdepart",
                                              "depart", "conex", "proftemp", "gruptemp", "aulatemp", "asigtemp"};
   static constexpr const char* kTemplate[] = {"nomasgpl", "nivcurpl", "asigcurpl"};
