@@ -34,6 +34,7 @@
 #include "planning/planning_launchers.h"
 #include "planning/rules/templates.h"
 #include "planning/template_editor_form.h"
+#include "shell/find_dialog.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "storage/template_tables.h"
@@ -372,8 +373,10 @@ TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGrou
 
 // One refused value in each window that writes a record's field, typed or
 // pasted as a user gives it: each is refused with a message, and the file
-// saved afterwards is the file saved before, byte for byte. (The imports,
-// the department exchange and the record layer under bulk work hold to the
+// saved afterwards is the file saved before, byte for byte: the grids, the
+// forms, the "Pr/Gr/As" panel, find and replace and the teachers' block
+// dialog. (The imports, the department exchange, the group dialog's
+// builder, a paste of rows and the record layer under bulk work hold to the
 // same rule in their own tests.)
 TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
   OpenSchool("primaria.DAT", [](TimetableModel& model) { model.Parameters.UseTeacherGroupRoomView = 1; });
@@ -452,6 +455,21 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
     PressKey(Qt::Key_Tab);
     EXPECT_FALSE(ui_.Messages().empty());
   }
+
+  // Find and replace: hours with a comma, as no hours are typed.
+  ClickTab(DataPage::TabAsig);
+  auto* lines = FindNamed<DataGrid>(data_, "DBGridAsig");
+  lines->setFocus();
+  ASSERT_TRUE(lines->SetCurrentField("NHORAS"));
+  main_->Command("MBuscar")->trigger();
+  TFormBuscar* find = data_->FormBuscar();
+  ASSERT_NE(find, nullptr);
+  find->TextoBuscar()->setText("2");
+  find->TextoReemplazar()->setText("2,5");
+  ui_.Clear();
+  QTest::mouseClick(find->BReemplazaTodo(), Qt::LeftButton);
+  EXPECT_FALSE(ui_.Messages().empty());
+  find->close();
 
   // The teachers' block dialog: its department, then OK with nothing added.
   ClickTab(DataPage::TabProfes);
