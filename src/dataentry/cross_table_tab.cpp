@@ -31,7 +31,10 @@
 #include "platform/user_interface.h"
 #include "widgets/model_change_hub.h"
 #include "shell/main_form.h"
+#include "dataentry/rules/table_guards.h"
 #include "storage/data_module.h"
+#include "storage/field_rules.h"
+#include "storage/work_tables.h"
 #include "widgets/colour_values.h"
 #include "widgets/data_lookup.h"
 #include "widgets/field_input.h"
@@ -229,9 +232,14 @@ void TMarcoDatos::BuildCrossTableTab() {
   pgaActivity_->Lookup()->OnCloseUp = [](DataLookup& lookup, dbase::Table*, bool) {
     if (dbase::Table* table = lookup.LookupTable(); table && table->Active()) table->SetFiltered(false);
   };
-  const auto edit = [&](const char* name, int length, const char* field, const char* title) {
+  // As long as the line's field: the panel's edits take what the lines' grid
+  // takes.
+  const WorkTableDef* lines = FindWorkTable("Asig");
+  const auto edit = [&](const char* name, const char* field, const char* title) {
     auto* line = Named<QLineEdit>(panel, name);
-    line->setMaxLength(length);
+    for (const dbase::FieldDef& def : lines->Fields) {
+      if (def.name == field) line->setMaxLength(def.width);
+    }
     rule(line, field, title);
     return line;
   };
@@ -240,16 +248,18 @@ void TMarcoDatos::BuildCrossTableTab() {
     box->addItems(items);
     return box;
   };
-  pgaStudents_ = edit("EdNAlum", 3, "NALUM", "Nº Al.");
-  // Two digits and the half hour.
-  pgaHours_ = edit("EdNHoras", 3, "NHORAS", "Nº Horas");
-  pgaSessions_ = edit("EdSesion", 14, "SESI", "Sesiones");
-  pgaBuilding_ = edit("EdEdificio", 1, "EDIFICIO", "Edif.");
+  pgaStudents_ = edit("EdNAlum", "NALUM", "Nº Al.");
+  pgaHours_ = edit("EdNHoras", "NHORAS", "Nº Horas");
+  pgaSessions_ = edit("EdSesion", "SESI", "Sesiones");
+  pgaBuilding_ = edit("EdEdificio", "EDIFICIO", "Edif.");
   pgaType_ = combo("wwDBComboTipoHora2", {" ", "G", "B"});
-  pgaConnection_ = edit("EdNCon", 3, "NCON", "N. Con.");
-  pgaFlexible_ = edit("EdNConFlex", 3, "NCONFLEX", "N ConFlex");
-  pgaLevel_ = combo("wwDBComboBoxNivelCon2", {" ", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
-  pgaConnected_ = edit("EdSesicon", 14, "SESICON", "Sesiones conectadas");
+  pgaConnection_ = edit("EdNCon", "NCON", "N. Con.");
+  pgaFlexible_ = edit("EdNConFlex", "NCONFLEX", "N ConFlex");
+  // The levels a flexible connection takes, as in the lines' grid.
+  QStringList levels{QStringLiteral(" ")};
+  for (int level = 1; level <= 20; ++level) levels << QString::number(level);
+  pgaLevel_ = combo("wwDBComboBoxNivelCon2", levels);
+  pgaConnected_ = edit("EdSesicon", "SESICON", "Sesiones conectadas");
   place("LAsigPGA", "Asignatura:", pgaSubject_);
   place("LProfPGA", "Profesor:", pgaTeacher_);
   place("LGrupPGA", "Grupo:", pgaGroup_);
@@ -418,14 +428,12 @@ std::optional<PgaPanelValues> TMarcoDatos::PgaPanel() const {
       {pgaBuilding_, &values.Building},      {pgaConnection_, &values.Connection},
       {pgaFlexible_, &values.FlexibleConnection}, {pgaConnected_, &values.ConnectedSessions},
   };
-  // A value its field refuses (a character the data set cannot keep, a line
-  // break between two values, what the field's rule does not take) is
-  // refused with its message, and nothing of the panel is written.
+  // A text no field keeps (a character the data set cannot keep, a line
+  // break between two values) is refused with its message, and nothing of
+  // the panel is written; what the field's rule does not take is refused
+  // where the line is written.
   for (const auto& [edit, value] : edits) {
-    const auto& [field, title] = pgaRules_.at(edit);
-    if (!TakeFieldText(edit->text(), *value, title) || !TakeRuledText(field, false, *value, title)) {
-      return std::nullopt;
-    }
+    if (!TakeFieldText(edit->text(), *value, pgaRules_.at(edit).second)) return std::nullopt;
   }
   if (!TakeTypedText(pgaType_->currentText(), values.Type) ||
       !TakeTypedText(pgaLevel_->currentText(), values.ConnectionLevel)) {
@@ -439,7 +447,8 @@ std::optional<PgaPanelValues> TMarcoDatos::PgaPanel() const {
 void TMarcoDatos::EditValoresPGAEnter() { pgaPanelEditing_ = true; }
 
 void TMarcoDatos::EditValoresPGAExit(QWidget* editor) {
-  if (pgaFilling_ || !pgaTableLaid_) return;
+  if (pgaFilling_ || pgaWriting_ || !pgaTableLaid_) return;
+  const dataentry::FlagHeld writing(pgaWriting_);
   const PgaCell cell = Pga.PgaRememberedCell;
   const bool selector =
       editor == pgaSubject_ || editor == pgaTeacher_ || editor == pgaGroup_ || editor == pgaActivity_;
@@ -475,9 +484,24 @@ void TMarcoDatos::OvcTablePGADoneEdit(int row, int column) {
     PgaLinesEdited();
   }
   const std::optional<PgaPanelValues> values = PgaPanel();
-  if (!values) return;
+  if (!values) {
+    OvcTablePGAActiveCellChanged(row, column);
+    return;
+  }
   const SubjectLineRecord before = Model().SubjectLines[static_cast<std::size_t>(line)];
-  if (!Pga.WritePanel(row, column, *values)) return;
+  // The rule judges each value where it is written, named as the panel
+  // labels it.
+  const auto title = [this](std::string_view field) {
+    for (const auto& [edit, rule] : pgaRules_) {
+      if (rule.first == field) return rule.second;
+    }
+    return FieldLabel(field);
+  };
+  if (!Pga.WritePanel(row, column, *values, title)) {
+    // The panel shows again what the line holds.
+    OvcTablePGAActiveCellChanged(row, column);
+    return;
+  }
   if (std::memcmp(&before, &Model().SubjectLines[static_cast<std::size_t>(line)], sizeof before) != 0) {
     PgaLinesEdited();
   }

@@ -571,6 +571,9 @@ class TMarcoDatos : public Form<QWidget>, public DataWorkspaceWindow, public Dat
   PgaCell pgaDragStart_;
   bool pgaLayingOut_ = false;
   bool pgaFilling_ = false;
+  // While the panel writes its line: a message it shows takes the focus
+  // from the edit, which must not write the line a second time.
+  bool pgaWriting_ = false;
   bool pgaTableLaid_ = false;
   std::vector<std::pair<dbase::Table*, int>> listeners_;
   // A check of the editor's row is due (FollowCurrentRow).

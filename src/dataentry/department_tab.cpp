@@ -101,10 +101,6 @@ void TMarcoDatos::BuildDepartmentTab() {
   for (int k = 1; k <= 10; ++k) {
     gridAsigDepart_->UpdateColumn("PR" + std::to_string(k), [teachers](DataGridColumn& c) { c.Lookup = teachers; });
   }
-  for (const char* field : {"NHORAS", "SESI"}) {
-    const std::string_view mask = d.EditMask(d.TablaAsig, field);
-    gridAsigDepart_->UpdateColumn(field, [mask](DataGridColumn& c) { c.Picture = std::string(mask); });
-  }
   gridAsigDepart_->OnEnter = [this] { DBGridAsigDepartEnter(); };
   gridAsigDepart_->OnExit = [this] { DBGridAsigDepartExit(); };
 

@@ -144,15 +144,6 @@ void TMarcoDatos::BuildSubjectLinesTab() {
     c.ItemsOnly = true;
   });
 
-  // Every line grid holds its cells to the table's masks (the keys to each
-  // field's rule, which the grids ask themselves).
-  for (DataGrid* grid : {gridAsig_, gridAsigProf_, gridAsigGrup_, gridAsigAula_, gridConex_}) {
-    const dbase::Table& table = grid == gridAsig_ ? d.TablaAsig : d.TablaAsigEstruct;
-    for (const DataGridColumn& column : std::vector<DataGridColumn>(grid->Columns())) {
-      const std::string_view mask = d.EditMask(table, column.Field);
-      if (!mask.empty()) grid->UpdateColumn(column.Field, [mask](DataGridColumn& c) { c.Picture = std::string(mask); });
-    }
-  }
   // The filter dialog's button at the grid's corner, while it filters.
   dbGridAsigIButton_ = Named<QToolButton>(gridAsig_, "DBGridAsigIButton");
   dbGridAsigIButton_->setText(QStringLiteral("F"));

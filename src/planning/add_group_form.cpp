@@ -127,10 +127,6 @@ TFormAnadirGrupo::TFormAnadirGrupo(QWidget* owner, TDataMod* data)
   teacher.Lookup = teachers_;
   DataGridColumn hours("NHORAS", QStringLiteral("nº Horas"), 5);
   DataGridColumn sessions("SESI", QStringLiteral("Sesiones"), 14);
-  if (data_) {
-    hours.Picture = std::string(data_->EditMask(data_->TablaAsigTemp, "NHORAS"));
-    sessions.Picture = std::string(data_->EditMask(data_->TablaAsigTemp, "SESI"));
-  }
   listGrid_->SetColumns({subject, teacher, hours, sessions});
   using B = DataNavigator::Button;
   listNavigator_ = new DataNavigator(QStringLiteral("wwDBNavigator1"), this,

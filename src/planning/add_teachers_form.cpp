@@ -9,6 +9,7 @@
 #include "storage/data_module.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_lookup.h"
+#include "widgets/field_input.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -42,6 +43,8 @@ TFormAnadirProfes::TFormAnadirProfes(QWidget* owner, TDataMod* data)
   department_->setMaxLength(40);
   auto* label = Named<QLabel>(this, "LDepartProf", "Departamento:");
   label->setBuddy(department_);
+  // The teachers' field it fills: what a teacher's department takes.
+  HoldToFieldRule(department_, "DEPART", QStringLiteral("Departamento"));
   SchemeLayout()->addWidget(label, 1, 0);
   SchemeLayout()->addWidget(department_, 1, 1);
   connect(department_, &QLineEdit::textChanged, this, &TFormAnadirProfes::wwDBLookupDepartProfChange);

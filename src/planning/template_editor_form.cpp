@@ -235,10 +235,6 @@ void TMarcoPlanti::BuildCoursesPage(QWidget* page) {
   block.Picture = "{C,O}";
   DataGridColumn hours("NHORAS", QString::fromUtf8("Nº~Hor"), 5);
   DataGridColumn sessions("SESIONES", QStringLiteral("Sesiones"), 14);
-  if (data_) {
-    hours.Picture = std::string(data_->EditMask(data_->TablaAsigCurPl, "NHORAS"));
-    sessions.Picture = std::string(data_->EditMask(data_->TablaAsigCurPl, "SESIONES"));
-  }
   coursesGrid_->SetColumns({NumberColumn(), subject, name, block, hours, sessions});
 
   auto* band = new QWidget(coursesSplit_);

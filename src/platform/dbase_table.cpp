@@ -22,6 +22,11 @@ std::map<std::string, std::vector<IndexDef>>& IndexRegistry() {
   return registry;
 }
 
+Table::Hook& RowCheck() {
+  static Table::Hook check;
+  return check;
+}
+
 std::map<std::string, std::weak_ptr<SharedTable>>& OpenTables() {
   static std::map<std::string, std::weak_ptr<SharedTable>> open;
   return open;
@@ -829,9 +834,11 @@ void Table::Post() {
   PostPending();
 }
 
+void Table::SetRowCheck(Hook check) { RowCheck() = std::move(check); }
+
 void Table::PostPending() {
   if (!Editing()) return;
-  if (rowCheck_) rowCheck_(*this);
+  if (const Hook& check = RowCheck(); check) check(*this);
   if (beforePost_) beforePost_(*this);
   if (!Editing()) return;  // the hook ended the edit itself
   std::uint32_t recno = editRecno_;

@@ -294,10 +294,12 @@ class Table {
   void SetOnNewRecord(Hook hook) { onNewRecord_ = std::move(hook); }
   void SetBeforePost(Hook hook) { beforePost_ = std::move(hook); }
   void SetBeforeDelete(Hook hook) { beforeDelete_ = std::move(hook); }
-  // The check of the record layer: runs before the before-post hook, which
-  // windows may set and clear for themselves; an Abort from it leaves the
-  // edit pending as it was.
-  void SetRowCheck(Hook check) { rowCheck_ = std::move(check); }
+  // The check of the record layer, one for the whole process: it runs
+  // before every post through every cursor on every file, before the
+  // cursor's before-post hook and whatever hooks the cursor has, and decides
+  // itself which tables it judges. An Abort from it leaves the edit pending
+  // as it was.
+  static void SetRowCheck(Hook check);
 
   // --- Notifications. Listeners are called in the order they were added;
   // the returned id removes one.
@@ -399,7 +401,6 @@ class Table {
   Hook onNewRecord_;
   Hook beforePost_;
   Hook beforeDelete_;
-  Hook rowCheck_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListenerId_ = 1;
   int disableCount_ = 0;

@@ -60,17 +60,22 @@ const GuideStep kSteps[10] = {
 constexpr const char* kDataPages[] = {"TabNomAsg", "TabProfes",   "TabGrupos", "TabAulas",   "TabDepart", "TabPGA",
                                       "TabAsig",   "TabAsigProf", "TabConex",  "TabResPref", "TabComent"};
 
-// The data module's record hooks quiet while the pages change.
+// The data module's record hooks quiet while the pages change, and as they
+// were afterwards (a page change inside other bulk work leaves it quiet).
 class HooksQuiet {
  public:
-  HooksQuiet() {
-    if (DataMod) DataMod->SuppressHooks = 1;
+  HooksQuiet() : data_(DataMod), before_(DataMod ? DataMod->SuppressHooks : 0) {
+    if (data_) data_->SuppressHooks = 1;
   }
   ~HooksQuiet() {
-    if (DataMod) DataMod->SuppressHooks = 0;
+    if (data_) data_->SuppressHooks = before_;
   }
   HooksQuiet(const HooksQuiet&) = delete;
   HooksQuiet& operator=(const HooksQuiet&) = delete;
+
+ private:
+  TDataMod* data_;
+  int32_t before_;
 };
 
 QTabWidget* PagesOf(QWidget* workspace) {

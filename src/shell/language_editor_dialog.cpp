@@ -71,7 +71,13 @@ class LanguageTextDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) new FieldKeyFilter(edit, {}, std::string(), false);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      auto* keys = new FieldKeyFilter(edit, {}, std::string(), false);
+      // Its messages name the column by its heading ("Texto").
+      std::string title;
+      const QVariant heading = index.model()->headerData(index.column(), Qt::Horizontal);
+      if (platform::FromQString(heading.toString(), title)) keys->SetTitle(title);
+    }
     return editor;
   }
 };

@@ -63,27 +63,7 @@ constexpr Component kComponents[] = {
     {&TDataMod::TablaAsigCurPl, DatabaseZeduveVu, "AsigCurPl.DBF", "NIVCUR"},
 };
 
-// The input masks of the data grids: the same rule for every component
-// listed.
-struct Mask {
-  const char* components[4];  // unused places are null
-  const char* field;
-  const char* mask;
-};
 
-const Mask kMasks[] = {
-    {{"TablaAsig", "TablaAsigEstruct", "TablaAsigEditSes", "TablaAsigTemp"}, "NALUM", "#[#][#]"},
-    {{"TablaAsig", "TablaAsigEstruct", "TablaAsigEditSes", "TablaAsigTemp"}, "NCON", "#[#][#]"},
-    {{"TablaAsig", "TablaAsigEstruct", "TablaAsigEditSes", "TablaAsigTemp"}, "NHORAS", "*3[#,\xBD]"},
-    {{"TablaAsig", "TablaAsigEstruct"}, "SESI", "*28[#,\xBD,.]"},
-    {{"TablaAsig", "TablaAsigEstruct"}, "SESICON", "*28[#,(,),\xBD,.]"},
-    {{"TablaAsigEditSes", "TablaAsigTemp"}, "SESI", "*14[#,\xBD,.]"},
-    {{"TablaAsigEditSes", "TablaAsigTemp"}, "SESICON", "*14[#,(,),\xBD,.]"},
-    {{"TablaAsigEditSes", "TablaAsigTemp"}, "NIVELCON", "{ ,#}"},
-    {{"TablaAsig"}, "NCONFLEX", "#[#][#]"},
-    {{"TablaAsigCurPl"}, "SESIONES", "*14[#,\xBD,.]"},
-    {{"TablaAsigCurPl"}, "NHORAS", "*3[#,\xBD]"},
-};
 
 }  // namespace
 
@@ -104,7 +84,10 @@ TDataMod::TDataMod() {
 
 TDataMod::~TDataMod() {
   DataModDestroy();
-  if (DataMod == this) DataMod = nullptr;
+  if (DataMod == this) {
+    DataMod = nullptr;
+    dbase::Table::SetRowCheck({});
+  }
 }
 
 void TDataMod::DataModCreate() {
@@ -136,12 +119,3 @@ void TDataMod::SetTemplateFolder(std::string folder) {
 
 std::string TDataMod::TemplateFolder() const { return dbase::AliasFolder(DatabaseZeduveVu); }
 
-std::string_view TDataMod::EditMask(const dbase::Table& table, std::string_view field) const {
-  for (const Mask& m : kMasks) {
-    if (!platform::EqualsNoCaseCp1252(field, m.field)) continue;
-    for (const char* component : m.components) {
-      if (component && table.Name() == component) return m.mask;
-    }
-  }
-  return {};
-}

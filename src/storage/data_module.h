@@ -73,14 +73,11 @@ class TDataMod {
   void SetTemplateFolder(std::string folder);
   std::string TemplateFolder() const;
 
-  // The input mask the data grids enforce for a field of a component ("" for
-  // none); "½" is the Windows-1252 byte 0xBD.
-  std::string_view EditMask(const dbase::Table& table, std::string_view field) const;
-
   // --- Guards, set and put back by their users around each piece of work.
   // While non-zero, the new-record hooks of the data-set tables (not those
   // of the templates) return at once, and the data-entry workspace's
-  // row-change, cell-change and preference-panel handlers do nothing.
+  // row-change, cell-change and preference-panel handlers do nothing. The
+  // record layer's check of the fields still judges every row written.
   std::int32_t SuppressHooks = 0;
   // The model slot a new-record hook is filling, -1 otherwise; field changes
   // seen while it is not -1 are the hook's own defaults.
@@ -93,6 +90,12 @@ class TDataMod {
   std::int32_t SyncInProgress = 0;
   // The row number (field N) that the next inserted row receives.
   std::int32_t NewRowN = 0;
+  // While non-zero, the rows written are the model's own records copied into
+  // their tables (the data window's loads and its refresh of a line from its
+  // record): they hold what the records hold already and reach no record, so
+  // the record layer does not judge them again. Every other writer is judged
+  // whatever the guards above say.
+  std::int32_t CopyingRecords = 0;
 
   // --- Record hooks.
   // Attaches the data window (nullptr detaches it): the hooks of the data
@@ -201,10 +204,10 @@ class TDataMod {
 
  private:
   void InstallTemplateHooks();
-  // The record layer's check of the fields of the data set's tables and the
-  // templates (storage/field_rules.h), while the hooks are not quiet: a load
-  // writes what the data set already holds. The dialogs' scratch copies are
-  // checked where they reach these tables.
+  // The record layer's check of the fields of the data set's tables, their
+  // scratch copies and the templates (storage/field_rules.h), through every
+  // cursor of the process, hooks quiet or not; only the copies of the
+  // model's own records into their tables pass unjudged.
   void InstallFieldRules();
 
   std::vector<dbase::Table*> tables_;

@@ -734,6 +734,14 @@ void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty) {
       if (line[0] != 0) texts.emplace_back(FieldText(line));
     }
   }
+  // The departments the teachers' records hold, copied as they stand.
+  struct Copying {
+    TDataMod& data;
+    explicit Copying(TDataMod& d) : data(d) { ++data.CopyingRecords; }
+    ~Copying() { --data.CopyingRecords; }
+    Copying(const Copying&) = delete;
+    Copying& operator=(const Copying&) = delete;
+  } copying(*DataMod);
   try {
     AddMissingKeys(DataMod->TablaDepart, "DEP", departments);
     AddMissingKeys(DataMod->TablaTextosCelda, "TEXTO", texts);

@@ -1,12 +1,18 @@
 #include "storage/field_rules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
 #include "platform/dbase_table.h"
+#include "platform/file_system.h"
 #include "platform/number_text.h"
 #include "platform/user_interface.h"
 
@@ -15,8 +21,9 @@ namespace {
 const MessageKey SMediaHora("SMediaHora",
                             "Las horas se escriben sin coma ni punto: para la media hora pulse la tecla \" "
                             "(comillas), que escribe \"\xBD\" (4\xBD son cuatro horas y media).");
-const MessageKey SNumeroFueraRango("SNumeroFueraRango", "El valor %s no es v\xE1lido: debe ser un n\xFAmero entre %d y %d.");
-const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
+const MessageKey SNumeroFueraRango("SNumeroFueraRango",
+                                   "El valor %s de \"%s\" no es v\xE1lido: debe ser un n\xFAmero entre %d y %d.");
+const MessageKey STextoNoAdmitido("STextoNoAdmitido", "El campo \"%s\" no admite el texto \"%s\".");
 
 constexpr char kHalf = '\xBD';
 
@@ -69,6 +76,37 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+
+enum class Verdict { Taken, Refused, HalfHour, OutOfBounds };
+
+}  // namespace
+
+std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField);
+
+namespace {
+
+// What the rule of `field` says of the whole text `text`, without a word.
+Verdict JudgeText(std::string_view field, bool numberField, std::string_view text) {
+  const std::string_view value = Trimmed(text);
+  const KeyKind kind = KindOf(field);
+  for (const char c : value) {
+    const auto code = static_cast<unsigned char>(c);
+    bool separator = false;
+    // A line break or a tab between two values would run them together.
+    if (code < 0x20 || code == 0x7F || KeyOf(kind, c, separator) != c) {
+      return separator ? Verdict::HalfHour : Verdict::Refused;
+    }
+  }
+  const std::optional<NumberBounds> bounds = RuledBounds(field, numberField);
+  if (!bounds || value.empty()) return Verdict::Taken;
+  double number = 0;
+  if (platform::ParseNumber(value, number) && number == std::floor(number) && number >= bounds->Low &&
+      number <= bounds->High) {
+    return Verdict::Taken;
+  }
+  return Verdict::OutOfBounds;
+}
+
 }  // namespace
 
 char RuledKey(std::string_view field, char key) {
@@ -109,27 +147,19 @@ std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField
 }
 
 bool TakeRuledText(std::string_view field, bool numberField, std::string_view text, std::string_view title) {
-  const std::string_view value = Trimmed(text);
-  const KeyKind kind = KindOf(field);
-  for (const char c : value) {
-    const auto code = static_cast<unsigned char>(c);
-    bool separator = false;
-    // A line break or a tab between two values would run them together.
-    if (code < 0x20 || code == 0x7F || KeyOf(kind, c, separator) != c) {
-      if (separator) TellHalfHour();
-      else RefuseFieldText(title, text);
-      return false;
-    }
+  switch (JudgeText(field, numberField, text)) {
+    case Verdict::Taken: return true;
+    case Verdict::HalfHour: TellHalfHour(); return false;
+    case Verdict::Refused: RefuseFieldText(title, text); return false;
+    case Verdict::OutOfBounds: break;
   }
-  const std::optional<NumberBounds> bounds = RuledBounds(field, numberField);
-  if (!bounds || value.empty()) return true;
-  double number = 0;
-  if (platform::ParseNumber(value, number) && number == std::floor(number) && number >= bounds->Low &&
-      number <= bounds->High) {
-    return true;
-  }
-  Tell(FormatMessage(SNumeroFueraRango, std::string(value), bounds->Low, bounds->High));
+  const NumberBounds bounds = *RuledBounds(field, numberField);
+  Tell(FormatMessage(SNumeroFueraRango, std::string(Trimmed(text)), std::string(title), bounds.Low, bounds.High));
   return false;
+}
+
+bool FieldTakes(std::string_view field, bool numberField, std::string_view text) {
+  return JudgeText(field, numberField, text) == Verdict::Taken;
 }
 
 void RefuseFieldText(std::string_view title, std::string_view text) {
@@ -141,7 +171,47 @@ void RefuseFieldText(std::string_view title, std::string_view text) {
   Tell(FormatMessage(STextoNoAdmitido, std::string(title), quoted));
 }
 
-void JudgePendingRow(const dbase::Table& table) {
+namespace {
+
+// The tables whose rows are records: the data set's working tables and their
+// scratch copies, in the data set's folder, and the tables of the template
+// in use, in its folder. Whoever opens them, through whatever cursor.
+bool JudgedByPath(const dbase::Table& table);
+
+bool JudgedTable(const dbase::Table& table) {
+  // Every post asks: the answer is kept for the table's place and the
+  // folders it is judged against, which seldom change.
+  static std::unordered_map<std::string, bool> known;
+  std::string key = table.DatabaseName() + '\n' + table.TableName() + '\n' + platform::StartFolder() + '\n' +
+                    dbase::AliasFolder("Rozedu") + '\n' + dbase::AliasFolder("ZeduveVu");
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  const bool judged = JudgedByPath(table);
+  if (known.size() > 1000) known.clear();
+  known.emplace(std::move(key), judged);
+  return judged;
+}
+
+bool JudgedByPath(const dbase::Table& table) {
+  static constexpr const char* kWorking[] = {"nomasg", "prof", "grup", "aula", "asig", "asigprof", "asigdepart",
+                                             "depart", "conex", "proftemp", "gruptemp", "aulatemp", "asigtemp"};
+  static constexpr const char* kTemplate[] = {"nomasgpl", "nivcurpl", "asigcurpl"};
+  const std::filesystem::path path(table.Path());
+  if (!platform::EqualsNoCaseCp1252(path.extension().string(), ".dbf")) return false;
+  const std::string stem = path.stem().string();
+  const std::string folder = path.parent_path().string();
+  const auto is = [&](const std::string& other) { return !other.empty() && platform::ResolvePath(other) == folder; };
+  const auto named = [&](const auto& names) {
+    return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return Is(stem, name); });
+  };
+  // The data set's folder is StartFolder, which the module's alias names.
+  if (named(kWorking)) return is(platform::StartFolder()) || is(dbase::AliasFolder("Rozedu"));
+  return named(kTemplate) && is(dbase::AliasFolder("ZeduveVu"));
+}
+
+// The fields of the pending row the edit changed (every filled field of a
+// new row), for each its position.
+template <typename Each>
+void ForChangedFields(const dbase::Table& table, Each&& each) {
   const bool fresh = table.State() == dbase::TableState::Insert;
   if (!fresh && table.State() != dbase::TableState::Edit) return;
   const dbase::RecordView row = table.Current();
@@ -152,6 +222,58 @@ void JudgePendingRow(const dbase::Table& table) {
     if (field.type != dbase::FieldType::Character && !dbase::IsNumericType(field.type)) continue;
     // What the row held before stays, as the file had it.
     if (fresh ? row.IsBlank(i) : row.Raw(i) == stored.Raw(i)) continue;
-    if (!TakeRuledText(field.name, dbase::IsNumericType(field.type), row.Text(i), field.name)) throw dbase::Abort();
+    if (!each(field, row.Text(i))) return;
   }
+}
+
+}  // namespace
+
+std::string FieldLabel(std::string_view field) {
+  struct Label {
+    const char* field;
+    const char* label;
+  };
+  // As the data window labels them (its forms, then its line grids).
+  static constexpr Label kLabels[] = {
+      {"N", "N\xBA"},           {"ABREV", "Abrev."},        {"NOMBRE", "Nombre"},
+      {"MAXHDIA", "M\xE1x. horas al d\xED" "a"},              {"MINHDIA", "M\xEDn. horas al d\xED" "a"},
+      {"DEPART", "Departamento"}, {"DEP", "Departamento"}, {"TURNO", "Turno"},
+      {"NIVEL", "Nivel"},        {"CURSO", "Curso"},         {"GRUPO", "Grupo"},
+      {"MAXALUM", "N\xBA de alumnos"},                     {"DESCRIP", "Descripci\xF3n"},
+      {"TUTOR", "Tutor"},        {"ASIG", "Asig."},          {"GRUP", "Grupo"},
+      {"PROF", "Prof."},         {"ACTIV", "Activ."},        {"EDIFICIO", "Edif"},
+      {"NALUM", "N\xBA Alum"},   {"NHORAS", "N\xBA Hor"},     {"SESI", "Sesiones"},
+      {"SESIONES", "Sesiones"},  {"TIPO", "Tipo Hora"},      {"NCON", "N\xBA Con"},
+      {"SESICON", "Sesiones Conexi\xF3n"},                  {"NCONFLEX", "N\xBA CFlex"},
+      {"NIVELCON", "Nivel CFlex"}, {"POND", "Pond."},       {"ABREV8", "Abrev. 8"},
+  };
+  for (const Label& l : kLabels) {
+    if (Is(field, l.field)) return l.label;
+  }
+  // AULA0 to AULA4 are the rooms 1 to 5; PRn and NGRn the teachers of a
+  // row and their groups.
+  if (field.size() == 5 && Is(field.substr(0, 4), "AULA") && field[4] >= '0' && field[4] <= '4') {
+    return "Aula" + std::string(1, static_cast<char>(field[4] + 1));
+  }
+  return std::string(field);
+}
+
+std::vector<std::string> RefusedFields(const dbase::Table& table) {
+  std::vector<std::string> refused;
+  if (!JudgedTable(table)) return refused;
+  ForChangedFields(table, [&](const dbase::FieldDef& field, const std::string& text) {
+    if (!FieldTakes(field.name, dbase::IsNumericType(field.type), text)) refused.push_back(field.name);
+    return true;
+  });
+  return refused;
+}
+
+void JudgePendingRow(const dbase::Table& table) {
+  if (!JudgedTable(table)) return;
+  ForChangedFields(table, [&](const dbase::FieldDef& field, const std::string& text) {
+    if (!TakeRuledText(field.name, dbase::IsNumericType(field.type), text, FieldLabel(field.name))) {
+      throw dbase::Abort();
+    }
+    return true;
+  });
 }

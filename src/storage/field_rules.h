@@ -8,7 +8,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbase {
 class Table;
@@ -39,11 +41,26 @@ std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField
 [[nodiscard]] bool TakeRuledText(std::string_view field, bool numberField, std::string_view text,
                                  std::string_view title);
 
+// Whether `field` takes `text` whole, as TakeRuledText judges it, without a
+// word: for the bulk writers that leave out a row and say so afterwards.
+bool FieldTakes(std::string_view field, bool numberField, std::string_view text);
+
 // The message of a whole text the field called `title` does not take.
 void RefuseFieldText(std::string_view title, std::string_view text);
 
-// The record layer's check of `table`'s pending row before it is written:
-// each field the edit changed (every filled field of a new row) judged by
-// its rule, named by its field name. The first one refused throws
-// dbase::Abort after its message; the edit stays pending as it was.
+// The field as the data window labels it ("MAXHDIA": "Máx. horas al día"),
+// or its name when it has no label.
+std::string FieldLabel(std::string_view field);
+
+// The record layer's check of `table`'s pending row before it is written,
+// whichever cursor writes it: on the data set's working tables and their
+// scratch copies (in the data set's folder) and on the template's tables
+// (in the template's folder), each field the edit changed (every filled
+// field of a new row) judged by its rule, named by its label. The first one
+// refused throws dbase::Abort after its message; the edit stays pending as
+// it was. Rows of any other table pass.
 void JudgePendingRow(const dbase::Table& table);
+
+// The names of the fields of `table`'s pending row that JudgePendingRow
+// would refuse, without a word; empty when it would take the row.
+std::vector<std::string> RefusedFields(const dbase::Table& table);

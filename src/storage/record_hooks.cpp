@@ -770,12 +770,9 @@ void TDataMod::SetDataEntryWorkspace(DataEntryWorkspace* workspace) {
 }
 
 void TDataMod::InstallFieldRules() {
-  for (dbase::Table* table : {&TablaNomAsg, &TablaProf, &TablaGrup, &TablaAula, &TablaAsig, &TablaAsigEstruct,
-                              &TablaAsigProf, &TablaAsigDepart, &TablaNomAsgPl, &TablaAsigCurPl, &TablaNivCurPl}) {
-    table->SetRowCheck([this](dbase::Table& sender) {
-      if (SuppressHooks == 0) JudgePendingRow(sender);
-    });
-  }
+  dbase::Table::SetRowCheck([this](dbase::Table& sender) {
+    if (CopyingRecords == 0) JudgePendingRow(sender);
+  });
 }
 
 void TDataMod::InstallTemplateHooks() {

@@ -51,7 +51,7 @@ void FieldLink::SetPicture(std::string picture) {
 void FieldLink::InstallKeyFilter() {
   const dbase::FieldDef* field = table_ && table_->Active() ? table_->FindField(field_) : nullptr;
   keyFilter_->SetPicture(picture_);
-  keyFilter_->SetTitle(field_);
+  keyFilter_->SetTitle(Title());
   keyFilter_->SetNumeric(field && dbase::IsNumericType(field->type));
   if (field) edit_->setMaxLength(field->width);
 }
@@ -99,18 +99,41 @@ bool FieldLink::Write() {
   if (!typed_ || !table_ || !table_->Active() || table_->FieldIndex(field_) < 0) return true;
   std::string bytes;
   const dbase::FieldDef& field = *table_->FindField(field_);
-  if (!TakeFieldText(edit_->text(), bytes, field_) ||
-      !TakeRuledText(field_, dbase::IsNumericType(field.type), bytes, field_)) {
+  const std::string title = Title();
+  if (!TakeFieldText(edit_->text(), bytes, title) ||
+      !TakeRuledText(field_, dbase::IsNumericType(field.type), bytes, title)) {
+    Show();
     return false;
   }
   const bool written = RunTableWork([&] {
     if (table_->State() == dbase::TableState::Browse) table_->Edit();
     table_->SetText(field_, bytes);
   });
-  if (written) typed_ = false;
+  if (!written) {
+    Show();
+    return false;
+  }
+  typed_ = false;
   // What was taken out of the text shows at once.
   if (written && edit_->text() != platform::ToQString(bytes)) Show();
   return written;
+}
+
+std::string FieldLink::Title() const {
+  // The label whose buddy the edit is, as it reads without its shortcut
+  // mark and colon; else the field's label in the data window.
+  if (const QWidget* window = edit_->window()) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+      if (label->buddy() != edit_) continue;
+      QString text = label->text();
+      text.remove(QLatin1Char('&'));
+      text = text.trimmed();
+      if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+      std::string title;
+      if (!text.isEmpty() && platform::FromQString(text, title)) return title;
+    }
+  }
+  return FieldLabel(field_);
 }
 
 void FieldLink::Heard(const dbase::Notification& n) {

@@ -46,7 +46,8 @@ class FieldLink : public QObject {
   std::function<void(char& key)> OnKeyPress;
 
   // Writes what was typed into the field; false when the field's rule
-  // (storage/field_rules.h) refused it (the text stays for the user to mend).
+  // (storage/field_rules.h) refused it, after its message, the edit then
+  // showing what the record holds.
   bool Write();
   // Shows the field's value, dropping what was typed.
   void Show();
@@ -58,6 +59,8 @@ class FieldLink : public QObject {
   void Heard(const dbase::Notification& notification);
   void Typed();
   void InstallKeyFilter();
+  // The field as its label names it, for the messages.
+  std::string Title() const;
 
   QLineEdit* edit_;
   dbase::Table* table_ = nullptr;

@@ -234,10 +234,11 @@ TEST_F(DataGridsTest, CellsShowTheColoursOfTheirSubjectAndConnection) {
   dbase::Table& lines = DataMod->TablaAsig;
   ASSERT_GE(lines.RowCount(), 6);
   // Rows 1 to 5 carry the texts of the cases; the cursor stands on row 0.
-  // Written as a load writes them (hooks quiet): "abc" is no connection a
+  // Written as a load copies them from the records: "abc" is no connection a
   // window takes, but a file from elsewhere may hold it.
   const char* const connections[] = {"", "012", "000", "abc", "", "012"};
   DataMod->SuppressHooks = 1;
+  ++DataMod->CopyingRecords;
   for (int r = 1; r < 6; ++r) {
     ASSERT_TRUE(lines.GoToRow(r));
     lines.Edit();
@@ -246,6 +247,7 @@ TEST_F(DataGridsTest, CellsShowTheColoursOfTheirSubjectAndConnection) {
     lines.Post();
   }
   DataMod->SuppressHooks = 0;
+  --DataMod->CopyingRecords;
   ASSERT_TRUE(lines.GoToRow(0));
   grid->SelectRecord(lines.RowRecNo(5));
   const QColor own(Qt::white);
@@ -417,7 +419,7 @@ TEST_F(DataGridsTest, TheFindDialogFindsAndReplacesInTheCurrentColumnAsTypingWou
   dialog->TextoReemplazar()->setText("2x");
   QTest::mouseClick(dialog->BReemplazar(), Qt::LeftButton);
   ASSERT_EQ(ui_.Messages().size(), 1u);
-  EXPECT_EQ(ui_.Messages()[0].text, "La columna N\xBA Alum no admite el texto \"2x\".");
+  EXPECT_EQ(ui_.Messages()[0].text, "El campo \"N\xBA Alum\" no admite el texto \"2x\".");
   EXPECT_EQ(asig.GetText("NALUM"), "25");
   EXPECT_EQ(asig.State(), dbase::TableState::Browse);
   // A number it takes reaches the line, as the whole value.

@@ -23,6 +23,7 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
+#include "dataentry/rules/table_guards.h"
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
@@ -184,6 +185,29 @@ TEST_F(EditCommandsTest, RowsTravelThroughTheClipboardIntoRecordsOfTheirOwn) {
   EXPECT_EQ(lines.RowCount(), full);
   ASSERT_EQ(ui_.Messages().size(), 1u);
   EXPECT_NE(ui_.Messages()[0].text.find("No caben m\xE1s l\xEDneas"), std::string::npos) << ui_.Messages()[0].text;
+}
+
+// A line a file from elsewhere gave a value the windows refuse (1500
+// pupils) is shown as it is, but a copy of it is not pasted: the rule judges
+// the pasted row before its record takes it.
+TEST_F(EditCommandsTest, ACopiedRowWithARefusedValueIsNotPasted) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) { m.SubjectLines[0].NALUM = 1500; });
+  ClickTab(DataPage::TabAsig);
+  DataGrid* grid = Grid("DBGridAsig");
+  dbase::Table& lines = Lines();
+  const int rows = lines.RowCount();
+  ASSERT_EQ(lines.RowData(RowOf(lines, 0)).Text("NALUM"), "1500");
+  ClickRow(grid, RowOf(lines, 0), Qt::ControlModifier);
+  ASSERT_TRUE(Run("MCopiar"));
+  const std::vector<int> free = LowestFreeLines(1);
+  ASSERT_EQ(free.size(), 1u);
+  ui_.Clear();
+  static_cast<void>(Run("MPegar"));
+  EXPECT_EQ(lines.RowCount(), rows);
+  EXPECT_EQ(Model().SubjectLines[static_cast<std::size_t>(free[0])].ID, NoEntry);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("entre 0 y 999"), std::string::npos) << ui_.Messages()[0].text;
+  EXPECT_FALSE(dataentry::Editing(lines));
 }
 
 TEST_F(EditCommandsTest, SuppressedLinesComeBackDuplicatedOrReplicatedWithTheirPreferences) {

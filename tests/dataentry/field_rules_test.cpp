@@ -73,6 +73,75 @@ struct Case {
 
 using W = FieldRulesTest::Way;
 
+// A refused value in a form's field is named by the field's label, and the
+// field then shows what the record holds, not the value refused.
+TEST_F(FieldRulesTest, AFormsFieldNamesItselfByItsLabelAndShowsTheRecordAfterARefusal) {
+  Open();
+  struct Case {
+    DataPage page;
+    const char* edit;
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {DataPage::TabProfes, "wwDBEditMaxHProf", "25", "\"M\xE1x. horas al d\xED" "a\""},
+      {DataPage::TabProfes, "wwDBEditMaxHProf", "2\n1", "\"M\xE1x. horas al d\xED" "a\""},
+      {DataPage::TabGrupos, "wwDBEditNumGrup", "99999", "\"N\xFAmero\""},
+      {DataPage::TabGrupos, "wwDBEditNumAlumGrup", "99999", "\"N\xBA de alumnos\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit + std::string(" ") + c.text);
+    ClickTab(c.page);
+    auto* edit = FindNamed<DataEdit>(data_, c.edit);
+    const QString shown = edit->text();
+    edit->setFocus();
+    QApplication::processEvents();
+    ui_.Clear();
+    Enter(std::string(c.text).find('\n') == std::string::npos ? Way::Typed : Way::Pasted, c.text);
+    PressKey(Qt::Key_Tab);
+    ExpectSaid(c.said);
+    EXPECT_EQ(edit->text(), shown);
+    // Nothing said again when the row is left.
+    ui_.Clear();
+    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(ui_.Messages().empty());
+  }
+}
+
+// A file from elsewhere may hold values no window takes (a department of
+// two lines, 30 hours a day, 1500 pupils): it opens and shows them as they
+// are, since copying a record into its table writes nothing new; an edit of
+// another field of the row is taken.
+TEST_F(FieldRulesTest, AFileWithValuesTheWindowsRefuseOpensAndShowsThemAsTheyAre) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    SetField(m.Teachers[0].DEPART, "Uno\nDos");
+    m.Teachers[0].MAXHDIA = 30;
+    m.SubjectLines[0].NALUM = 1500;
+  });
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+  for (const DataPage page : {DataPage::TabProfes, DataPage::TabDepart, DataPage::TabAsig}) ClickTab(page);
+  dbase::Table& teachers = DataMod->TablaProf;
+  bool shown = false;
+  for (int r = 0; r < teachers.RowCount(); ++r) {
+    const dbase::RecordView teacher = teachers.RowData(r);
+    shown = shown || (teacher.Text("DEPART") == "Uno\nDos" && teacher.Integer("MAXHDIA") == 30);
+  }
+  EXPECT_TRUE(shown);
+  dbase::Table& lines = DataMod->TablaAsig;
+  int row = -1;
+  for (int r = 0; r < lines.RowCount(); ++r) {
+    if (lines.RowData(r).Integer("ID") == 0) row = r;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(lines.RowData(row).Text("NALUM"), "1500");
+  ASSERT_TRUE(lines.GoToRow(row));
+  lines.Edit();
+  lines.SetText("NHORAS", "3");
+  lines.Post();
+  EXPECT_EQ(lines.GetText("NHORAS"), "3");
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+}
+
 }  // namespace
 
 // The panel of SUSANA / 3AÑOS: each value typed or pasted, then the focus
@@ -110,13 +179,15 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
       {"EdNHoras", W::Typed, "2,", kHalfSaid, "2"},
       {"EdNHoras", W::Typed, "3\"", nullptr, "3\xBD"},
       {"EdSesion", W::Typed, "1x1", nullptr, "11"},
+      // As long as the lines' grid takes it.
+      {"EdSesion", W::Pasted, "1111111111111111", nullptr, "1111111111111111"},
       {"EdSesion", W::Pasted, "1\n1", kRefusedSaid, nullptr},
       {"EdSesion", W::Pasted, "21\n", nullptr, "21"},
       {"EdNHoras", W::Pasted, "2\n3", kRefusedSaid, nullptr},
       {"EdNHoras", W::Pasted, "2,5", kHalfSaid, nullptr},
       {"EdNAlum", W::Pasted, "1\r\n2", kRefusedSaid, nullptr},
       {"EdNAlum", W::Typed, "2a5", nullptr, "25"},
-      {"EdNAlum", W::Pasted, "1000", kRefusedSaid, nullptr},
+      {"EdNAlum", W::Pasted, "1000", "entre 0 y 999", nullptr},
       {"EdNCon", W::Pasted, "7\t8", kRefusedSaid, nullptr},
       {"EdSesicon", W::Pasted, "(11).", nullptr, "(11)."},
       {"wwDBLookupComboDlgAulas2", W::Pasted, "A1\nA2", kRefusedSaid, nullptr},
@@ -129,11 +200,16 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
     const std::string before = stored(c.field);
     ui_.Clear();
     Enter(c.way, c.text);
-    ExpectSaid(c.said);
-    // Another field of the panel: the line is written.
+    // Another field of the panel: the line is written, or the value refused
+    // where it came in or where the line is written.
     FindNamed<QLineEdit>(data_, c.field == std::string("EdNHoras") ? "EdSesion" : "EdNHoras")->setFocus();
     QApplication::processEvents();
+    ExpectSaid(c.said);
     EXPECT_EQ(stored(c.field), c.stored ? std::string(c.stored) : before);
+    // A refused value does not stay on show.
+    if (!c.stored) {
+      EXPECT_NE(edit->text(), QString::fromLatin1(c.text));
+    }
   }
   // Another cell, then the save.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},

@@ -245,6 +245,22 @@ TEST_F(SubjectTabsTest, TheGuideShowsOnePageAStepAndGivesTheWindowBack) {
   EXPECT_EQ(pages.size(), 9u + (p.UseTeacherGroupRoomView != 0) + (p.UseUndeterminedTeacher != 0));
 }
 
+// The guide quiets the hooks while it changes the pages and puts them back
+// as it found them: quiet still when other work held them quiet.
+TEST_F(SubjectTabsTest, TheGuidePutsTheHooksGuardBackAsItFoundIt) {
+  OpenSchool("small-school.DAT");
+  main_->MAsistenteEntrarDatos2Click();
+  TFormAsistenteEntrarDatos* guide = FormAsistenteEntrarDatos;
+  ASSERT_NE(guide, nullptr);
+  for (const int held : {1, 0}) {
+    DataMod->SuppressHooks = held;
+    QTest::mouseClick(guide->BSiguiente(), Qt::LeftButton);
+    EXPECT_EQ(DataMod->SuppressHooks, held);
+  }
+  QTest::mouseClick(guide->BCerrar(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // With "Usar Vista Pr/Gr/As" off its page is hidden: the keys of the tabs
 // (Left and Right on the tab bar, Ctrl+Tab and Ctrl+Shift+Tab in the
 // window) and the wheel step over it to the pages shown.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <functional>
 #include <string>
@@ -31,6 +34,7 @@
 #include "planning/planning_launchers.h"
 #include "planning/rules/templates.h"
 #include "planning/template_editor_form.h"
+#include "shell/find_dialog.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
 #include "storage/template_tables.h"
@@ -367,6 +371,123 @@ TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGrou
   }
 }
 
+// One refused value in each window that writes a record's field, typed or
+// pasted as a user gives it: each is refused with a message, and the file
+// saved afterwards is the file saved before, byte for byte: the grids, the
+// forms, the "Pr/Gr/As" panel, find and replace and the teachers' block
+// dialog. (The imports, the department exchange, the group dialog's
+// builder, a paste of rows and the record layer under bulk work hold to the
+// same rule in their own tests.)
+TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
+  OpenSchool("primaria.DAT", [](TimetableModel& model) { model.Parameters.UseTeacherGroupRoomView = 1; });
+  enum class Way { Typed, Pasted };
+  const auto Enter = [](Way way, const char* text) {
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    if (way == Way::Typed) {
+      TypeKeys(text);
+    } else {
+      QApplication::clipboard()->setText(QString::fromLatin1(text));
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+    }
+  };
+  // Saved afresh each time: no file is there before the save.
+  const auto save = [this] {
+    std::filesystem::remove(path_);
+    main_->UpdateActions();
+    main_->Command("MSalvarDatos")->trigger();
+    std::ifstream file(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  UnsavedEdits = true;
+  const std::string before = save();
+  ASSERT_FALSE(before.empty());
+
+  // The grids: a cell edited and left.
+  struct GridCase {
+    DataPage page;
+    const char* grid;
+    const char* field;
+    Way way;
+    const char* text;
+  };
+  for (const GridCase& c : {GridCase{DataPage::TabNomAsg, "DBGridNomAsg", "NOMBRE", Way::Pasted, "Uno\nDos"},
+                            GridCase{DataPage::TabAsig, "DBGridAsig", "NALUM", Way::Typed, "1000"},
+                            GridCase{DataPage::TabAsig, "DBGridAsig", "SESI", Way::Pasted, "1x1"},
+                            GridCase{DataPage::TabProfes, "DBGridAsigProf", "NHORAS", Way::Pasted, "2\n3"}}) {
+    SCOPED_TRACE(std::string(c.grid) + " " + c.field);
+    ClickTab(c.page);
+    auto* grid = FindNamed<DataGrid>(data_, c.grid);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->SetCurrentField(c.field));
+    ui_.Clear();
+    PressKey(Qt::Key_F2);
+    Enter(c.way, c.text);
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(ui_.Messages().empty());
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
+  }
+
+  // The forms of the teachers and groups, and the "Pr/Gr/As" panel.
+  struct EditCase {
+    DataPage page;
+    const char* edit;
+    Way way;
+    const char* text;
+  };
+  for (const EditCase& c : {EditCase{DataPage::TabProfes, "wwDBEditMaxHProf", Way::Typed, "25"},
+                            EditCase{DataPage::TabGrupos, "wwDBEditNumAlumGrup", Way::Typed, "99999"},
+                            EditCase{DataPage::TabGrupos, "wwDBEditTurnoGrup", Way::Pasted, "M\nT"},
+                            EditCase{DataPage::TabPGA, "EdNAlum", Way::Typed, "1000"}}) {
+    SCOPED_TRACE(c.edit);
+    ClickTab(c.page);
+    if (c.page == DataPage::TabPGA) {
+      auto* table = FindNamed<QTableView>(data_, "OvcTablePGA");
+      const QPoint cell = table->visualRect(table->model()->index(0, 0)).center();
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    }
+    auto* edit = FindNamed<QLineEdit>(data_, c.edit);
+    edit->setFocus();
+    QApplication::processEvents();
+    ui_.Clear();
+    Enter(c.way, c.text);
+    PressKey(Qt::Key_Tab);
+    EXPECT_FALSE(ui_.Messages().empty());
+  }
+
+  // Find and replace: hours with a comma, as no hours are typed.
+  ClickTab(DataPage::TabAsig);
+  auto* lines = FindNamed<DataGrid>(data_, "DBGridAsig");
+  lines->setFocus();
+  ASSERT_TRUE(lines->SetCurrentField("NHORAS"));
+  main_->Command("MBuscar")->trigger();
+  TFormBuscar* find = data_->FormBuscar();
+  ASSERT_NE(find, nullptr);
+  find->TextoBuscar()->setText("2");
+  find->TextoReemplazar()->setText("2,5");
+  ui_.Clear();
+  QTest::mouseClick(find->BReemplazaTodo(), Qt::LeftButton);
+  EXPECT_FALSE(ui_.Messages().empty());
+  find->close();
+
+  // The teachers' block dialog: its department, then OK with nothing added.
+  ClickTab(DataPage::TabProfes);
+  WhenShown<TFormAnadirProfes> block([&](TFormAnadirProfes& form) {
+    form.wwDBLookupDepartProf()->setFocus();
+    QApplication::processEvents();
+    ui_.Clear();
+    Enter(Way::Pasted, "Lengua\nMates");
+    EXPECT_FALSE(ui_.Messages().empty());
+    QTest::mouseClick(FindNamed<QPushButton>(&form, "BOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BAnadirProfes"), Qt::LeftButton);
+  EXPECT_EQ(block.Count(), 1);
+
+  UnsavedEdits = true;
+  EXPECT_TRUE(save() == before) << "the saved file changed";
+}
+
 }  // namespace
 
 // In the teachers' and rooms' dialogs a copied row's abbreviation edited
@@ -653,6 +774,55 @@ TEST_F(PlanningWindows, TheBlockDialogsRefuseWhatTheFormsRefuse) {
   const EntityRecord* room = Find(Model().Rooms, "Au01");
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->MAXALUM, 30);
+}
+
+// The teachers' block dialog's department takes what a teacher's department
+// takes: a two-line paste is refused where it comes in, and a block whose
+// department came past the field is judged where its rows are written, in
+// the dialog's scratch copy and at the merge. The saved file holds no
+// teacher or department with a line break.
+TEST_F(PlanningWindows, ATwoLineDepartmentReachesNoTeacherOfTheBlockNorTheFile) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  const std::size_t before = Abbrevs(Model().Teachers).size();
+  const QString twoLines = QStringLiteral("Lengua\nMates");
+  WhenShown<TFormAnadirProfes> shown([&](TFormAnadirProfes& form) {
+    Focus(form.wwDBLookupDepartProf());
+    ui_.Clear();
+    QApplication::clipboard()->setText(twoLines);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    for (const auto& message : ui_.Messages()) {
+      EXPECT_NE(message.text.find("\"Departamento\" no admite"), std::string::npos) << message.text;
+    }
+    EXPECT_EQ(form.wwDBLookupDepartProf()->text(), QString());
+    EXPECT_EQ(form.EdNombreEmpieza()->text(), "Profesor");
+    // Past the field (as no key or paste brings it): the block's rows are
+    // refused by the record layer, none is added.
+    form.wwDBLookupDepartProf()->setText(twoLines);
+    ui_.Clear();
+    form.EdNumProf()->setValue(5);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    dbase::Table* scratch = form.Grid()->Table();
+    for (int r = 0; r < scratch->RowCount(); ++r) {
+      EXPECT_EQ(scratch->RowData(r).Text("DEPART").find('\n'), std::string::npos);
+      EXPECT_EQ(scratch->RowData(r).Text("NOMBRE").find('\n'), std::string::npos);
+    }
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirProfes"));
+  ASSERT_EQ(shown.Count(), 1);
+  main_->UpdateActions();
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  EXPECT_EQ(Abbrevs(Model().Teachers).size(), before);
+  for (const EntityRecord& teacher : Model().Teachers) {
+    if (teacher.ID == NoEntry) continue;
+    EXPECT_EQ(FieldText(teacher.DEPART).find('\n'), std::string::npos);
+    EXPECT_EQ(FieldText(teacher.NOMBRE).find('\n'), std::string::npos);
+  }
+  EXPECT_FALSE(dataModule_->TablaDepart.FindKey(dbase::Key("Lengua\nMates")));
 }
 
 // A new row of the block dialogs, typed or pasted, with an abbreviation a

@@ -185,10 +185,17 @@ class FakeDataWindow : public DataEntryWorkspace {
   }
 
  private:
-  // SuppressHooks held, as the window holds it around its loads.
+  // SuppressHooks held and the rows marked as copies of the records, as the
+  // window holds them around its loads.
   struct Suppressed {
-    Suppressed() : saved(DataMod->SuppressHooks) { DataMod->SuppressHooks = 1; }
-    ~Suppressed() { DataMod->SuppressHooks = saved; }
+    Suppressed() : saved(DataMod->SuppressHooks) {
+      DataMod->SuppressHooks = 1;
+      ++DataMod->CopyingRecords;
+    }
+    ~Suppressed() {
+      DataMod->SuppressHooks = saved;
+      --DataMod->CopyingRecords;
+    }
     int32_t saved;
   };
 

@@ -832,21 +832,77 @@ TEST_F(RecordHooks, TheRecordLayerHoldsEachFieldToItsRule) {
     EXPECT_EQ(table.GetText(c.field), before);
   }
 
-  // A value the row held before is written again as it stands: the rule
-  // judges what an edit changes.
+  // A value the row held before (a record copied in as a file had it) is
+  // written again as it stands: the rule judges what an edit changes.
   dbase::Table& lines = dataMod_->TablaAsig;
   ASSERT_TRUE(lines.GoToRow(0));
-  dataMod_->SuppressHooks = 1;
+  ++dataMod_->CopyingRecords;
   lines.Edit();
   lines.SetText("SESI", "1x1");
   lines.Post();
-  dataMod_->SuppressHooks = 0;
+  --dataMod_->CopyingRecords;
   ui_.Clear();
   lines.Edit();
   lines.SetText("NHORAS", "3");
   lines.Post();
   EXPECT_EQ(lines.GetText("SESI"), "1x1");
   EXPECT_TRUE(ui_.Messages().empty());
+}
+
+// Quieting the hooks quiets no check, and a cursor of its own (a dialog's,
+// an import's) or a scratch copy is judged as the module's cursors are;
+// tables that hold no records are not.
+TEST_F(RecordHooks, EveryCursorOnARecordTableIsJudgedWhateverQuietsTheHooks) {
+  dbase::Table own("OwnCursor");
+  own.SetDatabaseName(DatabaseRozedu);
+  own.SetTableName("prof");
+  own.Open();
+  dbase::Table scratch("OwnScratch");
+  scratch.SetDatabaseName(DatabaseRozedu);
+  scratch.SetTableName("proftemp");
+  scratch.Open();
+  dbase::Table errors("OwnErrors");
+  errors.SetDatabaseName(DatabaseRozedu);
+  errors.SetTableName("errores");
+  errors.Open();
+  struct Case {
+    dbase::Table* table;
+    bool append;
+    const char* field;
+    const char* value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {&dataMod_->TablaProf, false, "MAXHDIA", "25", true},
+      {&dataMod_->TablaAsig, false, "NALUM", "1000", true},
+      {&own, false, "DEPART", "Lengua\r\nMates", true},
+      {&own, true, "MAXHDIA", "30", true},
+      {&scratch, true, "NOMBRE", "Uno\nDos", true},
+      {&errors, true, "TEXTO", "Uno\nDos", false},
+  };
+  dataMod_->SuppressHooks = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table->Name() + " " + c.field);
+    ui_.Clear();
+    const int rows = c.table->RowCount();
+    if (c.append) {
+      c.table->Append();
+    } else {
+      ASSERT_TRUE(c.table->GoToRow(0));
+      c.table->Edit();
+    }
+    c.table->SetText(c.field, c.value);
+    if (!c.refused) {
+      c.table->Post();
+      EXPECT_TRUE(ui_.Messages().empty());
+      continue;
+    }
+    EXPECT_THROW(c.table->Post(), dbase::Abort);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    c.table->Cancel();
+    EXPECT_EQ(c.table->RowCount(), rows);
+  }
+  dataMod_->SuppressHooks = 0;
 }
 
 }  // namespace

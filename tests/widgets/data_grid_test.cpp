@@ -983,11 +983,12 @@ TEST_F(DataGridTest, ABoundEditWritesWhatWasTypedWhenTheNavigatorMoves) {
   QTest::mouseClick(FindNamed<QToolButton>(&window, "wwDBNavigator1Delete"), Qt::LeftButton);
   EXPECT_EQ(lines_.RowCount(), 3);
 
-  // A text the code page cannot hold is refused with a message, and stays
-  // in the edit for the user to mend.
+  // A text the code page cannot hold is refused with a message, and the
+  // edit shows again what the row holds.
+  const QString held = edit.text();
   edit.setText(QStringLiteral("F\u0151S"));
   EXPECT_FALSE(edit.Link().Write());
   EXPECT_EQ(ui_.Messages().back().text.find("U+0151") != std::string::npos, true);
-  EXPECT_EQ(edit.text(), QStringLiteral("F\u0151S"));
+  EXPECT_EQ(edit.text(), held);
   lines_.Cancel();
 }

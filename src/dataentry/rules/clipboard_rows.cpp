@@ -19,6 +19,7 @@
 #include "engine/model/text_utilities.h"
 #include "platform/file_system.h"
 #include "storage/data_module.h"
+#include "storage/field_rules.h"
 
 namespace {
 
@@ -151,6 +152,14 @@ void DataWindowCycle::SuppressCurrentRow(bool ask) {
 void DataWindowCycle::StorePastedRow(int slot, const HeldPreferences* held) {
   TDataMod& d = data_;
   dbase::Table& table = *ActiveDataSet;
+  // Judged before its record takes it: a row copied from one a file from
+  // elsewhere gave a value the rule refuses is not pasted.
+  try {
+    JudgePendingRow(table);
+  } catch (const dbase::Abort&) {
+    table.Cancel();
+    throw;
+  }
   if (&table == &d.TablaNomAsg) {
     GuardarFilaNomAsg(slot, table.Current());
   } else if (&table == &d.TablaAsig || &table == &d.TablaAsigEstruct) {

@@ -310,7 +310,8 @@ PgaPanelValues PgaCrossTable::PanelValues(int row, int column) const {
   return values;
 }
 
-bool PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values) {
+bool PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values,
+                               const std::function<std::string(std::string_view field)>& title) {
   const int32_t line = GetPgaCellLine(row, column);
   if (!IsRealLine(line)) return false;
   const std::pair<const char*, const std::string*> ruled[] = {
@@ -322,12 +323,12 @@ bool PgaCrossTable::WritePanel(int row, int column, const PgaPanelValues& values
       {"SESICON", &values.ConnectedSessions},
   };
   for (const auto& [field, text] : ruled) {
-    if (!TakeRuledText(field, false, *text, field)) return false;
+    if (!TakeRuledText(field, false, *text, title ? title(field) : FieldLabel(field))) return false;
   }
   SubjectLineRecord& l = model_.SubjectLines[static_cast<std::size_t>(line)];
   SetField(l.AULA[0], values.Room);
   SetField(l.ACTIV, values.Activity);
-  l.NALUM = static_cast<int16_t>(std::clamp<int32_t>(TypedNumber(values.Students, 0), 0, 32767));
+  l.NALUM = static_cast<int16_t>(TypedNumber(values.Students, 0));
   SetField(l.NHORAS, values.Hours);
   SetField(l.SESI, values.Sessions);
   l.TIPO = values.Type.empty() ? '\0' : values.Type.front();

@@ -11,6 +11,7 @@
 // bound fits, and a cell outside the table is never read or written.
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -117,10 +118,12 @@ class PgaCrossTable {
   // axes alone).
   PgaPanelValues PanelValues(int row, int column) const;
   // The panel's values written into the cell's line (not its entities),
-  // each judged first by its field's rule (storage/field_rules.h): a value
-  // refused leaves the whole line as it was, after the rule's message, and
-  // gives false.
-  bool WritePanel(int row, int column, const PgaPanelValues& values);
+  // each judged first by its field's rule (storage/field_rules.h), the one
+  // place the panel's values are judged whole: a value refused leaves the
+  // whole line as it was, after the rule's message naming the field by
+  // `title` (by its label in the data window when none), and gives false.
+  bool WritePanel(int row, int column, const PgaPanelValues& values,
+                  const std::function<std::string(std::string_view field)>& title = {});
   // The cell line's third entity set.
   void SetThirdEntity(int row, int column, std::string_view abbrev);
 

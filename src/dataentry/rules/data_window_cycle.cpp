@@ -265,6 +265,8 @@ void DataWindowCycle::RebuildDepartments() {
   OpenIfClosed(departments);
   OrderTableBy(departments, "DEP");
   TimetableModel& model = Model();
+  // The teachers' own departments, as their records hold them.
+  const dataentry::RecordsCopied copied(data_);
   const int count = std::clamp<int>(model.TeacherCount, 0, TeacherCapacity);
   for (int i = 0; i < count; ++i) {
     EntityRecord& teacher = model.Teachers[static_cast<std::size_t>(i)];

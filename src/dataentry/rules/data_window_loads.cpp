@@ -55,6 +55,7 @@ namespace {
 
 using dataentry::ControlsOff;
 using dataentry::HooksOff;
+using dataentry::RecordsCopied;
 
 // White: a stored colour at or past it is no colour a name or a connection
 // can be drawn in.
@@ -338,6 +339,7 @@ void DataWindowCycle::CargarNomAsg() {
   {
     ControlsOff off(table);
     HooksOff quiet(d);
+    const RecordsCopied copied(d);
     int n = 0;
     const int count = std::clamp<int>(model.SubjectNameCount, 0, SubjectNameCapacity);
     for (int i = 0; i < count; ++i) {
@@ -521,6 +523,7 @@ void DataWindowCycle::LoadEntities(::EntityTable kind) {
   {
     ControlsOff off(table);
     HooksOff quiet(d);
+    const RecordsCopied copied(d);
     const int count = std::clamp<int>(model.Count(kind), 0, TimetableModel::Capacity(kind));
     const std::vector<EntityRecord>& records = model.Table(kind);
     for (int j = 0; j < count; ++j) {
@@ -597,6 +600,7 @@ void DataWindowCycle::CargarAsig() {
   TimetableModel& model = Model();
   const TableLoad loading(*this, d.TablaAsig);
   HooksOff quiet(d);
+  const RecordsCopied copied(d);
   d.TablaAsig.Close();
   d.TablaAsigEstruct.Close();
   // Another view still open on the file (the session editor's) keeps the
@@ -793,6 +797,7 @@ void DataWindowCycle::RefreshLineRow(int index, LineKeyLookups& keys) {
   for (const auto& [field, value] : numberFields) same = same && !row.IsBlank(field) && row.Integer(field) == value;
   if (same) return;
   HooksOff quiet(d);
+  const RecordsCopied copied(d);
   rows->Edit();
   for (const auto& [field, value] : texts) rows->SetText(field, value);
   for (const auto& [field, value] : numberFields) rows->SetNumber(field, value);
@@ -812,6 +817,7 @@ void DataWindowCycle::CargarAsigProf() {
   {
     ControlsOff off(table);
     HooksOff quiet(d);
+    const RecordsCopied copied(d);
     int n = 0;
     const int count = std::clamp<int>(model.TeacherSubjectCount, 0, TeacherSubjectCapacity);
     for (int i = 0; i < count; ++i) {
@@ -899,6 +905,7 @@ void DataWindowCycle::CargarConex() {
   {
     ControlsOff off(table);
     HooksOff quiet(d);
+    const RecordsCopied copied(d);
     const int connections = std::min<int>(ConnectionCapacity, static_cast<int>(model.Connections.size()));
     for (int n = 0; n < connections; ++n) {
       const std::vector<int32_t>* members = model.MemberLines(n);
@@ -930,6 +937,7 @@ void DataWindowCycle::CargarAsigDepart() {
   {
     ControlsOff off(table);
     HooksOff quiet(d);
+    const RecordsCopied copied(d);
     int n = 0;
     const int count = std::clamp<int>(model.DepartmentLineCount, 0, DepartmentLineCapacity);
     for (int i = 0; i < count; ++i) {

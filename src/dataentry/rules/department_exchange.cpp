@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_module.h"
+#include "storage/field_rules.h"
 #include "storage/open_data_set.h"
 #include "storage/file_copy.h"
 #include "storage/settings_file.h"
@@ -41,6 +42,8 @@ const MessageKey SNoCopiaDepart("SNoCopiaDepart", "No se ha podido copiar %s en 
 const MessageKey SNoTablaDepart("SNoTablaDepart", "No se encuentra la tabla %s en la carpeta %s.");
 const MessageKey SDepartGrande("SDepartGrande",
                                "El archivo %s mide m\xE1s de %d MB y no se ha importado nada.");
+const MessageKey SGruposDepart("SGruposDepart",
+                               "No se han tomado estos n\xFAmeros de grupos, que una l\xEDnea no admite (de 0 a 99): %s");
 const MessageKey SCuadDepart("SCuadDepart",
                              "La disponibilidad de estos profesores no cabe en la semana o tiene c\xF3"
                              "digos desconocidos, y no se ha tomado: %s");
@@ -329,14 +332,22 @@ ToolRows ReadToolTables(const std::optional<std::string>& chosen) {
 // The teachers' group counts written into the department's active lines,
 // each line posted with the hooks live, as a typed row is; the count of
 // rows that met a line.
-int TakeGroupCounts(TDataMod& data, std::string_view department, const std::vector<ToolPair>& pairs) {
+int TakeGroupCounts(TDataMod& data, std::string_view department, const std::vector<ToolPair>& pairs,
+                    std::string& refused) {
   dbase::Table& lines = data.TablaAsigDepart;
   std::vector<dbase::Table::Bookmark> order;
   for (int r = 0; r < lines.RowCount(); ++r) order.push_back(lines.RowRecNo(r));
   int matched = 0;
   for (const ToolPair& pair : pairs) {
     if (pair.Teacher.empty() || pair.Groups <= 0) continue;
-    const std::string count = std::to_string(std::clamp<long long>(pair.Groups, 0, 99));
+    const std::string count = std::to_string(pair.Groups);
+    // A count the line's field does not take is left out and named, never
+    // cut to one it takes.
+    if (!FieldTakes("NGR1", false, count)) {
+      if (!refused.empty()) refused += ", ";
+      refused += pair.Teacher + " " + pair.Subject + " (" + count + ")";
+      continue;
+    }
     for (const dbase::Table::Bookmark bookmark : order) {
       const dbase::RecordView line = lines.BookmarkData(bookmark);
       if (!line.Bool("MARCA") || line.Text("DEPART") != department || line.Text("ASIG") != pair.Subject ||
@@ -548,13 +559,15 @@ bool ImportDepartment(TDataMod& data, std::string_view department, const FolderC
 
   int matched = 0;
   std::string refused;
+  std::string refusedCounts;
   try {
-    matched += TakeGroupCounts(data, department, rows.Pairs);
+    matched += TakeGroupCounts(data, department, rows.Pairs, refusedCounts);
     matched += TakeAvailability(data, department, rows.Teachers, refused);
   } catch (const dbase::DbError& error) {
     TellText(error.what());
     return false;
   }
+  if (!refusedCounts.empty()) TellText(FormatMessage(SGruposDepart, refusedCounts));
   if (!refused.empty()) TellText(FormatMessage(SCuadDepart, refused));
   if (matched == 0) {
     Tell(SNoDatosDepart, platform::MessageIcon::Exclamation, AttentionTitle);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
+#include <string>
+#include <vector>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -15,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/dbase_error.h"
 #include "platform/file_system.h"
+#include "storage/field_rules.h"
 #include "storage/file_messages.h"
 #include "storage/settings_file.h"
 
@@ -24,6 +27,31 @@ namespace {
 const MessageKey SImportNoCabe("SImportNoCabe",
                                "La tabla %s tiene m\xE1s filas de las que caben en un horario (%d como m\xE1ximo). "
                                "No se ha importado nada.");
+
+const MessageKey SImportFilasFuera("SImportFilasFuera",
+                                   "No se han importado estas filas, con valores que el programa no admite:\n%s");
+
+// The rows of this import left out, one line each: the table, the row and
+// the fields whose values the rule refused.
+std::vector<std::string>& LeftOutRows() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+
+// The row being written into `target`, judged as the record layer judges a
+// typed one: posted when the rule takes every field, else cancelled and
+// noted as row `k` (from 0) of `source`.
+void PostJudged(dbase::Table& target, std::string_view source, int k) {
+  const std::vector<std::string> refused = RefusedFields(target);
+  if (refused.empty()) {
+    target.Post();
+    return;
+  }
+  target.Cancel();
+  std::string line = std::string(source) + ", fila " + std::to_string(k + 1) + ":";
+  for (std::size_t i = 0; i < refused.size(); ++i) line += (i == 0 ? " " : ", ") + FieldLabel(refused[i]);
+  LeftOutRows().push_back(std::move(line));
+}
 
 // A grid of 200 free cells: CUAD1 or CUAD2 of a new row.
 const std::string kFreeGrid(200, '.');
@@ -47,7 +75,7 @@ void ImportBlock(const std::string& folder, std::string_view sourceName, std::st
     target->SetNumber("N", step * (k + 1));
     target->SetNumber("ID", k);
     fill(*source, source->RowData(k), *target, k);
-    target->Post();
+    PostJudged(*target, TableFileName(*source), k);
   }
 }
 
@@ -327,8 +355,8 @@ void ImportarDatosGrupos() {
             lines->SetText("SESICON", pattern);
           }
         }
+        PostJudged(*lines, TableFileName(*subjectsOfGroups), t);
         ++c;
-        lines->Post();
       }
     }
   }
@@ -391,11 +419,20 @@ void ImportarDatosGestionV10() {
 }
 
 bool RunImporter(ImporterKind kind) {
+  LeftOutRows().clear();
   try {
     switch (kind) {
       case ImporterKind::Management: ImportardatosGestion(); break;
       case ImporterKind::PreviousEdition: ImportarDatosGestionV10(); break;
       case ImporterKind::Groups: ImportarDatosGrupos(); break;
+    }
+    if (!LeftOutRows().empty()) {
+      // A long list is cut, so that the message keeps to the screen.
+      constexpr std::size_t kShown = 20;
+      std::string rows;
+      for (std::size_t i = 0; i < LeftOutRows().size() && i < kShown; ++i) rows += LeftOutRows()[i] + "\n";
+      if (LeftOutRows().size() > kShown) rows += "\x85 (" + std::to_string(LeftOutRows().size()) + " filas)\n";
+      storage::ShowStop(FormatMessage(SImportFilasFuera, rows));
     }
     return true;
   } catch (const ImportTooLarge& refused) {

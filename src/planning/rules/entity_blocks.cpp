@@ -140,6 +140,9 @@ void EntityBlockEntry::CopyRealTable() {
   const int capacity = TimetableModel::Capacity(kind_);
   {
     dataentry::ControlsOff off(scratch);
+    // The records as they stand, whatever a file from elsewhere gave them:
+    // the merge writes back only what the user changed here.
+    const dataentry::RecordsCopied copied(data_);
     for (int r = 0; r < real.RowCount() && scratch.RowCount() < capacity; ++r) {
       const dbase::RecordView row = real.RowData(r);
       if (Undetermined(row.Text("ABREV"))) continue;
@@ -216,7 +219,14 @@ int EntityBlockEntry::AddBlock(const BlockScheme& scheme) {
       scratch.SetText("EDIFICIO", scheme.Building);
       scratch.SetNumber("MAXALUM", scheme.MaxStudents);
     }
-    scratch.Post();
+    try {
+      scratch.Post();
+    } catch (const dbase::Abort&) {
+      // A value of the scheme the rule refused (said already): the block
+      // stops, nothing of the row stays.
+      scratch.Cancel();
+      throw;
+    }
     ++added;
   }
   if (!tooLong.empty()) {

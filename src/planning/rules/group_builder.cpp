@@ -243,6 +243,21 @@ void GroupBuilder::DeleteDefaultGroup() {
 }
 
 CreateResult GroupBuilder::CreateGroup(const GroupTexts& texts) {
+  const std::size_t made = created_.size();
+  try {
+    return WriteGroup(texts);
+  } catch (const dbase::Abort&) {
+    // A value the rule refused (said already): no row stays half written,
+    // and a group made here goes again with its lines.
+    for (dbase::Table* table : {&data_.TablaGrup, &data_.TablaAsig, &data_.TablaNomAsg}) {
+      if (dataentry::Editing(*table)) table->Cancel();
+    }
+    if (created_.size() > made) static_cast<void>(DeleteCreatedGroup(created_.back()));
+    throw;
+  }
+}
+
+CreateResult GroupBuilder::WriteGroup(const GroupTexts& texts) {
   if (texts.Abbrev.empty()) {
     Tell(SGrupoSinAbrev);
     return CreateResult::NoAbbrev;

@@ -95,7 +95,10 @@ class GroupBuilder {
   // new-record hooks are off and the group table's display frozen
   // meanwhile, both restored however the command ends. A missing
   // abbreviation, and a stop for want of a slot (the rows written before it
-  // stay), are told with a message.
+  // stay), are told with a message. A row the record layer refuses (a
+  // template's value the rule does not take) stops it after the rule's
+  // message: no row stays half written, a group made by the call goes again
+  // with its lines, and the dbase::Abort reaches the caller.
   CreateResult CreateGroup(const GroupTexts& texts);
 
   // The groups created in this opening, by ID, and a filter that shows
@@ -108,6 +111,7 @@ class GroupBuilder {
   bool DeleteCreatedGroup(int id);
 
  private:
+  CreateResult WriteGroup(const GroupTexts& texts);
   void DeleteGroupLines(const std::string& abbrev);
   void DeleteDefaultGroup();
   std::string TemplateName(const std::string& abbrev) const;

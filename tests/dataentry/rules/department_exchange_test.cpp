@@ -251,6 +251,26 @@ TEST_F(DepartmentExchangeTest, TheImportTakesTheToolsGroupCountsAndAvailability)
   }
 }
 
+// A group count the line's field does not take is named and left out, not
+// cut to 99; the other counts are taken.
+TEST_F(DepartmentExchangeTest, AGroupCountPastTheLinesFieldIsNamedAndLeftOut) {
+  ShowPage();
+  const std::string destination = Export();
+  const std::string before = LinesText(0);
+  EditRows(destination + "/asigdeprof.dbf", [](dbase::Table& row) {
+    const std::string pair = row.GetText("PROF") + " " + row.GetText("ASIG");
+    if (pair == "P2 MAT") row.SetNumber("NGRUPOSPROF", 150);
+    if (pair == "P3 EF") row.SetNumber("NGRUPOSPROF", 2);
+  });
+  ui_.Clear();
+  EXPECT_TRUE(window_->ImportarDepart(Answer(destination)));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"No se han tomado estos n\xFAmeros de grupos, que una l\xEDnea no admite "
+                                               "(de 0 a 99): P2 MAT (150)",
+                                               "Proceso terminado"}));
+  EXPECT_EQ(LinesText(0), before);
+  EXPECT_EQ(LinesText(3), "P1:0 P2:0 P3:2 :0 ");
+}
+
 TEST_F(DepartmentExchangeTest, AWeekOfFewerCellsTakesItsOwnCellsOfTheToolsTexts) {
   ShowPage();
   const GeneralParameters& week = Model().Parameters;

@@ -388,6 +388,40 @@ TEST_F(PreviousEditionTest, OldTablesGetTheDefaultsTheirLayoutLacks) {
   EXPECT_EQ(Rows(Work("Aula"), {"ABREV"}), std::vector<std::string>{"KEPT"});
 }
 
+// An imported row meets the rule a typed one meets: a row with a value the
+// windows refuse is left out, and the import says which rows and fields.
+TEST_F(PreviousEditionTest, ARowWithAValueTheWindowsRefuseIsLeftOutAndNamed) {
+  WriteTable(Import("Prof.dbf"), FindWorkTable("Prof")->Fields,
+             {{"1", "", "Ana", "P1", "30", "2", "Lengua"},
+              {"2", "", "Luis", "P2", "7", "3"},
+              {"3", "", "Eva", "P3", "6", "25"}});
+  WriteTable(Import("Asig.dbf"), PreviousEditionAsigTable().Fields,
+             {{"1", "MAT", "1A", "P1", "", "", "2", "11", "", "abc"},
+              {"2", "LEN", "1A", "P2", "", "", "2", "11", "", "4", "1x1"},
+              {"3", "ING", "1A", "P2", "", "", "2", "11"}});
+  ui_.Clear();
+  ASSERT_TRUE(exchange::RunImporter(ImporterKind::PreviousEdition));
+  EXPECT_EQ(Rows(Work("Prof"), {"ABREV", "MAXHDIA", "MINHDIA"}), std::vector<std::string>{"P2|7|3"});
+  EXPECT_EQ(Rows(Work("Asig"), {"ASIG", "NCON", "SESICON"}), std::vector<std::string>{"ING||"});
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string& said = ui_.Messages()[0].text;
+  for (const char* named : {"Prof.dbf, fila 1: M\xE1x. horas al d\xED" "a", "Prof.dbf, fila 3: M\xEDn. horas al d\xED" "a",
+                            "Asig.dbf, fila 1: N\xBA Con", "Asig.dbf, fila 2: Sesiones Conexi\xF3n"}) {
+    EXPECT_NE(said.find(named), std::string::npos) << named << "\n" << said;
+  }
+
+  // The management import's lines alike: a connection that is no number.
+  WriteTable(Exchange("ASIGT.DBF"),
+             {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), {"HORAS", FieldType::Float, 20, 2}, C("SESIONES", 20),
+              C("NCONEX", 3)},
+             {{"MAT", "P1", "1A", "", "2", "11", "x1"}, {"LEN", "P1", "1A", "", "2", "11", "12"}});
+  ui_.Clear();
+  ASSERT_TRUE(exchange::RunImporter(ImporterKind::Management));
+  EXPECT_EQ(Rows(Work("Asig"), {"ASIG", "NCON"}), std::vector<std::string>{"LEN|12"});
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("ASIGT.DBF, fila 1: N\xBA Con"), std::string::npos) << ui_.Messages()[0].text;
+}
+
 TEST_F(PreviousEditionTest, ALineGetsTheWholeHoursOfItsHoursAndAtLeastOne) {
   // HORAS of the exchange tables (a number), and NHORAS of the previous
   // edition's (a text, which may hold "2½"): the line's NHORAS|SESI.

@@ -131,6 +131,38 @@ TEST_F(GroupFromTemplate, CreatingWritesTheGroupItsLinesAndTheMissingNamesOnFres
   EXPECT_TRUE(ui_.Messages().empty());
 }
 
+// A template from elsewhere whose name of ING weighs 9: the group's names
+// are judged as they are written, and the refusal takes back the group and
+// the lines the call made, leaving no row half written.
+TEST_F(GroupFromTemplate, ATemplateValueTheRuleRefusesLeavesNoGroupBehind) {
+  dbase::Table& templateNames = data_->TablaNomAsgPl;
+  ASSERT_TRUE(templateNames.Active());
+  bool found = false;
+  for (int r = 0; r < templateNames.RowCount() && !found; ++r) {
+    found = templateNames.RowData(r).Text("ABREV") == "ING" && templateNames.GoToRow(r);
+  }
+  ASSERT_TRUE(found);
+  ++data_->CopyingRecords;  // as the file from elsewhere holds it
+  templateNames.Edit();
+  templateNames.SetNumber("POND", 9);
+  templateNames.Post();
+  --data_->CopyingRecords;
+  const std::size_t lines = data_->TablaAsig.RowCount();
+  builder_->ShowSubjects("E1A");
+  ui_.Clear();
+  EXPECT_THROW(static_cast<void>(builder_->CreateGroup({"E1A", "M", "A"})), dbase::Abort);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("entre 1 y 5"), std::string::npos) << ui_.Messages()[0].text;
+  EXPECT_EQ(Group("E1A"), std::make_pair(-1LL, -1LL));
+  EXPECT_TRUE(Lines("E1A").empty());
+  EXPECT_EQ(static_cast<std::size_t>(data_->TablaAsig.RowCount()), lines);
+  for (const dbase::Table* table : {&data_->TablaGrup, &data_->TablaAsig, &data_->TablaNomAsg}) {
+    EXPECT_EQ(table->State(), dbase::TableState::Browse) << table->Name();
+  }
+  EXPECT_TRUE(builder_->CreatedGroups().empty());
+  EXPECT_EQ(data_->SuppressHooks, 0);
+}
+
 TEST_F(GroupFromTemplate, AnExistingGroupShowsItsLinesAndHasThemReplaced) {
   builder_->ShowSubjects("1A");
   EXPECT_EQ(Column(data_->TablaAsigTemp, "ASIG"), (std::vector<std::string>{"EF", "MAT"}));
