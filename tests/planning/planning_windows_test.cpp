@@ -191,6 +191,11 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     const dbase::Table& typed = *names->Table();
     ASSERT_EQ(typed.RowCount(), 2);
     EXPECT_EQ(typed.RowData(1).Text("ABREV"), "LEN") << "a row typed at the end stays there";
+    // Each row typed at the end shows the number after the last, as stored.
+    for (int r = 0; r < 2; ++r) {
+      EXPECT_EQ(names->GridModel()->index(r, 0).data().toString(), QString::number(r + 1));
+      EXPECT_EQ(typed.RowData(r).Integer("N"), r + 1);
+    }
     names->OnTitleButtonClick("NOMBRE");
     EXPECT_EQ(names->GridModel()->headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
@@ -245,6 +250,9 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Escape);
+    const dbase::Table& courseRows = *editor.DBGridAsigCurPl()->Table();
+    ASSERT_EQ(courseRows.RowCount(), 2);
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(courseRows.RowData(r).Integer("N"), r + 1);
 
     // The same level and course again is refused, and stays to be mended.
     typeLevel();
@@ -267,12 +275,15 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
   dbase::Table& subjects = dataModule_->TablaAsigCurPl;
   ASSERT_EQ(subjects.RowCount(), 2);
   std::map<std::string, std::string> hours;
+  std::map<std::string, long long> numbers;
   for (int r = 0; r < subjects.RowCount(); ++r) {
     EXPECT_EQ(subjects.RowData(r).Text("NIVCUR"), "ESO1");
     EXPECT_EQ(subjects.RowData(r).Text("BLOQUE"), "C");
     hours[subjects.RowData(r).Text("ABREV")] = subjects.RowData(r).Text("NHORAS");
+    numbers[subjects.RowData(r).Text("ABREV")] = subjects.RowData(r).Integer("N");
   }
   EXPECT_EQ(hours, (std::map<std::string, std::string>{{"MAT", "3\xBD"}, {"LEN", "4\xBD"}}));
+  EXPECT_EQ(numbers, (std::map<std::string, long long>{{"MAT", 1}, {"LEN", 2}}));
 }
 
 TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {

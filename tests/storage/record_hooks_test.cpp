@@ -721,7 +721,12 @@ TEST_F(TemplateHooks, NewRowsGetTheirDefaultsWhetherOrNotHooksAreSuppressed) {
   dataMod_->SuppressHooks = 1;
   dataMod_->NewRowN = 25;
   dbase::Table& names = dataMod_->TablaNomAsgPl;
+  // A row begun after the last follows the highest number; one inserted
+  // among the rows takes the number the editor gives (NewRowN).
   names.Append();
+  EXPECT_EQ(names.GetInteger("N"), 1);
+  names.Post();
+  names.Insert();
   EXPECT_EQ(names.GetInteger("N"), 25);
   EXPECT_EQ(names.GetInteger("POND"), 1);
   EXPECT_EQ(names.GetText("COLORFONDO"), std::to_string(Model().ColourPalette[2]));
@@ -733,6 +738,13 @@ TEST_F(TemplateHooks, NewRowsGetTheirDefaultsWhetherOrNotHooksAreSuppressed) {
   dbase::Table& subjects = dataMod_->TablaAsigCurPl;
   subjects.Append();
   EXPECT_EQ(subjects.GetText("NIVCUR"), "2BAC");
+  EXPECT_EQ(subjects.GetInteger("N"), 1);
+  subjects.SetText("ABREV", "MAT");
+  subjects.Post();
+  subjects.Append();
+  EXPECT_EQ(subjects.GetInteger("N"), 2);
+  subjects.Cancel();
+  subjects.Insert();
   EXPECT_EQ(subjects.GetInteger("N"), 25);
 }
 
