@@ -25,10 +25,11 @@ bool Digit(char key) { return key >= '0' && key <= '9'; }
 bool Is(std::string_view field, const char* name) { return platform::EqualsNoCaseCp1252(field, name); }
 
 // The fields whose keys are ruled, by what they hold.
-enum class KeyKind { Any, Number, Hours, Sessions, Connected };
+enum class KeyKind { Any, Number, Hours, Sessions, Connected, CommonOrOptional };
 
 KeyKind KindOf(std::string_view field) {
   if (Is(field, "NALUM") || Is(field, "NCON") || Is(field, "NCONFLEX")) return KeyKind::Number;
+  if (Is(field, "BLOQUE")) return KeyKind::CommonOrOptional;
   if (Is(field, "NHORAS")) return KeyKind::Hours;
   if (Is(field, "SESI") || Is(field, "SESIONES")) return KeyKind::Sessions;
   if (Is(field, "SESICON")) return KeyKind::Connected;
@@ -39,6 +40,12 @@ KeyKind KindOf(std::string_view field) {
 // and sets `separator`.
 char KeyOf(KeyKind kind, char key, bool& separator) {
   separator = false;
+  // A template's subject is common (C) or optional (O); a lower-case letter
+  // would be neither to the group built from it.
+  if (kind == KeyKind::CommonOrOptional) {
+    const char upper = key == 'c' ? 'C' : key == 'o' ? 'O' : key;
+    return upper == 'C' || upper == 'O' ? upper : 0;
+  }
   if (kind == KeyKind::Any || Digit(key)) return key;
   if (kind == KeyKind::Number) return 0;
   // The inch sign stands for the half hour, which keyboards lack.

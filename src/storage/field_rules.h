@@ -24,7 +24,9 @@ struct NumberBounds {
 // hours (NHORAS) digits, "½", and the double quote as "½" (a comma or a
 // point is dropped after a message that says how a half is typed); the
 // sessions (SESI, the templates' SESIONES) also "."; the connected sessions
-// (SESICON) also "(" and ")". Every other field takes every key as typed.
+// (SESICON) also "(" and ")"; a template's common or optional mark
+// (BLOQUE) only "C" and "O", a lower-case one as its capital. Every other
+// field takes every key as typed.
 char RuledKey(std::string_view field, char key);
 
 // The whole numbers `field` takes: a number field's, or those of a text

@@ -571,9 +571,20 @@ TEST_F(PlanningWindows, TheTemplateAndGroupGridsKeepComposedLettersAndHoldPastes
     DataGrid* courses = editor.DBGridAsigCurPl();
     for (const Paste& p : {Paste{"NHORAS", "2,5", nullptr}, Paste{"NHORAS", "4\"", "4\xBD"},
                            Paste{"SESIONES", "1x1", nullptr}, Paste{"SESIONES", "211", "211"},
-                           Paste{"NHORAS", "2\n3", nullptr}, Paste{"SESIONES", "1\n1", nullptr}}) {
+                           Paste{"NHORAS", "2\n3", nullptr}, Paste{"SESIONES", "1\n1", nullptr},
+                           Paste{"BLOQUE", "W", nullptr}, Paste{"BLOQUE", "X\nY", nullptr}, Paste{"BLOQUE", "o", "O"},
+                           Paste{"BLOQUE", "C\n", "C"}}) {
       pasteInto(courses, p);
     }
+    // Typed, a letter of the list is taken as its capital and any other is
+    // refused.
+    ASSERT_TRUE(courses->SetCurrentField("BLOQUE"));
+    PressKey(Qt::Key_F2);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys("Q");
+    TypeKeys("c");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(courses->Table()->GetText("BLOQUE"), "C");
     Click(FindNamed<QPushButton>(&editor, "BSalir"));
   });
   main_->findChild<QAction*>("MConfigurarplantillas")->trigger();

@@ -748,6 +748,34 @@ TEST_F(TemplateHooks, NewRowsGetTheirDefaultsWhetherOrNotHooksAreSuppressed) {
   EXPECT_EQ(subjects.GetInteger("N"), 25);
 }
 
+// The mark of a template's subject, whoever writes it: "C" common, "O"
+// optional, nothing else (a lower-case "c" would read as optional).
+TEST_F(TemplateHooks, ASubjectIsMarkedOnlyCommonOrOptional) {
+  ASSERT_TRUE(AddCourse("3", "ESO"));
+  dbase::Table& subjects = dataMod_->TablaAsigCurPl;
+  struct Case {
+    const char* mark;
+    bool taken;
+  };
+  int n = 0;
+  for (const Case& c : {Case{"W", false}, Case{"c", false}, Case{"C", true}, Case{"O", true}}) {
+    SCOPED_TRACE(c.mark);
+    subjects.Append();
+    subjects.SetText("ABREV", "A" + std::to_string(++n));
+    subjects.SetText("BLOQUE", c.mark);
+    ui_.Clear();
+    bool posted = true;
+    try {
+      subjects.Post();
+    } catch (const dbase::Abort&) {
+      posted = false;
+      subjects.Cancel();
+    }
+    EXPECT_EQ(posted, c.taken);
+    EXPECT_EQ(ui_.Messages().size(), c.taken ? 0u : 1u);
+  }
+}
+
 TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrection) {
   dbase::Table& courses = dataMod_->TablaNivCurPl;
   ASSERT_TRUE(AddCourse("1", "ESO"));
