@@ -727,6 +727,10 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     keyFiltered_ = false;
     return;
   }
+  if (OnPasteKey && event->matches(QKeySequence::Paste) && state() != QAbstractItemView::EditingState) {
+    (void)RunTableWork(OnPasteKey);
+    return;
+  }
   if (table.Active()) {
     const bool openList = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
     if (openList && Editable() && state() != QAbstractItemView::EditingState && currentIndex().isValid() &&
