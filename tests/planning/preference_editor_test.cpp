@@ -471,6 +471,39 @@ TEST_F(PreferenceEditorTest, TenTypedRulesAreStoredAsTyped) {
 
 // An eleventh rule is refused where it is typed or pasted, with a message,
 // and the box shows what the record holds.
+// A letter that names no day, or an hour past the day's last, is refused
+// where it comes in, naming it: the rule would hold on every day, or be cut.
+TEST_F(PreferenceEditorTest, AMisspeltDayOrAnHourPastTheDayIsRefusedWhereItComesIn) {
+  Open();
+  Next();
+  auto* edit = editor_->Edit(PrefPanel::Teacher);
+  Focus(edit);
+  edit->selectAll();
+  ui_.Clear();
+  TypeKeys("Mx(1,2)Qz(");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("\"Q\" no es un d\xED" "a"), std::string::npos) << ui_.Messages()[0].text;
+  EXPECT_EQ(edit->ModelText(), "Mx(1,2)Qz");
+
+  struct Paste {
+    const char* text;
+    const char* said;
+  };
+  for (const Paste& p : {Paste{"Mx(1,2)Qz(5,6)", "\"Q\" no es un d\xED" "a"}, Paste{"x(2,99)", "La hora 99"}}) {
+    SCOPED_TRACE(p.text);
+    Focus(edit);
+    edit->selectAll();
+    const QString before = edit->toPlainText();
+    QApplication::clipboard()->setText(QString::fromLatin1(p.text));
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find(p.said), std::string::npos) << ui_.Messages()[0].text;
+    EXPECT_EQ(edit->toPlainText(), before);
+  }
+  Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
+}
+
 TEST_F(PreferenceEditorTest, AnEleventhRuleIsRefusedWhereItIsTypedOrPasted) {
   Open();
   Next();
