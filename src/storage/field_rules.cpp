@@ -15,10 +15,16 @@ namespace {
 const MessageKey SMediaHora("SMediaHora",
                             "Las horas se escriben sin coma ni punto: para la media hora pulse la tecla \" "
                             "(comillas), que escribe \"\xBD\" (4\xBD son cuatro horas y media).");
+const MessageKey SSesionesCifras("SSesionesCifras",
+                                 "Las sesiones se escriben con una cifra por sesi\xF3n, sus horas (221 son dos sesiones "
+                                 "de dos horas y una de una); para la media hora pulse la tecla \" (comillas).");
 const MessageKey SNumeroFueraRango("SNumeroFueraRango", "El valor %s no es v\xE1lido: debe ser un n\xFAmero entre %d y %d.");
 const MessageKey STextoNoAdmitido("STextoNoAdmitido", "La columna %s no admite el texto \"%s\".");
 
 constexpr char kHalf = '\xBD';
+
+// How many PastedKeys live.
+int pastedKeys = 0;
 
 bool Digit(char key) { return key >= '0' && key <= '9'; }
 
@@ -80,10 +86,21 @@ std::string_view Trimmed(std::string_view text) {
 
 char RuledKey(std::string_view field, char key) {
   bool separator = false;
-  const char taken = KeyOf(KindOf(field), key, separator);
+  const KeyKind kind = KindOf(field);
+  const char taken = KeyOf(kind, key, separator);
   if (separator) TellHalfHour();
+  // The sessions run together with no mark between them: a key they refuse
+  // is told how they are written rather than dropped in silence.
+  if (taken == 0 && kind == KeyKind::Sessions && pastedKeys == 0) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SSesionesCifras), platform::MessageIcon::Information,
+                               platform::MessageButtons::Ok);
+  }
   return taken;
 }
+
+PastedKeys::PastedKeys() { ++pastedKeys; }
+
+PastedKeys::~PastedKeys() { --pastedKeys; }
 
 std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField) {
   struct Field {

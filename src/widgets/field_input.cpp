@@ -259,6 +259,7 @@ bool FieldKeyFilter::Paste(const QString& text) {
   std::string taken;
   const MessageCount messages;
   bool refused = false;
+  const PastedKeys pasted;
   for (char byte : bytes) {
     if (!Takes(byte)) {
       refused = true;

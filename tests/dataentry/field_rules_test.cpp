@@ -109,7 +109,7 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
   const Case cases[] = {
       {"EdNHoras", W::Typed, "2,", kHalfSaid, "2"},
       {"EdNHoras", W::Typed, "3\"", nullptr, "3\xBD"},
-      {"EdSesion", W::Typed, "1x1", nullptr, "11"},
+      {"EdSesion", W::Typed, "1x1", "Las sesiones se escriben", "11"},
       {"EdSesion", W::Pasted, "1\n1", kRefusedSaid, nullptr},
       {"EdSesion", W::Pasted, "21\n", nullptr, "21"},
       {"EdNHoras", W::Pasted, "2\n3", kRefusedSaid, nullptr},
