@@ -193,7 +193,22 @@ TEST_F(PreferenceEditorTest, TheWizardComposesTheTextOfTheActivePanel) {
     tick(form.CBTodosDias());
     EXPECT_FALSE(form.EdNumDias()->isEnabled());
     tick(form.KindItem(0));
+    // Two lines pasted into an hour are refused whole; an hour past the
+    // day's last is refused by "Añadir", not cut to the last.
     form.EdDesde()->setText("1");
+    form.EdDesde()->setFocus();
+    form.EdDesde()->selectAll();
+    QApplication::clipboard()->setText("2\n3");
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier, form.EdDesde());
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(form.EdDesde()->text(), "1");
+    form.EdHasta()->setText("99");
+    ui_.Clear();
+    QTest::mouseClick(FindNamed<QPushButton>(&form, "BAnadir"), Qt::LeftButton);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find("La hora 99"), std::string::npos) << ui_.Messages()[0].text;
+    EXPECT_EQ(form.EdMuestra()->text(), "");
     form.EdHasta()->setText("2");
     QTest::mouseClick(FindNamed<QPushButton>(&form, "BAnadir"), Qt::LeftButton);
     EXPECT_EQ(form.EdMuestra()->text(), "z(1,2)");
