@@ -11,6 +11,7 @@
 #include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
 #include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
 #include "widgets/colour_values.h"
@@ -20,6 +21,8 @@
 namespace {
 
 const MessageKey SBuscar("SBuscar", "Buscar");
+const MessageKey SPegarLineas("SPegarLineas",
+                              "Ctrl+V pega las l\xEDneas copiadas en el programa; un texto se pega en una celda");
 
 // The commands that act on the selected rows of any grid; the sending to a
 // department acts on those of the line grids only.
@@ -43,6 +46,12 @@ void TMarcoDatos::ConnectGridHandlers() {
     };
     grid->OnTitleButtonClick = [this](const std::string& field) { DBGridTitleButtonClick(field); };
     grid->OnCellChanged = [this, grid] { DBGridCellChanged(*grid); };
+    // With rows copied in the program the paste command takes the key; a
+    // text copied elsewhere is pasted into a cell.
+    grid->OnPasteKey = [] {
+      platform::UI().ShowMessage(AttentionTitle, MessageText(SPegarLineas), platform::MessageIcon::Information,
+                                 platform::MessageButtons::Ok);
+    };
     // The subject names select no rows with the mouse.
     if (grid == gridNomAsg_) continue;
     grid->SetMultiSelect(true);

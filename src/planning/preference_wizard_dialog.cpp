@@ -12,6 +12,7 @@
 
 #include "engine/model/timetable_model.h"
 #include "platform/qt/qt_text.h"
+#include "widgets/field_input.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ TFormPrefAsist::TFormPrefAsist(QWidget* owner) : Form(owner, "FormPrefAsist", "A
   auto* toLabel = Named<QLabel>(hours, "LHasta", "Hasta:");
   fromLabel->setBuddy(from_);
   toLabel->setBuddy(to_);
+  // Hours as a line's hours are typed: digits and the half.
+  HoldToFieldRule(from_, "NHORAS", QStringLiteral("Desde"));
+  HoldToFieldRule(to_, "NHORAS", QStringLiteral("Hasta"));
   hoursLayout->addWidget(fromLabel, 0, 0);
   hoursLayout->addWidget(from_, 0, 1);
   hoursLayout->addWidget(toLabel, 1, 0);

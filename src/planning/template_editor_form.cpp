@@ -231,8 +231,7 @@ void TMarcoPlanti::BuildCoursesPage(QWidget* page) {
     return std::string();
   };
   DataGridColumn block("BLOQUE", QStringLiteral("Com~Opt"), 4);
-  block.Items = {"C", "O"};
-  block.Picture = "{C,O}";
+  block.Items = {"C", "O"};  // the field's rule takes only these
   DataGridColumn hours("NHORAS", QString::fromUtf8("Nº~Hor"), 5);
   DataGridColumn sessions("SESIONES", QStringLiteral("Sesiones"), 14);
   coursesGrid_->SetColumns({NumberColumn(), subject, name, block, hours, sessions});

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,6 +26,8 @@
 #include "storage/file_messages.h"
 #include "storage/language_files.h"
 #include "storage/settings_file.h"
+#include "widgets/field_input.h"
+#include "widgets/table_work.h"
 #include "widgets/typed_text.h"
 
 namespace {
@@ -46,7 +47,7 @@ constexpr int kStartTimeLength = 5;
 constexpr int kDurationLength = 3;
 
 constexpr int kMaxLengthRole = Qt::UserRole + 1;
-constexpr int kPatternRole = Qt::UserRole + 2;
+constexpr int kKeysRole = Qt::UserRole + 2;
 
 // A text kept as a length byte and its characters.
 std::string CountedText(const char* text, uint8_t length, std::size_t size) {
@@ -66,7 +67,7 @@ struct TextColumn {
   int maxLength;  // 0: read-only
   std::function<std::string(int row)> get;
   std::function<void(int row, const std::string& text)> set;
-  const char* pattern = nullptr;  // what may be typed, when restricted
+  const char* keys = nullptr;  // the characters it takes, when restricted
 };
 
 class TextTableModel : public QAbstractTableModel {
@@ -89,7 +90,7 @@ class TextTableModel : public QAbstractTableModel {
       case Qt::DisplayRole:
       case Qt::EditRole: return platform::ToQString(column.get(index.row()));
       case kMaxLengthRole: return column.maxLength;
-      case kPatternRole: return column.pattern ? QString::fromLatin1(column.pattern) : QString();
+      case kKeysRole: return column.keys ? QString::fromLatin1(column.keys) : QString();
       default: return {};
     }
   }
@@ -99,7 +100,7 @@ class TextTableModel : public QAbstractTableModel {
     const TextColumn& column = columns_[index.column()];
     if (!column.set) return false;
     std::string text;
-    if (!TakeTypedText(value.toString(), text)) return false;
+    if (!TakeFieldText(value.toString(), text, Title(index.column()))) return false;
     text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(column.maxLength)));
     column.set(index.row(), text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -114,6 +115,13 @@ class TextTableModel : public QAbstractTableModel {
     return flags;
   }
 
+  // The column's name in a message: its heading, or the "Texto" of the
+  // day columns that have none.
+  std::string Title(int column) const {
+    const MessageKey* heading = columns_[static_cast<std::size_t>(column)].heading;
+    return MessageText(heading ? *heading : SColTexto);
+  }
+
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     const MessageKey* heading = columns_[section].heading;
@@ -125,8 +133,9 @@ class TextTableModel : public QAbstractTableModel {
   std::vector<TextColumn> columns_;
 };
 
-// Cell editors that take no more than the column holds, and only what the
-// column's pattern allows.
+// Cell editors that take no more than the column holds, and only the
+// characters it takes: a key it does not take is dropped, a paste or a drop
+// it cannot hold whole is refused with a message that names the column.
 class TextCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -136,8 +145,16 @@ class TextCellDelegate : public QStyledItemDelegate {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setMaxLength(index.data(kMaxLengthRole).toInt());
-      const QString pattern = index.data(kPatternRole).toString();
-      if (!pattern.isEmpty()) line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
+      std::string keys;
+      static_cast<void>(platform::FromQString(index.data(kKeysRole).toString(), keys));
+      auto* filter = new FieldKeyFilter(
+          line,
+          [keys](char& key) { return keys.empty() || keys.find(key) != std::string::npos; },
+          {}, false);
+      std::string title;
+      static_cast<void>(platform::FromQString(
+          index.model()->headerData(index.column(), Qt::Horizontal).toString(), title));
+      filter->SetTitle(title.empty() ? MessageText(SColTexto) : title);
     }
     return editor;
   }
@@ -167,6 +184,9 @@ TFormCambioIdioma::TFormCambioIdioma(QWidget* owner) : Form(owner, "FormCambioId
   for (int i = 0; i < 4; ++i) {
     auto* label = Named<QLabel>(this, kLabelNames[i], kLabelTexts[i]);
     edits_[i] = Named<QLineEdit>(this, kEditNames[i]);
+    // A word longer than it keeps, or of two lines, is refused when pasted.
+    edits_[i]->setMaxLength(kWordLength);
+    (new FieldKeyFilter(edits_[i], {}, {}, false))->SetTitle(std::string(kLabelTexts[i], std::strlen(kLabelTexts[i]) - 1));
     label->setBuddy(edits_[i]);
     words->addWidget(label, i / 2, (i % 2) * 2);
     words->addWidget(edits_[i], i / 2, (i % 2) * 2 + 1);
@@ -199,7 +219,7 @@ TFormCambioIdioma::TFormCambioIdioma(QWidget* owner) : Form(owner, "FormCambioId
           HourRow& hour = Settings().HourRows[row];
           SetCountedText(hour.StartTime, hour.StartLength, text);
         },
-        "([0-9]{0,2}(:[0-9]{0,2})?)"},
+        "0123456789:"},
        {&SColDuracion, kDurationLength,
         [](int row) {
           const HourRow& hour = Settings().HourRows[row];
@@ -209,7 +229,7 @@ TFormCambioIdioma::TFormCambioIdioma(QWidget* owner) : Form(owner, "FormCambioId
           HourRow& hour = Settings().HourRows[row];
           SetCountedText(hour.Duration, hour.DurationLength, text);
         },
-        "[0-9]{0,3}"}},
+        "0123456789"}},
       this);
   tableHoras_ = MakeTable(this, "OvcTableHoras", hours);
   tableHoras_->setColumnWidth(0, 40);

@@ -83,6 +83,22 @@ void DataModEntryServices::WriteErrorRow(const DataErrorRow& row) {
   }
 }
 
+void DataModEntryServices::RemoveErrorRows(const std::vector<int>& rows) {
+  if (!DataMod) return;
+  dbase::Table& errors = DataMod->TablaErrores;
+  try {
+    if (!errors.Active()) return;
+    errors.CheckBrowseMode();
+    dbase::ControlsOff off(errors);
+    for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
+      if (errors.GoToRow(*at)) errors.Delete();
+    }
+    errors.First();
+  } catch (const std::exception& error) {
+    Report(error);
+  }
+}
+
 void DataModEntryServices::Report(const std::exception& error) {
   if (reported_) return;
   reported_ = true;

@@ -33,6 +33,8 @@ class DataModEntryServices : public DataEntryServices {
   void ClearErrorRows() override;
   // Appends and posts one row (TEXTO cut to its 100 characters).
   void WriteErrorRow(const DataErrorRow& row) override;
+  // Deletes the rows at these places of errores.dbf.
+  void RemoveErrorRows(const std::vector<int>& rows) override;
 
  private:
   // A table error is shown once per error list.

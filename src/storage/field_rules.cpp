@@ -21,21 +21,28 @@ namespace {
 const MessageKey SMediaHora("SMediaHora",
                             "Las horas se escriben sin coma ni punto: para la media hora pulse la tecla \" "
                             "(comillas), que escribe \"\xBD\" (4\xBD son cuatro horas y media).");
+const MessageKey SSesionesCifras("SSesionesCifras",
+                                 "Las sesiones se escriben con una cifra por sesi\xF3n, sus horas (221 son dos sesiones "
+                                 "de dos horas y una de una); para la media hora pulse la tecla \" (comillas).");
 const MessageKey SNumeroFueraRango("SNumeroFueraRango",
                                    "El valor %s de \"%s\" no es v\xE1lido: debe ser un n\xFAmero entre %d y %d.");
 const MessageKey STextoNoAdmitido("STextoNoAdmitido", "El campo \"%s\" no admite el texto \"%s\".");
 
 constexpr char kHalf = '\xBD';
 
+// How many PastedKeys live.
+int pastedKeys = 0;
+
 bool Digit(char key) { return key >= '0' && key <= '9'; }
 
 bool Is(std::string_view field, const char* name) { return platform::EqualsNoCaseCp1252(field, name); }
 
 // The fields whose keys are ruled, by what they hold.
-enum class KeyKind { Any, Number, Hours, Sessions, Connected };
+enum class KeyKind { Any, Number, Hours, Sessions, Connected, CommonOrOptional };
 
 KeyKind KindOf(std::string_view field) {
   if (Is(field, "NALUM") || Is(field, "NCON") || Is(field, "NCONFLEX")) return KeyKind::Number;
+  if (Is(field, "BLOQUE")) return KeyKind::CommonOrOptional;
   if (Is(field, "NHORAS")) return KeyKind::Hours;
   if (Is(field, "SESI") || Is(field, "SESIONES")) return KeyKind::Sessions;
   if (Is(field, "SESICON")) return KeyKind::Connected;
@@ -46,6 +53,12 @@ KeyKind KindOf(std::string_view field) {
 // and sets `separator`.
 char KeyOf(KeyKind kind, char key, bool& separator) {
   separator = false;
+  // A template's subject is common (C) or optional (O); a lower-case letter
+  // would be neither to the group built from it.
+  if (kind == KeyKind::CommonOrOptional) {
+    const char upper = key == 'c' ? 'C' : key == 'o' ? 'O' : key;
+    return upper == 'C' || upper == 'O' ? upper : 0;
+  }
   if (kind == KeyKind::Any || Digit(key)) return key;
   if (kind == KeyKind::Number) return 0;
   // The inch sign stands for the half hour, which keyboards lack.
@@ -111,10 +124,21 @@ Verdict JudgeText(std::string_view field, bool numberField, std::string_view tex
 
 char RuledKey(std::string_view field, char key) {
   bool separator = false;
-  const char taken = KeyOf(KindOf(field), key, separator);
+  const KeyKind kind = KindOf(field);
+  const char taken = KeyOf(kind, key, separator);
   if (separator) TellHalfHour();
+  // The sessions run together with no mark between them: a key they refuse
+  // is told how they are written rather than dropped in silence.
+  if (taken == 0 && kind == KeyKind::Sessions && pastedKeys == 0) {
+    platform::UI().ShowMessage(AttentionTitle, MessageText(SSesionesCifras), platform::MessageIcon::Information,
+                               platform::MessageButtons::Ok);
+  }
   return taken;
 }
+
+PastedKeys::PastedKeys() { ++pastedKeys; }
+
+PastedKeys::~PastedKeys() { --pastedKeys; }
 
 std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField) {
   struct Field {

@@ -26,8 +26,23 @@ struct NumberBounds {
 // hours (NHORAS) digits, "½", and the double quote as "½" (a comma or a
 // point is dropped after a message that says how a half is typed); the
 // sessions (SESI, the templates' SESIONES) also "."; the connected sessions
-// (SESICON) also "(" and ")". Every other field takes every key as typed.
+// (SESICON) also "(" and ")"; a key the sessions refuse is refused after
+// the message that says how they are written; a template's common or
+// optional mark
+// (BLOQUE) only "C" and "O", a lower-case one as its capital. Every other
+// field takes every key as typed.
 char RuledKey(std::string_view field, char key);
+
+// While one lives, the characters asked of RuledKey are those of a text
+// pasted or replaced, which is judged whole by the message of the text
+// refused: the sessions' message on a refused key is not given.
+class PastedKeys {
+ public:
+  PastedKeys();
+  ~PastedKeys();
+  PastedKeys(const PastedKeys&) = delete;
+  PastedKeys& operator=(const PastedKeys&) = delete;
+};
 
 // The whole numbers `field` takes: a number field's, or those of a text
 // field that holds a number (a line's pupils and connections, the groups of

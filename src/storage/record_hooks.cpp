@@ -1006,10 +1006,28 @@ void TDataMod::ReportFullTable(const dbase::Table& table) const {
 
 // --- Template hooks.
 
-void TDataMod::TablaNomAsgPlNewRecord(dbase::Table& sender) { SetNewSubjectName(sender, NewRowN); }
+namespace {
+
+// The number of a new template row: a row begun after the last one follows
+// the highest number shown (the courses' within their level and course);
+// one inserted among them takes the number of the row it was inserted at
+// (TDataMod::NewRowN), so that it sorts beside it.
+int32_t TemplateRowNumber(const dbase::Table& table, int32_t inserted) {
+  if (table.PendingRow() < table.RowCount()) return inserted;
+  const int n = table.FieldIndex("N");
+  long long highest = 0;
+  for (int r = 0; r < table.RowCount(); ++r) highest = std::max(highest, table.RowData(r).Integer(n));
+  return static_cast<int32_t>(highest + 1);
+}
+
+}  // namespace
+
+void TDataMod::TablaNomAsgPlNewRecord(dbase::Table& sender) {
+  SetNewSubjectName(sender, TemplateRowNumber(sender, NewRowN));
+}
 
 void TDataMod::TablaAsigCurPlNewRecord(dbase::Table& sender) {
-  sender.SetNumber("N", NewRowN);
+  sender.SetNumber("N", TemplateRowNumber(sender, NewRowN));
   if (TablaNivCurPl.Active()) sender.SetText("NIVCUR", TablaNivCurPl.GetText("NIVCUR"));
 }
 

@@ -416,6 +416,7 @@ bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
   const dbase::FieldDef* def = model_->FieldOf(column);
   std::string bytes;
   if (!TakeTypedText(text, bytes)) return false;
+  const PastedKeys replaced;
   const std::optional<std::string> typed =
       Editable() && def && (model_->flags(currentIndex()) & Qt::ItemIsEditable)
           ? TypedFieldText(bytes, [this](char& key) { return FilterKey(key); }, spec.Picture,
@@ -726,6 +727,10 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     keyFiltered_ = true;
     QTableView::keyPressEvent(&filtered);
     keyFiltered_ = false;
+    return;
+  }
+  if (OnPasteKey && event->matches(QKeySequence::Paste) && state() != QAbstractItemView::EditingState) {
+    (void)RunTableWork(OnPasteKey);
     return;
   }
   if (table.Active()) {

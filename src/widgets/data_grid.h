@@ -166,6 +166,9 @@ class DataGrid : public QTableView {
   // the handler may change it, or drop it by making it 0.
   std::function<void(char& key)> OnKeyPress;
   std::function<void(int key, Qt::KeyboardModifiers modifiers)> OnKeyUp;
+  // The paste key pressed on the rows, no cell being typed into, and no
+  // command of the window taking it.
+  std::function<void()> OnPasteKey;
   // A mouse button pressed on the grid, after the current cell moved there.
   std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position)> OnMouseDown;
   std::function<void()> OnDblClick;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -117,6 +118,13 @@ FieldKeyFilter::FieldKeyFilter(QLineEdit* edit, std::function<bool(char&)> keyHa
                                bool numeric)
     : QObject(edit), edit_(edit), keyHandler_(std::move(keyHandler)), picture_(picture), numeric_(numeric) {
   edit->installEventFilter(this);
+  // The keys of a drop-down's edit reach the drop-down, which hands them to
+  // its edit unfiltered.
+  auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+  if (combo && combo->lineEdit() == edit) {
+    combo_ = combo;
+    combo->installEventFilter(this);
+  }
 }
 
 bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -130,7 +138,8 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ContextMenu: break;
     default: return false;
   }
-  if (watched != edit_ || edit_->isReadOnly()) return false;
+  const bool keys = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+  if ((watched != edit_ && !(keys && combo_ && watched == combo_)) || edit_->isReadOnly()) return false;
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -250,6 +259,7 @@ bool FieldKeyFilter::Paste(const QString& text) {
   std::string taken;
   const MessageCount messages;
   bool refused = false;
+  const PastedKeys pasted;
   for (char byte : bytes) {
     if (!Takes(byte)) {
       refused = true;

@@ -11,7 +11,9 @@
 // and a drop. A pasted or dropped text goes in whole or not at all.
 #pragma once
 
+#include <QComboBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -82,6 +84,7 @@ class FieldKeyFilter : public QObject {
   bool FitsPicture(const QString& text) const;
 
   QLineEdit* edit_;
+  QPointer<QComboBox> combo_;  // the drop-down the edit is part of, if any
   std::function<bool(char&)> keyHandler_;
   platform::EditPicture picture_;
   bool numeric_;

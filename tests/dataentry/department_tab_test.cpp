@@ -107,7 +107,7 @@ TEST_F(DepartmentTabTest, ADepartmentTurnsItsLinesIntoSubjectLinesOrIsToldWhatIs
   const int subjectLines = Model().SubjectLineCount;
   Click("BCrearAsignaturas");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Proceso terminado"});
-  EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"EN DEPARTAMENTOS"});
+  EXPECT_TRUE(ErrorTexts().empty()) << "a heading without faults";
   EXPECT_EQ(Model().SubjectLineCount, subjectLines);
 
   // A number of groups the course does not have.

@@ -4,6 +4,8 @@
 // its own with the preferences and grid of its line; the command states
 // that follow; the filter dialog; the cell rules of the lines.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -208,6 +210,38 @@ TEST_F(EditCommandsTest, ACopiedRowWithARefusedValueIsNotPasted) {
   ASSERT_EQ(ui_.Messages().size(), 1u);
   EXPECT_NE(ui_.Messages()[0].text.find("entre 0 y 999"), std::string::npos) << ui_.Messages()[0].text;
   EXPECT_FALSE(dataentry::Editing(lines));
+}
+
+// Ctrl+V on the rows pastes rows copied in the program; rows copied from a
+// sheet are not taken for them, and the key says where a text goes.
+TEST_F(EditCommandsTest, ThePasteKeyWithNoRowsCopiedSaysWhatItPastes) {
+  OpenPrimaria();
+  ClickTab(DataPage::TabNomAsg);
+  DataGrid* grid = Grid("DBGridNomAsg");
+  dbase::Table& names = *grid->Table();
+  const int rows = names.RowCount();
+  ASSERT_FALSE(main_->Command("MPegar")->isEnabled());
+  QApplication::setActiveWindow(grid->window());
+  grid->setFocus();
+  QApplication::clipboard()->setText("MAT\tMatematicas\nLEN\tLengua\nEF\tEducacion\nMUS\tMusica\n");
+  ui_.Clear();
+  PressKey(Qt::Key_V, Qt::ControlModifier, grid);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text, "Ctrl+V pega las l\xEDneas copiadas en el programa; un texto se pega en una celda");
+  EXPECT_EQ(names.RowCount(), rows);
+  EXPECT_NE(names.State(), dbase::TableState::Edit);
+
+  // With lines copied in the program the key pastes them, and says nothing.
+  ClickTab(DataPage::TabAsig);
+  DataGrid* lines = Grid("DBGridAsig");
+  const int before = Lines().RowCount();
+  ClickRow(lines, 2, Qt::ControlModifier);
+  ASSERT_TRUE(Run("MCopiar"));
+  lines->setFocus();
+  ui_.Clear();
+  PressKey(Qt::Key_V, Qt::ControlModifier, lines);
+  EXPECT_TRUE(ui_.Messages().empty());
+  EXPECT_EQ(Lines().RowCount(), before + 1);
 }
 
 TEST_F(EditCommandsTest, SuppressedLinesComeBackDuplicatedOrReplicatedWithTheirPreferences) {

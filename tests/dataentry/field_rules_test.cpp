@@ -178,7 +178,7 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
   const Case cases[] = {
       {"EdNHoras", W::Typed, "2,", kHalfSaid, "2"},
       {"EdNHoras", W::Typed, "3\"", nullptr, "3\xBD"},
-      {"EdSesion", W::Typed, "1x1", nullptr, "11"},
+      {"EdSesion", W::Typed, "1x1", "Las sesiones se escriben", "11"},
       // As long as the lines' grid takes it.
       {"EdSesion", W::Pasted, "1111111111111111", nullptr, "1111111111111111"},
       {"EdSesion", W::Pasted, "1\n1", kRefusedSaid, nullptr},

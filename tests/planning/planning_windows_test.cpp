@@ -195,6 +195,11 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     const dbase::Table& typed = *names->Table();
     ASSERT_EQ(typed.RowCount(), 2);
     EXPECT_EQ(typed.RowData(1).Text("ABREV"), "LEN") << "a row typed at the end stays there";
+    // Each row typed at the end shows the number after the last, as stored.
+    for (int r = 0; r < 2; ++r) {
+      EXPECT_EQ(names->GridModel()->index(r, 0).data().toString(), QString::number(r + 1));
+      EXPECT_EQ(typed.RowData(r).Integer("N"), r + 1);
+    }
     names->OnTitleButtonClick("NOMBRE");
     EXPECT_EQ(names->GridModel()->headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
@@ -249,6 +254,9 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Escape);
+    const dbase::Table& courseRows = *editor.DBGridAsigCurPl()->Table();
+    ASSERT_EQ(courseRows.RowCount(), 2);
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(courseRows.RowData(r).Integer("N"), r + 1);
 
     // The same level and course again is refused, and stays to be mended.
     typeLevel();
@@ -271,12 +279,15 @@ TEST_F(PlanningWindows, TheTemplateEditorCreatesATemplateAndEditsItsNamesAndCour
   dbase::Table& subjects = dataModule_->TablaAsigCurPl;
   ASSERT_EQ(subjects.RowCount(), 2);
   std::map<std::string, std::string> hours;
+  std::map<std::string, long long> numbers;
   for (int r = 0; r < subjects.RowCount(); ++r) {
     EXPECT_EQ(subjects.RowData(r).Text("NIVCUR"), "ESO1");
     EXPECT_EQ(subjects.RowData(r).Text("BLOQUE"), "C");
     hours[subjects.RowData(r).Text("ABREV")] = subjects.RowData(r).Text("NHORAS");
+    numbers[subjects.RowData(r).Text("ABREV")] = subjects.RowData(r).Integer("N");
   }
   EXPECT_EQ(hours, (std::map<std::string, std::string>{{"MAT", "3\xBD"}, {"LEN", "4\xBD"}}));
+  EXPECT_EQ(numbers, (std::map<std::string, long long>{{"MAT", 1}, {"LEN", 2}}));
 }
 
 TEST_F(PlanningWindows, AGroupMadeFromTheTemplateBringsItsLinesAndNames) {
@@ -681,9 +692,20 @@ TEST_F(PlanningWindows, TheTemplateAndGroupGridsKeepComposedLettersAndHoldPastes
     DataGrid* courses = editor.DBGridAsigCurPl();
     for (const Paste& p : {Paste{"NHORAS", "2,5", nullptr}, Paste{"NHORAS", "4\"", "4\xBD"},
                            Paste{"SESIONES", "1x1", nullptr}, Paste{"SESIONES", "211", "211"},
-                           Paste{"NHORAS", "2\n3", nullptr}, Paste{"SESIONES", "1\n1", nullptr}}) {
+                           Paste{"NHORAS", "2\n3", nullptr}, Paste{"SESIONES", "1\n1", nullptr},
+                           Paste{"BLOQUE", "W", nullptr}, Paste{"BLOQUE", "X\nY", nullptr}, Paste{"BLOQUE", "o", "O"},
+                           Paste{"BLOQUE", "C\n", "C"}}) {
       pasteInto(courses, p);
     }
+    // Typed, a letter of the list is taken as its capital and any other is
+    // refused.
+    ASSERT_TRUE(courses->SetCurrentField("BLOQUE"));
+    PressKey(Qt::Key_F2);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys("Q");
+    TypeKeys("c");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(courses->Table()->GetText("BLOQUE"), "C");
     Click(FindNamed<QPushButton>(&editor, "BSalir"));
   });
   main_->findChild<QAction*>("MConfigurarplantillas")->trigger();

@@ -194,7 +194,22 @@ TEST_F(PreferenceEditorTest, TheWizardComposesTheTextOfTheActivePanel) {
     tick(form.CBTodosDias());
     EXPECT_FALSE(form.EdNumDias()->isEnabled());
     tick(form.KindItem(0));
+    // Two lines pasted into an hour are refused whole; an hour past the
+    // day's last is refused by "Añadir", not cut to the last.
     form.EdDesde()->setText("1");
+    form.EdDesde()->setFocus();
+    form.EdDesde()->selectAll();
+    QApplication::clipboard()->setText("2\n3");
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier, form.EdDesde());
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(form.EdDesde()->text(), "1");
+    form.EdHasta()->setText("99");
+    ui_.Clear();
+    QTest::mouseClick(FindNamed<QPushButton>(&form, "BAnadir"), Qt::LeftButton);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find("La hora 99"), std::string::npos) << ui_.Messages()[0].text;
+    EXPECT_EQ(form.EdMuestra()->text(), "");
     form.EdHasta()->setText("2");
     QTest::mouseClick(FindNamed<QPushButton>(&form, "BAnadir"), Qt::LeftButton);
     EXPECT_EQ(form.EdMuestra()->text(), "z(1,2)");
@@ -472,6 +487,39 @@ TEST_F(PreferenceEditorTest, TenTypedRulesAreStoredAsTyped) {
 
 // An eleventh rule is refused where it is typed or pasted, with a message,
 // and the box shows what the record holds.
+// A letter that names no day, or an hour past the day's last, is refused
+// where it comes in, naming it: the rule would hold on every day, or be cut.
+TEST_F(PreferenceEditorTest, AMisspeltDayOrAnHourPastTheDayIsRefusedWhereItComesIn) {
+  Open();
+  Next();
+  auto* edit = editor_->Edit(PrefPanel::Teacher);
+  Focus(edit);
+  edit->selectAll();
+  ui_.Clear();
+  TypeKeys("Mx(1,2)Qz(");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("\"Q\" no es un d\xED" "a"), std::string::npos) << ui_.Messages()[0].text;
+  EXPECT_EQ(edit->ModelText(), "Mx(1,2)Qz");
+
+  struct Paste {
+    const char* text;
+    const char* said;
+  };
+  for (const Paste& p : {Paste{"Mx(1,2)Qz(5,6)", "\"Q\" no es un d\xED" "a"}, Paste{"x(2,99)", "La hora 99"}}) {
+    SCOPED_TRACE(p.text);
+    Focus(edit);
+    edit->selectAll();
+    const QString before = edit->toPlainText();
+    QApplication::clipboard()->setText(QString::fromLatin1(p.text));
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find(p.said), std::string::npos) << ui_.Messages()[0].text;
+    EXPECT_EQ(edit->toPlainText(), before);
+  }
+  Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
+}
+
 TEST_F(PreferenceEditorTest, AnEleventhRuleIsRefusedWhereItIsTypedOrPasted) {
   Open();
   Next();

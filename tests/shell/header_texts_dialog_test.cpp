@@ -1,6 +1,8 @@
 #include "shell/header_texts_dialog.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +120,54 @@ TEST_F(HeaderTextsTest, TablesEditTheTextsInMemoryAndTheBorderWritesNothing) {
   EXPECT_EQ(folder_.Read("Castellano.IDI"), kLanguageFile);
   EXPECT_STREQ(Settings().TimetableHeaderWords[0], "Horario");
   EXPECT_STREQ(DayNames[1], "Martes de campa\xF1" "a y ");
+}
+
+// What a cell's editor cannot hold whole is refused where it is pasted,
+// saying which column; one copied cell is taken as its value.
+TEST_F(HeaderTextsTest, APasteACellCannotHoldIsRefusedWithAMessage) {
+  std::unique_ptr<TFormCambioIdioma> dialog = Open();
+  dialog->show();
+  QApplication::setActiveWindow(dialog.get());
+  struct Paste {
+    QTableView* table;
+    int row;
+    int column;
+    const char* pasted;
+    const char* kept;  // nullptr: refused, the cell as it was
+  };
+  QTableView* hours = dialog->OvcTableHoras();
+  QTableView* days = dialog->OvcTableDias();
+  const Paste pastes[] = {{hours, 0, 3, "99999", nullptr}, {hours, 0, 3, "-1", nullptr},  {hours, 0, 3, "abc", nullptr},
+                          {hours, 0, 3, "2,5", nullptr},   {hours, 0, 3, "2\n3", nullptr}, {hours, 0, 3, "45\n", "45"},
+                          {hours, 0, 2, "8:30", "8:30"},   {hours, 0, 2, "8.30", nullptr}, {days, 0, 1, "Lunes\nMartes", nullptr},
+                          {days, 0, 1, "Lunes", "Lunes"}};
+  for (const Paste& p : pastes) {
+    SCOPED_TRACE(p.pasted);
+    const QModelIndex cell = p.table->model()->index(p.row, p.column);
+    const QString before = cell.data().toString();
+    p.table->setFocus();
+    p.table->setCurrentIndex(cell);
+    p.table->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+    ui_.Clear();
+    PressKey(Qt::Key_V, Qt::ControlModifier, editor);
+    PressKey(Qt::Key_Return, Qt::NoModifier, editor);
+    if (p.kept) {
+      EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
+      EXPECT_EQ(cell.data().toString(), p.kept);
+    } else {
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      EXPECT_NE(ui_.Messages()[0].text.find(p.column == 3 ? "Duraci\xF3n" : p.column == 2 ? "Hora" : "Texto"),
+                std::string::npos)
+          << ui_.Messages()[0].text;
+      EXPECT_EQ(cell.data().toString(), before);
+    }
+  }
+  EXPECT_STREQ(Settings().HourRows[0].Duration, "45");
+  EXPECT_STREQ(DayNames[0], "Lunes");
 }
 
 TEST_F(HeaderTextsTest, OkStoresTheWordsAndWritesTheLanguageFile) {

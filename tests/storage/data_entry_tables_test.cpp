@@ -71,6 +71,37 @@ TEST_F(DataEntryTables, ErrorRowsAreWrittenToErroresDbf) {
   EXPECT_EQ(list.find("de antes"), std::string::npos) << list;
 }
 
+// A section opened again takes its earlier rows out of errores.dbf, the
+// rows around them staying, and leads back from the rows left.
+TEST_F(DataEntryTables, ASectionWrittenAgainReplacesItsRowsInErroresDbf) {
+  services_.ResetErrorsTable();
+  services_.AddDataError("ERRORES:", "", -1, -1);
+  {
+    const ErrorSection section(services_, "EN AULAS: ", "AULAS");
+    services_.AddDataError("primera", "AULAS", 0, -1, 7);
+  }
+  services_.AddDataError("otra", "GRUPOS", 2, -1, 4);
+  {
+    const ErrorSection section(services_, "EN AULAS: ", "AULAS");
+    services_.AddDataError("segunda", "AULAS", 1, -1, 8);
+  }
+  const std::string list = ErrorList();
+  EXPECT_EQ(list.find("primera"), std::string::npos) << list;
+  EXPECT_EQ(list.find("EN AULAS"), list.rfind("EN AULAS")) << list;
+  const std::size_t other = list.find("'otra'");
+  ASSERT_NE(other, std::string::npos) << list;
+  EXPECT_LT(list.find("ERRORES:"), other);
+  EXPECT_LT(other, list.find("EN AULAS")) << list;
+  EXPECT_LT(list.find("EN AULAS"), list.find("segunda")) << list;
+  EXPECT_EQ(services_.ErrorRowKey(1, "GRUPOS", 2), 4);
+  EXPECT_EQ(services_.ErrorRowKey(3, "AULAS", 1), 8);
+
+  // Nothing to list: the heading goes too.
+  { const ErrorSection section(services_, "EN AULAS: ", "AULAS"); }
+  EXPECT_EQ(ErrorList().find("EN AULAS"), std::string::npos);
+  EXPECT_EQ(DataErrorFlag, 1) << "the groups' row is still listed";
+}
+
 TEST_F(DataEntryTables, LinesAreNumberedInTheSortOrderOfAsigDbf) {
   LoadLines({{0, "MAT"}, {1, "FIS"}, {2, "LEN"}, {NoEntry, "---"}});
   std::vector<int32_t> ids;

@@ -721,7 +721,12 @@ TEST_F(TemplateHooks, NewRowsGetTheirDefaultsWhetherOrNotHooksAreSuppressed) {
   dataMod_->SuppressHooks = 1;
   dataMod_->NewRowN = 25;
   dbase::Table& names = dataMod_->TablaNomAsgPl;
+  // A row begun after the last follows the highest number; one inserted
+  // among the rows takes the number the editor gives (NewRowN).
   names.Append();
+  EXPECT_EQ(names.GetInteger("N"), 1);
+  names.Post();
+  names.Insert();
   EXPECT_EQ(names.GetInteger("N"), 25);
   EXPECT_EQ(names.GetInteger("POND"), 1);
   EXPECT_EQ(names.GetText("COLORFONDO"), std::to_string(Model().ColourPalette[2]));
@@ -733,7 +738,42 @@ TEST_F(TemplateHooks, NewRowsGetTheirDefaultsWhetherOrNotHooksAreSuppressed) {
   dbase::Table& subjects = dataMod_->TablaAsigCurPl;
   subjects.Append();
   EXPECT_EQ(subjects.GetText("NIVCUR"), "2BAC");
+  EXPECT_EQ(subjects.GetInteger("N"), 1);
+  subjects.SetText("ABREV", "MAT");
+  subjects.Post();
+  subjects.Append();
+  EXPECT_EQ(subjects.GetInteger("N"), 2);
+  subjects.Cancel();
+  subjects.Insert();
   EXPECT_EQ(subjects.GetInteger("N"), 25);
+}
+
+// The mark of a template's subject, whoever writes it: "C" common, "O"
+// optional, nothing else (a lower-case "c" would read as optional).
+TEST_F(TemplateHooks, ASubjectIsMarkedOnlyCommonOrOptional) {
+  ASSERT_TRUE(AddCourse("3", "ESO"));
+  dbase::Table& subjects = dataMod_->TablaAsigCurPl;
+  struct Case {
+    const char* mark;
+    bool taken;
+  };
+  int n = 0;
+  for (const Case& c : {Case{"W", false}, Case{"c", false}, Case{"C", true}, Case{"O", true}}) {
+    SCOPED_TRACE(c.mark);
+    subjects.Append();
+    subjects.SetText("ABREV", "A" + std::to_string(++n));
+    subjects.SetText("BLOQUE", c.mark);
+    ui_.Clear();
+    bool posted = true;
+    try {
+      subjects.Post();
+    } catch (const dbase::Abort&) {
+      posted = false;
+      subjects.Cancel();
+    }
+    EXPECT_EQ(posted, c.taken);
+    EXPECT_EQ(ui_.Messages().size(), c.taken ? 0u : 1u);
+  }
 }
 
 TEST_F(TemplateHooks, DuplicateKeysOfNewRowsAreRefusedAndTheRowStaysForCorrection) {

@@ -1030,12 +1030,13 @@ void DataWindowCycle::GuardarFilaAsigDepart(int id, const dbase::RecordView& row
     const std::string slot = std::to_string(k + 1);
     const std::string teacher = row.Text("PR" + slot);
     SetField(line.PR[k], teacher);
-    // Only a teacher named exactly fills the slot: a pattern ("*") is none.
-    const int32_t found = teacher.empty() ? NoEntry : FindEntityByAbbrev(EntityTable::Teachers, teacher, -1);
-    if (found < 0 || found >= TeacherCapacity) continue;
-    line.TeacherIndexes[k] = found;
+    // The slot keeps the groups it shows whoever it names; only a teacher
+    // named exactly gives it a teacher (a pattern, "*", is none), and a slot
+    // without one counts no groups when the lines are created.
     line.NGR[k] = Int32Of(row.Integer("NGR" + slot));
     SetField(line.GR[k], row.Text("GR" + slot));
+    const int32_t found = teacher.empty() ? NoEntry : FindEntityByAbbrev(EntityTable::Teachers, teacher, -1);
+    if (found >= 0 && found < TeacherCapacity) line.TeacherIndexes[k] = found;
   }
   model.DepartmentLineCount = std::max(model.DepartmentLineCount, id + 1);
 }

@@ -340,8 +340,8 @@ void Creation::CommitTeacherSubjects() {
 }
 
 DepartmentCreation Creation::Run() {
+  const ErrorSection section(DataEntry(), MessageText(SErrDepart), "DEPART");
   DataErrorFlag = 0;
-  DataEntry().AddDataError(MessageText(SErrDepart), "DEPART", -1, -1);
   for (int index = 0; index < DepartmentLineCapacity; ++index) {
     const DepartmentLineRecord& line = model_.DepartmentLines[static_cast<std::size_t>(index)];
     if (line.ID == NoEntry || line.MARCA == 0 || FieldText(line.DEPART) != department_) continue;

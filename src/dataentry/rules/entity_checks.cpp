@@ -152,7 +152,7 @@ void CheckSubjectNames(DataEntryServices& errors, DataWindowTables& tables) {
   std::vector<int32_t> ids;
   tables.RowIds(RowTable::SubjectNames, ids);
   AssignRowPositions(RowTable::SubjectNames, ids);
-  errors.AddDataError(MessageText(SErrNomAsig), "NOMASG", -1, -1);
+  const ErrorSection section(errors, MessageText(SErrNomAsig), "NOMASG");
 
   // Every name is tidied first, so that a repeat is found whichever of the
   // two records comes first.
@@ -184,7 +184,7 @@ int CheckEntities(DataEntryServices& errors, DataWindowTables& tables, std::stri
   AssignRowPositions(kind.rows, ids);
   // The "*" row on top of the table takes a row of its own.
   const int shift = ids.front() == ToBeChosen ? 1 : 0;
-  errors.AddDataError(MessageText(*kind.header) + " ", kind.word, -1, -1);
+  const ErrorSection section(errors, MessageText(*kind.header) + " ", kind.word);
 
   std::vector<EntityRecord>& records = model.Table(kind.table);
   const int count = InUse(records, model.Count(kind.table), TimetableModel::Capacity(kind.table));

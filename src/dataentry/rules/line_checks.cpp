@@ -411,7 +411,7 @@ void CheckLines(DataEntryServices& errors, DataWindowTables& tables) {
   countRows();
 
   LineErrorsFlag = 0;
-  errors.AddDataError(MessageText(SErrAsig), "ASIG", -1, -1);
+  const ErrorSection section(errors, MessageText(SErrAsig), "ASIG");
 
   // Every line is tidied before any is compared with the others.
   bool keys = false;

@@ -195,7 +195,7 @@ void CheckTeacherSubjects(DataEntryServices& errors, DataWindowTables& tables) {
   std::vector<int32_t> ids;
   tables.RowIds(RowTable::TeacherSubjects, ids);
   AssignRowPositions(RowTable::TeacherSubjects, ids);
-  errors.AddDataError(MessageText(SErrAsigProf), "ASIGPROF", -1, -1);
+  const ErrorSection section(errors, MessageText(SErrAsigProf), "ASIGPROF");
 
   // Every row is tidied before any is compared with the others; the
   // teachers' abbreviations of free rows too, as the cross-check reads them.

@@ -345,6 +345,56 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view typed, std::si
   ParseItems(code.data(), PreferenceItemCount, typed.substr(0, std::min(typed.size(), readLimit)));
 }
 
+namespace {
+
+const MessageKey SPrefDiaIncorr("SPrefDiaIncorr",
+                                "\"%s\" no es un d\xED" "a: una regla empieza por la letra de un d\xED" "a (L, M, X, J, V, S, D), "
+                                "el n\xFAmero de d\xED" "as (1 a %d) o nada para todos los d\xED" "as.");
+const MessageKey SPrefHoraIncorr("SPrefHoraIncorr", "La hora %s no es del d\xED" "a: el d\xED" "a tiene %d horas.");
+
+bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string PreferenceTextFault(std::string_view text) {
+  const char lastDayDigit = static_cast<char>('0' + DaysInWeek());
+  const int halfHoursPerDay = CellsPerDay();
+  // The hours text that starts at `position` (its digits and half), when it
+  // is past the day's last hour.
+  const auto hourPastTheDay = [&](std::size_t position) {
+    if (position >= text.size()) return std::string();
+    const std::string_view rest = text.substr(position);
+    if (HoursTextToHalfHours(rest) <= halfHoursPerDay) return std::string();
+    const std::size_t end = rest.find_first_not_of("0123456789\xBD");
+    return FormatMessage(SPrefHoraIncorr, std::string(rest.substr(0, end)), HoursInDay());
+  };
+  for (std::size_t paren = text.find('('); paren != std::string_view::npos; paren = text.find('(', paren + 1)) {
+    if (paren == 0) continue;
+    const char before = text[paren - 1];
+    const char kind = LowerAscii(before);
+    const bool ruled = IsCellCode(kind) || kind == 'b' || kind == 'i';
+    // The day stands before the kind; the second range of a paired item
+    // has its day right before the "(".
+    const char day = ruled ? (paren >= 2 ? text[paren - 2] : '\0') : before;
+    const bool namesNoDay = (AsciiLetter(day) && DayLetterCode(day) == '\0') ||
+                            (day >= '0' && day <= '9' && (day == '0' || day > lastDayDigit));
+    // "Alt" is the alternation, no day.
+    const bool alternation = paren >= 3 && LowerAscii(text[paren - 3]) == 'a' && LowerAscii(text[paren - 2]) == 'l' &&
+                             LowerAscii(text[paren - 1]) == 't';
+    if (namesNoDay && !alternation) {
+      return FormatMessage(SPrefDiaIncorr, std::string(1, day), static_cast<int>(lastDayDigit - '0'));
+    }
+    if (kind == 'b' || alternation) continue;
+    if (std::string fault = hourPastTheDay(paren + 1); !fault.empty()) return fault;
+    const std::size_t comma = text.find(',', paren + 1);
+    const std::size_t close = text.find(')', paren + 1);
+    if (comma != std::string_view::npos && (close == std::string_view::npos || comma < close)) {
+      if (std::string fault = hourPastTheDay(comma + 1); !fault.empty()) return fault;
+    }
+  }
+  return {};
+}
+
 int PreferenceTextItemCount(std::string_view text) {
   // Every item takes a "(" or an "Alt" of the text: no more than its length.
   const int capacity = static_cast<int>(text.size()) + 1;

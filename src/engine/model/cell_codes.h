@@ -91,6 +91,12 @@ std::string FormatPreferenceCode(ConstPreferenceCodeRef code);
 void ParsePreferenceText(PreferenceCodeRef code, std::string_view text,
                          std::size_t readLimit = PreferenceTextLimit);
 
+// The message on the first part of a typed text the parse would read as
+// other than it says: a letter or number before a rule that names no day
+// (the rule would hold on every day), or an hour past the day's last (it
+// would be cut to the last). Empty when there is none.
+std::string PreferenceTextFault(std::string_view text);
+
 // How many items the whole text makes (a paired item counts two): more
 // than PreferenceItemCount are more than a code holds.
 int PreferenceTextItemCount(std::string_view text);

@@ -27,15 +27,46 @@ bool IsLive(int32_t id, int capacity) { return id >= 0 && id < capacity; }
 void DataEntryServices::ResetErrorsTable() {
   ClearErrorRows();
   written_.clear();
+  sectionHeaded_ = false;
   DataErrorFlag = 0;
 }
 
 void DataEntryServices::AddDataError(std::string_view text, std::string_view tableWord, int linea, int item,
                                      int32_t key) {
-  WriteErrorRow(DataErrorRow{std::string(text), std::string(tableWord), linea, item, key});
-  written_.push_back({std::string(tableWord), linea, key});
+  const bool sectioned = !sectionWord_.empty() && tableWord == sectionWord_;
+  if (sectioned && !sectionHeaded_) {
+    sectionHeaded_ = true;
+    Write(DataErrorRow{sectionHeader_, sectionWord_, -1, -1, -1}, true);
+  }
+  Write(DataErrorRow{std::string(text), std::string(tableWord), linea, item, key}, sectioned);
   if (linea >= 0) DataErrorFlag = 1;
   if (tableWord == "ASIG" && text != MessageText(SErrAsig)) LineErrorsFlag = 1;
+}
+
+void DataEntryServices::Write(const DataErrorRow& row, bool sectioned) {
+  WriteErrorRow(row);
+  written_.push_back({row.TableWord, row.Linea, row.Key, sectioned});
+}
+
+void DataEntryServices::OpenErrorSection(std::string_view header, std::string_view tableWord) {
+  // A check run again replaces what it listed before, wherever it stands.
+  std::vector<int> earlier;
+  for (std::size_t r = 0; r < written_.size(); ++r) {
+    if (written_[r].Sectioned && written_[r].TableWord == tableWord) earlier.push_back(static_cast<int>(r));
+  }
+  if (!earlier.empty()) {
+    RemoveErrorRows(earlier);
+    for (auto at = earlier.rbegin(); at != earlier.rend(); ++at) written_.erase(written_.begin() + *at);
+    DataErrorFlag = std::any_of(written_.begin(), written_.end(), [](const WrittenRow& row) { return row.Linea >= 0; });
+  }
+  sectionWord_ = tableWord;
+  sectionHeader_ = header;
+  sectionHeaded_ = false;
+}
+
+void DataEntryServices::CloseErrorSection() {
+  sectionWord_.clear();
+  sectionHeaded_ = false;
 }
 
 int32_t DataEntryServices::ErrorRowKey(int row, std::string_view tableWord, int linea) const {

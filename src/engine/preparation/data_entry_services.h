@@ -48,8 +48,16 @@ class DataEntryServices {
   void ResetErrorsTable();
   // Appends one row. LINEA 0 or more sets DataErrorFlag; table word "ASIG"
   // with any text but the subject-lines header sets LineErrorsFlag. `key`
-  // names the faulty record (DataErrorRow::Key).
+  // names the faulty record (DataErrorRow::Key). Within the section of its
+  // table word, the section's heading goes first when it is its first row.
   void AddDataError(std::string_view text, std::string_view tableWord, int linea, int item, int32_t key = -1);
+
+  // A check's part of the list (ErrorSection): opening it takes away what
+  // the section of the same table word wrote before (DataErrorFlag then
+  // says whether a finding is left), and its rows are written under
+  // `header`, which is written only above a first row.
+  void OpenErrorSection(std::string_view header, std::string_view tableWord);
+  void CloseErrorSection();
   // The record row `row` of the list (0 the first appended since the list
   // was emptied) is about; -1 when it names none, or when the row holds
   // another table word or LINEA than the one written there (a list that
@@ -86,6 +94,9 @@ class DataEntryServices {
  protected:
   virtual void ClearErrorRows() = 0;
   virtual void WriteErrorRow(const DataErrorRow& row) = 0;
+  // Takes away the rows at these places of the list (0 the first), given
+  // in ascending order.
+  virtual void RemoveErrorRows(const std::vector<int>& rows) = 0;
 
  private:
   // What each row of the list was written with, to lead back to its record.
@@ -93,8 +104,30 @@ class DataEntryServices {
     std::string TableWord;
     int Linea;
     int32_t Key;
+    bool Sectioned;  // written by the section of its table word
   };
+  void Write(const DataErrorRow& row, bool sectioned);
+
   std::vector<WrittenRow> written_;
+  std::string sectionWord_;  // empty: no section open
+  std::string sectionHeader_;
+  bool sectionHeaded_ = false;
+};
+
+// The part of the error list one check writes, for the life of the object
+// (DataEntryServices::OpenErrorSection).
+class ErrorSection {
+ public:
+  ErrorSection(DataEntryServices& services, std::string_view header, std::string_view tableWord)
+      : services_(services) {
+    services_.OpenErrorSection(header, tableWord);
+  }
+  ~ErrorSection() { services_.CloseErrorSection(); }
+  ErrorSection(const ErrorSection&) = delete;
+  ErrorSection& operator=(const ErrorSection&) = delete;
+
+ private:
+  DataEntryServices& services_;
 };
 
 // Error rows in memory, display order = model order: the services of
@@ -106,6 +139,9 @@ class HeadlessDataEntry : public DataEntryServices {
  protected:
   void ClearErrorRows() override { rows_.clear(); }
   void WriteErrorRow(const DataErrorRow& row) override { rows_.push_back(row); }
+  void RemoveErrorRows(const std::vector<int>& rows) override {
+    for (auto at = rows.rbegin(); at != rows.rend(); ++at) rows_.erase(rows_.begin() + *at);
+  }
 
  private:
   std::vector<DataErrorRow> rows_;

@@ -478,6 +478,12 @@ PrefCounts PrefEditorState::Recuento() const {
 }
 
 bool TakePreferenceItems(std::string_view text) {
+  // A misspelt day would widen its rule to every day, an hour past the
+  // day's last be cut to it.
+  if (const std::string fault = PreferenceTextFault(text); !fault.empty()) {
+    platform::UI().ShowMessage(AttentionTitle, fault, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    return false;
+  }
   // A code holds ten items: what a longer text says past them would be
   // dropped without a word.
   if (PreferenceTextItemCount(text) <= PreferenceItemCount) return true;

@@ -175,8 +175,10 @@ class PrefEditorState {
   std::string clipText_;
 };
 
-// Whether a preference text, as the model keeps it, holds no more items
-// than a code does; else false after the message that says so.
+// Whether a preference text, as the model keeps it, says what its code
+// will hold: every day it names is a day, every hour within the day, and
+// no more items than a code holds; else false after the message that says
+// what is wrong.
 [[nodiscard]] bool TakePreferenceItems(std::string_view text);
 
 }  // namespace planning

@@ -129,7 +129,7 @@ TEST_F(DepartmentCreationTest, EachFaultOfALineIsListedAtItsRowAndColumn) {
     EXPECT_EQ(Findings(), test.expected);
     if (test.expected.empty()) {
       EXPECT_EQ(outcome, DepartmentCreation::Created);
-      EXPECT_EQ(Rows().size(), 1u);
+      EXPECT_TRUE(Rows().empty()) << "a heading without faults";
     } else {
       EXPECT_EQ(outcome, DepartmentCreation::Faults);
       EXPECT_TRUE(PlanningImage() == before) << "something was created";
@@ -279,7 +279,7 @@ TEST_F(DepartmentCreationTest, AModelWithoutRoomForTheNewLinesCreatesNothingAndS
 TEST_F(DepartmentCreationTest, NoActiveLineBuildsNothingAndSaysNothing) {
   AddDepartmentLine({.active = false});
   EXPECT_EQ(CreateSubjectLinesFromDepartment("Ciencias"), DepartmentCreation::NothingBuilt);
-  EXPECT_EQ(Rows().size(), 1u);
+  EXPECT_TRUE(Rows().empty());
 }
 
 }  // namespace

@@ -245,7 +245,34 @@ TEST_F(DepartmentPageTest, ALineSentWithATeacherToBeChosenKeepsNoTeacherOnceStor
   window_->GuardarAsigDepart();
   EXPECT_EQ(FieldText(sent.PR[0]), "*");
   EXPECT_EQ(sent.TeacherIndexes[0], NoEntry);
-  EXPECT_EQ(sent.NGR[0], 0);
+  // The slot keeps the group it shows.
+  EXPECT_EQ(sent.NGR[0], 1);
+  EXPECT_EQ(FieldText(sent.GR[0]), "A");
+}
+
+// A slot typed with an abbreviation no teacher has keeps the groups the row
+// shows, in the model and through a reload of the page, without a teacher.
+TEST_F(DepartmentPageTest, ASlotNamingNoTeacherKeepsTheGroupsItShows) {
+  AddDepartmentLine({.subject = "MAT", .groups = 1, .letters = "A", .slots = {{"P1", 1, "A"}}});
+  ShowPage();
+  dbase::Table& lines = Lines();
+  ASSERT_EQ(lines.RowCount(), 1);
+  lines.Edit();
+  lines.SetText("PR1", "ZZZ");
+  window_->DepartmentCellChanged();
+  const DepartmentLineRecord& line = Model().DepartmentLines[0];
+  EXPECT_EQ(FieldText(line.PR[0]), "ZZZ");
+  EXPECT_EQ(line.TeacherIndexes[0], NoEntry);
+  EXPECT_EQ(line.NGR[0], 1);
+  EXPECT_EQ(FieldText(line.GR[0]), "A");
+  EXPECT_TRUE(UnsavedEdits);
+
+  window_->GuardarAsigDepart();
+  window_->CargarAsigDepart();
+  window_->TabDepartShow();
+  ASSERT_EQ(lines.RowCount(), 1);
+  const dbase::RecordView row = lines.RowData(0);
+  EXPECT_EQ(row.Text("PR1") + "|" + row.Text("NGR1") + "|" + row.Text("GR1"), "ZZZ|1|A");
 }
 
 TEST_F(DepartmentPageTest, AListOrALineThatDoesNotFitStopsTheRebuildAndChangesNothing) {

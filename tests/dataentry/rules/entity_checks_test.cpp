@@ -103,27 +103,47 @@ TEST_F(EntityChecks, EachRuleFiresOnItsFaultAndNowhereElse) {
   }
 }
 
-TEST_F(EntityChecks, HeadersOpenEachSectionAndEmptyTablesHaveNone) {
+// A check lists its heading above its faults only, and a check run again
+// (as leaving a page runs it, with no emptying of the list) replaces what
+// it listed before, leaving the other checks' rows where they stand.
+TEST_F(EntityChecks, AHeadingStandsOnlyAboveItsFaultsAndACheckRunAgainReplacesItsRows) {
   TimetableModel& m = Model();
   services_.CheckSubjectNames();
   EXPECT_EQ(services_.CheckEntities("Prof", -1), 0);
   EXPECT_EQ(services_.CheckEntities("Grup", -1), 0);
+  m.Parameters.UseAlternativeRooms = 1;  // the rooms' "*" row alone
   m.RoomCount = 0;
   EXPECT_EQ(services_.CheckEntities("Aula", -1), 0);
-  const std::vector<Row> expected = {{"NOMASG", -1, -1, "EN NOMBRES DE ASIGNATURAS"},
-                                     {"PROFES", -1, -1, "EN PROFESORES: "},
-                                     {"GRUPOS", -1, -1, "EN GRUPOS: "}};
+  EXPECT_TRUE(Rows().empty());
+
+  m.Teachers[1].ABREV[0] = '\0';
+  m.Groups[0].NIVEL[0] = '\0';
+  const std::vector<Row> teacher = {{"PROFES", -1, -1, "EN PROFESORES: "}, {"PROFES", 2, -1, "N\xBA 3 sin abreviatura"}};
+  const std::vector<Row> group = {{"GRUPOS", -1, -1, "EN GRUPOS: "}, {"GRUPOS", 0, -1, "Grupo n\xBA 1 sin nivel"}};
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(services_.CheckEntities("Prof", -1), 1);
+    EXPECT_EQ(services_.CheckEntities("Grup", -1), 1);
+    services_.CheckSubjectNames();
+  }
+  std::vector<Row> expected = teacher;
+  expected.insert(expected.end(), group.begin(), group.end());
   EXPECT_EQ(Rows(), expected);
 
-  // With alternative rooms the rooms' table keeps its "*" row, so it is
-  // checked although no room is left.
-  m.Parameters.UseAlternativeRooms = 1;
-  EXPECT_EQ(services_.CheckEntities("Aula", -1), 0);
-  EXPECT_EQ(Rows().back(), (Row{"AULAS", -1, -1, "EN AULAS: "}));
+  // A row another writer put under the same table word stays.
+  services_.AddDataError("Otra", "PROFES", 4, -1);
+  SetField(m.Teachers[1].ABREV, "P2");
+  EXPECT_EQ(services_.CheckEntities("Prof", -1), 0);
+  expected = group;
+  expected.push_back({"PROFES", 4, -1, "Otra"});
+  EXPECT_EQ(Rows(), expected);
+  SetField(m.Groups[0].NIVEL, "ESO");
+  services_.CheckEntities("Grup", -1);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"PROFES", 4, -1, "Otra"}}));
 
   // Nothing at all while the window's events are off.
   services_.ResetErrorsTable();
   WindowEventsEnabled = 0;
+  m.Teachers[1].ABREV[0] = '\0';
   services_.CheckSubjectNames();
   EXPECT_EQ(services_.CheckEntities("Prof", -1), 0);
   WindowEventsEnabled = 1;

@@ -47,10 +47,9 @@ TEST_F(FullCheck, ListsEveryFindingOfASchoolWithFaultsInEveryTable) {
   EXPECT_STREQ(Model().Rooms[2].ABREV, "LAB");
 }
 
-TEST_F(FullCheck, ACleanSchoolListsOnlyTheHeadersAndFaultsAnywhereCount) {
+TEST_F(FullCheck, ACleanSchoolListsNothingAndFaultsAnywhereCount) {
   EXPECT_EQ(CheckAllData(), 0);
-  EXPECT_TRUE(Findings().empty()) << ErrorList(Findings());
-  EXPECT_EQ(Rows().size(), 6u) << ErrorList(Rows());
+  EXPECT_TRUE(Rows().empty()) << ErrorList(Rows());
 
   // The teachers' check clears the flag as it starts; a fault among the
   // subject names alone still fails the whole check.
@@ -128,7 +127,7 @@ TEST_F(DataWindowChecks, FindingsGoToErroresDbfWithTheRowsOfTheOpenTables) {
   // P1 stands on the fourth row, below the "*" row and two teachers.
   EXPECT_NE(std::find(rows.begin(), rows.end(), Row{"PROFES", 3, -1, "N\xBA 4 sin abreviatura"}), rows.end())
       << ErrorList(rows);
-  EXPECT_EQ(rows.front(), (Row{"NOMASG", -1, -1, "EN NOMBRES DE ASIGNATURAS"}));
+  EXPECT_EQ(rows.front(), (Row{"PROFES", -1, -1, "EN PROFESORES:"}));
 }
 
 TEST_F(DataWindowChecks, OnlyACleanCheckClearsTheWindowsChangeFlag) {

@@ -289,12 +289,26 @@ TEST_F(LineChecks, EachRuleFiresOnItsFaultAndNowhereElse) {
   }
 }
 
-TEST_F(LineChecks, TheHeaderAloneSetsNoFlagAndNothingRunsWithoutWindowEvents) {
+TEST_F(LineChecks, ACleanCheckListsNoHeaderAndSetsNoFlagAndNothingRunsWithoutWindowEvents) {
   LineErrorsFlag = 1;
   DataErrorFlag = 0;
   services_.CheckLines();
-  EXPECT_EQ(Rows(), (std::vector<Row>{{"ASIG", -1, -1, "EN ASIGNATURAS"}}));
+  EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(LineErrorsFlag, 0);
+  EXPECT_EQ(DataErrorFlag, 0);
+
+  // Run again over a fault, as leaving a line runs it: listed once, under
+  // one header; mended, the next run takes it away.
+  const std::string teacher(FieldText(Model().SubjectLines[0].PROF));
+  SetField(Model().SubjectLines[0].PROF, "ZZZ");
+  services_.CheckLines();
+  services_.CheckLines();
+  ASSERT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(Rows()[0], (Row{"ASIG", -1, -1, "EN ASIGNATURAS"}));
+  EXPECT_EQ(Rows()[1].text, "Profesor desconocido en l\xEDnea n\xBA 1");
+  SetField(Model().SubjectLines[0].PROF, teacher);
+  services_.CheckLines();
+  EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(DataErrorFlag, 0);
 
   services_.ResetErrorsTable();

@@ -137,7 +137,11 @@ TEST_F(TeacherSubjectChecks, EachRuleFiresOnItsFaultAndNowhereElse) {
     c.build();
     services_.ResetErrorsTable();
     services_.CheckTeacherSubjects();
-    EXPECT_EQ(Rows().front(), (Row{"ASIGPROF", -1, -1, "EN ASIGNATURAS DE PROFESORES"}));
+    // The heading stands above the faults only.
+    if (!c.expected.empty()) {
+      EXPECT_EQ(Rows().front(), (Row{"ASIGPROF", -1, -1, "EN ASIGNATURAS DE PROFESORES"}));
+    }
+    EXPECT_EQ(Rows().size(), c.expected.empty() ? 0u : c.expected.size() + 1);
     EXPECT_EQ(Findings(), c.expected);
   }
 }

@@ -101,6 +101,41 @@ TEST_F(CellCodes, ParseAndFormat) {
   }
 }
 
+// A text the parse would read as other than it says: a letter or number
+// that names no day would make the rule hold on every day, an hour past
+// the day's last (6 here) be cut to it. The week has five days.
+TEST_F(CellCodes, ATextThatWouldBeReadOtherwiseIsNamed) {
+  struct Case {
+    const char* text;
+    const char* fault;  // part of the message; nullptr: none
+  };
+  const Case cases[] = {
+      {"Mx(1,2)Qz(5,6)", "\"Q\" no es un d\xED" "a"},
+      {"Mx(1,2),Xz(5,6)", nullptr},
+      {"lX(1,3)", nullptr},
+      {"x(2,99)", "La hora 99 no es del d\xED" "a: el d\xED" "a tiene 6 horas"},
+      {"x(7,2)", "La hora 7 "},
+      {"x(0,6)", nullptr},
+      {"Lx(5\xBD,6)", nullptr},
+      {"6x(0,1)", "\"6\" no es un d\xED" "a"},
+      {"5o(0,1)", nullptr},
+      {"LI(1,2)M(3,4)", nullptr},
+      {"LI(1,2)K(3,4)", "\"K\" no es un d\xED" "a"},
+      {"B(2)", nullptr},
+      {"Lx(0,1),Alt,Mx(0,1)", nullptr},
+      {"Mx(1,2)Qz", nullptr},  // no rule yet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string fault = PreferenceTextFault(c.text);
+    if (c.fault) {
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    } else {
+      EXPECT_EQ(fault, "");
+    }
+  }
+}
+
 TEST_F(CellCodes, ParseStopsAtTenItemsAndEightyCharacters) {
   // Nine items, then a paired item: only its first range finds room.
   const Code ten = Parse("x(0,1),x(0,1),x(0,1),x(0,1),x(0,1),x(0,1),x(0,1),x(0,1),x(0,1),I(1,2)(3,4)");

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataentry/rules/data_window_cycle.h"
@@ -57,6 +59,10 @@ class PlanningFixture : public WindowCycleFixture<DataWindowCycle> {
         {"ESO1", "ING", "C", "3", "111"}, {"ESO1", "MUS", "O", "2", "2"},  {"ESO1", "REL", "c", "1", "1"},
         {"ESO1", "TEC", "", "2", "2"},    {"ESO2", "FIS", "C", "3", "21"}};
     for (const auto& s : subjects) {
+      // The lower-case "c" no window writes stands as a file from elsewhere
+      // may hold it.
+      std::optional<dataentry::RecordsCopied> asFound;
+      if (std::string_view(s[2]) == "c") asFound.emplace(*data_);
       AddRow(data_->TablaAsigCurPl,
              {{"NIVCUR", s[0]}, {"ABREV", s[1]}, {"BLOQUE", s[2]}, {"NHORAS", s[3]}, {"SESIONES", s[4]}});
     }

@@ -39,12 +39,16 @@ TEST_F(PreferenceWizardTest, ItemsAreAppendedAndTheSampleNormalised) {
   WizardItems monday = days({0});
   monday.From = "0";
   monday.To = "1";
+  WizardItems pastTheDay = monday;
+  pastTheDay.To = "99";
   const Case cases[] = {
       {"defaults on an empty sample", defaults, "", "x(0,6)"},
       {"two days, Monday first", twoDays, "", "Lp(1,2\xBD),Jp(1,2\xBD)"},
       {"a number of days after an item", counted, "z(0,1)", "z(0,1),3o(0,6)"},
       {"after Alt no comma", monday, "Lx(0,1),Alt", "Lx(0,1),Alt,Lx(0,1)"},
       {"no day only normalises", none, "lx(2,1)", "Lx(1,2)"},
+      {"an hour past the day's last is refused, not cut", pastTheDay, "", nullptr},
+      {"a sample with a letter that names no day is refused", monday, "Mx(1,2)Qz(5,6)", nullptr},
       {"an eleventh item is refused", monday,
        "Mx(0,1),Mx(1,2),Mx(2,3),Mx(3,4),Mx(4,5),Mx(5,6),Xx(0,1),Xx(1,2),Xx(2,3),Xx(3,4)", nullptr},
       {"ten items longer than a typed text stay whole", monday,
