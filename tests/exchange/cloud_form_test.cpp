@@ -1148,12 +1148,16 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
       EXPECT_TRUE(FileBytes(folder + "/mi_horario.zip") == FileBytes(nube + "/mi_horario.zip"));
       EXPECT_TRUE(FileBytes(nube + "/mi_horario.dat") == EncodeDataSet(Model()));
     } else {
-      // The old archive back in its place, or named where it stays; nothing here.
+      // The old archive back in its place, or named where it stays; nothing
+      // here but the record of the one that stays.
       EXPECT_EQ(names, c.asideStays ? std::vector<std::string>{} : std::vector<std::string>{"mi_horario.zip"});
+      std::vector<std::string> expected = local;
       if (!c.asideStays) {
         EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+      } else {
+        expected.insert(expected.begin(), "apartados.lst");
       }
-      EXPECT_EQ(fs::exists(nube) ? Entries(nube) : std::vector<std::string>{}, local);
+      EXPECT_EQ(fs::exists(nube) ? Entries(nube) : std::vector<std::string>{}, expected);
     }
   }
 }
