@@ -78,6 +78,7 @@
 #include "shell/main_form.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
+#include "storage/file_messages.h"
 #include "storage/open_data_set.h"
 #include "support/loopback_server.h"
 #include "support/sanitizers.h"
@@ -1442,6 +1443,34 @@ TEST_F(CloudFormTest, WhatASaveLeftAsideIsKnownAfterTheProgramStartsAgain) {
     EXPECT_TRUE(MessageTexts().empty());
     EXPECT_TRUE(GridNames(*reopened).empty());
   }
+}
+
+// Where the record of what is left aside cannot be written (something
+// else stands under its name), the old archive is never moved aside: the
+// save is refused, saying why, and the server keeps its archive.
+TEST_F(CloudFormTest, AnArchiveIsNeverMovedAsideUnrecorded) {
+  const std::string stored = "the archive the server held";
+  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+  Configure(kCentre, server.Url(), server);
+  const std::string record = start_.File("nube") + "/apartados.lst";
+  ASSERT_TRUE(fs::create_directories(record));
+  ui_.Clear();
+  const auto form = Dialog(1);
+  SaveAs(*form, QStringLiteral("mi_horario"));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor no cambia el nombre "
+                                     "de un archivo por el de otro que ya existe, y el que hay en la nube no se ha "
+                                     "apartado porque no se ha podido escribir el archivo " +
+                                     storage::ShownPath(record) + ", donde el programa anota lo que aparta."});
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(logging.Count("RNTO"), 1);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+  EXPECT_TRUE(fs::is_directory(record));
 }
 
 // Right after a cancel that leaves the old archive's move aside unknown,

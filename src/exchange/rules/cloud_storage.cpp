@@ -450,6 +450,7 @@ bool WriteLeftAside(const std::vector<LeftAside>& files) {
   const std::string path = LeftAsidePath();
   if (files.empty()) {
     std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return true;
     std::filesystem::remove(path, error);
     return !error;
   }
