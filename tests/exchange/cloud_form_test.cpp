@@ -1445,32 +1445,46 @@ TEST_F(CloudFormTest, WhatASaveLeftAsideIsKnownAfterTheProgramStartsAgain) {
   }
 }
 
-// Where the record of what is left aside cannot be written (something
-// else stands under its name), the old archive is never moved aside: the
-// save is refused, saying why, and the server keeps its archive.
+// Where the record of what is left aside cannot be written (a folder
+// stands under its name, or a file that is not the record, which is never
+// written over), the old archive is never moved aside: the save is
+// refused, saying why, and the server keeps its archive.
 TEST_F(CloudFormTest, AnArchiveIsNeverMovedAsideUnrecorded) {
   const std::string stored = "the archive the server held";
-  exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite"});
-  LoopbackFtp& server = logging.Ftp();
-  ASSERT_TRUE(server.Server().Started());
-  const std::string folder = server.Home(kCentre);
-  ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
-  Configure(kCentre, server.Url(), server);
   const std::string record = start_.File("nube") + "/apartados.lst";
-  ASSERT_TRUE(fs::create_directories(record));
-  ui_.Clear();
-  const auto form = Dialog(1);
-  SaveAs(*form, QStringLiteral("mi_horario"));
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor no cambia el nombre "
-                                     "de un archivo por el de otro que ya existe, y el que hay en la nube no se ha "
-                                     "apartado porque no se ha podido escribir el archivo " +
-                                     storage::ShownPath(record) + ", donde el programa anota lo que aparta."});
-  EXPECT_NE(form->result(), QDialog::Accepted);
-  EXPECT_EQ(logging.Count("RNTO"), 1);
-  EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
-  EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
-  EXPECT_TRUE(fs::is_directory(record));
+  for (const bool folderThere : {true, false}) {
+    SCOPED_TRACE(folderThere ? "a folder" : "a file of the user's");
+    exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite"});
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    fs::remove_all(record);
+    if (folderThere) {
+      ASSERT_TRUE(fs::create_directories(record));
+    } else {
+      ASSERT_TRUE(fs::create_directories(start_.File("nube")) || fs::is_directory(start_.File("nube")));
+      ASSERT_TRUE(platform::WriteFileAtomically(record, "notas del usuario\n"));
+    }
+    ui_.Clear();
+    const auto form = Dialog(1);
+    SaveAs(*form, QStringLiteral("mi_horario"));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor no cambia el "
+                                       "nombre de un archivo por el de otro que ya existe, y el que hay en la nube "
+                                       "no se ha apartado porque no se ha podido escribir el archivo " +
+                                       storage::ShownPath(record) + ", donde el programa anota lo que aparta."});
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(logging.Count("RNTO"), 1);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+    EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+    if (folderThere) {
+      EXPECT_TRUE(fs::is_directory(record));
+    } else {
+      EXPECT_EQ(FileBytes(record), "notas del usuario\n");
+    }
+  }
 }
 
 // Right after a cancel that leaves the old archive's move aside unknown,

@@ -405,16 +405,20 @@ std::optional<Number> FieldNumber(std::string_view field) {
   return value;
 }
 
-// The record as the file holds it: an entry that cannot be read is left
-// out, and a file that is not the record holds none.
-std::vector<LeftAside> ReadLeftAside() {
+// The record as the file holds it (none there holds no entry), an entry
+// that cannot be read left out; none when something is there that cannot
+// be read or is not the record, which is then never written over.
+std::optional<std::vector<LeftAside>> ReadLeftAside() {
   std::string bytes;
-  if (!platform::FileExists(LeftAsidePath()) ||
-      !platform::ReadFileStart(LeftAsidePath(), kLeftAsideFileLimit + 1, bytes) || bytes.size() > kLeftAsideFileLimit ||
-      !bytes.starts_with(kLeftAsideHeading)) {
-    return {};
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(LeftAsidePath(), error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::vector<LeftAside>{};
+  if (!platform::ReadFileStart(LeftAsidePath(), kLeftAsideFileLimit + 1, bytes) || bytes.size() > kLeftAsideFileLimit ||
+      (!bytes.empty() && !bytes.starts_with(kLeftAsideHeading))) {
+    return std::nullopt;
   }
   std::vector<LeftAside> files;
+  if (bytes.empty()) return files;
   std::string_view rest = std::string_view(bytes).substr(kLeftAsideHeading.size());
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -488,8 +492,9 @@ bool Pending(const LeftAside& file) {
 // forgotten once no move of it may be pending. The entries of that folder
 // as they now stand.
 std::vector<LeftAside> Review(const std::string& where, std::string_view listing) {
-  std::vector<LeftAside> files = ReadLeftAside();
-  const std::vector<LeftAside> read = files;
+  const std::optional<std::vector<LeftAside>> read = ReadLeftAside();
+  if (!read) return {};
+  std::vector<LeftAside> files = *read;
   for (LeftAside& file : files) {
     if (file.Where != where || !Listed(listing, file.File)) continue;
     file.PendingUntil.reset();
@@ -503,7 +508,7 @@ std::vector<LeftAside> Review(const std::string& where, std::string_view listing
   };
   // A record that cannot be written now is reviewed again by the next
   // listing, which finds the same.
-  if (!std::equal(files.begin(), files.end(), read.begin(), read.end(), same)) (void)WriteLeftAside(files);
+  if (!std::equal(files.begin(), files.end(), read->begin(), read->end(), same)) (void)WriteLeftAside(files);
   std::erase_if(files, [&](const LeftAside& file) { return file.Where != where; });
   return files;
 }
@@ -663,7 +668,9 @@ std::string CloudStore::Where() const {
 
 bool CloudStore::NoteLeftover(platform::FtpSession::Leftover step, const LeftoverNote& note) const {
   using Leftover = platform::FtpSession::Leftover;
-  std::vector<LeftAside> files = ReadLeftAside();
+  std::optional<std::vector<LeftAside>> read = ReadLeftAside();
+  if (!read) return false;
+  std::vector<LeftAside>& files = *read;
   std::erase_if(files, [&](const LeftAside& file) { return file.Where == Where() && file.File == note.Aside; });
   LeftAside left{Where(), note.Aside, note.Archive, step != Leftover::Deleting, std::nullopt, note.Size, {}};
   // The move may be made however the program ends; once it is answered
@@ -676,8 +683,9 @@ bool CloudStore::NoteLeftover(platform::FtpSession::Leftover step, const Leftove
 
 void CloudStore::NoteLeftAside(const platform::FtpSession& session, const LeftoverNote& note) const {
   using Replacement = platform::FtpSession::Replacement;
-  if (note.Aside.empty()) return;
-  std::vector<LeftAside> files = ReadLeftAside();
+  std::optional<std::vector<LeftAside>> read = ReadLeftAside();
+  if (note.Aside.empty() || !read) return;
+  std::vector<LeftAside>& files = *read;
   std::erase_if(files, [&](const LeftAside& file) { return file.Where == Where() && file.File == note.Aside; });
   if (session.Aside() == note.Aside &&
       (session.Replaced() == Replacement::LeftAside || session.Replaced() == Replacement::Unknown)) {
@@ -722,14 +730,13 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
     if (!same) changed.push_back(archive);
     return !same;
   });
-  if (!changed.empty()) {
-    std::vector<LeftAside> files = ReadLeftAside();
-    std::erase_if(files, [&](const LeftAside& file) {
+  if (std::optional<std::vector<LeftAside>> files = ReadLeftAside(); files && !changed.empty()) {
+    std::erase_if(*files, [&](const LeftAside& file) {
       return file.Where == Where() && std::any_of(changed.begin(), changed.end(), [&](const AsideArchive& archive) {
                return archive.File == file.File;
              });
     });
-    (void)WriteLeftAside(files);
+    (void)WriteLeftAside(*files);
   }
   const auto shown = [](const AsideArchive& archive) {
     return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
@@ -810,7 +817,7 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
   // Not while the server may still move the archive of that name aside: it
   // would move this upload.
   {
-    const std::vector<LeftAside> noted = ReadLeftAside();
+    const std::vector<LeftAside> noted = ReadLeftAside().value_or(std::vector<LeftAside>{});
     const auto pending = std::find_if(noted.begin(), noted.end(), [&](const LeftAside& left) {
       return left.Where == Where() && Pending(left) && platform::SameNameNoCase(left.Archive, archiveFile);
     });
@@ -999,7 +1006,7 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
   // is ever put back in its place, which the record says before the
   // archive goes.
   std::vector<std::string> older;
-  const std::vector<LeftAside> before = ReadLeftAside();
+  const std::vector<LeftAside> before = ReadLeftAside().value_or(std::vector<LeftAside>{});
   std::vector<LeftAside> noted = before;
   for (LeftAside& left : noted) {
     if (left.Where != Where() || left.Archive != file) continue;
