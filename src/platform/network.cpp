@@ -604,6 +604,10 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
                             std::uint64_t size) {
   const NetworkError refusal = error_;
   const std::string aside = std::string(name) + "." + UploadToken() + std::string(kAsideSuffix);
+  if (leftoverNotice_ && !leftoverNotice_(Leftover::MovingAside, aside, partial)) {
+    RemovePartial(folder, partial);
+    return false;
+  }
   // Refused, nothing has moved: there is no file of the name, or the server
   // refused the upload's rename for another reason.
   const std::string target(name);
@@ -619,6 +623,7 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
     RemovePartial(folder, partial);
     return false;
   }
+  if (leftoverNotice_) (void)leftoverNotice_(Leftover::TakingName, aside, partial);
   if (!Command(folder, {"RNFR " + partial, "RNTO " + target}, NetworkFailure::NotRenamed, waiting_, Timeouts(),
                false)) {
     const NetworkError failure = error_;
@@ -631,6 +636,7 @@ bool FtpSession::RenameOver(std::string_view folder, const std::string& partial,
     error_ = failure.Failure == NetworkFailure::Cancelled ? failure : NetworkError{};
   }
   // The upload holds the name: only now the old file goes.
+  if (leftoverNotice_) (void)leftoverNotice_(Leftover::Deleting, aside, partial);
   RemoveLeftover(folder, aside, error_.Failure != NetworkFailure::None);
   return true;
 }

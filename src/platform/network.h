@@ -208,6 +208,19 @@ class FtpSession {
   using CleanUpWaiting = std::function<bool(CleanUp)>;
   void SetCleanUpWaiting(CleanUpWaiting waiting) { cleanUpWaiting_ = std::move(waiting); }
 
+  // The steps of a Store on a server that will not rename onto a file that
+  // may leave the old file under the temporary name `aside`, told before
+  // each is sent, so that the caller may keep a record that outlives the
+  // program should it end in the middle: the old file is to move aside
+  // (false keeps it where it is, and the Store fails as if its rename had
+  // been refused); the upload `partial` is to take the file's name, the old
+  // one being aside; the old file, now an older copy, is to be deleted.
+  // What each ended in is told afterwards by Replaced(), Aside() and
+  // Stranded().
+  enum class Leftover { MovingAside, TakingName, Deleting };
+  using LeftoverNotice = std::function<bool(Leftover step, const std::string& aside, const std::string& partial)>;
+  void SetLeftoverNotice(LeftoverNotice notice) { leftoverNotice_ = std::move(notice); }
+
  private:
   bool Prepare(const std::string& url);
   // `fresh`: on a connection of its own, not on one an earlier call left.
@@ -256,6 +269,7 @@ class FtpSession {
   Replacement replaced_ = Replacement::NotNeeded;
   std::string aside_;
   CleanUpWaiting cleanUpWaiting_;
+  LeftoverNotice leftoverNotice_;
 };
 
 // The name a file had before a Store moved it aside on a server that will

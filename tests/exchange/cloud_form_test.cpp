@@ -33,7 +33,8 @@
 // local copy stays; names that hide characters are listed with them made
 // visible, and one that is not UTF-8 opens as listed and is saved back
 // under its name; only what the program moved aside itself goes back, and
-// never after a delete or once another archive holds its name; archives
+// never after a delete or once another archive holds its name, after the
+// program starts again too; archives
 // whose names differ only in case keep a local copy each, and a save over
 // one asks first; Enter and Esc keep the archive a question asks about.
 #include <QAction>
@@ -50,7 +51,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -73,6 +78,7 @@
 #include "shell/main_form.h"
 #include "storage/data_module.h"
 #include "storage/data_set_file.h"
+#include "storage/file_messages.h"
 #include "storage/open_data_set.h"
 #include "support/loopback_server.h"
 #include "support/sanitizers.h"
@@ -1148,12 +1154,16 @@ TEST_F(CloudFormTest, AServerThatWillNotRenameOntoAnArchiveHasItReplacedAllTheSa
       EXPECT_TRUE(FileBytes(folder + "/mi_horario.zip") == FileBytes(nube + "/mi_horario.zip"));
       EXPECT_TRUE(FileBytes(nube + "/mi_horario.dat") == EncodeDataSet(Model()));
     } else {
-      // The old archive back in its place, or named where it stays; nothing here.
+      // The old archive back in its place, or named where it stays; nothing
+      // here but the record of the one that stays.
       EXPECT_EQ(names, c.asideStays ? std::vector<std::string>{} : std::vector<std::string>{"mi_horario.zip"});
+      std::vector<std::string> expected = local;
       if (!c.asideStays) {
         EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+      } else {
+        expected.insert(expected.begin(), "apartados.lst");
       }
-      EXPECT_EQ(fs::exists(nube) ? Entries(nube) : std::vector<std::string>{}, local);
+      EXPECT_EQ(fs::exists(nube) ? Entries(nube) : std::vector<std::string>{}, expected);
     }
   }
 }
@@ -1305,6 +1315,175 @@ TEST_F(CloudFormTest, AnOlderCopyIsNeverPutBackInPlaceOfItsArchive) {
     EXPECT_TRUE(MessageTexts().empty());
     EXPECT_TRUE(GridNames(*reopened).empty());
     EXPECT_EQ(Entries(folder), left);
+  }
+}
+
+// What a save on a server that will not rename onto an archive left there
+// is known to the program started again: a save killed once the old
+// archive is aside has it put back by the next listing, unless the server
+// has changed since (then it is named and left), or a later archive holds
+// its name; an older copy a save could not delete goes with the archive a
+// delete after the restart removes, and nothing is put back in its place.
+TEST_F(CloudFormTest, WhatASaveLeftAsideIsKnownAfterTheProgramStartsAgain) {
+  const std::string stored = "the archive the server held";
+  const std::regex temporary("mi_horario\\.zip\\.[0-9a-f]{16}\\.old");
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  enum class Meanwhile { Nothing, AsideRewritten, UploadGone, LaterSave };
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // besides --no-overwrite
+    bool killed;            // the earlier run killed while the upload takes the name, else its save ended
+    Meanwhile meanwhile;    // what happened on the server before the restart
+    bool putBack;           // the first listing after the restart puts the old archive back
+    bool named;             // it names the file aside instead
+  };
+  // The renames: the upload's refused, the old archive's aside, the
+  // upload's again, held past the end of the test.
+  const std::vector<std::string> heldRename = {"--late-nth", "RNTO", "3", "--delay", "600"};
+  const Case cases[] = {
+      {"killed once the old archive is aside", heldRename, true, Meanwhile::Nothing, true, false},
+      {"the same, the file aside rewritten since", heldRename, true, Meanwhile::AsideRewritten, false, true},
+      {"the same, the upload gone since", heldRename, true, Meanwhile::UploadGone, false, true},
+      {"the same, another save of the name since", heldRename, true, Meanwhile::LaterSave, false, false},
+      {"the older copy not deleted", {"--refuse-nth", "DELE", "1,2"}, false, Meanwhile::Nothing, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> options = {"--no-overwrite"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    exchange_test::LoggingFtp logging({kCentre}, "", "", options);
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    const std::optional<exchange::CloudSettings> settings = exchange::ReadCloudSettings();
+    ASSERT_TRUE(settings);
+
+    // The earlier run of the program: a process of its own, which ends.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct : exchange::NetworkProgress {
+        void Begin(std::string_view) override {}
+        void End() override {}
+        bool Waiting() override { return true; }
+      } progress;
+      exchange::CloudStore store(*settings);
+      (void)store.Save("mi_horario", "mi_horario", Commands(), progress);
+      ::_exit(0);
+    }
+    if (c.killed) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (logging.Count("RNTO") < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFSIGNALED(status), c.killed);
+    std::string aside;
+    std::string upload;
+    for (const std::string& name : Entries(folder)) {
+      if (std::regex_match(name, temporary)) aside = name;
+      if (name.ends_with(".part")) upload = name;
+    }
+    ASSERT_FALSE(aside.empty()) << ::testing::PrintToString(Entries(folder));
+    ASSERT_EQ(Entries(folder).size(), 2u);
+    switch (c.meanwhile) {
+      case Meanwhile::Nothing: break;
+      case Meanwhile::AsideRewritten:
+        ASSERT_TRUE(platform::WriteFileAtomically(folder + "/" + aside, "another file"));
+        break;
+      case Meanwhile::UploadGone: ASSERT_TRUE(fs::remove(folder + "/" + upload)); break;
+      case Meanwhile::LaterSave: ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", "later")); break;
+    }
+    const std::string held = FileBytes(folder + "/" + aside);
+
+    // This run: the cloud window opened.
+    ui_.Clear();
+    const auto form = Dialog(2);
+    std::vector<std::string> messages;
+    if (c.putBack) {
+      messages.push_back("El horario mi_horario, que el servidor ten\xED" "a apartado con el nombre " + aside +
+                         ", vuelve a estar en su sitio.");
+    }
+    if (c.named) {
+      messages.push_back("El archivo " + aside + " de la carpeta 28001234 del servidor puede ser el horario "
+                         "mi_horario que este programa apart\xF3, pero no se vuelve a poner en su sitio: el servidor "
+                         "ha cambiado desde entonces.");
+    }
+    EXPECT_EQ(MessageTexts(), messages);
+    const bool archive = c.putBack || c.meanwhile == Meanwhile::LaterSave || !c.killed;
+    EXPECT_EQ(GridNames(*form), archive ? std::vector<std::string>{"mi_horario"} : std::vector<std::string>{});
+    if (c.putBack) {
+      EXPECT_FALSE(fs::exists(folder + "/" + aside));
+      EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+    } else {
+      EXPECT_EQ(FileBytes(folder + "/" + aside), held);
+    }
+    // Named once, the file is no longer the program's to move.
+    ui_.Clear();
+    const auto again = Dialog(2);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(fs::exists(folder + "/" + aside), !c.putBack);
+    if (!archive || c.putBack) continue;
+
+    // A delete after the restart stands: the older copy goes with the
+    // archive and nothing comes back.
+    again->SGClick(0);
+    ui_.QueueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(again->BBorrar(), Qt::LeftButton);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"\xBF" "Esta usted seguro?."});
+    EXPECT_FALSE(fs::exists(folder + "/mi_horario.zip"));
+    EXPECT_FALSE(fs::exists(folder + "/" + aside));
+    ui_.Clear();
+    const auto reopened = Dialog(2);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(GridNames(*reopened).empty());
+  }
+}
+
+// Where the record of what is left aside cannot be written (a folder
+// stands under its name, or a file that is not the record, which is never
+// written over), the old archive is never moved aside: the save is
+// refused, saying why, and the server keeps its archive.
+TEST_F(CloudFormTest, AnArchiveIsNeverMovedAsideUnrecorded) {
+  const std::string stored = "the archive the server held";
+  const std::string record = start_.File("nube") + "/apartados.lst";
+  for (const bool folderThere : {true, false}) {
+    SCOPED_TRACE(folderThere ? "a folder" : "a file of the user's");
+    exchange_test::LoggingFtp logging({kCentre}, "", "", {"--no-overwrite"});
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "/mi_horario.zip", stored));
+    Configure(kCentre, server.Url(), server);
+    fs::remove_all(record);
+    if (folderThere) {
+      ASSERT_TRUE(fs::create_directories(record));
+    } else {
+      ASSERT_TRUE(fs::create_directories(start_.File("nube")) || fs::is_directory(start_.File("nube")));
+      ASSERT_TRUE(platform::WriteFileAtomically(record, "notas del usuario\n"));
+    }
+    ui_.Clear();
+    const auto form = Dialog(1);
+    SaveAs(*form, QStringLiteral("mi_horario"));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor no cambia el "
+                                       "nombre de un archivo por el de otro que ya existe, y el que hay en la nube "
+                                       "no se ha apartado porque no se ha podido escribir el archivo " +
+                                       storage::ShownPath(record) + ", donde el programa anota lo que aparta."});
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(logging.Count("RNTO"), 1);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});
+    EXPECT_EQ(FileBytes(folder + "/mi_horario.zip"), stored);
+    if (folderThere) {
+      EXPECT_TRUE(fs::is_directory(record));
+    } else {
+      EXPECT_EQ(FileBytes(record), "notas del usuario\n");
+    }
   }
 }
 

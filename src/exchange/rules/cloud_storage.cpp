@@ -1,7 +1,9 @@
 #include "exchange/rules/cloud_storage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -66,6 +68,17 @@ const MessageKey SNubeApartando("SNubeApartando",
                                 "No se puede guardar todav\xED" "a el horario %s: el servidor puede estar apartando "
                                 "a\xFAn, con el nombre %s, el archivo que ten\xED" "a con ese nombre. Vuelva a abrir "
                                 "esta ventana dentro de un rato.");
+const MessageKey SNubeApartadoCambiado("SNubeApartadoCambiado",
+                                       "El archivo %s de la carpeta %s del servidor puede ser el horario %s que este "
+                                       "programa apart\xF3, pero no se vuelve a poner en su sitio: el servidor ha "
+                                       "cambiado desde entonces.");
+const MessageKey SNubeNoAnota("SNubeNoAnota",
+                              "el servidor no cambia el nombre de un archivo por el de otro que ya existe, y el que "
+                              "hay en la nube no se ha apartado porque no se ha podido escribir el archivo %s, donde "
+                              "el programa anota lo que aparta");
+const MessageKey SNubeNoAnotaBorrado("SNubeNoAnotaBorrado",
+                                     "no se ha podido escribir el archivo %s, donde el programa anota lo que deja en "
+                                     "el servidor");
 const MessageKey SNubeCopiaQueda("SNubeCopiaQueda",
                                  "En la carpeta %s del servidor ha quedado el archivo %s, una copia anterior del "
                                  "horario %s, que no se ha podido borrar.");
@@ -293,6 +306,14 @@ bool ListFolder(platform::FtpSession& session, const std::string& centre, Networ
   return session.List(centre, listing);
 }
 
+// The file the listing names `file`; none when it names no such file.
+std::optional<ListingEntry> ListedFile(std::string_view listing, std::string_view file) {
+  for (std::optional<ListingEntry>& entry : ListingLines(listing)) {
+    if (entry && !entry->Folder && entry->Name == file) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
 // Whether the listing names `file`: a file, or else a folder (`folder`),
 // in any case when `anyCase`.
 bool Listed(std::string_view listing, std::string_view file, bool folder = false, bool anyCase = false) {
@@ -305,39 +326,175 @@ bool Listed(std::string_view listing, std::string_view file, bool folder = false
   return false;
 }
 
-// What saves of this program left on a server under names of their own
-// while it runs: the archives moved aside on a server that will not rename
-// onto a file, which a listing is to put back, and the older copies that
-// could not be deleted, which stay. A file named like these that is not
-// noted here is not the program's to move.
+// What saves of this program left on a server under names of their own:
+// the archives moved aside on a server that will not rename onto a file,
+// which a listing is to put back, and the older copies that could not be
+// deleted, which stay. A file named like these that is not noted here is
+// not the program's to move. The record is kept in the cloud's folder, so
+// that the program started again, or after a kill in the middle of a save,
+// still knows what it left: each entry is written before the step that may
+// leave its file is sent, and changed or cleared once the step's outcome
+// is known.
 struct LeftAside {
-  std::string Where;    // the server and the folder
+  std::string Where;    // the server, the account and the folder
   std::string File;     // "N.zip.<token>.old"
   std::string Archive;  // "N.zip"
   bool PutBack = false;
-  // The move aside ended without its answer, and no listing has shown it
-  // since: the server may still make it, until then.
-  std::optional<std::chrono::steady_clock::time_point> PendingUntil;
+  // The move aside was sent, and no listing has shown its outcome since:
+  // the server may still make it, until then (seconds since 1970).
+  std::optional<std::int64_t> PendingUntil;
+  // The archive's size as listed before it moved: a file of another size
+  // under its temporary name is no longer what the program moved.
+  std::optional<std::uint64_t> Size;
+  // The upload that was to take the archive's name when the program last
+  // knew of it: while it is listed under its own name, it did not.
+  std::string Upload;
 };
-std::vector<LeftAside>& LeftAsideFiles() {
-  static std::vector<LeftAside> files;
+
+constexpr std::string_view kLeftAsideFileName = "apartados.lst";
+constexpr std::string_view kLeftAsideHeading = "Zedavozi nube 1\n";
+// Far more than a school's saves ever leave: a larger file is not the record.
+constexpr std::uint64_t kLeftAsideFileLimit = std::uint64_t(1) << 20;
+
+std::string LeftAsidePath() {
+  return platform::JoinPath(platform::ResolveFileName(platform::StartFolder(), platform::kCloudFolderName),
+                            std::string(kLeftAsideFileName));
+}
+
+// The record's fields are separated by tabs and its entries by line
+// breaks: those, "%" and the other control characters are written as
+// "%XX".
+std::string RecordField(std::string_view text) {
+  std::string field;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || c == '%' || byte == 0x7F) {
+      char coded[4];
+      std::snprintf(coded, sizeof coded, "%%%02X", byte);
+      field += coded;
+    } else {
+      field += c;
+    }
+  }
+  return field;
+}
+std::optional<std::string> FieldText(std::string_view field) {
+  std::string text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      text += field[i];
+      continue;
+    }
+    if (i + 2 >= field.size()) return std::nullopt;
+    unsigned value = 0;
+    for (const char digit : field.substr(i + 1, 2)) {
+      const std::size_t at = std::string_view("0123456789ABCDEF").find(digit);
+      if (at == std::string_view::npos) return std::nullopt;
+      value = value * 16 + static_cast<unsigned>(at);
+    }
+    text += static_cast<char>(value);
+    i += 2;
+  }
+  return text;
+}
+template <typename Number>
+std::optional<Number> FieldNumber(std::string_view field) {
+  Number value{};
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+// The record as the file holds it (none there holds no entry), an entry
+// that cannot be read left out; none when something is there that cannot
+// be read or is not the record, which is then never written over.
+std::optional<std::vector<LeftAside>> ReadLeftAside() {
+  std::string bytes;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(LeftAsidePath(), error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::vector<LeftAside>{};
+  if (!platform::ReadFileStart(LeftAsidePath(), kLeftAsideFileLimit + 1, bytes) || bytes.size() > kLeftAsideFileLimit ||
+      (!bytes.empty() && !bytes.starts_with(kLeftAsideHeading))) {
+    return std::nullopt;
+  }
+  std::vector<LeftAside> files;
+  if (bytes.empty()) return files;
+  std::string_view rest = std::string_view(bytes).substr(kLeftAsideHeading.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    std::vector<std::string_view> fields;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
+      fields.push_back(line.substr(0, tab));
+    }
+    fields.push_back(line);
+    if (fields.size() != 7 || (fields[0] != "back" && fields[0] != "older")) continue;
+    LeftAside file;
+    file.PutBack = fields[0] == "back";
+    const std::optional<std::string> where = FieldText(fields[1]);
+    const std::optional<std::string> name = FieldText(fields[2]);
+    const std::optional<std::string> archive = FieldText(fields[3]);
+    const std::optional<std::string> upload = FieldText(fields[6]);
+    if (!where || !name || !archive || !upload || platform::NameBeforeAside(*name) != *archive) continue;
+    file.Where = *where;
+    file.File = *name;
+    file.Archive = *archive;
+    file.Upload = *upload;
+    file.PendingUntil = FieldNumber<std::int64_t>(fields[4]);
+    file.Size = FieldNumber<std::uint64_t>(fields[5]);
+    files.push_back(std::move(file));
+  }
   return files;
+}
+
+// Writes the record whole, or removes it when it holds nothing; false when
+// it could not be (the message is the caller's to give).
+bool WriteLeftAside(const std::vector<LeftAside>& files) {
+  const std::string path = LeftAsidePath();
+  if (files.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return true;
+    std::filesystem::remove(path, error);
+    return !error;
+  }
+  if (!platform::EnsureFolder(std::filesystem::path(path).parent_path().string())) return false;
+  std::string bytes(kLeftAsideHeading);
+  for (const LeftAside& file : files) {
+    bytes += std::string(file.PutBack ? "back" : "older") + "\t" + RecordField(file.Where) + "\t" +
+             RecordField(file.File) + "\t" + RecordField(file.Archive) + "\t" +
+             (file.PendingUntil ? std::to_string(*file.PendingUntil) : std::string()) + "\t" +
+             (file.Size ? std::to_string(*file.Size) : std::string()) + "\t" + RecordField(file.Upload) + "\n";
+  }
+  return platform::WriteFileAtomically(path, bytes);
 }
 
 // How long a server may still carry out a move aside whose answer never
 // came: far past any command's time-out.
 constexpr std::chrono::minutes kPendingMoveLimit{5};
 
+std::int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// A time set further off than the limit (the clock put back since) ends
+// the wait at once.
 bool Pending(const LeftAside& file) {
-  return file.PendingUntil && std::chrono::steady_clock::now() < *file.PendingUntil;
+  const std::int64_t now = SecondsNow();
+  return file.PendingUntil && now < *file.PendingUntil &&
+         *file.PendingUntil - now <= std::chrono::seconds(kPendingMoveLimit).count();
 }
 
 // What a listing of the folder `where` tells of the files noted there: one
 // listed is no longer pending, one to go back whose name another archive
 // holds now is an older copy, and one gone (put back, deleted) is
-// forgotten once no move of it may be pending.
-void Review(const std::string& where, std::string_view listing) {
-  std::vector<LeftAside>& files = LeftAsideFiles();
+// forgotten once no move of it may be pending. The entries of that folder
+// as they now stand.
+std::vector<LeftAside> Review(const std::string& where, std::string_view listing) {
+  const std::optional<std::vector<LeftAside>> read = ReadLeftAside();
+  if (!read) return {};
+  std::vector<LeftAside> files = *read;
   for (LeftAside& file : files) {
     if (file.Where != where || !Listed(listing, file.File)) continue;
     file.PendingUntil.reset();
@@ -346,6 +503,14 @@ void Review(const std::string& where, std::string_view listing) {
   std::erase_if(files, [&](const LeftAside& file) {
     return file.Where == where && !Pending(file) && !Listed(listing, file.File);
   });
+  const auto same = [](const LeftAside& a, const LeftAside& b) {
+    return a.Where == b.Where && a.File == b.File && a.PutBack == b.PutBack && a.PendingUntil == b.PendingUntil;
+  };
+  // A record that cannot be written now is reviewed again by the next
+  // listing, which finds the same.
+  if (!std::equal(files.begin(), files.end(), read->begin(), read->end(), same)) (void)WriteLeftAside(files);
+  std::erase_if(files, [&](const LeftAside& file) { return file.Where != where; });
+  return files;
 }
 
 }  // namespace
@@ -497,66 +662,119 @@ void CloudStore::ShowNoConnection(const platform::NetworkError& error) const {
   ShowStop(MessageText(SNoConectaNube) + ": " + NetworkFailureText(error) + ".");
 }
 
-std::string CloudStore::Where() const { return settings_.Ftp.Url + "\n" + settings_.Centre; }
+std::string CloudStore::Where() const {
+  return settings_.Ftp.Url + "\n" + settings_.Ftp.User + "\n" + settings_.Centre;
+}
 
-void CloudStore::NoteLeftAside(const platform::FtpSession& session, const std::string& archive) const {
+bool CloudStore::NoteLeftover(platform::FtpSession::Leftover step, const LeftoverNote& note) const {
+  using Leftover = platform::FtpSession::Leftover;
+  std::optional<std::vector<LeftAside>> read = ReadLeftAside();
+  if (!read) return false;
+  std::vector<LeftAside>& files = *read;
+  std::erase_if(files, [&](const LeftAside& file) { return file.Where == Where() && file.File == note.Aside; });
+  LeftAside left{Where(), note.Aside, note.Archive, step != Leftover::Deleting, std::nullopt, note.Size, {}};
+  // The move may be made however the program ends; once it is answered
+  // nothing is pending, and the upload may take the name.
+  if (step == Leftover::MovingAside) left.PendingUntil = SecondsNow() + std::chrono::seconds(kPendingMoveLimit).count();
+  if (step == Leftover::TakingName) left.Upload = note.Upload;
+  files.push_back(std::move(left));
+  return WriteLeftAside(files);
+}
+
+void CloudStore::NoteLeftAside(const platform::FtpSession& session, const LeftoverNote& note) const {
   using Replacement = platform::FtpSession::Replacement;
-  const auto note = [&](const std::string& file, bool putBack, bool pending) {
-    if (file.empty() || platform::NameBeforeAside(file) != archive) return;
-    LeftAside left{Where(), file, archive, putBack, std::nullopt};
-    if (pending) left.PendingUntil = std::chrono::steady_clock::now() + kPendingMoveLimit;
-    LeftAsideFiles().push_back(std::move(left));
-  };
-  if (session.Replaced() == Replacement::LeftAside || session.Replaced() == Replacement::Unknown) {
-    note(session.Aside(), true, session.Replaced() == Replacement::Unknown);
+  std::optional<std::vector<LeftAside>> read = ReadLeftAside();
+  if (note.Aside.empty() || !read) return;
+  std::vector<LeftAside>& files = *read;
+  std::erase_if(files, [&](const LeftAside& file) { return file.Where == Where() && file.File == note.Aside; });
+  if (session.Aside() == note.Aside &&
+      (session.Replaced() == Replacement::LeftAside || session.Replaced() == Replacement::Unknown)) {
+    LeftAside left{Where(), note.Aside, note.Archive, true, std::nullopt, note.Size, {}};
+    if (session.Replaced() == Replacement::Unknown) {
+      left.PendingUntil = SecondsNow() + std::chrono::seconds(kPendingMoveLimit).count();
+    }
+    // Whether the upload took the name is not known while it stays under
+    // its own.
+    if (session.Renamed() == platform::FtpSession::RenameCheck::Unknown &&
+        (session.Stranded() == note.Upload || session.MaybeStranded() == note.Upload)) {
+      left.Upload = note.Upload;
+    }
+    files.push_back(std::move(left));
+  } else if (session.Stranded() == note.Aside || session.MaybeStranded() == note.Aside) {
+    // The older copy the upload replaced, which would not go.
+    files.push_back({Where(), note.Aside, note.Archive, false, std::nullopt, note.Size, {}});
   }
-  // The older copy the upload replaced, which would not go.
-  note(session.Stranded(), false, false);
-  note(session.MaybeStranded(), false, false);
+  // Unwritten, the entry noted before the step stands: it is put back only
+  // while no archive holds its name.
+  (void)WriteLeftAside(files);
 }
 
 bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& progress) {
   std::string listing;
   if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
-  Review(Where(), listing);
+  const std::vector<LeftAside> noted = Review(Where(), listing);
   std::vector<AsideArchive> aside = AsideArchives(listing);
+  // What the program moved aside itself goes back while its file is as it
+  // left it; where the server has changed since (another file under that
+  // name, an upload that may have taken the archive's name and gone since),
+  // it is named and no longer the program's to move.
+  std::vector<AsideArchive> changed;
   std::erase_if(aside, [&](const AsideArchive& archive) {
-    const std::vector<LeftAside>& noted = LeftAsideFiles();
-    return std::none_of(noted.begin(), noted.end(), [&](const LeftAside& file) {
-      return file.Where == Where() && file.File == archive.File && file.PutBack;
+    const auto file = std::find_if(noted.begin(), noted.end(), [&](const LeftAside& left) {
+      return left.File == archive.File && left.PutBack;
     });
+    if (file == noted.end()) return true;
+    const std::optional<ListingEntry> entry = ListedFile(listing, archive.File);
+    const bool same = (!file->Size || !entry || !entry->Size || *file->Size == *entry->Size) &&
+                      (file->Upload.empty() || Listed(listing, file->Upload));
+    if (!same) changed.push_back(archive);
+    return !same;
   });
+  if (std::optional<std::vector<LeftAside>> files = ReadLeftAside(); files && !changed.empty()) {
+    std::erase_if(*files, [&](const LeftAside& file) {
+      return file.Where == Where() && std::any_of(changed.begin(), changed.end(), [&](const AsideArchive& archive) {
+               return archive.File == file.File;
+             });
+    });
+    (void)WriteLeftAside(*files);
+  }
+  const auto shown = [](const AsideArchive& archive) {
+    return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
+  };
+  std::string text;
+  bool stays = false;
+  const auto say = [&](const std::string& said) {
+    if (!said.empty()) text += (text.empty() ? "" : " ") + said;
+  };
   if (!aside.empty()) {
-    const auto shown = [](const AsideArchive& archive) {
-      return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
-    };
     for (const AsideArchive& archive : aside) {
       const NetworkStep step(progress, FormatMessage(SNubeReponiendo, shown(archive)));
       (void)session.Rename(settings_.Centre, archive.File, archive.Archive);
     }
     // The folder as it is now tells what went back.
     if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
-    Review(Where(), listing);
+    (void)Review(Where(), listing);
     const std::vector<AsideArchive> left = AsideArchives(listing);
     const std::vector<CloudArchive> archives = CloudArchives(listing);
-    std::string text;
-    bool stays = false;
     for (const AsideArchive& archive : aside) {
       const auto same = [&](const AsideArchive& still) { return still.File == archive.File; };
-      std::string said;
       if (std::any_of(left.begin(), left.end(), same)) {
         stays = true;
-        said = FormatMessage(SNubeSigueApartado, shown(archive), Shown(settings_.Centre),
-                             Shown(platform::VisibleText(archive.File)));
+        say(FormatMessage(SNubeSigueApartado, shown(archive), Shown(settings_.Centre),
+                          Shown(platform::VisibleText(archive.File))));
       } else if (ListedCloudArchive(archives, archive.Archive.substr(0, archive.Archive.size() - kZip.size()))) {
-        said = FormatMessage(SNubeRepuesto, shown(archive), Shown(platform::VisibleText(archive.File)));
+        say(FormatMessage(SNubeRepuesto, shown(archive), Shown(platform::VisibleText(archive.File))));
       }
-      if (!said.empty()) text += (text.empty() ? "" : " ") + said;
     }
-    if (!text.empty()) {
-      platform::UI().ShowMessage(stays ? AttentionTitle : InformationTitle, text,
-                                 stays ? MessageIcon::Stop : MessageIcon::Information, MessageButtons::Ok);
-    }
+  }
+  for (const AsideArchive& archive : changed) {
+    stays = true;
+    say(FormatMessage(SNubeApartadoCambiado, Shown(platform::VisibleText(archive.File)), Shown(settings_.Centre),
+                      shown(archive)));
+  }
+  if (!text.empty()) {
+    platform::UI().ShowMessage(stays ? AttentionTitle : InformationTitle, text,
+                               stays ? MessageIcon::Stop : MessageIcon::Information, MessageButtons::Ok);
   }
   archives_ = CloudArchives(listing);
   listing_ = std::move(listing);
@@ -599,7 +817,7 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
   // Not while the server may still move the archive of that name aside: it
   // would move this upload.
   {
-    const std::vector<LeftAside>& noted = LeftAsideFiles();
+    const std::vector<LeftAside> noted = ReadLeftAside().value_or(std::vector<LeftAside>{});
     const auto pending = std::find_if(noted.begin(), noted.end(), [&](const LeftAside& left) {
       return left.Where == Where() && Pending(left) && platform::SameNameNoCase(left.Archive, archiveFile);
     });
@@ -640,13 +858,34 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
     if (!waiting.Write()) return false;
     bool stored = false;
     ShowCleanUps(session, progress);
+    // What the upload may leave on the server is noted before each step
+    // that may leave it: the old archive is not moved aside unnoted.
+    LeftoverNote note{archiveFile, {}, {}, std::nullopt};
+    if (const std::optional<ListingEntry> old = ListedFile(listing_, archiveFile)) note.Size = old->Size;
+    bool unnoted = false;
+    session.SetLeftoverNotice([&](platform::FtpSession::Leftover step, const std::string& aside,
+                                  const std::string& upload) {
+      note.Aside = aside;
+      note.Upload = upload;
+      const bool written = NoteLeftover(step, note);
+      if (step == platform::FtpSession::Leftover::MovingAside) unnoted = !written;
+      return written;
+    });
     {
       const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
       stored = session.Store(settings_.Centre, archiveFile, archive);
     }
-    NoteLeftAside(session, archiveFile);
+    session.SetLeftoverNotice({});
+    if (unnoted) note.Aside.clear();
+    NoteLeftAside(session, note);
     const bool cancelled = CancelledByUser(session.Error());
     cancelledLate = cancelled && session.Renamed() != platform::FtpSession::RenameCheck::NotNeeded;
+    if (unnoted) {
+      const std::string text = StrandedFileText(session, settings_.Centre);
+      ShowStop(FormatMessage(SNubeNoGuarda, FormatMessage(SNubeNoAnota, storage::ShownPath(LeftAsidePath()))) +
+               (text.empty() ? "" : " " + text));
+      return false;
+    }
     if (!stored) {
       ShowSaveFailure(session, name, settings_.Centre, archiveFile);
       return false;
@@ -763,24 +1002,40 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
   }
   const std::string shown = Shown(platform::VisibleText(found->Name));
   const std::string file = found->Name + std::string(kZip);
+  // The older copies of it this program left: they go with it, and none
+  // is ever put back in its place, which the record says before the
+  // archive goes.
+  std::vector<std::string> older;
+  const std::vector<LeftAside> before = ReadLeftAside().value_or(std::vector<LeftAside>{});
+  std::vector<LeftAside> noted = before;
+  for (LeftAside& left : noted) {
+    if (left.Where != Where() || left.Archive != file) continue;
+    older.push_back(left.File);
+    left.PutBack = false;
+  }
+  if (!older.empty() && !WriteLeftAside(noted)) {
+    ShowStop(FormatMessage(SNubeNoBorra, FormatMessage(SNubeNoAnotaBorrado, storage::ShownPath(LeftAsidePath()))));
+    return false;
+  }
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
   bool deleted = false;
-  // The older copies of it this program left: they go with it, and none
-  // is ever put back in its place.
-  std::vector<std::string> older;
   {
     const NetworkStep step(progress, FormatMessage(SNubeBorrando, shown));
     deleted = session.Delete(settings_.Centre, file);
     if (deleted) {
-      std::vector<LeftAside>& noted = LeftAsideFiles();
-      for (const LeftAside& left : noted) {
-        if (left.Where == Where() && left.Archive == file) older.push_back(left.File);
-      }
-      std::erase_if(noted, [&](const LeftAside& left) { return left.Where == Where() && left.Archive == file; });
       for (const std::string& copy : older) (void)session.Delete(settings_.Centre, copy);
     }
   }
+  // Once the archive has gone, nothing of it is awaited.
+  if (deleted && !older.empty()) {
+    for (LeftAside& left : noted) {
+      if (left.Where == Where() && left.Archive == file) left.PendingUntil.reset();
+    }
+    (void)WriteLeftAside(noted);
+  }
   if (!deleted) {
+    // The archive stays: what may still be moved aside goes back as before.
+    if (!older.empty()) (void)WriteLeftAside(before);
     ShowTransferFailure(SNubeNoBorra, session.Error());
     // The user who stopped it wants no more of the server now.
     if (CancelledByUser(session.Error())) return false;

@@ -145,7 +145,12 @@ enum class CloudSaveResult {
 // back in its place an archive a save of this program moved aside and left
 // so (AsideArchives), while no later archive holds its name, and says so,
 // or where it stays; a file it cannot tell it moved aside itself is left
-// alone, and an older copy a save could not delete is never put back.
+// alone, and an older copy a save could not delete is never put back. What
+// the saves left is recorded in StartFolder/nube ("apartados.lst") before
+// each step that may leave it, so that the listings after a restart, or
+// after a save cut short by a kill, know it too; a file the server has
+// changed since (another size under its name, or an upload that may have
+// taken the archive's name meanwhile) is named, never moved.
 class CloudStore {
  public:
   explicit CloudStore(CloudSettings settings);
@@ -197,10 +202,23 @@ class CloudStore {
   // Lists the folder into the archives, after putting back what a save
   // of this program left aside. False when it could not be listed.
   bool ListArchives(platform::FtpSession& session, NetworkProgress& progress);
-  // What a Store left on the server under names of its own, kept for the
-  // listings to come.
-  void NoteLeftAside(const platform::FtpSession& session, const std::string& archive) const;
-  // The folder as it is known to the record of what was left aside.
+  // What a save's upload of the archive `Archive` may leave on the server:
+  // the old archive's temporary name once it is to move aside, the upload's
+  // own name, and the old archive's size as the save's listing showed it.
+  struct LeftoverNote {
+    std::string Archive;
+    std::string Aside;
+    std::string Upload;
+    std::optional<std::uint64_t> Size;
+  };
+  // Notes a step of the upload before it is sent; false when the record
+  // could not be written.
+  bool NoteLeftover(platform::FtpSession::Leftover step, const LeftoverNote& note) const;
+  // What the Store left on the server under the old archive's temporary
+  // name, kept for the listings to come, or cleared when nothing is left.
+  void NoteLeftAside(const platform::FtpSession& session, const LeftoverNote& note) const;
+  // The server, the account and the folder, as the record of what was left
+  // aside knows them.
   std::string Where() const;
 
   CloudSettings settings_;
