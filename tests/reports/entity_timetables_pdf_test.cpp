@@ -62,6 +62,21 @@ class EntityTimetablesPdfTest : public ::testing::Test {
 
   PrintSelection Selection() const { return SelectionFromLayout(print_.Layout->Layout); }
 
+  // The document written as a PDF and read back: no word lies under a full
+  // cell's count, no cut text past its box. Gives how many counts it met.
+  int CountsWithNoWordUnderThem(const ReportDocument& document) {
+    const std::string pdf = folder_.File("cuenta.pdf");
+    EXPECT_TRUE(WritePdf(document, pdf));
+    const std::vector<std::vector<Word>> words = Words(pdf);
+    EXPECT_EQ(words.size(), document.Pages.size());
+    int marks = 0;
+    for (std::size_t page = 0; page < words.size() && page < document.Pages.size(); ++page) {
+      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
+      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
+    }
+    return marks;
+  }
+
   School school_{};
   EntityTimetablePrint print_;
   TempFolder folder_;
@@ -131,16 +146,7 @@ TEST_F(EntityTimetablesPdfTest, TheCountOfAFullCellHidesNoLetterOfItsLine) {
   const ReportDocument documents[] = {MakeEntityTimetables(print_, Selection()), MakeCombinedTimetables(all, wide)};
   for (const ReportDocument& document : documents) {
     ASSERT_FALSE(document.Pages.empty());
-    const std::string pdf = folder_.File("cuenta.pdf");
-    ASSERT_TRUE(WritePdf(document, pdf));
-    const std::vector<std::vector<Word>> words = Words(pdf);
-    ASSERT_EQ(words.size(), document.Pages.size());
-    int marks = 0;
-    for (std::size_t page = 0; page < words.size(); ++page) {
-      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
-      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
-    }
-    EXPECT_EQ(marks, 1) << "R2's Tuesday";
+    EXPECT_EQ(CountsWithNoWordUnderThem(document), 1) << "R2's Tuesday";
   }
 }
 
@@ -198,16 +204,7 @@ TEST_F(EntityTimetablesPdfTest, ARealSchoolsFullCellsInEveryViewHideNoLetterUnde
       document = MakeEntityTimetables(print_, SelectionFromLayout(print_.Layout->Layout));
     }
     ASSERT_FALSE(document.Pages.empty());
-    const std::string pdf = folder_.File("escuela.pdf");
-    ASSERT_TRUE(WritePdf(document, pdf));
-    const std::vector<std::vector<Word>> words = Words(pdf);
-    ASSERT_EQ(words.size(), document.Pages.size());
-    int marks = 0;
-    for (std::size_t page = 0; page < words.size(); ++page) {
-      marks += pdf_words::ExpectNoWordUnderTheMarks(document.Pages[page], words[page]);
-      pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[page], words[page]);
-    }
-    EXPECT_GT(marks, 10) << "the school's parallel classes fill its cells";
+    EXPECT_GT(CountsWithNoWordUnderThem(document), 10) << "the school's parallel classes fill its cells";
   }
 }
 
