@@ -275,13 +275,11 @@ TEST_F(MainFormTest, TheAutomaticCopyWaitsForAGeneration) {
   std::vector<std::string> closed;
   {
     StandIn generation(nullptr, "FormGenerar", closed);
-    window->Autosave()->LastCopyTime -= 601;
-    window->Autosave()->LastTickSecond = 0;
+    window->Autosave()->Elapse(601);
     window->ApplicationIdle();
     EXPECT_FALSE(platform::FileExists(copy));
   }
-  window->Autosave()->LastCopyTime -= 601;
-  window->Autosave()->LastTickSecond = 0;
+  window->Autosave()->Elapse(601);
   window->ApplicationIdle();
   EXPECT_TRUE(platform::FileExists(copy));
   EXPECT_TRUE(UnsavedEdits);
