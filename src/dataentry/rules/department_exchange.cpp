@@ -21,6 +21,7 @@
 #include "storage/data_module.h"
 #include "storage/open_data_set.h"
 #include "storage/file_copy.h"
+#include "storage/file_messages.h"
 #include "storage/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -65,10 +66,7 @@ void OpenStaged(dbase::Table& table, const char* name) {
 }
 
 // A path as messages show it (file names are UTF-8, messages Windows-1252).
-std::string Shown(std::string_view path) {
-  std::string text;
-  return platform::Utf8ToCp1252(path, text) ? text : std::string(path);
-}
+std::string Shown(std::string_view path) { return storage::ShownPath(path); }
 
 void Tell(const MessageKey& key, platform::MessageIcon icon, const std::string& title) {
   platform::UI().ShowMessage(title, MessageText(key), icon, platform::MessageButtons::Ok);

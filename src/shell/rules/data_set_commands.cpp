@@ -15,6 +15,7 @@
 #include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/data_set_versions.h"
+#include "storage/file_messages.h"
 #include "storage/legacy_solution_file.h"
 #include "storage/notes_file.h"
 #include "storage/open_data_set.h"
@@ -78,22 +79,8 @@ std::string WithDatExtension(const std::string& path) {
   return platform::ResolvePath(path.substr(0, path.size() - extension.size()) + ".DAT");
 }
 
-// A file name (the file system's bytes) as a message shows it: a character
-// the code page lacks becomes "?".
-std::string Shown(std::string_view name) {
-  std::string shown;
-  while (!name.empty()) {
-    std::string part;
-    std::size_t bad = 0;
-    if (platform::Utf8ToCp1252(name, part, &bad)) return shown + part;
-    if (platform::Utf8ToCp1252(name.substr(0, bad), part)) shown += part;
-    shown += '?';
-    const auto lead = static_cast<unsigned char>(name[bad]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    name.remove_prefix(std::min(name.size(), bad + length));
-  }
-  return shown;
-}
+// A file name (the file system's bytes) as a message shows it.
+std::string Shown(std::string_view name) { return storage::ShownPath(name); }
 
 // A data-set name in a file-dialog pattern: the characters a pattern gives
 // a meaning (the blank separates patterns) match themselves as "?".
