@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -95,6 +98,50 @@ MessageAnswer Ask(const std::string& text, MessageButtons buttons,
                   std::optional<MessageAnswer> safeAnswer = std::nullopt) {
   return platform::UI().ShowMessage(WarningTitle, text, MessageIcon::Question, buttons, safeAnswer);
 }
+
+// The notices (messages with OK alone) shown while the object is in place,
+// held back; questions go to the user as always. Held notices are shown by
+// Show and dropped otherwise.
+class HeldNotices : public platform::UserInterface {
+ public:
+  HeldNotices() : user_(&platform::UI()) { platform::SetUserInterface(this); }
+  ~HeldNotices() override { Stop(); }
+  HeldNotices(const HeldNotices&) = delete;
+  HeldNotices& operator=(const HeldNotices&) = delete;
+
+  // Notices from here on go to the user again.
+  void Stop() {
+    if (!held_) return;
+    held_ = false;
+    platform::SetUserInterface(user_);
+  }
+  void Show() {
+    Stop();
+    for (const Notice& notice : notices_) user_->ShowMessage(notice.Title, notice.Text, notice.Icon, MessageButtons::Ok);
+    notices_.clear();
+  }
+
+  MessageAnswer ShowMessage(std::string_view title, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                            std::optional<MessageAnswer> safeAnswer) override {
+    if (buttons != MessageButtons::Ok) return user_->ShowMessage(title, text, icon, buttons, safeAnswer);
+    notices_.push_back({std::string(title), std::string(text), icon});
+    return MessageAnswer::Ok;
+  }
+  void SetStatusText(std::string_view text) override { user_->SetStatusText(text); }
+  void SetProgress(int percent) override { user_->SetProgress(percent); }
+  void SetBusy(bool busy) override { user_->SetBusy(busy); }
+  void PumpMessages() override { user_->PumpMessages(); }
+
+ private:
+  struct Notice {
+    std::string Title;
+    std::string Text;
+    MessageIcon Icon;
+  };
+  platform::UserInterface* user_;
+  bool held_ = true;
+  std::vector<Notice> notices_;
+};
 
 enum class WriteOver { Write, OtherName, Cancel };
 
@@ -315,8 +362,20 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
                                     const std::function<bool()>& place, std::string_view refusalNote) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged, refusalNote) != 1) return 0;
+  // On a data folder with no room left the windows that close, the reset
+  // and the windows that open again all fail on their working tables: the
+  // refusal of the reset or the layout, which names the folder, is the one
+  // message; what the windows say is said only when nothing was refused.
+  HeldNotices closing;
   CloseChildWindows();
-  if (!workspaces_.ResetWorkTables() || (place && !place())) {
+  closing.Stop();
+  if (!workspaces_.ResetWorkTables()) {
+    HeldNotices reopening;
+    ReopenKeptDataSet();
+    return 0;
+  }
+  closing.Show();
+  if (place && !place()) {
     ReopenKeptDataSet();
     return 0;
   }
@@ -327,6 +386,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
     // been said: tables that cannot be emptied first on a full disk are
     // written over by that layout all the same, which says what it cannot
     // write.
+    HeldNotices reopening;
     (void)workspaces_.ResetWorkTables(false);
     CommitDataSet(staged);
     ReopenKeptDataSet();
