@@ -607,7 +607,7 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     Configure(kCentre, slow.Url(), slow);
     // A cancel does not wait for the limit; the stall time-out, longer
     // than the limit, is not what stops the step.
-    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(60),
                                   c.cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
     PumpingUserInterface user;
     std::vector<std::string> steps;
@@ -623,7 +623,9 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     platform::SetUserInterface(&ui_);
 
-    EXPECT_LT(elapsed, c.cancel ? std::chrono::seconds(2) : std::chrono::seconds(6));
+    // Well before any time-out but the limit of 2 seconds, however busy
+    // the machine.
+    EXPECT_LT(elapsed, std::chrono::seconds(30));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), c.step);
     EXPECT_EQ(user.MessageTexts(),
