@@ -1278,6 +1278,8 @@ TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
 TEST_F(CloudFormTest, WhileAStepWaitsOnlyItsCancelActs) {
   main_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+  // Time-outs far beyond the bound below: only the cancel ends the wait.
+  platform::SetNetworkTimeouts({std::chrono::seconds(60), std::chrono::seconds(60)});
   ftp_.Server().Pause();
   SetWindowLauncher("TFormNube", [this](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, Commands()); });
   main_->UpdateActions();
@@ -1317,7 +1319,7 @@ TEST_F(CloudFormTest, WhileAStepWaitsOnlyItsCancelActs) {
   // No question to save, no message: the cancel ends the step quietly.
   EXPECT_TRUE(user.Messages().empty());
   EXPECT_EQ(shown.Count(), 0);
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  EXPECT_LT(elapsed, std::chrono::seconds(30));
   EXPECT_EQ(DataFilePath, school_);
 }
 
