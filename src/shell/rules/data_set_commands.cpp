@@ -362,19 +362,7 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
                                     const std::function<bool()>& place, std::string_view refusalNote) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged, refusalNote) != 1) return 0;
-  // On a data folder with no room left the windows that close, the reset
-  // and the windows that open again all fail on their working tables: the
-  // refusal of the reset or the layout, which names the folder, is the one
-  // message; what the windows say is said only when nothing was refused.
-  HeldNotices closing;
-  CloseChildWindows();
-  closing.Stop();
-  if (!workspaces_.ResetWorkTables()) {
-    HeldNotices reopening;
-    ReopenKeptDataSet();
-    return 0;
-  }
-  closing.Show();
+  if (!ResetForAnotherDataSet()) return 0;
   if (place && !place()) {
     ReopenKeptDataSet();
     return 0;
@@ -383,9 +371,9 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   if (!workspaces_.LayOutWorkTables()) {
     // Refused as a failed reset is: the data set open before comes back
     // whole, its tables laid out anew by its workspace. The refusal has
-    // been said: tables that cannot be emptied first on a full disk are
-    // written over by that layout all the same, which says what it cannot
-    // write.
+    // been said, once: tables that cannot be emptied first on a full disk
+    // are written over by that layout all the same, and what it cannot
+    // write then is not said again.
     HeldNotices reopening;
     (void)workspaces_.ResetWorkTables(false);
     CommitDataSet(staged);
@@ -490,12 +478,23 @@ ParametersResult DataSetCommands::ShowGeneralParametersUntilDone() {
   return result;
 }
 
-bool DataSetCommands::StartEmptyDataSet() {
+bool DataSetCommands::ResetForAnotherDataSet() {
+  // What the closing windows say is held until the reset is known: said
+  // when it succeeds, dropped with its refusal.
+  HeldNotices closing;
   CloseChildWindows();
+  closing.Stop();
   if (!workspaces_.ResetWorkTables()) {
+    HeldNotices reopening;
     ReopenKeptDataSet();
     return false;
   }
+  closing.Show();
+  return true;
+}
+
+bool DataSetCommands::StartEmptyDataSet() {
+  if (!ResetForAnotherDataSet()) return false;
   SetCurrentTag();
   Settings().LastDataFolder = ReadIniDataFolder();
   NameAnonymous();
@@ -606,11 +605,7 @@ void DataSetCommands::MAsistenteCombinarHorarios2Click() {
 }
 
 void DataSetCommands::RunMergeWizard() {
-  CloseChildWindows();
-  if (!workspaces_.ResetWorkTables()) {
-    ReopenKeptDataSet();
-    return;
-  }
+  if (!ResetForAnotherDataSet()) return;
   if (dialogs_.RunMergeWizard() == 0) {
     // Nothing merged: the data set that was open is still the model's.
     ReopenKeptDataSet();
