@@ -95,6 +95,10 @@ bool Hidden(char32_t ch) {
                      [ch](const auto& range) { return ch >= range.first && ch <= range.second; });
 }
 
+// A character beyond ASCII that the user may be shown by its number (a
+// letter's accent apart, in a name that looks like a composed one).
+bool Named(char32_t ch) { return ch >= 0x80 && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
+
 // The length of the mark of a byte or of a character that `shown` starts
 // with ("<0xE9>", "<U+202E>"), its bytes added to `text`; 0, and nothing
 // added, when it starts with none.
@@ -115,7 +119,7 @@ std::size_t ReadMark(std::string_view shown, std::string& text) {
   if (shown.starts_with("<0x") && close == 5 && hex(shown.substr(3), 2, value) && value >= 0x80) {
     text += static_cast<char>(value);
   } else if (shown.starts_with("<U+") && close != std::string_view::npos && close >= 7 && close <= 9 &&
-             hex(shown.substr(3), close - 3, value) && value != 0 && (Hidden(value) || value == '<')) {
+             hex(shown.substr(3), close - 3, value) && value != 0 && (Hidden(value) || value == '<' || Named(value))) {
     AppendUtf8(text, value);
   } else {
     return 0;

@@ -31,17 +31,18 @@ bool IsUtf8(std::string_view text);
 // each character that shows nothing or changes how the others show (a
 // control, a direction mark or override, a joiner, a space other than the
 // blank) as "<U+202E>", each byte that is not UTF-8 as "<0xE9>", and a "<"
-// that starts such a mark in the text itself as "<U+003C>"; the rest as it
-// is. Two names that look alike are shown apart, and two names are never
-// shown alike.
+// of the text itself that starts a mark TextFromVisible reads as
+// "<U+003C>"; the rest as it is. Two names that look alike are shown apart,
+// and two names are never shown alike.
 std::string VisibleText(std::string_view utf8);
 // The value of an upper-case hexadecimal digit ("0" to "9", "A" to "F"), as
 // the program writes bytes in text; -1 for any other character.
 int HexDigitValue(char digit);
 
 // The text that VisibleText showed so: each "<0xE9>" back to its byte, each
-// "<U+202E>" of a hidden character or of "<" back to the character (but for
-// NUL, which no name holds); the rest as it is.
+// "<U+202E>" of a hidden character, of "<" or of any character beyond ASCII
+// (as a name's accent apart is shown) back to the character (but for NUL,
+// which no name holds); the rest as it is.
 std::string TextFromVisible(std::string_view shown);
 
 // Legacy OEM text (code page 850) as Windows-1252; characters that

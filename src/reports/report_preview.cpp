@@ -71,8 +71,7 @@ ReportPreview::ReportPreview(ReportDocument document, QPrinter* printer, QWidget
 
 bool ReportPreview::ExportPdf(const std::string& path) {
   if (WritePdf(document_, path)) return true;
-  std::string name = storage::ShownPath(path);
-  if (name.empty()) name = path;
+  const std::string name = storage::ShownPath(path);
   const std::string reason = storage::FailureReason(errno);
   platform::UI().ShowMessage(AttentionTitle, FormatMessage(SNoSePuedeEscribirPDF, name) + reason,
                              platform::MessageIcon::Stop, platform::MessageButtons::Ok);

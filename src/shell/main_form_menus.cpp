@@ -108,6 +108,8 @@ void TMainForm::BuildMenus() {
   };
   const auto history = [](QMenu* menu, const std::array<QAction*, 5>& items) {
     for (QAction* action : items) menu->addAction(action);
+    // A path shortened in its item is read whole in its tooltip.
+    menu->setToolTipsVisible(true);
   };
 
   // --- MenuInicio: no data set open.

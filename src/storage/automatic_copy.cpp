@@ -122,6 +122,11 @@ AutosaveClock::AutosaveClock(SecondsSource now) : now_(std::move(now)) {
   LastTickSecond = LastCopyTime = now_();
 }
 
+void AutosaveClock::Elapse(std::int64_t seconds) {
+  LastTickSecond -= seconds;
+  LastCopyTime -= seconds;
+}
+
 std::int64_t AutosaveClock::SteadySeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

@@ -61,6 +61,11 @@ class AutosaveClock {
   // the clock was made), unless a generation window exists.
   TickResult Tick(bool generationWindowOpen);
 
+  // Both times moved back by `seconds`, as if that long had passed since
+  // they were taken: the clock's own readings are only ever compared with
+  // each other, never with a value of their own.
+  void Elapse(std::int64_t seconds);
+
   // Runs just before a copy is written: the rows being typed in the
   // windows go into the model first.
   std::function<void()> BeforeCopy;

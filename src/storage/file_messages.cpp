@@ -1,5 +1,7 @@
 #include "storage/file_messages.h"
 
+#include <algorithm>
+
 #include "engine/model/engine_state.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -17,9 +19,23 @@ void ShowStop(std::string_view text) {
 
 void ShowStop(const MessageKey& key) { ShowStop(MessageText(key)); }
 
-std::string ShownPath(const std::string& path) {
+std::string ShownPath(std::string_view path) {
+  // As the user is shown names everywhere (a byte that is not UTF-8, a
+  // control character named), then each character the code page lacks "?".
+  const std::string visible = platform::VisibleText(path);
+  std::string_view rest = visible;
   std::string shown;
-  return platform::Utf8ToCp1252(path, shown) ? shown : std::string();
+  while (!rest.empty()) {
+    std::string part;
+    std::size_t bad = 0;
+    if (platform::Utf8ToCp1252(rest, part, &bad)) return shown + part;
+    if (platform::Utf8ToCp1252(rest.substr(0, bad), part)) shown += part;
+    shown += '?';
+    const auto lead = static_cast<unsigned char>(rest[bad]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    rest.remove_prefix(std::min(rest.size(), bad + length));
+  }
+  return shown;
 }
 
 std::string FailureReason(int error) {

@@ -21,9 +21,11 @@ extern const MessageKey SArchivNoCabe;    // the file holds more than the model'
 void ShowStop(std::string_view text);
 void ShowStop(const MessageKey& key);
 
-// A path (UTF-8, as the file system has it) as the messages show it:
-// Windows-1252, empty when the code page cannot write it.
-std::string ShownPath(const std::string& path);
+// A path (the file system's bytes, UTF-8 as a rule) as the messages show
+// it: Windows-1252, each character the code page lacks as "?", a byte that
+// is not UTF-8 or a character that shows nothing named as the file dialog
+// names it ("<0xE9>", "<U+000A>"). Never empty for a path that is not.
+std::string ShownPath(std::string_view path);
 
 // Why a file could not be written or read (its errno), as the messages show
 // it after their own words: a line of its own with the system's reason.

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/data_module.h"
+#include "storage/file_messages.h"
 
 namespace fs = std::filesystem;
 using dbase::FieldDef;
@@ -164,10 +165,7 @@ std::vector<WorkTableDef> BuildDefinitions() {
   return tables;
 }
 
-std::string FolderText(std::string_view folder) {
-  std::string text;
-  return platform::Utf8ToCp1252(folder, text) ? text : std::string(folder);
-}
+std::string FolderText(std::string_view folder) { return storage::ShownPath(folder); }
 
 // One reset as a transaction. The old files of the working tables are first
 // moved aside into a hidden folder beside them (renames, which need no

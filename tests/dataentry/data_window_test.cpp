@@ -253,17 +253,26 @@ TEST_F(DataWindowTest, ADataSetWhoseTablesCannotBeWrittenIsRefusedAndTheOpenOneS
   const int lines = Model().SubjectLineCount;
   const int names = DataMod->TablaNomAsg.RowCount();
   ASSERT_GT(names, 0);
-  ui_.Clear();
-  {
-    FileSizeLimit disk(schools[0].first + 1024);
-    EXPECT_EQ(main_->FileCommands().OpenDataFile(schools[1].second), 0);
+  // Room for the kept data set's tables but not the other's, and room for
+  // no byte at all: said once either way.
+  for (const std::uintmax_t room : {schools[0].first + 1024, std::uintmax_t(0)}) {
+    SCOPED_TRACE(room);
+    ui_.Clear();
+    {
+      FileSizeLimit disk(room);
+      EXPECT_EQ(main_->FileCommands().OpenDataFile(schools[1].second), 0);
+    }
+    ASSERT_EQ(ui_.Messages().size(), 1u) << ui_.Messages().back().text;
+    const std::string said = ui_.Messages()[0].text;
+    EXPECT_NE(said.find("No se han podido crear las tablas de trabajo"), std::string::npos) << said;
+    EXPECT_NE(said.find("el archivo es demasiado grande"), std::string::npos) << said;
+    EXPECT_EQ(DataFilePath, kept);
+    EXPECT_EQ(Model().SubjectLineCount, lines);
+    ASSERT_NE(main_->MarcoDatos(), nullptr);
+    // Where no byte fits, not even the kept data set's rows are written
+    // back into its window's tables; the model holds them still.
+    if (room > 0) {
+      EXPECT_EQ(DataMod->TablaNomAsg.RowCount(), names);
+    }
   }
-  ASSERT_EQ(ui_.Messages().size(), 1u);
-  const std::string said = ui_.Messages()[0].text;
-  EXPECT_NE(said.find("No se han podido crear las tablas de trabajo"), std::string::npos) << said;
-  EXPECT_NE(said.find("el archivo es demasiado grande"), std::string::npos) << said;
-  EXPECT_EQ(DataFilePath, kept);
-  EXPECT_EQ(Model().SubjectLineCount, lines);
-  ASSERT_NE(main_->MarcoDatos(), nullptr);
-  EXPECT_EQ(DataMod->TablaNomAsg.RowCount(), names);
 }

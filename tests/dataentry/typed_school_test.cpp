@@ -39,6 +39,7 @@
 #include "solution/timetable_grid.h"
 #include "storage/automatic_copy.h"
 #include "storage/saved_states.h"
+#include "storage/settings_file.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
@@ -853,7 +854,7 @@ TEST_F(RealSchoolTypingTest, EveryWriterOfTheDataSetTakesTheRowBeingTyped) {
       {"automatic copy",
        [this] {
          AutosaveClock& clock = *main_->Autosave();
-         clock.LastTickSecond = clock.LastCopyTime = 0;
+         clock.Elapse(static_cast<std::int64_t>(Settings().AutosaveMinutes) * 60 + 1);
          EXPECT_EQ(clock.Tick(false), AutosaveClock::TickResult::Copied);
          return AutomaticCopyPath();
        }},

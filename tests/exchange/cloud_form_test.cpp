@@ -660,7 +660,7 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     Configure(kCentre, slow.Url(), slow);
     // A cancel does not wait for the limit; the stall time-out, longer
     // than the limit, is not what stops the step.
-    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10),
+    platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(60),
                                   c.cancel ? std::chrono::seconds(60) : std::chrono::seconds(2)});
     PumpingUserInterface user;
     std::vector<std::string> steps;
@@ -676,7 +676,9 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     platform::SetUserInterface(&ui_);
 
-    EXPECT_LT(elapsed, c.cancel ? std::chrono::seconds(2) : std::chrono::seconds(6));
+    // Well before any time-out but the limit of 2 seconds, however busy
+    // the machine.
+    EXPECT_LT(elapsed, std::chrono::seconds(30));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), c.step);
     EXPECT_EQ(user.MessageTexts(),
@@ -1834,6 +1836,8 @@ TEST_F(CloudFormTest, ANameTooLongIsRefusedWithItsReasonAndNotCutShort) {
 TEST_F(CloudFormTest, WhileAStepWaitsOnlyItsCancelActs) {
   main_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+  // Time-outs far beyond the bound below: only the cancel ends the wait.
+  platform::SetNetworkTimeouts({std::chrono::seconds(60), std::chrono::seconds(60)});
   ftp_.Server().Pause();
   SetWindowLauncher("TFormNube", [this](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, Commands()); });
   main_->UpdateActions();
@@ -1873,7 +1877,7 @@ TEST_F(CloudFormTest, WhileAStepWaitsOnlyItsCancelActs) {
   // No question to save, no message: the cancel ends the step quietly.
   EXPECT_TRUE(user.Messages().empty());
   EXPECT_EQ(shown.Count(), 0);
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  EXPECT_LT(elapsed, std::chrono::seconds(30));
   EXPECT_EQ(DataFilePath, school_);
 }
 

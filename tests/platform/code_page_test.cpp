@@ -92,6 +92,8 @@ TEST(CodePage, HiddenCharactersAreMadeVisible) {
       {"<U+003C>", "<U+003C>U+003C>"},
       {"<\xE9 <\xE2\x80\xAE", "<<0xE9> <<U+202E>"},
       {"3<4 <b> <U+0041> <U+202E", "3<4 <b> <U+0041> <U+202E"},
+      // A character beyond ASCII may be shown by its number (an accent apart).
+      {"escuela<U+0301>.DAT", "escuela<U+003C>U+0301>.DAT"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VisibleText(c.text), c.shown) << c.text;
@@ -99,7 +101,8 @@ TEST(CodePage, HiddenCharactersAreMadeVisible) {
     // What the user copies from the shown text, or types as shown, is the text again.
     EXPECT_EQ(TextFromVisible(c.shown), c.text) << c.shown;
   }
-  // Marks that VisibleText never writes stay as they are typed.
+  EXPECT_EQ(TextFromVisible("escuela<U+0301>.DAT"), "escuela\xCC\x81.DAT");
+  // Marks that name no character, or one typed as it is, stay as they are typed.
   for (const char* typed : {"<0x41>", "<0xe9>", "<0x-1>", "<0xE>", "<U+0041>", "<U+0000>", "<U+202E", "<U+1234567>"}) {
     EXPECT_EQ(TextFromVisible(typed), typed);
   }
@@ -109,7 +112,7 @@ TEST(CodePage, HiddenCharactersAreMadeVisible) {
 // alike: texts made of the pieces of marks, hidden characters and bytes that
 // are not UTF-8, in every order.
 TEST(CodePage, EveryTextComesBackFromItsShownForm) {
-  const std::string_view pieces[] = {"<", ">", "0x", "U+", "E9", "3C", "202E", "0", "\xE9", "\xE2\x80\xAE", "\xC3\xB1"};
+  const std::string_view pieces[] = {"<", ">", "0x", "U+", "E9", "3C", "202E", "0301", "0", "\xE9", "\xE2\x80\xAE", "\xC3\xB1"};
   std::mt19937 random(87);
   for (int i = 0; i < 200000; ++i) {
     std::string text;

@@ -79,6 +79,9 @@ std::string Today() {
 }  // namespace
 
 TEST(DbaseFile, AnotherReaderReadsTheTablesWeWrite) {
+  // The header's date is the day of the write: the day the test began, or
+  // the next one when it ran over midnight.
+  const std::string dayBefore = Today();
   TempFolder folder;
   const std::string prof = folder.File("prof.dbf");
   CreateTable(prof,
@@ -149,7 +152,8 @@ TEST(DbaseFile, AnotherReaderReadsTheTablesWeWrite) {
 
   const std::string bytes = folder.Read("prof.dbf");
   EXPECT_EQ(bytes[0], 0x03);
-  EXPECT_EQ(bytes.substr(1, 3), Today());
+  const std::string dated = bytes.substr(1, 3);
+  EXPECT_TRUE(dated == dayBefore || dated == Today());
   EXPECT_EQ(U32(bytes, 4), 4u) << "deleted rows stay counted";
   EXPECT_EQ(bytes[28], 0) << "no .mdx";
   EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x57) << "Windows-1252";

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -395,7 +396,17 @@ class PrintContextsTest : public DataWindowFixture<> {
   void SetUp() override {
     DataWindowFixture::SetUp();
     InstallPrintCommand();
-    SetReportClock([] { return std::time_t(1711357500); });
+    // 25/03/2024 09:05 on the clock of the machine, whatever its time zone.
+    SetReportClock([] {
+      std::tm local{};
+      local.tm_year = 2024 - 1900;
+      local.tm_mon = 2;
+      local.tm_mday = 25;
+      local.tm_hour = 9;
+      local.tm_min = 5;
+      local.tm_isdst = -1;
+      return std::mktime(&local);
+    });
   }
   void TearDown() override {
     SetReportClock({});

@@ -197,6 +197,26 @@ TEST_F(DataSetMenusTest, ADataSetWhoseNameIsNotUtf8OpensFromTheDialogAndTheRecen
   EXPECT_TRUE(ui_.Messages().empty());
 }
 
+// Two data sets whose names read alike, "escuelá" composed and with its
+// accent apart: the title and "Historia" show them apart, and "Historia"
+// opens each.
+TEST_F(DataSetMenusTest, TwoDataSetsWhoseNamesReadAlikeAreShownApart) {
+  const std::string composed = folder_.File("escuel\xC3\xA1.DAT");
+  const std::string apart = folder_.File("escuela\xCC\x81.DAT");
+  for (const std::string& path : {composed, apart}) std::filesystem::copy_file(SchoolFile("small-school.DAT"), path);
+  const QString folder = QString::fromStdString(folder_.Path());
+  OpenSchool(apart);
+  EXPECT_EQ(window_->windowTitle(), "Zedavozi  " + folder + "/escuela<U+0301>");
+  OpenSchool(composed);
+  EXPECT_EQ(window_->windowTitle(), "Zedavozi  " + folder + QString::fromUtf8("/escuel\xC3\xA1"));
+  EXPECT_EQ(window_->DataHistoryItems()[0]->text(), folder + QString::fromUtf8("/escuel\xC3\xA1.DAT"));
+  EXPECT_EQ(window_->DataHistoryItems()[1]->text(), folder + "/escuela<U+0301>.DAT");
+  Trigger("MHist2");
+  EXPECT_EQ(DataFilePath, apart);
+  EXPECT_EQ(window_->windowTitle(), "Zedavozi  " + folder + "/escuela<U+0301>");
+  EXPECT_TRUE(ui_.Messages().empty());
+}
+
 // "Salvar horario como" writes a name typed with any extension and in any
 // case over the ".DAT" already there in another case: the dialog asks about
 // that file, and "No" writes nothing.

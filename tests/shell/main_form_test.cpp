@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -156,6 +157,32 @@ TEST_F(MainFormTest, StartsWithTheDefaultsWhateverItsFilesHold) {
   }
 }
 
+// A recent file of a path 3,000 characters long: "Historia" shows it
+// shortened in its middle, its start and its file's name kept, in a menu
+// far narrower than a screen; the tooltip reads it whole.
+TEST_F(MainFormTest, ALongRecentPathIsShortenedInItsMiddleAndReadWholeInItsTooltip) {
+  SetDefaultSettings();
+  const std::string path = "/home/" + std::string(3000, 'x') + "/Viejo & nuevo.DAT";
+  Settings().RecentFiles[4] = path;
+  ASSERT_TRUE(SaveSettings(SettingsMode::ProgramWide));
+  std::unique_ptr<TMainForm> window = TMainForm::Start();
+  for (const auto* items : {&window->StartHistoryItems(), &window->DataHistoryItems()}) {
+    const QAction* item = (*items)[0];
+    const QString text = item->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("/home/xxx"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("/Viejo && nuevo.DAT"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_EQ(item->toolTip(), QString::fromStdString(path));
+    EXPECT_EQ(item->data().toByteArray().toStdString(), path);
+  }
+  for (const char* name : {"MHistoria0", "MHistoria"}) {
+    const auto* menu = window->findChild<QMenu*>(QString::fromLatin1(name));
+    ASSERT_NE(menu, nullptr) << name;
+    EXPECT_TRUE(menu->toolTipsVisible());
+    EXPECT_LT(menu->sizeHint().width(), 800) << name;
+  }
+}
+
 TEST_F(MainFormTest, AUsedMachineKeepsItsSettingsAndLanguage) {
   SetDefaultSettings();
   SetField(Settings().LanguageName, "ingles");
@@ -275,13 +302,11 @@ TEST_F(MainFormTest, TheAutomaticCopyWaitsForAGeneration) {
   std::vector<std::string> closed;
   {
     StandIn generation(nullptr, "FormGenerar", closed);
-    window->Autosave()->LastCopyTime -= 601;
-    window->Autosave()->LastTickSecond = 0;
+    window->Autosave()->Elapse(601);
     window->ApplicationIdle();
     EXPECT_FALSE(platform::FileExists(copy));
   }
-  window->Autosave()->LastCopyTime -= 601;
-  window->Autosave()->LastTickSecond = 0;
+  window->Autosave()->Elapse(601);
   window->ApplicationIdle();
   EXPECT_TRUE(platform::FileExists(copy));
   EXPECT_TRUE(UnsavedEdits);

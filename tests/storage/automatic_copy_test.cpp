@@ -174,10 +174,14 @@ TEST_F(AutomaticCopyTest, NeverWritesOverAFileItDidNotWrite) {
 // The interval is measured on a clock that does not go back: a system clock
 // set back hours must not hold the copies back.
 TEST(AutosaveClockSourceTest, CountsOnTheMonotonicClock) {
+  const auto steady = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  const std::int64_t before = steady();
   const AutosaveClock clock;
-  const std::int64_t steady =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  EXPECT_LE(std::abs(clock.LastCopyTime - steady), 1);
+  EXPECT_GE(clock.LastCopyTime, before);
+  EXPECT_LE(clock.LastCopyTime, steady());
 }
 
 // The copy knows its file by its bytes, as the data set's guard does:

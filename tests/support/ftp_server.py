@@ -21,7 +21,8 @@ at once and answered a minute later. --delay sets how long both wait
 instead of a minute. With --keep, every file received is cut to its first
 BYTES bytes once it is answered "226 Transfer complete.", as a server whose
 disk or quota is full. With --log, every command that comes is appended to
-FILE, one line each, as it comes. With --size, SIZE is answered BYTES
+FILE, one line each, as it comes, and a command carried out late once more
+as "+COMMAND" when it is done. With --size, SIZE is answered BYTES
 whatever the file holds, as a server that states sizes wrongly. With
 --refusal-latin1, the refused commands are answered TEXT in ISO-8859-1
 bytes, as a server that does not speak UTF-8. With --log-arguments, each
@@ -138,6 +139,11 @@ class CommandFTPHandler(FTPHandler):
                     getattr(self, "ftp_" + cmd)(*args, **kwargs)
                 else:
                     super(CommandFTPHandler, self).process_command(cmd, *args, **kwargs)
+                # Logged done, so that a test waits for it rather than for
+                # a time.
+                if self.log_file:
+                    with open(self.log_file, "a", encoding="utf-8") as log:
+                        log.write("+" + cmd + "\n")
 
             self.ioloop.call_later(self.delay, carry_out)
             return None

@@ -144,6 +144,44 @@ TEST_F(FileDialogTest, ANameThatReadsLikeAByteIsShownApartFromTheByte) {
   }
 }
 
+// Two names that read alike, "escuelá" with the letter composed and with
+// its accent apart: listed apart, the second with its accent named, each
+// chosen by its row and by typing it as it is shown.
+TEST_F(FileDialogTest, TwoNamesThatReadAlikeAreShownApartAndChosenApart) {
+  folder_.Write("escuel\xC3\xA1.dat", "x");
+  folder_.Write("escuela\xCC\x81.dat", "x");
+  const struct {
+    QString shown;
+    std::string file;
+  } files[] = {{QString::fromUtf8("escuel\xC3\xA1.dat"), "escuel\xC3\xA1.dat"},
+               {"escuela<U+0301>.dat", "escuela\xCC\x81.dat"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.shown.toStdString());
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      EXPECT_EQ(dialog.ListedNames(), (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat",
+                                                   "escuela<U+0301>.dat", QString::fromUtf8("escuel\xC3\xA1.dat")}));
+      ClickRow(dialog, file.shown);
+      EXPECT_EQ(dialog.NameEdit()->text(), file.shown);
+      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
+    }
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      QString said;
+      WhenShown<QMessageBox> user([&](QMessageBox& box) {
+        said = box.text();
+        box.button(QMessageBox::Ok)->click();
+      });
+      TypeName(dialog, file.shown);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
+      EXPECT_EQ(said, QString());
+    }
+  }
+}
+
 TEST_F(FileDialogTest, ATypedNameIsFoundAsTheProgramFindsFiles) {
   struct Case {
     const char* typed;

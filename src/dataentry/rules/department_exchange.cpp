@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/model/engine_state.h"
@@ -17,11 +18,13 @@
 #include "platform/dbase_error.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
+#include "platform/staged_files.h"
 #include "platform/user_interface.h"
 #include "storage/data_module.h"
 #include "storage/field_rules.h"
 #include "storage/open_data_set.h"
 #include "storage/file_copy.h"
+#include "storage/file_messages.h"
 #include "storage/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -34,11 +37,15 @@ const MessageKey SNoExpCarpeta("SNoExpCarpeta", "No se puede exportar a esta car
 const MessageKey SNoDatosImport("SNoDatosImport", "No hay datos para importar");
 const MessageKey SNoDatosDepart("SNoDatosDepart", "No hay datos de este departamento.");
 // What goes wrong on the way: the staging folder chosen as the origin, a
-// file that cannot be written, copied or found, an availability that the
-// week cannot take.
+// file that cannot be written, copied or found, files of another in the
+// chosen folder, an availability that the week cannot take.
 const MessageKey SNoImpCarpeta("SNoImpCarpeta", "No se puede importar desde esta carpeta.");
 const MessageKey SNoEscribeDepart("SNoEscribeDepart", "No se ha podido escribir %s:\\n%s");
 const MessageKey SNoCopiaDepart("SNoCopiaDepart", "No se ha podido copiar %s en la carpeta %s.");
+const MessageKey SDepartAjeno("SDepartAjeno",
+                              "La carpeta %s tiene archivos que esta exportaci\xF3n no ha escrito o que otro "
+                              "programa ha cambiado despu\xE9s: %s.\\n\xBF"
+                              "Escribir encima? Se perder\xE1 lo que el otro ha guardado en ellos.");
 const MessageKey SNoTablaDepart("SNoTablaDepart", "No se encuentra la tabla %s en la carpeta %s.");
 const MessageKey SDepartGrande("SDepartGrande",
                                "El archivo %s mide m\xE1s de %d MB y no se ha importado nada.");
@@ -68,10 +75,7 @@ void OpenStaged(dbase::Table& table, const char* name) {
 }
 
 // A path as messages show it (file names are UTF-8, messages Windows-1252).
-std::string Shown(std::string_view path) {
-  std::string text;
-  return platform::Utf8ToCp1252(path, text) ? text : std::string(path);
-}
+std::string Shown(std::string_view path) { return storage::ShownPath(path); }
 
 void Tell(const MessageKey& key, platform::MessageIcon icon, const std::string& title) {
   platform::UI().ShowMessage(title, MessageText(key), icon, platform::MessageButtons::Ok);
@@ -440,6 +444,49 @@ int TakeAvailability(TDataMod& data, std::string_view department, const std::vec
   return found;
 }
 
+// The staging folder's files handed to the chosen folder under their
+// lower-case names. They are staged in it and take their places together,
+// as the tables of "Exportar" do: a kill or a failure leaves the folder
+// with the previous export whole, never a mix of two (two copies of the
+// program exporting into one shared folder). Files of those names that
+// this program did not write there, or that another has written since (the
+// tool, another copy), are written over only when the user agrees.
+bool HandOver(const std::string& staging, const std::string& chosen) {
+  platform::StagedFiles staged(chosen);
+  if (!staged.Ready()) {
+    TellText(FormatMessage(SNoEscribeDepart, Shown(chosen), Shown(platform::FileErrorText(errno))));
+    return false;
+  }
+  std::vector<std::pair<std::string, std::optional<platform::FileIdentity>>> written;
+  std::string others;
+  for (const std::string& name : FilesOf(staging)) {
+    const std::string lower = LowerName(name);
+    const std::string copy = staged.File(lower);
+    if (copy.empty() || !CopyFileBytes(copy, platform::JoinPath(staging, name))) {
+      TellText(FormatMessage(SNoCopiaDepart, Shown(name), Shown(chosen)));
+      return false;
+    }
+    const std::string target = platform::ResolveFileName(chosen, lower);
+    if (platform::NameTaken(target) && (!FileNoted(target) || FileWrittenByAnother(target))) {
+      others += (others.empty() ? "" : ", ") + Shown(fs::path(target).filename().string());
+    }
+    written.emplace_back(lower, platform::ReadFileIdentity(copy));
+  }
+  if (!others.empty() &&
+      platform::UI().ShowMessage(WarningTitle, FormatMessage(SDepartAjeno, Shown(chosen), others),
+                                 platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                                 platform::MessageAnswer::No) != platform::MessageAnswer::Yes) {
+    return false;
+  }
+  if (!staged.Commit()) {
+    TellText(FormatMessage(SNoEscribeDepart, Shown(chosen), Shown(platform::FileErrorText(errno))));
+    return false;
+  }
+  for (const auto& [name, identity] : written) NoteFile(platform::ResolveFileName(chosen, name), identity);
+  Tell(SProcesoFin, platform::MessageIcon::Information, InformationTitle);
+  return true;
+}
+
 }  // namespace
 
 std::string DepartmentStagingFolder() {
@@ -490,14 +537,7 @@ bool ExportDepartment(TDataMod& data, std::string_view department, const FolderC
     Tell(SNoExpCarpeta, platform::MessageIcon::Exclamation, AttentionTitle);
     return false;
   }
-  for (const std::string& name : FilesOf(staging)) {
-    if (!CopyLowerCase(platform::JoinPath(staging, name), *chosen, name)) {
-      TellText(FormatMessage(SNoCopiaDepart, Shown(name), Shown(*chosen)));
-      return false;
-    }
-  }
-  Tell(SProcesoFin, platform::MessageIcon::Information, InformationTitle);
-  return true;
+  return HandOver(staging, *chosen);
 }
 
 bool ImportDepartment(TDataMod& data, std::string_view department, const FolderChooser& choose) {

@@ -12,6 +12,7 @@
 #include "platform/user_interface.h"
 #include "storage/data_module.h"
 #include "storage/file_copy.h"
+#include "storage/file_messages.h"
 #include "storage/template_tables.h"
 
 namespace fs = std::filesystem;
@@ -121,9 +122,7 @@ bool CreateTemplate(std::string_view name) {
     const std::string copy = platform::ResolveFileName(folder, file);
     if (platform::FileExists(copy)) continue;
     if (!CopyFileBytes(copy, platform::JoinPath(base, file))) {
-      std::string shown;
-      if (!platform::Utf8ToCp1252(file, shown)) shown = file;
-      Tell(FormatMessage(SPlantillaCopia, shown, name));
+      Tell(FormatMessage(SPlantillaCopia, storage::ShownPath(file), name));
       return false;
     }
   }

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_text.h"
 
+#include <QList>
+
 #include "platform/code_page.h"
 
 namespace platform {
@@ -26,8 +28,29 @@ bool FromQString(const QString& text, std::string& out) {
   return true;
 }
 
-QString PathToQString(std::string_view path) { return QString::fromStdString(VisibleText(path)); }
+QString PathToQString(std::string_view path) {
+  const QString shown = QString::fromStdString(VisibleText(path));
+  if (ComposedText(shown) == shown) return shown;
+  // A name that composing would change (a letter and its accent apart) would
+  // show as the composed name does: each character that composing joins to
+  // the one before it or replaces is named, so that the two are told apart.
+  QString named;
+  char32_t previous = 0;
+  for (const uint code : shown.toUcs4()) {
+    const auto ch = static_cast<char32_t>(code);
+    const QString alone = QString::fromUcs4(&ch, 1);
+    bool composes = ch >= 0x80 && (QChar::combiningClass(ch) != 0 || ComposedText(alone) != alone);
+    if (!composes && ch >= 0x80 && previous != 0) {
+      const char32_t pair[] = {previous, ch};
+      const QString both = QString::fromUcs4(pair, 2);
+      composes = ComposedText(both) != both;
+    }
+    named += composes ? QString::asprintf("<U+%04X>", static_cast<unsigned>(ch)) : alone;
+    previous = ch;
+  }
+  return named;
+}
 
-QString FileNameText(std::string_view name) { return ComposedText(PathToQString(name)); }
+QString FileNameText(std::string_view name) { return ComposedText(QString::fromStdString(VisibleText(name))); }
 
 }  // namespace platform

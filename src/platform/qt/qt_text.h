@@ -22,11 +22,14 @@ QString ComposedText(const QString& text);
 [[nodiscard]] bool FromQString(const QString& text, std::string& out);
 
 // A path or file name (the file system's bytes, UTF-8 as a rule) as the user
-// is shown it: each byte that is not UTF-8 made visible ("<0xE9>"), and each
-// character that would show nothing named (VisibleText).
+// is shown it: each byte that is not UTF-8 made visible ("<0xE9>"), each
+// character that would show nothing named (VisibleText), and in a name that
+// is not composed each character that composing would join or replace
+// ("escuela<U+0301>.DAT"), so that it never shows as the composed name does.
+// TextFromVisible gives the bytes back.
 QString PathToQString(std::string_view path);
 
-// A file's name (the file system's bytes) taken as text: as PathToQString
+// A file's name (the file system's bytes) taken as text: as VisibleText
 // shows it, composed.
 QString FileNameText(std::string_view name);
 

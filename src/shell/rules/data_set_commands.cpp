@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
@@ -15,6 +18,7 @@
 #include "storage/automatic_copy.h"
 #include "storage/data_set_file.h"
 #include "storage/data_set_versions.h"
+#include "storage/file_messages.h"
 #include "storage/legacy_solution_file.h"
 #include "storage/notes_file.h"
 #include "storage/open_data_set.h"
@@ -78,22 +82,8 @@ std::string WithDatExtension(const std::string& path) {
   return platform::ResolvePath(path.substr(0, path.size() - extension.size()) + ".DAT");
 }
 
-// A file name (the file system's bytes) as a message shows it: a character
-// the code page lacks becomes "?".
-std::string Shown(std::string_view name) {
-  std::string shown;
-  while (!name.empty()) {
-    std::string part;
-    std::size_t bad = 0;
-    if (platform::Utf8ToCp1252(name, part, &bad)) return shown + part;
-    if (platform::Utf8ToCp1252(name.substr(0, bad), part)) shown += part;
-    shown += '?';
-    const auto lead = static_cast<unsigned char>(name[bad]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    name.remove_prefix(std::min(name.size(), bad + length));
-  }
-  return shown;
-}
+// A file name (the file system's bytes) as a message shows it.
+std::string Shown(std::string_view name) { return storage::ShownPath(name); }
 
 // A data-set name in a file-dialog pattern: the characters a pattern gives
 // a meaning (the blank separates patterns) match themselves as "?".
@@ -108,6 +98,50 @@ MessageAnswer Ask(const std::string& text, MessageButtons buttons,
                   std::optional<MessageAnswer> safeAnswer = std::nullopt) {
   return platform::UI().ShowMessage(WarningTitle, text, MessageIcon::Question, buttons, safeAnswer);
 }
+
+// The notices (messages with OK alone) shown while the object is in place,
+// held back; questions go to the user as always. Held notices are shown by
+// Show and dropped otherwise.
+class HeldNotices : public platform::UserInterface {
+ public:
+  HeldNotices() : user_(&platform::UI()) { platform::SetUserInterface(this); }
+  ~HeldNotices() override { Stop(); }
+  HeldNotices(const HeldNotices&) = delete;
+  HeldNotices& operator=(const HeldNotices&) = delete;
+
+  // Notices from here on go to the user again.
+  void Stop() {
+    if (!held_) return;
+    held_ = false;
+    platform::SetUserInterface(user_);
+  }
+  void Show() {
+    Stop();
+    for (const Notice& notice : notices_) user_->ShowMessage(notice.Title, notice.Text, notice.Icon, MessageButtons::Ok);
+    notices_.clear();
+  }
+
+  MessageAnswer ShowMessage(std::string_view title, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                            std::optional<MessageAnswer> safeAnswer) override {
+    if (buttons != MessageButtons::Ok) return user_->ShowMessage(title, text, icon, buttons, safeAnswer);
+    notices_.push_back({std::string(title), std::string(text), icon});
+    return MessageAnswer::Ok;
+  }
+  void SetStatusText(std::string_view text) override { user_->SetStatusText(text); }
+  void SetProgress(int percent) override { user_->SetProgress(percent); }
+  void SetBusy(bool busy) override { user_->SetBusy(busy); }
+  void PumpMessages() override { user_->PumpMessages(); }
+
+ private:
+  struct Notice {
+    std::string Title;
+    std::string Text;
+    MessageIcon Icon;
+  };
+  platform::UserInterface* user_;
+  bool held_ = true;
+  std::vector<Notice> notices_;
+};
 
 enum class WriteOver { Write, OtherName, Cancel };
 
@@ -332,8 +366,8 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
                                     const std::function<bool()>& place, std::string_view refusalNote) {
   StagedDataSet staged;
   if (ReadDataSetFile(readPath, staged, refusalNote) != 1) return 0;
-  CloseChildWindows();
-  if (!workspaces_.ResetWorkTables() || (place && !place())) {
+  if (!ResetForAnotherDataSet()) return 0;
+  if (place && !place()) {
     ReopenKeptDataSet();
     return 0;
   }
@@ -341,9 +375,10 @@ int DataSetCommands::ReplaceDataSet(const std::string& readPath, const std::stri
   if (!workspaces_.LayOutWorkTables()) {
     // Refused as a failed reset is: the data set open before comes back
     // whole, its tables laid out anew by its workspace. The refusal has
-    // been said: tables that cannot be emptied first on a full disk are
-    // written over by that layout all the same, which says what it cannot
-    // write.
+    // been said, once: tables that cannot be emptied first on a full disk
+    // are written over by that layout all the same, and what it cannot
+    // write then is not said again.
+    HeldNotices reopening;
     (void)workspaces_.ResetWorkTables(false);
     CommitDataSet(staged);
     ReopenKeptDataSet();
@@ -447,12 +482,23 @@ ParametersResult DataSetCommands::ShowGeneralParametersUntilDone() {
   return result;
 }
 
-bool DataSetCommands::StartEmptyDataSet() {
+bool DataSetCommands::ResetForAnotherDataSet() {
+  // What the closing windows say is held until the reset is known: said
+  // when it succeeds, dropped with its refusal.
+  HeldNotices closing;
   CloseChildWindows();
+  closing.Stop();
   if (!workspaces_.ResetWorkTables()) {
+    HeldNotices reopening;
     ReopenKeptDataSet();
     return false;
   }
+  closing.Show();
+  return true;
+}
+
+bool DataSetCommands::StartEmptyDataSet() {
+  if (!ResetForAnotherDataSet()) return false;
   SetCurrentTag();
   Settings().LastDataFolder = ReadIniDataFolder();
   NameAnonymous();
@@ -563,11 +609,7 @@ void DataSetCommands::MAsistenteCombinarHorarios2Click() {
 }
 
 void DataSetCommands::RunMergeWizard() {
-  CloseChildWindows();
-  if (!workspaces_.ResetWorkTables()) {
-    ReopenKeptDataSet();
-    return;
-  }
+  if (!ResetForAnotherDataSet()) return;
   if (dialogs_.RunMergeWizard() == 0) {
     // Nothing merged: the data set that was open is still the model's.
     ReopenKeptDataSet();

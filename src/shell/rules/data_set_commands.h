@@ -280,6 +280,13 @@ class DataSetCommands {
   // importer with "Importando" in the status line and the busy cursor.
   [[nodiscard]] bool RunImporter(ImporterKind kind);
   void ReopenKeptDataSet();
+  // Closes the child windows and re-creates the working tables for another
+  // data set; false, the open data set shown again, when the tables could
+  // not be re-created. On a data folder with no room left the windows that
+  // close, the reset and the windows that open again would each fail on
+  // their tables: the reset's refusal, which names the folder, is then the
+  // one message.
+  [[nodiscard]] bool ResetForAnotherDataSet();
   void EndWithoutDataSet();
 
   DataSetWorkspaces& workspaces_;

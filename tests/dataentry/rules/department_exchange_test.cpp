@@ -437,8 +437,93 @@ TEST_F(DepartmentExchangeTest, ACopyThatFailsIsNamedAndNothingIsSaidToHaveWorked
     });
     return destination;
   }));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"No se ha podido copiar Depart.dbf en la carpeta " + destination + "."});
+  EXPECT_EQ(Texts(),
+            std::vector<std::string>{"No se ha podido escribir " + destination + ": \nno queda espacio en el disco"});
   EXPECT_TRUE(FileNames(destination).empty());
+}
+
+// The folder's files as they stand, name and bytes.
+std::string FolderBytes(const std::string& folder) {
+  std::string all;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(entry.path().string(), bytes)) << entry.path();
+    all += entry.path().filename().string() + "\n" + bytes + "\n";
+  }
+  return all;
+}
+
+// A second export into a folder that fails part-way (a disk that fills)
+// leaves every file of the first: the department tool never reads two
+// exports mixed.
+TEST_F(DepartmentExchangeTest, AnExportCutShortLeavesTheFolderWithThePreviousOneWhole) {
+  ShowPage();
+  const std::string destination = Export();
+  const std::string first = FolderBytes(destination);
+  SetField(Settings().HourRows[2].RowText, "9:05-10:05");
+  for (int fails = 1; fails <= 8; ++fails) {
+    SCOPED_TRACE(fails);
+    ui_.Clear();
+    int made = 0;
+    std::optional<platform::ScopedFileFaults> full;
+    EXPECT_FALSE(window_->ExportarDepart([&](const std::string&) -> std::optional<std::string> {
+      full.emplace([&](platform::FileStep step, std::size_t&) {
+        return step == platform::FileStep::CreateTemporary && ++made >= fails ? ENOSPC : 0;
+      });
+      return destination;
+    }));
+    full.reset();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find(destination), std::string::npos) << Texts()[0];
+    EXPECT_EQ(FolderBytes(destination), first);
+  }
+  ui_.Clear();
+  EXPECT_TRUE(window_->ExportarDepart(Answer(destination)));
+  EXPECT_NE(FolderBytes(destination), first);
+}
+
+// An export writes over the files of a folder unasked only where they are
+// the ones it wrote there itself: files of those names from elsewhere, or
+// edited since by the tool or another copy of the program, are written over
+// only when the user says Yes; No (as Enter) leaves them.
+TEST_F(DepartmentExchangeTest, AnExportAsksBeforeWritingOverFilesItDidNotWrite) {
+  ShowPage();
+  const std::string destination = Export();
+  ui_.Clear();
+  EXPECT_TRUE(window_->ExportarDepart(Answer(destination)));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Proceso terminado"}) << "its own files: nothing asked";
+
+  EditRows(destination + "/profe.dbf", [](dbase::Table& row) { row.SetText("CUAD2", "xx"); });
+  const std::string edited = FolderBytes(destination);
+  const std::string elsewhere = folder_.Path() + "/compartida";
+  fs::create_directory(elsewhere);
+  folder_.Write("compartida/PROFE.DBF", "de otro");
+  const std::string other = FolderBytes(elsewhere);
+  const struct {
+    const char* what;
+    std::string folder;
+    std::string before;
+    const char* named;
+  } cases[] = {
+      {"edited by the tool", destination, edited, "profe.dbf"},
+      {"a file of that name from elsewhere", elsewhere, other, "PROFE.DBF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.Clear();
+    ui_.QueueAnswer(platform::MessageAnswer::No);
+    EXPECT_FALSE(window_->ExportarDepart(Answer(c.folder)));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find(c.named), std::string::npos) << Texts()[0];
+    EXPECT_EQ(ui_.Messages()[0].safeAnswer, platform::MessageAnswer::No);
+    EXPECT_EQ(FolderBytes(c.folder), c.before);
+
+    ui_.Clear();
+    ui_.QueueAnswer(platform::MessageAnswer::Yes);
+    EXPECT_TRUE(window_->ExportarDepart(Answer(c.folder)));
+    EXPECT_EQ(Texts().back(), "Proceso terminado");
+    EXPECT_NE(FolderBytes(c.folder), c.before);
+  }
 }
 
 }  // namespace

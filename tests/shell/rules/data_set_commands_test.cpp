@@ -405,6 +405,46 @@ TEST_F(DataSetCommandsTest, AFileThatCannotBeReadLeavesTheOpenDataSetAsItWas) {
   EXPECT_EQ(DataFilePath, escuela_);
 }
 
+// A file whose name the messages' code page cannot write is named all the
+// same, each character it lacks shown as "?": in a folder "\xC5\x91", a
+// recent file that is a folder, a link to /dev/zero or a pipe, and a save
+// whose settings file is a folder.
+TEST_F(DataSetCommandsTest, AFileNamedOutsideTheCodePageIsNamedInItsMessage) {
+  const std::string odd = folder_.File("\xC5\x91");
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  const std::string shown = folder_.File("?");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  Open(escuela_);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "/\xC5\x91" + std::to_string(++n) + ".DAT";
+    c.make(odd + name);
+    Forget();
+    commands_.MHistClick(odd + name);
+    EXPECT_TRUE(WasShown("Imposible abrir archivo. (" + shown + "/?" + std::to_string(n) + ".DAT)"))
+        << (Shown().empty() ? "nothing said" : Shown().front());
+    EXPECT_EQ(DataFilePath, escuela_);
+  }
+
+  const std::string school = odd + "/ESCUELA.DAT";
+  ASSERT_TRUE(platform::WriteFileAtomically(school, FileBytes(otra_)));
+  Open(school);
+  ASSERT_TRUE(std::filesystem::create_directory(odd + "/ESCUELA.CFG") ||
+              std::filesystem::is_directory(odd + "/ESCUELA.CFG"));
+  Edit();
+  commands_.MSalvarDatosClick();
+  EXPECT_TRUE(WasShown("Imposible guardar archivo. (" + shown + "/ESCUELA.CFG)"))
+      << (Shown().empty() ? "nothing said" : Shown().front());
+}
+
 TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
   Open(escuela_);
   Edit();
