@@ -647,11 +647,22 @@ bool StagedFiles::Durable() const {
     if (::lstat(file.c_str(), &status) != 0) continue;  // listed, never written
     // A namesake that is a folder, a link or a device is never replaced.
     const std::string target = ResolveFileName(folder_, name);
-    if (::lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    struct stat namesake;
+    const bool replaces = ::lstat(target.c_str(), &namesake) == 0;
+    if (replaces && !S_ISREG(namesake.st_mode)) {
       errno = NotRegularFileError;
       return false;
     }
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // The new file stands for its namesake as its owners had it: their
+    // owner where the user may give a file away, else their group where the
+    // user belongs to it, and their access.
+    if (fd >= 0 && replaces &&
+        ::fchown(fd, namesake.st_uid, namesake.st_gid) != 0 && ::fchown(fd, uid_t(-1), namesake.st_gid) != 0) {
+      (void)::fchmod(fd, namesake.st_mode & 0777 & ~mode_t(S_IRWXG));
+    } else if (fd >= 0 && replaces) {
+      (void)::fchmod(fd, namesake.st_mode & 0777);
+    }
     const bool synced = fd >= 0 && SyncFile(fd, FileStep::Sync);
     const int error = errno;
     if (fd >= 0) ::close(fd);

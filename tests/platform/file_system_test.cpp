@@ -576,6 +576,51 @@ TEST(FileSystem, ASaveOnASharedFolderLeavesEachFileAsTheStaffHadIt) {
   expect("horario.DAT", kTeacherB.Uid, kProfGroup, 0664, "root's");
 }
 
+// The files an export puts in a shared folder together stand for their
+// namesakes as the staff had them: owner, group and access, the owner kept
+// where the one exporting may give it (root), the group where they belong
+// to it.
+TEST(FileSystem, StagedFilesLeaveEachNamesakeAsTheStaffHadIt) {
+  TempFolder folder;
+  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  const std::string shared = folder.File("S");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kProfGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  for (const char* name : {"profes.dbf", "grupos.dbf"}) {
+    const std::string path = folder.Write("S/" + std::string(name), "old");
+    ASSERT_EQ(::chown(path.c_str(), kTeacherB.Uid, kProfGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  }
+  const auto exportAs = [&](const char* version) {
+    StagedFiles staged(shared);
+    if (!staged.Ready()) return false;
+    for (const char* name : {"profes.dbf", "grupos.dbf"}) {
+      const std::string path = staged.File(name);
+      if (path.empty() || !WriteFileAtomically(path, version)) return false;
+    }
+    return staged.Commit();
+  };
+  const auto expect = [&](uid_t owner, const std::string& bytes) {
+    for (const char* name : {"profes.dbf", "grupos.dbf"}) {
+      SCOPED_TRACE(name);
+      struct stat status;
+      ASSERT_EQ(::lstat(folder.File("S/" + std::string(name)).c_str(), &status), 0);
+      EXPECT_EQ(status.st_uid, owner);
+      EXPECT_EQ(status.st_gid, kProfGroup);
+      EXPECT_EQ(status.st_mode & 07777, 0664u);
+      EXPECT_EQ(folder.Read("S/" + std::string(name)), bytes);
+    }
+  };
+  ASSERT_TRUE(exportAs("root's"));
+  expect(kTeacherB.Uid, "root's");
+  ASSERT_TRUE(RunAs(kTeacherA, [&] { return exportAs("A's"); }));
+  expect(kTeacherA.Uid, "A's");
+  // The other teacher still writes them.
+  ASSERT_TRUE(RunAs(kTeacherB, [&] { return exportAs("B's"); }));
+  expect(kTeacherB.Uid, "B's");
+}
+
 // Saved in place (here: a file with a second name), a save that fails puts
 // the old bytes back, and one killed before any step leaves the old file or
 // the new one, whole under both names, once it is read again; the next save
