@@ -1000,6 +1000,7 @@ TEST_F(CloudFormTest, WhatACancelDuringTheRenameLeavesUnknownIsSaid) {
        {sending, checking, deleting}},
       {"the same, the clean-up cancelled", heldAndSilent, true, {unknown, noListing}, {sending, checking}},
   };
+  int heldListings = 0;  // what reaches the silent server when nothing stops the clean-up
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     exchange_test::LoggingFtp logging({kCentre}, "", "", c.options);
@@ -1031,14 +1032,16 @@ TEST_F(CloudFormTest, WhatACancelDuringTheRenameLeavesUnknownIsSaid) {
         QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
       }
     };
-    const auto elapsed = SavedWith(user, *form);
+    (void)SavedWith(user, *form);
 
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(steps, c.steps);
-    // Stopped, the clean-up does not wait out its two listings (2 seconds
-    // each, and the dialog's own listing after it).
+    // Stopped, the clean-up does not go on to its second listing: fewer
+    // listings reach the silent server than when it runs its course.
+    if (c.options == heldAndSilent && !c.cancelCleanUp) heldListings = logging.Count("LIST");
     if (c.cancelCleanUp) {
-      EXPECT_LT(elapsed, std::chrono::seconds(4));
+      ASSERT_GT(heldListings, 0);
+      EXPECT_LT(logging.Count("LIST"), heldListings);
     }
     std::vector<std::string> messages = user.MessageTexts();
     const std::regex partial("mi_horario\\.zip\\.[0-9a-f]{16}\\.part");
