@@ -20,6 +20,7 @@
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
+#include "storage/data_set_file.h"
 #include "engine/preparation/data_entry_services.h"
 #include "storage/open_data_set.h"
 #include "support/ui/ui_harness.h"
@@ -138,6 +139,30 @@ TEST_F(ImportCommandTest, ThePreviousEditionsGridsAndPreferencesReachTheModel) {
   ASSERT_EQ(Model().SubjectLineCount, 1);
   EXPECT_EQ(std::string(Model().SubjectLines[0].CUAD, 3), "...");
   EXPECT_EQ(DataErrorFlag, 0);
+}
+
+// A row of the previous edition with a value the windows refuse is named
+// and left out: the data set is the one the other rows make, byte for byte.
+TEST_F(ImportCommandTest, AnImportedRowTheWindowsRefuseLeavesTheDataSetTheOtherRowsMake) {
+  const std::string import = start_.File("Import/");
+  const auto importTeachers = [&](const std::vector<std::vector<std::string>>& teachers) {
+    WriteTable(import + "Prof.dbf", FindWorkTable("Prof")->Fields, teachers);
+    WriteTable(import + "Asig.dbf", PreviousEditionAsigTable().Fields, {{"1", "MAT", "1A", "P1", "", "", "2", "11"}});
+    WriteTable(import + "Grup.dbf", FindWorkTable("Grup")->Fields, {{"1", "", "1A", "M", "ESO", "1", "A"}});
+    WriteTable(import + "NomAsg.dbf", FindWorkTable("NomAsg")->Fields, {{"1", "", "", "MAT", "", "Matem"}});
+    UnsavedEdits = false;
+    ui_.Clear();
+    Import(1);
+    return EncodeDataSet(Model());
+  };
+  const std::vector<std::string> ana = {"1", "", "Ana", "P1", "5", "2", "Lengua"};
+  const std::string refused = importTeachers({ana, {"2", "", "Luis", "P2", "30", "2"}});
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("Prof.dbf, fila 2: M\xE1x. horas al d\xED" "a"), std::string::npos)
+      << ui_.Messages()[0].text;
+  const std::string without = importTeachers({ana});
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages()[0].text;
+  EXPECT_TRUE(refused == without) << "the refused row reached the data set";
 }
 
 }  // namespace
