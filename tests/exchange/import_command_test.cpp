@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dataentry/data_window.h"
 #include "dataentry/rules/data_check_services.h"
 #include "engine/model/cell_codes.h"
@@ -20,12 +22,14 @@
 #include "shell/hosted_windows.h"
 #include "shell/main_form.h"
 #include "storage/data_module.h"
+#include "storage/data_set_file.h"
 #include "engine/preparation/data_entry_services.h"
 #include "storage/open_data_set.h"
 #include "support/ui/ui_harness.h"
 
 namespace {
 
+using dbase::FieldType;
 using exchange_test::C;
 using exchange_test::WriteTable;
 
@@ -138,6 +142,62 @@ TEST_F(ImportCommandTest, ThePreviousEditionsGridsAndPreferencesReachTheModel) {
   ASSERT_EQ(Model().SubjectLineCount, 1);
   EXPECT_EQ(std::string(Model().SubjectLines[0].CUAD, 3), "...");
   EXPECT_EQ(DataErrorFlag, 0);
+}
+
+// A row of an import with a value the windows refuse is named and left
+// out: the data set is the one the other rows make, byte for byte. The
+// previous edition's teacher of 30 hours a day; the management exchange's
+// line whose connection is no number.
+TEST_F(ImportCommandTest, AnImportedRowTheWindowsRefuseLeavesTheDataSetTheOtherRowsMake) {
+  const std::string import = start_.File("Import/");
+  using Rows = std::vector<std::vector<std::string>>;
+  struct Case {
+    int item;
+    std::function<void(const Rows&)> write;
+    Rows taken;
+    std::vector<std::string> refused;
+    const char* named;
+  };
+  const Case cases[] = {
+      {1,
+       [&](const Rows& teachers) {
+         WriteTable(import + "Prof.dbf", FindWorkTable("Prof")->Fields, teachers);
+         WriteTable(import + "Asig.dbf", PreviousEditionAsigTable().Fields, {{"1", "MAT", "1A", "P1", "", "", "2", "11"}});
+         WriteTable(import + "Grup.dbf", FindWorkTable("Grup")->Fields, {{"1", "", "1A", "M", "ESO", "1", "A"}});
+         WriteTable(import + "NomAsg.dbf", FindWorkTable("NomAsg")->Fields, {{"1", "", "", "MAT", "", "Matem"}});
+       },
+       {{"1", "", "Ana", "P1", "5", "2", "Lengua"}},
+       {"2", "", "Luis", "P2", "30", "2"},
+       "Prof.dbf, fila 2: M\xE1x. horas al d\xED" "a"},
+      {0,
+       [&](const Rows& lines) {
+         WriteTable(Exchange("ASIGT.DBF"),
+                    {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), {"HORAS", FieldType::Float, 20, 2},
+                     C("SESIONES", 20), C("NCONEX", 3)},
+                    lines);
+       },
+       {{"LEN", "P1", "1A", "", "2", "11", "12"}},
+       {"MAT", "P1", "1A", "", "2", "11", "x1"},
+       "ASIGT.DBF, fila 2: N\xBA Con"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const auto imported = [&](const Rows& rows) {
+      c.write(rows);
+      UnsavedEdits = false;
+      ui_.Clear();
+      Import(c.item);
+      return EncodeDataSet(Model());
+    };
+    Rows all = c.taken;
+    all.push_back(c.refused);
+    const std::string refused = imported(all);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].text.find(c.named), std::string::npos) << ui_.Messages()[0].text;
+    const std::string without = imported(c.taken);
+    EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages()[0].text;
+    EXPECT_TRUE(refused == without) << "the refused row reached the data set";
+  }
 }
 
 }  // namespace

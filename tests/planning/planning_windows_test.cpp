@@ -34,6 +34,7 @@
 #include "planning/planning_launchers.h"
 #include "planning/rules/templates.h"
 #include "planning/template_editor_form.h"
+#include "shell/data_entry_guide.h"
 #include "shell/find_dialog.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
@@ -385,12 +386,25 @@ TEST_F(PlanningWindows, ADamagedTemplateTableLeavesTheRestOfTheTemplateToTheGrou
 // One refused value in each window that writes a record's field, typed or
 // pasted as a user gives it: each is refused with a message, and the file
 // saved afterwards is the file saved before, byte for byte: the grids, the
-// forms, the "Pr/Gr/As" panel, find and replace and the teachers' block
-// dialog. (The imports, the department exchange, the group dialog's
-// builder, a paste of rows and the record layer under bulk work hold to the
-// same rule in their own tests.)
+// forms, the "Pr/Gr/As" panel, find and replace, the teachers' block
+// dialog, the group dialog, the guide, "Depart." and its exchange. (The
+// imports, the template editor, a paste of rows and the record layer under
+// bulk work hold to the same rule in their own tests.)
 TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
-  OpenSchool("primaria.DAT", [](TimetableModel& model) { model.Parameters.UseTeacherGroupRoomView = 1; });
+  OpenSchool("primaria.DAT", [](TimetableModel& model) {
+    model.Parameters.UseTeacherGroupRoomView = 1;
+    for (int t = 0; t < model.TeacherCount; ++t) SetField(model.Teachers[t].DEPART, "Ciencias");
+    FillDataSetWorkTables();
+  });
+  // A template for the group dialog, and the department's lines.
+  planning::SwitchTemplate(*dataModule_, "general");
+  AddRow(dataModule_->TablaNomAsgPl, {{"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
+  AddRow(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  AddRow(dataModule_->TablaAsigCurPl, {{"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  ClickTab(DataPage::TabDepart);
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BReconstruirDepart"), Qt::LeftButton);
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BMarcarDepart"), Qt::LeftButton);
+  ASSERT_GT(data_->GridAsigDepart()->Table()->RowCount(), 0);
   enum class Way { Typed, Pasted };
   const auto Enter = [](Way way, const char* text) {
     PressKey(Qt::Key_A, Qt::ControlModifier);
@@ -495,8 +509,137 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
   QTest::mouseClick(FindNamed<QPushButton>(data_, "BAnadirProfes"), Qt::LeftButton);
   EXPECT_EQ(block.Count(), 1);
 
+  // The group dialog: its abbreviation, and the hours of its list.
+  ClickTab(DataPage::TabGrupos);
+  WhenShown<TFormAnadirGrupo> group([&](TFormAnadirGrupo& form) {
+    Focus(form.EdGrupo());
+    TypeKeys("Z");
+    Focus(form.EdAbrev());
+    ui_.Clear();
+    Enter(Way::Pasted, "E3\nZ");
+    EXPECT_FALSE(ui_.Messages().empty());
+    DataGrid* list = form.DBGridAsigGrup();
+    Focus(list);
+    ASSERT_TRUE(list->SetCurrentField("NHORAS"));
+    ui_.Clear();
+    PressKey(Qt::Key_F2);
+    Enter(Way::Pasted, "2,5");
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(ui_.Messages().empty());
+    PressKey(Qt::Key_Escape);
+    Click(FindNamed<QPushButton>(&form, "BSalir"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirGrupo"));
+  EXPECT_EQ(group.Count(), 1);
+
+  // The guide's first page: a name of two lines.
+  main_->MAsistenteEntrarDatos2Click();
+  ASSERT_NE(FormAsistenteEntrarDatos, nullptr);
+  {
+    auto* names = FindNamed<DataGrid>(data_, "DBGridNomAsg");
+    Focus(names);
+    ASSERT_TRUE(names->SetCurrentField("NOMBRE"));
+    ui_.Clear();
+    PressKey(Qt::Key_F2);
+    Enter(Way::Pasted, "Uno\nDos");
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(ui_.Messages().empty());
+    PressKey(Qt::Key_Escape);
+  }
+  QTest::mouseClick(FormAsistenteEntrarDatos->BCerrar(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // "Depart.": a line's groups past what a line takes.
+  ClickTab(DataPage::TabDepart);
+  DataGrid* department = data_->GridAsigDepart();
+  Focus(department);
+  ASSERT_TRUE(department->SetCurrentField("NGR1"));
+  ui_.Clear();
+  PressKey(Qt::Key_F2);
+  Enter(Way::Pasted, "150");
+  PressKey(Qt::Key_Return);
+  EXPECT_FALSE(ui_.Messages().empty());
+  PressKey(Qt::Key_Escape);
+  PressKey(Qt::Key_Escape);
+
+  // Its exchange: the tool's files given back with a group count no line
+  // takes.
+  const std::string tool = folder_.Path() + "/herramienta";
+  std::filesystem::create_directory(tool);
+  TMarcoDatos::SetFolderChooser([&tool](const std::string&) { return tool; });
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BExportarDepart"), Qt::LeftButton);
+  {
+    dbase::Table given("ToolTable");
+    given.SetTableName(tool + "/asigdeprof.dbf");
+    given.Open();
+    given.First();
+    ASSERT_FALSE(given.Eof());
+    given.Edit();
+    given.SetNumber("NGRUPOSPROF", 150);
+    given.Post();
+    given.Close();
+  }
+  ui_.Clear();
+  QTest::mouseClick(FindNamed<QPushButton>(data_, "BImportarDepart"), Qt::LeftButton);
+  TMarcoDatos::SetFolderChooser({});
+  ASSERT_FALSE(ui_.Messages().empty());
+  EXPECT_NE(ui_.Messages()[0].text.find("(150)"), std::string::npos) << ui_.Messages()[0].text;
+
   UnsavedEdits = true;
   EXPECT_TRUE(save() == before) << "the saved file changed";
+}
+
+// The template editor writes the template's own tables: a refused value in
+// each of its grids is said, and the template's files keep their bytes.
+TEST_F(PlanningWindows, ARefusedValueInTheTemplateEditorLeavesTheTemplatesFilesAsTheyWere) {
+  OpenSchool("primaria.DAT");
+  planning::SwitchTemplate(*dataModule_, "general");
+  AddRow(dataModule_->TablaNomAsgPl, {{"N", "1"}, {"ABREV", "TEC"}, {"NOMBRE", "Tecnologia"}});
+  AddRow(dataModule_->TablaNivCurPl, {{"NIVEL", "ESO"}, {"CURSO", "3"}});
+  AddRow(dataModule_->TablaAsigCurPl,
+         {{"N", "1"}, {"NIVCUR", "ESO3"}, {"ABREV", "TEC"}, {"BLOQUE", "C"}, {"NHORAS", "3"}, {"SESIONES", "21"}});
+  const auto files = [folder = planning::TemplateFolder("general")] {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      bytes[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    return bytes;
+  };
+  const auto before = files();
+  ASSERT_FALSE(before.empty());
+
+  struct Case {
+    int page;
+    const char* field;
+    const char* pasted;
+  };
+  std::vector<std::string> said;
+  WhenShown<TMarcoPlanti> edit([&](TMarcoPlanti& editor) {
+    for (const Case& c : {Case{0, "NOMBRE", "Uno\nDos"}, Case{1, "SESIONES", "1x1"}, Case{1, "NHORAS", "2,5"}}) {
+      SCOPED_TRACE(c.field);
+      editor.PageControl1()->setCurrentIndex(c.page);
+      DataGrid* grid = c.page == 0 ? editor.DBGridNomAsgPl() : editor.DBGridAsigCurPl();
+      Focus(grid);
+      ASSERT_TRUE(grid->SetCurrentField(c.field));
+      PressKey(Qt::Key_F2);
+      PressKey(Qt::Key_A, Qt::ControlModifier);
+      QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+      ui_.Clear();
+      PressKey(Qt::Key_V, Qt::ControlModifier);
+      PressKey(Qt::Key_Return);
+      said.push_back(ui_.Messages().empty() ? std::string() : ui_.Messages()[0].text);
+      PressKey(Qt::Key_Down);
+      PressKey(Qt::Key_Escape);
+    }
+    Click(FindNamed<QPushButton>(&editor, "BSalir"));
+  });
+  main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
+  ASSERT_EQ(edit.Count(), 1);
+  ASSERT_EQ(said.size(), 3u);
+  for (const std::string& text : said) EXPECT_FALSE(text.empty());
+  const auto after = files();
+  for (const auto& [name, bytes] : before) EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
 }
 
 }  // namespace

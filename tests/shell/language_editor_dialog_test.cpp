@@ -170,8 +170,9 @@ TEST_F(LanguageEditorTest, ALetterComposedOntoARowIsKeptAsATypedOne) {
   EXPECT_EQ(InFile("Castellano.IDI", "Otros", "SAtencion"), "\xC9xito");
 }
 
-// A character the file cannot hold is refused where it is pasted, each one
-// named, and the row keeps its text; "Salir" then closes the dialog.
+// A character the file cannot hold, or a second line, is refused where it
+// is pasted, each character named and the column by its heading, and the
+// row keeps its text; "Salir" then closes the dialog.
 TEST_F(LanguageEditorTest, APastedCharacterTheFileCannotHoldIsRefusedWhereItIsPasted) {
   FocusOtrosRow("SAtencion");
   PressKey(Qt::Key_F2);
@@ -180,7 +181,9 @@ TEST_F(LanguageEditorTest, APastedCharacterTheFileCannotHoldIsRefusedWhereItIsPa
     const char* pasted;  // UTF-8
     std::vector<const char*> named;
   };
-  const Case cases[] = {{"\xC5\x91", {"U+0151"}}, {"a\xC5\x91 \xF0\x9F\x98\x80\xC5\x91", {"U+0151", "U+1F600"}}};
+  const Case cases[] = {{"\xC5\x91", {"U+0151"}},
+                        {"a\xC5\x91 \xF0\x9F\x98\x80\xC5\x91", {"U+0151", "U+1F600"}},
+                        {"Uno\nDos", {"\"Texto\""}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pasted);
     QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
