@@ -616,7 +616,8 @@ TEST_F(PlanningWindows, ARefusedValueInTheTemplateEditorLeavesTheTemplatesFilesA
   };
   std::vector<std::string> said;
   WhenShown<TMarcoPlanti> edit([&](TMarcoPlanti& editor) {
-    for (const Case& c : {Case{0, "NOMBRE", "Uno\nDos"}, Case{1, "SESIONES", "1x1"}, Case{1, "NHORAS", "2,5"}}) {
+    for (const Case& c : {Case{0, "NOMBRE", "Uno\nDos"}, Case{1, "SESIONES", "1x1"}, Case{1, "NHORAS", "2,5"},
+                          Case{1, "BLOQUE", "W"}}) {
       SCOPED_TRACE(c.field);
       editor.PageControl1()->setCurrentIndex(c.page);
       DataGrid* grid = c.page == 0 ? editor.DBGridNomAsgPl() : editor.DBGridAsigCurPl();
@@ -636,7 +637,7 @@ TEST_F(PlanningWindows, ARefusedValueInTheTemplateEditorLeavesTheTemplatesFilesA
   });
   main_->findChild<QAction*>("MConfigurarplantillas")->trigger();
   ASSERT_EQ(edit.Count(), 1);
-  ASSERT_EQ(said.size(), 3u);
+  ASSERT_EQ(said.size(), 4u);
   for (const std::string& text : said) EXPECT_FALSE(text.empty());
   const auto after = files();
   for (const auto& [name, bytes] : before) EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
