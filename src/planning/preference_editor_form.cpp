@@ -279,7 +279,15 @@ void TFormPref::showEvent(QShowEvent* event) {
   Form::showEvent(event);
 }
 
-TFormPref::~TFormPref() { disconnect(focusWatch_); }
+TFormPref::~TFormPref() {
+  // The panels' widgets go after the editor's state, which their signals
+  // read: from here on they are heard no more.
+  disconnect(focusWatch_);
+  for (const Panel& panel : panels_) {
+    disconnect(panel.Edit, nullptr, this, nullptr);
+    disconnect(panel.Grid->selectionModel(), nullptr, this, nullptr);
+  }
+}
 
 void TFormPref::MakePanel(PrefPanel which, QWidget* parent, const char* frame, const char* name, const char* count,
                           const char* edit, const char* grid) {
@@ -431,6 +439,10 @@ bool TFormPref::PanelOf(const QObject* widget, PrefPanel& panel, bool& edit) con
 }
 
 void TFormPref::FocusMoved(QWidget* from, QWidget* to) {
+  // The main window frees the model before the windows it owns go: the
+  // focus leaving an edit as they are taken down has no record to commit
+  // into, nor counts to show.
+  if (!Model().Allocated()) return;
   PrefPanel panel{};
   bool edit = false;
   if (from && PanelOf(from, panel, edit)) {

@@ -417,6 +417,7 @@ bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
   std::string bytes;
   if (!TakeTypedText(text, bytes)) return false;
   const PastedKeys replaced;
+  const MessageCount messages;
   const std::optional<std::string> typed =
       Editable() && def && (model_->flags(currentIndex()) & Qt::ItemIsEditable)
           ? TypedFieldText(bytes, [this](char& key) { return FilterKey(key); }, spec.Picture,
@@ -424,7 +425,8 @@ bool DataGrid::TypeIntoCell(std::string_view field, const QString& text) {
           : std::nullopt;
   const bool listed = !spec.ItemsOnly || (typed && std::find(spec.Items.begin(), spec.Items.end(), *typed) != spec.Items.end());
   if (!typed || static_cast<int>(typed->size()) > def->width || !listed) {
-    RefuseFieldText(TitleLine(column), bytes);
+    // One refusal, one message: the key rule may have said why already.
+    if (messages.Count() == 0) RefuseFieldText(TitleLine(column), bytes);
     return false;
   }
   return model_->WriteText(model_->CursorRow(), column, platform::ToQString(*typed));

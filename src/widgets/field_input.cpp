@@ -31,34 +31,6 @@ bool FieldTakes(char& byte, const std::function<bool(char&)>& keyHandler, bool n
   return byte != 0 && !(numeric && !NumberKey(byte));
 }
 
-// Counts the messages shown while it lives, showing them as the interface
-// in use does: a key handler that refused a character with a message of
-// its own needs no second one.
-class MessageCount : public platform::UserInterface {
- public:
-  MessageCount() : outer_(platform::UI()) { platform::SetUserInterface(this); }
-  ~MessageCount() override { platform::SetUserInterface(&outer_); }
-  MessageCount(const MessageCount&) = delete;
-  MessageCount& operator=(const MessageCount&) = delete;
-
-  int Count() const { return count_; }
-
-  platform::MessageAnswer ShowMessage(
-      std::string_view title, std::string_view text, platform::MessageIcon icon, platform::MessageButtons buttons,
-      std::optional<platform::MessageAnswer> safeAnswer = std::nullopt) override {
-    ++count_;
-    return outer_.ShowMessage(title, text, icon, buttons, safeAnswer);
-  }
-  void SetStatusText(std::string_view text) override { outer_.SetStatusText(text); }
-  void SetProgress(int percent) override { outer_.SetProgress(percent); }
-  void SetBusy(bool busy) override { outer_.SetBusy(busy); }
-  void PumpMessages() override { outer_.PumpMessages(); }
-
- private:
-  platform::UserInterface& outer_;
-  int count_ = 0;
-};
-
 // A typed text: printable characters, no command key held.
 bool TypedText(const QKeyEvent& key) {
   const QString text = key.text();

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/edit_picture.h"
+#include "platform/user_interface.h"
 #include "storage/field_rules.h"
 
 class QLineEdit;
@@ -32,6 +33,35 @@ class QLineEdit;
 // picture. The text as the field takes it, or nothing when refused.
 std::optional<std::string> TypedFieldText(std::string_view text, const std::function<bool(char&)>& keyHandler,
                                           const std::string& picture, bool numeric);
+
+// Counts the messages shown while it lives, showing them as the interface
+// in use does: a text whose judging key by key already told why a
+// character is refused (the hours' half-hour message) needs no second
+// message for the whole text.
+class MessageCount : public platform::UserInterface {
+ public:
+  MessageCount() : outer_(platform::UI()) { platform::SetUserInterface(this); }
+  ~MessageCount() override { platform::SetUserInterface(&outer_); }
+  MessageCount(const MessageCount&) = delete;
+  MessageCount& operator=(const MessageCount&) = delete;
+
+  int Count() const { return count_; }
+
+  platform::MessageAnswer ShowMessage(
+      std::string_view title, std::string_view text, platform::MessageIcon icon, platform::MessageButtons buttons,
+      std::optional<platform::MessageAnswer> safeAnswer = std::nullopt) override {
+    ++count_;
+    return outer_.ShowMessage(title, text, icon, buttons, safeAnswer);
+  }
+  void SetStatusText(std::string_view text) override { outer_.SetStatusText(text); }
+  void SetProgress(int percent) override { outer_.SetProgress(percent); }
+  void SetBusy(bool busy) override { outer_.SetBusy(busy); }
+  void PumpMessages() override { outer_.PumpMessages(); }
+
+ private:
+  platform::UserInterface& outer_;
+  int count_ = 0;
+};
 
 // A field that counts something (a timetable's number in a dialog): it
 // takes digits and nothing else, by every way text comes in. `title` names

@@ -428,6 +428,35 @@ TEST_F(DataGridsTest, TheFindDialogFindsAndReplacesInTheCurrentColumnAsTypingWou
   QTest::mouseClick(dialog->BReemplazar(), Qt::LeftButton);
   asig.CheckBrowseMode();
   EXPECT_EQ(Model().SubjectLines[static_cast<std::size_t>(line)].NALUM, 3);
+
+  // One refusal, one message, with either button: a letter in the
+  // sessions by the message of the text refused, not also by the keys'
+  // account of how sessions are written; a comma in the hours by the
+  // half-hour message alone, as a paste says it.
+  const std::string halfHour =
+      "Las horas se escriben sin coma ni punto: para la media hora pulse la tecla \" (comillas), que escribe "
+      "\"\xBD\" (4\xBD son cuatro horas y media).";
+  struct Refused {
+    const char* field;
+    const char* replacement;
+    std::string message;
+  };
+  for (const Refused& r : {Refused{"SESI", "2a", "El campo \"Sesiones\" no admite el texto \"2a\"."},
+                           Refused{"NHORAS", "2,5", halfHour}}) {
+    ASSERT_TRUE(lines->SetCurrentField(r.field));
+    const std::string value = asig.GetText(r.field);
+    ASSERT_FALSE(value.empty());
+    for (QAbstractButton* button : {dialog->BReemplazar(), dialog->BReemplazaTodo()}) {
+      SCOPED_TRACE(std::string(r.field) + " " + button->objectName().toStdString());
+      ui_.Clear();
+      dialog->TextoBuscar()->setText(QString::fromLatin1(value));
+      dialog->TextoReemplazar()->setText(QString::fromLatin1(r.replacement));
+      QTest::mouseClick(button, Qt::LeftButton);
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      EXPECT_EQ(ui_.Messages()[0].text, r.message);
+      EXPECT_EQ(asig.GetText(r.field), value);
+    }
+  }
 }
 
 // "Reemplazar todo" on the rooms of the lines: a room whose name begins

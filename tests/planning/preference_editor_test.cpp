@@ -788,3 +788,39 @@ TEST_F(PreferenceEditorTest, AfterAddingABlockTheEditorShowsTheCurrentRow) {
     EXPECT_FALSE(editor_->Frame(c.panel)->isHidden());
   }
 }
+
+namespace {
+
+// Whether the main window is closed, as the user quits, before it goes.
+class PreferenceEditorShutdownTest : public PreferenceEditorTest, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// The program taken down with the focus in a preference text: a close
+// commits and saves the text typed while the model is there; the main
+// window then frees the model before the editor goes, and the focus
+// leaving the text reaches no freed record.
+TEST_P(PreferenceEditorShutdownTest, TheFocusLeftInATextReadsNoFreedModel) {
+  Open();
+  Next();
+  EntityRecord& teacher = CurrentTeacher();
+  const int id = teacher.ID;
+  std::memset(teacher.PREF, 0, sizeof teacher.PREF);
+  data_->RefreshPrefPanel();
+  UnsavedEdits = false;
+  auto* edit = editor_->Edit(PrefPanel::Teacher);
+  Focus(edit);
+  TypeKeys("lx(1,2)");
+  ASSERT_TRUE(edit->hasFocus());
+  if (GetParam()) {
+    ui_.QueueAnswer(platform::MessageAnswer::Yes);
+    ASSERT_TRUE(main_->close());
+    ASSERT_EQ(ReadDataSetFile(path_), 1);
+    EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(Model().Teachers[static_cast<std::size_t>(id)].PREF)),
+              "Lx(1,2)");
+  }
+  main_.reset();
+  EXPECT_FALSE(Model().Allocated());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedFirstOrNot, PreferenceEditorShutdownTest, ::testing::Bool());
