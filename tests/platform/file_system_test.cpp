@@ -514,6 +514,17 @@ TEST(FileSystem, ExchangeFolderFollowsTheIniFile) {
   SetStartFolder("");
 }
 
+namespace {
+
+// The folder the staff share: root's, group "prof", 775, not setgid.
+void MakeStaffFolder(const std::string& shared) {
+  ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kProfGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+}
+
+}  // namespace
+
 // A folder the staff share (group "prof", 775, not setgid) holds files of
 // both teachers; one saves them all. Each stays as it was: its owner, its
 // group, its access (written in place where a new file could not be given
@@ -524,9 +535,7 @@ TEST(FileSystem, ASaveOnASharedFolderLeavesEachFileAsTheStaffHadIt) {
   TempFolder folder;
   if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
   const std::string shared = folder.File("S");
-  ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
-  ASSERT_EQ(::chown(shared.c_str(), 0, kProfGroup), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeStaffFolder(shared));
   struct Case {
     const char* name;
     uid_t owner;
@@ -584,9 +593,7 @@ TEST(FileSystem, StagedFilesLeaveEachNamesakeAsTheStaffHadIt) {
   TempFolder folder;
   if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
   const std::string shared = folder.File("S");
-  ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
-  ASSERT_EQ(::chown(shared.c_str(), 0, kProfGroup), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeStaffFolder(shared));
   for (const char* name : {"profes.dbf", "grupos.dbf"}) {
     const std::string path = folder.Write("S/" + std::string(name), "old");
     ASSERT_EQ(::chown(path.c_str(), kTeacherB.Uid, kProfGroup), 0);
