@@ -25,9 +25,8 @@ constexpr const char* kRefusedSaid = "no admite el texto";
 
 class FieldRulesTest : public DataWindowFixture<> {
  public:
-  // What a case does to the field that has the focus, all of it selected
-  // first: keys typed, or a text pasted with Ctrl+V.
-  enum class Way { Typed, Pasted };
+  // What a case does to the field that has the focus.
+  using Way = EntryWay;
 
  protected:
   void Open() {
@@ -36,15 +35,6 @@ class FieldRulesTest : public DataWindowFixture<> {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
   }
 
-  void Enter(Way way, const char* text) {
-    PressKey(Qt::Key_A, Qt::ControlModifier);
-    if (way == Way::Typed) {
-      TypeKeys(text);
-    } else {
-      QApplication::clipboard()->setText(QString::fromLatin1(text));
-      PressKey(Qt::Key_V, Qt::ControlModifier);
-    }
-  }
   // The message the case gave: none, or one that says `said`.
   void ExpectSaid(const char* said) {
     if (!said) {
@@ -97,7 +87,7 @@ TEST_F(FieldRulesTest, AFormsFieldNamesItselfByItsLabelAndShowsTheRecordAfterARe
     edit->setFocus();
     QApplication::processEvents();
     ui_.Clear();
-    Enter(std::string(c.text).find('\n') == std::string::npos ? Way::Typed : Way::Pasted, c.text);
+    ReplaceFocusedText(std::string(c.text).find('\n') == std::string::npos ? Way::Typed : Way::Pasted, c.text);
     PressKey(Qt::Key_Tab);
     ExpectSaid(c.said);
     EXPECT_EQ(edit->text(), shown);
@@ -199,7 +189,7 @@ TEST_F(FieldRulesTest, ThePanelOfTheCrossTableTakesWhatTheLineGridsTake) {
     QApplication::processEvents();
     const std::string before = stored(c.field);
     ui_.Clear();
-    Enter(c.way, c.text);
+    ReplaceFocusedText(c.way, c.text);
     // Another field of the panel: the line is written, or the value refused
     // where it came in or where the line is written.
     FindNamed<QLineEdit>(data_, c.field == std::string("EdNHoras") ? "EdSesion" : "EdNHoras")->setFocus();
@@ -253,7 +243,7 @@ TEST_F(FieldRulesTest, TheGridsAndTheFormsRefuseTwoLinesAndTakeOneCopiedCell) {
     const std::string before = lines.GetText(c.field);
     PressKey(Qt::Key_F2);
     ui_.Clear();
-    Enter(c.way, c.text);
+    ReplaceFocusedText(c.way, c.text);
     ExpectSaid(c.said);
     PressKey(Qt::Key_Return);
     EXPECT_EQ(lines.GetText(c.field), c.stored ? std::string(c.stored) : before);
@@ -271,7 +261,7 @@ TEST_F(FieldRulesTest, TheGridsAndTheFormsRefuseTwoLinesAndTakeOneCopiedCell) {
     most->setFocus();
     QApplication::processEvents();
     ui_.Clear();
-    Enter(c.way, c.text);
+    ReplaceFocusedText(c.way, c.text);
     PressKey(Qt::Key_Tab);
     if (c.stored) {
       EXPECT_EQ(most->Link().Table()->GetText("MAXHDIA"), c.stored);

@@ -158,6 +158,18 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
   }
 
   // Types a name, accented letters too, over the field's text.
+  // The user cancels once, as soon as the server has had `count` of
+  // `command` and the progress window lets them; `cancelled` says so.
+  static void CancelOnceAfter(PumpingUserInterface& user, exchange_test::LoggingFtp& logging, const char* command,
+                              int count, bool& cancelled) {
+    user.OnPump = [&logging, command, count, &cancelled] {
+      NetworkProgressDialog* progress = ProgressWindow();
+      if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count(command) < count) return;
+      cancelled = true;
+      QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
+    };
+  }
+
   static void TypeName(TFormNube& form, const QString& name) {
     form.EdNombre()->clear();
     for (const QChar c : name) {
@@ -1194,12 +1206,7 @@ TEST_F(CloudFormTest, AnArchiveMovedAsideAfterACancelIsNamedAndPutBackByTheNextL
   Configure(kCentre, server.Url(), server);
   PumpingUserInterface user;
   bool cancelled = false;
-  user.OnPump = [&] {
-    NetworkProgressDialog* progress = ProgressWindow();
-    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNTO") < 2) return;
-    cancelled = true;
-    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
-  };
+  CancelOnceAfter(user, logging, "RNTO", 2, cancelled);
   const auto form = Dialog(1);
   (void)SavedWith(user, *form);
 
@@ -1509,12 +1516,7 @@ TEST_F(CloudFormTest, ASaveWaitsWhileTheOldArchiveMayStillBeMovedAside) {
   Configure(kCentre, server.Url(), server);
   PumpingUserInterface user;
   bool cancelled = false;
-  user.OnPump = [&] {
-    NetworkProgressDialog* progress = ProgressWindow();
-    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNTO") < 2) return;
-    cancelled = true;
-    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
-  };
+  CancelOnceAfter(user, logging, "RNTO", 2, cancelled);
   const auto form = Dialog(1);
   (void)SavedWith(user, *form);
   ASSERT_TRUE(cancelled);
@@ -1687,12 +1689,7 @@ TEST_F(CloudFormTest, ACancelBeforeTheOldArchiveIsMovedNamesNoLeftover) {
   Configure(kCentre, server.Url(), server);
   PumpingUserInterface user;
   bool cancelled = false;
-  user.OnPump = [&] {
-    NetworkProgressDialog* progress = ProgressWindow();
-    if (cancelled || !progress || !progress->BCancelar()->isEnabled() || logging.Count("RNFR") < 2) return;
-    cancelled = true;
-    QTest::mouseClick(progress->BCancelar(), Qt::LeftButton);
-  };
+  CancelOnceAfter(user, logging, "RNFR", 2, cancelled);
   const auto form = Dialog(1);
   (void)SavedWith(user, *form);
 

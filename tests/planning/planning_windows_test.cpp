@@ -405,16 +405,7 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
   QTest::mouseClick(FindNamed<QPushButton>(data_, "BReconstruirDepart"), Qt::LeftButton);
   QTest::mouseClick(FindNamed<QPushButton>(data_, "BMarcarDepart"), Qt::LeftButton);
   ASSERT_GT(data_->GridAsigDepart()->Table()->RowCount(), 0);
-  enum class Way { Typed, Pasted };
-  const auto Enter = [](Way way, const char* text) {
-    PressKey(Qt::Key_A, Qt::ControlModifier);
-    if (way == Way::Typed) {
-      TypeKeys(text);
-    } else {
-      QApplication::clipboard()->setText(QString::fromLatin1(text));
-      PressKey(Qt::Key_V, Qt::ControlModifier);
-    }
-  };
+  using Way = EntryWay;
   // Saved afresh each time: no file is there before the save.
   const auto save = [this] {
     std::filesystem::remove(path_);
@@ -447,7 +438,7 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
     ASSERT_TRUE(grid->SetCurrentField(c.field));
     ui_.Clear();
     PressKey(Qt::Key_F2);
-    Enter(c.way, c.text);
+    ReplaceFocusedText(c.way, c.text);
     PressKey(Qt::Key_Return);
     EXPECT_FALSE(ui_.Messages().empty());
     PressKey(Qt::Key_Escape);
@@ -476,7 +467,7 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
     edit->setFocus();
     QApplication::processEvents();
     ui_.Clear();
-    Enter(c.way, c.text);
+    ReplaceFocusedText(c.way, c.text);
     PressKey(Qt::Key_Tab);
     EXPECT_FALSE(ui_.Messages().empty());
   }
@@ -502,7 +493,7 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
     form.wwDBLookupDepartProf()->setFocus();
     QApplication::processEvents();
     ui_.Clear();
-    Enter(Way::Pasted, "Lengua\nMates");
+    ReplaceFocusedText(Way::Pasted, "Lengua\nMates");
     EXPECT_FALSE(ui_.Messages().empty());
     QTest::mouseClick(FindNamed<QPushButton>(&form, "BOK"), Qt::LeftButton);
   });
@@ -516,14 +507,14 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
     TypeKeys("Z");
     Focus(form.EdAbrev());
     ui_.Clear();
-    Enter(Way::Pasted, "E3\nZ");
+    ReplaceFocusedText(Way::Pasted, "E3\nZ");
     EXPECT_FALSE(ui_.Messages().empty());
     DataGrid* list = form.DBGridAsigGrup();
     Focus(list);
     ASSERT_TRUE(list->SetCurrentField("NHORAS"));
     ui_.Clear();
     PressKey(Qt::Key_F2);
-    Enter(Way::Pasted, "2,5");
+    ReplaceFocusedText(Way::Pasted, "2,5");
     PressKey(Qt::Key_Return);
     EXPECT_FALSE(ui_.Messages().empty());
     PressKey(Qt::Key_Escape);
@@ -541,7 +532,7 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
     ASSERT_TRUE(names->SetCurrentField("NOMBRE"));
     ui_.Clear();
     PressKey(Qt::Key_F2);
-    Enter(Way::Pasted, "Uno\nDos");
+    ReplaceFocusedText(Way::Pasted, "Uno\nDos");
     PressKey(Qt::Key_Return);
     EXPECT_FALSE(ui_.Messages().empty());
     PressKey(Qt::Key_Escape);
@@ -556,7 +547,7 @@ TEST_F(PlanningWindows, ARefusedValueInAnyWindowLeavesTheSavedFileAsItWas) {
   ASSERT_TRUE(department->SetCurrentField("NGR1"));
   ui_.Clear();
   PressKey(Qt::Key_F2);
-  Enter(Way::Pasted, "150");
+  ReplaceFocusedText(Way::Pasted, "150");
   PressKey(Qt::Key_Return);
   EXPECT_FALSE(ui_.Messages().empty());
   PressKey(Qt::Key_Escape);

@@ -84,6 +84,21 @@ class PreferenceEditorTest : public DataWindowFixture<> {
     return Model().Teachers[static_cast<std::size_t>(DataMod->TablaProf.GetInteger("ID"))];
   }
 
+  // The second teacher given one forbidden hour and the text "Mx(0,1)",
+  // and copied with "Copiar": the source of a "Pegar en".
+  EntityRecord& CopyTheSecondTeachersGrid() {
+    Open();
+    Next();
+    EntityRecord& source = CurrentTeacher();
+    std::fill_n(source.CUAD, GridCells, '.');
+    source.CUAD[0] = 'z';
+    ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
+    data_->RefreshPrefPanel();
+    Focus(editor_->Grid(PrefPanel::Teacher));
+    QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+    return source;
+  }
+
   TFormPref* editor_ = nullptr;
 };
 
@@ -568,15 +583,7 @@ TEST_F(PreferenceEditorTest, AnEleventhRuleIsRefusedWhereItIsTypedOrPasted) {
 // "Pegar en" writes the rows chosen in the list and only them: none chosen
 // writes nothing, not even onto the row the list's cursor stands on.
 TEST_F(PreferenceEditorTest, PegarEnWritesOnlyTheRowsChosen) {
-  Open();
-  Next();
-  EntityRecord& source = CurrentTeacher();
-  std::fill_n(source.CUAD, GridCells, '.');
-  source.CUAD[0] = 'z';
-  ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
-  data_->RefreshPrefPanel();
-  Focus(editor_->Grid(PrefPanel::Teacher));
-  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  EntityRecord& source = CopyTheSecondTeachersGrid();
   const std::string before = EncodeDataSet(Model());
   struct Case {
     const char* what;
@@ -631,15 +638,7 @@ TEST_F(PreferenceEditorTest, PegarEnWritesOnlyTheRowsChosen) {
 // there, and a row clicked and Ctrl+clicked again (the cursor stays on it,
 // no longer chosen).
 TEST_F(PreferenceEditorTest, PegarEnWritesOntoTheRowsTheListShowsChosen) {
-  Open();
-  Next();
-  EntityRecord& source = CurrentTeacher();
-  std::fill_n(source.CUAD, GridCells, '.');
-  source.CUAD[0] = 'z';
-  ParsePreferenceText(PreferenceCodeRef(source.PREF), "Mx(0,1)");
-  data_->RefreshPrefPanel();
-  Focus(editor_->Grid(PrefPanel::Teacher));
-  QTest::mouseClick(FindNamed<QPushButton>(editor_, "BCopiar"), Qt::LeftButton);
+  EntityRecord& source = CopyTheSecondTeachersGrid();
   const std::string sourceAbbrev(FieldText(source.ABREV));
   struct Case {
     const char* what;

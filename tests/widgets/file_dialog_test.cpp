@@ -68,6 +68,30 @@ class FileDialogTest : public ::testing::Test {
     QTest::mouseClick(dialog.FileList()->viewport(), Qt::LeftButton, {}, dialog.FileList()->visualRect(row).center());
   }
 
+  // The dialog lists `listed`; the file shown as `shown` is chosen by a
+  // click on its row and Enter, and by typing it as shown, with no message.
+  void ExpectChosenByRowAndByName(const QStringList& listed, const QString& shown, const std::string& file) {
+    {
+      FileDialog dialog(nullptr, Open());
+      dialog.show();
+      EXPECT_EQ(dialog.ListedNames(), listed);
+      ClickRow(dialog, shown);
+      EXPECT_EQ(dialog.NameEdit()->text(), shown);
+      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file));
+    }
+    FileDialog dialog(nullptr, Open());
+    dialog.show();
+    QString said;
+    WhenShown<QMessageBox> user([&](QMessageBox& box) {
+      said = box.text();
+      box.button(QMessageBox::Ok)->click();
+    });
+    TypeName(dialog, shown);
+    EXPECT_EQ(dialog.ChosenPath(), folder_.File(file));
+    EXPECT_EQ(said, QString());
+  }
+
   TempFolder folder_;
 };
 
@@ -119,28 +143,8 @@ TEST_F(FileDialogTest, ANameThatReadsLikeAByteIsShownApartFromTheByte) {
   } files[] = {{"escuela<0xE9>.dat", "escuela\xE9.dat"}, {"escuela<U+003C>0xE9>.dat", "escuela<0xE9>.dat"}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.shown.toStdString());
-    {
-      FileDialog dialog(nullptr, Open());
-      dialog.show();
-      EXPECT_EQ(dialog.ListedNames(),
-                (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat", "escuela<U+003C>0xE9>.dat"}));
-      ClickRow(dialog, file.shown);
-      EXPECT_EQ(dialog.NameEdit()->text(), file.shown);
-      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
-      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
-    }
-    {
-      FileDialog dialog(nullptr, Open());
-      dialog.show();
-      QString said;
-      WhenShown<QMessageBox> user([&](QMessageBox& box) {
-        said = box.text();
-        box.button(QMessageBox::Ok)->click();
-      });
-      TypeName(dialog, file.shown);
-      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
-      EXPECT_EQ(said, QString());
-    }
+    ExpectChosenByRowAndByName(
+        {"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat", "escuela<U+003C>0xE9>.dat"}, file.shown, file.file);
   }
 }
 
@@ -157,28 +161,9 @@ TEST_F(FileDialogTest, TwoNamesThatReadAlikeAreShownApartAndChosenApart) {
                {"escuela<U+0301>.dat", "escuela\xCC\x81.dat"}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.shown.toStdString());
-    {
-      FileDialog dialog(nullptr, Open());
-      dialog.show();
-      EXPECT_EQ(dialog.ListedNames(), (QStringList{"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat",
-                                                   "escuela<U+0301>.dat", QString::fromUtf8("escuel\xC3\xA1.dat")}));
-      ClickRow(dialog, file.shown);
-      EXPECT_EQ(dialog.NameEdit()->text(), file.shown);
-      QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
-      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
-    }
-    {
-      FileDialog dialog(nullptr, Open());
-      dialog.show();
-      QString said;
-      WhenShown<QMessageBox> user([&](QMessageBox& box) {
-        said = box.text();
-        box.button(QMessageBox::Ok)->click();
-      });
-      TypeName(dialog, file.shown);
-      EXPECT_EQ(dialog.ChosenPath(), folder_.File(file.file));
-      EXPECT_EQ(said, QString());
-    }
+    ExpectChosenByRowAndByName({"curso<0xF1>", "ESCUELA.DAT", "escuela<0xE9>.dat", "escuela<U+0301>.dat",
+                                QString::fromUtf8("escuel\xC3\xA1.dat")},
+                               file.shown, file.file);
   }
 }
 

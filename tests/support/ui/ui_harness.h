@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
@@ -37,6 +38,19 @@ inline void TypeKeys(std::string_view text) {
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* to = nullptr) {
   QTest::keyClick(to ? to : QApplication::focusWidget(), key, modifiers);
   QApplication::processEvents();
+}
+
+// How a text reaches the field that has the focus, all of it selected
+// first: keys typed, or a text pasted with Ctrl+V.
+enum class EntryWay { Typed, Pasted };
+inline void ReplaceFocusedText(EntryWay way, const char* text) {
+  PressKey(Qt::Key_A, Qt::ControlModifier);
+  if (way == EntryWay::Typed) {
+    TypeKeys(text);
+  } else {
+    QApplication::clipboard()->setText(QString::fromLatin1(text));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+  }
 }
 
 // Acts on each window of type F once it shows: a modal dialog's exec()
