@@ -5,7 +5,8 @@
 // Every archive read from the listing must be a plain file name on a line
 // of the listing, found again by the name its row shows (a name typed is
 // matched as the grid shows it first, so another archive's own name may be
-// that text). The archive is read for the
+// that text). Of the copies moved aside under a name, the newest is one of
+// that name whose place is ahead of every other's. The archive is read for the
 // first listed name as an open does, and whole under a small limit: an
 // entry handed back is one that was asked for and within its limit; a set
 // of entries read is built into an archive again, which must read back to
@@ -22,6 +23,7 @@
 #include "fuzz/two_part_input.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/network.h"
 #include "platform/zip_archive.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
@@ -43,6 +45,20 @@ std::vector<exchange::CloudArchive> CheckedArchives(std::string_view listing) {
     const exchange::CloudArchive* found =
         exchange::FindCloudArchive(archives, platform::VisibleText(archive.Name), false);
     if (!found || found->Name != archive.Name) __builtin_trap();
+  }
+  // The copies moved aside of a name: each one of it, on a line, and the
+  // newest among them never also among the others, nor its place behind
+  // theirs.
+  for (const exchange::AsideArchive& aside : exchange::AsideArchives(listing)) {
+    for (const std::string& other : aside.Others) {
+      if (platform::NameBeforeAside(other) != aside.Archive || listing.find(other) == std::string_view::npos ||
+          other == aside.File ||
+          (!aside.File.empty() && platform::AsideOrder(other).value_or(0) >= platform::AsideOrder(aside.File))) {
+        __builtin_trap();
+      }
+    }
+    if (!aside.File.empty() && platform::NameBeforeAside(aside.File) != aside.Archive) __builtin_trap();
+    if (exchange::NextAsideOrder(listing, aside.Archive) == 0) __builtin_trap();
   }
   return archives;
 }

@@ -415,6 +415,18 @@ std::string UploadToken() {
   return token;
 }
 
+// The token of a file moved aside that states its place among those of its
+// name (AsideOrder); random where the place is not given.
+constexpr std::string_view kOrderedAside = "00000";
+std::string AsideToken(std::uint32_t order) {
+  if (order == 0 || order > kLastAsideOrder) return UploadToken();
+  std::random_device random;
+  char token[17];
+  std::snprintf(token, sizeof token, "%s%05x%06x", kOrderedAside.data(), static_cast<unsigned>(order),
+                static_cast<unsigned>(random()) & 0xFFFFFFu);
+  return token;
+}
+
 // How long each step of the clean-up of a failed upload may take at most.
 constexpr std::chrono::milliseconds kCleanUpLimit{5000};
 
@@ -537,6 +549,7 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
   const std::string partial = std::string(name) + "." + UploadToken() + std::string(kPartialSuffix);
   const std::string url = FolderUrl(folder) + Escaped(static_cast<CURL*>(curl_), partial);
   if (!Prepare(url)) return false;
+  if (leftoverNotice_) (void)leftoverNotice_(Leftover::Uploading, {}, partial);
   auto* curl = static_cast<CURL*>(curl_);
   Transfer transfer{nullptr, 0, false, bytes, &waiting_};
   SetTransferKind(curl, true, false, bytes.size());
@@ -603,7 +616,7 @@ bool FtpSession::RenameMade(std::string_view folder, std::string_view partial, s
 bool FtpSession::RenameOver(std::string_view folder, const std::string& partial, std::string_view name,
                             std::uint64_t size) {
   const NetworkError refusal = error_;
-  const std::string aside = std::string(name) + "." + UploadToken() + std::string(kAsideSuffix);
+  const std::string aside = std::string(name) + "." + AsideToken(asideOrder_) + std::string(kAsideSuffix);
   if (leftoverNotice_ && !leftoverNotice_(Leftover::MovingAside, aside, partial)) {
     RemovePartial(folder, partial);
     return false;
@@ -788,6 +801,17 @@ std::optional<std::string> NameBeforeAside(std::string_view file) {
   const std::string_view token = file.substr(file.size() - kTokenLength);
   if (token.find_first_not_of("0123456789abcdef") != std::string_view::npos) return std::nullopt;
   return std::string(file.substr(0, file.size() - kTokenLength - 1));
+}
+
+std::optional<std::uint32_t> AsideOrder(std::string_view file) {
+  if (!NameBeforeAside(file)) return std::nullopt;
+  const std::string_view token = file.substr(file.size() - kAsideSuffix.size() - 16, 16);
+  if (!token.starts_with(kOrderedAside)) return std::nullopt;
+  std::uint32_t order = 0;
+  const std::string_view digits = token.substr(kOrderedAside.size(), 5);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), order, 16);
+  if (error != std::errc() || end != digits.data() + digits.size() || order == 0) return std::nullopt;
+  return order;
 }
 
 // --- HTTP -----------------------------------------------------------------------

@@ -208,18 +208,26 @@ class FtpSession {
   using CleanUpWaiting = std::function<bool(CleanUp)>;
   void SetCleanUpWaiting(CleanUpWaiting waiting) { cleanUpWaiting_ = std::move(waiting); }
 
-  // The steps of a Store on a server that will not rename onto a file that
-  // may leave the old file under the temporary name `aside`, told before
+  // The steps of a Store that may leave a file on the server, told before
   // each is sent, so that the caller may keep a record that outlives the
-  // program should it end in the middle: the old file is to move aside
+  // program should it end in the middle: the upload `partial` is to be
+  // sent (what the caller answers is not heeded); then, on a server that
+  // will not rename onto a file, under the temporary name `aside`: the old
+  // file is to move aside
   // (false keeps it where it is, and the Store fails as if its rename had
   // been refused); the upload `partial` is to take the file's name, the old
   // one being aside; the old file, now an older copy, is to be deleted.
   // What each ended in is told afterwards by Replaced(), Aside() and
   // Stranded().
-  enum class Leftover { MovingAside, TakingName, Deleting };
+  enum class Leftover { Uploading, MovingAside, TakingName, Deleting };
   using LeftoverNotice = std::function<bool(Leftover step, const std::string& aside, const std::string& partial)>;
   void SetLeftoverNotice(LeftoverNotice notice) { leftoverNotice_ = std::move(notice); }
+
+  // The place, from 1, that the next file a Store moves aside takes among
+  // the files moved aside under its name (AsideOrder): the caller counts
+  // from the moved files its listing shows, which all held the name
+  // earlier. 0 (or more than kLastAsideOrder) names it without a place.
+  void SetAsideOrder(std::uint32_t order) { asideOrder_ = order; }
 
  private:
   bool Prepare(const std::string& url);
@@ -270,12 +278,19 @@ class FtpSession {
   std::string aside_;
   CleanUpWaiting cleanUpWaiting_;
   LeftoverNotice leftoverNotice_;
+  std::uint32_t asideOrder_ = 0;
 };
 
 // The name a file had before a Store moved it aside on a server that will
 // not rename onto it, when `file` is such a moved file's name
 // ("centro.zip.<token>.old"); none for every other name.
 std::optional<std::string> NameBeforeAside(std::string_view file);
+// The place among the files moved aside under one name that such a moved
+// file's name states (its token "00000", five hexadecimal digits of the
+// place, six random ones); none for a name that states none, as those of
+// earlier versions of the program, whose token is random.
+inline constexpr std::uint32_t kLastAsideOrder = 0xFFFFF;
+std::optional<std::uint32_t> AsideOrder(std::string_view file);
 
 // A POST of `pathAndQuery` (which the caller has escaped) to the account's
 // URL with an empty body, the given agent and content type, and the

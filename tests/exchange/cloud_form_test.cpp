@@ -34,7 +34,9 @@
 // visible, and one that is not UTF-8 opens as listed and is saved back
 // under its name; only what the program moved aside itself goes back, and
 // never after a delete or once another archive holds its name, after the
-// program starts again too; archives
+// program starts again too, and of several copies of a name only the
+// newest, never one older than a copy another computer moved aside; the
+// upload a killed save left is cleared once no save holds it; archives
 // whose names differ only in case keep a local copy each, and a save over
 // one asks first; Enter and Esc keep the archive a question asks about.
 #include <QAction>
@@ -248,6 +250,35 @@ class CloudFormTest : public exchange_test::ExchangeFixture {
       names.push_back(item->text().toStdString());
     }
     return names;
+  }
+
+  // A save of the open data set as `name` by a run of the program of its
+  // own (a process, which ends), in the data folder as it stands; killed
+  // once the server has had `killAtRename` renames, when given.
+  void SaveInAnotherRun(const exchange_test::LoggingFtp& logging, const exchange::CloudSettings& settings,
+                        const std::string& name, int killAtRename = 0) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct : exchange::NetworkProgress {
+        void Begin(std::string_view) override {}
+        void End() override {}
+        bool Waiting() override { return true; }
+      } progress;
+      exchange::CloudStore store(settings);
+      (void)store.Save(name, name, Commands(), progress);
+      ::_exit(0);
+    }
+    if (killAtRename > 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (logging.Count("RNTO") < killAtRename && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFSIGNALED(status), killAtRename > 0);
   }
 
   LoopbackFtp ftp_{{kCentre}};
@@ -1426,6 +1457,11 @@ TEST_F(CloudFormTest, WhatASaveLeftAsideIsKnownAfterTheProgramStartsAgain) {
                          "mi_horario que este programa apart\xF3, pero no se vuelve a poner en su sitio: el servidor "
                          "ha cambiado desde entonces.");
     }
+    // Another archive holds its name now: the file aside is an older copy.
+    if (c.meanwhile == Meanwhile::LaterSave) {
+      messages.push_back("En la carpeta 28001234 del servidor queda el archivo " + aside +
+                         ", una copia anterior del horario mi_horario.");
+    }
     EXPECT_EQ(MessageTexts(), messages);
     const bool archive = c.putBack || c.meanwhile == Meanwhile::LaterSave || !c.killed;
     EXPECT_EQ(GridNames(*form), archive ? std::vector<std::string>{"mi_horario"} : std::vector<std::string>{});
@@ -1457,10 +1493,213 @@ TEST_F(CloudFormTest, WhatASaveLeftAsideIsKnownAfterTheProgramStartsAgain) {
   }
 }
 
+// Every copy a save left aside under a name is judged, wherever the
+// listing has it: on a server that refuses deletes, four saves leave three
+// older copies, and a fifth killed once the last confirmed copy is aside
+// has that one, and no other, put back by the next listing, which names
+// the older ones and the killed save's upload.
+TEST_F(CloudFormTest, TheNewestCopyLeftAsideGoesBackAmongOlderOnes) {
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // Save 1 renames once, saves 2 to 5 three times each; the upload's rename
+  // of save 5 is held past the end of the test.
+  exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                    {"--no-overwrite", "--refuse", "DELE", "--late-nth", "RNTO", "13", "--delay",
+                                     "600"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  Configure(kCentre, server.Url(), server);
+  const std::optional<exchange::CloudSettings> settings = exchange::ReadCloudSettings();
+  ASSERT_TRUE(settings);
+  for (const char* teacher : {"primaria", "Brazil", "small-school", "Hopwood"}) {
+    SetField(Model().Teachers[0].NOMBRE, teacher);
+    ASSERT_NO_FATAL_FAILURE(SaveInAnotherRun(logging, *settings, "c3"));
+  }
+  const std::string hopwood = FileBytes(folder + "/c3.zip");
+  SetField(Model().Teachers[0].NOMBRE, "nuevo");
+  ASSERT_NO_FATAL_FAILURE(SaveInAnotherRun(logging, *settings, "c3", 13));
+  std::vector<std::string> aside;
+  std::string upload;
+  for (const std::string& name : Entries(folder)) {
+    if (name.ends_with(".old")) aside.push_back(name);
+    if (name.ends_with(".part")) upload = name;
+  }
+  ASSERT_EQ(aside.size(), 4u) << ::testing::PrintToString(Entries(folder));
+  ASSERT_FALSE(upload.empty());
+  ASSERT_FALSE(fs::exists(folder + "/c3.zip"));
+  // The moved copies' names state their order; the last one holds Hopwood.
+  std::sort(aside.begin(), aside.end());
+  EXPECT_TRUE(FileBytes(folder + "/" + aside[3]) == hopwood);
+
+  ui_.Clear();
+  const auto form = Dialog(2);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  const std::string text = MessageTexts()[0];
+  const std::string back = "El horario c3, que el servidor ten\xED" "a apartado con el nombre " + aside[3] +
+                           ", vuelve a estar en su sitio.";
+  EXPECT_TRUE(text.starts_with(back)) << text;
+  std::size_t length = back.size();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string older = " En la carpeta 28001234 del servidor queda el archivo " + aside[i] +
+                              ", una copia anterior del horario c3.";
+    EXPECT_NE(text.find(older), std::string::npos) << text;
+    length += older.size();
+  }
+  // The killed save's upload, which the server will not delete either.
+  const std::string left = " En la carpeta 28001234 del servidor queda el archivo " + upload +
+                           ", de un env\xEDo del horario c3 que no termin\xF3, y no se ha podido borrar.";
+  EXPECT_TRUE(text.ends_with(left)) << text;
+  EXPECT_EQ(text.size(), length + left.size()) << text;
+  EXPECT_TRUE(FileBytes(folder + "/c3.zip") == hopwood);
+  EXPECT_EQ(GridNames(*form), std::vector<std::string>{"c3"});
+  // Each is said once.
+  ui_.Clear();
+  const auto again = Dialog(2);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(GridNames(*again), std::vector<std::string>{"c3"});
+}
+
+// Two machines (two data folders, each with its own record) on one server:
+// what goes back is decided by what the server holds. B's save killed once
+// A's first copy is aside, then A's second save confirmed and A's third
+// killed once that one is aside: B's listing puts nothing back, saying
+// that a newer copy is aside, and A's puts its own copy back, naming B's.
+TEST_F(CloudFormTest, AMachineNeverPutsBackACopyOlderThanOneAnotherMovedAside) {
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  // Renames: A's first save 1; B's 2 to 4, the 4th held; A's second 5; A's
+  // third 6 to 8, the 8th held.
+  exchange_test::LoggingFtp logging({kCentre}, "", "",
+                                    {"--no-overwrite", "--late-nth", "RNTO", "4,8", "--delay", "600"});
+  LoopbackFtp& server = logging.Ftp();
+  ASSERT_TRUE(server.Server().Started());
+  const std::string folder = server.Home(kCentre);
+  TempFolder other;
+  const std::string a = platform::StartFolder();
+  const std::string b = other.Path();
+  for (const std::string& start : {b, a}) {
+    platform::SetStartFolder(start);
+    Configure(kCentre, server.Url(), server);
+  }
+  const std::optional<exchange::CloudSettings> settings = exchange::ReadCloudSettings();
+  ASSERT_TRUE(settings);
+  const auto save = [&](const std::string& start, const char* teacher, int killAtRename) {
+    platform::SetStartFolder(start);
+    SetField(Model().Teachers[0].NOMBRE, teacher);
+    SaveInAnotherRun(logging, *settings, "dos", killAtRename);
+  };
+  ASSERT_NO_FATAL_FAILURE(save(a, "primaria", 0));
+  ASSERT_NO_FATAL_FAILURE(save(b, "Brazil", 4));
+  ASSERT_NO_FATAL_FAILURE(save(a, "small-school", 0));
+  const std::string confirmed = FileBytes(folder + "/dos.zip");
+  ASSERT_NO_FATAL_FAILURE(save(a, "Hopwood", 8));
+  std::vector<std::string> aside;
+  for (const std::string& name : Entries(folder)) {
+    if (name.ends_with(".old")) aside.push_back(name);
+  }
+  ASSERT_EQ(aside.size(), 2u) << ::testing::PrintToString(Entries(folder));
+  std::sort(aside.begin(), aside.end());
+  ASSERT_TRUE(FileBytes(folder + "/" + aside[1]) == confirmed);
+  const std::string first = FileBytes(folder + "/" + aside[0]);
+
+  // B first, twice: the second time says nothing more.
+  platform::SetStartFolder(b);
+  ui_.Clear();
+  {
+    const auto form = Dialog(2);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"El horario dos, que este programa apart\xF3 con el nombre " +
+                                                       aside[0] + ", no vuelve a su sitio: el archivo " + aside[1] +
+                                                       " de la carpeta 28001234 del servidor es una copia m\xE1s "
+                                                       "reciente."});
+    EXPECT_TRUE(GridNames(*form).empty());
+  }
+  ui_.Clear();
+  (void)Dialog(2);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_FALSE(fs::exists(folder + "/dos.zip"));
+
+  // Then A.
+  platform::SetStartFolder(a);
+  ui_.Clear();
+  const auto form = Dialog(2);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"El horario dos, que el servidor ten\xED" "a apartado con el "
+                                                     "nombre " + aside[1] + ", vuelve a estar en su sitio. En la "
+                                                     "carpeta 28001234 del servidor queda el archivo " + aside[0] +
+                                                     ", una copia anterior del horario dos."});
+  EXPECT_EQ(GridNames(*form), std::vector<std::string>{"dos"});
+  EXPECT_TRUE(FileBytes(folder + "/dos.zip") == confirmed);
+  EXPECT_TRUE(FileBytes(folder + "/" + aside[0]) == first);
+  // Nor does B change it afterwards.
+  platform::SetStartFolder(b);
+  ui_.Clear();
+  (void)Dialog(2);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(FileBytes(folder + "/dos.zip") == confirmed);
+  platform::SetStartFolder(a);
+}
+
+// What a save killed once its upload was sent leaves under the upload's own
+// name is cleared by the next listing, never while the save still runs (a
+// listing meanwhile, from a second run of the program on the same data
+// folder, leaves it); one the server will not delete is named once.
+TEST_F(CloudFormTest, TheUploadOfAKilledSaveIsClearedOnceNoSaveHoldsIt) {
+  platform::SetNetworkTimeouts({std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(2)});
+  for (const bool deletes : {true, false}) {
+    SCOPED_TRACE(deletes ? "deleted" : "delete refused");
+    std::vector<std::string> options = {"--late-nth", "RNTO", "1", "--delay", "600"};
+    if (!deletes) options.insert(options.end(), {"--refuse", "DELE"});
+    exchange_test::LoggingFtp logging({kCentre}, "", "", options);
+    LoopbackFtp& server = logging.Ftp();
+    ASSERT_TRUE(server.Server().Started());
+    const std::string folder = server.Home(kCentre);
+    Configure(kCentre, server.Url(), server);
+    const std::optional<exchange::CloudSettings> settings = exchange::ReadCloudSettings();
+    ASSERT_TRUE(settings);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct : exchange::NetworkProgress {
+        void Begin(std::string_view) override {}
+        void End() override {}
+        bool Waiting() override { return true; }
+      } progress;
+      exchange::CloudStore store(*settings);
+      (void)store.Save("mi_horario", "mi_horario", Commands(), progress);
+      ::_exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (logging.Count("RNTO") < 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::vector<std::string> sent = Entries(folder);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(sent[0].starts_with("mi_horario.zip.") && sent[0].ends_with(".part")) << sent[0];
+    ui_.Clear();
+    (void)Dialog(2);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(Entries(folder), sent);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (const bool first : {true, false}) {
+      ui_.Clear();
+      (void)Dialog(2);
+      std::vector<std::string> messages;
+      if (!deletes && first) {
+        messages.push_back("En la carpeta 28001234 del servidor queda el archivo " + sent[0] +
+                           ", de un env\xEDo del horario mi_horario que no termin\xF3, y no se ha podido borrar.");
+      }
+      EXPECT_EQ(MessageTexts(), messages);
+      EXPECT_EQ(Entries(folder), deletes ? std::vector<std::string>{} : sent);
+    }
+  }
+}
+
 // Where the record of what is left aside cannot be written (a folder
 // stands under its name, or a file that is not the record, which is never
 // written over), the old archive is never moved aside: the save is
-// refused, saying why, and the server keeps its archive.
+// refused, saying why (a file that is not the record is said to be
+// damaged, with what the user may do), and the server keeps its archive.
 TEST_F(CloudFormTest, AnArchiveIsNeverMovedAsideUnrecorded) {
   const std::string stored = "the archive the server held";
   const std::string record = start_.File("nube") + "/apartados.lst";
@@ -1482,11 +1721,20 @@ TEST_F(CloudFormTest, AnArchiveIsNeverMovedAsideUnrecorded) {
     ui_.Clear();
     const auto form = Dialog(1);
     SaveAs(*form, QStringLiteral("mi_horario"));
+    // A file that is not the record is said to be so, with what the user
+    // may do; a folder cannot be written.
+    const std::string why =
+        folderThere ? "no se ha podido escribir el archivo " + storage::ShownPath(record) +
+                          ", donde el programa anota lo que aparta."
+                    : "el archivo " + storage::ShownPath(record) +
+                          ", donde el programa anota lo que aparta, est\xE1 da\xF1" "ado o no lo ha escrito este "
+                          "programa; mientras siga ah\xED no se puede reemplazar ning\xFAn horario de la nube. Si lo "
+                          "mueve a otra carpeta o lo borra, el programa empezar\xE1 uno nuevo, y lo que hubiera "
+                          "apartado antes quedar\xE1 en el servidor sin volver a su sitio.";
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor no cambia el "
                                        "nombre de un archivo por el de otro que ya existe, y el que hay en la nube "
-                                       "no se ha apartado porque no se ha podido escribir el archivo " +
-                                       storage::ShownPath(record) + ", donde el programa anota lo que aparta."});
+                                       "no se ha apartado porque " + why});
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(logging.Count("RNTO"), 1);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"mi_horario.zip"});

@@ -12,6 +12,7 @@
 #include "engine/model/message_lookup.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/lock_file.h"
 #include "platform/user_interface.h"
 #include "platform/zip_archive.h"
 #include "shell/rules/data_set_commands.h"
@@ -72,10 +73,32 @@ const MessageKey SNubeApartadoCambiado("SNubeApartadoCambiado",
                                        "El archivo %s de la carpeta %s del servidor puede ser el horario %s que este "
                                        "programa apart\xF3, pero no se vuelve a poner en su sitio: el servidor ha "
                                        "cambiado desde entonces.");
+const MessageKey SNubeCopiaAnterior("SNubeCopiaAnterior",
+                                    "En la carpeta %s del servidor queda el archivo %s, una copia anterior del "
+                                    "horario %s.");
+const MessageKey SNubeHayOtraMasReciente("SNubeHayOtraMasReciente",
+                                         "El horario %s, que este programa apart\xF3 con el nombre %s, no vuelve a "
+                                         "su sitio: el archivo %s de la carpeta %s del servidor es una copia m\xE1s "
+                                         "reciente.");
+const MessageKey SNubeNoSeSabeCual("SNubeNoSeSabeCual",
+                                   "En la carpeta %s del servidor hay varias copias apartadas del horario %s (%s), y "
+                                   "sus nombres no dicen cu\xE1l es la m\xE1s reciente: ninguna vuelve a su sitio.");
 const MessageKey SNubeNoAnota("SNubeNoAnota",
                               "el servidor no cambia el nombre de un archivo por el de otro que ya existe, y el que "
                               "hay en la nube no se ha apartado porque no se ha podido escribir el archivo %s, donde "
                               "el programa anota lo que aparta");
+const MessageKey SNubeAnotacionesDanadas(
+    "SNubeAnotacionesDanadas",
+    "el servidor no cambia el nombre de un archivo por el de otro que ya existe, y el que hay en la nube no se ha "
+    "apartado porque el archivo %s, donde el programa anota lo que aparta, est\xE1 da\xF1" "ado o no lo ha escrito "
+    "este programa; mientras siga ah\xED no se puede reemplazar ning\xFAn horario de la nube. Si lo mueve a otra "
+    "carpeta o lo borra, el programa empezar\xE1 uno nuevo, y lo que hubiera apartado antes quedar\xE1 en el "
+    "servidor sin volver a su sitio");
+const MessageKey SNubeEnvioQueda("SNubeEnvioQueda",
+                                 "En la carpeta %s del servidor queda el archivo %s, de un env\xEDo del horario %s "
+                                 "que no termin\xF3, y no se ha podido borrar.");
+const MessageKey SNubeBorrandoEnvio("SNubeBorrandoEnvio",
+                                    "Borrando lo que dej\xF3 un env\xEDo del horario %s que no termin\xF3...");
 const MessageKey SNubeNoAnotaBorrado("SNubeNoAnotaBorrado",
                                      "no se ha podido escribir el archivo %s, donde el programa anota lo que deja en "
                                      "el servidor");
@@ -340,6 +363,9 @@ struct LeftAside {
   std::string File;     // "N.zip.<token>.old"
   std::string Archive;  // "N.zip"
   bool PutBack = false;
+  // An older copy, or an upload that would not go, the user has been told
+  // of (a listing names each one once).
+  bool Told = false;
   // The move aside was sent, and no listing has shown its outcome since:
   // the server may still make it, until then (seconds since 1970).
   std::optional<std::int64_t> PendingUntil;
@@ -349,7 +375,35 @@ struct LeftAside {
   // The upload that was to take the archive's name when the program last
   // knew of it: while it is listed under its own name, it did not.
   std::string Upload;
+  // File is a save's upload under its own name ("N.zip.<token>.part"),
+  // noted before it is sent: once no running save holds its lock
+  // (UploadLockPath), a kill ended that save, and the file is the program's
+  // to clear.
+  bool Partial = false;
 };
+
+// The archive whose upload under its own name `file` is
+// ("N.zip.<token>.part"); none for every other name.
+std::optional<std::string> NameBeforeUpload(std::string_view file) {
+  constexpr std::string_view kPart = ".part";
+  constexpr std::size_t kTokenLength = 16;
+  if (!file.ends_with(kPart)) return std::nullopt;
+  file.remove_suffix(kPart.size());
+  if (file.size() < kTokenLength + 2 || file[file.size() - kTokenLength - 1] != '.') return std::nullopt;
+  if (file.substr(file.size() - kTokenLength).find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(file.substr(0, file.size() - kTokenLength - 1));
+}
+
+// The lock a save holds while its upload `file` may still be on its way:
+// StartFolder/nube/envio-<token>.lock, held by the running program alone.
+std::string UploadLockPath(std::string_view file) {
+  const std::string_view token = file.substr(file.size() - std::string_view(".part").size() - 16, 16);
+  return platform::JoinPath(platform::ResolveFileName(platform::StartFolder(), platform::kCloudFolderName),
+                            "envio-" + std::string(token) + ".lock");
+}
+constexpr const char* kLockingProgram = "Zedavozi";
 
 constexpr std::string_view kLeftAsideFileName = "apartados.lst";
 constexpr std::string_view kLeftAsideHeading = "Zedavozi nube 1\n";
@@ -429,14 +483,23 @@ std::optional<std::vector<LeftAside>> ReadLeftAside() {
       fields.push_back(line.substr(0, tab));
     }
     fields.push_back(line);
-    if (fields.size() != 7 || (fields[0] != "back" && fields[0] != "older")) continue;
+    const std::string_view kind = fields[0];
+    if (fields.size() != 7 || (kind != "back" && kind != "older" && kind != "named" && kind != "upload" &&
+                               kind != "upload-named")) {
+      continue;
+    }
     LeftAside file;
-    file.PutBack = fields[0] == "back";
+    file.PutBack = kind == "back";
+    file.Told = kind == "named" || kind == "upload-named";
+    file.Partial = kind.starts_with("upload");
     const std::optional<std::string> where = FieldText(fields[1]);
     const std::optional<std::string> name = FieldText(fields[2]);
     const std::optional<std::string> archive = FieldText(fields[3]);
     const std::optional<std::string> upload = FieldText(fields[6]);
-    if (!where || !name || !archive || !upload || platform::NameBeforeAside(*name) != *archive) continue;
+    if (!where || !name || !archive || !upload ||
+        (file.Partial ? NameBeforeUpload(*name) : platform::NameBeforeAside(*name)) != *archive) {
+      continue;
+    }
     file.Where = *where;
     file.File = *name;
     file.Archive = *archive;
@@ -446,6 +509,15 @@ std::optional<std::vector<LeftAside>> ReadLeftAside() {
     files.push_back(std::move(file));
   }
   return files;
+}
+
+// Whether a file stands under the record's name that is not the record
+// (another file, or one damaged): it can be read, but not as the record.
+bool LeftAsideDamaged() {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(LeftAsidePath(), error))) return false;
+  std::string bytes;
+  return platform::ReadFileStart(LeftAsidePath(), kLeftAsideFileLimit + 1, bytes) && !ReadLeftAside();
 }
 
 // Writes the record whole, or removes it when it holds nothing; false when
@@ -461,7 +533,11 @@ bool WriteLeftAside(const std::vector<LeftAside>& files) {
   if (!platform::EnsureFolder(std::filesystem::path(path).parent_path().string())) return false;
   std::string bytes(kLeftAsideHeading);
   for (const LeftAside& file : files) {
-    bytes += std::string(file.PutBack ? "back" : "older") + "\t" + RecordField(file.Where) + "\t" +
+    const char* kind = file.Partial ? (file.Told ? "upload-named" : "upload")
+                       : file.PutBack ? "back"
+                       : file.Told    ? "named"
+                                      : "older";
+    bytes += std::string(kind) + "\t" + RecordField(file.Where) + "\t" +
              RecordField(file.File) + "\t" + RecordField(file.Archive) + "\t" +
              (file.PendingUntil ? std::to_string(*file.PendingUntil) : std::string()) + "\t" +
              (file.Size ? std::to_string(*file.Size) : std::string()) + "\t" + RecordField(file.Upload) + "\n";
@@ -500,11 +576,16 @@ std::vector<LeftAside> Review(const std::string& where, std::string_view listing
     file.PendingUntil.reset();
     if (Listed(listing, file.Archive)) file.PutBack = false;
   }
+  // An upload not listed is forgotten once no running save holds it (its
+  // lock then goes with the lock object).
   std::erase_if(files, [&](const LeftAside& file) {
-    return file.Where == where && !Pending(file) && !Listed(listing, file.File);
+    if (file.Where != where || Pending(file) || Listed(listing, file.File)) return false;
+    return !file.Partial ||
+           platform::LockFile(UploadLockPath(file.File)).Take(kLockingProgram) == platform::LockFile::Outcome::Taken;
   });
   const auto same = [](const LeftAside& a, const LeftAside& b) {
-    return a.Where == b.Where && a.File == b.File && a.PutBack == b.PutBack && a.PendingUntil == b.PendingUntil;
+    return a.Where == b.Where && a.File == b.File && a.PutBack == b.PutBack && a.Told == b.Told &&
+           a.PendingUntil == b.PendingUntil;
   };
   // A record that cannot be written now is reviewed again by the next
   // listing, which finds the same.
@@ -539,14 +620,42 @@ std::vector<AsideArchive> AsideArchives(std::string_view listing) {
   std::vector<AsideArchive> aside;
   for (const std::string& file : files) {
     const std::optional<std::string> archive = platform::NameBeforeAside(file);
-    // Two saves that stopped alike leave two: the first goes back.
-    if (!archive || !ArchiveFileName(*archive) || std::find(files.begin(), files.end(), *archive) != files.end() ||
-        std::any_of(aside.begin(), aside.end(), [&](const AsideArchive& earlier) { return earlier.Archive == *archive; })) {
+    if (!archive || !ArchiveFileName(*archive) || std::find(files.begin(), files.end(), *archive) != files.end()) {
       continue;
     }
-    aside.push_back({file, *archive});
+    const auto same = std::find_if(aside.begin(), aside.end(),
+                                   [&](const AsideArchive& earlier) { return earlier.Archive == *archive; });
+    if (same == aside.end()) {
+      aside.push_back({*archive, {}, {file}});
+    } else {
+      same->Others.push_back(file);
+    }
+  }
+  for (AsideArchive& archive : aside) {
+    std::vector<std::string>& moved = archive.Others;
+    const auto newest = std::max_element(moved.begin(), moved.end(), [](const std::string& a, const std::string& b) {
+      return platform::AsideOrder(a).value_or(0) < platform::AsideOrder(b).value_or(0);
+    });
+    const std::optional<std::uint32_t> order = platform::AsideOrder(*newest);
+    const bool told = moved.size() == 1 ||
+                      (order && std::all_of(moved.begin(), moved.end(), [&](const std::string& file) {
+                         const std::optional<std::uint32_t> other = platform::AsideOrder(file);
+                         return other && (file == *newest || *other < *order);
+                       }));
+    if (!told) continue;
+    archive.File = *newest;
+    moved.erase(newest);
   }
   return aside;
+}
+
+std::uint32_t NextAsideOrder(std::string_view listing, std::string_view archive) {
+  std::uint32_t last = 0;
+  for (const std::optional<ListingEntry>& entry : ListingLines(listing)) {
+    if (!entry || entry->Folder || platform::NameBeforeAside(entry->Name) != archive) continue;
+    last = std::max(last, platform::AsideOrder(entry->Name).value_or(0));
+  }
+  return last + 1;
 }
 
 bool CloudSaveAllowed(const std::vector<CloudArchive>& archives, std::string_view name) {
@@ -672,7 +781,7 @@ bool CloudStore::NoteLeftover(platform::FtpSession::Leftover step, const Leftove
   if (!read) return false;
   std::vector<LeftAside>& files = *read;
   std::erase_if(files, [&](const LeftAside& file) { return file.Where == Where() && file.File == note.Aside; });
-  LeftAside left{Where(), note.Aside, note.Archive, step != Leftover::Deleting, std::nullopt, note.Size, {}};
+  LeftAside left{Where(), note.Aside, note.Archive, step != Leftover::Deleting, false, std::nullopt, note.Size, {}};
   // The move may be made however the program ends; once it is answered
   // nothing is pending, and the upload may take the name.
   if (step == Leftover::MovingAside) left.PendingUntil = SecondsNow() + std::chrono::seconds(kPendingMoveLimit).count();
@@ -689,7 +798,7 @@ void CloudStore::NoteLeftAside(const platform::FtpSession& session, const Leftov
   std::erase_if(files, [&](const LeftAside& file) { return file.Where == Where() && file.File == note.Aside; });
   if (session.Aside() == note.Aside &&
       (session.Replaced() == Replacement::LeftAside || session.Replaced() == Replacement::Unknown)) {
-    LeftAside left{Where(), note.Aside, note.Archive, true, std::nullopt, note.Size, {}};
+    LeftAside left{Where(), note.Aside, note.Archive, true, false, std::nullopt, note.Size, {}};
     if (session.Replaced() == Replacement::Unknown) {
       left.PendingUntil = SecondsNow() + std::chrono::seconds(kPendingMoveLimit).count();
     }
@@ -701,8 +810,9 @@ void CloudStore::NoteLeftAside(const platform::FtpSession& session, const Leftov
     }
     files.push_back(std::move(left));
   } else if (session.Stranded() == note.Aside || session.MaybeStranded() == note.Aside) {
-    // The older copy the upload replaced, which would not go.
-    files.push_back({Where(), note.Aside, note.Archive, false, std::nullopt, note.Size, {}});
+    // The older copy the upload replaced, which would not go: the save's
+    // message names it.
+    files.push_back({Where(), note.Aside, note.Archive, false, true, std::nullopt, note.Size, {}});
   }
   // Unwritten, the entry noted before the step stands: it is put back only
   // while no archive holds its name.
@@ -713,64 +823,150 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
   std::string listing;
   if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
   const std::vector<LeftAside> noted = Review(Where(), listing);
-  std::vector<AsideArchive> aside = AsideArchives(listing);
-  // What the program moved aside itself goes back while its file is as it
-  // left it; where the server has changed since (another file under that
-  // name, an upload that may have taken the archive's name and gone since),
-  // it is named and no longer the program's to move.
+  // What a kill left of this program's uploads, which no running save
+  // holds, is cleared; one that will not go is named, once.
+  std::vector<std::string> cleared;
+  std::vector<LeftAside> stuck;
+  for (const LeftAside& left : noted) {
+    if (!left.Partial || !Listed(listing, left.File)) continue;
+    platform::LockFile lock(UploadLockPath(left.File));
+    if (lock.Take(kLockingProgram) != platform::LockFile::Outcome::Taken) continue;
+    const std::string name = left.Archive.substr(0, left.Archive.size() - kZip.size());
+    const NetworkStep step(progress, FormatMessage(SNubeBorrandoEnvio, Shown(platform::VisibleText(name))));
+    if (session.Delete(settings_.Centre, left.File)) {
+      cleared.push_back(left.File);
+    } else if (!left.Told) {
+      stuck.push_back(left);
+    }
+  }
+  const auto ours = [&](const std::string& file) {
+    return std::find_if(noted.begin(), noted.end(),
+                        [&](const LeftAside& left) { return left.File == file && left.PutBack; });
+  };
+  // What the program moved aside itself goes back while it is the newest
+  // copy of its name on the server (another machine's save may have moved
+  // a later one aside since) and its file is as it left it; where the
+  // server has changed since (another file under that name, an upload that
+  // may have taken the archive's name and gone since), it is named and no
+  // longer the program's to move. One a newer copy followed is an older
+  // copy from then on; where the names do not tell which is the newest,
+  // none goes back.
+  std::vector<AsideArchive> back;
   std::vector<AsideArchive> changed;
-  std::erase_if(aside, [&](const AsideArchive& archive) {
-    const auto file = std::find_if(noted.begin(), noted.end(), [&](const LeftAside& left) {
-      return left.File == archive.File && left.PutBack;
-    });
-    if (file == noted.end()) return true;
+  std::vector<std::pair<std::string, AsideArchive>> followed;
+  std::vector<AsideArchive> untold;
+  for (const AsideArchive& archive : AsideArchives(listing)) {
+    const auto isOurs = [&](const std::string& file) { return ours(file) != noted.end(); };
+    if (archive.File.empty()) {
+      if (std::any_of(archive.Others.begin(), archive.Others.end(), isOurs)) untold.push_back(archive);
+      continue;
+    }
+    const auto file = ours(archive.File);
+    if (file == noted.end()) {
+      for (const std::string& other : archive.Others) {
+        if (isOurs(other)) followed.emplace_back(other, archive);
+      }
+      continue;
+    }
     const std::optional<ListingEntry> entry = ListedFile(listing, archive.File);
     const bool same = (!file->Size || !entry || !entry->Size || *file->Size == *entry->Size) &&
                       (file->Upload.empty() || Listed(listing, file->Upload));
-    if (!same) changed.push_back(archive);
-    return !same;
-  });
-  if (std::optional<std::vector<LeftAside>> files = ReadLeftAside(); files && !changed.empty()) {
-    std::erase_if(*files, [&](const LeftAside& file) {
-      return file.Where == Where() && std::any_of(changed.begin(), changed.end(), [&](const AsideArchive& archive) {
-               return archive.File == file.File;
-             });
-    });
-    (void)WriteLeftAside(*files);
+    (same ? back : changed).push_back(archive);
   }
   const auto shown = [](const AsideArchive& archive) {
     return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
   };
+  const auto shownFile = [](const std::string& file) { return Shown(platform::VisibleText(file)); };
+  const std::string folder = Shown(settings_.Centre);
   std::string text;
   bool stays = false;
+  // The older copies named here, which are not named again.
+  std::vector<std::string> told;
   const auto say = [&](const std::string& said) {
     if (!said.empty()) text += (text.empty() ? "" : " ") + said;
   };
-  if (!aside.empty()) {
-    for (const AsideArchive& archive : aside) {
+  const auto sayOlder = [&](const std::string& file, const AsideArchive& archive) {
+    if (std::find(told.begin(), told.end(), file) != told.end()) return;
+    told.push_back(file);
+    say(FormatMessage(SNubeCopiaAnterior, folder, shownFile(file), shown(archive)));
+  };
+  if (!back.empty()) {
+    for (const AsideArchive& archive : back) {
       const NetworkStep step(progress, FormatMessage(SNubeReponiendo, shown(archive)));
       (void)session.Rename(settings_.Centre, archive.File, archive.Archive);
     }
     // The folder as it is now tells what went back.
     if (!ListFolder(session, settings_.Centre, progress, listing)) return false;
     (void)Review(Where(), listing);
-    const std::vector<AsideArchive> left = AsideArchives(listing);
     const std::vector<CloudArchive> archives = CloudArchives(listing);
-    for (const AsideArchive& archive : aside) {
-      const auto same = [&](const AsideArchive& still) { return still.File == archive.File; };
-      if (std::any_of(left.begin(), left.end(), same)) {
+    for (const AsideArchive& archive : back) {
+      if (Listed(listing, archive.File)) {
         stays = true;
-        say(FormatMessage(SNubeSigueApartado, shown(archive), Shown(settings_.Centre),
-                          Shown(platform::VisibleText(archive.File))));
+        say(FormatMessage(SNubeSigueApartado, shown(archive), folder, shownFile(archive.File)));
       } else if (ListedCloudArchive(archives, archive.Archive.substr(0, archive.Archive.size() - kZip.size()))) {
-        say(FormatMessage(SNubeRepuesto, shown(archive), Shown(platform::VisibleText(archive.File))));
+        say(FormatMessage(SNubeRepuesto, shown(archive), shownFile(archive.File)));
+        for (const std::string& other : archive.Others) {
+          if (Listed(listing, other)) sayOlder(other, archive);
+        }
       }
     }
   }
   for (const AsideArchive& archive : changed) {
     stays = true;
-    say(FormatMessage(SNubeApartadoCambiado, Shown(platform::VisibleText(archive.File)), Shown(settings_.Centre),
-                      shown(archive)));
+    say(FormatMessage(SNubeApartadoCambiado, shownFile(archive.File), folder, shown(archive)));
+  }
+  for (const auto& [file, archive] : followed) {
+    stays = true;
+    told.push_back(file);
+    say(FormatMessage(SNubeHayOtraMasReciente, shown(archive), shownFile(file), shownFile(archive.File), folder));
+    for (const std::string& other : archive.Others) {
+      if (other != file && std::none_of(followed.begin(), followed.end(), [&](const auto& ours) {
+            return ours.first == other;
+          })) {
+        sayOlder(other, archive);
+      }
+    }
+  }
+  for (const LeftAside& left : stuck) {
+    told.push_back(left.File);
+    const std::string name = left.Archive.substr(0, left.Archive.size() - kZip.size());
+    say(FormatMessage(SNubeEnvioQueda, folder, shownFile(left.File), Shown(platform::VisibleText(name))));
+  }
+  for (const AsideArchive& archive : untold) {
+    stays = true;
+    std::string files;
+    for (const std::string& file : archive.Others) files += (files.empty() ? "" : ", ") + shownFile(file);
+    say(FormatMessage(SNubeNoSeSabeCual, folder, shown(archive), files));
+  }
+  // What the record holds of the others: the changed ones are forgotten,
+  // those a newer copy followed are older copies, and each older copy is
+  // named once.
+  std::optional<std::vector<LeftAside>> files = ReadLeftAside();
+  if (files) {
+    const std::size_t before = files->size();
+    std::erase_if(*files, [&](const LeftAside& file) {
+      return file.Where == Where() &&
+             (std::any_of(changed.begin(), changed.end(),
+                          [&](const AsideArchive& archive) { return archive.File == file.File; }) ||
+              std::find(cleared.begin(), cleared.end(), file.File) != cleared.end());
+    });
+    bool rewritten = files->size() != before;
+    for (LeftAside& file : *files) {
+      if (file.Where != Where()) continue;
+      if (std::any_of(followed.begin(), followed.end(), [&](const auto& ours) { return ours.first == file.File; })) {
+        file.PutBack = false;
+      }
+      if (file.PutBack || file.Told || !Listed(listing, file.File)) continue;
+      if (file.Partial && std::find(told.begin(), told.end(), file.File) == told.end()) continue;
+      if (std::find(told.begin(), told.end(), file.File) == told.end()) {
+        told.push_back(file.File);
+        const std::string name = file.Archive.substr(0, file.Archive.size() - kZip.size());
+        say(FormatMessage(SNubeCopiaAnterior, folder, shownFile(file.File), Shown(platform::VisibleText(name))));
+      }
+      file.Told = true;
+      rewritten = true;
+    }
+    if (rewritten) (void)WriteLeftAside(*files);
   }
   if (!text.empty()) {
     platform::UI().ShowMessage(stays ? AttentionTitle : InformationTitle, text,
@@ -863,14 +1059,34 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
     LeftoverNote note{archiveFile, {}, {}, std::nullopt};
     if (const std::optional<ListingEntry> old = ListedFile(listing_, archiveFile)) note.Size = old->Size;
     bool unnoted = false;
+    // The upload is noted under a lock the save holds while it runs: what
+    // a kill leaves of it is cleared by a later listing.
+    std::optional<platform::LockFile> uploadLock;
+    std::string sent;
     session.SetLeftoverNotice([&](platform::FtpSession::Leftover step, const std::string& aside,
                                   const std::string& upload) {
+      if (step == platform::FtpSession::Leftover::Uploading) {
+        uploadLock.emplace(UploadLockPath(upload));
+        std::optional<std::vector<LeftAside>> files = ReadLeftAside();
+        if (uploadLock->Take(kLockingProgram) != platform::LockFile::Outcome::Taken || !files) return true;
+        LeftAside left;
+        left.Where = Where();
+        left.File = upload;
+        left.Archive = archiveFile;
+        left.Partial = true;
+        files->push_back(std::move(left));
+        if (WriteLeftAside(*files)) sent = upload;
+        return true;
+      }
       note.Aside = aside;
       note.Upload = upload;
       const bool written = NoteLeftover(step, note);
       if (step == platform::FtpSession::Leftover::MovingAside) unnoted = !written;
       return written;
     });
+    // The old archive, moved aside, states that it held the name after
+    // every copy the server holds aside under it.
+    session.SetAsideOrder(NextAsideOrder(listing_, archiveFile));
     {
       const NetworkStep step(progress, FormatMessage(SNubeEnviando, name));
       stored = session.Store(settings_.Centre, archiveFile, archive);
@@ -878,11 +1094,20 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
     session.SetLeftoverNotice({});
     if (unnoted) note.Aside.clear();
     NoteLeftAside(session, note);
+    // The upload has taken the name or gone, or stays, and the messages
+    // below name it: the record is as it was before the save.
+    if (std::optional<std::vector<LeftAside>> files = ReadLeftAside(); files && !sent.empty()) {
+      std::erase_if(*files, [&](const LeftAside& file) {
+        return file.Where == Where() && file.Partial && file.File == sent;
+      });
+      (void)WriteLeftAside(*files);
+    }
     const bool cancelled = CancelledByUser(session.Error());
     cancelledLate = cancelled && session.Renamed() != platform::FtpSession::RenameCheck::NotNeeded;
     if (unnoted) {
       const std::string text = StrandedFileText(session, settings_.Centre);
-      ShowStop(FormatMessage(SNubeNoGuarda, FormatMessage(SNubeNoAnota, storage::ShownPath(LeftAsidePath()))) +
+      const MessageKey& why = LeftAsideDamaged() ? SNubeAnotacionesDanadas : SNubeNoAnota;
+      ShowStop(FormatMessage(SNubeNoGuarda, FormatMessage(why, storage::ShownPath(LeftAsidePath()))) +
                (text.empty() ? "" : " " + text));
       return false;
     }
@@ -1009,7 +1234,7 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
   const std::vector<LeftAside> before = ReadLeftAside().value_or(std::vector<LeftAside>{});
   std::vector<LeftAside> noted = before;
   for (LeftAside& left : noted) {
-    if (left.Where != Where() || left.Archive != file) continue;
+    if (left.Where != Where() || left.Archive != file || left.Partial) continue;
     older.push_back(left.File);
     left.PutBack = false;
   }
@@ -1029,7 +1254,7 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
   // Once the archive has gone, nothing of it is awaited.
   if (deleted && !older.empty()) {
     for (LeftAside& left : noted) {
-      if (left.Where == Where() && left.Archive == file) left.PendingUntil.reset();
+      if (left.Where == Where() && left.Archive == file && !left.Partial) left.PendingUntil.reset();
     }
     (void)WriteLeftAside(noted);
   }

@@ -40,16 +40,25 @@ struct CloudArchive {
 // name ends in ".zip", in that case, and that are plain file names.
 std::vector<CloudArchive> CloudArchives(std::string_view listing);
 
-// An archive that a save moved aside, on a server that will not rename
-// onto a file, and that did not go back: its file as listed
-// ("N.zip.<token>.old") while no file of its own name ("N.zip") is.
+// The archives that saves moved aside, on a server that will not rename
+// onto a file, and that did not go back: for each name whose file ("N.zip")
+// is not listed, every file listed as "N.zip.<token>.old". Each one held
+// the name until it moved, so the one that moved last holds the newest
+// copy: the one whose name states the highest place (AsideOrder), or the
+// only one. Where the names cannot tell (one states no place, or two the
+// same), none is the newest. Only those this program had moved aside and
+// not yet seen back go back (CloudStore).
 struct AsideArchive {
-  std::string File;
-  std::string Archive;
+  std::string Archive;              // "N.zip"
+  std::string File;                 // the newest; empty when none can be told
+  std::vector<std::string> Others;  // every other one, in the listing's order
 };
-// Such archives of a listing, one for each name. Only those this program
-// had moved aside and not yet seen back go back (CloudStore).
 std::vector<AsideArchive> AsideArchives(std::string_view listing);
+
+// The place in which a save of the archive `archive` ("N.zip") moves the
+// archive it replaces aside: after every file the listing shows moved aside
+// under that name.
+std::uint32_t NextAsideOrder(std::string_view listing, std::string_view archive);
 
 // Where the local copy of the archive `file` (as the server lists it, no
 // ".zip") is kept: StartFolder/nube/N.dat, N the name as the grid shows
@@ -143,9 +152,14 @@ enum class CloudSaveResult {
 // its network steps through `progress`, and says what failed in a message;
 // a step the user cancels ends the action without one. Every listing puts
 // back in its place an archive a save of this program moved aside and left
-// so (AsideArchives), while no later archive holds its name, and says so,
-// or where it stays; a file it cannot tell it moved aside itself is left
-// alone, and an older copy a save could not delete is never put back. What
+// so (AsideArchives), while it is the newest copy of its name the server
+// holds and no later archive holds its name, and says so, or where it
+// stays, naming the older copies; a file it cannot tell it moved aside
+// itself is left alone, and an older copy (one a save could not delete, or
+// one a newer copy moved aside by another computer follows) is never put
+// back, and is named once. What a save killed after its upload started
+// left under the upload's own name is deleted once no running save holds
+// it, or named once where it stays. What
 // the saves left is recorded in StartFolder/nube ("apartados.lst") before
 // each step that may leave it, so that the listings after a restart, or
 // after a save cut short by a kill, know it too; a file the server has

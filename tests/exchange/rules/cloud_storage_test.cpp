@@ -17,6 +17,7 @@
 #include "bench/zero_archive.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/network.h"
 #include "platform/zip_archive.h"
 #include "storage/data_set_file.h"
 #include "storage/settings_file.h"
@@ -82,24 +83,51 @@ TEST(CloudListingTest, TheArchivesAreTheZipFilesWithTheirLineInTheListing) {
 }
 
 // An archive a save moved aside is one of the program's names for an
-// archive, listed without that archive.
-TEST(CloudListingTest, AnArchiveLeftAsideIsOneOfOursWithoutItsNamesake) {
+// archive, listed without that archive; of several of one name, the one
+// whose name states the latest place is the newest, wherever the listing
+// has it, and where the names do not tell (a name that states no place,
+// two that state the same) none is.
+TEST(CloudListingTest, EveryArchiveLeftAsideOfANameIsJudgedAndTheNewestToldByItsName) {
   const auto line = [](const std::string& name) {
     return "-rw-r--r--   1 zed      zed           10 Dec 12 23:52 " + name + "\r\n";
   };
-  const std::string listing = line("a.zip.0123456789abcdef.old") + line("a.zip.fedcba9876543210.old") +
-                              line("b.zip.0123456789abcdef.old") + line("b.zip") +
-                              line("c.zip.0123456789ABCDEF.old") + line("d.zip.0123456789abcde.old") +
+  const std::string listing = line("a.zip.0000000001aaaaaa.old") + line("a.zip.0000000003cccccc.old") +
+                              line("a.zip.0000000002bbbbbb.old") + line("b.zip.0123456789abcdef.old") +
+                              line("b.zip") + line("c.zip.0123456789ABCDEF.old") + line("d.zip.0123456789abcde.old") +
                               line("e.txt.0123456789abcdef.old") + line("f.zip.old") +
                               "drwxr-xr-x   2 zed      zed         4096 Dec 12 23:52 g.zip.0123456789abcdef.old\r\n" +
-                              line("mi horario.zip.00000000ffffffff.old");
+                              line("mi horario.zip.00000000ffffffff.old") + line("h.zip.0123456789abcdef.old") +
+                              line("h.zip.0000000001aaaaaa.old") + line("i.zip.0000000004aaaaaa.old") +
+                              line("i.zip.0000000004bbbbbb.old") + line("j.zip.0000000000aaaaaa.old") +
+                              line("j.zip.0000000001aaaaaa.old");
   const std::vector<exchange::AsideArchive> aside = exchange::AsideArchives(listing);
-  ASSERT_EQ(aside.size(), 2u);
-  // Two of one name: the first goes back, the other then has its namesake.
-  EXPECT_EQ(aside[0].File, "a.zip.0123456789abcdef.old");
-  EXPECT_EQ(aside[0].Archive, "a.zip");
-  EXPECT_EQ(aside[1].File, "mi horario.zip.00000000ffffffff.old");
-  EXPECT_EQ(aside[1].Archive, "mi horario.zip");
+  struct Expected {
+    const char* archive;
+    const char* newest;
+    std::vector<std::string> others;
+  };
+  const std::vector<Expected> expected = {
+      {"a.zip", "a.zip.0000000003cccccc.old", {"a.zip.0000000001aaaaaa.old", "a.zip.0000000002bbbbbb.old"}},
+      {"mi horario.zip", "mi horario.zip.00000000ffffffff.old", {}},
+      // A name of an earlier version beside one that states its place.
+      {"h.zip", "", {"h.zip.0123456789abcdef.old", "h.zip.0000000001aaaaaa.old"}},
+      {"i.zip", "", {"i.zip.0000000004aaaaaa.old", "i.zip.0000000004bbbbbb.old"}},
+      // Place 0 is no place.
+      {"j.zip", "", {"j.zip.0000000000aaaaaa.old", "j.zip.0000000001aaaaaa.old"}},
+  };
+  ASSERT_EQ(aside.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].archive);
+    EXPECT_EQ(aside[i].Archive, expected[i].archive);
+    EXPECT_EQ(aside[i].File, expected[i].newest);
+    EXPECT_EQ(aside[i].Others, expected[i].others);
+  }
+  // A save moves the archive aside after every copy listed of its name.
+  EXPECT_EQ(exchange::NextAsideOrder(listing, "a.zip"), 4u);
+  EXPECT_EQ(exchange::NextAsideOrder(listing, "h.zip"), 2u);
+  EXPECT_EQ(exchange::NextAsideOrder(listing, "new.zip"), 1u);
+  EXPECT_EQ(platform::AsideOrder("a.zip.00000fffffaaaaaa.old"), platform::kLastAsideOrder);
+  EXPECT_EQ(platform::AsideOrder("a.zip.00000fffffaaaaaa.part"), std::nullopt);
 }
 
 std::vector<CloudArchive> Archives(int count) {
