@@ -652,10 +652,10 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     bool cancel;           // the user cancels the slow step as it shows
     std::string step;      // the step the window names last
     std::string message;   // none after a cancel
-    int dialogs;           // a cancelled first listing opens no dialog
+    int dialogs;           // a first listing stopped either way opens no dialog
   };
   const Case cases[] = {
-      {"LIST", false, listing, "No se puede conectar con la nube: " + tooSlow, 1},
+      {"LIST", false, listing, "No se puede conectar con la nube: " + tooSlow, 0},
       {"LIST", true, listing, "", 0},
       {"RETR", false, fetching, "No se ha podido traer el horario de la nube: " + tooSlow, 1},
       {"RETR", true, fetching, "", 1},
