@@ -119,13 +119,14 @@ bool TFormNube::FormCreate(exchange::CloudSettings settings) {
   origin_ = exchange::CloudOrigin(DataFilePath);
   name_->setText(origin_.empty() ? platform::FileNameText(DataFileName) : OriginText());
   store_.emplace(std::move(settings));
-  bool cancelled = false;
   {
     NetworkWait wait(*content_, waits_);
     connected_ = store_->List(wait);
-    cancelled = wait.Cancelled();
   }
-  if (cancelled) return false;
+  // A folder that could not be listed (the message has said why: a login
+  // refused, a server that does not answer) or a listing cancelled shows
+  // no dialog: an empty grid would read as an empty cloud.
+  if (!connected_) return false;
   ListarNube();
   // A save asks for a name first (once the wait has left the components
   // enabled again).

@@ -18,7 +18,8 @@
 // and saved back to that archive as the server lists it.
 //
 // OK and "Borrar archivo" are enabled only while they can act on the name.
-// A folder that cannot be listed hides both; a save refused for the number
+// A folder that cannot be listed as the dialog opens (the message says
+// why) keeps the dialog from opening; a save refused for the number
 // of archives hides OK (until a delete) and shows the reason as the caption. While a
 // transfer runs a window names it and offers to cancel it (network_wait.h);
 // the dialog and every other window take no input, and it cannot be closed.
@@ -51,8 +52,9 @@ class TFormNube : public Form<QDialog> {
   static int Run(QWidget* owner, int tag, DataSetCommands& commands);
 
   // What the dialog does as it opens: the open data set's name in the
-  // field, the folder listed into the grid. False when the user cancelled
-  // the listing: the dialog is then not shown.
+  // field, the folder listed into the grid. False when the folder could not
+  // be listed (after the message why) or the user cancelled the listing:
+  // the dialog is then not shown.
   bool FormCreate(exchange::CloudSettings settings);
   // The grid from the archives last listed: rows emptied, then one row per
   // archive (its position in the listing, its name, its date).

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -26,14 +27,40 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
+// A file written by hand may be in UTF-8 (the editors' default here) or
+// in Windows-1252 (the program's own, and Windows editors'), and a file
+// the program has written into since may hold both. Each line is read as
+// UTF-8 when it is UTF-8 with a character beyond ASCII that Windows-1252
+// holds, else as Windows-1252: a Windows-1252 text is hardly ever valid
+// UTF-8 beyond ASCII ("\xF1" alone never is). A mark of UTF-8 at the
+// file's start is no part of its first line.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool ReadsAsUtf8(std::string_view line) {
+  std::string unused;
+  return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+         IsUtf8(line) && Utf8ToCp1252(line, unused);
+}
+
 struct Line {
   enum Kind { Other, Section, Key } kind = Other;
   std::string_view raw;    // the line with its terminator
+  std::string_view text;   // the line without a mark of UTF-8 before it
   std::string_view name;   // section or key name, trimmed
   std::string_view value;  // key value, trimmed, quotes kept
+  bool utf8 = false;       // read as UTF-8
 };
 
-std::vector<Line> SplitLines(std::string_view text) {
+// A part of the line's text (its name, its value) in Windows-1252.
+std::string Readable(const Line& line, std::string_view part) {
+  std::string text;
+  if (line.utf8 && Utf8ToCp1252(part, text)) return text;
+  return std::string(part);
+}
+
+// `decode`: each line is told apart as UTF-8 or Windows-1252; without, the
+// text is Windows-1252 (it has been read so already).
+std::vector<Line> SplitLines(std::string_view text, bool decode = true) {
   std::vector<Line> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -41,7 +68,9 @@ std::vector<Line> SplitLines(std::string_view text) {
     end = end == std::string_view::npos ? text.size() : end + 1;
     Line line;
     line.raw = text.substr(pos, end - pos);
-    const std::string_view body = Trim(line.raw);
+    line.text = pos == 0 && decode && line.raw.starts_with(kUtf8Mark) ? line.raw.substr(kUtf8Mark.size()) : line.raw;
+    line.utf8 = decode && ReadsAsUtf8(line.text);
+    const std::string_view body = Trim(line.text);
     if (body.starts_with('[')) {
       const std::size_t close = body.find(']');
       line.kind = Line::Section;
@@ -75,7 +104,7 @@ SectionSpan FindSection(const std::vector<Line>& lines, std::string_view section
       span.end = i;
       return span;
     }
-    if (EqualsNoCaseCp1252(lines[i].name, section)) span.header = i;
+    if (EqualsNoCaseCp1252(Readable(lines[i], lines[i].name), section)) span.header = i;
   }
   if (span.header >= 0) span.end = static_cast<int>(lines.size());
   return span;
@@ -83,7 +112,7 @@ SectionSpan FindSection(const std::vector<Line>& lines, std::string_view section
 
 int FindKey(const std::vector<Line>& lines, SectionSpan span, std::string_view key) {
   for (int i = span.header + 1; i < span.end; ++i) {
-    if (lines[i].kind == Line::Key && EqualsNoCaseCp1252(lines[i].name, key)) return i;
+    if (lines[i].kind == Line::Key && EqualsNoCaseCp1252(Readable(lines[i], lines[i].name), key)) return i;
   }
   return -1;
 }
@@ -146,7 +175,7 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
   if (span.header < 0) return std::nullopt;
   const int at = FindKey(lines, span, key);
   if (at < 0) return std::nullopt;
-  return std::string(StripQuotes(lines[at].value));
+  return Readable(lines[at], StripQuotes(lines[at].value));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -196,9 +225,10 @@ std::vector<std::string> IniFile::Sections() const {
   if (!ReadIni(ResolvePath(path_), text)) return names;
   for (const Line& line : SplitLines(text)) {
     if (line.kind != Line::Section) continue;
+    const std::string section = Readable(line, line.name);
     bool seen = false;
-    for (const std::string& name : names) seen = seen || EqualsNoCaseCp1252(name, line.name);
-    if (!seen) names.emplace_back(line.name);
+    for (const std::string& name : names) seen = seen || EqualsNoCaseCp1252(name, section);
+    if (!seen) names.push_back(section);
   }
   return names;
 }
@@ -211,9 +241,10 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
   const SectionSpan span = FindSection(lines, section);
   for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
     if (lines[i].kind != Line::Key) continue;
+    const std::string key = Readable(lines[i], lines[i].name);
     bool seen = false;
-    for (const std::string& name : names) seen = seen || EqualsNoCaseCp1252(name, lines[i].name);
-    if (!seen) names.emplace_back(lines[i].name);
+    for (const std::string& name : names) seen = seen || EqualsNoCaseCp1252(name, key);
+    if (!seen) names.push_back(key);
   }
   return names;
 }
@@ -226,14 +257,21 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::strin
   const SectionSpan span = FindSection(lines, section);
   for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
     if (lines[i].kind != Line::Key) continue;
+    std::string key = Readable(lines[i], lines[i].name);
     bool seen = false;
-    for (const auto& entry : entries) seen = seen || EqualsNoCaseCp1252(entry.first, lines[i].name);
-    if (!seen) entries.emplace_back(lines[i].name, StripQuotes(lines[i].value));
+    for (const auto& entry : entries) seen = seen || EqualsNoCaseCp1252(entry.first, key);
+    if (!seen) entries.emplace_back(std::move(key), Readable(lines[i], StripQuotes(lines[i].value)));
   }
   return entries;
 }
 
 namespace {
+
+// A line of Windows-1252 text as the file holds it: as it is, but for one
+// whose bytes would read as UTF-8, which is written so.
+std::string StoredLine(std::string_view line) {
+  return ReadsAsUtf8(line) ? Cp1252ToUtf8(line) : std::string(line);
+}
 
 // The text of an INI file with one entry set: its line replaced in place,
 // or the key added at the end of its section, or the section at the end.
@@ -242,18 +280,20 @@ std::string WithEntry(const std::string& text, std::string_view section, std::st
   const std::vector<Line> lines = SplitLines(text);
   const int count = static_cast<int>(lines.size());
   const std::string stored = StoredIniValue(value);
-  const std::string entry = std::string(key) + "=" + stored + "\r\n";
+  const std::string entry = StoredLine(std::string(key) + "=" + stored) + "\r\n";
   const SectionSpan span = FindSection(lines, section);
   std::string out;
   if (span.header < 0) {
     out = text;
     EndLine(out);
     if (!out.empty()) out += "\r\n";
-    out += "[" + std::string(section) + "]\r\n" + entry;
+    out += StoredLine("[" + std::string(section) + "]") + "\r\n" + entry;
   } else if (const int at = FindKey(lines, span, key); at >= 0) {
     const std::string_view raw = lines[at].raw;
-    std::string replaced(raw.substr(0, raw.find('=') + 1));
-    replaced += stored + (raw.ends_with("\r\n") ? "\r\n" : raw.ends_with('\n') ? "\n" : "");
+    const std::string_view line = lines[at].text;
+    std::string replaced(raw.substr(0, raw.size() - line.size()));
+    replaced += StoredLine(Readable(lines[at], line.substr(0, line.find('=') + 1)) + stored);
+    replaced += raw.ends_with("\r\n") ? "\r\n" : raw.ends_with('\n') ? "\n" : "";
     out = Join(lines, 0, at) + replaced + Join(lines, at + 1, count);
   } else {
     // After the section's last non-blank line, so blank separators stay.
@@ -324,13 +364,17 @@ bool IniFile::EraseSection(std::string_view section) {
 LoadedIniFile::LoadedIniFile(std::string path) : path_(std::move(path)) { Read(); }
 
 void LoadedIniFile::Read() {
-  const JudgedRead read = ReadIniText(ResolvePath(path_), text_);
+  std::string raw;
+  const JudgedRead read = ReadIniText(ResolvePath(path_), raw);
   tooLarge_ = read == JudgedRead::TooLarge;
-  if (read != JudgedRead::Read) text_.clear();
+  if (read != JudgedRead::Read) raw.clear();
+  // Held in Windows-1252, each line as it is read.
+  text_.clear();
+  for (const Line& line : SplitLines(raw)) text_ += Readable(line, line.text);
   // The first section of a name holds its keys, and the first line of a key
   // its value: later ones are never found, as in the file itself.
   Section* current = nullptr;
-  for (const Line& line : SplitLines(text_)) {
+  for (const Line& line : SplitLines(text_, false)) {
     if (line.kind == Line::Section) {
       const auto [at, added] = sections_.try_emplace(ToUpperCp1252(line.name));
       current = added ? &at->second : nullptr;

@@ -5,6 +5,11 @@
 // rewrites it atomically, changing only the lines it concerns; the program's
 // own INI file (IniFilePath), which holds passwords, is written readable by
 // its owner alone. Texts are Windows-1252 bytes; new lines end in CRLF.
+// A file edited by hand may be in UTF-8 as well: each line that is UTF-8
+// with a character beyond ASCII (that Windows-1252 holds) is read as UTF-8,
+// every other line as Windows-1252, and a mark of UTF-8 at the start is
+// skipped. Lines are written in Windows-1252, but for the rare one whose
+// bytes would read as UTF-8, which is written in UTF-8.
 #pragma once
 
 #include <cstdint>

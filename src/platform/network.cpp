@@ -104,7 +104,11 @@ struct Transfer {
   // transfer) means, and the server's last reply line.
   NetworkFailure CommandRefused = NetworkFailure::Refused;
   std::string LastReply = {};
+  // The names of the files the call's commands name, which a reply may quote.
+  std::vector<std::string> Names = {};
   std::uint64_t ReplyBytes = 0;  // of every reply line so far
+  // The server took AUTH: the control connection is encrypted from then on.
+  bool ControlSecured = false;
   // When the call's limit ends: for an upload, counted again from each byte
   // the server takes (`Sent` so far).
   std::chrono::steady_clock::time_point Deadline = {};
@@ -176,6 +180,9 @@ std::size_t ReplyLine(char* data, std::size_t size, std::size_t count, void* use
   std::string_view line(data, bytes);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (!line.empty()) transfer->LastReply.assign(line.substr(0, 500));
+  // 234 (or 334 to the older "AUTH SSL"): the server has agreed to encrypt
+  // the commands.
+  if (line.starts_with("234 ") || line.starts_with("334 ")) transfer->ControlSecured = true;
   return bytes;
 }
 
@@ -258,9 +265,12 @@ NetworkFailure FailureOf(CURLcode code) {
 // What was wrong with a secure connection, from the library's code and, for
 // a certificate refused, the check's result. The result's codes are
 // OpenSSL's (X509_V_ERR_*); another TLS library's tell nothing here.
-SecureProblem SecureProblemOf(CURL* curl, CURLcode code) {
+// A refusal to encrypt after the server took AUTH is that of the data
+// connection (PROT P), which comes after the login.
+SecureProblem SecureProblemOf(CURL* curl, CURLcode code, const Transfer& transfer) {
   switch (code) {
-    case CURLE_USE_SSL_FAILED: return SecureProblem::NotOffered;
+    case CURLE_USE_SSL_FAILED:
+      return transfer.ControlSecured ? SecureProblem::DataNotOffered : SecureProblem::NotOffered;
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM: return SecureProblem::LocalCertificates;
     case CURLE_PEER_FAILED_VERIFICATION: break;
@@ -305,7 +315,10 @@ NetworkError ErrorOf(CURLcode code, const Transfer& transfer, bool overTime, con
   // command, in English.
   const bool refused = code == CURLE_QUOTE_ERROR || code == CURLE_UPLOAD_FAILED ||
                        code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;
-  if (refused && !transfer.LastReply.empty()) error.Detail = transfer.LastReply;
+  if (refused && !transfer.LastReply.empty()) {
+    error.Detail = transfer.LastReply;
+    error.Names = transfer.Names;
+  }
   return error;
 }
 
@@ -494,7 +507,7 @@ bool Run(CURLM* multi, CURL* curl, Transfer& transfer, NetworkError& error,
   curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 0L);
-  if (error.Failure == NetworkFailure::Secure) error.Tls = SecureProblemOf(curl, code);
+  if (error.Failure == NetworkFailure::Secure) error.Tls = SecureProblemOf(curl, code, transfer);
   return error.Failure == NetworkFailure::None;
 }
 
@@ -552,6 +565,7 @@ bool FtpSession::Store(std::string_view folder, std::string_view name, std::stri
   if (leftoverNotice_) (void)leftoverNotice_(Leftover::Uploading, {}, partial);
   auto* curl = static_cast<CURL*>(curl_);
   Transfer transfer{nullptr, 0, false, bytes, &waiting_};
+  transfer.Names = {partial};
   SetTransferKind(curl, true, false, bytes.size());
   if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) {
     RemovePartial(folder, partial);
@@ -748,6 +762,7 @@ bool FtpSession::Retrieve(std::string_view folder, std::string_view name, std::u
   auto* curl = static_cast<CURL*>(curl_);
   std::string received;
   Transfer transfer{&received, limit, false, {}, &waiting_};
+  transfer.Names = {std::string(name)};
   SetTransferKind(curl, false, false, 0);
   if (!Run(static_cast<CURLM*>(multi_), curl, transfer, error_)) return false;
   bytes = std::move(received);
@@ -787,6 +802,13 @@ bool FtpSession::Command(std::string_view folder, const std::vector<std::string>
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
   Transfer transfer{nullptr, 0, false, {}, &waiting};
   transfer.CommandRefused = refused;
+  for (const std::string& command : commands) {
+    const std::size_t blank = command.find(' ');
+    const std::string_view word = std::string_view(command).substr(0, blank);
+    if (blank != std::string::npos && (word == "RNFR" || word == "RNTO" || word == "DELE" || word == "SIZE")) {
+      transfer.Names.push_back(command.substr(blank + 1));
+    }
+  }
   SetTransferKind(curl, false, true, 0);
   const bool done = Run(static_cast<CURLM*>(multi_), curl, transfer, error_, timeouts);
   if (reply) *reply = transfer.LastReply;

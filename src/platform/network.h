@@ -61,6 +61,7 @@ enum class NetworkFailure {
 // What was wrong with a secure connection that could not be made.
 enum class SecureProblem {
   NotOffered,         // the server offers no TLS
+  DataNotOffered,     // the server encrypts the commands and the login, but not the data connection (PROT P refused)
   NotCompleted,       // the TLS handshake failed (the server speaks none there, or none the library does)
   SelfSigned,         // the certificate is signed by the server itself
   OutOfDate,          // the certificate has expired, or is not valid yet
@@ -81,6 +82,9 @@ struct NetworkError {
   std::optional<std::uint64_t> Held = {};
   // Secure: what was wrong, for the message (the library says it in English).
   SecureProblem Tls = SecureProblem::NotCompleted;
+  // With the server's reply: the names of the files the refused call sent,
+  // as it sent them, where the reply may quote them.
+  std::vector<std::string> Names = {};
 };
 
 // How long a call waits for its connection (the server's greeting and the

@@ -683,10 +683,10 @@ TEST_F(CloudFormTest, ASlowServerIsStoppedAtTheLimitAndSaidOrByTheUser) {
     bool cancel;           // the user cancels the slow step as it shows
     std::string step;      // the step the window names last
     std::string message;   // none after a cancel
-    int dialogs;           // a cancelled first listing opens no dialog
+    int dialogs;           // a first listing stopped either way opens no dialog
   };
   const Case cases[] = {
-      {"LIST", false, listing, "No se puede conectar con la nube: " + tooSlow, 1},
+      {"LIST", false, listing, "No se puede conectar con la nube: " + tooSlow, 0},
       {"LIST", true, listing, "", 0},
       {"RETR", false, fetching, "No se ha podido traer el horario de la nube: " + tooSlow, 1},
       {"RETR", true, fetching, "", 1},
@@ -1922,6 +1922,52 @@ TEST_F(CloudFormTest, ACopyOpenedUnderAWindows1252NameIsSavedBackUnderIt) {
   EXPECT_FALSE(UnsavedEdits);
 }
 
+// A name that is not UTF-8 is named in every message as the list shows it,
+// the server's reply that quotes it too (its own words read as Windows-1252):
+// never as another name, which another file may bear.
+TEST_F(CloudFormTest, ANameThatIsNotUtf8IsNamedAsListedInEveryMessage) {
+  const std::string latin = "se\xF1or";
+  std::string archive;
+  ASSERT_TRUE(platform::BuildZipArchive({{"se\xC3\xB1or.dat", FileBytes(school_)}}, archive));
+  {
+    LoopbackFtp server({kCentre}, {}, "DELE", "", {"--refusal-latin1", "550 se\xC3\xB1or.zip est\xC3\xA1 en uso."});
+    ASSERT_TRUE(server.Server().Started());
+    ASSERT_TRUE(platform::WriteFileAtomically(server.Home(std::string(kCentre) + "/" + latin + ".zip"), archive));
+    Configure(kCentre, server.Url(), server);
+    const auto form = Dialog(2);
+    ASSERT_EQ(GridNames(*form), std::vector<std::string>{"se<0xF1>or"});
+    form->SGClick(0);
+    ui_.QueueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(form->BBorrar(), Qt::LeftButton);
+    EXPECT_EQ(MessageTexts().back(),
+              "No se ha podido borrar el horario de la nube: el servidor ha rechazado la operaci\xF3n (550 "
+              "se<0xF1>or.zip est\xE1 en uso.).");
+  }
+  // A save back to it whose upload the server will not rename into place,
+  // on a server that will not rename onto a file: the old archive, moved
+  // aside, is put back and named.
+  Store(latin + ".zip", archive);
+  Configure(kCentre, ftp_.Url());
+  ui_.Clear();
+  const auto open = Dialog(2);
+  open->SGClick(0);
+  QTest::mouseClick(open->BOK(), Qt::LeftButton);
+  ASSERT_EQ(open->result(), QDialog::Accepted);
+  LoopbackFtp server({kCentre}, {}, "", "", {"--no-overwrite", "--refuse-nth", "RNTO", "3"});
+  ASSERT_TRUE(server.Server().Started());
+  ASSERT_TRUE(platform::WriteFileAtomically(server.Home(std::string(kCentre) + "/" + latin + ".zip"), archive));
+  Configure(kCentre, server.Url(), server);
+  ui_.Clear();
+  const auto save = Dialog(1);
+  QTest::mouseClick(save->BOK(), Qt::LeftButton);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"No se ha podido guardar el horario en la nube: el servidor no ha aceptado el "
+                                     "cambio de nombre del archivo enviado (su respuesta: \xAB" "550 Quota "
+                                     "exceeded.\xBB). El archivo se<0xF1>or.zip que hab\xED" "a en el servidor sigue "
+                                     "en su sitio."});
+  EXPECT_EQ(FileBytes(server.Home(std::string(kCentre) + "/" + latin + ".zip")), archive);
+}
+
 // A cancel while the server holds the old archive's RNFR unanswered: no
 // RNTO has gone, nothing has moved, and no leftover is named.
 TEST_F(CloudFormTest, ACancelBeforeTheOldArchiveIsMovedNamesNoLeftover) {
@@ -2461,19 +2507,44 @@ TEST_F(CloudFormTest, EachFailureSaysInSpanishWhatWasWrong) {
   }
 }
 
-// The INI file is in Windows-1252: a user and a password with accents
-// travel as the server knows them, as the URL does.
+// A user and a password with accents travel as the server knows them, as
+// the URL does, whether the INI file holds them in Windows-1252 (as the
+// program writes it) or in UTF-8 (written by hand with an editor here).
 TEST_F(CloudFormTest, AnAccountWithAccentsInTheIniFileLogsIn) {
   LoopbackFtp server({kCentre}, {}, "", "", {"--suffix", "\u00F1and\u00FA"});
   ASSERT_TRUE(server.Server().Started());
   ASSERT_TRUE(platform::WriteFileAtomically(server.Home(std::string(kCentre) + "/a.zip"), "x"));
-  platform::IniFile ini(platform::IniFilePath());
-  ASSERT_TRUE(ini.WriteString("Nube", "URL", server.Url()));
-  ASSERT_TRUE(ini.WriteString("Nube", "Usuario", server.User() + "\xF1" "and\xFA"));
-  ASSERT_TRUE(ini.WriteString("Nube", "Clave", server.Password() + "\xF1" "and\xFA"));
-  const auto form = Dialog(2);
-  EXPECT_TRUE(MessageTexts().empty());
-  EXPECT_EQ(GridNames(*form), std::vector<std::string>{"a"});
+  for (const std::string accents : {"\xF1" "and\xFA", "\xC3\xB1" "and\xC3\xBA"}) {
+    SCOPED_TRACE(accents);
+    const std::string text = "[Centro]\nIdCentro=" + std::string(kCentre) + "\n[Nube]\nURL=" + server.Url() +
+                             "\nUsuario=" + server.User() + accents + "\nClave=" + server.Password() + accents + "\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(platform::IniFilePath(), text));
+    ui_.Clear();
+    const auto form = Dialog(2);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(GridNames(*form), std::vector<std::string>{"a"});
+  }
+}
+
+// A login the server refuses is said, and no dialog opens as an empty
+// cloud with nothing to do but cancel.
+TEST_F(CloudFormTest, AFailedLoginOpensNoEmptyDialog) {
+  LoopbackFtp server({kCentre});
+  ASSERT_TRUE(server.Server().Started());
+  ASSERT_TRUE(platform::WriteFileAtomically(server.Home(std::string(kCentre) + "/a.zip"), "x"));
+  Configure(kCentre, server.Url(), server);
+  ASSERT_TRUE(platform::IniFile(platform::IniFilePath()).WriteString("Nube", "Clave", "otra"));
+  SetWindowLauncher("TFormNube", [this](QWidget* owner, int tag) { (void)TFormNube::Run(owner, tag, Commands()); });
+  main_->UpdateActions();
+  for (const char* command : {"MSalvarhorarioenlanube", "MAbrirhorariodesdelanube"}) {
+    SCOPED_TRACE(command);
+    ui_.Clear();
+    WhenShown<TFormNube> shown([](TFormNube& form) { form.reject(); });
+    main_->Command(command)->trigger();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"No se puede conectar con la nube: el servidor no acepta el "
+                                                       "usuario o la contrase\xF1" "a."});
+    EXPECT_EQ(shown.Count(), 0);
+  }
 }
 
 }  // namespace

@@ -230,3 +230,49 @@ TEST(IniFile, AFileAboveTheLimitIsNeitherReadNorRewritten) {
   EXPECT_EQ(read, 0u);
   EXPECT_EQ(std::filesystem::file_size(path), std::uint64_t(1) << 30);
 }
+
+// A file written by hand in UTF-8, in Windows-1252 or in both (the program
+// has written into it since) reads each line right, the program's own
+// lookups and the language files' alike; what the program writes into it
+// leaves the user's lines as they read and reads back as written.
+TEST(IniFile, AFileWrittenByHandReadsRightInEitherEncoding) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"utf-8", "[Nube]\nUsuario=Mu\xC3\xB1oz\nClave=clave-\xC3\xB1\n"},
+      {"windows-1252", "[Nube]\r\nUsuario=Mu\xF1oz\r\nClave=clave-\xF1\r\n"},
+      {"both", "[Nube]\nUsuario=Mu\xF1oz\r\nClave=clave-\xC3\xB1\n"},
+      {"mark of utf-8", "\xEF\xBB\xBF[Nube]\r\nUsuario=Mu\xC3\xB1oz\r\nClave=clave-\xC3\xB1\r\n"},
+      {"utf-8 key", "[Nube]\nUsuario=Mu\xC3\xB1oz\nClave=clave-\xC3\xB1\n[Se\xC3\xB1" "al]\nA\xC3\xB1o=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFile ini(folder.Write("Zedavozi.ini", c.text));
+    EXPECT_EQ(ini.Find("Nube", "Clave"), "clave-\xF1");
+    EXPECT_EQ(ini.ReadSection("Nube"),
+              (std::vector<std::pair<std::string, std::string>>{{"Usuario", "Mu\xF1oz"}, {"Clave", "clave-\xF1"}}));
+    const platform::LoadedIniFile loaded(ini.Path());
+    EXPECT_EQ(loaded.Find("nube", "usuario"), "Mu\xF1oz");
+
+    // The program writes a value of its own, one whose bytes are UTF-8
+    // themselves ("\xC3\xB1"), and replaces the user's password.
+    ASSERT_TRUE(ini.WriteString("Nube", "Nota", "a\xF1o"));
+    ASSERT_TRUE(ini.WriteString("Otra", "Rara", "\xC3\xB1"));
+    ASSERT_TRUE(ini.WriteString("Nube", "Clave", "nueva-\xE9"));
+    EXPECT_EQ(ini.Find("Nube", "Usuario"), "Mu\xF1oz");
+    EXPECT_EQ(ini.Find("Nube", "Nota"), "a\xF1o");
+    EXPECT_EQ(ini.Find("Otra", "Rara"), "\xC3\xB1");
+    EXPECT_EQ(ini.Find("Nube", "Clave"), "nueva-\xE9");
+    EXPECT_EQ(ini.Sections().front(), "Nube");
+    // The program's own lines stay in Windows-1252.
+    EXPECT_NE(folder.Read("Zedavozi.ini").find("Nota=a\xF1o\r\n"), std::string::npos);
+    if (std::string_view(c.name) == "utf-8 key") {
+      EXPECT_EQ(ini.Find("Se\xF1" "al", "A\xF1o"), "1");
+      ASSERT_TRUE(ini.WriteString("Se\xF1" "al", "A\xF1o", "2"));
+      EXPECT_EQ(ini.Keys("Se\xF1" "al"), std::vector<std::string>{"A\xF1o"});
+      EXPECT_EQ(ini.Find("Se\xF1" "al", "A\xF1o"), "2");
+    }
+  }
+}

@@ -6,7 +6,7 @@ Usage: /usr/bin/python3 ftp_server.py HOME [--slow COMMANDS BYTES] [--refuse COM
                                         [--suffix TEXT] [--endless-greeting] [--tls] [--no-overwrite] [--refuse-nth COMMAND N,...]
                                         [--no-sizes] [--silent-after COMMAND COMMANDS]
                                         [--late-nth COMMAND N,...] [--answer-late-nth COMMAND N,...]
-                                        [--no-case]
+                                        [--no-case] [--certificate FILE]
 The account's user and password come from the environment
 (ZEDAVOZI_FTP_USER, ZEDAVOZI_FTP_PASSWORD); it may do everything in HOME.
 With --slow, the data of the commands named (a comma-separated list such as
@@ -30,7 +30,9 @@ line of the log holds the command's argument too, the bytes that came (a
 file's as its path on the disk; the password's left out). With --suffix, TEXT ends the account's user and
 password both. With --endless-greeting, the server greets with "220-"
 lines that never end. With --tls, it offers TLS (AUTH TLS) with a
-certificate that it signs itself, made as it starts. With
+certificate that it signs itself, made as it starts, or with the key and
+certificate of FILE (PEM) given by --certificate, as private_authority.py
+makes them. With
 --no-overwrite, RNTO onto a file that exists is answered "553 Rename
 refused: the destination file already exists." and not carried out, as some
 servers do. With --refuse-nth, the Nth COMMANDs the server gets (a list
@@ -268,6 +270,7 @@ def main():
     handler.banner = "test server ready"
     suffix = ""
     tls = False
+    certificate = None
     options = sys.argv[2:]
     while options:
         if options[0] == "--slow":
@@ -334,6 +337,9 @@ def main():
         elif options[0] == "--tls":
             tls = True
             options = options[1:]
+        elif options[0] == "--certificate":
+            certificate = options[1]
+            options = options[2:]
         else:
             sys.stderr.write("unknown option %s\n" % options[0])
             sys.exit(2)
@@ -343,13 +349,26 @@ def main():
     handler.authorizer = authorizer
     certificates = None
     if tls:
-        from pyftpdlib.handlers import TLS_FTPHandler
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+        class TlsDataHandler(TLS_DTPHandler):
+            """A data connection made before its command (as the client
+            makes it) reads its TLS handshake: pyftpdlib's own closes a data
+            connection that reads before its command."""
+
+            def readable(self):
+                return self._ssl_accepting or super().readable()
 
         class TlsCommandFTPHandler(CommandFTPHandler, TLS_FTPHandler):
             pass
 
-        certificates = tempfile.mkdtemp(prefix="ftp-server-")
-        TlsCommandFTPHandler.certfile = self_signed_certificate(certificates)
+        if certificate:
+            TlsCommandFTPHandler.certfile = certificate
+            # A client that trusts this server reaches its files too.
+            TlsCommandFTPHandler.dtp_handler = TlsDataHandler
+        else:
+            certificates = tempfile.mkdtemp(prefix="ftp-server-")
+            TlsCommandFTPHandler.certfile = self_signed_certificate(certificates)
         handler = TlsCommandFTPHandler
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.address[1], flush=True)

@@ -11,6 +11,8 @@ headers and the Authorization header. The service's two pages answer
   --export-status N   tcexporta.php answers with the status N
   --close PAGE        a request of the page (tcactiv.php, tcexporta.php) is
                       answered by closing the connection
+  --certificate FILE  it speaks HTTPS with the key and certificate of FILE
+                      (PEM), as private_authority.py makes them
 
 It listens on a port the system chooses, prints the port as its first line
 and ends when its standard input closes.
@@ -31,6 +33,7 @@ def main():
     parser.add_argument("--credentials")
     parser.add_argument("--export-status", type=int, default=200)
     parser.add_argument("--close", action="append", default=[])
+    parser.add_argument("--certificate")
     options = parser.parse_args()
     expected = None
     if options.credentials:
@@ -81,6 +84,11 @@ def main():
                 self.reply(404, "not found")
 
     server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    if options.certificate:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(options.certificate)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()

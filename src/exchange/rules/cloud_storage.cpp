@@ -130,12 +130,6 @@ constexpr std::uint64_t kArchiveRecords = std::uint64_t(1) << 20;
 
 constexpr std::string_view kZip = ".zip";
 
-// A text of the server or the user as the messages show it.
-std::string Shown(std::string_view utf8) {
-  std::string shown;
-  return platform::Utf8ToCp1252(utf8, shown) ? shown : std::string(utf8);
-}
-
 void ShowStop(const std::string& text) { storage::ShowStop(text); }
 
 // StartFolder/nube, made when missing; empty after the message when it
@@ -295,7 +289,7 @@ bool MayReplace(const std::vector<CloudArchive>& archives, const std::string& fi
                      : replaced->Name == origin) {
     return true;
   }
-  const std::string shown = Shown(platform::VisibleText(replaced->Name + std::string(kZip)));
+  const std::string shown = ServerNameText(replaced->Name + std::string(kZip));
   // Enter and Esc keep the archive.
   return platform::UI().ShowMessage(WarningTitle, FormatMessage(SNubeReemplaza, shown, typed), MessageIcon::Question,
                                     MessageButtons::YesNo, platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
@@ -832,7 +826,7 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
     platform::LockFile lock(UploadLockPath(left.File));
     if (lock.Take(kLockingProgram) != platform::LockFile::Outcome::Taken) continue;
     const std::string name = left.Archive.substr(0, left.Archive.size() - kZip.size());
-    const NetworkStep step(progress, FormatMessage(SNubeBorrandoEnvio, Shown(platform::VisibleText(name))));
+    const NetworkStep step(progress, FormatMessage(SNubeBorrandoEnvio, ServerNameText(name)));
     if (session.Delete(settings_.Centre, left.File)) {
       cleared.push_back(left.File);
     } else if (!left.Told) {
@@ -874,10 +868,9 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
     (same ? back : changed).push_back(archive);
   }
   const auto shown = [](const AsideArchive& archive) {
-    return Shown(platform::VisibleText(archive.Archive.substr(0, archive.Archive.size() - kZip.size())));
+    return ServerNameText(archive.Archive.substr(0, archive.Archive.size() - kZip.size()));
   };
-  const auto shownFile = [](const std::string& file) { return Shown(platform::VisibleText(file)); };
-  const std::string folder = Shown(settings_.Centre);
+  const std::string folder = ServerNameText(settings_.Centre);
   std::string text;
   bool stays = false;
   // The older copies named here, which are not named again.
@@ -888,7 +881,7 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
   const auto sayOlder = [&](const std::string& file, const AsideArchive& archive) {
     if (std::find(told.begin(), told.end(), file) != told.end()) return;
     told.push_back(file);
-    say(FormatMessage(SNubeCopiaAnterior, folder, shownFile(file), shown(archive)));
+    say(FormatMessage(SNubeCopiaAnterior, folder, ServerNameText(file), shown(archive)));
   };
   if (!back.empty()) {
     for (const AsideArchive& archive : back) {
@@ -902,9 +895,9 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
     for (const AsideArchive& archive : back) {
       if (Listed(listing, archive.File)) {
         stays = true;
-        say(FormatMessage(SNubeSigueApartado, shown(archive), folder, shownFile(archive.File)));
+        say(FormatMessage(SNubeSigueApartado, shown(archive), folder, ServerNameText(archive.File)));
       } else if (ListedCloudArchive(archives, archive.Archive.substr(0, archive.Archive.size() - kZip.size()))) {
-        say(FormatMessage(SNubeRepuesto, shown(archive), shownFile(archive.File)));
+        say(FormatMessage(SNubeRepuesto, shown(archive), ServerNameText(archive.File)));
         for (const std::string& other : archive.Others) {
           if (Listed(listing, other)) sayOlder(other, archive);
         }
@@ -913,12 +906,12 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
   }
   for (const AsideArchive& archive : changed) {
     stays = true;
-    say(FormatMessage(SNubeApartadoCambiado, shownFile(archive.File), folder, shown(archive)));
+    say(FormatMessage(SNubeApartadoCambiado, ServerNameText(archive.File), folder, shown(archive)));
   }
   for (const auto& [file, archive] : followed) {
     stays = true;
     told.push_back(file);
-    say(FormatMessage(SNubeHayOtraMasReciente, shown(archive), shownFile(file), shownFile(archive.File), folder));
+    say(FormatMessage(SNubeHayOtraMasReciente, shown(archive), ServerNameText(file), ServerNameText(archive.File), folder));
     for (const std::string& other : archive.Others) {
       if (other != file && std::none_of(followed.begin(), followed.end(), [&](const auto& ours) {
             return ours.first == other;
@@ -930,12 +923,12 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
   for (const LeftAside& left : stuck) {
     told.push_back(left.File);
     const std::string name = left.Archive.substr(0, left.Archive.size() - kZip.size());
-    say(FormatMessage(SNubeEnvioQueda, folder, shownFile(left.File), Shown(platform::VisibleText(name))));
+    say(FormatMessage(SNubeEnvioQueda, folder, ServerNameText(left.File), ServerNameText(name)));
   }
   for (const AsideArchive& archive : untold) {
     stays = true;
     std::string files;
-    for (const std::string& file : archive.Others) files += (files.empty() ? "" : ", ") + shownFile(file);
+    for (const std::string& file : archive.Others) files += (files.empty() ? "" : ", ") + ServerNameText(file);
     say(FormatMessage(SNubeNoSeSabeCual, folder, shown(archive), files));
   }
   // What the record holds of the others: the changed ones are forgotten,
@@ -961,7 +954,7 @@ bool CloudStore::ListArchives(platform::FtpSession& session, NetworkProgress& pr
       if (std::find(told.begin(), told.end(), file.File) == told.end()) {
         told.push_back(file.File);
         const std::string name = file.Archive.substr(0, file.Archive.size() - kZip.size());
-        say(FormatMessage(SNubeCopiaAnterior, folder, shownFile(file.File), Shown(platform::VisibleText(name))));
+        say(FormatMessage(SNubeCopiaAnterior, folder, ServerNameText(file.File), ServerNameText(name)));
       }
       file.Told = true;
       rewritten = true;
@@ -991,7 +984,7 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
                                  NetworkProgress& progress) {
   const std::string file(fileName);
   if (file.empty()) return CloudSaveResult::Failed;
-  const std::string name = Shown(platform::VisibleText(file));
+  const std::string name = ServerNameText(file);
   const std::string archiveFile = file + std::string(kZip);
   platform::FtpSession session(settings_.Ftp, progress.Waiter());
   // The limit counts what the folder holds now, not what it held when the
@@ -1006,8 +999,8 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
   }
   // A folder is no archive of the program's: it is never moved aside.
   if (Listed(listing_, archiveFile, true, true)) {
-    ShowStop(FormatMessage(SNubeNoGuarda, FormatMessage(SNubeEsCarpeta, Shown(settings_.Centre),
-                                                        Shown(platform::VisibleText(archiveFile)))));
+    ShowStop(FormatMessage(SNubeNoGuarda, FormatMessage(SNubeEsCarpeta, ServerNameText(settings_.Centre),
+                                                        ServerNameText(archiveFile))));
     return CloudSaveResult::Failed;
   }
   // Not while the server may still move the archive of that name aside: it
@@ -1018,7 +1011,7 @@ CloudSaveResult CloudStore::Save(std::string_view fileName, std::string_view typ
       return left.Where == Where() && Pending(left) && platform::SameNameNoCase(left.Archive, archiveFile);
     });
     if (pending != noted.end()) {
-      ShowStop(FormatMessage(SNubeApartando, name, Shown(platform::VisibleText(pending->File))));
+      ShowStop(FormatMessage(SNubeApartando, name, ServerNameText(pending->File)));
       return CloudSaveResult::Failed;
     }
   }
@@ -1141,7 +1134,7 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   }
   const CloudArchive* found = ListedCloudArchive(archives_, name);
   if (!found) {
-    ShowStop(FormatMessage(SNubeNoEsta, Shown(platform::VisibleText(name))));
+    ShowStop(FormatMessage(SNubeNoEsta, ServerNameText(name)));
     return false;
   }
   // Here the file is named as the grid shows it.
@@ -1152,7 +1145,7 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   // The download, the inflating and the reading are one step: its window
   // stays, its overall limit counts from the download's start, and a
   // cancel stops whichever part is under way.
-  std::optional<NetworkStep> step(std::in_place, progress, FormatMessage(SNubeTrayendo, Shown(local)));
+  std::optional<NetworkStep> step(std::in_place, progress, FormatMessage(SNubeTrayendo, ServerNameText(file)));
   const std::chrono::milliseconds limit = platform::CurrentNetworkTimeouts().Overall;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   bool overTime = false;
@@ -1170,7 +1163,8 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   };
   const auto stopped = [&] {
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
-    return stop(overTime ? FormatMessage(SNubeLenta, Shown(local), static_cast<long long>(seconds)) : std::string());
+    return stop(overTime ? FormatMessage(SNubeLenta, ServerNameText(file), static_cast<long long>(seconds))
+                         : std::string());
   };
   std::string archive;
   if (!session.Retrieve(settings_.Centre, file + std::string(kZip), CloudArchiveLimit(), archive)) {
@@ -1181,14 +1175,14 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   CloudFiles files;
   switch (ReadCloudArchive(archive, file, files, goOn)) {
     case platform::ZipRead::Read: break;
-    case platform::ZipRead::NotArchive: return stop(FormatMessage(SNubeDanado, Shown(local)));
+    case platform::ZipRead::NotArchive: return stop(FormatMessage(SNubeDanado, ServerNameText(file)));
     case platform::ZipRead::TooLarge:
       return stop(FormatMessage(files.JudgedKind == CloudEntry::Settings ? SNubeConfigGrande : SNubeGrande,
-                                Shown(platform::VisibleText(files.Judged)), Shown(local)));
-    case platform::ZipRead::OutOfMemory: return stop(FormatMessage(SNubeSinMemoria, Shown(local)));
+                                ServerNameText(files.Judged), ServerNameText(file)));
+    case platform::ZipRead::OutOfMemory: return stop(FormatMessage(SNubeSinMemoria, ServerNameText(file)));
     case platform::ZipRead::Stopped: return stopped();
   }
-  if (!files.DataSet) return stop(FormatMessage(SNubeNoHorario, Shown(local)));
+  if (!files.DataSet) return stop(FormatMessage(SNubeNoHorario, ServerNameText(file)));
   const std::string folder = LocalCopyFolder(dataPath);
   if (folder.empty()) return stop({});
   const std::string settingsPath = SettingsFilePath(SettingsMode::DataSet, dataPath);
@@ -1215,17 +1209,17 @@ bool CloudStore::Open(std::string_view name, DataSetCommands& commands, NetworkP
   };
   // A refused data set names what was fetched and what was kept.
   const std::string refusalNote =
-      FormatMessage(SNubeNoAbierto, Shown(platform::VisibleText(files.DataSet->Name)), Shown(local)) + kept;
+      FormatMessage(SNubeNoAbierto, ServerNameText(files.DataSet->Name), ServerNameText(file)) + kept;
   return commands.OpenFetchedDataFile(fetched.First(), dataPath, place, refusalNote) == 1;
 }
 
 bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
   const CloudArchive* found = ListedCloudArchive(archives_, name);
   if (!found) {
-    ShowStop(FormatMessage(SNubeNoEsta, Shown(platform::VisibleText(name))));
+    ShowStop(FormatMessage(SNubeNoEsta, ServerNameText(name)));
     return false;
   }
-  const std::string shown = Shown(platform::VisibleText(found->Name));
+  const std::string shown = ServerNameText(found->Name);
   const std::string file = found->Name + std::string(kZip);
   // The older copies of it this program left: they go with it, and none
   // is ever put back in its place, which the record says before the
@@ -1270,8 +1264,8 @@ bool CloudStore::Delete(std::string_view name, NetworkProgress& progress) {
     std::string text;
     for (const std::string& copy : older) {
       if (!Listed(listing_, copy)) continue;
-      text += (text.empty() ? "" : " ") + FormatMessage(SNubeCopiaQueda, Shown(settings_.Centre),
-                                                        Shown(platform::VisibleText(copy)), shown);
+      text += (text.empty() ? "" : " ") + FormatMessage(SNubeCopiaQueda, ServerNameText(settings_.Centre),
+                                                        ServerNameText(copy), shown);
     }
     if (!text.empty()) ShowStop(text);
     return deleted;

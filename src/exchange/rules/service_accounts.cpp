@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/user_interface.h"
+#include "storage/file_messages.h"
 
 namespace exchange {
 namespace {
@@ -33,6 +34,9 @@ const MessageKey SRedTiempo("SRedTiempo", "el servidor no ha respondido a tiempo
 const MessageKey SRedUsuario("SRedUsuario", "el servidor no acepta el usuario o la contrase\xF1" "a");
 const MessageKey SRedSegura("SRedSegura", "no se ha podido establecer una conexi\xF3n segura porque %s");
 const MessageKey SRedSinTls("SRedSinTls", "el servidor no ofrece conexiones cifradas (TLS)");
+const MessageKey SRedDatosSinTls("SRedDatosSinTls",
+                                 "el servidor no permite cifrar (TLS) la conexi\xF3n de datos, por la que pasan los "
+                                 "archivos y las listas");
 const MessageKey SRedTlsFallida("SRedTlsFallida",
                                 "el servidor no ha completado la negociaci\xF3n de la conexi\xF3n cifrada (TLS)");
 const MessageKey SRedAutofirmado("SRedAutofirmado",
@@ -118,19 +122,36 @@ platform::IniFile PrivateIni() {
   return platform::IniFile(path);
 }
 
-// A name on the server (UTF-8) as the messages show it.
-std::string ServerName(std::string_view utf8) {
+// Words of the library or of the server in the code page of the messages.
+// Those that are not UTF-8 are in the server's own code page, read as
+// Windows-1252.
+std::string Words(std::string_view words) {
+  if (!platform::IsUtf8(words)) return std::string(words);
   std::string text;
-  return platform::Utf8ToCp1252(utf8, text) ? text : std::string(utf8);
+  return platform::Utf8ToCp1252(words, text) ? text : ServerNameText(words);
 }
 
-// The library's words, or the server's reply, in the code page of the
-// messages. A reply that is not UTF-8 is in the server's own code page,
-// read as Windows-1252.
+// The library's words, or the server's reply. The names of the files the
+// call sent are shown in it as every message shows them: a reply that
+// quotes "se\xF1or.zip" reads "se<0xF1>or.zip", as the list does.
 std::string Detail(const platform::NetworkError& error) {
-  if (!platform::IsUtf8(error.Detail)) return error.Detail;
-  std::string detail;
-  return platform::Utf8ToCp1252(error.Detail, detail) ? detail : std::string(1, '?');
+  std::string_view rest = error.Detail;
+  std::string text;
+  while (!rest.empty()) {
+    std::size_t at = std::string_view::npos;
+    std::size_t length = 0;
+    for (const std::string& name : error.Names) {
+      const std::size_t found = name.empty() ? std::string_view::npos : rest.find(name);
+      if (found < at || (found == at && found != std::string_view::npos && name.size() > length)) {
+        at = found;
+        length = name.size();
+      }
+    }
+    if (at == std::string_view::npos) break;
+    text += Words(rest.substr(0, at)) + ServerNameText(rest.substr(at, length));
+    rest.remove_prefix(at + length);
+  }
+  return text + Words(rest);
 }
 
 // Why a secure connection could not be made.
@@ -138,6 +159,7 @@ std::string SecureText(platform::SecureProblem problem) {
   using platform::SecureProblem;
   switch (problem) {
     case SecureProblem::NotOffered: return MessageText(SRedSinTls);
+    case SecureProblem::DataNotOffered: return MessageText(SRedDatosSinTls);
     case SecureProblem::NotCompleted: break;
     case SecureProblem::SelfSigned: return MessageText(SRedAutofirmado);
     case SecureProblem::OutOfDate: return MessageText(SRedCaducado);
@@ -159,6 +181,8 @@ std::string KeptText(const platform::NetworkError& error) {
 }
 
 }  // namespace
+
+std::string ServerNameText(std::string_view name) { return storage::ShownPath(name); }
 
 std::optional<CloudSettings> ReadCloudSettings() {
   const platform::IniFile ini = PrivateIni();
@@ -222,20 +246,20 @@ bool CancelledByUser(const platform::NetworkError& error) {
 
 std::string StrandedFileText(const platform::FtpSession& session, std::string_view folder) {
   if (!session.MaybeStranded().empty()) {
-    return FormatMessage(SRedQuizaQueda, ServerName(folder), ServerName(session.MaybeStranded()));
+    return FormatMessage(SRedQuizaQueda, ServerNameText(folder), ServerNameText(session.MaybeStranded()));
   }
   if (session.Stranded().empty()) return {};
-  return FormatMessage(SRedQueda, ServerName(folder), ServerName(session.Stranded()));
+  return FormatMessage(SRedQueda, ServerNameText(folder), ServerNameText(session.Stranded()));
 }
 
 std::string ReplacedFileText(const platform::FtpSession& session, std::string_view folder, std::string_view name) {
   using Replacement = platform::FtpSession::Replacement;
   switch (session.Replaced()) {
-    case Replacement::PutBack: return FormatMessage(SRedRepuesto, ServerName(name));
+    case Replacement::PutBack: return FormatMessage(SRedRepuesto, ServerNameText(name));
     case Replacement::LeftAside:
-      return FormatMessage(SRedApartado, ServerName(name), ServerName(folder), ServerName(session.Aside()));
+      return FormatMessage(SRedApartado, ServerNameText(name), ServerNameText(folder), ServerNameText(session.Aside()));
     case Replacement::Unknown:
-      return FormatMessage(SRedQuizaApartado, ServerName(name), ServerName(session.Aside()), ServerName(folder));
+      return FormatMessage(SRedQuizaApartado, ServerNameText(name), ServerNameText(session.Aside()), ServerNameText(folder));
     case Replacement::NotNeeded: break;
   }
   return {};

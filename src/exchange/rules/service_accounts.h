@@ -49,6 +49,12 @@ struct AttendanceSettings {
 std::optional<CloudSettings> ReadCloudSettings();
 std::optional<AttendanceSettings> ReadAttendanceSettings();
 
+// A name of a file or folder on a server (its bytes, UTF-8 or not) as every
+// message names it, as the cloud's list shows it: a byte that is not UTF-8
+// as "<0xF1>", a character that would hide as "<U+202E>"; a character the
+// messages' code page lacks as "?".
+std::string ServerNameText(std::string_view name);
+
 // Why a network call failed, as a message's clause in lower case:
 // "el servidor no responde". A call the user cancelled is not told: he
 // knows why it stopped.
