@@ -143,6 +143,34 @@ TEST(InPlaceSave, AReaderWaitsForASaveUnderWayAndNeverReadsItHalfWritten) {
   EXPECT_EQ(ReadOrWhy(path), old);
   ASSERT_TRUE(WriteFileAtomically(path, "the next save"));
   EXPECT_EQ(folder.Read("b.DAT"), "the next save");
+
+  // A save that comes while a reader is in the middle of the file waits
+  // for the reader to be done.
+  // (The saver is started first, to wait for its cue: a child process
+  // would share the reader's open file, and its lock, with it.)
+  folder.Write("a.DAT", old);
+  int cue[2];
+  ASSERT_EQ(::pipe(cue), 0);
+  saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    char byte = 0;
+    ::_exit(::read(cue[0], &byte, 1) == 1 && WriteFileAtomically(path, fresh) ? 0 : 1);
+  }
+  bytes.clear();
+  {
+    FileReader reader(path);
+    ASSERT_TRUE(reader.Opened());
+    ASSERT_TRUE(reader.Read(4, bytes));
+    ASSERT_EQ(::write(cue[1], "s", 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(reader.Read(old.size(), bytes));
+  }
+  ::close(cue[0]);
+  ::close(cue[1]);
+  EXPECT_EQ(bytes, old);
+  EXPECT_TRUE(EndedWell(saver));
+  EXPECT_EQ(ReadOrWhy(path), fresh);
 }
 
 // The copy is whole on the disk, the folder that names it flushed, before
