@@ -73,9 +73,10 @@ bool EndedWell(pid_t child) {
 
 // After a save in place was killed halfway, the copy of the old bytes goes
 // back into the file only while the file is what that save left: a save
-// made since (through another name of the file, or by a new file under its
-// name) or a copy put back by hand is never written over, and the copy
-// goes.
+// made since (through another name of the file in another folder, or by a
+// new file under its name) or a copy put back by hand is never written
+// over, and the copy goes. Through another name beside it the file reads
+// (and saves) as through its own.
 TEST(InPlaceSave, ACopyThatNoLongerMatchesItsFileIsNeverPutBack) {
   const std::string old = "OLD " + std::string(4000, 'o');
   const std::string fresh = "NEW " + std::string(4000, 'n');
@@ -85,8 +86,13 @@ TEST(InPlaceSave, ACopyThatNoLongerMatchesItsFileIsNeverPutBack) {
     std::string expected;
   } cases[] = {
       {"nothing", [](TempFolder&) {}, old},
-      {"a save through the other name",
-       [](TempFolder& folder) { ASSERT_TRUE(WriteFileAtomically(folder.File("b.DAT"), "saved through b")); },
+      {"a read through another name beside it",
+       [&](TempFolder& folder) { EXPECT_EQ(ReadOrWhy(folder.File("c.DAT")), old); }, old},
+      {"a save through another name beside it",
+       [](TempFolder& folder) { ASSERT_TRUE(WriteFileAtomically(folder.File("c.DAT"), "saved through c")); },
+       "saved through c"},
+      {"a save through a name in another folder",
+       [](TempFolder& folder) { ASSERT_TRUE(WriteFileAtomically(folder.File("otra/b.DAT"), "saved through b")); },
        "saved through b"},
       {"a new file renamed over it",
        [](TempFolder& folder) {
@@ -100,7 +106,9 @@ TEST(InPlaceSave, ACopyThatNoLongerMatchesItsFileIsNeverPutBack) {
     SCOPED_TRACE(c.since);
     TempFolder folder;
     const std::string path = folder.Write("a.DAT", old);
-    ASSERT_EQ(::link(path.c_str(), folder.File("b.DAT").c_str()), 0);
+    ASSERT_TRUE(EnsureFolder(folder.File("otra")));
+    ASSERT_EQ(::link(path.c_str(), folder.File("otra/b.DAT").c_str()), 0);
+    ASSERT_EQ(::link(path.c_str(), folder.File("c.DAT").c_str()), 0);
     LeaveSaveKilledMidWrite(path, fresh);
     ASSERT_TRUE(std::filesystem::exists(folder.File(".a.DAT" + kCopyEnding)));
     ASSERT_NE(folder.Read("a.DAT"), old) << "the kill left the file half written";
