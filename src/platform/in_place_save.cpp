@@ -288,6 +288,29 @@ bool RecoverLocked(int file, const std::string& copy) {
   return done;
 }
 
+// The copy that stands for the file `status` describes: `copy`, its own,
+// where there is one; else, for a file with other names, the copy a save
+// through another of its names in the same folder left (found by the
+// inode its header names). Empty when there is none.
+std::string CopyOf(const std::string& copy, const struct stat& status) {
+  struct stat present;
+  if (::lstat(copy.c_str(), &present) == 0) return copy;
+  if (status.st_nlink < 2) return {};
+  const std::string ending = std::string(kTemporaryMark) + "0";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(std::filesystem::path(copy).parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with('.') || !name.ends_with(ending)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    const std::optional<Header> header = ReadHeader(fd);
+    ::close(fd);
+    if (header && header->State == CopyState::Ready && header->Inode == status.st_ino) return it->path().string();
+  }
+  return {};
+}
+
 // Recovers what a save of `target` cut short left in `copy`, waiting up to
 // `wait` for a live save of it.
 bool Recover(const std::string& target, const std::string& copy, std::chrono::milliseconds wait) {
@@ -438,7 +461,10 @@ bool Save(const std::string& target, const std::string& copy, const struct stat&
 }
 
 bool RecoverBeforeSave(const std::string& target, const std::string& copy) {
-  return Recover(target, copy, kWait);
+  struct stat status;
+  if (::stat(target.c_str(), &status) != 0) return true;
+  const std::string found = CopyOf(copy, status);
+  return found.empty() || Recover(target, found, kWait);
 }
 
 void RecoverLeftover(const std::string& target, const std::string& copy) {
@@ -464,7 +490,7 @@ std::optional<std::string> CopyTarget(const std::string& copy) {
   return header->Target;
 }
 
-bool OpenForReading(const std::string& path, const std::string& target, const std::string& copy,
+bool OpenForReading(const std::string& path, const std::string& target, const std::string& ownCopy,
                     ReadSource& source) {
   bool clearedStale = false;
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -485,8 +511,8 @@ bool OpenForReading(const std::string& path, const std::string& target, const st
       return false;
     }
     source = ReadSource{fd, -1, 0, std::uint64_t(status.st_size)};
-    struct stat copyStatus;
-    if (::lstat(copy.c_str(), &copyStatus) != 0) return true;
+    const std::string copy = CopyOf(ownCopy, status);
+    if (copy.empty()) return true;
     // With the file's read lock held no save of it is under way: a copy of
     // it ready is one whose save died.
     const int copyFd = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
