@@ -75,8 +75,8 @@ bool EndedWell(pid_t child) {
 // back into the file only while the file is what that save left: a save
 // made since (through another name of the file in another folder, or by a
 // new file under its name) or a copy put back by hand is never written
-// over, and the copy goes. Through another name beside it the file reads
-// (and saves) as through its own.
+// over, and the copy goes. Through another name beside it, and at the
+// start's clean-up, the file is put right as through its own name.
 TEST(InPlaceSave, ACopyThatNoLongerMatchesItsFileIsNeverPutBack) {
   const std::string old = "OLD " + std::string(4000, 'o');
   const std::string fresh = "NEW " + std::string(4000, 'n');
@@ -86,6 +86,12 @@ TEST(InPlaceSave, ACopyThatNoLongerMatchesItsFileIsNeverPutBack) {
     std::string expected;
   } cases[] = {
       {"nothing", [](TempFolder&) {}, old},
+      {"the start's clean-up",
+       [&](TempFolder& folder) {
+         RemoveLeftoverTemporaries(folder.Path());
+         EXPECT_EQ(folder.Read("a.DAT"), old);
+       },
+       old},
       {"a read through another name beside it",
        [&](TempFolder& folder) { EXPECT_EQ(ReadOrWhy(folder.File("c.DAT")), old); }, old},
       {"a save through another name beside it",
