@@ -240,7 +240,8 @@ bool Clear(int fd, const std::string& path, Header header) {
     return true;
   }
   const int error = errno;
-  if (voided && SyncFile(fd, FileStep::Sync)) return true;
+  // Where it stays, it keeps no bytes it has no use for.
+  if (voided && ::ftruncate(fd, kHeaderSize) == 0 && SyncFile(fd, FileStep::Sync)) return true;
   errno = error == ENOENT ? EIO : error;
   return false;
 }

@@ -239,13 +239,14 @@ void MakeFolder(const std::string& path, mode_t mode) {
 }
 
 // Whether what stands at the copy's name is no copy to put back: none, or
-// one cleared where it could not be removed.
+// one cleared where it could not be removed, which keeps no bytes of the
+// file but its header.
 bool NoCopyLeft(const std::string& copy) {
   std::ifstream in(copy, std::ios::binary);
   if (!in) return true;
   std::string header(32, '\0');
   in.read(header.data(), 32);
-  return in.gcount() == 32 && header[24] == 3;  // void
+  return in.gcount() == 32 && header[24] == 3 && std::filesystem::file_size(copy) == 512;  // void
 }
 
 }  // namespace
