@@ -268,8 +268,9 @@ bool RecoverLocked(int file, const std::string& copy) {
   std::optional<Header> header = ReadHeader(fd);
   bool done = true;
   if (!header && status.st_size == 0) {
-    // Made by a save killed before it wrote its header.
-    done = ::unlink(copy.c_str()) == 0;
+    // Made by a save killed before it wrote its header: removed, or made a
+    // void copy the next save takes.
+    done = ::unlink(copy.c_str()) == 0 || (writable && WriteHeader(fd, Header{}) && SyncFile(fd, FileStep::Sync));
   } else if (header && header->State != CopyState::Void) {
     struct stat now;
     bool ok = ::fstat(file, &now) == 0;
