@@ -430,7 +430,7 @@ bool Save(const std::string& target, const std::string& copy, const struct stat&
   header.Target = std::filesystem::path(target).filename().string();
   const std::string folder = std::filesystem::path(copy).parent_path().string();
   // The copy, whole and on the disk, before the file's first byte changes.
-  bool kept = CutAt(fd, 0) && WriteHeader(fd, header) &&
+  bool kept = WriteHeader(fd, header) && CutAt(fd, kHeaderSize) &&
               CopyRange(file, 0, std::uint64_t(now.st_size), fd, kHeaderSize, &header.Old) &&
               header.Old.Size == std::uint64_t(now.st_size) &&
               WriteBlocksAt(fd, kHeaderSize + header.Old.Size, next, header.New) && SyncFile(fd, FileStep::Sync);

@@ -2,6 +2,7 @@
 // readers and the later saves of the same user and of colleagues sharing
 // the folder find it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
@@ -285,6 +286,16 @@ TEST(InPlaceSave, ASaveCutShortOnASharedFolderCostsNoColleagueAnything) {
     for (const OtherUser* user : {&kTeacherA, &kTeacherB, &kTeacherC, &kVisitor}) EXPECT_TRUE(reads(*user, "A's"));
     EXPECT_TRUE(RunAs(kTeacherC, [&] { return WriteFileAtomically(path, "C's"); }));
     for (const OtherUser* user : {&kTeacherB, &kVisitor, &kTeacherA}) EXPECT_TRUE(reads(*user, "C's"));
+    // B's save killed as it began its copy: an empty one, which C takes.
+    const std::string copy = shared + "/.horario.DAT" + kCopyEnding;
+    ASSERT_TRUE(RunAs(kTeacherB, [&] {
+      const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664);
+      const bool made = fd >= 0 && ::fchown(fd, uid_t(-1), kProfGroup) == 0 && ::fchmod(fd, 0664) == 0;
+      if (fd >= 0) ::close(fd);
+      return made;
+    }));
+    EXPECT_TRUE(RunAs(kTeacherC, [&] { return WriteFileAtomically(path, "C's again"); }));
+    EXPECT_TRUE(reads(kTeacherA, "C's again"));
     struct stat status;
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kTeacherA.Uid);
