@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/file_steps.h"
+#include "platform/in_place_save.h"
 #include "platform/ini_file.h"
 #include "platform/owner_mark.h"
 #include "platform/staged_files.h"
@@ -26,50 +28,44 @@
 namespace fs = std::filesystem;
 
 namespace platform {
-namespace {
 
-std::string& StartFolderStorage() {
-  static std::string folder;
-  return folder;
-}
+namespace detail {
 
-FileFaultHook& FaultHook() {
+FileFaultHook& Hook() {
   static FileFaultHook hook;
   return hook;
 }
 
-// Runs the system call of one step, given the byte count it asks for:
-// through the fault hook, and again for as long as a signal interrupts it.
-template <typename Call>
-auto SystemCall(FileStep step, std::size_t count, Call call) {
-  for (;;) {
-    std::size_t asked = count;
-    decltype(call(asked)) result = -1;
-    const FileFaultHook& hook = FaultHook();
-    if (const int error = hook ? hook(step, asked) : 0) {
-      errno = error;
-    } else {
-      result = call(asked);
-    }
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
+const FileFaultHook& FaultHook() { return Hook(); }
 
 bool SyncFile(int fd, FileStep step) {
   return SystemCall(step, 0, [&](std::size_t) { return ::fsync(fd); }) == 0;
 }
 
-// A folder that cannot be opened, or a file system that cannot flush a
-// folder (EINVAL), leaves the rename as durable as the system makes it; an
-// error of the flush itself is a failed save.
-bool SyncFolder(const fs::path& folder) {
+bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return true;
+  // A file system that cannot flush a folder (EINVAL) leaves it as durable
+  // as the system makes it; an error of the flush itself is a failure.
   const bool synced = SyncFile(fd, FileStep::SyncFolder) || errno == EINVAL;
   const int error = errno;
   ::close(fd);
   errno = error;
   return synced;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::SyncFile;
+using detail::SyncFolder;
+using detail::SystemCall;
+
+
+std::string& StartFolderStorage() {
+  static std::string folder;
+  return folder;
 }
 
 // The file a path stands for: symbolic links followed to their end. False
@@ -224,60 +220,25 @@ std::optional<std::string> AbandonedTemporaryOf(const fs::path& file) {
   return target;
 }
 
-// Copies what is left to read of `from` to `to` from its start on, cuts
-// `to` there and flushes it.
-bool CopyOver(int from, int to) {
-  if (::lseek(to, 0, SEEK_SET) != 0) return false;
-  std::string block(std::size_t(1) << 20, '\0');
-  off_t copied = 0;
-  for (;;) {
-    ssize_t n;
-    do {
-      n = ::read(from, block.data(), block.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return false;
-    if (n == 0) break;
-    std::size_t done = 0;
-    while (done < std::size_t(n)) {
-      const ssize_t w = SystemCall(FileStep::Write, std::size_t(n) - done,
-                                   [&](std::size_t asked) { return ::write(to, block.data() + done, asked); });
-      if (w <= 0) return false;
-      done += static_cast<std::size_t>(w);
-    }
-    copied += n;
-  }
-  return SystemCall(FileStep::Write, 0, [&](std::size_t) { return ::ftruncate(to, copied); }) == 0 &&
-         SyncFile(to, FileStep::Sync);
-}
-
-// Puts the old bytes that the copy at `copy` keeps back into `target` (the
-// file itself, its other names and its owner kept), then the copy goes.
-// False, with the copy kept for a later try, when they cannot be put back.
-bool PutBack(const fs::path& copy, const std::string& target) {
-  const int from = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  const int to = from < 0 ? -1 : ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  const bool back = to >= 0 && CopyOver(from, to);
-  if (to >= 0) ::close(to);
-  if (from >= 0) ::close(from);
-  if (!back) return false;
-  ::unlink(copy.c_str());
-  RemoveMark(copy);
-  return SyncFolder(copy.parent_path());
-}
-
 // Clears a temporary file of the program's, or the mark of one that is not
-// there any more, once nothing writes it: the copy of an in-place save cut
-// short goes back into its file first.
+// there any more, once nothing writes it. The copy of an in-place save cut
+// short is recovered as its header says (in_place_save.h).
 void ClearIfAbandoned(const fs::path& file) {
+  const std::string name = file.filename().string();
+  if (IsOldCopyName(name)) {
+    const std::optional<std::string> target = in_place::CopyTarget(file.string());
+    if (target && IsPlainFileName(*target) && DigitsAfter(name, TemporaryPrefix(file.parent_path(), *target))) {
+      in_place::RecoverLeftover((file.parent_path() / *target).string(), file.string());
+      return;
+    }
+  }
   const std::optional<std::string> target = AbandonedTemporaryOf(file);
   if (!target) return;
   struct stat status;
   const bool present = ::lstat(file.c_str(), &status) == 0;
   if (present && !S_ISREG(status.st_mode)) return;
-  if (present && IsOldCopyName(file.filename().string())) {
-    (void)PutBack(file, (file.parent_path() / *target).string());
-    return;
-  }
+  // A copy without the header of one is nobody's to judge: it stays.
+  if (present && IsOldCopyName(name)) return;
   if (present) ::unlink(file.c_str());
   RemoveMark(file);
 }
@@ -317,15 +278,12 @@ void ClearCutShortSaves(const fs::path& folder, const std::string& prefix) {
   ClearTemporaries(folder, [&](const fs::path& file) { return DigitsAfter(file.filename().string(), prefix); });
 }
 
-// Puts back the old bytes of `target` (links followed) where an in-place
-// save of it was cut short and nothing writes it any more.
-void PutBackCutShortSave(const std::string& target) {
+// The copy an in-place save of `target` (links followed) keeps of its old
+// bytes.
+std::string OldCopyPath(const std::string& target) {
   const fs::path path(target);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const fs::path copy = folder / (TemporaryPrefix(folder, path.filename().string()) + std::string(kOldCopyDigits));
-  struct stat status;
-  if (::lstat(copy.c_str(), &status) != 0 && ::lstat(MarkPath(copy).c_str(), &status) != 0) return;
-  if (AbandonedTemporaryOf(copy) == path.filename().string()) ClearIfAbandoned(copy);
+  return (folder / (TemporaryPrefix(folder, path.filename().string()) + std::string(kOldCopyDigits))).string();
 }
 
 // The record a staging folder keeps of itself, the first file made in it:
@@ -765,11 +723,11 @@ bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
   return pi == p.size();
 }
 
-ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) : previous_(std::move(FaultHook())) {
-  FaultHook() = std::move(hook);
+ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) : previous_(std::move(detail::Hook())) {
+  detail::Hook() = std::move(hook);
 }
 
-ScopedFileFaults::~ScopedFileFaults() { FaultHook() = std::move(previous_); }
+ScopedFileFaults::~ScopedFileFaults() { detail::Hook() = std::move(previous_); }
 
 const std::string& StartFolder() { return StartFolderStorage(); }
 
@@ -874,25 +832,24 @@ bool KeepToOwner(const std::string& path) {
 }
 
 FileReader::FileReader(const std::string& path) {
-  // A file whose in-place save was cut short is read as it was before it.
-  if (std::string target; FollowLinks(path, target)) PutBackCutShortSave(target);
-  // Not blocking, so that opening a pipe without a writer returns at once to
-  // be turned down; only a regular file has an end.
-  const int fd = SystemCall(FileStep::OpenForReading, 0, [&](std::size_t) {
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  });
-  if (fd < 0) return;
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return;
+  std::string target;
+  if (!FollowLinks(path, target)) target = path;
+  in_place::ReadSource source;
+  if (!in_place::OpenForReading(path, target, OldCopyPath(target), source)) return;
+  fd_ = source.Fd;
+  lockFd_ = source.LockFd;
+  base_ = source.Base;
+  size_ = source.Size;
+  if (base_ > 0 && ::lseek(fd_, static_cast<off_t>(base_), SEEK_SET) < 0) {
+    ::close(fd_);
+    if (lockFd_ >= 0) ::close(lockFd_);
+    fd_ = lockFd_ = -1;
   }
-  fd_ = fd;
-  size_ = static_cast<std::uint64_t>(status.st_size);
 }
 
 FileReader::~FileReader() {
   if (fd_ >= 0) ::close(fd_);
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool FileReader::Read(std::uint64_t count, std::string& bytes) {
@@ -901,8 +858,12 @@ bool FileReader::Read(std::uint64_t count, std::string& bytes) {
   // find its end (or what it grew meanwhile).
   constexpr std::uint64_t kSmallBlock = 4096, kLargeBlock = std::uint64_t(1) << 20;
   try {
-    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    std::uint64_t left = at >= 0 && std::uint64_t(at) < size_ ? size_ - std::uint64_t(at) : 0;
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    const std::uint64_t at = position >= 0 ? std::uint64_t(position) - base_ : size_;
+    std::uint64_t left = at < size_ ? size_ - at : 0;
+    // Old bytes read from a copy end where they end: what follows is not
+    // the file's.
+    if (base_ > 0) count = std::min(count, left);
     if (const std::uint64_t expected = std::min(count, left); expected > 0) {
       if (expected > bytes.max_size() - bytes.size()) return false;
       bytes.reserve(bytes.size() + static_cast<std::size_t>(expected));
@@ -1109,87 +1070,11 @@ Replaced ReplaceByRename(const std::string& target, const fs::path& folder, cons
   if (!ok) return Fail({temp.string(), MarkPath(temp)}), Replaced::Failed;
   // In place, the file is no temporary file any more.
   RemoveMark(temp);
-  // The rename is durable only once the folder is.
-  return SyncFolder(folder) ? Replaced::Done : Replaced::Failed;
-}
-
-// The save of the file itself, bytes written over bytes, for a file whose
-// owner a new file cannot be given or that has other names: every name
-// shows the save, and the file stays its owner's. First a whole copy of the
-// old bytes is made beside it (written as a temporary file, flushed, then
-// renamed to the copy's name: only a whole copy bears it); a failure puts
-// the old bytes back from it, and after a kill whatever reads or saves the
-// file next (or the start's clean-up) does.
-bool WriteInPlace(const std::string& target, const fs::path& folder, const std::string& prefix,
-                  const struct stat& existing, FileAccess access, const BlockSource& next) {
-  const fs::path copy = folder / (prefix + std::string(kOldCopyDigits));
-  struct stat status;
-  if (::lstat(copy.c_str(), &status) == 0 || ::lstat(MarkPath(copy).c_str(), &status) == 0) {
-    errno = EBUSY;  // another copy of the program writing this very file
-    return false;
-  }
-  const int fd = SystemCall(FileStep::OpenForWriting, 0,
-                            [&](std::size_t) { return ::open(target.c_str(), O_RDWR | O_CLOEXEC); });
-  if (fd < 0) return false;
-  const auto closeFailing = [&](std::initializer_list<std::string> made) {
-    Fail(made);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return false;
-  };
-  // A file that holds passwords is its owner's alone before they go in.
-  if (access == FileAccess::OwnerOnly && (existing.st_mode & 077) != 0 &&
-      ::fchmod(fd, existing.st_mode & 07700) != 0) {
-    return closeFailing({});
-  }
-  // The copy is readable by those who could read the old file and may save
-  // it: its owner, and the file's group where it can be given that group.
-  const std::string name = fs::path(target).filename().string();
-  std::random_device seed;
-  const fs::path temp = folder / (prefix + std::to_string(1 + seed() % 4294967295u));
-  const mode_t markMode = existing.st_mode & 0640;
-  if (!WriteMark(temp, name, markMode)) {
-    errno = CreationError(errno);
-    return closeFailing({});
-  }
-  const int out = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  });
-  if (out < 0) {
-    errno = CreationError(errno);
-    return closeFailing({MarkPath(temp)});
-  }
-  mode_t copyMode = S_IRUSR | S_IWUSR;
-  if (::fchown(out, uid_t(-1), existing.st_gid) == 0) copyMode |= existing.st_mode & S_IRGRP;
-  (void)::fchmod(out, copyMode);
-  bool kept = CopyOver(fd, out);
-  kept = CloseWritten(out) && kept;
-  if (!kept) return closeFailing({temp.string(), MarkPath(temp)});
-  if (!WriteMark(copy, name, markMode)) {
-    if (errno == EEXIST) errno = EBUSY;
-    return closeFailing({temp.string(), MarkPath(temp)});
-  }
-  if (SystemCall(FileStep::Rename, 0, [&](std::size_t) { return std::rename(temp.c_str(), copy.c_str()); }) != 0) {
-    return closeFailing({temp.string(), MarkPath(temp), MarkPath(copy)});
-  }
-  RemoveMark(temp);
-  if (!SyncFolder(folder)) return closeFailing({copy.string(), MarkPath(copy)});
-
-  off_t written = 0;
-  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteBlocks(fd, next, written) &&
-            SystemCall(FileStep::Write, 0, [&](std::size_t) { return ::ftruncate(fd, written); }) == 0 &&
-            SyncFile(fd, FileStep::Sync);
-  ok = CloseWritten(fd) && ok;
-  if (!ok) {
-    const int error = errno;
-    (void)PutBack(copy, target);
-    errno = error;
-    return false;
-  }
-  ::unlink(copy.c_str());
-  RemoveMark(copy);
-  return SyncFolder(folder);
+  // The rename is durable only once the folder is; a flush that fails
+  // after it leaves the new file in place all the same, which is what the
+  // save reports.
+  (void)SyncFolder(folder);
+  return Replaced::Done;
 }
 
 }  // namespace
@@ -1215,7 +1100,10 @@ bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileA
   const fs::path targetPath(target);
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
   const std::string prefix = TemporaryPrefix(folder, targetPath.filename().string());
-  PutBackCutShortSave(target);
+  // What a save of it cut short left is put right first; a save of it
+  // under way is waited for.
+  const std::string copy = (folder / (prefix + std::string(kOldCopyDigits))).string();
+  if (!in_place::RecoverBeforeSave(target, copy)) return false;
   ClearCutShortSaves(folder, prefix);
 
   // The file keeps its access (its owner's alone for a file that holds
@@ -1225,14 +1113,14 @@ bool WriteFileAtomically(const std::string& path, const BlockSource& next, FileA
   const bool like = !present && !newLike.empty() && ::stat(newLike.c_str(), &likeStatus) == 0;
   mode_t mode = present ? existing.st_mode & 07777 : like ? likeStatus.st_mode & 0777 : 0666;
   if (access == FileAccess::OwnerOnly) mode &= present ? 07700 : 0700;
-  if (present && existing.st_nlink > 1) return WriteInPlace(target, folder, prefix, existing, access, next);
+  if (present && existing.st_nlink > 1) return in_place::Save(target, copy, existing, access, next);
   switch (ReplaceByRename(target, folder, prefix, present ? &existing : nullptr, mode, like ? &likeStatus : nullptr,
                           next)) {
     case Replaced::Done: return true;
     case Replaced::Failed: return false;
     case Replaced::InPlace: break;
   }
-  return WriteInPlace(target, folder, prefix, existing, access, next);
+  return in_place::Save(target, copy, existing, access, next);
 }
 
 int WriteOverRefusal(const std::string& path) {
@@ -1334,6 +1222,10 @@ std::string FileErrorText(int error) {
       return "no es un archivo normal";
     case FolderNotWritableError:
       return "no tiene permiso para escribir en la carpeta";
+    case SaveUnderWayError:
+      return "otro programa lo está guardando en este momento; inténtelo de nuevo en unos segundos";
+    case CutShortSaveError:
+      return "un guardado se interrumpió a medias y solo quien puede escribir el archivo puede recuperarlo";
     // The usual reasons in Spanish; the system gives them in English.
     case ENOSPC:
       return "no queda espacio en el disco";

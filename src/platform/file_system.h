@@ -77,6 +77,11 @@ bool KeepToOwner(const std::string& path);
 // A regular file opened for reading in parts, so that a reader can judge a
 // file by its size and its first bytes before it reads (and holds) the rest.
 // Anything but a regular file (a folder, a pipe, a device) is not opened.
+// A file saved in place is read whole, never half saved: a save under way
+// is waited for a few seconds (then it is not opened, errno
+// SaveUnderWayError); one cut short is recovered first, or, by a reader who
+// may not write the file, read as it was before that save from the copy
+// the save kept (CutShortSaveError where the copy cannot be read).
 class FileReader {
  public:
   explicit FileReader(const std::string& path);
@@ -94,6 +99,8 @@ class FileReader {
 
  private:
   int fd_ = -1;
+  int lockFd_ = -1;  // the file, kept locked while its old bytes are read from its copy
+  std::uint64_t base_ = 0;  // where the bytes read start in fd_
   std::uint64_t size_ = 0;
 };
 
@@ -167,20 +174,22 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 // group, its access and its other names: where the new file cannot be given
 // its owner or group (a user may not give a file away), or the file has
 // other names (hard links), the file itself is written over instead, after a
-// whole copy of its old bytes has been made beside it, which puts them back
-// on any failure. A folder in which nothing may be made refuses the save
-// (FolderNotWritableError).
+// whole copy of its old bytes and of the new ones has been made beside it
+// (in_place_save.h says how, and how a save cut short is recovered). A folder
+// in which nothing may be made refuses the save (FolderNotWritableError).
 //
-// The temporary file and the copy are named as kTemporaryMark says (NAME cut
-// to keep the whole within the system's limit of a name), each with a mark
-// beside it that names the file it is for and the process that writes it
+// The temporary file is named as kTemporaryMark says (NAME cut to keep the
+// whole within the system's limit of a name), with a mark beside it that
+// names the file it is for and the process that writes it
 // (OwnProcessText). What an earlier save of the same file cut short left is
 // cleared first (the marked ones whose process is gone, never a live copy's
-// nor a user's file of such a name): an old copy goes back into its file.
-// A read of the file (FileReader) puts such a copy back too, so that after a
-// kill the file reads old or new, whole. A write interrupted by a signal is
-// resumed. On any failure the old file is left as it was, nothing made
-// remains, the result is false and errno says why.
+// nor a user's file of such a name), and a copy of an in-place save cut
+// short is recovered; a save of the file in place under way is waited for
+// a few seconds, then the save fails (SaveUnderWayError). A write
+// interrupted by a signal is resumed. On any failure the old file is left
+// as it was, nothing made remains, the result is false and errno says why;
+// a save whose file is in place reports success even where the folder
+// cannot be flushed after it.
 //
 // From its first byte the new file is readable by no one the old one was
 // not readable by; with OwnerOnly (a file that holds passwords) by its owner
@@ -205,7 +214,8 @@ using BlockSource = std::function<bool(std::string_view& block)>;
 // digits, beside NAME; a staging folder is named so too, and the copy an
 // in-place save keeps of the old bytes, with the digit 0. The name alone
 // proves nothing: a user may give it to anything; its mark beside it,
-// named so + ".marca", says what it is.
+// named so + ".marca", says what it is (the copy's own header, for the
+// copy).
 inline constexpr std::string_view kTemporaryMark = ".zedavozi-tmp";
 
 // The folder of StartFolder into which "Exportar" copies the working tables.
@@ -247,6 +257,13 @@ inline constexpr int NotRegularFileError = 100000;
 // The errno of a save refused because nothing may be made in the folder of
 // its file (SavingFolder), however writable the file itself.
 inline constexpr int FolderNotWritableError = 100001;
+// The errno of a read or save that found the file being saved in place by
+// another program for longer than it waits.
+inline constexpr int SaveUnderWayError = 100002;
+// The errno of a read or save that found a save of the file in place cut
+// short, which this user may not put right (only those who may write the
+// file can) and whose old bytes it cannot read either.
+inline constexpr int CutShortSaveError = 100003;
 
 // The folder in which a save of `path` writes: that of the file a symbolic
 // link at `path` leads to.

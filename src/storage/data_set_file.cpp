@@ -926,6 +926,7 @@ DataSetReadResult ReadDataSetBytes(const std::string& path, std::string& bytes) 
 int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_view refusalNote) {
   std::string bytes;
   DataSetReadResult result = ReadDataSetBytes(path, bytes);
+  const int readError = errno;
   if (result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat) {
     // A notes file that cannot be read is no notes file; one larger than any
     // notes file is not read, and named, and the data set opens without it.
@@ -946,6 +947,11 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
       break;
     case DataSetReadResult::CannotOpen:
       text = storage::CannotOpenText(path);
+      // A colleague's save under way, or one cut short that only those who
+      // may write the file can put right, is said: the file itself is sound.
+      if (readError == platform::SaveUnderWayError || readError == platform::CutShortSaveError) {
+        text += storage::FailureReason(readError);
+      }
       break;
     case DataSetReadResult::Incompatible:
     case DataSetReadResult::OlderFormat:

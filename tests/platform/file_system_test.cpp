@@ -533,7 +533,7 @@ void MakeStaffFolder(const std::string& shared) {
 // leaves a teacher's file the teacher's too.
 TEST(FileSystem, ASaveOnASharedFolderLeavesEachFileAsTheStaffHadIt) {
   TempFolder folder;
-  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = ShareWithOtherUsers(folder.Path()); !why.empty()) GTEST_SKIP() << why;
   const std::string shared = folder.File("S");
   ASSERT_NO_FATAL_FAILURE(MakeStaffFolder(shared));
   struct Case {
@@ -591,7 +591,7 @@ TEST(FileSystem, ASaveOnASharedFolderLeavesEachFileAsTheStaffHadIt) {
 // to it.
 TEST(FileSystem, StagedFilesLeaveEachNamesakeAsTheStaffHadIt) {
   TempFolder folder;
-  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = ShareWithOtherUsers(folder.Path()); !why.empty()) GTEST_SKIP() << why;
   const std::string shared = folder.File("S");
   ASSERT_NO_FATAL_FAILURE(MakeStaffFolder(shared));
   for (const char* name : {"profes.dbf", "grupos.dbf"}) {
@@ -628,52 +628,103 @@ TEST(FileSystem, StagedFilesLeaveEachNamesakeAsTheStaffHadIt) {
   expect(kTeacherB.Uid, "B's");
 }
 
-// Saved in place (here: a file with a second name), a save that fails puts
-// the old bytes back, and one killed before any step leaves the old file or
-// the new one, whole under both names, once it is read again; the next save
-// clears what it left beside it.
+// Saved in place (here: a file with a second name), a save whose write
+// stops inside the data (a short write, then a full disk or a kill), or
+// that is killed before any step, leaves the old file or the new one, whole
+// under both names, once it is read again; the next save clears what it
+// left beside it.
 TEST(FileSystem, ASaveInPlaceLeavesTheOldFileOrTheNewWhole) {
   TempFolder folder;
-  const std::string old = "the data set as it was";
-  const std::string fresh = "the data set saved anew, longer than it was";
+  const std::string old = "the data set as it was " + std::string(3000, 'o');
+  const std::string fresh = "THE DATA SET SAVED ANEW, LONGER THAN IT WAS " + std::string(5000, 'N');
   const std::string path = folder.Write("a.DAT", old);
   ASSERT_EQ(::link(path.c_str(), folder.File("b.DAT").c_str()), 0);
   const auto names = std::set<std::string>{"a.DAT", "b.DAT"};
+  int steps = 0, writes = 0;
   {
-    // The second write, the first of the new bytes, finds the disk full.
-    int writes = 0;
-    ScopedFileFaults full([&](FileStep step, std::size_t&) { return step == FileStep::Write && ++writes == 3 ? ENOSPC : 0; });
-    EXPECT_FALSE(WriteFileAtomically(path, fresh));
-    EXPECT_EQ(errno, ENOSPC);
-  }
-  EXPECT_EQ(folder.Read("a.DAT"), old);
-  EXPECT_EQ(folder.Read("b.DAT"), old);
-  EXPECT_EQ(Names(folder.Path()), names);
-
-  int steps = 0;
-  {
-    ScopedFileFaults count([&](FileStep, std::size_t&) { return ++steps, 0; });
+    ScopedFileFaults count([&](FileStep step, std::size_t&) { return ++steps, writes += step == FileStep::Write, 0; });
     ASSERT_TRUE(WriteFileAtomically(path, fresh));
   }
   EXPECT_EQ(folder.Read("b.DAT"), fresh);
-  int sawOld = 0, sawNew = 0;
-  for (int step = 1; step <= steps; ++step) {
-    SCOPED_TRACE(step);
-    folder.Write("a.DAT", old);  // in place: both names
-    int done = 0;
-    ASSERT_TRUE(RunKilled([&] { (void)WriteFileAtomically(path, fresh); }, [&](FileStep) { return ++done == step; }));
+  const auto readWhole = [&] {
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
-    EXPECT_TRUE(bytes == old || bytes == fresh) << bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << FileErrorText(errno);
     EXPECT_EQ(folder.Read("b.DAT"), bytes);
-    // The next save clears what the killed one left.
-    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    return bytes;
+  };
+  int sawOld = 0, sawNew = 0;
+  const auto nextSaveClears = [&](const std::string& bytes) {
+    ASSERT_TRUE(WriteFileAtomically(path, bytes)) << FileErrorText(errno);
     EXPECT_EQ(Names(folder.Path()), names);
     sawOld += bytes == old;
     sawNew += bytes == fresh;
+  };
+  // Each write cut short halfway, then the disk full or the process killed.
+  for (int write = 1; write <= writes; ++write) {
+    for (const bool kill : {false, true}) {
+      SCOPED_TRACE(std::to_string(write) + (kill ? " killed" : " disk full"));
+      folder.Write("a.DAT", old);  // in place: both names
+      int seen = 0;
+      enum { Before, Cut, After } phase = Before;
+      const int stop = kill ? kKillHere : ENOSPC;
+      const FileFaultHook fault = [&](FileStep step, std::size_t& count) {
+        if (phase == Cut) return phase = After, stop;
+        if (phase == Before && step == FileStep::Write && ++seen == write) {
+          if (count <= 1) return phase = After, stop;  // cutting the file to its size
+          count /= 2;
+          phase = Cut;
+        }
+        return 0;
+      };
+      if (kill) {
+        ASSERT_TRUE(RunWithFaults([&] { (void)WriteFileAtomically(path, fresh); }, fault));
+      } else {
+        ScopedFileFaults full(fault);
+        EXPECT_FALSE(WriteFileAtomically(path, fresh));
+        EXPECT_EQ(errno, ENOSPC);
+      }
+      const std::string bytes = readWhole();
+      EXPECT_TRUE(bytes == old || bytes == fresh) << bytes.substr(0, 60);
+      if (!kill) {
+        EXPECT_EQ(bytes, old) << "a failed save puts the old bytes back";
+      }
+      nextSaveClears(bytes);
+    }
+  }
+  // Killed before each step.
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    folder.Write("a.DAT", old);
+    int done = 0;
+    ASSERT_TRUE(RunKilled([&] { (void)WriteFileAtomically(path, fresh); }, [&](FileStep) { return ++done == step; }));
+    const std::string bytes = readWhole();
+    EXPECT_TRUE(bytes == old || bytes == fresh) << bytes.substr(0, 60);
+    nextSaveClears(bytes);
   }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+}
+
+// A save replaced by its rename is done: a folder that cannot be flushed
+// after it does not make it a failure the user is told of.
+TEST(FileSystem, ASaveWhoseFolderCannotBeFlushedAfterItsRenameIsDone) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.DAT", "old");
+  ScopedFileFaults faults([](FileStep step, std::size_t&) { return step == FileStep::SyncFolder ? EIO : 0; });
+  EXPECT_TRUE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(folder.Read("a.DAT"), "new");
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"a.DAT"}));
+}
+
+// Whether the tests may act as other users is asked without changing the
+// folder asked about.
+TEST(FileSystem, CheckingForOtherUsersChangesNothing) {
+  TempFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0700), 0);
+  (void)WhyNoOtherUser(folder.Path());
+  struct stat status;
+  ASSERT_EQ(::stat(folder.Path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "storage/data_set_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -568,6 +569,32 @@ TEST_F(DataSetFileTest, AFileThatMayNotBeWrittenOverSaysWhy) {
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0].text, "Imposible guardar archivo. (" + path + ")\n" + reason);
   }
+}
+
+// A data set that another program is writing in place, for longer than the
+// reader waits, is not read, and the message says why: the file itself is
+// sound.
+TEST_F(DataSetFileTest, ADataSetBeingSavedByAnotherProgramSaysSo) {
+  TempFolder folder;
+  sample::Build();
+  const std::string path = folder.File("centro.DAT");
+  ASSERT_EQ(WriteDataSetFile(path), 1);
+  // The lock a save in place holds on its file, held here by another open
+  // file of it.
+  const int saving = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(saving, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(saving, F_OFD_SETLK, &lock), 0);
+  ui_.Clear();
+  EXPECT_EQ(ReadDataSetFile(path), 0);
+  ::close(saving);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0].text, "Imposible abrir archivo. (" + path +
+                                        ")\notro programa lo est\xE1 guardando en este momento; int\xE9ntelo de "
+                                        "nuevo en unos segundos");
+  EXPECT_EQ(ReadDataSetFile(path), 1);
 }
 
 TEST_F(DataSetFileTest, AStagedDataSetLeavesTheOpenOneAloneUntilItIsPutInPlace) {

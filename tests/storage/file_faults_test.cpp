@@ -284,7 +284,7 @@ TEST_F(FileFaultsTest, AProtectedSettingsFileIsNotWrittenAndTheSaveSaysSo) {
   EXPECT_TRUE(refusedAndSaid());
   EXPECT_EQ(folder.Read("centro.CFG"), old);
 
-  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = ShareWithOtherUsers(folder.Path()); !why.empty()) GTEST_SKIP() << why;
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
   for (const auto& [owner, mode] : {std::pair{kTeacherA.Uid, 0444}, std::pair{kTeacherB.Uid, 0644}}) {
     SCOPED_TRACE(owner);
@@ -303,7 +303,7 @@ TEST_F(FileFaultsTest, AProtectedSettingsFileIsNotWrittenAndTheSaveSaysSo) {
 // names the folder, not the file, so that the user saves elsewhere.
 TEST_F(FileFaultsTest, AFolderThatTakesNoNewFileIsNamedAsWhatRefusesTheSave) {
   TempFolder folder;
-  if (const std::string why = WhyNoOtherUser(folder.Path()); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = ShareWithOtherUsers(folder.Path()); !why.empty()) GTEST_SKIP() << why;
   const std::string closed = folder.File("cerrada");
   ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
   const std::string path = folder.Write("cerrada/school.DAT", "the school's data set as it was");

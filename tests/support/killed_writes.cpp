@@ -21,6 +21,39 @@ bool RunKilled(const std::function<void()>& work, const std::function<bool(platf
   return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
 }
 
+bool RunWithFaults(const std::function<void()>& work, const platform::FileFaultHook& faults) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    platform::ScopedFileFaults kill([&](platform::FileStep step, std::size_t& count) {
+      const int fault = faults(step, count);
+      if (fault == kKillHere) ::raise(SIGKILL);
+      return fault;
+    });
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
+void LeaveSaveKilledMidWrite(const std::string& path, const std::string& bytes) {
+  // The file's own bytes are written once its copy is on the disk (the
+  // folder flushed): the first write after that is cut short, then the
+  // kill.
+  bool copied = false, cut = false;
+  RunWithFaults([&] { (void)platform::WriteFileAtomically(path, bytes); },
+                [&](platform::FileStep step, std::size_t& count) {
+                  if (cut) return kKillHere;
+                  if (step == platform::FileStep::SyncFolder) copied = true;
+                  if (copied && step == platform::FileStep::Write && count > 1) {
+                    count /= 2;
+                    cut = true;
+                  }
+                  return 0;
+                });
+}
+
 void LeaveKilledSave(const std::string& path) {
   RunKilled([&] { (void)platform::WriteFileAtomically(path, "cut short"); },
             [](platform::FileStep step) { return step == platform::FileStep::Rename; });

@@ -13,6 +13,19 @@
 // which `killHere` first says true; false when the child was not killed.
 bool RunKilled(const std::function<void()>& work, const std::function<bool(platform::FileStep)>& killHere);
 
+// What a hook given to RunWithFaults returns to kill the child there.
+inline constexpr int kKillHere = -1;
+
+// Runs `work` in a child process with `faults` as its fault hook (which may
+// shorten a read or a write, fail a step, or kill the child with kKillHere);
+// false when the child was not killed.
+bool RunWithFaults(const std::function<void()>& work, const platform::FileFaultHook& faults);
+
+// A save in place of `path` (a file written over, as one with other names
+// is) killed in the middle of writing `bytes` into the file: a short write
+// of part of them, then the kill. Its copy of the old bytes stays beside it.
+void LeaveSaveKilledMidWrite(const std::string& path, const std::string& bytes);
+
 // The temporary file that a save of `path` killed before its rename
 // leaves beside it, as the program writes it.
 void LeaveKilledSave(const std::string& path);

@@ -19,8 +19,13 @@ std::string WhyNoOtherUser(const std::string& folder) {
     }
     if (above == above.root_path()) break;
   }
-  ::chmod(folder.c_str(), 0755);
   return {};
+}
+
+std::string ShareWithOtherUsers(const std::string& folder) {
+  std::string why = WhyNoOtherUser(folder);
+  if (why.empty() && ::chmod(folder.c_str(), 0755) != 0) why = "the folder " + folder + " cannot be opened to others";
+  return why;
 }
 
 bool RunAs(const OtherUser& user, const std::function<bool()>& work) {

@@ -16,15 +16,21 @@ struct OtherUser {
   std::vector<gid_t> Groups;  // the groups beside its own
 };
 
-// Two teachers and the group "prof" that holds them both.
+// Three teachers and the group "prof" that holds them all; a visitor of
+// none of its groups, who may read what others may.
 inline constexpr gid_t kProfGroup = 61010;
 inline const OtherUser kTeacherA{61001, 61001, {kProfGroup}};
 inline const OtherUser kTeacherB{61002, 61002, {kProfGroup}};
+inline const OtherUser kTeacherC{61003, 61003, {kProfGroup}};
+inline const OtherUser kVisitor{61009, 61009, {}};
 
 // Why the tests cannot act as another user in `folder`; empty when they
-// can. The folder (a test's own is its creator's alone) is opened to others
-// to pass through; the folders above it must let them already.
+// can: the folders above it must let others pass. It changes nothing.
 std::string WhyNoOtherUser(const std::string& folder);
+
+// WhyNoOtherUser, and where they can, the folder (a test's own is its
+// creator's alone) opened to others to pass through.
+std::string ShareWithOtherUsers(const std::string& folder);
 
 // Runs `work` in a child process as `user` with the umask 022, and gives
 // what it returned; false too when the child could not become the user or
