@@ -161,10 +161,11 @@ std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField
   for (const Field& f : kFields) {
     if (Is(field, f.name)) return numberField || f.text ? std::optional(f.bounds) : std::nullopt;
   }
-  // The groups each teacher of a teachers'-subject row takes (NGR1 to
-  // NGR10): two digits.
-  if (field.size() >= 4 && Is(field.substr(0, 3), "NGR") &&
-      field.find_first_not_of("0123456789", 3) == std::string_view::npos) {
+  // The groups of a department line (NGRUPOS) and those each of its
+  // teachers takes (NGR1 to NGR10), as the teachers' text holds them and
+  // the department tool exchanges them: two digits.
+  if (Is(field, "NGRUPOS") || (field.size() >= 4 && Is(field.substr(0, 3), "NGR") &&
+                               field.find_first_not_of("0123456789", 3) == std::string_view::npos)) {
     return NumberBounds{0, 99};
   }
   return std::nullopt;
@@ -289,6 +290,7 @@ std::string FieldLabel(std::string_view field) {
       {"SESIONES", "Sesiones"},  {"TIPO", "Tipo Hora"},      {"NCON", "N\xBA Con"},
       {"SESICON", "Sesiones Conexi\xF3n"},                  {"NCONFLEX", "N\xBA CFlex"},
       {"NIVELCON", "Nivel CFlex"}, {"POND", "Pond."},       {"ABREV8", "Abrev. 8"},
+      {"NGRUPOS", "Num grupos"},
   };
   for (const Label& l : kLabels) {
     if (Is(field, l.field)) return l.label;
