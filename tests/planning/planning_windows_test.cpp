@@ -700,6 +700,51 @@ TEST_F(PlanningWindows, EscapeTakesBackTheRowBeingTypedAndLeavingWithRowsAddedAs
   ASSERT_EQ(left.Count(), 1);
 }
 
+// A department longer than a teacher's field holds (40 characters) typed
+// into "Añadir profesores" stops at the field's end, in the scheme and in
+// the grid's cell; pasted, it is refused whole. What reaches the teachers
+// is what the field showed, never a text cut out of sight.
+TEST_F(PlanningWindows, ALongDepartmentStopsAtItsFieldAndIsNeverCutOutOfSight) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  const std::string typed = "Departamento de Ciencias Naturales y Medio Ambiente Ext";
+  ASSERT_EQ(typed.size(), 55u);
+  const std::string held = typed.substr(0, 40);
+  WhenShown<TFormAnadirProfes> shown([&](TFormAnadirProfes& form) {
+    Focus(form.wwDBLookupDepartProf());
+    TypeKeys(typed);
+    EXPECT_EQ(form.wwDBLookupDepartProf()->text().toStdString(), held);
+    ui_.Clear();
+    form.wwDBLookupDepartProf()->selectAll();
+    QApplication::clipboard()->setText(QString::fromStdString(typed));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(form.wwDBLookupDepartProf()->text().toStdString(), held);
+    form.EdNumProf()->setValue(1);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    // The grid's cell of the row before it.
+    DataGrid* grid = form.Grid();
+    Focus(grid);
+    ASSERT_TRUE(grid->Table()->GoToRow(0));
+    ASSERT_TRUE(grid->SetCurrentField("DEPART"));
+    PressKey(Qt::Key_F2);
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    TypeKeys(typed);
+    EXPECT_EQ(static_cast<QLineEdit*>(QApplication::focusWidget())->text().toStdString(), held);
+    PressKey(Qt::Key_Enter);
+    PressKey(Qt::Key_Down);
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirProfes"));
+  ASSERT_EQ(shown.Count(), 1);
+  int departments = 0;
+  for (const EntityRecord& teacher : Model().Teachers) {
+    if (teacher.ID == NoEntry) continue;
+    departments += FieldText(teacher.DEPART) == held ? 1 : 0;
+  }
+  EXPECT_EQ(departments, 2);
+}
+
 TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptiedOrTaken) {
   // The school has no rooms of its own: two.
   OpenSchool("primaria.DAT", [](TimetableModel& m) {
