@@ -258,6 +258,12 @@ void TMarcoDatos::MDuplicarLineaClick() {
     return ActiveDataSet->IsEmpty() || ActiveDataSet->IsBlank("ID") ? -1 : ActiveDataSet->GetInteger("ID");
   };
   const long long source = lines && ActiveDataSet->Active() ? currentLine() : -1;
+  // Nothing goes before both copies are known to come back.
+  bool comes = false;
+  if (!ActiveGrid || !RunTableWork([&] { comes = CurrentRowComesBack(2); }) || !comes) {
+    HideUnusedLineColumns();
+    return;
+  }
   SessionTableSnapshot timetable;
   const bool held = source >= 0 && timetable.Take();
   if (DeleteLine(0)) {

@@ -3,20 +3,31 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "engine/model/engine_state.h"
+#include "engine/model/message_lookup.h"
 #include "planning/rules/entity_blocks.h"
 #include "platform/qt/qt_text.h"
+#include "platform/user_interface.h"
 #include "storage/data_module.h"
 #include "widgets/data_controls.h"
 #include "widgets/data_grid.h"
 #include "widgets/field_input.h"
 #include "widgets/table_work.h"
 #include "widgets/typed_text.h"
+
+namespace {
+
+const MessageKey SSalirSinAnadir("SSalirSinAnadir",
+                                 "Las filas a\xF1" "adidas o cambiadas en esta ventana se perder\xE1n. \xBFSalir sin a\xF1" "adirlas?");
+
+}  // namespace
 
 EntityBlockForm::EntityBlockForm(QWidget* owner, TDataMod* data, ::EntityTable kind, const Texts& texts)
     : Form(owner, texts.name, texts.caption), data_(data), kind_(kind) {
@@ -97,7 +108,47 @@ bool EntityBlockForm::Prepare() {
   }
   grid_->SetTable(&entry_->Scratch());
   navigator_->SetTable(&entry_->Scratch());
+  opened_ = ScratchImage();
   return true;
+}
+
+std::string EntityBlockForm::ScratchImage() const {
+  std::string image;
+  if (!entry_) return image;
+  const dbase::Table& scratch = entry_->Scratch();
+  const int fields = static_cast<int>(scratch.Fields().size());
+  for (int r = 0; r < scratch.RowCount(); ++r) {
+    const dbase::RecordView row = scratch.RowData(r);
+    for (int f = 0; f < fields; ++f) image += row.Raw(f);
+    image += '\n';
+  }
+  return image;
+}
+
+void EntityBlockForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && entry_) {
+    dbase::Table& scratch = entry_->Scratch();
+    if (scratch.State() == dbase::TableState::Edit || scratch.State() == dbase::TableState::Insert) {
+      static_cast<void>(RunTableWork([&] { scratch.Cancel(); }));
+      return;
+    }
+  }
+  Form::keyPressEvent(event);
+}
+
+void EntityBlockForm::reject() {
+  if (entry_) {
+    const dbase::Table& scratch = entry_->Scratch();
+    const bool typing = (scratch.State() == dbase::TableState::Edit || scratch.State() == dbase::TableState::Insert) &&
+                        scratch.Modified();
+    if ((typing || ScratchImage() != opened_) &&
+        platform::UI().ShowMessage(AttentionTitle, MessageText(SSalirSinAnadir), platform::MessageIcon::Question,
+                                   platform::MessageButtons::YesNo,
+                                   platform::MessageAnswer::No) != platform::MessageAnswer::Yes) {
+      return;
+    }
+  }
+  Form::reject();
 }
 
 void EntityBlockForm::BAnadirBloqueClick() {

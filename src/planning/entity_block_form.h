@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 #include "engine/model/timetable_model.h"
 #include "planning/rules/entity_blocks.h"
@@ -48,6 +49,10 @@ class EntityBlockForm : public Form<QDialog> {
   void BOKClick();
 
   QSpinBox* EdNumProf() const { return count_; }
+  // Leaving the dialog (Escape, "&Cancelar", its window closed) with rows
+  // added or changed asks first; No, the default, stays.
+  void reject() override;
+
   QLineEdit* EdAbrevEmpieza() const { return abbrevPrefix_; }
   QLineEdit* EdNombreEmpieza() const { return namePrefix_; }
   DataGrid* Grid() const { return grid_; }
@@ -64,6 +69,8 @@ class EntityBlockForm : public Form<QDialog> {
   virtual planning::BlockScheme Scheme() const = 0;
   // Makes the scratch copy; false (after a message) when it cannot be made.
   bool Prepare();
+  // Escape on a row being edited takes back that row alone.
+  void keyPressEvent(QKeyEvent* event) override;
 
   TDataMod* data_;
   ::EntityTable kind_;
@@ -79,4 +86,7 @@ class EntityBlockForm : public Form<QDialog> {
   DataGrid* grid_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  // The scratch copy's rows as the dialog opened on them.
+  std::string opened_;
+  std::string ScratchImage() const;
 };

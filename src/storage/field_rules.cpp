@@ -161,10 +161,11 @@ std::optional<NumberBounds> RuledBounds(std::string_view field, bool numberField
   for (const Field& f : kFields) {
     if (Is(field, f.name)) return numberField || f.text ? std::optional(f.bounds) : std::nullopt;
   }
-  // The groups each teacher of a teachers'-subject row takes (NGR1 to
-  // NGR10): two digits.
-  if (field.size() >= 4 && Is(field.substr(0, 3), "NGR") &&
-      field.find_first_not_of("0123456789", 3) == std::string_view::npos) {
+  // The groups of a department line (NGRUPOS) and those each of its
+  // teachers takes (NGR1 to NGR10), as the teachers' text holds them and
+  // the department tool exchanges them: two digits.
+  if (Is(field, "NGRUPOS") || (field.size() >= 4 && Is(field.substr(0, 3), "NGR") &&
+                               field.find_first_not_of("0123456789", 3) == std::string_view::npos)) {
     return NumberBounds{0, 99};
   }
   return std::nullopt;
@@ -232,25 +233,44 @@ bool JudgedByPath(const dbase::Table& table) {
   return named(kTemplate) && is(dbase::AliasFolder("ZeduveVu"));
 }
 
+// The row the program carries into a table now, the innermost.
+const CarriedRow* carried = nullptr;
+
 // The fields of the pending row the edit changed (every filled field of a
-// new row), for each its position.
+// new row; of a carried one, those that differ from its source), for each
+// its position.
 template <typename Each>
 void ForChangedFields(const dbase::Table& table, Each&& each) {
   const bool fresh = table.State() == dbase::TableState::Insert;
   if (!fresh && table.State() != dbase::TableState::Edit) return;
   const dbase::RecordView row = table.Current();
   const dbase::RecordView stored = table.BookmarkData(table.RecNo());
+  const CarriedRow* source = fresh && carried && &carried->Table() == &table ? carried : nullptr;
   const std::vector<dbase::FieldDef>& fields = table.Fields();
   for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
     const dbase::FieldDef& field = fields[static_cast<std::size_t>(i)];
     if (field.type != dbase::FieldType::Character && !dbase::IsNumericType(field.type)) continue;
     // What the row held before stays, as the file had it.
-    if (fresh ? row.IsBlank(i) : row.Raw(i) == stored.Raw(i)) continue;
+    if (source ? row.Raw(i) == source->Raw(i) : fresh ? row.IsBlank(i) : row.Raw(i) == stored.Raw(i)) continue;
     if (!each(field, row.Text(i))) return;
   }
 }
 
 }  // namespace
+
+CarriedRow::CarriedRow(const dbase::Table& table, const dbase::RecordView& source) : table_(table), outer_(carried) {
+  const int count = static_cast<int>(table.Fields().size());
+  fields_.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) fields_.emplace_back(source.Raw(i));
+  carried = this;
+}
+
+CarriedRow::~CarriedRow() { carried = outer_; }
+
+std::string_view CarriedRow::Raw(int position) const {
+  return position >= 0 && position < static_cast<int>(fields_.size()) ? std::string_view(fields_[static_cast<std::size_t>(position)])
+                                                                       : std::string_view();
+}
 
 std::string FieldLabel(std::string_view field) {
   struct Label {
@@ -270,6 +290,7 @@ std::string FieldLabel(std::string_view field) {
       {"SESIONES", "Sesiones"},  {"TIPO", "Tipo Hora"},      {"NCON", "N\xBA Con"},
       {"SESICON", "Sesiones Conexi\xF3n"},                  {"NCONFLEX", "N\xBA CFlex"},
       {"NIVELCON", "Nivel CFlex"}, {"POND", "Pond."},       {"ABREV8", "Abrev. 8"},
+      {"NGRUPOS", "Num grupos"},
   };
   for (const Label& l : kLabels) {
     if (Is(field, l.field)) return l.label;

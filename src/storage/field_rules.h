@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace dbase {
+class RecordView;
 class Table;
 }
 
@@ -79,3 +80,28 @@ void JudgePendingRow(const dbase::Table& table);
 // The names of the fields of `table`'s pending row that JudgePendingRow
 // would refuse, without a word; empty when it would take the row.
 std::vector<std::string> RefusedFields(const dbase::Table& table);
+
+// While one lives, a new row of `table` that the program carries from the
+// row `source` (brought back, pasted, duplicated or replicated: written by
+// a command, not typed) is judged as an edit of `source` is, on the fields
+// it holds otherwise than `source` only (its number, its record, the
+// teacher or group written into it). A value the row came with, even one a
+// file from elsewhere gave and the rule would refuse, goes with it as it
+// came, as an edit of another field keeps it. `source` has `table`'s
+// layout and stays valid while this lives.
+class CarriedRow {
+ public:
+  CarriedRow(const dbase::Table& table, const dbase::RecordView& source);
+  ~CarriedRow();
+  CarriedRow(const CarriedRow&) = delete;
+  CarriedRow& operator=(const CarriedRow&) = delete;
+
+  const dbase::Table& Table() const { return table_; }
+  // The stored bytes of the source's field at `position`.
+  std::string_view Raw(int position) const;
+
+ private:
+  const dbase::Table& table_;
+  std::vector<std::string> fields_;
+  const CarriedRow* outer_;
+};

@@ -245,6 +245,32 @@ TEST_F(DepartmentTabTest, LinesTypedAreNumberedOnAndTheirHoursFollowTheGroups) {
                                               "Ciencias|INGLES|1|4|4"}));
 }
 
+// "Num grupos" takes what the department exchange takes of a line's
+// groups, two digits: 150 is refused by its name and leaves the line as it
+// was, 99 is taken and saved.
+TEST_F(DepartmentTabTest, ALinesGroupsTakeTwoDigitsAsTheExchangeDoes) {
+  OpenWithDepartment();
+  ClickTab(DataPage::TabDepart);
+  Lines()->setFocus();
+  dbase::Table& lines = DataMod->TablaAsigDepart;
+  TypeInto("ASIG", "MATES");
+  TypeInto("NGRUPOS", "2");
+  const long long id = lines.GetInteger("ID");
+  TakeMessages();
+  TypeInto("NGRUPOS", "150");
+  const std::vector<std::string> told = TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "El valor 150 de \"Num grupos\" no es v\xE1lido: debe ser un n\xFAmero entre 0 y 99.");
+  PressKey(Qt::Key_Escape);
+  EXPECT_EQ(lines.GetInteger("NGRUPOS"), 2);
+  TypeInto("NGRUPOS", "99");
+  EXPECT_TRUE(TakeMessages().empty());
+
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  EXPECT_EQ(Model().DepartmentLines[static_cast<std::size_t>(id)].NGRUPOS, 99);
+}
+
 TEST_F(DepartmentTabTest, TheSelectedSubjectLinesGoToTheDepartmentChosen) {
   OpenWithDepartment();
   ClickTab(DataPage::TabAsig);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -189,26 +190,165 @@ TEST_F(EditCommandsTest, RowsTravelThroughTheClipboardIntoRecordsOfTheirOwn) {
   EXPECT_NE(ui_.Messages()[0].text.find("No caben m\xE1s l\xEDneas"), std::string::npos) << ui_.Messages()[0].text;
 }
 
-// A line a file from elsewhere gave a value the windows refuse (1500
-// pupils) is shown as it is, but a copy of it is not pasted: the rule judges
-// the pasted row before its record takes it.
-TEST_F(EditCommandsTest, ACopiedRowWithARefusedValueIsNotPasted) {
-  OpenSchool("primaria.DAT", [](TimetableModel& m) { m.SubjectLines[0].NALUM = 1500; });
+// A line a file from elsewhere gave a value the windows refuse ("Nº Alum"
+// 5000) goes through every command that takes a row away and writes it
+// again, and through the moves of a line to another teacher, group or cell:
+// none of them loses it or says a word, every copy keeps the value the line
+// came with, and the saved file holds them all.
+TEST_F(EditCommandsTest, EveryCommandThatWritesARowAgainKeepsALineWithARefusedValue) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    m.SubjectLines[0].NALUM = 5000;
+    m.Parameters.UseTeacherGroupRoomView = 1;
+  });
+  ClickTab(DataPage::TabAsig);
+  DataGrid* grid = Grid("DBGridAsig");
+  dbase::Table& lines = Lines();
+  ASSERT_EQ(lines.RowData(RowOf(lines, 0)).Text("NALUM"), "5000");
+  const int rows = lines.RowCount();
+  // The rows holding the value, and the first of them.
+  const auto held = [&] {
+    int count = 0;
+    for (int r = 0; r < lines.RowCount(); ++r) count += lines.RowData(r).Text("NALUM") == "5000" ? 1 : 0;
+    return count;
+  };
+  const auto firstHeld = [&] {
+    for (int r = 0; r < lines.RowCount(); ++r) {
+      if (lines.RowData(r).Text("NALUM") == "5000") return r;
+    }
+    return -1;
+  };
+  int expected = 1;
+  int added = 0;
+  ui_.Clear();
+
+  // Duplicated: two.
+  ClickRow(grid, firstHeld());
+  ASSERT_TRUE(Run("MDuplicarLinea"));
+  EXPECT_EQ(held(), ++expected);
+  ++added;
+
+  // Deleted and brought back.
+  ClickRow(grid, firstHeld());
+  ASSERT_TRUE(Run("MSuprimirLinea"));
+  EXPECT_EQ(held(), expected - 1);
+  ASSERT_TRUE(Run("MRecuperarLinea"));
+  EXPECT_EQ(held(), expected);
+
+  // Cut and pasted, then pasted again.
+  ClickRow(grid, firstHeld(), Qt::ControlModifier);
+  ASSERT_TRUE(Run("MCortar"));
+  EXPECT_EQ(held(), expected - 1);
+  ClickRow(grid, 3);
+  ASSERT_TRUE(Run("MPegar"));
+  EXPECT_EQ(held(), expected);
+  ASSERT_TRUE(Run("MPegar"));
+  EXPECT_EQ(held(), ++expected);
+  ++added;
+
+  // Replicated on every group.
+  ClickRow(grid, firstHeld());
+  const int before = lines.RowCount();
+  data_->ReplicateLine(2);
+  const int copies = lines.RowCount() - before;
+  EXPECT_GT(copies, 0);
+  EXPECT_EQ(held(), expected += copies);
+  added += copies;
+
+  // A line inserted beside it and left untouched.
+  ClickRow(grid, firstHeld());
+  grid->setFocus();
+  ASSERT_TRUE(Run("MInsertar"));
+  PressKey(Qt::Key_Escape, Qt::NoModifier, grid);
+  EXPECT_EQ(held(), expected);
+
+  // Moved to another teacher and to another group, as its cells are typed.
+  ClickRow(grid, firstHeld());
+  const long long moved = lines.GetInteger("ID");
+  const std::string teacher(FieldText(Model().Teachers[1].ABREV));
+  const std::string group(FieldText(Model().Groups[1].ABREV));
+  lines.Edit();
+  lines.SetText("PROF", teacher);
+  lines.SetText("GRUP", group);
+  lines.Post();
+  EXPECT_EQ(lines.RowData(RowOf(lines, moved)).Text("PROF"), teacher);
+  EXPECT_EQ(held(), expected);
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages()[0].text;
+
+  // On "Pr/Gr/As": dragged to an empty cell, cut and pasted into another.
+  ClickTab(DataPage::TabPGA);
+  auto* table = FindNamed<QTableView>(data_, "OvcTablePGA");
+  PgaCrossTable& pga = data_->Pga;
+  const auto point = [&](PgaCell cell) {
+    return table->visualRect(table->model()->index(cell.Row - 1, cell.Column - 1)).center();
+  };
+  const auto cellWhere = [&](const auto& wanted) {
+    for (int row = 1; row <= pga.RowCount(); ++row) {
+      for (int column = 1; column <= pga.ColumnCount(); ++column) {
+        if (wanted(pga.GetPgaCellLine(row, column))) return PgaCell{row, column};
+      }
+    }
+    return PgaCell{};
+  };
+  const auto refused = [](int32_t line) { return IsRealLine(line) && Model().SubjectLines[static_cast<std::size_t>(line)].NALUM == 5000; };
+  const auto empty = [](int32_t line) { return !IsRealLine(line); };
+  const PgaCell from = cellWhere(refused);
+  PgaCell to = cellWhere(empty);
+  ASSERT_GT(from.Row, 0);
+  ASSERT_GT(to.Row, 0);
+  table->scrollTo(table->model()->index(from.Row - 1, from.Column - 1));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point(from));
+  table->scrollTo(table->model()->index(to.Row - 1, to.Column - 1));
+  QTest::mousePress(table->viewport(), Qt::LeftButton, {}, point(from));
+  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, point(to));
+  const int32_t dragged = pga.GetPgaCellLine(to.Row, to.Column);
+  ASSERT_TRUE(refused(dragged));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point(to));
+  ASSERT_TRUE(Run("MCortar"));
+  to = cellWhere(empty);
+  table->scrollTo(table->model()->index(to.Row - 1, to.Column - 1));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point(to));
+  ASSERT_TRUE(Run("MPegar"));
+  EXPECT_TRUE(refused(pga.GetPgaCellLine(to.Row, to.Column)));
+
+  ClickTab(DataPage::TabAsig);
+  EXPECT_EQ(held(), expected);
+  EXPECT_EQ(lines.RowCount(), rows + added);
+  EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages()[0].text;
+
+  // Saved and read again: every one of them is there.
+  main_->Command("MSalvarDatos")->trigger();
+  ASSERT_EQ(ReadDataSetFile(path_), 1);
+  int lines5000 = 0, saved = 0;
+  for (int i = 0; i < Model().SubjectLineCount; ++i) {
+    const SubjectLineRecord& line = Model().SubjectLines[static_cast<std::size_t>(i)];
+    if (line.ID == NoEntry) continue;
+    ++saved;
+    lines5000 += line.NALUM == 5000 ? 1 : 0;
+  }
+  EXPECT_EQ(lines5000, expected);
+  EXPECT_EQ(saved, rows + added);
+}
+
+// A command that cannot write every row it would write writes none: the
+// message names the field that stops it.
+TEST_F(EditCommandsTest, ACommandThatCannotWriteEveryRowWritesNoneAndSaysWhy) {
+  OpenSchool("primaria.DAT", [](TimetableModel& m) {
+    m.SubjectLines[0].NALUM = 5000;
+    // A group whose abbreviation a file from elsewhere gave a tab.
+    SetField(m.Groups[1].ABREV, "1\tB");
+  });
   ClickTab(DataPage::TabAsig);
   DataGrid* grid = Grid("DBGridAsig");
   dbase::Table& lines = Lines();
   const int rows = lines.RowCount();
-  ASSERT_EQ(lines.RowData(RowOf(lines, 0)).Text("NALUM"), "1500");
-  ClickRow(grid, RowOf(lines, 0), Qt::ControlModifier);
-  ASSERT_TRUE(Run("MCopiar"));
-  const std::vector<int> free = LowestFreeLines(1);
-  ASSERT_EQ(free.size(), 1u);
+
+  // Replicated on every group: the group that cannot be written stops all.
+  ClickRow(grid, RowOf(lines, 0));
   ui_.Clear();
-  static_cast<void>(Run("MPegar"));
+  data_->ReplicateLine(2);
   EXPECT_EQ(lines.RowCount(), rows);
-  EXPECT_EQ(Model().SubjectLines[static_cast<std::size_t>(free[0])].ID, NoEntry);
   ASSERT_EQ(ui_.Messages().size(), 1u);
-  EXPECT_NE(ui_.Messages()[0].text.find("entre 0 y 999"), std::string::npos) << ui_.Messages()[0].text;
+  EXPECT_EQ(ui_.Messages()[0].text, "El campo \"Grupo\" no admite el texto \"1\tB\".");
   EXPECT_FALSE(dataentry::Editing(lines));
 }
 

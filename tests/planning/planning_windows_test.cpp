@@ -115,11 +115,12 @@ TEST_F(PlanningWindows, ABlockOfTeachersOfADepartmentReachesTheModelOnlyWithOk) 
   ASSERT_TRUE(add->isEnabled());
   const std::size_t before = Abbrevs(Model().Teachers).size();
 
-  // A block, then Cancel: nothing changes.
+  // A block, then Cancel, and Yes to leaving without it: nothing changes.
   {
-    WhenShown<TFormAnadirProfes> cancel([](TFormAnadirProfes& form) {
+    WhenShown<TFormAnadirProfes> cancel([this](TFormAnadirProfes& form) {
       Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
       EXPECT_EQ(form.Grid()->Table()->GetText("ABREV").substr(0, 2), "Pr");
+      ui_.QueueAnswer(platform::MessageAnswer::Yes);
       Click(FindNamed<QPushButton>(&form, "BCancelar"));
     });
     Click(add);
@@ -641,6 +642,109 @@ TEST_F(PlanningWindows, ARefusedValueInTheTemplateEditorLeavesTheTemplatesFilesA
 // back, the rest of the edit kept: the merge by abbreviation would else
 // write the edit over the other record, or into a new record, and leave
 // the record edited as it was without a word.
+// Escape after a row of the teachers' block dialog was refused takes back
+// that row alone; leaving with rows added asks first, and the answer that
+// loses nothing (the default) stays. Leaving with nothing added asks not.
+TEST_F(PlanningWindows, EscapeTakesBackTheRowBeingTypedAndLeavingWithRowsAddedAsksFirst) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  const std::size_t before = Abbrevs(Model().Teachers).size();
+  const std::string taken(FieldText(Model().Teachers[0].ABREV));
+  bool stayed = false;
+  {
+    WhenShown<TFormAnadirProfes> shown([&](TFormAnadirProfes& form) {
+      form.EdNumProf()->setValue(5);
+      Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+      DataGrid* grid = form.Grid();
+      dbase::Table& rows = *grid->Table();
+      const int added = rows.RowCount();
+      // A new row typed with an abbreviation a teacher holds: refused.
+      Focus(grid);
+      PressKey(Qt::Key_End, Qt::ControlModifier);
+      PressKey(Qt::Key_Down);
+      ASSERT_TRUE(grid->SetCurrentField("ABREV"));
+      ui_.Clear();
+      TypeKeys(taken);
+      PressKey(Qt::Key_Down);
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      PressKey(Qt::Key_Escape);
+      PressKey(Qt::Key_Escape);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(rows.State(), dbase::TableState::Browse);
+      EXPECT_EQ(rows.RowCount(), added);
+      // Leaving: asked, and No (Enter's answer) stays.
+      ui_.Clear();
+      PressKey(Qt::Key_Escape);
+      ASSERT_EQ(ui_.Messages().size(), 1u);
+      EXPECT_EQ(ui_.Messages()[0].buttons, platform::MessageButtons::YesNo);
+      EXPECT_EQ(ui_.Messages()[0].safeAnswer, platform::MessageAnswer::No);
+      stayed = form.isVisible();
+      EXPECT_EQ(rows.RowCount(), added);
+      Click(FindNamed<QPushButton>(&form, "BOK"));
+    });
+    Click(FindNamed<QPushButton>(data_, "BAnadirProfes"));
+    ASSERT_EQ(shown.Count(), 1);
+  }
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(Abbrevs(Model().Teachers).size(), before + 5);
+
+  // Nothing added: Escape leaves at once.
+  WhenShown<TFormAnadirProfes> left([&](TFormAnadirProfes& form) {
+    Focus(form.Grid());
+    ui_.Clear();
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(ui_.Messages().empty());
+    EXPECT_FALSE(form.isVisible());
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirProfes"));
+  ASSERT_EQ(left.Count(), 1);
+}
+
+// A department longer than a teacher's field holds (40 characters) typed
+// into "Añadir profesores" stops at the field's end, in the scheme and in
+// the grid's cell; pasted, it is refused whole. What reaches the teachers
+// is what the field showed, never a text cut out of sight.
+TEST_F(PlanningWindows, ALongDepartmentStopsAtItsFieldAndIsNeverCutOutOfSight) {
+  OpenSchool("primaria.DAT");
+  ClickTab(DataPage::TabProfes);
+  const std::string typed = "Departamento de Ciencias Naturales y Medio Ambiente Ext";
+  ASSERT_EQ(typed.size(), 55u);
+  const std::string held = typed.substr(0, 40);
+  WhenShown<TFormAnadirProfes> shown([&](TFormAnadirProfes& form) {
+    Focus(form.wwDBLookupDepartProf());
+    TypeKeys(typed);
+    EXPECT_EQ(form.wwDBLookupDepartProf()->text().toStdString(), held);
+    ui_.Clear();
+    form.wwDBLookupDepartProf()->selectAll();
+    QApplication::clipboard()->setText(QString::fromStdString(typed));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(form.wwDBLookupDepartProf()->text().toStdString(), held);
+    form.EdNumProf()->setValue(1);
+    Click(FindNamed<QPushButton>(&form, "BAnadirBloque"));
+    // The grid's cell of the row before it.
+    DataGrid* grid = form.Grid();
+    Focus(grid);
+    ASSERT_TRUE(grid->Table()->GoToRow(0));
+    ASSERT_TRUE(grid->SetCurrentField("DEPART"));
+    PressKey(Qt::Key_F2);
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    TypeKeys(typed);
+    EXPECT_EQ(static_cast<QLineEdit*>(QApplication::focusWidget())->text().toStdString(), held);
+    PressKey(Qt::Key_Enter);
+    PressKey(Qt::Key_Down);
+    Click(FindNamed<QPushButton>(&form, "BOK"));
+  });
+  Click(FindNamed<QPushButton>(data_, "BAnadirProfes"));
+  ASSERT_EQ(shown.Count(), 1);
+  int departments = 0;
+  for (const EntityRecord& teacher : Model().Teachers) {
+    if (teacher.ID == NoEntry) continue;
+    departments += FieldText(teacher.DEPART) == held ? 1 : 0;
+  }
+  EXPECT_EQ(departments, 2);
+}
+
 TEST_F(PlanningWindows, ARowOfTheBlockDialogsKeepsItsAbbreviationWhenItIsEmptiedOrTaken) {
   // The school has no rooms of its own: two.
   OpenSchool("primaria.DAT", [](TimetableModel& m) {

@@ -7,8 +7,16 @@
 // meanwhile): the clipboard row still carries its source's ID. A model table
 // with too few free records refuses the whole paste before any row is
 // added, so no two rows ever name one record.
+//
+// A row these commands carry keeps the values it came with: the record
+// layer judges only what the command writes into it (its number, its
+// record, the teacher or group of a copy), so that a line a file from
+// elsewhere gave a value the windows refuse is never lost by being moved,
+// and every row of a command is known to be taken before the first is
+// written.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,8 +160,8 @@ void DataWindowCycle::SuppressCurrentRow(bool ask) {
 void DataWindowCycle::StorePastedRow(int slot, const HeldPreferences* held) {
   TDataMod& d = data_;
   dbase::Table& table = *ActiveDataSet;
-  // Judged before its record takes it: a row copied from one a file from
-  // elsewhere gave a value the rule refuses is not pasted.
+  // Judged before its record takes it, as the row it carries (CarriedRow):
+  // on what the command wrote into it.
   try {
     JudgePendingRow(table);
   } catch (const dbase::Abort&) {
@@ -178,6 +186,39 @@ void DataWindowCycle::StorePastedRow(int slot, const HeldPreferences* held) {
   if (table.State() != dbase::TableState::Browse) table.Post();
 }
 
+void DataWindowCycle::BeginCarriedRow(const dbase::RecordView& source, const std::function<void(dbase::Table&)>& write) {
+  dbase::Table& table = *ActiveDataSet;
+  const dataentry::HooksOff quiet(data_);
+  table.Insert();
+  try {
+    table.SetFieldsFrom(source);
+    write(table);
+  } catch (...) {
+    if (dataentry::Editing(table)) table.Cancel();
+    throw;
+  }
+}
+
+bool DataWindowCycle::CarriedRowsTaken(int count, const std::function<dbase::RecordView(int)>& begin) {
+  dbase::Table& table = *ActiveDataSet;
+  const dataentry::ControlsOff off(table);
+  for (int r = 0; r < count; ++r) {
+    const dbase::RecordView source = begin(r);
+    bool taken = true;
+    {
+      const CarriedRow carried(table, source);
+      try {
+        JudgePendingRow(table);
+      } catch (const dbase::Abort&) {
+        taken = false;
+      }
+    }
+    if (dataentry::Editing(table)) table.Cancel();
+    if (!taken) return false;
+  }
+  return true;
+}
+
 int DataWindowCycle::PasteFromDeposito(bool firstOnly) {
   if (!DepositoFits()) return 0;
   dbase::Table& table = *ActiveDataSet;
@@ -192,16 +233,21 @@ int DataWindowCycle::PasteFromDeposito(bool firstOnly) {
   // Numbered as the row that was current, so that they stand beside it.
   const bool numbered = !table.IsEmpty() && !table.IsBlank("N");
   const long long n = numbered ? table.GetInteger("N") : 0;
+  const auto begin = [&](int r) {
+    const dbase::RecordView source = deposito_->RowData(r);
+    BeginCarriedRow(source, [&](dbase::Table& row) {
+      if (numbered) row.SetNumber("N", static_cast<double>(n));
+      row.SetNumber("ID", free[static_cast<std::size_t>(r)]);
+    });
+    return source;
+  };
+  // Every row is known to be taken before the first is written: the rows
+  // of a cut come back all, or none and stay in the clipboard.
+  if (!CarriedRowsTaken(count, begin)) return 0;
   {
     dataentry::ControlsOff off(table);
     for (int r = 0; r < count; ++r) {
-      {
-        const dataentry::HooksOff quiet(data_);
-        table.Insert();
-        table.SetFieldsFrom(deposito_->RowData(r));
-        if (numbered) table.SetNumber("N", static_cast<double>(n));
-        table.SetNumber("ID", free[static_cast<std::size_t>(r)]);
-      }
+      const CarriedRow carried(table, begin(r));
       const std::size_t held = static_cast<std::size_t>(r);
       StorePastedRow(free[held], held < depositoPreferences_.size() ? &depositoPreferences_[held] : nullptr);
     }
@@ -210,6 +256,30 @@ int DataWindowCycle::PasteFromDeposito(bool firstOnly) {
   LinesChangedFlag = 1;
   DataChangedFlag = 1;
   return count;
+}
+
+bool DataWindowCycle::CurrentRowComesBack(int times) {
+  dbase::Table* table = ActiveDataSet;
+  if (!table || !table->Active()) return false;
+  dataentry::EndPendingEdit(*table);
+  if (table->IsEmpty() || times < 1) return false;
+  // Its own record is free once it is deleted.
+  if (static_cast<int>(data_.FreeRecords(*table, times - 1).size()) < times - 1) {
+    data_.ReportFullTable(*table);
+    return false;
+  }
+  const dbase::RecordView source = table->BookmarkData(table->GetBookmark());
+  // Numbered as the row the cursor goes to once it is deleted.
+  const int row = table->Row();
+  const int next = row + 1 < table->RowCount() ? row + 1 : row - 1;
+  const bool numbered = next >= 0 && !table->RowData(next).IsBlank("N");
+  const long long n = numbered ? table->RowData(next).Integer("N") : 0;
+  return CarriedRowsTaken(times, [&](int) {
+    BeginCarriedRow(source, [&](dbase::Table& copy) {
+      if (numbered) copy.SetNumber("N", static_cast<double>(n));
+    });
+    return source;
+  });
 }
 
 int DataWindowCycle::ReplicateCurrentLine(int mode) {
@@ -240,24 +310,28 @@ int DataWindowCycle::ReplicateCurrentLine(int mode) {
     d.ReportFullTable(table);
     return 0;
   }
+  const auto begin = [&](int i) {
+    const dbase::RecordView source = deposito_->RowData(0);
+    BeginCarriedRow(source, [&](dbase::Table& row) {
+      row.SetText(field, targets[static_cast<std::size_t>(i)]);
+      row.SetNumber("ID", free[static_cast<std::size_t>(i)]);
+    });
+    return source;
+  };
+  const int copies = static_cast<int>(targets.size());
+  if (!CarriedRowsTaken(copies, begin)) return 0;
   {
     dataentry::ControlsOff off(table);
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-      {
-        const dataentry::HooksOff quiet(d);
-        table.Insert();
-        table.SetFieldsFrom(deposito_->RowData(0));
-        table.SetText(field, targets[i]);
-        table.SetNumber("ID", free[i]);
-      }
-      StorePastedRow(free[i], &depositoPreferences_.front());
+    for (int i = 0; i < copies; ++i) {
+      const CarriedRow carried(table, begin(i));
+      StorePastedRow(free[static_cast<std::size_t>(i)], &depositoPreferences_.front());
     }
     ReturnTo(table, back);
   }
   model.KeysPending = true;
   LinesChangedFlag = 1;
   DataChangedFlag = 1;
-  return static_cast<int>(targets.size());
+  return copies;
 }
 
 // --- Cell rules ---------------------------------------------------------------------------

@@ -383,6 +383,12 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // whole, with the full table's message, when the model table has fewer
   // free records than rows to bring. The number of rows added.
   int PasteFromDeposito(bool firstOnly);
+  // Whether the current row, deleted and brought back `times` times (as a
+  // duplication does), would come back every time: free records enough
+  // beside its own, and each copy taken by the record layer as it will be
+  // posted. False after the message that says why (the full table's, or
+  // the field refused), with nothing changed.
+  bool CurrentRowComesBack(int times);
   // The current row copied into the emptied clipboard table and deleted;
   // a subject name in use only after the user agrees, when `ask` (else
   // without a question). The hooks and the controls as they were on every
@@ -629,4 +635,12 @@ class DataWindowCycle : public DataEntryWorkspace, public DataModTables {
   // The row pending in ActiveDataSet stored into record `slot` of its model
   // table, with the held preferences `held` for a line.
   void StorePastedRow(int slot, const HeldPreferences* held);
+  // A row carried from `source` begun in ActiveDataSet at the cursor, the
+  // hooks quiet, with what the command writes into it (`write`).
+  void BeginCarriedRow(const dbase::RecordView& source, const std::function<void(dbase::Table&)>& write);
+  // Each of the `count` rows a command is about to write, begun by `begin`
+  // (which gives the row it carries), judged by the record layer as it will
+  // be posted and taken back again: whether every one is taken. False after
+  // the message naming the first field refused; nothing is written.
+  bool CarriedRowsTaken(int count, const std::function<dbase::RecordView(int)>& begin);
 };
