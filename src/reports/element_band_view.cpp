@@ -14,7 +14,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "reports/report_fonts.h"
-#include "reports/report_renderer.h"
+#include "widgets/cut_text.h"
 #include "widgets/font_faces.h"
 #include "widgets/form_base.h"
 
@@ -38,7 +38,7 @@ class ElementLabel : public QLabel {
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     report::WholeLettersWithin(font(), text(), area.width()));
+                     WholeLettersWithin(font(), text(), area.width()));
     if (!framed_) return;
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

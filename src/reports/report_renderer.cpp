@@ -7,7 +7,6 @@
 #include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/qt/qt_text.h"
 #include "reports/report_fonts.h"
 #include "widgets/colour_values.h"
+#include "widgets/cut_text.h"
 
 namespace report {
 
@@ -61,36 +61,6 @@ QRectF TextClip(const QRectF& box, const QFontMetricsF& metrics) {
   clip.setTop(box.top() - 1);
   return clip;
 }
-
-}  // namespace
-
-QString WholeLettersWithin(const QFont& font, const QString& line, double width) {
-  const QFontMetricsF metrics(font);
-  if (metrics.horizontalAdvance(line) <= width + 0.5) return line;
-  // The outline's own extent: the font's bounding boxes are whole pixels.
-  const auto inkRight = [&](qsizetype letters) {
-    QPainterPath path;
-    path.addText(0, 0, font, line.left(letters));
-    return path.boundingRect().right();
-  };
-  // The letters whose advance reaches no further than a line's height past
-  // the edge (no glyph overhangs more), then back to the last whole one.
-  qsizetype low = 0, high = line.size();
-  while (low < high) {
-    const qsizetype middle = (low + high + 1) / 2;
-    if (metrics.horizontalAdvance(line.left(middle)) <= width + metrics.height()) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  qsizetype letters = low;
-  while (letters > 0 && inkRight(letters) > width) --letters;
-  while (letters > 0 && line.at(letters - 1).isSpace()) --letters;
-  return line.left(letters);
-}
-
-namespace {
 
 void DrawText(QPainter& painter, const ReportItem& item) {
   const QRectF box = ToQRect(item.Box);

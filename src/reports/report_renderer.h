@@ -22,12 +22,6 @@ namespace report {
 // orientation of the same size, as printers expect it.
 QPageLayout PageLayoutOf(const PageSetup& setup);
 
-// A line wider than `width` in the font cut after its last letter whose
-// ink stands whole within it; empty when not even the first does. A line
-// that fits is kept whole. The page and the layout editors' labels cut
-// their texts so.
-QString WholeLettersWithin(const QFont& font, const QString& line, double width);
-
 // Draws one page with the painter in report pixels (origin at the paper's
 // top left corner).
 void RenderPage(QPainter& painter, const ReportPage& page);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "engine/model/engine_state.h"
@@ -111,6 +112,11 @@ QRect OnScreen(const QWidget* widget, const QRect& area) {
   return QRect(widget->mapToGlobal(area.topLeft()), area.size());
 }
 
+// Floating: above the main window, its owner, and below the dialogs it
+// leads to; never given the keys by a click (they stay with the field
+// being typed).
+constexpr Qt::WindowFlags kFloatingFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+
 }  // namespace
 
 TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
@@ -118,8 +124,12 @@ TFormAsistenteEntrarDatos::TFormAsistenteEntrarDatos(QWidget* owner)
       host_(dynamic_cast<DataEntryGuideHost*>(owner)) {
   // Floating: above the main window, its owner, and below the dialogs it
   // leads to; shown without taking the keys from the field being typed.
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  setWindowFlags(kFloatingFlags);
   setAttribute(Qt::WA_ShowWithoutActivating);
+  typing_ = QApplication::focusWidget();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && now != this && !isAncestorOf(now)) typing_ = now;
+  });
   auto* background = Named<QFrame>(this, "Draw3D1");
   background->setFrameShape(QFrame::Box);
   background->setStyleSheet(QStringLiteral(
@@ -269,21 +279,38 @@ void TFormAsistenteEntrarDatos::Dock() {
   QWidget* dock = host_ ? host_->GuideDock() : nullptr;
   auto* place = dock ? qobject_cast<QBoxLayout*>(dock->layout()) : nullptr;
   if (!place || Docked()) return;
+  const bool hadKeys = isActiveWindow();
   qApp->removeEventFilter(this);
   setParent(dock, Qt::Widget);
   place->addWidget(this, 0, Qt::AlignLeft);
   dock->show();
   show();
+  if (hadKeys) GiveKeysBack();
+  // The grid is the guide's height shorter, from its top.
+  KeepCellInSight();
+}
+
+void TFormAsistenteEntrarDatos::GiveKeysBack() {
+  if (!typing_ || isAncestorOf(typing_)) return;
+  // Asked of the field's window itself: while the floating guide has the
+  // keys, its owner counts as active and would not ask.
+  QWindow* window = typing_->window()->windowHandle();
+  if (window && QGuiApplication::focusWindow() != window) window->requestActivate();
+  typing_->setFocus();
+}
+
+void TFormAsistenteEntrarDatos::KeepCellInSight() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWidget* field = TypedField();
+  QAbstractItemView* grid = field ? GridOf(field) : nullptr;
+  if (grid && grid->isVisible() && grid->currentIndex().isValid()) grid->scrollTo(grid->currentIndex());
 }
 
 void TFormAsistenteEntrarDatos::Float(QPoint at) {
-  // The field being typed keeps the keys: the guide moved is no field.
-  const QPointer<QWidget> typing = QApplication::focusWidget();
   if (Docked()) {
     QWidget* dock = parentWidget();
     if (dock && dock->layout()) dock->layout()->removeWidget(this);
-    // Above the main window, its owner, and below the dialogs it leads to.
-    setParent(owner_, Qt::Tool | Qt::FramelessWindowHint);
+    setParent(owner_, kFloatingFlags);
     if (dock) dock->hide();
     qApp->installEventFilter(this);
   }
@@ -298,16 +325,21 @@ void TFormAsistenteEntrarDatos::Float(QPoint at) {
   // leaves it where asked but may tell it otherwise.
   move(at + QPoint(1, 0));
   move(at);
-  if (typing && !isAncestorOf(typing)) {
-    typing->activateWindow();
-    typing->setFocus();
-  }
+  // The field being typed keeps the keys: the guide moved is no field.
+  GiveKeysBack();
+  KeepCellInSight();
   KeepFocusClear();
 }
 
-QRect TFormAsistenteEntrarDatos::FocusArea() {
+QWidget* TFormAsistenteEntrarDatos::TypedField() const {
   QWidget* focus = QApplication::focusWidget();
-  if (!focus || dynamic_cast<TFormAsistenteEntrarDatos*>(focus->window())) return {};
+  if (focus && focus != this && !isAncestorOf(focus)) return focus;
+  return typing_ && typing_->isVisible() ? typing_.data() : nullptr;
+}
+
+QRect TFormAsistenteEntrarDatos::FocusArea() const {
+  QWidget* focus = TypedField();
+  if (!focus) return {};
   QAbstractItemView* grid = GridOf(focus);
   if (!grid || focus != grid) return OnScreen(focus, focus->rect());
   // The current cell, as much of it as the grid shows.
@@ -323,7 +355,7 @@ void TFormAsistenteEntrarDatos::KeepFocusClear() {
   // Where it lies on the screen (a frameless window's frame is itself).
   const QRect guide = OnScreen(this, rect());
   if (!FocusArea().intersects(guide)) return;
-  QAbstractItemView* grid = GridOf(QApplication::focusWidget());
+  QAbstractItemView* grid = GridOf(TypedField());
   if (grid && grid->currentIndex().isValid()) {
     // The cell to the edge of the grid away from the guide first.
     const QRect view = OnScreen(grid->viewport(), grid->viewport()->rect());
@@ -339,6 +371,16 @@ void TFormAsistenteEntrarDatos::KeepFocusClear() {
 }
 
 bool TFormAsistenteEntrarDatos::eventFilter(QObject* watched, QEvent* event) {
+  // The floating guide made the active window (a window manager that gives
+  // whatever is pressed the keys) takes them from no field: the field being
+  // typed, a cell's editor above all, is not told it lost them (an editor
+  // told so closes), and has them back at once.
+  if (event->type() == QEvent::FocusOut && watched->isWidgetType() && QApplication::activeWindow() == this &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason &&
+      !isAncestorOf(static_cast<QWidget*>(watched))) {
+    QTimer::singleShot(0, this, [this] { GiveKeysBack(); });
+    return true;
+  }
   // Whatever the user does may move the cell being typed (a key, a click):
   // it is kept clear once the event is over. The wheel only looks: the grid
   // is not scrolled back against it.

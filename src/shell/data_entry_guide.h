@@ -86,13 +86,19 @@ class TFormAsistenteEntrarDatos : public Form<QWidget> {
   // Floating, its top left corner at `at` (screen coordinates) held on the
   // screen.
   void Float(QPoint at);
-  // Where the field that has the focus lies on the screen: a grid's
-  // current cell (or the cell's editor), any other field whole. Empty for
-  // none, or for a field of the guide itself.
-  static QRect FocusArea();
+  // The field being typed: the one that has the focus, or the one that
+  // last had it while the guide holds it (a window manager may give the
+  // pressed guide the keys). None while nothing outside the guide had it.
+  QWidget* TypedField() const;
+  // Where the field being typed lies on the screen: a grid's current cell
+  // (or the cell's editor), any other field whole. Empty for none.
+  QRect FocusArea() const;
   // A floating guide over FocusArea(): the grid scrolls its current cell
   // clear of it; failing that the guide docks.
   void KeepFocusClear();
+  // Once the window has laid itself out around the guide docked, floating
+  // or moved: the current cell of the grid being typed into in sight.
+  void KeepCellInSight();
 
   QLabel* LTitulo() const { return lTitulo_; }
   QLabel* LTexto() const { return lTexto_; }
@@ -111,8 +117,15 @@ class TFormAsistenteEntrarDatos : public Form<QWidget> {
   QWidget* DataWorkspace() const;
   void QueueKeepFocusClear();
 
+  // The keys back to the field being typed, in its window.
+  void GiveKeysBack();
+
   DataEntryGuideHost* host_;
   QPointer<QWidget> owner_;
+  // The field that last had the keys outside the guide: a press on the
+  // floating guide may take them (the window manager activates what is
+  // clicked), and the drag gives them back.
+  QPointer<QWidget> typing_;
   bool clearQueued_ = false;
   QLabel* lTitulo_;
   QLabel* lTexto_;

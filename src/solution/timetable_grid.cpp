@@ -19,6 +19,7 @@
 #include "storage/cell_element_texts.h"
 #include "storage/settings_file.h"
 #include "widgets/colour_values.h"
+#include "widgets/cut_text.h"
 #include "widgets/font_faces.h"
 #include "widgets/model_change_hub.h"
 
@@ -45,10 +46,12 @@ QFont ScreenFont(const FontRecord& record, int ppi) {
   return font;
 }
 
-// Text at a top-left corner, cut at the rectangle's edges.
+// Text at a top-left corner, cut at the rectangle's edges: after a whole
+// letter, with a mark that says so.
 void DrawTextAt(QPainter& painter, const QRect& rect, const QString& text) {
   if (text.isEmpty() || rect.isEmpty()) return;
-  painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   WholeLettersWithin(painter.font(), text, rect.width()));
 }
 
 int32_t EntityCount(EntityTable table) { return Model().Count(table); }

@@ -504,6 +504,82 @@ TEST_F(TypedSchoolTest, TheGuideNeverCoversTheCellBeingTyped) {
   }
 }
 
+// The guide dragged three times, keys typed between, on both screens: a
+// drag of the floating guide leaves the keys with the cell being typed
+// (none is lost, the guide is kept off the cell), and where it docks back
+// (dropped over that cell) the grid, shorter by the guide, keeps the cell
+// in sight.
+TEST_F(TypedSchoolTest, TheDraggedGuideKeepsTheCellInSightAndEveryKey) {
+  for (const QSize screen : {QSize(1024, 768), QSize(960, 540)}) {
+    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+    main_->resize(screen);
+    NewSchoolThroughTheGuide();
+    if (HasFatalFailure()) return;
+    TFormAsistenteEntrarDatos* guide = FormAsistenteEntrarDatos;
+    DataGrid* names = FindNamed<DataGrid>(data_, "DBGridNomAsg");
+    const auto type = [&](const std::string& keys) {
+      Press(keys);
+      QApplication::processEvents();
+      const QRect cell = TypedCell();
+      ASSERT_FALSE(cell.isEmpty()) << keys;
+      EXPECT_FALSE(cell.intersects(QRect(guide->mapToGlobal(QPoint(0, 0)), guide->size())))
+          << keys << ": the cell lies under the guide";
+      const QWidget* view = names->viewport();
+      EXPECT_TRUE(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(cell.center()))
+          << keys << ": the cell at " << cell.y() << " is out of sight";
+    };
+    // Dropped with its top left corner at `at` (screen points); the keys
+    // are then back with the field that had them, in the main window.
+    const auto drag = [&](QPoint at) {
+      QWidget* const typing = QApplication::focusWidget();
+      // Pressed, a window of its own that takes keys is made the active
+      // one: the window manager's rule. (This platform makes every window
+      // it shows the active one.)
+      if (!guide->Docked() && !guide->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        guide->activateWindow();
+        QApplication::processEvents();
+      }
+      const QPoint from(10, 10);
+      QTest::mousePress(guide->LTexto(), Qt::LeftButton, {}, from);
+      QTest::mouseRelease(guide->LTexto(), Qt::LeftButton, {}, from + at - guide->mapToGlobal(QPoint(0, 0)));
+      QApplication::processEvents();
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() == typing && QGuiApplication::focusWindow() == main_->windowHandle();
+      }, 2000)) << "the keys are not back with the field typed";
+    };
+
+    FocusGrid("DBGridNomAsg");
+    for (int n = 1; n <= 32; ++n) {
+      const std::string abbrev = (n < 10 ? "A0" : "A") + std::to_string(n);
+      type(abbrev + "{Tab}" + abbrev + "{Tab}Asignatura " + abbrev + (n < 32 ? "{Down}{Home}" : ""));
+      if (HasFatalFailure()) return;
+    }
+    // Over the top of the grid, clear of the cell: it floats there, and the
+    // grid grows by its place.
+    const auto top = [&] { return names->viewport()->mapToGlobal(QPoint(0, 0)); };
+    drag(top());
+    ASSERT_FALSE(guide->Docked());
+    type(" X");
+    if (HasFatalFailure()) return;
+    // Dragged again, over the end of the name being typed on the last row:
+    // no scrolling clears it, and it docks back.
+    const QRect cell = TypedCell();
+    drag(QPoint(cell.right() - guide->width() / 2, cell.top() - 4));
+    EXPECT_TRUE(guide->Docked());
+    type("R");
+    if (HasFatalFailure()) return;
+    drag(top());
+    ASSERT_FALSE(guide->Docked());
+    type("S");
+    if (HasFatalFailure()) return;
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell's editor keeps the keys";
+    EXPECT_EQ(editor->text().toStdString(), "Asignatura A32 XRS");
+    ClickButton(guide->BCerrar());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 namespace {
 
 // A real school with four rooms, the first named by two lines (as the first

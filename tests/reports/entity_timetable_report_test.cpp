@@ -78,6 +78,11 @@ TEST_F(EntityTimetableReportTest, TheSelectionChoosesTheTimetablesAndStarsAreSki
       {"only the current, case counts", PrintTeachers, 0, 0, "", "", true, "LUIS", {"3"}},
       {"only the current, another case", PrintTeachers, 0, 0, "", "", true, "luis", {}},
       {"the department is for teachers only", PrintGroups, 0, 0, "", "Letras", false, "", {"1", "2", "3"}},
+      // Every kind in the order of its list, each numbered by its place
+      // there (the number "Desde horario" takes), whatever the typed order.
+      {"teachers typed out of order", PrintTeachers, 0, 0, "PEPE,ANA", "", false, "", {"1", "4"}},
+      {"groups typed out of order", PrintGroups, 0, 0, "1C,1A", "", false, "", {"1", "3"}},
+      {"rooms typed out of order", PrintRooms, 0, 0, "R2,R1", "", false, "", {"1", "2"}},
   };
   for (const Case& c : cases) {
     EntityTimetableJob job = JobOf(c.kind);

@@ -111,9 +111,12 @@ TEST_F(EntityTimetablesPdfTest, ASessionsSubjectStandsInItsDayAndHourCell) {
 }
 
 // A group's name longer than its element's box in a teacher's cell prints
-// its letters up to the last whole one that the box holds.
-TEST_F(EntityTimetablesPdfTest, ACellsTextWiderThanItsBoxPrintsItsWholeLettersOnly) {
-  SetField(Model().Groups[school_.g1A].ABREV, "INFANTIL3A");
+// its letters up to the last whole one that the box holds, and a mark that
+// it is cut: "1ºESOÑ" never reads as the group "1ºESO" beside it.
+TEST_F(EntityTimetablesPdfTest, ACellsTextWiderThanItsBoxPrintsItsWholeLettersAndSaysItIsCut) {
+  const std::string cut = "1\xBA" "ESO\xD1", other = "1\xBA" "ESO";
+  SetField(Model().Groups[school_.g1A].ABREV, cut);
+  SetField(Model().Groups[school_.g1B].ABREV, other);
   const ReportDocument document = MakeEntityTimetables(print_, Selection());
   ASSERT_FALSE(document.Pages.empty());
   const std::string pdf = folder_.File("cortado.pdf");
@@ -122,6 +125,12 @@ TEST_F(EntityTimetablesPdfTest, ACellsTextWiderThanItsBoxPrintsItsWholeLettersOn
   ASSERT_EQ(words.size(), document.Pages.size());
   EXPECT_GE(pdf_words::ExpectCutTextsInsideTheirBoxes(document.Pages[0], words[0]), 1)
       << "Ana's Monday names the group";
+  const auto printed = std::count_if(document.Pages[0].Items.begin(), document.Pages[0].Items.end(),
+                                     [&](const ReportItem& item) { return item.Text == other; });
+  const auto read = std::count_if(words[0].begin(), words[0].end(),
+                                  [&](const Word& w) { return w.text == platform::ToQString(other); });
+  EXPECT_GE(printed, 1) << "Ana's 1B names its group";
+  EXPECT_EQ(read, printed) << "the cut name reads as the other group's";
 }
 
 // A cell with more classes than lines ends its last line with the count

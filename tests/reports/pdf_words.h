@@ -175,7 +175,11 @@ inline int ExpectCutTextsInsideTheirBoxes(const report::ReportPage& page, const 
       continue;
     }
     ++cut;
-    const QString read = QString(text.Text()).remove(' ');
+    // Its first letters, then the mark that it is cut.
+    QString read = QString(text.Text()).remove(' ');
+    EXPECT_TRUE(read.endsWith(QChar(0x2026))) << read.toStdString() << " of " << whole.toStdString()
+                                              << " does not show that it is cut";
+    read.chop(1);
     EXPECT_TRUE(QString(whole).remove(' ').startsWith(read))
         << read.toStdString() << " of " << whole.toStdString();
     for (const Word& w : text.Words) {

@@ -16,6 +16,8 @@ namespace {
 constexpr double kZoom = 8;  // device pixels a report pixel, to see a descender's foot
 const FontSpec kFont{"Arial", 10, 0, Black};
 const std::string kText = "yoga para papagayos y gorgojos";
+// What ends a text cut to its box.
+const QString kCutMark(QChar(0x2026));
 
 // The page of one item drawn at kZoom on white.
 QImage Rendered(const ReportItem& item, int width, int height) {
@@ -41,11 +43,12 @@ TEST(ReportRendererTest, AClippedTextKeepsItsDescendersWhole) {
   const double line = metrics.ascent() + metrics.descent();
   const QString text = QString::fromStdString(kText);
   const double textWidth = metrics.horizontalAdvance(text);
-  // About half the text, the box ending in the middle of a letter.
+  // About half the text and the mark that it is cut, the box ending short
+  // of room for another letter.
   qsizetype letters = 0;
   while (metrics.horizontalAdvance(text.left(letters + 1)) <= textWidth / 2) ++letters;
-  const double width =
-      (metrics.horizontalAdvance(text.left(letters)) + metrics.horizontalAdvance(text.left(letters + 1))) / 2;
+  const double width = metrics.horizontalAdvance(text.left(letters) + kCutMark) + 1;
+  ASSERT_LT(width, metrics.horizontalAdvance(text.left(letters + 1) + kCutMark));
   for (const double scale : {1.0, 0.75}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     const double left = 10, top = 10;
@@ -53,7 +56,7 @@ TEST(ReportRendererTest, AClippedTextKeepsItsDescendersWhole) {
     ReportItem clipped = TextItem({left, top, width * scale, (line - 3) * scale}, kText, kFont);
     clipped.Scale = scale;
     ReportItem free = TextItem({left, top, 2 * textWidth * scale, 2 * line * scale},
-                               kText.substr(0, static_cast<std::size_t>(letters)), kFont);
+                               kText.substr(0, static_cast<std::size_t>(letters)) + "\x85", kFont);
     free.Scale = scale;
     const int pageWidth = static_cast<int>(2 * textWidth + 20), pageHeight = static_cast<int>(2 * line + 20);
     const QImage cut = Rendered(clipped, pageWidth, pageHeight);
@@ -82,19 +85,19 @@ TEST(ReportRendererTest, AClippedTextKeepsItsDescendersWhole) {
   }
 }
 
-// A line wider than its box prints up to its last whole letter: where the
-// box's edge falls in the middle of a letter, the page shows exactly the
-// letters before it drawn unclipped, and nothing of the letter cut.
+// A line wider than its box prints up to its last whole letter that leaves
+// room for the mark that it is cut: the page shows exactly those letters
+// and the mark drawn unclipped, and nothing of the next letter.
 TEST(ReportRendererTest, ALineWiderThanItsBoxEndsAtItsLastWholeLetter) {
   struct Case {
     const char* text;
     FontSpec font;
-    int letters;  // whole within the box, which ends halfway into the next
+    int letters;  // whole within the box with the mark, which has no room for the next
     double scale;
   };
   const Case cases[] = {
       {"INFANTIL", {"Arial", 8, FontBold, Black}, 5, 1},
-      {"3A\xD1OS", {"Arial", 8, 0, Black}, 4, 1},
+      {"3A\xD1OS", {"Arial", 8, 0, Black}, 3, 1},
       {"Infraestructuras Comunes de Telecomunicaciones", {"Arial", 8, 0, Black}, 30, 1},
       {"Matem\xE1ticas", {"Times New Roman", 11, FontItalic, Black}, 6, 1},
       {"LENGUA", kFont, 3, 0.75},
@@ -103,15 +106,16 @@ TEST(ReportRendererTest, ALineWiderThanItsBoxEndsAtItsLastWholeLetter) {
     SCOPED_TRACE(c.text);
     const QFontMetricsF metrics(ReportFont(c.font));
     const QString text = QString::fromLatin1(c.text);
-    const double before = metrics.horizontalAdvance(text.left(c.letters));
-    const double width = (before + metrics.horizontalAdvance(text.left(c.letters + 1))) / 2;
+    const double width = metrics.horizontalAdvance(text.left(c.letters) + kCutMark) + 1;
+    ASSERT_LT(width, metrics.horizontalAdvance(text.left(c.letters + 1) + kCutMark));
+    ASSERT_GT(metrics.horizontalAdvance(text), width + 0.5) << "the text is cut";
     const double left = 10, top = 10, line = metrics.ascent() + metrics.descent();
     const int pageWidth = static_cast<int>(metrics.horizontalAdvance(text) + 30);
     const int pageHeight = static_cast<int>(line + 20);
     ReportItem cut = TextItem({left, top, width * c.scale, line * c.scale}, c.text, c.font);
     cut.Scale = c.scale;
     ReportItem whole = TextItem({left, top, 2 * pageWidth * c.scale, 2 * line * c.scale},
-                                std::string(c.text, static_cast<std::size_t>(c.letters)), c.font);
+                                std::string(c.text, static_cast<std::size_t>(c.letters)) + "\x85", c.font);
     whole.Scale = c.scale;
     const QImage printed = Rendered(cut, pageWidth, pageHeight);
     const QImage letters = Rendered(whole, pageWidth, pageHeight);

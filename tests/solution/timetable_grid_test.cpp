@@ -122,6 +122,25 @@ TEST_F(TimetableGridTest, ThreeRoomLayersAreThreeLines) {
   EXPECT_EQ(all.pixel(InFirstBox(allCell, 2)), qRgb(0, 0, 255));
 }
 
+// A group's name longer than its box in a teacher's cell ends at a whole
+// letter with a mark that it is cut: "1\xBAESO\xD1" never shows as the group
+// "1\xBAESO" beside it.
+TEST_F(TimetableGridTest, ANameCutToItsBoxNeverShowsAsAnother) {
+  SetField(Model().Groups[groups_[0]].ABREV, "1\xBA" "ESO\xD1");
+  SetField(Model().Groups[groups_[1]].ABREV, "1\xBA" "ESO");
+  Place(Line(subjects_[0], groups_[0], teachers_[0], NoEntry), CellOf(0, 0));
+  Place(Line(subjects_[0], groups_[1], teachers_[0], NoEntry), CellOf(1, 0));
+  CellLayouts[SingleTeacherLayout].Layout.CurrentDay = 4;
+  Show(SingleTeacherMode, teachers_[0]);
+  const QImage image = Render();
+  // The group's box, the second of the line: 48..88 x 4..20, 20 pixels
+  // after the line's start.
+  const auto box = [&](const QRect& cell) {
+    return image.copy(QRect(cell.left() + 20 + 48, cell.top() + 4, 40, 16));
+  };
+  EXPECT_NE(box(Cell(1, 1)), box(Cell(2, 1)));
+}
+
 TEST_F(TimetableGridTest, TheHourColumnFollowsTheHourLabelsAndTheFocusItsCell) {
   Show(SingleTeacherMode, teachers_[0]);
   const int narrow = grid_.Geometry().ColumnWidth(0);
