@@ -2,11 +2,11 @@
 // nothing but the placed sessions (PlacedCell, Length, ring links and the
 // group, teacher and room each session stands for) and the records' grids,
 // recomputes from them what the week must look like, and compares: clashes,
-// room capacities, absolute prohibitions, the week and its days, the rings,
-// the occupancy grids the engine keeps, the "*" teachers and alternative
-// rooms chosen, and the fixed sessions against a snapshot taken before a
-// run. It calls none of the engine's placement code, so a fault there
-// cannot hide itself.
+// room capacities, absolute prohibitions, the week and its days, the rings
+// (a connection's with one row for each of its lines), the occupancy grids
+// the engine keeps, the "*" teachers and alternative rooms chosen, and the
+// fixed sessions against a snapshot taken before a run. It calls none of
+// the engine's placement code, so a fault there cannot hide itself.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ enum class FindingKind {
   FixedSessionMoved,    // a fixed session moved, unplaced or no longer fixed
   TeacherNotChosen,     // a placed "*" session without a chosen teacher
   ChoiceNotAllowed,     // a chosen teacher or room its line or row does not offer
+  ConnectionMismatch,   // a connection's ring with other rows than the connection has lines
 };
 
 // The kind's name, as the findings print it.

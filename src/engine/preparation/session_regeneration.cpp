@@ -44,6 +44,13 @@ void ShowWorking(const char* phase) {
 
 bool IsPlaced(const SessionRecord& s) { return s.PlacedCell >= 0; }
 
+// A unit of a normal (not flexible) connection's ring, with a line or an
+// empty cell of its layout.
+bool IsNormalConnectionSession(const SessionRecord& s) {
+  return s.Connection >= 0 && s.Connection < ConnectionCapacity &&
+         !(s.FlexibleConnection >= 0 && s.FlexibleConnection < ConnectionCapacity);
+}
+
 bool HasTeacher(int32_t teacher) {
   const EntityRecord* record = teacher < ToBeChosen ? Model().GetEntity(EntityTable::Teachers, teacher) : nullptr;
   return record && record->ID != NoEntry;
@@ -727,6 +734,18 @@ bool SessionTableFitsLines() {
     }
     cells[s.Line] += s.Length;
   }
+  // A connection's sessions stand in its layout as it is now: a line that
+  // left the connection leaves a row its sessions still hold.
+  for (const SessionRecord& s : sessions) {
+    if (!IsNormalConnectionSession(s)) continue;
+    const ConnectionRecord* connection = model.GetConnection(s.Connection);
+    const ConnectionCell* cell = connection && s.LayoutRow < connection->Rows
+                                     ? model.GetConnectionCell(s.Connection, s.LayoutRow, s.LayoutColumn)
+                                     : nullptr;
+    if (!cell) return false;
+    const bool cellHasLine = cell->Line >= 0 && cell->Line < SubjectLineCapacity;
+    if (IsRealSession(s) ? cell->Line != s.Line : cellHasLine) return false;
+  }
   for (int l = 0; l < lines; ++l) {
     const SubjectLineRecord& line = model.SubjectLines[l];
     if (line.ID != NoEntry && cells[l] != HoursTextToHalfHours(FieldText(line.NHORAS))) return false;
@@ -738,12 +757,16 @@ int BringSessionsInStepWithLines() {
   if (SessionTableFitsLines()) return 0;
   SessionTableSnapshot before;
   if (!before.Take()) return 0;
-  // Not the automatic reorganisation: its note does not apply.
-  const bool automatic = AutoReorganise;
-  AutoReorganise = false;
-  const int rebuilt = RegenerateFrom(before, before.Sessions(), [] {});
-  AutoReorganise = automatic;
-  return rebuilt;
+  // Not the automatic reorganisation: its note does not apply. The option
+  // is the user's again on every way out.
+  struct OptionHeld {
+    bool kept = AutoReorganise;
+    OptionHeld() { AutoReorganise = false; }
+    ~OptionHeld() { AutoReorganise = kept; }
+    OptionHeld(const OptionHeld&) = delete;
+    OptionHeld& operator=(const OptionHeld&) = delete;
+  } automatic;
+  return RegenerateFrom(before, before.Sessions(), [] {});
 }
 
 int SwitchTimeUnit(bool halfHours) {
