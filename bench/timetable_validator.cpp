@@ -124,7 +124,8 @@ struct Cover {
 
 class Validator {
  public:
-  explicit Validator(const FixedSessionSnapshot* fixed) : fixed_(fixed), week_(ReadWeek()) {}
+  Validator(const FixedSessionSnapshot* fixed, bool connectionRows)
+      : fixed_(fixed), connectionRows_(connectionRows), week_(ReadWeek()) {}
 
   TimetableValidation Run() {
     const TimetableModel& model = Model();
@@ -133,7 +134,7 @@ class Validator {
       FindRings();
       CheckSessions();
       CheckRings();
-      CheckConnectionRings();
+      if (connectionRows_) CheckConnectionRings();
       for (EntityTable table : kTables) CheckTable(table);
       CheckLineGrids();
       CheckChoices();
@@ -592,6 +593,7 @@ class Validator {
   }
 
   const FixedSessionSnapshot* fixed_;
+  bool connectionRows_;
   Week week_;
   int last_ = -1;
   std::vector<int> ringOf_;
@@ -653,5 +655,9 @@ FixedSessionSnapshot SnapshotFixedSessions() {
 }
 
 TimetableValidation ValidateTimetable(const FixedSessionSnapshot* fixedBefore) {
-  return Validator(fixedBefore).Run();
+  return Validator(fixedBefore, false).Run();
+}
+
+TimetableValidation ValidateSavedTimetable(const FixedSessionSnapshot* fixedBefore) {
+  return Validator(fixedBefore, true).Run();
 }

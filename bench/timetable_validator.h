@@ -2,9 +2,8 @@
 // nothing but the placed sessions (PlacedCell, Length, ring links and the
 // group, teacher and room each session stands for) and the records' grids,
 // recomputes from them what the week must look like, and compares: clashes,
-// room capacities, absolute prohibitions, the week and its days, the rings
-// (a connection's with one row for each of its lines), the occupancy grids
-// the engine keeps, the "*" teachers and alternative rooms chosen, and the
+// room capacities, absolute prohibitions, the week and its days, the rings,
+// the occupancy grids the engine keeps, the "*" teachers and alternative rooms chosen, and the
 // fixed sessions against a snapshot taken before a run. It calls none of
 // the engine's placement code, so a fault there cannot hide itself.
 #pragma once
@@ -74,3 +73,9 @@ FixedSessionSnapshot SnapshotFixedSessions();
 // session fixed then is still fixed, of the same line, at the same cell.
 // Findings of one kind about one record or pair of rings are given once.
 TimetableValidation ValidateTimetable(const FixedSessionSnapshot* fixedBefore = nullptr);
+
+// The same for a timetable as a saved file holds it, its sessions in step
+// with its lines (while lines are being edited a ring may still hold the row
+// of a line deleted from its connection): each placed ring of a connection
+// also holds one layout row for each line the connection has.
+TimetableValidation ValidateSavedTimetable(const FixedSessionSnapshot* fixedBefore = nullptr);

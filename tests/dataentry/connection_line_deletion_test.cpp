@@ -117,7 +117,7 @@ class ConnectionLineDeletionTest : public DataWindowFixture<> {
   void ExpectSavedWhole(const Placements& kept, int connection) {
     main_->Command("MSalvarDatos")->trigger();
     ASSERT_EQ(ReadDataSetFile(path_), 1);
-    const TimetableValidation saved = ValidateTimetable();
+    const TimetableValidation saved = ValidateSavedTimetable();
     EXPECT_TRUE(saved.Valid) << saved.Report();
     EXPECT_EQ(PlacedLinesOf(connection), kept);
   }
@@ -196,7 +196,7 @@ TEST_F(ConnectionLineDeletionTest, CtrlRPutsTheLineBackIntoItsPlacedConnection) 
 
   main_->Command("MSalvarDatos")->trigger();
   ASSERT_EQ(ReadDataSetFile(path_), 1);
-  const TimetableValidation saved = ValidateTimetable();
+  const TimetableValidation saved = ValidateSavedTimetable();
   EXPECT_TRUE(saved.Valid) << saved.Report();
   // The line back, under whatever record it took, at the cells it had.
   int back = -1;
