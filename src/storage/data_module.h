@@ -123,8 +123,11 @@ class TDataMod {
   // line's sessions leave the timetable. A subject name, teacher, group or
   // room in use is deleted only after the user answers Yes to "SAsigUsada"
   // (a subject name without the question while SuppressHooks is set: the
-  // command deleting it asked already); a No, the model's LockEntityNames
-  // and the undetermined teacher or room ("*") abort the delete silently.
+  // command deleting it asked already; a teacher, group or room whose
+  // sessions stand placed is asked "SAsigUsadaColocadas", which says how
+  // many leave the timetable and answers No to Enter); a No, the model's
+  // LockEntityNames and the undetermined teacher or room ("*") abort the
+  // delete silently.
   // These hooks run whatever SuppressHooks says.
   void TablaNomAsgBeforeDelete(dbase::Table& sender);
   void TablaProfBeforeDelete(dbase::Table& sender);
