@@ -808,7 +808,7 @@ void TDataMod::SetDataEntryWorkspace(DataEntryWorkspace* workspace) {
 
 void TDataMod::InstallFieldRules() {
   dbase::Table::SetRowCheck([this](dbase::Table& sender) {
-    if (CopyingRecords == 0) JudgePendingRow(sender);
+    if (!CopyingRecords()) JudgePendingRow(sender);
   });
 }
 

@@ -911,11 +911,12 @@ TEST_F(RecordHooks, TheRecordLayerHoldsEachFieldToItsRule) {
   // written again as it stands: the rule judges what an edit changes.
   dbase::Table& lines = dataMod_->TablaAsig;
   ASSERT_TRUE(lines.GoToRow(0));
-  ++dataMod_->CopyingRecords;
-  lines.Edit();
-  lines.SetText("SESI", "1x1");
-  lines.Post();
-  --dataMod_->CopyingRecords;
+  {
+    const RecordsCopied asFound(*dataMod_);
+    lines.Edit();
+    lines.SetText("SESI", "1x1");
+    lines.Post();
+  }
   ui_.Clear();
   lines.Edit();
   lines.SetText("NHORAS", "3");
