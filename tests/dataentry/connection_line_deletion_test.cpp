@@ -177,9 +177,12 @@ TEST_P(EveryWindowTest, ADeletedLineLeavesItsConnectionPlacedAndTheFileValid) {
 INSTANTIATE_TEST_SUITE_P(Windows, EveryWindowTest,
                          ::testing::Values(Way::LinesCtrlS, Way::TeacherLinesCtrlS, Way::CrossTableBorrar));
 
-// Ctrl+S then Ctrl+R: the line is back in its connection, the connection
-// placed as it was with it, through a save.
-TEST_F(ConnectionLineDeletionTest, CtrlRPutsTheLineBackIntoItsPlacedConnection) {
+// Ctrl+S then Ctrl+R, with a save between them or not: the line is back in
+// its connection, the connection placed as it was with it, through a save.
+class CtrlRTest : public ConnectionLineDeletionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CtrlRTest, PutsTheLineBackIntoItsPlacedConnection) {
+  const bool savedBetween = GetParam();
   OpenTimetabled();
   const int line = PlacedConnectionLine();
   ASSERT_GE(line, 0);
@@ -191,10 +194,14 @@ TEST_F(ConnectionLineDeletionTest, CtrlRPutsTheLineBackIntoItsPlacedConnection) 
   ClickLine(grid, line);
   PressKey(Qt::Key_S, Qt::ControlModifier, grid);
   ASSERT_EQ(Model().SubjectLines[static_cast<std::size_t>(line)].ID, NoEntry);
+  if (savedBetween) main_->Command("MSalvarDatos")->trigger();
+  grid->setFocus();
   main_->UpdateActions();
   main_->Command("MRecuperarLinea")->trigger();
 
+  ui_.Clear();
   main_->Command("MSalvarDatos")->trigger();
+  for (const auto& message : ui_.Messages()) EXPECT_EQ(message.text.find("Se han quitado"), std::string::npos);
   ASSERT_EQ(ReadDataSetFile(path_), 1);
   const TimetableValidation saved = ValidateSavedTimetable();
   EXPECT_TRUE(saved.Valid) << saved.Report();
@@ -213,3 +220,5 @@ TEST_F(ConnectionLineDeletionTest, CtrlRPutsTheLineBackIntoItsPlacedConnection) 
   for (const auto& [l, cell] : before) expected.emplace(l == line ? back : l, cell);
   EXPECT_EQ(PlacedLinesOf(connection), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(SavedBetweenOrNot, CtrlRTest, ::testing::Bool());

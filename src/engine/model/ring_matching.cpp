@@ -150,24 +150,26 @@ int MatchForEntity(int a, int b, int cellA, int cellB, EntityTable table, int en
 
 // A connection's ring whose rows changed (a line deleted from the
 // connection left an empty row in the old ring, or the layout was made
-// again without it): the real members alone are paired, each old one with a
-// new one of the same keys, and every real member of the new ring must find
-// its partner. The empty cells on either side carry nothing.
+// again without it; a line joined the connection, or came back to it): the
+// real members alone are paired, each old one with a new one of the same
+// keys. A real member of the new ring left without a partner must be of a
+// line the old ring did not hold, which the ring then takes along where it
+// stands. The empty cells on either side carry nothing.
 int MatchConnectionRingByLines(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,
                                std::vector<int32_t>& oldPosition, int& memberCount, int type) {
   const auto connected = [](const SessionRecord& s) { return s.Connection >= 0 && s.Connection < ConnectionCapacity; };
   const auto firstReal = std::find_if(oldRing.begin(), oldRing.end(), IsRealSession);
   if (firstReal == oldRing.end() || !connected(*firstReal)) return 0;
-  const int realOld = static_cast<int>(std::count_if(oldRing.begin(), oldRing.end(), IsRealSession));
+  std::vector<int32_t> oldLines;
+  for (const SessionRecord& s : oldRing) {
+    if (IsRealSession(s)) oldLines.push_back(s.Line);
+  }
   const int last = LastReadableSession();
   const std::vector<SessionRecord>& sessions = Model().Sessions;
   const auto take = [&](int candidate) {
     const RingExtent ring = MeasureRing(candidate);
     const int b = ring.lowest;
     const int count = std::min(ring.count, last - b + 1);
-    int realNew = 0;
-    for (int m = 0; m < count; ++m) realNew += IsRealSession(sessions[b + m]) ? 1 : 0;
-    if (realNew != realOld) return 0;
     ResetOutputs(newIndex, oldPosition, count);
     int mask = 15;
     for (int l = 0; l < static_cast<int>(oldRing.size()); ++l) {
@@ -183,6 +185,13 @@ int MatchConnectionRingByLines(std::span<const SessionRecord> oldRing, std::vect
         paired = true;
       }
       if (!paired) return 0;
+    }
+    for (int m = 0; m < count; ++m) {
+      const SessionRecord& fresh = sessions[b + m];
+      if (newIndex[m] == -1 && IsRealSession(fresh) &&
+          std::find(oldLines.begin(), oldLines.end(), fresh.Line) != oldLines.end()) {
+        return 0;
+      }
     }
     memberCount = count;
     return mask;
