@@ -124,7 +124,8 @@ struct Cover {
 
 class Validator {
  public:
-  explicit Validator(const FixedSessionSnapshot* fixed) : fixed_(fixed), week_(ReadWeek()) {}
+  Validator(const FixedSessionSnapshot* fixed, bool connectionRows)
+      : fixed_(fixed), connectionRows_(connectionRows), week_(ReadWeek()) {}
 
   TimetableValidation Run() {
     const TimetableModel& model = Model();
@@ -133,6 +134,7 @@ class Validator {
       FindRings();
       CheckSessions();
       CheckRings();
+      if (connectionRows_) CheckConnectionRings();
       for (EntityTable table : kTables) CheckTable(table);
       CheckLineGrids();
       CheckChoices();
@@ -269,6 +271,64 @@ class Validator {
                                            " while its ring starts on " + CellText(week_, ringCell));
         }
       }
+    }
+  }
+
+  // A placed ring of a (normal) connection holds one layout row for each
+  // line the connection has now, each column a unit of every row, and only
+  // sessions of those lines: a line that left the connection (deleted, or
+  // given another number) takes its row with it.
+  void CheckConnectionRings() {
+    TimetableModel& model = Model();
+    const std::vector<SessionRecord>& sessions = model.Sessions;
+    const auto inRange = [](int32_t n) { return n >= 0 && n < ConnectionCapacity; };
+    std::map<int32_t, int> lines;
+    std::set<int32_t> mixed;  // numbers some line holds as both kinds
+    const int lineCount = std::clamp<int>(model.SubjectLineCount, 0, static_cast<int>(model.SubjectLines.size()));
+    for (int l = 0; l < lineCount; ++l) {
+      const SubjectLineRecord& line = model.SubjectLines[l];
+      if (line.ID == NoEntry || !inRange(line.NCON)) continue;
+      if (inRange(line.NCONFLEX)) mixed.insert(line.NCON);
+      else ++lines[line.NCON];
+    }
+    for (const std::vector<int>& members : rings_) {
+      int32_t connection = NoEntry;
+      bool placed = false;
+      bool flexible = false;
+      std::set<int> rows;
+      std::set<int> columns;
+      for (int m : members) {
+        const SessionRecord& s = sessions[m];
+        if (inRange(s.FlexibleConnection)) flexible = true;
+        if (inRange(s.Connection)) connection = s.Connection;
+        if (Placed(s)) placed = true;
+        rows.insert(s.LayoutRow);
+        columns.insert(s.LayoutColumn);
+      }
+      if (!placed || flexible || connection == NoEntry || mixed.count(connection)) continue;
+      const auto found = lines.find(connection);
+      const int expected = found == lines.end() ? 0 : found->second;
+      std::string problem;
+      if (static_cast<int>(rows.size()) != expected) {
+        problem = std::to_string(rows.size()) + " layout rows, the connection has " + std::to_string(expected) +
+                  " lines";
+      } else if (members.size() != rows.size() * columns.size()) {
+        problem = std::to_string(members.size()) + " sessions in " + std::to_string(rows.size()) + " rows and " +
+                  std::to_string(columns.size()) + " columns";
+      } else {
+        for (int m : members) {
+          const SessionRecord& s = sessions[m];
+          const SubjectLineRecord* line = IsReal(s) ? model.GetSubjectLine(s.Line) : nullptr;
+          if (IsReal(s) && (!line || line->ID == NoEntry || line->NCON != connection)) {
+            problem = SessionText(m) + " belongs to a line that is not in it";
+            break;
+          }
+        }
+      }
+      if (problem.empty()) continue;
+      const auto [low, high] = std::minmax_element(members.begin(), members.end());
+      Add(FindingKind::ConnectionMismatch, "connection " + std::to_string(connection) + ", sessions " +
+                                               std::to_string(*low) + ".." + std::to_string(*high) + ": " + problem);
     }
   }
 
@@ -533,6 +593,7 @@ class Validator {
   }
 
   const FixedSessionSnapshot* fixed_;
+  bool connectionRows_;
   Week week_;
   int last_ = -1;
   std::vector<int> ringOf_;
@@ -559,6 +620,7 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::FixedSessionMoved: return "fixed session moved";
     case FindingKind::TeacherNotChosen: return "teacher not chosen";
     case FindingKind::ChoiceNotAllowed: return "choice not allowed";
+    case FindingKind::ConnectionMismatch: return "connection mismatch";
   }
   return "?";
 }
@@ -593,5 +655,9 @@ FixedSessionSnapshot SnapshotFixedSessions() {
 }
 
 TimetableValidation ValidateTimetable(const FixedSessionSnapshot* fixedBefore) {
-  return Validator(fixedBefore).Run();
+  return Validator(fixedBefore, false).Run();
+}
+
+TimetableValidation ValidateSavedTimetable(const FixedSessionSnapshot* fixedBefore) {
+  return Validator(fixedBefore, true).Run();
 }

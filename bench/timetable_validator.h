@@ -3,10 +3,9 @@
 // group, teacher and room each session stands for) and the records' grids,
 // recomputes from them what the week must look like, and compares: clashes,
 // room capacities, absolute prohibitions, the week and its days, the rings,
-// the occupancy grids the engine keeps, the "*" teachers and alternative
-// rooms chosen, and the fixed sessions against a snapshot taken before a
-// run. It calls none of the engine's placement code, so a fault there
-// cannot hide itself.
+// the occupancy grids the engine keeps, the "*" teachers and alternative rooms chosen, and the
+// fixed sessions against a snapshot taken before a run. It calls none of
+// the engine's placement code, so a fault there cannot hide itself.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +26,7 @@ enum class FindingKind {
   FixedSessionMoved,    // a fixed session moved, unplaced or no longer fixed
   TeacherNotChosen,     // a placed "*" session without a chosen teacher
   ChoiceNotAllowed,     // a chosen teacher or room its line or row does not offer
+  ConnectionMismatch,   // a connection's ring with other rows than the connection has lines
 };
 
 // The kind's name, as the findings print it.
@@ -73,3 +73,9 @@ FixedSessionSnapshot SnapshotFixedSessions();
 // session fixed then is still fixed, of the same line, at the same cell.
 // Findings of one kind about one record or pair of rings are given once.
 TimetableValidation ValidateTimetable(const FixedSessionSnapshot* fixedBefore = nullptr);
+
+// The same for a timetable as a saved file holds it, its sessions in step
+// with its lines (while lines are being edited a ring may still hold the row
+// of a line deleted from its connection): each placed ring of a connection
+// also holds one layout row for each line the connection has.
+TimetableValidation ValidateSavedTimetable(const FixedSessionSnapshot* fixedBefore = nullptr);

@@ -273,7 +273,8 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // opens as a new data set opens it.
   void ApplyPanelSettings() override;
   void CommitPendingEdits() override;
-  void BringSessionsInStep() override;
+  void BringSessionsInStep(SessionsInStep& sync) override;
+  void SessionsPutBack() override;
 
   // --- Workspaces (main_form_workspaces.cpp) ------------------------------
   // Raises the data workspace, or makes it: tag 0 for an ordinary data set,

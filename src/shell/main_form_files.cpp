@@ -161,27 +161,29 @@ void TMainForm::CommitPendingEdits() {
   }
 }
 
-void TMainForm::BringSessionsInStep() {
+void TMainForm::BringSessionsInStep(SessionsInStep& sync) {
   // A state saved while the change window asks is the timetable before the
   // change, written as it stands.
   if (ChangePending() || ActiveUndoLog()) return;
   // The rebuild checks the lines through the subject-lines table: the row
   // the user stands on stays the current one.
   dbase::Table* lines = DataMod && DataMod->TablaAsig.Active() ? &DataMod->TablaAsig : nullptr;
-  dbase::Table::Bookmark mark = 0;
+  int rebuilt = 0;
   if (lines) {
-    mark = lines->GetBookmark();
-    lines->DisableControls();
-  }
-  const int rebuilt = BringSessionsInStepWithLines();
-  if (lines) {
+    const dbase::Table::Bookmark mark = lines->GetBookmark();
+    // The grid comes back on whatever way the rebuild ends.
+    const dbase::ControlsOff frozen(*lines);
+    rebuilt = sync.Bring();
     if (!lines->IsEmpty() && lines->BookmarkValid(mark)) (void)lines->GotoBookmark(mark);
-    lines->EnableControls();
+  } else {
+    rebuilt = sync.Bring();
   }
   if (rebuilt != 1) return;
   if (DataWorkspaceWindow* data = MarcoDatos()) data->Renumerar();
   ChangeHub().NotifyTimetableChanged();
 }
+
+void TMainForm::SessionsPutBack() { ChangeHub().NotifyTimetableChanged(); }
 
 void TMainForm::ApplyPanelSettings() {
   ProgramSettings& settings = Settings();

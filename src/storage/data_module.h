@@ -90,12 +90,12 @@ class TDataMod {
   std::int32_t SyncInProgress = 0;
   // The row number (field N) that the next inserted row receives.
   std::int32_t NewRowN = 0;
-  // While non-zero, the rows written are the model's own records copied into
+  // Whether the rows written now are the model's own records copied into
   // their tables (the data window's loads and its refresh of a line from its
   // record): they hold what the records hold already and reach no record, so
   // the record layer does not judge them again. Every other writer is judged
-  // whatever the guards above say.
-  std::int32_t CopyingRecords = 0;
+  // whatever the guards above say. Only a RecordsCopied guard says so.
+  bool CopyingRecords() const { return copyingRecords_ != 0; }
 
   // --- Record hooks.
   // Attaches the data window (nullptr detaches it): the hooks of the data
@@ -123,8 +123,11 @@ class TDataMod {
   // line's sessions leave the timetable. A subject name, teacher, group or
   // room in use is deleted only after the user answers Yes to "SAsigUsada"
   // (a subject name without the question while SuppressHooks is set: the
-  // command deleting it asked already); a No, the model's LockEntityNames
-  // and the undetermined teacher or room ("*") abort the delete silently.
+  // command deleting it asked already; a teacher, group or room whose
+  // sessions stand placed is asked "SAsigUsadaColocadas", which says how
+  // many leave the timetable and answers No to Enter); a No, the model's
+  // LockEntityNames and the undetermined teacher or room ("*") abort the
+  // delete silently.
   // These hooks run whatever SuppressHooks says.
   void TablaNomAsgBeforeDelete(dbase::Table& sender);
   void TablaProfBeforeDelete(dbase::Table& sender);
@@ -203,6 +206,9 @@ class TDataMod {
   dbase::Table TablaAsigCurPl{"TablaAsigCurPl"};
 
  private:
+  friend class RecordsCopied;
+  std::int32_t copyingRecords_ = 0;
+
   void InstallTemplateHooks();
   // The record layer's check of the fields of the data set's tables, their
   // scratch copies and the templates (storage/field_rules.h), through every
@@ -212,6 +218,19 @@ class TDataMod {
 
   std::vector<dbase::Table*> tables_;
   DataEntryWorkspace* workspace_ = nullptr;
+};
+// The model's own records copied into their tables for the life of the
+// object: the record layer does not judge the rows written meanwhile (they
+// reach no record). Guards nest; each is undone on every way out.
+class RecordsCopied {
+ public:
+  explicit RecordsCopied(TDataMod& data) : data_(data) { ++data_.copyingRecords_; }
+  ~RecordsCopied() { --data_.copyingRecords_; }
+  RecordsCopied(const RecordsCopied&) = delete;
+  RecordsCopied& operator=(const RecordsCopied&) = delete;
+
+ private:
+  TDataMod& data_;
 };
 
 // The data module while it exists.

@@ -735,13 +735,7 @@ void FillDataSetWorkTables(bool noDepartmentRowWhenEmpty) {
     }
   }
   // The departments the teachers' records hold, copied as they stand.
-  struct Copying {
-    TDataMod& data;
-    explicit Copying(TDataMod& d) : data(d) { ++data.CopyingRecords; }
-    ~Copying() { --data.CopyingRecords; }
-    Copying(const Copying&) = delete;
-    Copying& operator=(const Copying&) = delete;
-  } copying(*DataMod);
+  const RecordsCopied copying(*DataMod);
   try {
     AddMissingKeys(DataMod->TablaDepart, "DEP", departments);
     AddMissingKeys(DataMod->TablaTextosCelda, "TEXTO", texts);

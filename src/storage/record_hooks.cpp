@@ -36,6 +36,11 @@ const MessageKey SAsigUsada("SAsigUsada",
                             "Hay asignaturas que usan este nombre. Si lo borra, ser\xE1 eliminado de ellas. Puede "
                             "cambiar la abreviatura. \xBF"
                             "Borrar?");
+const MessageKey SAsigUsadaColocadas("SAsigUsadaColocadas",
+                                     "Hay asignaturas que usan este nombre. Si lo borra, ser\xE1 eliminado de ellas y "
+                                     "se quitar\xE1n del horario las sesiones colocadas que lo usan: %d. Puede "
+                                     "cambiar la abreviatura. \xBF"
+                                     "Borrar?");
 const MessageKey SAsigExist("SAsigExist", "Esta asignatura ya existe.");
 const MessageKey SCursoExist("SCursoExist", "Este curso ya existe.");
 // A model table is full: the new row is refused with one of these.
@@ -239,10 +244,17 @@ int FreeTeacherListRow(const dbase::Table& sender, std::vector<Row>& rows, int c
   return slot;
 }
 
-// "Hay asignaturas que usan este nombre ... ¿Borrar?": true for Yes.
-bool ConfirmUsedNameDeletion() {
-  return platform::UI().ShowMessage(kUsedNameTitle, MessageText(SAsigUsada), platform::MessageIcon::Question,
-                                    platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+// "Hay asignaturas que usan este nombre ... ¿Borrar?": true for Yes. With
+// placed sessions that the deletion takes out of the timetable, the question
+// says how many, and Enter keeps them.
+bool ConfirmUsedNameDeletion(int placedSessions = 0) {
+  if (placedSessions <= 0) {
+    return platform::UI().ShowMessage(kUsedNameTitle, MessageText(SAsigUsada), platform::MessageIcon::Question,
+                                      platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+  }
+  return platform::UI().ShowMessage(kUsedNameTitle, FormatMessage(SAsigUsadaColocadas, placedSessions),
+                                    platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                                    platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
 }
 
 // A reload of the data window after the model has changed. The model is
@@ -441,6 +453,31 @@ void ClearTeacherFromTeacherSubjects(int slot) {
   }
 }
 
+// The placed sessions that ClearEntityFromSessions takes out of the
+// timetable: every real member of a placed ring in which a session names
+// the entity.
+int PlacedSessionsOf(EntityTable kind, int slot) {
+  TimetableModel& model = Model();
+  const int last = LastReadableSession();
+  std::vector<uint8_t> counted(static_cast<std::size_t>(std::max(last + 1, 0)), 0);
+  int placed = 0;
+  for (int i = 0; i <= last; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    const std::span<const SessionField> fields = SessionFields(kind);
+    if (counted[i] || std::none_of(fields.begin(), fields.end(), [&](SessionField f) { return s.*f == slot; })) {
+      continue;
+    }
+    WalkRing(i, [&](int m) {
+      if (m < 0 || m > last || counted[m]) return true;
+      counted[m] = 1;
+      const SessionRecord& member = model.Sessions[m];
+      if (IsRealSession(member) && member.PlacedCell != NotPlaced) ++placed;
+      return true;
+    });
+  }
+  return placed;
+}
+
 // Every session that names the entity loses it, and its ring leaves the
 // timetable.
 void ClearEntityFromSessions(EntityTable kind, int slot) {
@@ -516,7 +553,7 @@ void EntityBeforeDelete(TDataMod& dataMod, dbase::Table& sender, EntityTable kin
   EntityRecord& record = model.Table(kind)[slot];
   const std::string abbrev = record.ID == NoEntry ? std::string() : std::string(FieldText(record.ABREV));
   const bool inUse = EntityInUse(kind, slot, abbrev);
-  if (inUse && !ConfirmUsedNameDeletion()) throw dbase::Abort();
+  if (inUse && !ConfirmUsedNameDeletion(PlacedSessionsOf(kind, slot))) throw dbase::Abort();
 
   const int32_t oldCount = model.Count(kind);
   FreeEntity(kind, slot);
@@ -771,7 +808,7 @@ void TDataMod::SetDataEntryWorkspace(DataEntryWorkspace* workspace) {
 
 void TDataMod::InstallFieldRules() {
   dbase::Table::SetRowCheck([this](dbase::Table& sender) {
-    if (CopyingRecords == 0) JudgePendingRow(sender);
+    if (!CopyingRecords()) JudgePendingRow(sender);
   });
 }
 

@@ -20,6 +20,7 @@
 
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
+#include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "platform/code_page.h"
@@ -237,17 +238,17 @@ TEST_F(DataGridsTest, CellsShowTheColoursOfTheirSubjectAndConnection) {
   // Written as a load copies them from the records: "abc" is no connection a
   // window takes, but a file from elsewhere may hold it.
   const char* const connections[] = {"", "012", "000", "abc", "", "012"};
-  DataMod->SuppressHooks = 1;
-  ++DataMod->CopyingRecords;
-  for (int r = 1; r < 6; ++r) {
-    ASSERT_TRUE(lines.GoToRow(r));
-    lines.Edit();
-    lines.SetText("ASIG", r == 4 ? subject : "NINGUNA");
-    lines.SetText("NCON", connections[r]);
-    lines.Post();
+  {
+    const dataentry::HooksOff quiet(*DataMod);
+    const RecordsCopied copied(*DataMod);
+    for (int r = 1; r < 6; ++r) {
+      ASSERT_TRUE(lines.GoToRow(r));
+      lines.Edit();
+      lines.SetText("ASIG", r == 4 ? subject : "NINGUNA");
+      lines.SetText("NCON", connections[r]);
+      lines.Post();
+    }
   }
-  DataMod->SuppressHooks = 0;
-  --DataMod->CopyingRecords;
   ASSERT_TRUE(lines.GoToRow(0));
   grid->SelectRecord(lines.RowRecNo(5));
   const QColor own(Qt::white);

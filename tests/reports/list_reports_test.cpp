@@ -78,11 +78,10 @@ class ListReportsTest : public ::testing::Test {
 
   // A row as a load copies it from the records, whatever a window takes.
   static void Append(dbase::Table& table, const Values& values) {
-    ++DataMod->CopyingRecords;
+    const RecordsCopied copied(*DataMod);
     table.Append();
     for (const auto& [field, value] : values) table.SetText(field, value);
     table.Post();
-    --DataMod->CopyingRecords;
   }
 
   // The report run on A4 portrait with the fixed measurer (7 x 13 pixels).

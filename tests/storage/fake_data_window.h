@@ -188,15 +188,10 @@ class FakeDataWindow : public DataEntryWorkspace {
   // SuppressHooks held and the rows marked as copies of the records, as the
   // window holds them around its loads.
   struct Suppressed {
-    Suppressed() : saved(DataMod->SuppressHooks) {
-      DataMod->SuppressHooks = 1;
-      ++DataMod->CopyingRecords;
-    }
-    ~Suppressed() {
-      DataMod->SuppressHooks = saved;
-      --DataMod->CopyingRecords;
-    }
+    Suppressed() : saved(DataMod->SuppressHooks) { DataMod->SuppressHooks = 1; }
+    ~Suppressed() { DataMod->SuppressHooks = saved; }
     int32_t saved;
+    RecordsCopied copied{*DataMod};
   };
 
   void Record(const char* name, int slot = -1) const {

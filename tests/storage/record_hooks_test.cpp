@@ -15,8 +15,10 @@
 
 #include "bench/timetable_validator.h"
 #include "engine/model/engine_state.h"
+#include "engine/model/session_rings.h"
 #include "engine/model/text_utilities.h"
 #include "engine/preparation/key_resolution.h"
+#include "engine/preparation/session_regeneration.h"
 #include "platform/dbase_error.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
@@ -358,12 +360,27 @@ TEST_F(RecordHooks, DeletingATeacherInUseAsksAndYesClearsEveryReference) {
   EXPECT_THROW(teachers.Delete(), dbase::Abort);
   ASSERT_EQ(ui_.Messages().size(), 1u);
   EXPECT_EQ(ui_.Messages()[0].title, "Atenci\xF3n");
+  // The question says what the timetable loses, and Enter keeps it.
+  int placed = 0;
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    bool inRing = false;
+    WalkRing(i, [&](int m) {
+      const SessionRecord& member = model.Sessions[m];
+      inRing = member.Teacher == PEPE || member.ChosenTeacher == PEPE || member.SavedTeacher == PEPE ||
+               member.TeacherOverride == PEPE;
+      return !inRing;
+    });
+    placed += inRing && IsRealSession(s) && s.PlacedCell != NotPlaced ? 1 : 0;
+  }
+  ASSERT_GT(placed, 0);
   EXPECT_EQ(ui_.Messages()[0].text,
-            "Hay asignaturas que usan este nombre. Si lo borra, ser\xE1 eliminado de ellas. Puede cambiar la "
-            "abreviatura. \xBF"
-            "Borrar?");
+            "Hay asignaturas que usan este nombre. Si lo borra, ser\xE1 eliminado de ellas y se quitar\xE1n del "
+            "horario las sesiones colocadas que lo usan: " +
+                std::to_string(placed) + ". Puede cambiar la abreviatura. \xBF" + "Borrar?");
   EXPECT_EQ(ui_.Messages()[0].icon, platform::MessageIcon::Question);
   EXPECT_EQ(ui_.Messages()[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_EQ(ui_.Messages()[0].safeAnswer, MessageAnswer::No);
   EXPECT_EQ(ModelBytes(), before);
   EXPECT_TRUE(GoToId(teachers, PEPE));
 
@@ -371,6 +388,7 @@ TEST_F(RecordHooks, DeletingATeacherInUseAsksAndYesClearsEveryReference) {
   model.KeysPending = false;
   const std::vector<int> relSessions = SessionsWith(&SessionRecord::Line, REL_1A);
   EXPECT_EQ(teachers.RowCount(), 4);
+  ui_.QueueAnswer(MessageAnswer::Yes);
   teachers.Delete();
   EXPECT_EQ(teachers.RowCount(), 3);
   EXPECT_FALSE(GoToId(teachers, PEPE));
@@ -429,6 +447,7 @@ TEST_F(RecordHooks, ATeacherIsInUseThroughAnyOfItsReferencesAndTheCountFollowsTh
     SCOPED_TRACE(c.teacher);
     ui_.Clear();
     ASSERT_TRUE(GoToId(teachers, c.teacher));
+    if (c.asked) ui_.QueueAnswer(MessageAnswer::Yes);
     teachers.Delete();
     EXPECT_EQ(ui_.Messages().size(), c.asked ? 1u : 0u);
     EXPECT_EQ(model.Teachers[c.teacher].ID, NoEntry);
@@ -448,6 +467,7 @@ TEST_F(RecordHooks, DeletingARoomClearsItFromEveryRoomFieldOfEveryLine) {
   }
   window_.CargarAsig();
   ASSERT_TRUE(GoToId(dataMod_->TablaAula, LAB));
+  ui_.QueueAnswer(MessageAnswer::Yes);
   dataMod_->TablaAula.Delete();
   EXPECT_EQ(ui_.Messages().size(), 1u);
 
@@ -480,6 +500,7 @@ TEST_F(RecordHooks, DeletingARoomClearsItFromEveryRoomFieldOfEveryLine) {
 TEST_F(RecordHooks, DeletingAGroupClearsItFromTheLinesAndTheSessions) {
   TimetableModel& model = Model();
   ASSERT_TRUE(GoToId(dataMod_->TablaGrup, G1A));
+  ui_.QueueAnswer(MessageAnswer::Yes);
   dataMod_->TablaGrup.Delete();
   for (int line : {MAT_1A, REL_1A, ETI_1A, ING_1A}) {
     EXPECT_EQ(FieldText(model.SubjectLines[line].GRUP), "");
@@ -571,8 +592,11 @@ TEST_F(RecordHooks, DeletingALineTakesItsSessionsOutOfTheTimetableAndItsConnecti
     EXPECT_EQ(model.Sessions[s].PlacedCell, NotPlaced);
   }
   for (const auto& [s, cell] : eti) EXPECT_EQ(model.Sessions[s].PlacedCell, cell);
+  // Until the sessions are brought in step, the connection's ring keeps the
+  // line's row.
   const TimetableValidation check = ValidateTimetable();
   EXPECT_TRUE(check.Valid) << check.Report();
+  EXPECT_TRUE(ValidateSavedTimetable().Has(FindingKind::ConnectionMismatch));
   EXPECT_EQ(window_.DataChangedFlag, 1);
 
   // The connection forgets the line at the next key resolution.
@@ -581,6 +605,17 @@ TEST_F(RecordHooks, DeletingALineTakesItsSessionsOutOfTheTimetableAndItsConnecti
   const std::vector<int32_t>& members = *model.MemberLines(NormalConnection);
   EXPECT_EQ(std::count(members.begin(), members.end(), REL_1A), 0);
   EXPECT_EQ(std::count(members.begin(), members.end(), ETI_1A), 1);
+  // In step, as a save brings them, ETI stands where it stood.
+  ASSERT_EQ(BringSessionsInStepWithLines(), 1);
+  const TimetableValidation inStep = ValidateSavedTimetable();
+  EXPECT_TRUE(inStep.Valid) << inStep.Report();
+  std::vector<int> etiCells;
+  for (int s : SessionsWith(&SessionRecord::Line, ETI_1A)) etiCells.push_back(model.Sessions[s].PlacedCell);
+  std::vector<int> etiBefore;
+  for (const auto& [s, cell] : eti) etiBefore.push_back(cell);
+  std::sort(etiCells.begin(), etiCells.end());
+  std::sort(etiBefore.begin(), etiBefore.end());
+  EXPECT_EQ(etiCells, etiBefore);
 
   // A new line takes the slot and inherits no session.
   lines.Append();
@@ -876,11 +911,12 @@ TEST_F(RecordHooks, TheRecordLayerHoldsEachFieldToItsRule) {
   // written again as it stands: the rule judges what an edit changes.
   dbase::Table& lines = dataMod_->TablaAsig;
   ASSERT_TRUE(lines.GoToRow(0));
-  ++dataMod_->CopyingRecords;
-  lines.Edit();
-  lines.SetText("SESI", "1x1");
-  lines.Post();
-  --dataMod_->CopyingRecords;
+  {
+    const RecordsCopied asFound(*dataMod_);
+    lines.Edit();
+    lines.SetText("SESI", "1x1");
+    lines.Post();
+  }
   ui_.Clear();
   lines.Edit();
   lines.SetText("NHORAS", "3");

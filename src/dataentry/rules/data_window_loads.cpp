@@ -748,7 +748,6 @@ void DataWindowCycle::StoreLine(int index, const dbase::RecordView& row, LineKey
                                               : keys.Entity(::EntityTable::Rooms, FieldText(line.AULA[0]));
   SetField(line.ACTIV, row.Text("ACTIV"));
   line.ActivityIndex = keys.SubjectName(FieldText(line.ACTIV));
-  Data().SuppressHooks = 0;
 
   const std::string building = row.Text("EDIFICIO");
   line.EDIFICIO = building.empty() ? '\0' : building[0];

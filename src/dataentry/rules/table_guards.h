@@ -26,18 +26,9 @@ class HooksOff {
   int32_t before_;
 };
 
-// The model's own records copied into their tables: the record layer does
-// not judge them again (they reach no record).
-class RecordsCopied {
- public:
-  explicit RecordsCopied(TDataMod& data) : data_(data) { ++data_.CopyingRecords; }
-  ~RecordsCopied() { --data_.CopyingRecords; }
-  RecordsCopied(const RecordsCopied&) = delete;
-  RecordsCopied& operator=(const RecordsCopied&) = delete;
-
- private:
-  TDataMod& data_;
-};
+// The model's own records copied into their tables: the record layer's
+// own guard.
+using ::RecordsCopied;
 
 // A flag set for the life of the object, cleared afterwards.
 class FlagHeld {

@@ -148,6 +148,62 @@ int MatchForEntity(int a, int b, int cellA, int cellB, EntityTable table, int en
   return RingsCorrespond(a, b, selectAt(cellA), selectAt(cellB), same) ? 1 : 0;
 }
 
+// A connection's ring whose rows changed (a line deleted from the
+// connection left an empty row in the old ring, or the layout was made
+// again without it; a line joined the connection, or came back to it): the
+// real members alone are paired, each old one with a new one of the same
+// keys. A real member of the new ring left without a partner must be of a
+// line the old ring did not hold, which the ring then takes along where it
+// stands. The empty cells on either side carry nothing.
+int MatchConnectionRingByLines(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,
+                               std::vector<int32_t>& oldPosition, int& memberCount, int type) {
+  const auto connected = [](const SessionRecord& s) { return s.Connection >= 0 && s.Connection < ConnectionCapacity; };
+  const auto firstReal = std::find_if(oldRing.begin(), oldRing.end(), IsRealSession);
+  if (firstReal == oldRing.end() || !connected(*firstReal)) return 0;
+  std::vector<int32_t> oldLines;
+  for (const SessionRecord& s : oldRing) {
+    if (IsRealSession(s)) oldLines.push_back(s.Line);
+  }
+  const int last = LastReadableSession();
+  const std::vector<SessionRecord>& sessions = Model().Sessions;
+  const auto take = [&](int candidate) {
+    const RingExtent ring = MeasureRing(candidate);
+    const int b = ring.lowest;
+    const int count = std::min(ring.count, last - b + 1);
+    ResetOutputs(newIndex, oldPosition, count);
+    int mask = 15;
+    for (int l = 0; l < static_cast<int>(oldRing.size()); ++l) {
+      if (!IsRealSession(oldRing[l])) continue;
+      bool paired = false;
+      for (int m = 0; m < count && !paired; ++m) {
+        if (newIndex[m] != -1 || !IsRealSession(sessions[b + m])) continue;
+        const int pairMask = CompareSessionKeys(sessions[b + m], oldRing[l]);
+        if (!Qualifies(pairMask, type)) continue;
+        newIndex[m] = b + m;
+        oldPosition[m] = l;
+        mask = std::min(mask, pairMask);
+        paired = true;
+      }
+      if (!paired) return 0;
+    }
+    for (int m = 0; m < count; ++m) {
+      const SessionRecord& fresh = sessions[b + m];
+      if (newIndex[m] == -1 && IsRealSession(fresh) &&
+          std::find(oldLines.begin(), oldLines.end(), fresh.Line) != oldLines.end()) {
+        return 0;
+      }
+    }
+    memberCount = count;
+    return mask;
+  };
+  for (int from = 0;;) {
+    const int candidate = NextCandidate(from, 1, *firstReal, CompareSessionKeys, type);
+    if (candidate < 0) return 0;
+    from = candidate + 1;
+    if (const int mask = take(candidate)) return mask;
+  }
+}
+
 }  // namespace
 
 int CompareSessionKeys(const SessionRecord& newSession, const SessionRecord& oldSession) {
@@ -214,7 +270,7 @@ int MatchOldRing(std::span<const SessionRecord> oldRing, std::vector<int32_t>& n
       if (const int mask = take(candidate)) return mask;
     }
   }
-  return 0;
+  return MatchConnectionRingByLines(oldRing, newIndex, oldPosition, memberCount, type);
 }
 
 int MatchOldRingLayout(std::span<const SessionRecord> oldRing, std::vector<int32_t>& newIndex,

@@ -44,6 +44,13 @@ void ShowWorking(const char* phase) {
 
 bool IsPlaced(const SessionRecord& s) { return s.PlacedCell >= 0; }
 
+// A unit of a normal (not flexible) connection's ring, with a line or an
+// empty cell of its layout.
+bool IsNormalConnectionSession(const SessionRecord& s) {
+  return s.Connection >= 0 && s.Connection < ConnectionCapacity &&
+         !(s.FlexibleConnection >= 0 && s.FlexibleConnection < ConnectionCapacity);
+}
+
 bool HasTeacher(int32_t teacher) {
   const EntityRecord* record = teacher < ToBeChosen ? Model().GetEntity(EntityTable::Teachers, teacher) : nullptr;
   return record && record->ID != NoEntry;
@@ -636,8 +643,9 @@ std::vector<SessionRecord> InTimeUnit(std::span<const SessionRecord> old, int fr
 // over to it; the counters made again and the user told of sessions lost.
 // When no table can be built the snapshot goes back and `refused` is done
 // (by default the message that the solution is kept, when one was placed).
+// With `lostNote`, the note of placements lost is not shown but set there.
 int RegenerateFrom(SessionTableSnapshot& before, std::span<SessionRecord> old,
-                   const std::function<void()>& refused = nullptr) {
+                   const std::function<void()>& refused = nullptr, std::string* lostNote = nullptr) {
   TimetableModel& model = Model();
   platform::UserInterface& ui = platform::UI();
   // A table that cannot be rebuilt leaves the timetable as it was: it is
@@ -685,7 +693,11 @@ int RegenerateFrom(SessionTableSnapshot& before, std::span<SessionRecord> old,
   if (before.LastSessionIndex() > 0 && model.LastSessionIndex > 0 && PlacementsLost(old, now)) {
     std::string text = MessageText(SQuitadoSes) + "\n\n";
     if (AutoReorganise) text += MessageText(STengaEnCuenta);
-    ui.ShowMessage(AttentionTitle, text, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    if (lostNote) {
+      *lostNote = std::move(text);
+    } else {
+      ui.ShowMessage(AttentionTitle, text, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    }
   }
 
   model.SessionsReorganised = true;
@@ -727,6 +739,18 @@ bool SessionTableFitsLines() {
     }
     cells[s.Line] += s.Length;
   }
+  // A connection's sessions stand in its layout as it is now: a line that
+  // left the connection leaves a row its sessions still hold.
+  for (const SessionRecord& s : sessions) {
+    if (!IsNormalConnectionSession(s)) continue;
+    const ConnectionRecord* connection = model.GetConnection(s.Connection);
+    const ConnectionCell* cell = connection && s.LayoutRow < connection->Rows
+                                     ? model.GetConnectionCell(s.Connection, s.LayoutRow, s.LayoutColumn)
+                                     : nullptr;
+    if (!cell) return false;
+    const bool cellHasLine = cell->Line >= 0 && cell->Line < SubjectLineCapacity;
+    if (IsRealSession(s) ? cell->Line != s.Line : cellHasLine) return false;
+  }
   for (int l = 0; l < lines; ++l) {
     const SubjectLineRecord& line = model.SubjectLines[l];
     if (line.ID != NoEntry && cells[l] != HoursTextToHalfHours(FieldText(line.NHORAS))) return false;
@@ -735,15 +759,76 @@ bool SessionTableFitsLines() {
 }
 
 int BringSessionsInStepWithLines() {
-  if (SessionTableFitsLines()) return 0;
-  SessionTableSnapshot before;
-  if (!before.Take()) return 0;
-  // Not the automatic reorganisation: its note does not apply.
-  const bool automatic = AutoReorganise;
-  AutoReorganise = false;
-  const int rebuilt = RegenerateFrom(before, before.Sessions(), [] {});
-  AutoReorganise = automatic;
+  SessionsInStep sync;
+  const int rebuilt = sync.Bring();
+  sync.Keep();
   return rebuilt;
+}
+
+int SessionsInStep::Bring() {
+  if (SessionTableFitsLines()) return 0;
+  SessionTableSnapshot& before = before_;
+  if (!before.Take()) return 0;
+  TimetableModel& model = Model();
+  try {
+    connections_ = model.Connections;
+    layouts_ = model.ConnectionLists;
+  } catch (const std::bad_alloc&) {
+    before_ = SessionTableSnapshot{};
+    return 0;
+  }
+  dataModified_ = model.DataModified;
+  reorganised_ = model.SessionsReorganised;
+  warningChecks_ = model.WarningChecksWanted;
+  version_ = DataFileVersion();
+  placing_ = PlacingSession;
+  // Not the automatic reorganisation: its note does not apply. The option
+  // is the user's again on every way out.
+  struct OptionHeld {
+    bool kept = AutoReorganise;
+    OptionHeld() { AutoReorganise = false; }
+    ~OptionHeld() { AutoReorganise = kept; }
+    OptionHeld(const OptionHeld&) = delete;
+    OptionHeld& operator=(const OptionHeld&) = delete;
+  } automatic;
+  // The matching marks the old records it carries over: it works on a copy,
+  // so that Undo puts back the records as they were.
+  std::vector<SessionRecord> old;
+  try {
+    old.assign(before.Sessions().begin(), before.Sessions().end());
+  } catch (const std::bad_alloc&) {
+    before_ = SessionTableSnapshot{};
+    return 0;
+  }
+  rebuilt_ = RegenerateFrom(before, old, [] {}, &lostNote_) == 1;
+  return rebuilt_ ? 1 : 0;
+}
+
+void SessionsInStep::Keep() {
+  if (!lostNote_.empty()) {
+    platform::UI().ShowMessage(AttentionTitle, lostNote_, platform::MessageIcon::Exclamation,
+                               platform::MessageButtons::Ok);
+  }
+  lostNote_.clear();
+  rebuilt_ = false;
+}
+
+void SessionsInStep::Undo() {
+  if (!rebuilt_) return;
+  TimetableModel& model = Model();
+  before_.Restore();
+  model.Connections = std::move(connections_);
+  model.ConnectionLists = std::move(layouts_);
+  // The layouts put back are those of the sessions put back; the next use
+  // derives them from the lines again.
+  model.KeysPending = true;
+  model.DataModified = dataModified_;
+  model.SessionsReorganised = reorganised_;
+  model.WarningChecksWanted = warningChecks_;
+  DataFileVersion() = version_;
+  PlacingSession = placing_;
+  lostNote_.clear();
+  rebuilt_ = false;
 }
 
 int SwitchTimeUnit(bool halfHours) {

@@ -13,10 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/model/message_lookup.h"
 #include "engine/model/model_records.h"
+#include "engine/model/timetable_model.h"
 
 // A copy of the timetable as it stands: sessions 0..LastSessionIndex, the
 // occupancy grids, the choice counters of the teachers'-subject rows, the
@@ -59,8 +61,10 @@ class SessionTableSnapshot {
 [[nodiscard]] int RegenerateSessions();
 
 // Whether the session table fits the lines: every real session belongs to
-// a line of the data and carries its subject, group and teacher, and every
-// line has sessions for all its hours. A table without sessions (no
+// a line of the data and carries its subject, group and teacher, every
+// line has sessions for all its hours, and each unit of a (normal)
+// connection stands in the connection's layout as it is now, in a row of
+// its own line (an empty cell for a unit without a line). A table without sessions (no
 // timetable made yet) fits. Resolves the keys first when they are pending.
 [[nodiscard]] bool SessionTableFitsLines();
 
@@ -71,6 +75,30 @@ class SessionTableSnapshot {
 // every line. A table the data cannot build (faults the data checks list)
 // stays as it was, and nothing more is said. 1 when the table was rebuilt.
 [[nodiscard]] int BringSessionsInStepWithLines();
+
+// The same for a write that may still fail: Bring rebuilds as
+// BringSessionsInStepWithLines does but holds back the note of placements
+// lost; Keep, once the file is written, says it; Undo, when the write
+// failed, puts the timetable, the connection layouts and the state flags
+// back as they were before Bring, and nothing is said.
+class SessionsInStep {
+ public:
+  [[nodiscard]] int Bring();
+  void Keep();
+  void Undo();
+
+ private:
+  SessionTableSnapshot before_;
+  std::vector<ConnectionRecord> connections_;
+  std::vector<ConnectionArrays> layouts_;
+  std::string lostNote_;
+  bool rebuilt_ = false;
+  bool dataModified_ = false;
+  bool reorganised_ = false;
+  bool warningChecks_ = false;
+  char version_ = 0;
+  int32_t placing_ = -1;
+};
 
 // Switches the data set between whole and half hours (HalfHourMode) under
 // its timetable: the session table is built again in the new time unit and

@@ -232,11 +232,20 @@ DataSetCommands::WriteOutcome DataSetCommands::Write(const std::string& target, 
   }
   // The file holds a session for every hour of every line, as the windows
   // show them from now on.
-  workspaces_.BringSessionsInStep();
+  // A write that fails leaves the timetable as it was, and says nothing of
+  // placements the rebuild would have lost.
+  SessionsInStep sync;
+  workspaces_.BringSessionsInStep(sync);
+  const auto failed = [&] {
+    sync.Undo();
+    workspaces_.SessionsPutBack();
+    return WriteOutcome::Failed;
+  };
   const bool guarded = save || FileNoted(target);
   platform::FileIdentity written;
-  if (WriteDataSetFile(writePath.empty() ? target : writePath, &written) != 1) return WriteOutcome::Failed;
-  if (place && !place()) return WriteOutcome::Failed;
+  if (WriteDataSetFile(writePath.empty() ? target : writePath, &written) != 1) return failed();
+  if (place && !place()) return failed();
+  sync.Keep();
   // What this program wrote is what the next write compares with: never a
   // read of its own afterwards, which could take another's write for its own.
   if (guarded) NoteFile(target, written);

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/preparation/session_regeneration.h"
 #include "shell/rules/general_parameters.h"
 
 class DataSetCommands;
@@ -81,9 +82,12 @@ class DataSetWorkspaces {
   // model is written anywhere.
   virtual void CommitPendingEdits() {}
   // Before the data set is written: a session table that no longer fits
-  // the lines rebuilt from them, its placements carried over, and the
-  // windows showing the rebuilt timetable (BringSessionsInStepWithLines).
-  virtual void BringSessionsInStep() {}
+  // the lines rebuilt from them through `sync`, its placements carried over,
+  // and the windows showing the rebuilt timetable.
+  virtual void BringSessionsInStep(SessionsInStep& sync) { static_cast<void>(sync.Bring()); }
+  // After a write that failed, the timetable the rebuild replaced is back:
+  // the windows show it again.
+  virtual void SessionsPutBack() {}
 };
 
 // A file dialog as a command opens it.

@@ -12,6 +12,7 @@
 
 #include "checks_fixture.h"
 #include "dataentry/rules/data_window_cycle.h"
+#include "dataentry/rules/table_guards.h"
 #include "engine/preparation/key_resolution.h"
 #include "platform/dbase_table.h"
 #include "platform/file_system.h"
@@ -240,6 +241,11 @@ TEST_F(DataWindowCycleTest, LinesAreStoredInTheirNormalForm) {
     EXPECT_EQ(lines.GetInteger("AULAN"), c.aulan);
     EXPECT_EQ(lines.GetInteger("PROFN"), c.profn);
   }
+  // Storing a line leaves the hooks as its caller holds them.
+  const dataentry::HooksOff quiet(*data_);
+  GoToLine(0);
+  window_->GuardarFilaAsig(0);
+  EXPECT_EQ(data_->SuppressHooks, 1);
 }
 
 TEST_F(DataWindowCycleTest, AnEmptyTableCommitsAsItsKindWants) {

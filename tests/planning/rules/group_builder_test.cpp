@@ -142,11 +142,12 @@ TEST_F(GroupFromTemplate, ATemplateValueTheRuleRefusesLeavesNoGroupBehind) {
     found = templateNames.RowData(r).Text("ABREV") == "ING" && templateNames.GoToRow(r);
   }
   ASSERT_TRUE(found);
-  ++data_->CopyingRecords;  // as the file from elsewhere holds it
-  templateNames.Edit();
-  templateNames.SetNumber("POND", 9);
-  templateNames.Post();
-  --data_->CopyingRecords;
+  {
+    const RecordsCopied asFound(*data_);  // as the file from elsewhere holds it
+    templateNames.Edit();
+    templateNames.SetNumber("POND", 9);
+    templateNames.Post();
+  }
   const std::size_t lines = data_->TablaAsig.RowCount();
   builder_->ShowSubjects("E1A");
   ui_.Clear();

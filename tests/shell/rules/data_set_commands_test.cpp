@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_generation.h"
+#include "bench/timetable_validator.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
 #include "engine/preparation/data_entry_services.h"
+#include "engine/search/generation_run.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "storage/automatic_copy.h"
@@ -478,6 +482,69 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
   EXPECT_EQ(DataFilePath, escuela_);
   EXPECT_EQ(DataFileName, "ESCUELA");
   EXPECT_TRUE(UnsavedEdits);
+}
+
+// Lines changed under a timetable, then a save that fails: the rebuild of
+// the sessions that the save began is undone (the timetable, layouts and
+// flags as they were) and the placement it would have lost is not
+// announced; the save that then succeeds announces it, once.
+TEST_F(DataSetCommandsTest, AFailedSaveLeavesTheTimetableAsItWasAndAnnouncesNoLoss) {
+  ASSERT_EQ(ReadDataSetFile(SchoolFile("Brazil.DAT")), 1);
+  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+  const std::string timetabled = folder_.File("HORARIO.DAT");
+  ASSERT_EQ(WriteDataSetFile(timetabled), 1);
+  Open(timetabled);
+  // A line in no connection, every hour of it placed, loses its last session.
+  TimetableModel& m = Model();
+  std::vector<int> placedCells(static_cast<std::size_t>(m.SubjectLineCount), 0);
+  for (int i = 0; i <= m.LastSessionIndex; ++i) {
+    const SessionRecord& s = m.Sessions[i];
+    if (s.Line >= 0 && s.Line < m.SubjectLineCount && s.PlacedCell != NotPlaced) placedCells[s.Line] += s.Length;
+  }
+  int line = -1;
+  for (int l = 0; l < m.SubjectLineCount && line < 0; ++l) {
+    const SubjectLineRecord& candidate = m.SubjectLines[l];
+    const std::string sessions(FieldText(candidate.SESI));
+    if (candidate.ID != NoEntry && candidate.NCON == NoEntry && candidate.NCONFLEX == NoEntry &&
+        sessions.size() >= 2 && sessions.find_first_not_of("123456789") == std::string::npos &&
+        placedCells[l] == HoursTextToHalfHours(FieldText(candidate.NHORAS))) {
+      line = l;
+    }
+  }
+  ASSERT_GE(line, 0);
+  SubjectLineRecord& changed = m.SubjectLines[line];
+  std::string sessions(FieldText(changed.SESI));
+  sessions.pop_back();
+  int hours = 0;
+  for (char digit : sessions) hours += digit - '0';
+  SetField(changed.SESI, sessions);
+  SetField(changed.NHORAS, std::to_string(hours));
+  m.KeysPending = true;
+  Edit();
+  const std::string before = ModelImage();
+
+  {
+    platform::ScopedFileFaults readOnlyFolder(
+        [](platform::FileStep step, std::size_t&) { return step == platform::FileStep::CreateTemporary ? EACCES : 0; });
+    commands_.MSalvarDatosClick();
+  }
+  EXPECT_TRUE(WasShown("Imposible guardar archivo."));
+  EXPECT_FALSE(WasShown("Se han quitado algunas sesiones"));
+  const std::string after = ModelImage();
+  const auto differs = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+  EXPECT_TRUE(after == before) << "the model differs from byte " << (differs.first - before.begin()) << " of "
+                               << before.size() << " (" << after.size() << " now)";
+  EXPECT_TRUE(UnsavedEdits);
+
+  Forget();
+  commands_.MSalvarDatosClick();
+  int said = 0;
+  for (const std::string& text : Shown()) said += text.find("Se han quitado algunas sesiones") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_FALSE(UnsavedEdits);
+  ASSERT_EQ(ReadDataSetFile(timetabled), 1);
+  const TimetableValidation saved = ValidateSavedTimetable();
+  EXPECT_TRUE(saved.Valid) << saved.Report();
 }
 
 // A disk that fills while the new data set's tables are laid out, too full
