@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "dataentry/data_window.h"
+#include "dataentry/rules/table_guards.h"
 #include "engine/model/engine_state.h"
 #include "engine/preparation/data_entry_services.h"
 #include "shell/main_form.h"
@@ -51,6 +52,14 @@ void TMarcoDatos::ErrorListState() {
 }
 
 void TMarcoDatos::LineGridEnter() {
+  // The entity typed into the panel above is stored before its lines are:
+  // a line takes the entity's abbreviation as it stands, and the grid shows
+  // the lines of the stored one.
+  if (EntityTable && dataentry::Editing(*EntityTable)) {
+    static_cast<void>(RunTableWork([&] { dataentry::EndPendingEdit(*EntityTable); }));
+    // Refused, the row stays to be mended: no line is started for it.
+    if (dataentry::Editing(*EntityTable)) return;
+  }
   LineGridFocused = 1;
   ActualizarMenus();
   // An entity without lines starts one at once: the new row takes the

@@ -443,6 +443,9 @@ void TFormPref::FocusMoved(QWidget* from, QWidget* to) {
   // focus leaving an edit as they are taken down has no record to commit
   // into, nor counts to show.
   if (!Model().Allocated()) return;
+  // A refusal's message box takes the focus and gives it back to the text
+  // it refused a key of, which the user goes on typing.
+  if (planning::PreferenceRefusalShown()) return;
   PrefPanel panel{};
   bool edit = false;
   if (from && PanelOf(from, panel, edit)) {
@@ -497,10 +500,15 @@ void TFormPref::Leave(bool edit) {
   wizard_->setEnabled(false);
   if (!edit) return;
   // The text typed is committed as the panel's text.
-  if (const std::optional<PrefPanel> panel = state_.Active()) {
-    state_.CommitText(Edit(*panel)->ModelText());
-    ShowLoaded();
-  }
+  if (const std::optional<PrefPanel> panel = state_.Active()) CommitEdit(*panel);
+}
+
+void TFormPref::CommitEdit(PrefPanel panel) {
+  const std::string typed = Edit(panel)->ModelText();
+  // A text left with an hour missing would be read as another rule: the
+  // edit shows the record's text again, which keeps it.
+  if (typed == state_.Text(panel) || planning::TakePreferenceItems(typed, true)) state_.CommitText(typed);
+  ShowLoaded();
 }
 
 void TFormPref::CommitTypedText() {
@@ -508,17 +516,13 @@ void TFormPref::CommitTypedText() {
   const PrefPanel panel = *typed_;
   typed_.reset();
   state_.Activate(panel);
-  state_.CommitText(Edit(panel)->ModelText());
-  ShowLoaded();
+  CommitEdit(panel);
 }
 
 void TFormPref::FormActivate() { ApplyMacros(); }
 
 void TFormPref::FormDeactivate() {
-  if (const std::optional<PrefPanel> panel = state_.Active()) {
-    state_.CommitText(Edit(*panel)->ModelText());
-    ShowLoaded();
-  }
+  if (const std::optional<PrefPanel> panel = state_.Active()) CommitEdit(*panel);
   Leave(false);
 }
 

@@ -135,6 +135,8 @@ class TFormPref : public Form<QWidget>, public PreferenceEditor {
   void FocusMoved(QWidget* from, QWidget* to);
   void Enter(PrefPanel panel, bool grid);
   void Leave(bool edit);
+  // The panel's edit committed as its text, unless refused.
+  void CommitEdit(PrefPanel panel);
   void FormActivate();
   void FormDeactivate();
   // The label colours of no panel active.

@@ -875,7 +875,10 @@ void TDataMod::TablaAsigEstructNewRecord(dbase::Table& sender) {
   if (slot < 0) return;
   InsertingGuard inserting(InsertingSlot, slot);
   ControlsHeld held(sender);
-  StartSubjectRow(sender, slot, NewRowN);  // numbered as the row under the grid's cursor
+  // Numbered as the lines' page numbers a line typed there: after every
+  // line, those of other entities too.
+  NewRowN = NumberAfterEveryRow(sender);
+  StartSubjectRow(sender, slot, NewRowN);
   if (workspace_) TakeTabEntity(*this, sender, *workspace_);
   OrderByN(sender);
   inserting.Off();

@@ -1560,3 +1560,86 @@ TEST_F(RealSchoolTypingTest, ALetterAndItsAccentPastedApartAreTakenAsOne) {
   EXPECT_EQ(std::string(Model().DataComment.data()), stored);
   EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front().text;
 }
+
+// A new entity's line grid shows every line typed into it as the line is
+// stored, with the number the lines' page gives a line typed after every
+// line, and after Escape too.
+TEST_F(RealSchoolTypingTest, ANewEntitysLineGridShowsEveryLineTypedIntoIt) {
+  Open();
+  const std::string subject(FieldText(Model().SubjectNames[0].ABREV));
+  const std::string other(FieldText(Model().SubjectNames[1].ABREV));
+  const std::string teacher(FieldText(Model().Teachers[1].ABREV));
+  const std::string group(FieldText(Model().Groups[0].ABREV));
+  struct Case {
+    const char* what;
+    DataPage page;
+    const char* navigator;
+    const char* abbrevEdit;
+    const char* grid;
+    const char* abbrev;  // typed as the user types it
+    const char* owner;   // the line's field the entity fills
+  };
+  const Case cases[] = {
+      {"group", DataPage::TabGrupos, "wwDBNavigator2", "wwDBEditAbrevGrup", "DBGridAsigGrup", "1\xC2\xBA" "ESO\xC3\x91", "GRUP"},
+      {"teacher", DataPage::TabProfes, "wwDBNavigator1", "wwDBEditAbrevProf", "DBGridAsigProf", "Pe\xC3\xB1" "aZ", "PROF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickTab(c.page);
+    ClickButton(FindNamed<DataNavigator>(data_, c.navigator)->ButtonOf(DataNavigator::Button::Insert));
+    FindNamed<QWidget>(data_, c.abbrevEdit)->setFocus();
+    static_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    Press(c.abbrev);
+    std::string stored;
+    ASSERT_TRUE(platform::FromQString(QString::fromUtf8(c.abbrev), stored));
+    DataGrid* grid = FindNamed<DataGrid>(data_, c.grid);
+    FocusGrid(c.grid);
+    // The lines shown, each with its number, as "N ASIG".
+    const auto shown = [&] {
+      std::vector<std::string> rows;
+      for (int r = 0; r < grid->GridModel()->rowCount(); ++r) {
+        const dbase::RecordView row = grid->GridModel()->Record(r);
+        rows.push_back(std::to_string(row.Integer("N")) + " " + row.Text("ASIG"));
+      }
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+    // The entity's lines with the numbers the lines' table holds.
+    const auto numbered = [&] {
+      std::vector<std::string> rows;
+      const dbase::Table& lines = DataMod->TablaAsig;
+      for (int r = 0; r < lines.RowCount(); ++r) {
+        const dbase::RecordView row = lines.RowData(r);
+        if (row.Text(c.owner) == stored) rows.push_back(std::to_string(row.Integer("N")) + " " + row.Text("ASIG"));
+      }
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+    const auto typeLine = [&](const std::string& name, const char* hours, const char* sessions) {
+      ASSERT_TRUE(grid->SetCurrentField("ASIG"));
+      Press(name);
+      ASSERT_TRUE(grid->SetCurrentField(std::string_view(c.owner) == "GRUP" ? "PROF" : "GRUP"));
+      Press(std::string_view(c.owner) == "GRUP" ? teacher : group);
+      ASSERT_TRUE(grid->SetCurrentField("NHORAS"));
+      Press(hours);
+      ASSERT_TRUE(grid->SetCurrentField("SESI"));
+      Press(sessions);
+      Press("{Down}");
+    };
+    typeLine(subject, "3", "111");
+    EXPECT_EQ(shown().size(), 2u) << "the line typed and the next one";
+    typeLine(other, "4", "22");
+    Press("{Esc}");
+    const std::vector<std::string> rows = shown();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows, numbered());
+    // Typed after every line: numbered after every other line.
+    for (const std::string& row : rows) {
+      const long long n = std::stoll(row);
+      const dbase::Table& lines = DataMod->TablaAsig;
+      int atOrAbove = 0;
+      for (int r = 0; r < lines.RowCount(); ++r) atOrAbove += lines.RowData(r).Integer("N") >= n ? 1 : 0;
+      EXPECT_LE(atOrAbove, 2) << row;
+    }
+  }
+}

@@ -40,6 +40,7 @@
 #include "widgets/data_lookup.h"
 #include "widgets/table_navigator.h"
 #include "widgets/data_controls.h"
+#include "widgets/qt_user_interface.h"
 
 namespace {
 
@@ -533,6 +534,54 @@ TEST_F(PreferenceEditorTest, AMisspeltDayOrAnHourPastTheDayIsRefusedWhereItComes
     EXPECT_EQ(edit->toPlainText(), before);
   }
   Focus(FindNamed<DataGrid>(data_, "DBGridAsigProf"));
+}
+
+// With real message boxes, which take the focus: an hour refused as it is
+// typed leaves the text as it stood before the key and the record as it
+// was; a text left with an hour missing is refused, and the box shows the
+// record's text again. The file saved holds nobody's rule.
+TEST_F(PreferenceEditorTest, ARefusedHourLeavesTheTextAndTheRecordAsTheyWere) {
+  Open();
+  Next();
+  EntityRecord& teacher = CurrentTeacher();
+  const int id = teacher.ID;
+  std::fill(std::begin(teacher.PREF), std::end(teacher.PREF), '\0');
+  data_->RefreshPrefPanel();
+  QtUserInterface boxes;
+  boxes.SetWindow(main_.get());
+  platform::SetUserInterface(&boxes);
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  QPlainTextEdit* edit = editor_->Edit(PrefPanel::Teacher);
+  QWidget* lines = FindNamed<DataGrid>(data_, "DBGridAsigProf");
+  const auto expectUntouched = [&](const char* shown) {
+    EXPECT_EQ(editor_->Edit(PrefPanel::Teacher)->ModelText(), shown);
+    EXPECT_EQ(FormatPreferenceCode(ConstPreferenceCodeRef(teacher.PREF)), "");
+  };
+  for (const bool leftFirst : {false, true}) {
+    SCOPED_TRACE(leftFirst ? "the text left and entered again first" : "typed at once");
+    if (leftFirst) Focus(lines);
+    Focus(edit);
+    edit->selectAll();
+    TypeKeys("x(2,");
+    MessageStanding seen;
+    NoteNextMessage(seen, QMessageBox::Ok);
+    TypeKeys("9");
+    EXPECT_TRUE(seen.Active);
+    expectUntouched("x(2,");
+    // Left with the hour still missing.
+    MessageStanding missing;
+    NoteNextMessage(missing, QMessageBox::Ok);
+    Focus(lines);
+    EXPECT_TRUE(missing.Active);
+    expectUntouched("");
+    Focus(edit);
+    expectUntouched("");
+  }
+  Focus(lines);
+  platform::SetUserInterface(&ui_);
+  main_->Command("MSalvarDatos")->trigger();
+  EXPECT_EQ(SavedText(path_, EntityTable::Teachers, id), "");
 }
 
 TEST_F(PreferenceEditorTest, AnEleventhRuleIsRefusedWhereItIsTypedOrPasted) {

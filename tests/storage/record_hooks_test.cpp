@@ -223,7 +223,9 @@ TEST_F(RecordHooks, NewLinesTakeTheQuickFiltersOrTheEntityOfTheTab) {
   ASSERT_TRUE(GoToId(dataMod_->TablaProf, LUIS));
   ASSERT_TRUE(GoToId(dataMod_->TablaGrup, G1B));
   dbase::Table& view = dataMod_->TablaAsigEstruct;
-  dataMod_->NewRowN = 4;  // the row under the grid's cursor
+  // Numbered after every line, as the lines' page numbers a line typed
+  // there, whatever number was left pending.
+  dataMod_->NewRowN = 4;
   for (const auto& c : tabCases) {
     SCOPED_TRACE(c.field);
     window_.tab = c.tab;
@@ -232,7 +234,7 @@ TEST_F(RecordHooks, NewLinesTakeTheQuickFiltersOrTheEntityOfTheTab) {
     view.Append();
     EXPECT_EQ(view.State(), TableState::Insert);
     EXPECT_EQ(view.GetInteger("ID"), 8);
-    EXPECT_EQ(view.GetInteger("N"), 4);
+    EXPECT_EQ(view.GetInteger("N"), 9);
     EXPECT_EQ(view.GetText("ASIG"), ".");
     EXPECT_EQ(view.GetText(c.field), c.value);
     EXPECT_EQ(view.IndexName(), "N");

@@ -351,12 +351,19 @@ const MessageKey SPrefDiaIncorr("SPrefDiaIncorr",
                                 "\"%s\" no es un d\xED" "a: una regla empieza por la letra de un d\xED" "a (L, M, X, J, V, S, D), "
                                 "el n\xFAmero de d\xED" "as (1 a %d) o nada para todos los d\xED" "as.");
 const MessageKey SPrefHoraIncorr("SPrefHoraIncorr", "La hora %s no es del d\xED" "a: el d\xED" "a tiene %d horas.");
+const MessageKey SPrefHoraFalta("SPrefHoraFalta",
+                                "A \"%s\" le falta una hora: una regla lleva entre par\xE9ntesis la hora desde y la hora "
+                                "hasta, como \"x(1,3)\".");
+
+const MessageKey SMaxReglasPref("SMaxReglasPref",
+                                "Un profesor, un grupo, un aula o una l\xEDnea admite como m\xE1ximo %d reglas de "
+                                "preferencia: el texto no se admite.");
 
 bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
-std::string PreferenceTextFault(std::string_view text) {
+std::string PreferenceTextFault(std::string_view text, bool taken) {
   const char lastDayDigit = static_cast<char>('0' + DaysInWeek());
   const int halfHoursPerDay = CellsPerDay();
   // The hours text that starts at `position` (its digits and half), when it
@@ -388,11 +395,32 @@ std::string PreferenceTextFault(std::string_view text) {
     if (std::string fault = hourPastTheDay(paren + 1); !fault.empty()) return fault;
     const std::size_t comma = text.find(',', paren + 1);
     const std::size_t close = text.find(')', paren + 1);
-    if (comma != std::string_view::npos && (close == std::string_view::npos || comma < close)) {
+    const bool secondHour = comma != std::string_view::npos && (close == std::string_view::npos || comma < close);
+    if (secondHour) {
       if (std::string fault = hourPastTheDay(comma + 1); !fault.empty()) return fault;
+    }
+    // An hour left out is read as 0: "x(2," would forbid the first two hours.
+    const auto hourAt = [&](std::size_t position) {
+      while (position < text.size() && text[position] == ' ') ++position;
+      return position < text.size() && ((text[position] >= '0' && text[position] <= '9') || text[position] == '\xBD');
+    };
+    if (taken && (!hourAt(paren + 1) || (secondHour && !hourAt(comma + 1)))) {
+      const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+      const std::size_t start = paren >= 2 ? paren - 2 : paren - 1;
+      return FormatMessage(SPrefHoraFalta, std::string(text.substr(start, end - start)));
     }
   }
   return {};
+}
+
+std::string PreferenceTextRefusal(std::string_view text, bool taken) {
+  // A misspelt day would widen its rule to every day, an hour past the
+  // day's last be cut to it, an hour left out be read as 0.
+  if (std::string fault = PreferenceTextFault(text, taken); !fault.empty()) return fault;
+  // A code holds ten items: what a longer text says past them would be
+  // dropped without a word.
+  if (PreferenceTextItemCount(text) <= PreferenceItemCount) return {};
+  return FormatMessage(SMaxReglasPref, PreferenceItemCount);
 }
 
 int PreferenceTextItemCount(std::string_view text) {

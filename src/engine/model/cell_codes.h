@@ -94,8 +94,15 @@ void ParsePreferenceText(PreferenceCodeRef code, std::string_view text,
 // The message on the first part of a typed text the parse would read as
 // other than it says: a letter or number before a rule that names no day
 // (the rule would hold on every day), or an hour past the day's last (it
-// would be cut to the last). Empty when there is none.
-std::string PreferenceTextFault(std::string_view text);
+// would be cut to the last). Empty when there is none. A text `taken` as
+// it stands, no longer being typed, is also faulty where a range leaves
+// an hour out ("x(2,", "x(2,)"): the parse would read the hour as 0.
+std::string PreferenceTextFault(std::string_view text, bool taken = false);
+
+// The message on a text the preference editor refuses, typed (`taken`
+// false) or as it stands: PreferenceTextFault, or more items than a code
+// holds. Empty when it takes the text.
+std::string PreferenceTextRefusal(std::string_view text, bool taken);
 
 // How many items the whole text makes (a paired item counts two): more
 // than PreferenceItemCount are more than a code holds.

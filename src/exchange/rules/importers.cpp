@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/message_lookup.h"
 #include "engine/model/text_utilities.h"
@@ -38,26 +39,59 @@ std::vector<std::string>& LeftOutRows() {
   return rows;
 }
 
+// What the row being written holds that no window would take, besides
+// what the record layer judges: the labels of its fields.
+std::vector<std::string>& RowRefusals() {
+  static std::vector<std::string> refusals;
+  return refusals;
+}
+
+// The row's preference text, judged as the preference editor judges a
+// text: one it would refuse is not taken from another program either.
+void SetPreferenceText(dbase::Table& target, const std::string& text) {
+  target.SetText("PREF", text);
+  if (!PreferenceTextRefusal(text, true).empty()) RowRefusals().push_back("Preferencias");
+}
+
+// A value of the source into `field` of the row being written: one the
+// field cannot hold whole is refused, never cut.
+void SetWhole(dbase::Table& target, std::string_view field, const std::string& text) {
+  target.SetText(field, text);
+  std::string_view wanted(text);
+  while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
+  if (target.GetText(field) != wanted) RowRefusals().push_back(FieldLabel(field));
+}
+
+// A line's hours and sessions, refused when the grids take no such hours.
+void SetLineHours(dbase::Table& target, const LineHours& hours) {
+  SetWhole(target, "NHORAS", hours.Hours);
+  SetWhole(target, "SESI", hours.Sessions);
+  if (!hours.Taken) RowRefusals().push_back(FieldLabel("NHORAS"));
+}
+
 // The row being written into `target`, judged as the record layer judges a
 // typed one: posted when the rule takes every field, else cancelled and
 // noted as row `k` (from 0) of `source`.
 void PostJudged(dbase::Table& target, std::string_view source, int k) {
-  const std::vector<std::string> refused = RefusedFields(target);
+  std::vector<std::string> refused = RefusedFields(target);
+  for (std::string& field : refused) field = FieldLabel(field);
+  refused.insert(refused.end(), RowRefusals().begin(), RowRefusals().end());
+  RowRefusals().clear();
   if (refused.empty()) {
     target.Post();
     return;
   }
   target.Cancel();
   std::string line = std::string(source) + ", fila " + std::to_string(k + 1) + ":";
-  for (std::size_t i = 0; i < refused.size(); ++i) line += (i == 0 ? " " : ", ") + FieldLabel(refused[i]);
+  for (std::size_t i = 0; i < refused.size(); ++i) line += (i == 0 ? " " : ", ") + refused[i];
   LeftOutRows().push_back(std::move(line));
 }
 
 // A grid of 200 free cells: CUAD1 or CUAD2 of a new row.
 const std::string kFreeGrid(200, '.');
 
-// A session pattern from the exchange tables is cut to 14 characters, and
-// each run of equal sessions the groups organiser's hours give to 14.
+// Each run of equal sessions the groups organiser's hours give is at most
+// 14 long.
 constexpr std::size_t kPatternRun = 14;
 
 // One import block: the rows of table `sourceName` of `folder` in place of
@@ -71,6 +105,7 @@ void ImportBlock(const std::string& folder, std::string_view sourceName, std::st
   if (!source) return;
   const auto target = OpenEmptiedWorkTable(targetName);
   for (int k = 0; k < source->RowCount(); ++k) {
+    RowRefusals().clear();
     target->Append();
     target->SetNumber("N", step * (k + 1));
     target->SetNumber("ID", k);
@@ -121,9 +156,7 @@ void ImportLines(const std::string& folder) {
                 target.SetText("AULA0", row.Text("CAULA"));
                 target.SetText("ACTIV", task >= 0 ? row.Text(task) : std::string());
                 target.SetText("NALUM", "0");
-                const LineHours hours = ImportedLineHours(HoursValue(row, "HORAS"), row.Text("SESIONES"));
-                target.SetText("NHORAS", hours.Hours);
-                target.SetText("SESI", hours.Sessions);
+                SetLineHours(target, ImportedLineHours(HoursValue(row, "HORAS"), row.Text("SESIONES")));
                 target.SetText("NCON", connection >= 0 ? row.Text(connection) : std::string());
                 // A connected line repeats its sessions as its connection's.
                 if (!target.GetText("NCON").empty()) target.SetText("SESICON", target.GetText("SESI"));
@@ -228,12 +261,13 @@ std::string HoursText(double hours) {
 }
 
 LineHours ImportedLineHours(double hours, std::string_view sessions) {
-  // Whole hours only: a half hour has no place in the sessions the pattern
-  // gives, and the line must not claim hours they do not add up to.
-  // (A number past any week is kept a number the text can hold.)
-  const double whole = std::trunc(std::min(hours, 1e6));
-  if (!(whole >= 1)) return {"1", "1"};
-  return {std::to_string(static_cast<long long>(whole)), std::string(Cut(sessions, kPatternRun))};
+  if (!(hours > 0)) return {"1", "1"};
+  // A number past any week is kept a number the text can hold; the field
+  // then refuses it.
+  const double bounded = std::min(hours, 1e6);
+  const double whole = std::trunc(bounded);
+  const double fraction = bounded - whole;
+  return {HoursText(bounded), std::string(sessions), fraction == 0 || fraction == 0.5};
 }
 
 std::string GroupSessionPattern(double hours, int days) {
@@ -377,13 +411,12 @@ void ImportarDatosGestionV10() {
                 CopyTexts(row, target, {"ASIG", "PROF", "GRUP"});
                 target.SetText("AULA0", row.Text("AULA"));
                 target.SetText("NALUM", "0");
-                const LineHours hours = ImportedLineHours(HoursValue(row, "NHORAS"), row.Text("SESI"));
-                target.SetText("NHORAS", hours.Hours);
-                target.SetText("SESI", hours.Sessions);
+                SetLineHours(target, ImportedLineHours(HoursValue(row, "NHORAS"), row.Text("SESI")));
                 CopyTexts(row, target, {"TIPO", "NCON"});
-                target.SetText("SESICON", Cut(row.Text("SESICON"), kPatternRun));
+                SetWhole(target, "SESICON", row.Text("SESICON"));
                 CopyIfPresent(source, row, target, "NCONFLEX");
-                CopyTexts(row, target, {"EDIFICIO", "PREF"});
+                CopyTexts(row, target, {"EDIFICIO"});
+                SetPreferenceText(target, row.Text("PREF"));
                 copyGrids(source, row, target);
               });
   ImportBlock(folder, "NOMASG", "NomAsg", SubjectNameCapacity, 1,
@@ -395,7 +428,7 @@ void ImportarDatosGestionV10() {
               [&](const dbase::Table& source, const dbase::RecordView& row, dbase::Table& target, int) {
                 CopyTexts(row, target, {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"});
                 target.SetNumber("MAXALUM", static_cast<double>(row.Integer("MAXALUM")));
-                target.SetText("PREF", row.Text("PREF"));
+                SetPreferenceText(target, row.Text("PREF"));
                 copyGrids(source, row, target);
                 CopyIfPresent(source, row, target, "DESCRIP");
               });
@@ -406,14 +439,14 @@ void ImportarDatosGestionV10() {
                 const long long fewest = row.Integer("MINHDIA");
                 target.SetNumber("MAXHDIA", static_cast<double>(most == 0 ? 5 : most));
                 target.SetNumber("MINHDIA", static_cast<double>(fewest == 0 ? 2 : fewest));
-                target.SetText("PREF", row.Text("PREF"));
+                SetPreferenceText(target, row.Text("PREF"));
                 copyGrids(source, row, target);
               });
   ImportBlock(folder, "aula", "Aula", RoomCapacity, 10,
               [&](const dbase::Table& source, const dbase::RecordView& row, dbase::Table& target, int) {
                 CopyTexts(row, target, {"ABREV", "NOMBRE", "EDIFICIO"});
                 target.SetNumber("MAXALUM", static_cast<double>(row.Integer("MAXALUM")));
-                target.SetText("PREF", row.Text("PREF"));
+                SetPreferenceText(target, row.Text("PREF"));
                 copyGrids(source, row, target);
               });
 }

@@ -66,13 +66,14 @@ struct ImportTooLarge {
 std::string HoursText(double hours);
 
 // NHORAS and SESI of a line the exchange tables (or the previous edition's)
-// give hours and a session pattern for: the whole hours, any fraction cut
-// off ("3.7" and "3½" give 3), and the first 14 characters of the pattern;
-// less than one hour (none, 0, a half, negative) gives one session of one
-// hour.
+// give hours and a session pattern for: the hours as the grids take them,
+// whole or with a half ("3", "2½", "½"), and the pattern whole; no hours
+// (none, 0, negative) give one session of one hour. Hours with another
+// fraction ("3.7") are none the grids take: Taken is false.
 struct LineHours {
   std::string Hours;
   std::string Sessions;
+  bool Taken = true;
 };
 LineHours ImportedLineHours(double hours, std::string_view sessions);
 

@@ -22,9 +22,6 @@ const MessageKey STot("STot", "Tot");
 const MessageKey SReal("SReal", "Real");
 const MessageKey SDisp("SDisp", "Disp");
 const MessageKey SAsignat("SAsignat", "Asignatura");
-const MessageKey SMaxReglasPref("SMaxReglasPref",
-                                "Un profesor, un grupo, un aula o una l\xEDnea admite como m\xE1ximo %d reglas de "
-                                "preferencia: el texto no se admite.");
 
 constexpr std::string_view kLetterCodes = ".pxzado";
 
@@ -477,18 +474,20 @@ PrefCounts PrefEditorState::Recuento() const {
   return counts;
 }
 
-bool TakePreferenceItems(std::string_view text) {
-  // A misspelt day would widen its rule to every day, an hour past the
-  // day's last be cut to it.
-  if (const std::string fault = PreferenceTextFault(text); !fault.empty()) {
-    platform::UI().ShowMessage(AttentionTitle, fault, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
-    return false;
-  }
-  // A code holds ten items: what a longer text says past them would be
-  // dropped without a word.
-  if (PreferenceTextItemCount(text) <= PreferenceItemCount) return true;
-  platform::UI().ShowMessage(AttentionTitle, FormatMessage(SMaxReglasPref, PreferenceItemCount),
-                             platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+namespace {
+int refusalsShown = 0;
+}  // namespace
+
+bool PreferenceRefusalShown() { return refusalsShown > 0; }
+
+bool TakePreferenceItems(std::string_view text, bool taken) {
+  const std::string refusal = PreferenceTextRefusal(text, taken);
+  if (refusal.empty()) return true;
+  struct Shown {
+    Shown() { ++refusalsShown; }
+    ~Shown() { --refusalsShown; }
+  } shown;
+  platform::UI().ShowMessage(AttentionTitle, refusal, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
   return false;
 }
 

@@ -177,8 +177,13 @@ class PrefEditorState {
 
 // Whether a preference text, as the model keeps it, says what its code
 // will hold: every day it names is a day, every hour within the day, and
-// no more items than a code holds; else false after the message that says
-// what is wrong.
-[[nodiscard]] bool TakePreferenceItems(std::string_view text);
+// no more items than a code holds; a text `taken` (committed, not being
+// typed) also every hour of its ranges given. Else false after the message
+// that says what is wrong.
+[[nodiscard]] bool TakePreferenceItems(std::string_view text, bool taken = false);
+
+// True while the message of a refused preference text is shown: the focus
+// it takes does not leave the text.
+bool PreferenceRefusalShown();
 
 }  // namespace planning

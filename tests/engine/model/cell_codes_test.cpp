@@ -134,6 +134,23 @@ TEST_F(CellCodes, ATextThatWouldBeReadOtherwiseIsNamed) {
       EXPECT_EQ(fault, "");
     }
   }
+  // Taken as it stands, a range must give its hours: one left out would be
+  // read as 0. While typed, the text is only unfinished.
+  const Case taken[] = {
+      {"x(2,", "A \"x(2,\" le falta una hora"}, {"Lx(2,)", "A \"Lx(2,)\" le falta"}, {"Mz(", "A \"Mz(\""},
+      {"Lx(1, 3)", nullptr}, {"Mx(1)", nullptr}, {"Lx(1,2", nullptr}, {"B(2)", nullptr}, {"x(\xBD,1)", nullptr},
+      {"Lx(0,1),Alt", nullptr},
+  };
+  for (const Case& c : taken) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(PreferenceTextFault(c.text), "");
+    const std::string fault = PreferenceTextFault(c.text, true);
+    if (c.fault) {
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    } else {
+      EXPECT_EQ(fault, "");
+    }
+  }
 }
 
 TEST_F(CellCodes, ParseStopsAtTenItemsAndEightyCharacters) {

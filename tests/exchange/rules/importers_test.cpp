@@ -49,7 +49,7 @@ TEST_F(ImportersTest, TheExchangeTablesBecomeTheWorkingTables) {
   WriteTable(Exchange("ASIGT.DBF"),
              {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), C("CTAREA"), {"HORAS", FieldType::Float, 8, 2},
               C("SESIONES", 20), C("NCONEX", 3)},
-             {{"MAT", "P1", "1A", "A1", "", "3.7", "2111", ""},
+             {{"MAT", "P1", "1A", "A1", "", "3", "2111", ""},
               {"LEN", "P1", "1A", "A1", "", "0", "22", "5"},
               {"ING", "*", "1A", "", "TUT", "-1", "111", ""},
               {"HIS", "P2", "1B", "", "", "", "11", ""},
@@ -88,8 +88,8 @@ TEST_F(ImportersTest, TheExchangeTablesBecomeTheWorkingTables) {
                 "2|1|LEN|P1|1A|A1||0|1|1|5|1",
                 "3|2|ING|*|1A||TUT|0|1|1||",
                 "4|3|HIS|P2|1B|||0|1|1||",
-                // The half hour is cut off; the pattern is cut to 14 sessions.
-                "5|4|FIS|P2|1B|||0|2|11111111112222|7|11111111112222",
+                // The half hour and the whole pattern are taken.
+                "5|4|FIS|P2|1B|||0|2\xBD|11111111112222222222|7|11111111112222222222",
             }));
 }
 
@@ -375,7 +375,7 @@ TEST_F(PreviousEditionTest, OldTablesGetTheDefaultsTheirLayoutLacks) {
 
   EXPECT_EQ(Rows(Work("Asig"), {"N", "ID", "ASIG", "GRUP", "PROF", "AULA0", "NALUM", "NHORAS", "SESI", "TIPO", "NCON",
                                 "SESICON", "NCONFLEX", "EDIFICIO", "PREF"}),
-            (std::vector<std::string>{"1|0|MAT|1A|P1|A1|0|2|2\xBD|B|3|11111111112222||X|L1",
+            (std::vector<std::string>{"1|0|MAT|1A|P1|A1|0|2\xBD|2\xBD|B|3|11111111112222222222||X|L1",
                                       "2|1|LEN|1A|P1||0|1|1||||||",
                                       "3|2|ING|1A|P1||0|1|1||||||"}));
   for (const std::string& grids : Rows(Work("Asig"), {"CUAD1", "CUAD2"})) EXPECT_EQ(grids, kFree + "|" + kFree);
@@ -422,37 +422,91 @@ TEST_F(PreviousEditionTest, ARowWithAValueTheWindowsRefuseIsLeftOutAndNamed) {
   EXPECT_NE(ui_.Messages()[0].text.find("ASIGT.DBF, fila 1: N\xBA Con"), std::string::npos) << ui_.Messages()[0].text;
 }
 
-TEST_F(PreviousEditionTest, ALineGetsTheWholeHoursOfItsHoursAndAtLeastOne) {
+// A preference text is judged as the preference editor judges one: a day
+// that is none, an hour past the day or left out, more rules than a code
+// holds. Such a row is left out and named; the others keep their texts.
+TEST_F(PreviousEditionTest, APreferenceTextTheEditorRefusesLeavesItsRowOut) {
+  const std::string eleven = "Lx(0,1)Mx(0,1)Xx(0,1)Jx(0,1)Vx(0,1)Lx(2,3)Mx(2,3)Xx(2,3)Jx(2,3)Lp(5,6)Vp(5,6)";
+  WriteTable(Import("Prof.dbf"), FindWorkTable("Prof")->Fields,
+             {{"1", "", "Ana", "P1", "5", "2", "", "Mx(1,2)Qz(5,6)"},
+              {"2", "", "Luis", "P2", "5", "2", "", "x(2,99)"},
+              {"3", "", "Eva", "P3", "5", "2", "", "x(2,"},
+              {"4", "", "Rosa", "P4", "5", "2", "", eleven},
+              {"5", "", "Juan", "P5", "5", "2", "", "Lx(1,2)"}});
+  WriteTable(Import("Asig.dbf"), PreviousEditionAsigTable().Fields,
+             {{"1", "MAT", "1A", "P1", "", "", "2", "11", "", "", "", "", "", "", "Mx(1,2)Qz(5,6)"},
+              {"2", "LEN", "1A", "P5", "", "", "2", "11", "", "", "", "", "", "", "Alt"}});
+  ui_.Clear();
+  ASSERT_TRUE(exchange::RunImporter(ImporterKind::PreviousEdition));
+  EXPECT_EQ(Rows(Work("Prof"), {"ABREV", "PREF"}), std::vector<std::string>{"P5|Lx(1,2)"});
+  EXPECT_EQ(Rows(Work("Asig"), {"ASIG", "PREF"}), std::vector<std::string>{"LEN|Alt"});
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string& said = ui_.Messages()[0].text;
+  for (const char* named : {"Prof.dbf, fila 1: Preferencias", "Prof.dbf, fila 2: Preferencias",
+                            "Prof.dbf, fila 3: Preferencias", "Prof.dbf, fila 4: Preferencias",
+                            "Asig.dbf, fila 1: Preferencias"}) {
+    EXPECT_NE(said.find(named), std::string::npos) << named << "\n" << said;
+  }
+}
+
+TEST_F(PreviousEditionTest, ALineGetsItsHoursAndSessionsWholeOrIsLeftOut) {
   // HORAS of the exchange tables (a number), and NHORAS of the previous
-  // edition's (a text, which may hold "2½"): the line's NHORAS|SESI.
+  // edition's (a text, which may hold "2½"): the line's NHORAS|SESI, or
+  // nullptr where the row is left out, its hours being none the grids take
+  // or its sessions more than the field holds.
+  const std::string sixteen(16, '1');
+  const std::string tooLong(29, '1');
   struct Case {
-    const char* hours;
+    std::string hours;
+    std::string sessions;
     const char* expected;
     bool textOnly = false;
   };
-  const Case cases[] = {{"3", "3|2111"},   {"3.7", "3|2111"}, {"2.5", "2|2111"},       {"1", "1|2111"},
-                        {"0.5", "1|1"},    {"0.99", "1|1"},   {"0", "1|1"},            {"-2.5", "1|1"},
-                        {"", "1|1"},       {"2\xBD", "2|2111", true},
-                        {"\xBD", "1|1", true}, {"x", "1|1", true}};
+  const Case cases[] = {{"3", "2111", "3|2111"},       {"3.7", "2111", nullptr},   {"2.5", "11\xBD", "2\xBD|11\xBD"},
+                        {"1", "2111", "1|2111"},       {"0.5", "\xBD", "\xBD|\xBD"}, {"0.99", "1", nullptr},
+                        {"0", "2111", "1|1"},          {"-2.5", "2111", "1|1"},  {"", "2111", "1|1"},
+                        {"16", sixteen, nullptr},      {"28", tooLong, nullptr},
+                        {"2\xBD", "2\xBD", "2\xBD|2\xBD", true}, {"\xBD", "\xBD", "\xBD|\xBD", true},
+                        {"x", "2111", "1|1", true}};
   std::vector<std::vector<std::string>> exchangeRows, previousRows;
   std::vector<std::string> fromNumbers, fromTexts;
   for (const Case& c : cases) {
+    const std::string expected = c.expected ? c.expected : c.hours == "16" ? "16|" + sixteen : "";
     if (!c.textOnly) {
-      exchangeRows.push_back({"MAT", "", "", "", c.hours, "2111"});
-      fromNumbers.push_back(c.expected);
+      exchangeRows.push_back({"MAT", "", "", "", c.hours, c.sessions});
+      if (!expected.empty()) fromNumbers.push_back(expected);
     }
-    previousRows.push_back({"1", "MAT", "1A", "P1", "", "", c.hours, "2111"});
-    fromTexts.push_back(c.expected);
+    previousRows.push_back({"1", "MAT", "1A", "P1", "", "", c.hours, c.sessions});
+    if (!expected.empty()) fromTexts.push_back(expected);
   }
   WriteTable(Exchange("ASIGT.DBF"),
-             {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), {"HORAS", FieldType::Float, 20, 2}, C("SESIONES", 20)},
+             {C("CASIG"), C("CPROF"), C("CGRUP"), C("CAULA"), {"HORAS", FieldType::Float, 20, 2}, C("SESIONES", 40)},
              exchangeRows);
+  ui_.Clear();
   ASSERT_TRUE(exchange::RunImporter(ImporterKind::Management));
   EXPECT_EQ(Rows(Work("Asig"), {"NHORAS", "SESI"}), fromNumbers);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  for (const char* named : {"ASIGT.DBF, fila 2: N\xBA Hor", "ASIGT.DBF, fila 6: N\xBA Hor", "ASIGT.DBF, fila 11: Sesiones"}) {
+    EXPECT_NE(ui_.Messages()[0].text.find(named), std::string::npos) << named << "\n" << ui_.Messages()[0].text;
+  }
 
-  WriteTable(Import("Asig.dbf"), PreviousEditionAsigTable().Fields, previousRows);
+  // The previous edition's sessions in a field as wide as the working
+  // table's, and its connected sessions whole.
+  std::vector<FieldDef> old = PreviousEditionAsigTable().Fields;
+  for (FieldDef& field : old) {
+    if (field.name == "SESI") field.width = 40;
+  }
+  previousRows.push_back({"1", "LEN", "1A", "P1", "", "", "2", "11", "", "5", "(11)(11)(11)(11)(11)"});
+  fromTexts.push_back("2|11");
+  WriteTable(Import("Asig.dbf"), old, previousRows);
+  ui_.Clear();
   ASSERT_TRUE(exchange::RunImporter(ImporterKind::PreviousEdition));
   EXPECT_EQ(Rows(Work("Asig"), {"NHORAS", "SESI"}), fromTexts);
+  EXPECT_EQ(Rows(Work("Asig"), {"SESICON"}).back(), "(11)(11)(11)(11)(11)");
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  for (const char* named : {"Asig.dbf, fila 2: N\xBA Hor", "Asig.dbf, fila 6: N\xBA Hor", "Asig.dbf, fila 11: Sesiones"}) {
+    EXPECT_NE(ui_.Messages()[0].text.find(named), std::string::npos) << named << "\n" << ui_.Messages()[0].text;
+  }
 }
 
 }  // namespace
