@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -256,6 +257,44 @@ TEST(InPlaceSave, TheCopyIsOnTheDiskBeforeTheFileChanges) {
   EXPECT_EQ(steps, (std::vector<FileStep>{CheckWritable, OpenForWriting, CreateTemporary, SetAccess, SetAccess, Sync,
                                           Rename, Write, Write, Write, Sync, Sync, SyncFolder, Write, Write, Sync,
                                           SyncFolder}));
+}
+
+// Where the file system cannot rename without replacing (a network share),
+// the copy is linked to its name instead: the save is taken, and a kill
+// before the link leaves nothing the start's clean-up does not clear.
+TEST(InPlaceSave, WhereACopyCannotBeRenamedWithoutReplacingItIsLinked) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.DAT", "old");
+  ASSERT_EQ(::link(path.c_str(), folder.File("b.DAT").c_str()), 0);
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  };
+  int renames = 0;
+  const auto noRename = [&](FileStep step, std::size_t&) {
+    return step == FileStep::Rename && renames++ == 0 ? EINVAL : 0;
+  };
+  {
+    ScopedFileFaults faults(noRename);
+    EXPECT_TRUE(WriteFileAtomically(path, "new")) << FileErrorText(errno);
+  }
+  EXPECT_EQ(renames, 2);
+  EXPECT_EQ(folder.Read("b.DAT"), "new");
+  EXPECT_EQ(names(), (std::set<std::string>{"a.DAT", "b.DAT"}));
+
+  renames = 0;
+  ASSERT_TRUE(RunWithFaults([&] { (void)WriteFileAtomically(path, "cut short"); },
+                            [&](FileStep step, std::size_t& count) {
+                              if (step == FileStep::Rename && renames == 1) return kKillHere;
+                              return noRename(step, count);
+                            }));
+  EXPECT_EQ(names().size(), 4u) << "the copy under its private name, its mark, and the file's two names";
+  RemoveLeftoverTemporaries(folder.Path());
+  EXPECT_EQ(names(), (std::set<std::string>{"a.DAT", "b.DAT"}));
+  EXPECT_EQ(ReadOrWhy(path), "new");
 }
 
 // Whether a save cut short is still being written is asked of the kernel's
