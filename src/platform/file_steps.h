@@ -3,6 +3,8 @@
 // short. Shared by the writers of file_system.cpp and in_place_save.cpp.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -38,5 +40,17 @@ bool SyncFile(int fd, FileStep step);
 // survives a power cut. A folder that cannot be opened, or a file system
 // that cannot flush a folder, counts as flushed.
 bool SyncFolder(const std::string& folder);
+
+// A temporary file of a save of `target` (a name in `folder`), made new as
+// `prefix` + digits with `mode` and marked as the program's before it is
+// made, so that the clean-up of a save cut short can tell it is the
+// program's. Its descriptor (read and write), its path in `made`; -1, errno
+// saying why, when it cannot be made (nothing then remains).
+int CreateMarkedTemporary(const std::string& folder, const std::string& prefix, const std::string& target,
+                          mode_t mode, std::string& made);
+
+// Removes the mark of the temporary file `file`, and with `withFile` the
+// file itself; errno as it was.
+void RemoveMarkedTemporary(const std::string& file, bool withFile);
 
 }  // namespace platform::detail

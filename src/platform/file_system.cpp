@@ -296,6 +296,36 @@ constexpr std::string_view kStagingHeading = "zedavozi-contenido 1";
 
 }  // namespace
 
+namespace detail {
+
+int CreateMarkedTemporary(const std::string& folder, const std::string& prefix, const std::string& target,
+                          mode_t mode, std::string& made) {
+  std::random_device seed;
+  static_assert(sizeof(std::random_device::result_type) <= 4, "ten digits at most");
+  const fs::path temp = fs::path(folder) / (prefix + std::to_string(1 + seed() % 4294967295u));
+  if (!WriteMark(temp, target, mode)) return -1;
+  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
+    return ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  });
+  if (fd < 0) {
+    const int error = errno;
+    RemoveMark(temp);
+    errno = error;
+    return -1;
+  }
+  made = temp.string();
+  return fd;
+}
+
+void RemoveMarkedTemporary(const std::string& file, bool withFile) {
+  const int error = errno;
+  if (withFile) ::unlink(file.c_str());
+  RemoveMark(file);
+  errno = error;
+}
+
+}  // namespace detail
+
 enum class StagingState {
   Preparing,  // its files being written; abandoned, they go
   Ready,      // marked: its files go into place once the first folder of its commit is marked complete
@@ -1028,21 +1058,13 @@ enum class Replaced { Done, Failed, InPlace };
 // group (a user may not give a file away).
 Replaced ReplaceByRename(const std::string& target, const fs::path& folder, const std::string& prefix,
                          const struct stat* existing, mode_t mode, const struct stat* like, const BlockSource& next) {
-  std::random_device seed;
-  static_assert(sizeof(std::random_device::result_type) <= 4, "ten digits at most");
-  const fs::path temp = folder / (prefix + std::to_string(1 + seed() % 4294967295u));
-  const std::string name = fs::path(target).filename().string();
-  if (!WriteMark(temp, name, mode)) return errno = CreationError(errno), Replaced::Failed;
   // Created no more readable than it is to be: a change of its access after
   // the write would leave the bytes open to others meanwhile.
-  const int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing || like ? mode & 0777 : mode);
-  });
-  if (fd < 0) {
-    errno = CreationError(errno);
-    Fail({MarkPath(temp)});
-    return Replaced::Failed;
-  }
+  std::string tempName;
+  const int fd = detail::CreateMarkedTemporary(folder.string(), prefix, fs::path(target).filename().string(),
+                                               existing || like ? mode & 0777 : mode, tempName);
+  if (fd < 0) return errno = CreationError(errno), Replaced::Failed;
+  const fs::path temp(tempName);
   const auto abandon = [&] {
     const int error = errno;
     ::close(fd);
@@ -1226,6 +1248,9 @@ std::string FileErrorText(int error) {
       return "otro programa lo está guardando en este momento; inténtelo de nuevo en unos segundos";
     case CutShortSaveError:
       return "un guardado se interrumpió a medias y solo quien puede escribir el archivo puede recuperarlo";
+    case DamagedCopyError:
+      return "un guardado se interrumpió a medias y la copia que lo desharía está dañada; recupere el archivo de una "
+             "copia de seguridad";
     // The usual reasons in Spanish; the system gives them in English.
     case ENOSPC:
       return "no queda espacio en el disco";

@@ -81,7 +81,8 @@ bool KeepToOwner(const std::string& path);
 // is waited for a few seconds (then it is not opened, errno
 // SaveUnderWayError); one cut short is recovered first, or, by a reader who
 // may not write the file, read as it was before that save from the copy
-// the save kept (CutShortSaveError where the copy cannot be read).
+// the save kept (CutShortSaveError where the copy cannot be read,
+// DamagedCopyError where it is damaged and the file may be half saved).
 class FileReader {
  public:
   explicit FileReader(const std::string& path);
@@ -264,6 +265,10 @@ inline constexpr int SaveUnderWayError = 100002;
 // short, which this user may not put right (only those who may write the
 // file can) and whose old bytes it cannot read either.
 inline constexpr int CutShortSaveError = 100003;
+// The errno of a read or save that found a save of the file in place cut
+// short whose copy does not hold the bytes its header names (damaged on the
+// disk): the copy is not put back, and the file may be half saved.
+inline constexpr int DamagedCopyError = 100004;
 
 // The folder in which a save of `path` writes: that of the file a symbolic
 // link at `path` leads to.
@@ -301,6 +306,7 @@ enum class FileStep {
   Rename,
   SyncFolder,
   CheckWritable,  // the test of WriteOverRefusal
+  SetAccess,      // the group and access of a copy a save in place keeps
 };
 
 // Called before each step: 0 lets it run; an errno value makes it fail with

@@ -1,6 +1,7 @@
 #include "platform/in_place_save.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,8 +222,52 @@ FileNow Judge(int file, std::uint64_t size, int copy, const Header& header) {
   return isNew ? FileNow::New : FileNow::Mixed;
 }
 
-// Puts the old bytes the copy keeps back into the file, flushed.
+// Whether the `identity.Size` bytes of `fd` at `at` are those `identity`
+// names.
+bool Holds(int fd, std::uint64_t at, const FileIdentity& identity) {
+  FileIdentity found;
+  std::string piece(kPiece, '\0');
+  while (found.Size < identity.Size) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, identity.Size - found.Size));
+    if (ReadAt(fd, piece.data(), want, at + found.Size) != ssize_t(want)) return false;
+    found.Add(std::string_view(piece.data(), want));
+  }
+  return found == identity;
+}
+
+// What a recovery does with the ready copy of the file open at `file`
+// (`now` its status).
+enum class Verdict {
+  PutBack,  // the file is a mix of the old bytes and the new: the old go back
+  Clear,    // the file needs nothing of the copy: done, untouched, or stale
+  Damaged,  // the copy does not hold the bytes its header names, and the
+            // file is not known to need nothing of it: nothing is changed
+};
+
+Verdict Decide(int file, const struct stat& now, int copy, const Header& header) {
+  if (now.st_ino != header.Inode) return Verdict::Clear;  // another file under the name
+  const std::uint64_t size = std::uint64_t(now.st_size);
+  // A copy damaged on the disk judges nothing byte by byte: only a file that
+  // is, whole, its old bytes or its new ones (or larger than both) is known
+  // to need nothing of it.
+  if (!Holds(copy, kHeaderSize, header.Old) || !Holds(copy, kHeaderSize + header.Old.Size, header.New)) {
+    if (size > std::max(header.Old.Size, header.New.Size) || (size == header.Old.Size && Holds(file, 0, header.Old)) ||
+        (size == header.New.Size && Holds(file, 0, header.New))) {
+      return Verdict::Clear;
+    }
+    errno = DamagedCopyError;
+    return Verdict::Damaged;
+  }
+  return Judge(file, size, copy, header) == FileNow::Mixed ? Verdict::PutBack : Verdict::Clear;
+}
+
+// Puts the old bytes the copy keeps back into the file, flushed, once they
+// are proved to be those its header names (DamagedCopyError where not).
 bool PutBack(int copy, const Header& header, int file) {
+  if (!Holds(copy, kHeaderSize, header.Old)) {
+    errno = DamagedCopyError;
+    return false;
+  }
   return CopyRange(copy, kHeaderSize, header.Old.Size, file, 0) && CutAt(file, header.Old.Size) &&
          SyncFile(file, FileStep::Sync);
 }
@@ -267,16 +312,18 @@ bool RecoverLocked(int file, const std::string& copy) {
   }
   std::optional<Header> header = ReadHeader(fd);
   bool done = true;
-  if (!header && status.st_size == 0) {
-    // Made by a save killed before it wrote its header: removed, or made a
-    // void copy the next save takes.
-    done = ::unlink(copy.c_str()) == 0 || (writable && WriteHeader(fd, Header{}) && SyncFile(fd, FileStep::Sync));
-  } else if (header && header->State != CopyState::Void) {
+  if (header && header->State != CopyState::Void) {
     struct stat now;
     bool ok = ::fstat(file, &now) == 0;
-    if (ok && header->State == CopyState::Ready && now.st_ino == header->Inode &&
-        Judge(file, std::uint64_t(now.st_size), fd, *header) == FileNow::Mixed) {
-      ok = PutBack(fd, *header, file);
+    if (ok && header->State == CopyState::Ready) {
+      switch (Decide(file, now, fd, *header)) {
+        case Verdict::PutBack: ok = PutBack(fd, *header, file); break;
+        case Verdict::Clear: break;
+        case Verdict::Damaged:
+          // Kept as it is, and so is the file: what it was cannot be known.
+          CloseKeepingError(fd);
+          return false;
+      }
     }
     // Put back, done, or stale: the copy has nothing more to give. One
     // that cannot go leaves the file's bytes as they are, and the failure
@@ -326,50 +373,92 @@ bool Recover(const std::string& target, const std::string& copy, std::chrono::mi
   return done;
 }
 
-// Creates the copy of a save, or takes the void one another save left
-// where it could not be removed. -1, errno saying why, when the copy
-// cannot be had.
-int TakeCopy(int file, const std::string& copy, const struct stat& existing, FileAccess access, bool& made) {
+// Makes a new copy, whole before it has the copy's name: a file of a
+// private name of the program's own is given the file's access and group,
+// locked, its header written and flushed, then renamed to the copy's name
+// where nothing has it (or, on a file system that cannot rename so, linked
+// there). A kill at any moment leaves under the copy's name nothing, or a
+// copy any colleague who may write the file can clear; a private name left
+// is the program's by its mark, cleared as the temporary files of saves
+// are. -1, errno EEXIST, where the copy's name is taken.
+int MakeCopy(const std::string& copy, const struct stat& existing, FileAccess access, const Header& header) {
+  const std::filesystem::path path(copy);
+  std::string prefix = path.filename().string();
+  prefix.pop_back();  // the copy's digit
+  // As writable as the file, by whoever may write it: the file's group
+  // where the saver may give the copy that group, its access.
+  mode_t mode = S_IRUSR | S_IWUSR;
+  if (access == FileAccess::AsBefore) mode |= existing.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+  std::string made;
+  const int fd = detail::CreateMarkedTemporary(path.parent_path().string(), prefix, header.Target, mode, made);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) errno = FolderNotWritableError;
+    return -1;
+  }
+  const auto abandon = [&] {
+    CloseKeepingError(fd);
+    detail::RemoveMarkedTemporary(made, true);
+    return -1;
+  };
+  if (access == FileAccess::AsBefore) {
+    const bool grouped = SystemCall(FileStep::SetAccess, 0, [&](std::size_t) {
+                           return ::fchown(fd, uid_t(-1), existing.st_gid);
+                         }) == 0;
+    if (!grouped) mode &= ~mode_t(S_IRWXG);
+  }
+  // A file system that keeps no access of its own (FAT) refuses a change.
+  (void)SystemCall(FileStep::SetAccess, 0, [&](std::size_t) { return ::fchmod(fd, mode); });
+  if (TakeLock(fd, F_WRLCK, kNoWait) != Lock::Taken || !WriteHeader(fd, header) || !SyncFile(fd, FileStep::Sync)) {
+    return abandon();
+  }
+  int named = SystemCall(FileStep::Rename, 0, [&](std::size_t) {
+    return ::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE);
+  });
+  const bool renamed = named == 0;
+  if (named != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    named = SystemCall(FileStep::Rename, 0, [&](std::size_t) { return ::link(made.c_str(), copy.c_str()); });
+  }
+  if (named != 0) return abandon();
+  detail::RemoveMarkedTemporary(made, !renamed);
+  return fd;
+}
+
+// Creates the copy of a save, its header `header`, or takes the void one
+// another save left where it could not be removed. -1, errno saying why,
+// when the copy cannot be had.
+int TakeCopy(int file, const std::string& copy, const struct stat& existing, FileAccess access, const Header& header,
+             bool& made) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int fd = SystemCall(FileStep::CreateTemporary, 0, [&](std::size_t) {
-      return ::open(copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    });
-    made = fd >= 0;
-    if (fd < 0 && errno != EEXIST) {
-      if (errno == EACCES || errno == EPERM) errno = FolderNotWritableError;
+    made = false;
+    struct stat present;
+    if (::lstat(copy.c_str(), &present) != 0 && errno == ENOENT) {
+      const int fd = MakeCopy(copy, existing, access, header);
+      made = fd >= 0;
+      if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    // Left by a save before this one: recovered first, then reused where
+    // it could not be removed.
+    if (!RecoverLocked(file, copy)) return -1;
+    const int fd = ::open(copy.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) continue;
+    if (fd < 0) {
+      if (errno == EACCES || errno == EPERM) errno = CutShortSaveError;
       return -1;
     }
-    if (fd < 0) {
-      // Left by a save before this one: recovered first, then reused
-      // where it could not be removed.
-      if (!RecoverLocked(file, copy)) return -1;
-      fd = ::open(copy.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0 && errno == ENOENT) continue;
-      if (fd < 0) {
-        if (errno == EACCES || errno == EPERM) errno = CutShortSaveError;
-        return -1;
-      }
-      const std::optional<Header> header = ReadHeader(fd);
-      if (!header || header->State != CopyState::Void) {
-        ::close(fd);
-        errno = EBUSY;  // a file of the user's under the copy's name
-        return -1;
-      }
+    const std::optional<Header> found = ReadHeader(fd);
+    if (!found || found->State != CopyState::Void) {
+      ::close(fd);
+      errno = EBUSY;  // a file of the user's under the copy's name
+      return -1;
     }
     if (TakeLock(fd, F_WRLCK, kNoWait) != Lock::Taken || !StillNamed(fd, copy)) {
       ::close(fd);
       errno = SaveUnderWayError;
       return -1;
     }
-    if (made) {
-      // As writable as the file, by whoever may write it: the file's
-      // group where the saver may give the copy that group, its access.
-      mode_t mode = S_IRUSR | S_IWUSR;
-      if (access == FileAccess::AsBefore) {
-        mode |= existing.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
-        if (::fchown(fd, uid_t(-1), existing.st_gid) != 0) mode &= ~mode_t(S_IRWXG);
-      }
-      (void)::fchmod(fd, mode);
+    if (!WriteHeader(fd, header)) {
+      CloseKeepingError(fd);
+      return -1;
     }
     return fd;
   }
@@ -421,16 +510,16 @@ bool Save(const std::string& target, const std::string& copy, const struct stat&
   if (access == FileAccess::OwnerOnly && (now.st_mode & 077) != 0 && ::fchmod(file, now.st_mode & 07700) != 0) {
     return fail(-1);
   }
-  bool made = false;
-  const int fd = TakeCopy(file, copy, existing, access, made);
-  if (fd < 0) return fail(-1);
   Header header;
   header.State = CopyState::Preparing;
   header.Inode = now.st_ino;
   header.Target = std::filesystem::path(target).filename().string();
+  bool made = false;
+  const int fd = TakeCopy(file, copy, existing, access, header, made);
+  if (fd < 0) return fail(-1);
   const std::string folder = std::filesystem::path(copy).parent_path().string();
   // The copy, whole and on the disk, before the file's first byte changes.
-  bool kept = WriteHeader(fd, header) && CutAt(fd, kHeaderSize) &&
+  bool kept = CutAt(fd, kHeaderSize) &&
               CopyRange(file, 0, std::uint64_t(now.st_size), fd, kHeaderSize, &header.Old) &&
               header.Old.Size == std::uint64_t(now.st_size) &&
               WriteBlocksAt(fd, kHeaderSize + header.Old.Size, next, header.New) && SyncFile(fd, FileStep::Sync);
@@ -552,12 +641,17 @@ bool OpenForReading(const std::string& path, const std::string& target, const st
       errno = CutShortSaveError;
       return false;
     }
-    if (now->State == CopyState::Ready && now->Inode == status.st_ino &&
-        Judge(again, std::uint64_t(status.st_size), kept, *now) == FileNow::Mixed) {
+    const Verdict verdict = now->State == CopyState::Ready ? Decide(again, status, kept, *now) : Verdict::Clear;
+    if (verdict == Verdict::PutBack) {
       source = ReadSource{kept, again, kHeaderSize, now->Old.Size};
       return true;
     }
     ::close(kept);
+    if (verdict == Verdict::Damaged) {
+      ::close(again);
+      errno = DamagedCopyError;
+      return false;
+    }
     source = ReadSource{again, -1, 0, std::uint64_t(status.st_size)};
     return true;
   }

@@ -10,6 +10,11 @@
 //  - the copy C, D/.NAME.zedavozi-tmp0: a header, then F's old bytes O,
 //    then the new bytes N. The header names its file (NAME and F's inode)
 //    and the identity (size, digest) of O and of N, and says C's state.
+//    C never has its name without its header and its access: it is made
+//    under a marked temporary name of its own (as a save's new file is),
+//    given them, flushed, then renamed to C's name only where nothing has
+//    it (linked there where the file system cannot rename so); that
+//    exclusive naming is what makes it the save's.
 //  - the kernel's open-file-description locks (fcntl F_OFD_SETLK), which go
 //    with their process however it ends and which network file systems
 //    carry between computers: no process number, host name or boot is
@@ -35,6 +40,10 @@
 //               anything else (another file under the name, a save made
 //               since, a copy put back by hand)
 //                                           C is stale: cleared, F as it is.
+//             C judges F only once its O and N are proved to be those its
+//             header names; a damaged C is never put back: unless F is,
+//             whole, O or N (or larger than both, or another file), nothing
+//             is changed and the read or save refuses (DamagedCopyError).
 //             A reader who may only read F reads O from C where F is a mix,
 //             else F; where C cannot be read, it refuses, saying why.
 //  void       cleared where C could not be removed (a sticky folder keeps
@@ -43,7 +52,9 @@
 // nothing to do), then removes C; where C cannot be removed the void header
 // is flushed; where it can be neither, the recovery fails and says so.
 // C is made as writable as F (the group of F where the saver may give it
-// that group), so that whoever may write F may clear it.
+// that group), so that whoever may write F may clear it. A save killed
+// before C has its name leaves only its marked temporary file, which keeps
+// nobody out and goes as a save's does.
 #pragma once
 
 #include <sys/stat.h>
@@ -90,7 +101,8 @@ struct ReadSource {
 // `copy`) for reading, whole: a save under way is waited for, one cut
 // short is recovered, or where the reader may not write the file its old
 // bytes are read from the copy. False, errno saying why (SaveUnderWayError,
-// CutShortSaveError, or the system's), when it cannot be read whole;
+// CutShortSaveError, DamagedCopyError, or the system's), when it cannot be
+// read whole;
 // NotRegularFileError for anything but a regular file.
 [[nodiscard]] bool OpenForReading(const std::string& path, const std::string& target, const std::string& copy,
                                   ReadSource& source);

@@ -942,8 +942,10 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
     case DataSetReadResult::CannotOpen:
       text = storage::CannotOpenText(path);
       // A colleague's save under way, or one cut short that only those who
-      // may write the file can put right, is said: the file itself is sound.
-      if (readError == platform::SaveUnderWayError || readError == platform::CutShortSaveError) {
+      // may write the file can put right (or nobody: its copy is damaged),
+      // is said.
+      if (readError == platform::SaveUnderWayError || readError == platform::CutShortSaveError ||
+          readError == platform::DamagedCopyError) {
         text += storage::FailureReason(readError);
       }
       break;

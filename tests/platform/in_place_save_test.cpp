@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -126,6 +127,54 @@ TEST(InPlaceSave, ACopyThatNoLongerMatchesItsFileIsNeverPutBack) {
   }
 }
 
+// A copy whose bytes are not those its header names (damaged on the disk)
+// is never put back, nor trusted to judge the file: the half-saved file is
+// neither read nor saved over, and the refusal says why. The old file put
+// back by hand from a backup reads, and the copy goes.
+TEST(InPlaceSave, ACopyDamagedOnTheDiskIsNeverPutBack) {
+  const std::string old = "OLD " + std::string(4000, 'o');
+  const std::string fresh = "NEW " + std::string(4000, 'n');
+  // The kill leaves the first half of the file new, the rest old.
+  const struct {
+    const char* where;
+    std::size_t at;  // in the copy, past its header
+  } cases[] = {
+      {"old bytes the file has lost", 100},
+      {"old bytes the file keeps", 3000},
+      {"new bytes the file has", old.size() + 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    TempFolder folder;
+    const std::string path = folder.Write("a.DAT", old);
+    ASSERT_EQ(::link(path.c_str(), folder.File("b.DAT").c_str()), 0);
+    LeaveSaveKilledMidWrite(path, fresh);
+    const std::string mixed = folder.Read("a.DAT");
+    ASSERT_TRUE(mixed.starts_with("NEW ") && mixed.ends_with("ooo")) << "the kill left the file half written";
+    const std::string copy = folder.File(".a.DAT" + kCopyEnding);
+    {
+      std::fstream damage(copy, std::ios::in | std::ios::out | std::ios::binary);
+      damage.seekp(std::streamoff(512 + c.at));
+      damage.put('#');
+    }
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(errno, DamagedCopyError);
+    EXPECT_FALSE(WriteFileAtomically(folder.File("b.DAT"), "a save"));
+    EXPECT_EQ(errno, DamagedCopyError);
+    RemoveLeftoverTemporaries(folder.Path());
+    EXPECT_EQ(folder.Read("a.DAT"), mixed);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+
+    folder.Write("a.DAT", old);
+    EXPECT_EQ(ReadOrWhy(path), old);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+  }
+  EXPECT_EQ(FileErrorText(DamagedCopyError),
+            "un guardado se interrumpió a medias y la copia que lo desharía está dañada; recupere el archivo de una "
+            "copia de seguridad");
+}
+
 // A reader that finds a save of the file in place under way waits for it
 // and reads the new file whole; a save that stays in the middle longer than
 // the reader waits is said ("being saved"), and so is it to a second save,
@@ -188,7 +237,8 @@ TEST(InPlaceSave, AReaderWaitsForASaveUnderWayAndNeverReadsItHalfWritten) {
   EXPECT_EQ(ReadOrWhy(path), fresh);
 }
 
-// The copy is whole on the disk, the folder that names it flushed, before
+// The copy has its name only once it has its access and its header on the
+// disk; it is whole on the disk, the folder that names it flushed, before
 // the file's first byte changes; the file is flushed before the copy goes.
 TEST(InPlaceSave, TheCopyIsOnTheDiskBeforeTheFileChanges) {
   TempFolder folder;
@@ -200,10 +250,51 @@ TEST(InPlaceSave, TheCopyIsOnTheDiskBeforeTheFileChanges) {
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
   }
   using enum FileStep;
-  // The copy cut to nothing, the old bytes and the new into it; the new
-  // bytes into the file, the file cut to their size.
-  EXPECT_EQ(steps, (std::vector<FileStep>{CheckWritable, OpenForWriting, CreateTemporary, Write, Write, Write, Sync,
-                                          Sync, SyncFolder, Write, Write, Sync, SyncFolder}));
+  // The copy made under a name of its own, given the file's group and
+  // access, its header flushed, then renamed; cut to its header, the old
+  // bytes and the new into it; the new bytes into the file, the file cut to
+  // their size.
+  EXPECT_EQ(steps, (std::vector<FileStep>{CheckWritable, OpenForWriting, CreateTemporary, SetAccess, SetAccess, Sync,
+                                          Rename, Write, Write, Write, Sync, Sync, SyncFolder, Write, Write, Sync,
+                                          SyncFolder}));
+}
+
+// Where the file system cannot rename without replacing (a network share),
+// the copy is linked to its name instead: the save is taken, and a kill
+// before the link leaves nothing the start's clean-up does not clear.
+TEST(InPlaceSave, WhereACopyCannotBeRenamedWithoutReplacingItIsLinked) {
+  TempFolder folder;
+  const std::string path = folder.Write("a.DAT", "old");
+  ASSERT_EQ(::link(path.c_str(), folder.File("b.DAT").c_str()), 0);
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  };
+  int renames = 0;
+  const auto noRename = [&](FileStep step, std::size_t&) {
+    return step == FileStep::Rename && renames++ == 0 ? EINVAL : 0;
+  };
+  {
+    ScopedFileFaults faults(noRename);
+    EXPECT_TRUE(WriteFileAtomically(path, "new")) << FileErrorText(errno);
+  }
+  EXPECT_EQ(renames, 2);
+  EXPECT_EQ(folder.Read("b.DAT"), "new");
+  EXPECT_EQ(names(), (std::set<std::string>{"a.DAT", "b.DAT"}));
+
+  renames = 0;
+  ASSERT_TRUE(RunWithFaults([&] { (void)WriteFileAtomically(path, "cut short"); },
+                            [&](FileStep step, std::size_t& count) {
+                              if (step == FileStep::Rename && renames == 1) return kKillHere;
+                              return noRename(step, count);
+                            }));
+  EXPECT_EQ(names().size(), 4u) << "the copy under its private name, its mark, and the file's two names";
+  RemoveLeftoverTemporaries(folder.Path());
+  EXPECT_EQ(names(), (std::set<std::string>{"a.DAT", "b.DAT"}));
+  EXPECT_EQ(ReadOrWhy(path), "new");
 }
 
 // Whether a save cut short is still being written is asked of the kernel's
@@ -286,16 +377,25 @@ TEST(InPlaceSave, ASaveCutShortOnASharedFolderCostsNoColleagueAnything) {
     for (const OtherUser* user : {&kTeacherA, &kTeacherB, &kTeacherC, &kVisitor}) EXPECT_TRUE(reads(*user, "A's"));
     EXPECT_TRUE(RunAs(kTeacherC, [&] { return WriteFileAtomically(path, "C's"); }));
     for (const OtherUser* user : {&kTeacherB, &kVisitor, &kTeacherA}) EXPECT_TRUE(reads(*user, "C's"));
-    // B's save killed as it began its copy: an empty one, which C takes.
-    const std::string copy = shared + "/.horario.DAT" + kCopyEnding;
+    // B's save killed as its copy is given the file's group and access:
+    // nothing under the copy's name keeps anyone out, and B's own start
+    // clears what the save left.
+    const std::string week = shared + "/semana.DAT";
+    std::ofstream(week) << "A's week";
+    ASSERT_EQ(::chown(week.c_str(), kTeacherA.Uid, kProfGroup), 0);
+    ASSERT_EQ(::chmod(week.c_str(), 0664), 0);
     ASSERT_TRUE(RunAs(kTeacherB, [&] {
-      const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664);
-      const bool made = fd >= 0 && ::fchown(fd, uid_t(-1), kProfGroup) == 0 && ::fchmod(fd, 0664) == 0;
-      if (fd >= 0) ::close(fd);
-      return made;
+      return RunKilled([&] { (void)WriteFileAtomically(week, fresh); },
+                       [](FileStep step) { return step == FileStep::SetAccess; });
     }));
-    EXPECT_TRUE(RunAs(kTeacherC, [&] { return WriteFileAtomically(path, "C's again"); }));
-    EXPECT_TRUE(reads(kTeacherA, "C's again"));
+    EXPECT_TRUE(RunAs(kVisitor, [&] { return ReadOrWhy(week) == "A's week"; }));
+    EXPECT_TRUE(RunAs(kTeacherC, [&] { return WriteFileAtomically(week, "C's week"); }));
+    EXPECT_TRUE(RunAs(kTeacherA, [&] { return ReadOrWhy(week) == "C's week"; }));
+    EXPECT_TRUE(RunAs(kTeacherB, [&] { return RemoveLeftoverTemporaries(shared), true; }));
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "horario.DAT" || name == ".horario.DAT" + kCopyEnding || name == "semana.DAT") << name;
+    }
     struct stat status;
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kTeacherA.Uid);
