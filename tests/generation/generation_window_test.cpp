@@ -130,7 +130,8 @@ class GenerationWindows : public StartFolderTest {
     EXPECT_TRUE(check.Valid) << check.Report();
   }
 
-  HeadlessDataChecks checks_;
+  // The lines named as the data window shows them, as zedavozi-bench does.
+  OpenedWindowDataChecks checks_;
   RecordingHooks hooks_;
 };
 
