@@ -318,8 +318,9 @@ int Usage() {
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   if (argc < 2) return Usage();
-  // The data window's table checks run wherever the data are checked.
-  static HeadlessDataChecks services;
+  // The data window's table checks run wherever the data are checked, and
+  // name each line by the number the data window shows it with.
+  static OpenedWindowDataChecks services;
   SetDataEntryServices(&services);
   for (const Command& command : kCommands) {
     if (argv[1] == command.option) return command.run(std::vector<std::string>(argv + 2, argv + argc));

@@ -93,8 +93,9 @@ class TFormGenerar : public Form<QDialog>, public HubRunHost {
   // Whether a press of "&Generar" is on the stack.
   bool Running() const { return running_; }
   // What the clocks show, in seconds: "Tiempo total", stopped once the run
-  // has finished and while a failed ring holds it (StopMoment), and
-  // "Tiempo sesión actual" (RingClockTime).
+  // has finished and while a failed ring holds it (StopMoment), running on
+  // while the user has stopped it, and "Tiempo sesión actual"
+  // (RingClockTime, stopped by "&Parar").
   double TotalClockSeconds() const;
   double SessionClockSeconds();
   ProgressGrid* Cuadritos() const { return grid_; }
@@ -111,6 +112,7 @@ class TFormGenerar : public Form<QDialog>, public HubRunHost {
   void ShowRunProgress(int session) override;
   void ShowSearchTry(const SearchTry& levels) override;
   void RingFailed(int session, std::string_view banner) override;
+  void RunStoppedByUser(std::string_view banner) override;
   void RunFinished(int unplacedSessions) override;
   void CombinationsFound(int count) override;
   void SaveDataSet() override;

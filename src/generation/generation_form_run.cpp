@@ -77,6 +77,14 @@ void TFormGenerar::ShowSearchTry(const SearchTry& levels) {
 void TFormGenerar::RingFailed(int /*session*/, std::string_view banner) {
   PlayRunSound(RunSound::Failed);
   if (!banner.empty()) labTextoGen->setText(platform::ToQString(banner));
+  // What a save now writes, the ring that failed among them.
+  labSinColSes->setText(QString::number(CountUnplacedSessions()));
+}
+
+void TFormGenerar::RunStoppedByUser(std::string_view banner) {
+  labTextoGen->setText(platform::ToQString(banner));
+  labSinColSes->setText(QString::number(CountUnplacedSessions()));
+  ShowClocks();
 }
 
 void TFormGenerar::RunFinished(int unplacedSessions) {

@@ -39,6 +39,7 @@ void RunGeneration(std::string_view mode) {
   if (hooks.CheckData() != 0) {
     // The error list shows the errors; the user is told that they stop it.
     ReportDataCheckStop(false);
+    hooks.RunRefused();
     return;
   }
   hooks.ReloadSubjectLines();

@@ -36,6 +36,9 @@ class GenerationHooks {
   // The data window, shown after a full run's preparation failed on the
   // order of the lines (ShowDataWorkspace with tag 0).
   virtual void ShowDataWindow() {}
+  // The data checks refused the run; the error list shows why. The
+  // commands that start runs stay as they were before it.
+  virtual void RunRefused() {}
   // The main window's caption, once the run has made a solution present.
   virtual void UpdateMainCaption() {}
 

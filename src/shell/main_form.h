@@ -34,8 +34,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +172,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // table, the workspaces and the state flags. Run whenever one of them may
   // have changed and whenever a menu opens.
   void UpdateActions();
+  // The data checks refused a run: its commands stay enabled while the
+  // error list shows what that check listed (a later check decides anew).
+  void RememberRefusedRun();
   // What the workspaces decide besides the routing table (which edit
   // commands their grids allow, which solution buttons a page shows): a
   // command made unavailable stays disabled, a hidden one is hidden, until
@@ -465,6 +470,9 @@ class TMainForm : public Form<QMainWindow>, public DataSetWorkspaces, public Dat
   // What a generation run asks of the shell, installed while the window
   // lives (main_form_generation.cpp).
   std::unique_ptr<GenerationHooks> generationHooks_;
+  // The error list's count of changes as a refused run left it
+  // (DataEntryServices::ListChanges); none before any refusal.
+  std::optional<uint64_t> refusedRunList_;
 
   std::unique_ptr<AutosaveClock> autosave_;
   QTimer* idleTimer_ = nullptr;

@@ -218,8 +218,15 @@ bool TMainForm::DataCommandsLive() const { return !panelSBDatos_->isHidden() && 
 
 bool TMainForm::GenerationAllowed() const {
   // While the data check lists errors nothing is generated; without a
-  // session table nothing can be.
-  return entered_ != Workspace::None && DataErrorFlag == 0 && Model().SolutionPresent;
+  // session table nothing can be. A run the checks refused leaves the
+  // commands as they were: it checks again when started, and says why.
+  const bool refusedRunsList = refusedRunList_ && *refusedRunList_ == DataEntry().ListChanges();
+  return entered_ != Workspace::None && (DataErrorFlag == 0 || refusedRunsList) && Model().SolutionPresent;
+}
+
+void TMainForm::RememberRefusedRun() {
+  refusedRunList_ = DataEntry().ListChanges();
+  UpdateActions();
 }
 
 bool TMainForm::HasHandler(const CommandRoute& route) {

@@ -48,8 +48,10 @@ class ShellGenerationHooks : public GenerationHooks {
     // Warnings stop only the run the user asked them for: the data hold no
     // error, and generating goes on being offered.
     if (LastDataCheckStop == DataCheckStop::Warnings) DataErrorFlag = 0;
+    if (DataErrorFlag != 0) window_.RememberRefusedRun();
     window_.UpdateActions();
   }
+  void RunRefused() override { window_.RememberRefusedRun(); }
   void UpdateMainCaption() override { window_.UpdateMainCaption(); }
 
   bool SolutionWindowOpen() override {

@@ -33,6 +33,7 @@ namespace {
 
 using storage::ByteReader;
 using storage::ByteWriter;
+using storage::SArchivDanado;
 using storage::SArchivNoCabe;
 using storage::SArchivNoComp;
 using storage::ShowStop;
@@ -921,7 +922,10 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
   std::string bytes;
   DataSetReadResult result = ReadDataSetBytes(path, bytes);
   const int readError = errno;
-  if (result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat) {
+  // Past its header the file is a data set of this program's: what cannot
+  // be read after it is damage, not another format.
+  const bool dataSetHeader = result == DataSetReadResult::Loaded || result == DataSetReadResult::OlderFormat;
+  if (dataSetHeader) {
     // A notes file that cannot be read is no notes file; one larger than any
     // notes file is not read, and named, and the data set opens without it.
     std::string notes;
@@ -951,7 +955,13 @@ int ReadDataSetFile(const std::string& path, StagedDataSet& staged, std::string_
       break;
     case DataSetReadResult::Incompatible:
     case DataSetReadResult::OlderFormat:
-      text = MessageText(SArchivNoComp);
+      if (!dataSetHeader) {
+        text = MessageText(SArchivNoComp);
+        break;
+      }
+      // Named, unless the caller's note names it as the user knows it.
+      text = MessageText(SArchivDanado);
+      if (refusalNote.empty()) text += " (" + ShownPath(path) + ")";
       break;
   }
   if (!refusalNote.empty()) text += "\n" + std::string(refusalNote);

@@ -137,8 +137,9 @@ void CommitDataSet(StagedDataSet& staged);
 // into the current model through ReadDataSetBytes and LoadDataSet and, when it is loaded, fills
 // the department and cell-text tables from it. 1 on success; 0 after the
 // message of the refusal ("Imposible abrir archivo. (path)", "Archivo
-// incompatible." or "Este archivo no cabe en la memoria."), with the open
-// data set untouched. A data set of a version below "H" has no timetable
+// incompatible." for a file of another kind, "Archivo dañado o incompleto.
+// (path)" for a data set whose tables cannot be read, cut short say, or
+// "Este archivo no cabe en la memoria."), with the open data set untouched. A data set of a version below "H" has no timetable
 // yet (SolutionPresent clear): its timetable is read from its legacy
 // solution file (legacy_solution_file.h), else a new one is made. A notes
 // file larger than any notes file is not read: "Archivo incompatible." with

@@ -11,6 +11,7 @@ namespace storage {
 const MessageKey SImposibleAbrir("SImposibleAbrir", "Imposible abrir archivo.");
 const MessageKey SImposibleGuardar("SImposibleGuardar", "Imposible guardar archivo.");
 const MessageKey SArchivNoComp("SArchivNoComp", "Archivo incompatible.");
+const MessageKey SArchivDanado("SArchivDanado", "Archivo da\xF1" "ado o incompleto.");
 const MessageKey SArchivNoCabe("SArchivNoCabe", "Este archivo no cabe en la memoria.");
 
 void ShowStop(std::string_view text) {

@@ -15,6 +15,7 @@ namespace storage {
 extern const MessageKey SImposibleAbrir;    // the file cannot be opened or read
 extern const MessageKey SImposibleGuardar;  // the file cannot be written
 extern const MessageKey SArchivNoComp;    // the file is not one this program reads
+extern const MessageKey SArchivDanado;    // a data set of this program damaged or cut short
 extern const MessageKey SArchivNoCabe;    // the file holds more than the model's tables
 
 // A message under AttentionTitle with the stop icon and OK.

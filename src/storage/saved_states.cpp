@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -74,6 +75,10 @@ std::optional<std::vector<SavedState>> ListSavedStates(const std::string& dataFi
     const std::string path = platform::JoinPath(folder, name);
     states.push_back({number, path, ModifiedTime(path)});
   }
+  // As the user counts them, whatever order the folder keeps.
+  std::sort(states.begin(), states.end(), [](const SavedState& a, const SavedState& b) {
+    return a.Number != b.Number ? a.Number < b.Number : a.Path < b.Path;
+  });
   return states;
 }
 

@@ -31,8 +31,9 @@ struct SavedState {
   std::int64_t ModifiedTime = 0;  // seconds since the epoch
 };
 
-// The states of the data set whose file is `dataFilePath`, in the order the
-// folder lists them; none when the folder cannot be listed.
+// The states of the data set whose file is `dataFilePath`, by number (two
+// files of one number, ".K5" and ".K05", by name); none when the folder
+// cannot be listed.
 std::optional<std::vector<SavedState>> ListSavedStates(const std::string& dataFilePath);
 
 // The file state `number` would be written to: the data set's folder, its

@@ -19,7 +19,10 @@
 
 #include "dataentry/recording_preference_editor.h"
 #include "engine/model/text_utilities.h"
+#include "generation/generation_form.h"
 #include "platform/qt/qt_text.h"
+#include "storage/data_set_file.h"
+#include "support/program_run.h"
 #include "support/ui/ui_harness.h"
 #include "widgets/data_grid.h"
 
@@ -136,6 +139,78 @@ TEST_F(LineNumbersTest, UnderTheQuickFilterTheNumbersStayUniqueAndAnErrorNamesTh
   EXPECT_TRUE(editor->isVisible());
   ASSERT_FALSE(editor->Loads.empty());
   EXPECT_EQ(editor->Loads.back().Line, lines.GetInteger("ID"));
+}
+
+// A line standing far from where its subject puts it among the lines, its
+// sessions not its hours ("Nº Hor" 3, "Sesiones" 1111): the refused
+// generation names it by the grid's number, and zedavozi-bench --check on
+// the saved data set names it by the same. The refusal leaves every
+// generation command as it was, enabled; the line mended in its cells and
+// left, the next generation runs.
+TEST_F(LineNumbersTest, ARefusedGenerationLeavesTheCommandsAndNamesTheLineAsTheBenchDoes) {
+  long long faulty = -1;
+  Open([&](TimetableModel& m) {
+    int farthest = -1;
+    for (int i = 0; i < m.SubjectLineCount; ++i) {
+      int before = 0;
+      for (int j = 0; j < m.SubjectLineCount; ++j) {
+        before += FieldText(m.SubjectLines[j].ASIG) < FieldText(m.SubjectLines[i].ASIG) ? 1 : 0;
+      }
+      if (std::abs(before - i) > farthest) {
+        farthest = std::abs(before - i);
+        faulty = i;
+      }
+    }
+    SubjectLineRecord& line = m.SubjectLines[static_cast<std::size_t>(faulty)];
+    SetField(line.NHORAS, "3");
+    SetField(line.SESI, "1111");
+  });
+  const char* generation[] = {"MPonerTodas", "MPonerNoColocadas", "MPonerEditada", "MMoverNoCondic",
+                              "MMoverMarcadas", "MMoverEditada"};
+  main_->UpdateActions();
+  for (const char* command : generation) ASSERT_TRUE(main_->Command(command)->isEnabled()) << command;
+
+  Generate();
+  ASSERT_TRUE(ErrorsNameTheGridsNumbers(faulty));
+  const int row = GridRowOf(faulty);
+  ASSERT_GE(row, 0);
+  const std::string number = std::to_string(grid_->GridModel()->Record(row).Integer("N"));
+  ASSERT_NE(number, std::to_string(faulty + 1)) << "the line is to stand elsewhere among the subjects";
+  main_->UpdateActions();
+  for (const char* command : generation) EXPECT_TRUE(main_->Command(command)->isEnabled()) << command;
+
+  const std::string saved = folder_.File("rehusado.DAT");
+  ASSERT_EQ(WriteDataSetFile(saved), 1);
+  const ProgramRun check = RunProgram(std::string(ZEDAVOZI_BENCH) + " --check '" + saved + "'", folder_.Path());
+  EXPECT_EQ(check.exit, 1) << check.err;
+  EXPECT_NE(check.out.find("Total de sesiones diferente de n\u00BA de horas. L\u00EDnea n\u00BA " + number + "\n"),
+            std::string::npos)
+      << check.out;
+
+  // "Sesiones" typed right, the row left.
+  dbase::Table& lines = DataMod->TablaAsig;
+  grid_->setFocus();
+  lines.First();
+  lines.MoveBy(row);
+  QApplication::processEvents();
+  ASSERT_EQ(lines.GetInteger("ID"), faulty);
+  ASSERT_TRUE(grid_->SetCurrentField("SESI"));
+  PressKey(Qt::Key_F2);
+  PressKey(Qt::Key_End);
+  PressKey(Qt::Key_Backspace);
+  PressKey(Qt::Key_Return);
+  PressKey(Qt::Key_Down);
+  ASSERT_EQ(lines.State(), dbase::TableState::Browse);
+  main_->UpdateActions();
+  for (const char* command : generation) EXPECT_TRUE(main_->Command(command)->isEnabled()) << command;
+  int shown = 0;
+  WhenShown<TFormGenerar> user([&](TFormGenerar& window) {
+    ++shown;
+    window.reject();
+  });
+  main_->Command("MPonerTodas")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(shown, 1) << "the mended data set generates";
 }
 
 // "&Suprimir línea" on the first line, then "&Recuperar línea": the

@@ -780,7 +780,8 @@ TEST_F(RealSchoolTypingTest, AfterARefusedGenerationTheNumbersStayUniqueAndTheMe
   const int made = m.SubjectLineCount - 1;
   ASSERT_EQ(FieldText(m.SubjectLines[static_cast<std::size_t>(made)].ASIG), subject);
 
-  // Generating is refused for the data's errors.
+  // Generating is refused for the data's errors; the command stays as it
+  // was (a run started again checks again).
   ui_.Clear();
   QAction* generate = main_->Command("MPonerTodas");
   main_->UpdateActions();
@@ -789,7 +790,7 @@ TEST_F(RealSchoolTypingTest, AfterARefusedGenerationTheNumbersStayUniqueAndTheMe
   ASSERT_FALSE(ui_.Messages().empty());
   EXPECT_NE(DataErrorFlag, 0);
   main_->UpdateActions();
-  EXPECT_FALSE(generate->isEnabled());
+  EXPECT_TRUE(generate->isEnabled());
   EXPECT_TRUE(LineNumbersUnique());
   ASSERT_GT(DataMod->TablaErrores.RowCount(), 0);
 

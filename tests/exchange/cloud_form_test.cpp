@@ -430,12 +430,12 @@ TEST_F(CloudFormTest, AFetchedCopyThatCannotBeOpenedLeavesEveryLocalFileAsItWas)
     bool cut = false;     // the server goes while it sends the archive
   };
   // The refusal says which file it was and that the local copy stays.
-  const std::string incompatible =
-      "Archivo incompatible.\nEl archivo mi_horario.dat de mi_horario.zip, tra\xED" "do de la nube, no se ha "
+  const std::string notOpened =
+      "\nEl archivo mi_horario.dat de mi_horario.zip, tra\xED" "do de la nube, no se ha "
       "abierto. Se conserva la copia local " + own + ".";
   Case cases[] = {
-      {"26 bytes of text", {}, incompatible},
-      {"the data set cut short", {}, incompatible},
+      {"26 bytes of text", {}, "Archivo incompatible." + notOpened},
+      {"the data set cut short", {}, "Archivo da\xF1" "ado o incompleto." + notOpened},
       // Last: the server is gone after it.
       {"the server gone mid-transfer", noise, "No se ha podido traer el horario de la nube: ", true},
   };

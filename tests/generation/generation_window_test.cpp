@@ -130,7 +130,8 @@ class GenerationWindows : public StartFolderTest {
     EXPECT_TRUE(check.Valid) << check.Report();
   }
 
-  HeadlessDataChecks checks_;
+  // The lines named as the data window shows them, as zedavozi-bench does.
+  OpenedWindowDataChecks checks_;
   RecordingHooks hooks_;
 };
 
@@ -482,6 +483,59 @@ TEST_F(GenerationWindows, TheTotalClockHoldsAtAStopUntilTheRunGoesOn) {
 
   QTest::mouseClick(Button(*window, "BGenerar"), Qt::LeftButton);
   EXPECT_GT(window->TotalClockSeconds(), held + 1.0);
+}
+
+// "&Parar" is no failure: the banner says the user stopped the run, no
+// failure sound, no resume by itself; the ring's clock stands still and
+// "Tiempo total" goes on until the window closes. "Sin colocar" counts the
+// ring left without its place.
+TEST_F(GenerationWindows, AStopByTheUserSaysSoAndOnlyTheSessionClockStandsStill) {
+  std::vector<RunSound> heard;
+  SetRunSoundPlayer([&](RunSound sound) { heard.push_back(sound); });
+  LoadSchool("small-school.DAT");
+  auto window = OpenWindow<ScriptedGenerar>();
+  std::size_t heardAtStop = 0;
+  window->actAtPoll = 30;
+  window->act = [&](ScriptedGenerar& w) {
+    heardAtStop = heard.size();
+    QTest::mouseClick(Button(w, "BParar"), Qt::LeftButton);
+  };
+  QTest::mouseClick(Button(*window, "BGenerar"), Qt::LeftButton);
+  SetRunSoundPlayer(nullptr);
+  ASSERT_EQ(CurrentRun().UserStopped, 1);
+  ASSERT_EQ(Offered(*window), "BGenerar BSalir");
+  const QString banner = FindNamed<QLabel>(window.get(), "labTextoGen")->text();
+  EXPECT_TRUE(banner.contains("PARADO POR EL USUARIO")) << banner.toStdString();
+  EXPECT_FALSE(banner.contains("NO PUEDO")) << banner.toStdString();
+  EXPECT_EQ(heard.size(), heardAtStop) << "no failure sound";
+  EXPECT_EQ(CurrentRun().StopMoment, 0);
+  EXPECT_EQ(FindNamed<QLabel>(window.get(), "labSinColSes")->text().toInt(), CountUnplacedSessions());
+
+  const double total = window->TotalClockSeconds();
+  const double ring = window->SessionClockSeconds();
+  QTest::qWait(1100);
+  window->Timer1Timer();
+  EXPECT_EQ(Offered(*window), "BGenerar BSalir") << "the run waits for the user";
+  EXPECT_EQ(window->SessionClockSeconds(), ring);
+  EXPECT_GT(window->TotalClockSeconds(), total + 1.0);
+}
+
+// After a ring that cannot be placed, "Sin colocar" is what the saved file
+// holds unplaced, the failed ring among them.
+TEST_F(GenerationWindows, SinColocarAtAFailureIsTheSavedFilesCount) {
+  LoadSchool("small-school.DAT");
+  auto window = OpenWindow();
+  FindNamed<QSpinBox>(window.get(), "EdTiempoParada")->setValue(60);
+  QTest::mouseClick(Button(*window, "BGenerar"), Qt::LeftButton);
+  ASSERT_EQ(Offered(*window), "BGenerar BSalir") << "the school has a ring without a place";
+  ASSERT_TRUE(FindNamed<QLabel>(window.get(), "labTextoGen")->text().contains("NO PUEDO COLOCAR"));
+  const int shown = FindNamed<QLabel>(window.get(), "labSinColSes")->text().toInt();
+  QTest::mouseClick(Button(*window, "BSalir"), Qt::LeftButton);
+  const std::string saved = folder_.File("parado.DAT");
+  ASSERT_EQ(WriteDataSetFile(saved), 1);
+  ASSERT_EQ(ReadDataSetFile(saved), 1);
+  EXPECT_EQ(shown, CountUnplacedSessions());
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(GenerationWindows, ClosingDuringARunStopsItAndClosesTheWindow) {

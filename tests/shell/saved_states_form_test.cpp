@@ -73,8 +73,8 @@ TEST_F(SavedStatesForm, ListsTheStatesAndRestoresTheChosenOne) {
   EXPECT_EQ(form.windowTitle(), QString("Estados anteriores"));
   QListWidget* list = FindNamed<QListWidget>(&form, "ListBoxEstados");
   ASSERT_TRUE(list);
-  QStringList lines = Lines(*list);
-  std::sort(lines.begin(), lines.end());
+  // By number, whatever order the folder keeps.
+  const QStringList lines = Lines(*list);
   ASSERT_EQ(lines.size(), 3);
   const QRegularExpression line(QStringLiteral(R"(^\d\d   \d{4}-\d\d-\d\d  \d\d:\d\d:\d\d$)"));
   for (const QString& text : lines) EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();

@@ -72,8 +72,10 @@ TEST_F(SavedStatesTest, TheNextStateTakesTheLowestFreeNumber) {
   }
 }
 
+// By number, whatever order the folder lists them in.
 TEST_F(SavedStatesTest, ListsEachStateWithItsNumberPathAndFileTime) {
-  const std::string data = DataSet({"ESCUELA.K12", "escuela.k03", "ESCUELA.K5", "ESCUELA.KOM", "ESCUELA.K123"});
+  const std::string data = DataSet({"ESCUELA.K12", "escuela.k03", "ESCUELA.K5", "ESCUELA.KOM", "ESCUELA.K123",
+                                    "ESCUELA.K02", "ESCUELA.K01", "ESCUELA.K04"});
   const std::optional<std::vector<SavedState>> states = ListSavedStates(data);
   ASSERT_TRUE(states);
   std::vector<std::pair<int, std::string>> found;
@@ -84,8 +86,9 @@ TEST_F(SavedStatesTest, ListsEachStateWithItsNumberPathAndFileTime) {
                                  std::regex(R"(\d\d   \d{4}-\d\d-\d\d  \d\d:\d\d:\d\d)")))
         << SavedStateLine(state);
   }
-  std::sort(found.begin(), found.end());
-  const std::vector<std::pair<int, std::string>> expected = {{3, "escuela.k03"}, {5, "ESCUELA.K5"}, {12, "ESCUELA.K12"}};
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1, "ESCUELA.K01"}, {2, "ESCUELA.K02"}, {3, "escuela.k03"}, {4, "ESCUELA.K04"}, {5, "ESCUELA.K5"},
+      {12, "ESCUELA.K12"}};
   EXPECT_EQ(found, expected);
   EXPECT_EQ(SavedStateLine({5, "", 0}).substr(0, 5), "05   ");
 }

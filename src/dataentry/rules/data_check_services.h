@@ -42,6 +42,14 @@ class WithDataChecks : public Services {
 // the model: the services of tests, benchmarks and headless runs.
 class HeadlessDataChecks : public WithDataChecks<HeadlessDataEntry, DataWindowTables> {};
 
+// The same over the tables as the data window shows them once it has opened
+// the data set: the services of zedavozi-bench, whose findings name each
+// line by the number "Asignaturas" shows it with.
+class OpenedWindowDataChecks : public WithDataChecks<HeadlessDataEntry, OpenedWindowTables> {
+ public:
+  void LineDisplayOrder(std::vector<int32_t>& lineIds) override { LinesInOpeningOrder(lineIds); }
+};
+
 // errores.dbf and the data module's tables: the services of the application.
 class DataWindowServices : public WithDataChecks<DataModEntryServices, DataModTables> {
  public:

@@ -1,7 +1,9 @@
 #include "dataentry/rules/data_window_tables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <string>
 
 #include "engine/model/text_utilities.h"
 #include "engine/model/timetable_model.h"
@@ -85,6 +87,23 @@ void DataWindowTables::LineRowIds(std::vector<int32_t>& ids) {
   ids.clear();
   TimetableModel& model = Model();
   LiveIndices(model.SubjectLines, model.SubjectLineCount, SubjectLineCapacity, ids);
+}
+
+void LinesInOpeningOrder(std::vector<int32_t>& lineIds) {
+  lineIds.clear();
+  const TimetableModel& model = Model();
+  LiveIndices(model.SubjectLines, model.SubjectLineCount, SubjectLineCapacity, lineIds);
+  // The field as the table holds it: its text, then blanks.
+  constexpr std::size_t width = sizeof(SubjectLineRecord::ASIG) - 1;
+  std::vector<std::string> keys(model.SubjectLines.size());
+  for (const int32_t line : lineIds) {
+    std::string& key = keys[static_cast<std::size_t>(line)];
+    key = std::string(FieldText(model.SubjectLines[static_cast<std::size_t>(line)].ASIG).substr(0, width));
+    key.resize(width, ' ');
+  }
+  std::stable_sort(lineIds.begin(), lineIds.end(), [&](int32_t a, int32_t b) {
+    return std::memcmp(keys[static_cast<std::size_t>(a)].data(), keys[static_cast<std::size_t>(b)].data(), width) < 0;
+  });
 }
 
 void DataModTables::RowIds(RowTable table, std::vector<int32_t>& ids) {

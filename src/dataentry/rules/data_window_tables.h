@@ -56,6 +56,21 @@ class DataModTables : public DataWindowTables {
   void SetRefreshSuppressed(bool suppressed) override;
 };
 
+// The live subject lines in the order the data window's "Asignaturas"
+// shows them once it has opened the data set, the numbers its rows take:
+// by subject abbreviation as its grid first orders them (byte by byte, the
+// field blank padded), the lines of one subject in model order.
+void LinesInOpeningOrder(std::vector<int32_t>& lineIds);
+
+// The tables as the data window shows them once it has opened the data set
+// (the subject lines as LinesInOpeningOrder gives them): where no window
+// numbers the lines, zedavozi-bench --check, each finding names a line by
+// the number the user finds it under.
+class OpenedWindowTables : public DataWindowTables {
+ public:
+  void LineRowIds(std::vector<int32_t>& ids) override { LinesInOpeningOrder(ids); }
+};
+
 // Switches the refresh of the window off for the life of the object.
 class QuietTables {
  public:

@@ -25,6 +25,7 @@ bool IsLive(int32_t id, int capacity) { return id >= 0 && id < capacity; }
 }  // namespace
 
 void DataEntryServices::ResetErrorsTable() {
+  ++changes_;
   ClearErrorRows();
   written_.clear();
   sectionHeaded_ = false;
@@ -44,6 +45,7 @@ void DataEntryServices::AddDataError(std::string_view text, std::string_view tab
 }
 
 void DataEntryServices::Write(const DataErrorRow& row, bool sectioned) {
+  ++changes_;
   WriteErrorRow(row);
   written_.push_back({row.TableWord, row.Linea, row.Key, sectioned});
 }
@@ -55,6 +57,7 @@ void DataEntryServices::OpenErrorSection(std::string_view header, std::string_vi
     if (written_[r].Sectioned && written_[r].TableWord == tableWord) earlier.push_back(static_cast<int>(r));
   }
   if (!earlier.empty()) {
+    ++changes_;
     RemoveErrorRows(earlier);
     for (auto at = earlier.rbegin(); at != earlier.rend(); ++at) written_.erase(written_.begin() + *at);
     DataErrorFlag = std::any_of(written_.begin(), written_.end(), [](const WrittenRow& row) { return row.Linea >= 0; });

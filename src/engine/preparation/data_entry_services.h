@@ -63,6 +63,9 @@ class DataEntryServices {
   // another table word or LINEA than the one written there (a list that
   // was replaced meanwhile).
   int32_t ErrorRowKey(int row, std::string_view tableWord, int linea) const;
+  // Counts every change of the list (emptied, a row written or taken
+  // away): a list left as a caller saw it has the same count.
+  uint64_t ListChanges() const { return changes_; }
 
   // Lays the data window's error pane out for DataErrorFlag; nothing where
   // there is no window.
@@ -109,6 +112,7 @@ class DataEntryServices {
   void Write(const DataErrorRow& row, bool sectioned);
 
   std::vector<WrittenRow> written_;
+  uint64_t changes_ = 0;
   std::string sectionWord_;  // empty: no section open
   std::string sectionHeader_;
   bool sectionHeaded_ = false;

@@ -119,7 +119,13 @@ AfterRing ReactToRunState(bool moving) {
   }
   switch (run.State) {
     case RunState::RunStopped:
-      ReportRingFailure(run.LastTriedRing);
+      // "&Parar" (or "&Alto", or closing the window) stopped the ring: no
+      // failure to report, and no resume by itself.
+      if (run.UserStopped) {
+        ReportUserStop(run.LastTriedRing);
+      } else {
+        ReportRingFailure(run.LastTriedRing);
+      }
       run.RunWalkIndex = PrevRingIndex(run.LastTriedRing);
       // A resumed move run goes on below the ring; a placing run resumes at
       // it and passes over it as like the ring that failed.
@@ -584,21 +590,15 @@ int CountUnplacedSessions() {
 }
 
 RunProgress ComputeRunProgress(int session) {
-  const TimetableModel& model = Model();
   const RunWorkingState& run = CurrentRun();
   const int shown = session == SearchAbortIndex ? 0 : session;
   RunProgress progress;
   progress.Total = CountRealSessions();
   progress.Current = shown + 1;
-  if (run.RunMode == PonerTodas) {
-    // Below the walk nothing counts as placed yet.
-    progress.Unplaced = shown;
-    for (int i = shown + 1; i <= LastReadableSession(); ++i) {
-      progress.Unplaced += IsUnplacedReal(model.Sessions[i]) ? 1 : 0;
-    }
-  } else {
-    progress.Unplaced = CountUnplacedSessions();
-  }
+  // The sessions without a place as the timetable stands, which a save
+  // writes: in a full run those below the walk, the ring being tried among
+  // them, are not placed yet.
+  progress.Unplaced = CountUnplacedSessions();
   const MessageKey& banner = run.ReviewPass == 1   ? SRepasando1
                              : run.ReviewPass == 2 ? SRepasando2
                              : run.RunRegenerating ? SRegenerando

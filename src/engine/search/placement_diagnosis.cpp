@@ -26,6 +26,8 @@ const MessageKey SParaPoner("SParaPoner", "Para poner");
 const MessageKey SExcesoSesDespl("SExcesoSesDespl", "Exceso de sesiones para desplazar.");
 const MessageKey SParteNoCabe("SParteNoCabe", "Parte de la sesi\xF3n no cabe.");
 const MessageKey SDesplazarSesFija("SDesplazarSesFija", "Es necesario desplazar una sesi\xF3n fija: (%s)");
+const MessageKey SDesplazarSesMovida("SDesplazarSesMovida",
+                                     "Es necesario desplazar una sesi\xF3n que este cambio ya mueve: (%s)");
 const MessageKey SNoSufProfes("SNoSufProfes", "No hay suficientes profesores para la conexi\xF3n");
 const MessageKey SYaExiste("SYaExiste", ", ya existe en ese d\xED" "a.");
 const MessageKey SMasHosrasProf("SMasHosrasProf", "M\xE1s horas de las permitidas por profesor y d\xED" "a para ");
@@ -463,22 +465,6 @@ int PlaceSessionByHand(int session, int cell, PlacementDiagnosis* diagnosisOut) 
 
 namespace {
 
-// Takes out every ring that is placed in the way of the ring of `session`
-// at the anchor, as its members' blockers name them.
-void TakeOutWhatIsInTheWay(int session, int anchor) {
-  AnyRoomAnswer = -1;
-  WalkRing(session, [&](int member) {
-    if (Model().Sessions[member].BlockPosition > 0) return true;
-    DisplacementList list;
-    ClearDisplacementList(list);
-    (void)CollectPlacementBlockers(member, anchor, list);
-    for (int k = 0; k < DisplacementListUsed; ++k) {
-      if (list[k] >= 0) RemoveRing(list[k]);
-    }
-    return true;
-  });
-}
-
 // Places the ring at the anchor with the fixed and marked state it had.
 void PlaceKeepingState(int session, int anchor, uint8_t state) {
   PlaceRing(session, anchor);
@@ -491,7 +477,7 @@ void PlaceKeepingState(int session, int anchor, uint8_t state) {
 
 }  // namespace
 
-int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> second, RingMoveOrder order,
+int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> second,
                      const std::function<void()>& prepare, const std::function<void()>& complete) {
   TimetableModel& model = Model();
   const int last = LastReadableSession();
@@ -515,8 +501,9 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
   bool landed = false;
   try {
     std::vector<uint8_t> states(moves.size(), 0);
-    // Explains one ring at its new anchor (and in a rotation places it);
-    // true when the change has become impossible.
+    // Explains one ring at its new anchor and places it there, so that the
+    // rings explained after it meet it where it goes; true when the change
+    // has become impossible.
     const auto explain = [&](std::size_t k) {
       const RingMove& move = moves[k];
       if (move.To == NotPlaced) return false;
@@ -525,22 +512,24 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
       ClearDisplacementList(list);
       ExplainPlacement(d, move.To, list);
       if (d.Failure) return true;
-      if (order == RingMoveOrder::PlaceAsExplained) {
-        // A ring this change has just moved cannot be displaced by the next
-        // one: the change would undo itself, and the window would offer what
-        // cannot be placed.
-        for (int n = 0; n < DisplacementListUsed; ++n) {
-          if (list[n] < 0) continue;
-          for (std::size_t j = 0; j < k; ++j) {
-            if (moves[j].To != NotPlaced && IsInRing(list[n], moves[j].Session)) d.Failure = 1;
-          }
+      // A ring this change has just moved cannot be displaced by the next
+      // one (two sessions of the change meeting in one hour, or a change
+      // that would undo itself): the window says so and offers nothing to
+      // put.
+      for (int n = 0; n < DisplacementListUsed; ++n) {
+        if (list[n] < 0) continue;
+        for (std::size_t j = 0; j < k; ++j) {
+          if (moves[j].To == NotPlaced || !IsInRing(list[n], moves[j].Session)) continue;
+          d.Failure = d.PlacementImpossible = 1;
+          AddReasonLine(d, FormatMessage(SDesplazarSesMovida, DescribeSession(model.Sessions[moves[j].Session])));
+          break;
         }
-        if (d.Failure) return true;
-        for (int n = 0; n < DisplacementListUsed; ++n) {
-          if (list[n] >= 0) RemoveRing(list[n]);
-        }
-        PlaceKeepingState(move.Session, move.To, states[k]);
       }
+      if (d.Failure) return true;
+      for (int n = 0; n < DisplacementListUsed; ++n) {
+        if (list[n] >= 0) RemoveRing(list[n]);
+      }
+      PlaceKeepingState(move.Session, move.To, states[k]);
       return false;
     };
     {
@@ -567,16 +556,6 @@ int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> 
     if (d.Failure || d.Warning) answer = ShowChangeView(ChangeViewMode::Reasons, &d);
     if (d.Failure || answer == ChangeViewDoNotPlace) return ChangeViewDoNotPlace;
 
-    if (order == RingMoveOrder::ExplainThenPlace) {
-      for (std::size_t k = 0; k < moves.size(); ++k) {
-        const RingMove& move = moves[k];
-        if (move.To == NotPlaced) continue;
-        PlacingSession = move.Session;
-        TakeOutWhatIsInTheWay(move.Session, move.To);
-        PlaceKeepingState(move.Session, move.To, states[k]);
-      }
-    }
-    // A ring placed early may stand in the way of one placed later.
     landed = std::all_of(moves.begin(), moves.end(), [&](const RingMove& move) {
       return move.To == NotPlaced || model.Sessions[move.Session].PlacedCell != NotPlaced;
     });

@@ -154,37 +154,29 @@ struct RingMove {
   int32_t To = NotPlaced;
 };
 
-// How PlaceRingsByHand places.
-enum class RingMoveOrder {
-  // Every ring explained first, then each placed in turn with whatever is
-  // in its way at that moment taken out (the swaps).
-  ExplainThenPlace,
-  // Each ring placed as soon as it is explained, the rings its diagnosis
-  // listed taken out (the rotation of marked sessions: each lands where
-  // the one before it was); a ring already moved in the way of a later one
-  // makes the change impossible.
-  PlaceAsExplained,
-};
-
 // The several-ring counterpart of PlaceSessionByHand, for the swaps and
 // the rotation of marked sessions: one PlacementTransaction in which every
 // placed ring of both lists is taken out (keeping its fixed or marked
 // state; its move out of its cell is logged in the working slot for the
 // change window; a state saved from the window is the timetable before the
-// change: PendingChangeScope), the search marks are cleared and `prepare` runs (a teacher swap
-// gives the rings their new teachers there); then each ring is explained
-// at its new anchor in list order, the first list until a pair makes the
-// change impossible, the second until the first pair examined while it is,
-// so that the change window lists the reasons of every pair examined, and
-// "¡¡¡Imposible efectuar cambios!!!." ends them when it is impossible. The
-// window is asked (mode 1) when anything is to be shown. Impossible,
-// refused, or with a ring that did not land after all (the user is told),
-// everything is put back byte for byte and the answer is 2; otherwise the
-// rings are placed (in the order asked), `complete` runs inside the
+// change: PendingChangeScope), the search marks are cleared and `prepare`
+// runs (a teacher swap gives the rings their new teachers there); then
+// each ring is explained at its new anchor in list order and placed there,
+// the rings its diagnosis listed taken out, so that each ring after it
+// meets it where it goes: a ring of the change in the way of a later one
+// (two of its sessions meeting in one hour, or a rotation that would undo
+// itself) makes the change impossible, and the reasons name it. The first
+// list is examined until a pair makes the change impossible, the second
+// until the first pair examined while it is, so that the change window
+// lists the reasons of every pair examined, and "¡¡¡Imposible efectuar
+// cambios!!!." ends them when it is impossible. The window is asked (mode
+// 1) when anything is to be shown. Impossible, refused, or with a ring that
+// did not land after all (the user is told), everything is put back byte
+// for byte and the answer is 2; otherwise `complete` runs inside the
 // transaction, DataModified is set and the answer is 0 (nothing to
 // confirm), 200 ("&Poner") or 6 ("Poner desplazadas (&Generar)", after
 // which the caller starts a "PonerDesplazadas" run). The caller runs
 // BeginManualChange before.
 [[nodiscard]] int PlaceRingsByHand(std::span<const RingMove> first, std::span<const RingMove> second,
-                                   RingMoveOrder order, const std::function<void()>& prepare = {},
+                                   const std::function<void()>& prepare = {},
                                    const std::function<void()>& complete = {});

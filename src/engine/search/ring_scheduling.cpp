@@ -22,6 +22,16 @@ namespace {
 
 const MessageKey SNoPuedoColoc("SNoPuedoColoc", "*\n* NO PUEDO COLOCAR *\n* ");
 const MessageKey SNoPuedoMover("SNoPuedoMover", "*\n* NO PUEDO MOVER *\n* ");
+const MessageKey SParadoUsuario("SParadoUsuario", "*\n* PARADO POR EL USUARIO *\n* ");
+
+// The banner of the key's text, the session's description and its close.
+std::string RingBanner(const MessageKey& key, int session) {
+  LookupMessage(key, MessageBuffer);
+  std::string banner = MessageBuffer;
+  if (const SessionRecord* s = Model().GetSession(session)) banner += " " + DescribeSession(*s);
+  banner += " *\n*";
+  return banner;
+}
 
 bool IsEditedMode() {
   const std::string& mode = CurrentRun().RunMode;
@@ -435,11 +445,13 @@ void ReportRingFailure(int session) {
     return;
   }
   run.StopMoment = host.NowSeconds();
-  LookupMessage(run.RunPlacing == 1 ? SNoPuedoColoc : SNoPuedoMover, MessageBuffer);
-  std::string banner = MessageBuffer;
-  if (const SessionRecord* s = Model().GetSession(session)) banner += " " + DescribeSession(*s);
-  banner += " *\n*";
-  host.RingFailed(session, banner);
+  host.RingFailed(session, RingBanner(run.RunPlacing == 1 ? SNoPuedoColoc : SNoPuedoMover, session));
+  host.ShowRunControls(RunControls::Start);
+}
+
+void ReportUserStop(int session) {
+  RunHost& host = CurrentRunHost();
+  host.RunStoppedByUser(RingBanner(SParadoUsuario, session));
   host.ShowRunControls(RunControls::Start);
 }
 

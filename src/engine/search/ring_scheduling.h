@@ -47,6 +47,12 @@
 // banner naming the session. Nothing for a negative index.
 void ReportRingFailure(int session);
 
+// The user stopped the run while the ring at the session was being tried
+// (the ring stays as it was, unplaced or where it stood): the banner says
+// so, naming the session. No failure: no sound and no failure moment, so
+// the run waits for the user and its total clock goes on.
+void ReportUserStop(int session);
+
 // Tries up to six further arrangements of the session's flexible connection
 // (full runs only, never one whose arrangement the user fixed): 1 when one
 // changed the ring that holds the session, which can then be scheduled

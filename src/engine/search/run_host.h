@@ -74,6 +74,9 @@ class RunHost {
   // outside a review pass the banner (empty in a review pass).
   virtual void RingFailed(int /*session*/, std::string_view /*banner*/) {}
 
+  // The user stopped the run: the banner that says so.
+  virtual void RunStoppedByUser(std::string_view /*banner*/) {}
+
   // The run has finished with that many real sessions unplaced: the
   // success sound, the final counters, and the automatic copy of the data
   // set (which leaves the unsaved-changes flags alone).

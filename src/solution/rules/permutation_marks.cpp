@@ -137,7 +137,7 @@ SwapOutcome Permutar() {
     moves.push_back(RingMove{sessions[k], s.PlacedCell == NotPlaced ? NotPlaced : RingCell(s), anchors[k]});
   }
   BeginManualChange();
-  const SwapOutcome outcome = OutcomeOfAnswer(PlaceRingsByHand(moves, {}, RingMoveOrder::PlaceAsExplained));
+  const SwapOutcome outcome = OutcomeOfAnswer(PlaceRingsByHand(moves, {}));
   if (outcome.Changed) ClearPermutationMarks();
   return outcome;
 }

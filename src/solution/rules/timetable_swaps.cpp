@@ -224,7 +224,7 @@ SwapOutcome Intercambia(const SlotSwapRequest& request) {
 
   if (lists.First.empty() && lists.Second.empty()) return {};
   BeginManualChange();
-  return OutcomeOfAnswer(PlaceRingsByHand(lists.First, lists.Second, RingMoveOrder::ExplainThenPlace));
+  return OutcomeOfAnswer(PlaceRingsByHand(lists.First, lists.Second));
 }
 
 SwapOutcome IntercambiaProfesores(const TeacherSwapSets& sets) {
@@ -324,5 +324,5 @@ SwapOutcome IntercambiaProfesores(const TeacherSwapSets& sets) {
 
   BeginManualChange();
   return OutcomeOfAnswer(
-      PlaceRingsByHand(lists.First, lists.Second, RingMoveOrder::ExplainThenPlace, giveTeachers, renameLines));
+      PlaceRingsByHand(lists.First, lists.Second, giveTeachers, renameLines));
 }

@@ -66,6 +66,10 @@ SwapOutcome OutcomeOfAnswer(int answer);
 // with nothing else to move nothing happens. The sessions that stand in the
 // way there are taken out and stay out unless "Poner desplazadas (&Generar)"
 // is chosen.
+// Two moved rings that would meet there (a block met by one of its hours,
+// moved whole onto the hour where another session of its teacher, group or
+// room goes) make the exchange impossible: the change window names the
+// session in the way and nothing changes.
 // Out of memory for the lists: "MEMORIA INSUFICIENTE EN INTERCAMBIA 1"
 // (or 2), nothing changed.
 SwapOutcome Intercambia(const SlotSwapRequest& request);

@@ -2,8 +2,10 @@
 // screen, as a user runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "checks_fixture.h"
 #include "platform/file_system.h"
@@ -19,16 +21,41 @@ ProgramRun RunCheck(const TempFolder& folder, const std::string& file) {
 
 using CheckCommand = ChecksFixture;
 
+// The number each line takes in the data window's "Asignaturas" once it
+// has opened the data set, by its place among the lines in use (0 the
+// first): ordered by subject, the lines of one subject as they stand.
+std::vector<int> OpeningNumbers() {
+  const TimetableModel& m = Model();
+  std::vector<int> lines;
+  for (int i = 0; i < m.SubjectLineCount; ++i) {
+    if (m.SubjectLines[i].ID != NoEntry) lines.push_back(i);
+  }
+  std::vector<int> byPlace = lines;
+  std::stable_sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
+    return FieldText(m.SubjectLines[a].ASIG) < FieldText(m.SubjectLines[b].ASIG);
+  });
+  std::vector<int> numbers(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    numbers[k] = static_cast<int>(std::find(byPlace.begin(), byPlace.end(), lines[k]) - byPlace.begin()) + 1;
+  }
+  return numbers;
+}
+
 TEST_F(CheckCommand, PrintsTheFindingsOfADataSetFile) {
   TempFolder folder;
   ASSERT_EQ(WriteDataSetFile(folder.File("clean.DAT")), 1);
+  const std::vector<int> cleanNumbers = OpeningNumbers();
   BreakEveryTable();
   ASSERT_EQ(WriteDataSetFile(folder.File("faulty.DAT")), 1);
+  const std::vector<int> faultyNumbers = OpeningNumbers();
+  ASSERT_NE(faultyNumbers[4], 5) << "the lines are to stand in another order among the subjects";
 
-  // The school has no error; a run's check warns of one connection.
-  const std::string warning =
-      "ASIG\t5\t-1\tRevise la conexi\u00f3n n\u00ba 5. Asigs.en conexi\u00f3n tienen igual aula y distinto "
-      "profesor. L\u00ednea n\u00ba 5.\n";
+  // The school has no error; a run's check warns of one connection, on the
+  // fifth line, which the lines' grid shows elsewhere.
+  const std::string shown = std::to_string(cleanNumbers[4]);
+  const std::string warning = "ASIG\t" + shown +
+                              "\t-1\tRevise la conexi\u00f3n n\u00ba 5. Asigs.en conexi\u00f3n tienen igual aula y "
+                              "distinto profesor. L\u00ednea n\u00ba " + shown + ".\n";
   const ProgramRun clean = RunCheck(folder, folder.File("clean.DAT"));
   EXPECT_EQ(clean.exit, 4) << clean.err;
   EXPECT_EQ(clean.out, warning + "errors 0\nwarnings 1\n");
@@ -49,7 +76,17 @@ TEST_F(CheckCommand, PrintsTheFindingsOfADataSetFile) {
     std::getline(fields, table, '|'), std::getline(fields, linea, '|'), std::getline(fields, item, '|');
     std::getline(fields, text);
     if (linea == "-1" || text.starts_with("Caracter incorrecto")) continue;
-    expected += table + "\t" + std::to_string(std::stoi(linea) + 1) + "\t" + item + "\t" + text + "\n";
+    // The list's lines are in the order of the data set; the program names
+    // them as the lines' grid shows them.
+    int number = std::stoi(linea) + 1;
+    if (table == "ASIG") {
+      const std::string old = "n\u00ba " + std::to_string(number);
+      number = faultyNumbers[static_cast<std::size_t>(number - 1)];
+      const std::size_t at = text.rfind(old);
+      ASSERT_NE(at, std::string::npos) << text;
+      text.replace(at, old.size(), "n\u00ba " + std::to_string(number));
+    }
+    expected += table + "\t" + std::to_string(number) + "\t" + item + "\t" + text + "\n";
     ++findings;
   }
   expected += warning + "errors " + std::to_string(findings) + "\nwarnings 1\n";

@@ -21,6 +21,7 @@
 #include "engine/model/cell_codes.h"
 #include "engine/model/engine_state.h"
 #include "engine/model/session_rings.h"
+#include "engine/model/text_utilities.h"
 #include "engine/preparation/connection_layout.h"
 #include "engine/preparation/data_entry_services.h"
 #include "engine/preparation/flexible_arrangement.h"
@@ -61,6 +62,7 @@ class ScriptedRunHost : public HeadlessRunHost {
     HeadlessRunHost::RingFailed(session, banner);
     if (!banner.empty()) reported.push_back(session);
   }
+  void RunStoppedByUser(std::string_view banner) override { stops.emplace_back(banner); }
   void RunFinished(int unplacedSessions) override { finishedWith.push_back(unplacedSessions); }
   int ChooseProposal() override {
     const TimetableModel& model = Model();
@@ -80,6 +82,7 @@ class ScriptedRunHost : public HeadlessRunHost {
   std::vector<std::string> memoryTags;
   std::vector<Shown> shown;
   std::vector<int> reported;
+  std::vector<std::string> stops;  // the banners of the user's stops
   std::vector<int> finishedWith;
   std::vector<CombinationRecord> proposals;
   std::vector<bool> closes;
@@ -345,9 +348,14 @@ TEST_F(GenerationRunTest, AStopWaitsForTheUserAndTheResumedRunGoesOnBelowTheStop
   EXPECT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Stopped);
   const RunWorkingState& run = CurrentRun();
   EXPECT_EQ(run.UserStopped, 1);
-  ASSERT_EQ(run_.reported.size(), 1u);
-  const int stopped = run_.reported[0];
-  EXPECT_EQ(run.LastTriedRing, stopped);
+  // No failure: the stop is said as the user's, naming the ring it left.
+  EXPECT_TRUE(run_.reported.empty());
+  ASSERT_EQ(run_.stops.size(), 1u);
+  EXPECT_NE(run_.stops[0].find("PARADO POR EL USUARIO"), std::string::npos) << run_.stops[0];
+  EXPECT_EQ(run.StopMoment, 0);
+  const int stopped = run.LastTriedRing;
+  ASSERT_GE(stopped, 0);
+  EXPECT_NE(run_.stops[0].find(DescribeSession(Model().Sessions[stopped])), std::string::npos);
   EXPECT_EQ(run.RunResumeIndex, stopped);
   const TimetableValidation partial = ValidateTimetable();
   EXPECT_TRUE(partial.Valid) << partial.Report();
@@ -839,24 +847,28 @@ TEST_F(GenerationRunTest, AnotherFlexibleArrangementRewritesTheConnectionAndKeep
   ExpectValid();
 }
 
-TEST_F(GenerationRunTest, TheProgressCountsSessionsBelowAFullRunsWalkAsUnplaced) {
+// "Sin colocar" is the count a save writes, in a full run too: the sessions
+// below the walk and the one being tried are not placed, a record that is
+// no session is no session.
+TEST_F(GenerationRunTest, TheProgressCountsTheSessionsWithoutAPlace) {
   BuildFixtureSchool();
   Prepare();
   TimetableModel& model = Model();
   PlaceRing(model.LastSessionIndex, 0);
   const int at = 5;
-  int unplacedAbove = 0;
+  int unplaced = 0;
   int sessions = 0;
   for (int i = 0; i <= model.LastSessionIndex; ++i) {
     sessions += IsRealSession(model.Sessions[i]) ? 1 : 0;
-    if (i > at) unplacedAbove += IsRealSession(model.Sessions[i]) && model.Sessions[i].PlacedCell == NotPlaced ? 1 : 0;
+    unplaced += IsRealSession(model.Sessions[i]) && model.Sessions[i].PlacedCell == NotPlaced ? 1 : 0;
   }
   ASSERT_LT(sessions, model.LastSessionIndex + 1) << "the table holds a record that is no session";
+  ASSERT_TRUE(IsRealSession(model.Sessions[at]));
   CurrentRun().RunMode = std::string(PonerTodas);
   const RunProgress progress = ComputeRunProgress(at);
   EXPECT_EQ(progress.Total, sessions);
   EXPECT_EQ(progress.Current, at + 1);
-  EXPECT_EQ(progress.Unplaced, at + unplacedAbove);
+  EXPECT_EQ(progress.Unplaced, unplaced);
   EXPECT_NE(progress.Banner.find("G E N E R A N D O"), std::string::npos);
   CurrentRun().RunMode = std::string(PonerNoColocadas);
   EXPECT_EQ(ComputeRunProgress(at).Unplaced, CountUnplacedSessions());

@@ -376,7 +376,8 @@ TEST_F(DataSetCommandsTest, AFileThatCannotBeReadLeavesTheOpenDataSetAsItWas) {
   const std::string gone = folder_.File("borrado.DAT");
   const std::vector<Case> cases = {
       {"not a data set", "basura.dat", "no es un horario", "incompatible", false},
-      {"cut short", "corto.DAT", school.substr(0, school.size() / 2), "incompatible", false},
+      {"cut short", "corto.DAT", school.substr(0, school.size() / 2),
+       "Archivo da\xF1" "ado o incompleto. (" + folder_.File("corto.DAT") + ")", false},
       {"not a .DAT", "ESCUELA.BAK", school, "La extensi", false},
       {"gone", "", "", "Imposible abrir archivo. (" + gone + ")", true},
   };
@@ -892,6 +893,19 @@ TEST_F(DataSetCommandsTest, ARestoredStateIsSavedToTheDataSetsOwnFileNeverOverTh
   commands_.RestoreSavedState(folder_.File("ESCUELA.K08"));
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(workspaces_.Calls.empty());
+
+  // A state cut short is named and said to be damaged; the data set open
+  // stays as it was.
+  const std::string bytes = FileBytes(otra_);
+  const std::string cut = folder_.Write("ESCUELA.K09", bytes.substr(0, bytes.size() * 2 / 3));
+  const std::string before = ModelImage();
+  Forget();
+  commands_.RestoreSavedState(cut);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], "Archivo da\xF1" "ado o incompleto. (" + cut + ")");
+  EXPECT_TRUE(workspaces_.Calls.empty());
+  EXPECT_EQ(DataFilePath, escuela_);
+  EXPECT_TRUE(ModelImage() == before);
 }
 
 // --- New data set, new solution, general parameters -----------------------------

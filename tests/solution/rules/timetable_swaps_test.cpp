@@ -193,6 +193,46 @@ TEST_F(TimetableSwapsTest, ARingMetByALaterUnitMovesWholeAndARefusalPutsBackEver
   EXPECT_TRUE(Model().DataModified);
 }
 
+// A two-hour block next to a single hour of the same teacher (or group),
+// the block's second hour exchanged with the single one: moved whole, the
+// block would land on the hour the single session goes to. The change
+// window refuses it, naming the session the change moves already, and
+// nothing changes; no "Poner" is offered that would fail afterwards.
+TEST_F(TimetableSwapsTest, AnExchangeWhoseMovedRingsWouldMeetIsRefusedInTheWindow) {
+  const struct {
+    const char* what;
+    int group, teacher;  // of the single session
+    SlotSwapRequest request;
+  } cases[] = {
+      {"the same teacher", b_, ana_, {1, 3, 1, 4, "ANA"}},
+      {"the same group", a_, eva_, {1, 3, 1, 4, "*", "1A"}},
+      {"the block's hour given second", b_, ana_, {1, 4, 1, 3, "ANA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view_.Clear();
+    const int block = Place(Line(mat_, a_, ana_, r1_, "2"), At(1, 2), 2);
+    const int single = Place(Line(his_, c.group, c.teacher, NoEntry, "1"), At(1, 4));
+    Model().DataModified = false;
+    const EditSnapshot start = EditSnapshot::Take();
+    EXPECT_FALSE(Intercambia(c.request).Changed);
+    ASSERT_EQ(view_.ShownContents().size(), 1u);
+    const ChangeViewContent& shown = view_.ShownContents()[0].Content;
+    EXPECT_TRUE(shown.PlacementImpossible);
+    EXPECT_FALSE(shown.OfferPlace);
+    ASSERT_GE(shown.ReasonLines.size(), 2u);
+    EXPECT_EQ(shown.ReasonLines.back(), ImpossibleChangesText());
+    const std::string& why = shown.ReasonLines[shown.ReasonLines.size() - 2];
+    EXPECT_EQ(why.rfind("Es necesario desplazar una sesi\xF3n que este cambio ya mueve", 0), 0u) << why;
+    EXPECT_TRUE(ui_.Messages().empty()) << "the window said it all";
+    EXPECT_EQ(EditSnapshot::Take().DifferenceFrom(start), "");
+    EXPECT_EQ(S(block).PlacedCell, At(1, 2));
+    EXPECT_EQ(S(single).PlacedCell, At(1, 4));
+    RemoveRing(block);
+    RemoveRing(single);
+  }
+}
+
 // A six-day week. A block standing in both slots would be exchanged with
 // itself: it stays, and with nothing else in the slots nothing happens, no
 // window asks and the data set is not marked changed; the other sessions of
