@@ -262,12 +262,21 @@ TEST_P(EveryWindowTest, ADeletedLineLeavesItsConnectionPlacedAndTheFileValid) {
   ExpectSavedWhole(kept, connection);
 }
 
+// Each case named by its way, so that a failure says which window it was.
+constexpr const char* kWayNames[] = {"LinesCtrlS",          "FilteredLinesCtrlS",  "LinesCtrlSuprCurrent",
+                                     "LinesCtrlSuprSelected", "LinesCtrlXSelected", "TeacherLinesCtrlS",
+                                     "TeacherLinesCtrlSupr", "GroupLinesCtrlS",     "RoomLinesCtrlS",
+                                     "ConnectionLinesCtrlS", "CrossTableBorrar",    "CrossTableCortar"};
+
 INSTANTIATE_TEST_SUITE_P(Windows, EveryWindowTest,
                          ::testing::Values(Way::LinesCtrlS, Way::FilteredLinesCtrlS, Way::LinesCtrlSuprCurrent,
                                            Way::LinesCtrlSuprSelected, Way::LinesCtrlXSelected,
                                            Way::TeacherLinesCtrlS, Way::TeacherLinesCtrlSupr, Way::GroupLinesCtrlS,
                                            Way::RoomLinesCtrlS, Way::ConnectionLinesCtrlS, Way::CrossTableBorrar,
-                                           Way::CrossTableCortar));
+                                           Way::CrossTableCortar),
+                         [](const ::testing::TestParamInfo<Way>& way) {
+                           return std::string(kWayNames[static_cast<int>(way.param)]);
+                         });
 
 // Ctrl+S then Ctrl+R, with a save between them or not: the line is back in
 // its connection, the connection placed as it was with it, through a save.
