@@ -4,6 +4,8 @@
 // back valid. Ctrl+R brings the line back into the connection.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/headless_generation.h"
+#include "bench/model_building.h"
 #include "bench/timetable_validator.h"
 #include "dataentry/data_window.h"
 #include "dataentry/data_window_fixture.h"
@@ -50,9 +53,18 @@ Placements Without(Placements placed, int line) {
 class ConnectionLineDeletionTest : public DataWindowFixture<> {
  protected:
   // small-school with a timetable, as a run leaves it saved, opened in the data
-  // window; the "Pr/Gr/As" page on.
-  void OpenTimetabled() {
+  // window; the "Pr/Gr/As" page on. The school has no rooms: `roomed` gives
+  // every line a room of its own, so that the rooms' page shows its lines
+  // and the run finds the same places.
+  void OpenTimetabled(bool roomed = false) {
     ASSERT_EQ(ReadDataSetFile(std::string(ZEDAVOZI_SCHOOLS_DIR) + "/small-school.DAT"), 1);
+    for (int l = 0; roomed && l < Model().SubjectLineCount; ++l) {
+      SubjectLineRecord& line = Model().SubjectLines[static_cast<std::size_t>(l)];
+      if (line.ID == NoEntry) continue;
+      const std::string room = "A" + std::to_string(l);
+      AddEntity(EntityTable::Rooms, room);
+      SetField(line.AULA[0], room);
+    }
     ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
     const std::string timetabled = folder_.File("horario.DAT");
     ASSERT_EQ(WriteDataSetFile(timetabled), 1);
@@ -90,15 +102,16 @@ class ConnectionLineDeletionTest : public DataWindowFixture<> {
     return chosen;
   }
 
-  // The grid's row of the line, made current by a click.
-  void ClickLine(DataGrid* grid, int line) {
+  // The grid's row of the line, made current by a click (with Ctrl held,
+  // the row is selected as well).
+  void ClickLine(DataGrid* grid, int line, Qt::KeyboardModifiers modifiers = {}) {
     dbase::Table& rows = *grid->Table();
     int row = 0;
     while (row < rows.RowCount() && rows.RowData(row).Integer("ID") != line) ++row;
     ASSERT_LT(row, rows.RowCount()) << "line " << line << " is not shown";
     const QModelIndex cell = grid->GridModel()->index(row, grid->GridModel()->ColumnOfField("ASIG"));
     static_cast<QTableView*>(grid)->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(cell).center());
     ASSERT_EQ(rows.GetInteger("ID"), line);
   }
 
@@ -125,46 +138,121 @@ class ConnectionLineDeletionTest : public DataWindowFixture<> {
 
 }  // namespace
 
-// The windows that delete one line: the lines' grid and a teacher's
-// (Ctrl+S), and the "Pr/Gr/As" cell ("Borrar").
-enum class Way { LinesCtrlS, TeacherLinesCtrlS, CrossTableBorrar };
+// The ways a user deletes one line: on the lines' grid, filtered or not,
+// Ctrl+S on the current row, Ctrl+Supr on the current row ("¿Borrar
+// registro actual?", Aceptar), Ctrl+Supr and Ctrl+X on the rows selected;
+// on the line grids of a teacher, a group, a room and a connection, Ctrl+S
+// and on a teacher's Ctrl+Supr; on a "Pr/Gr/As" cell, "Borrar" and
+// "Cortar".
+enum class Way {
+  LinesCtrlS,
+  FilteredLinesCtrlS,
+  LinesCtrlSuprCurrent,
+  LinesCtrlSuprSelected,
+  LinesCtrlXSelected,
+  TeacherLinesCtrlS,
+  TeacherLinesCtrlSupr,
+  GroupLinesCtrlS,
+  RoomLinesCtrlS,
+  ConnectionLinesCtrlS,
+  CrossTableBorrar,
+  CrossTableCortar
+};
 
 class EveryWindowTest : public ConnectionLineDeletionTest, public ::testing::WithParamInterface<Way> {
  protected:
-  void CtrlS(const char* gridName, int line) {
+  // The page's grid with the line's row current, clicked; on an entity's
+  // page, the entity of the line in `field` shown first.
+  DataGrid* ShowLine(DataPage page, const char* gridName, int line, dbase::Table* entities = nullptr,
+                     const char (*field)[11] = nullptr) {
+    ClickTab(page);
+    if (entities) ShowEntityOf(*entities, *field);
     DataGrid* grid = FindNamed<DataGrid>(data_, gridName);
     ClickLine(grid, line);
-    PressKey(Qt::Key_S, Qt::ControlModifier, grid);
+    return grid;
+  }
+  // The line's row of the lines' grid selected by a click with Ctrl held.
+  DataGrid* SelectLine(int line) {
+    ClickTab(DataPage::TabAsig);
+    DataGrid* grid = FindNamed<DataGrid>(data_, "DBGridAsig");
+    ClickLine(grid, line, Qt::ControlModifier);
+    EXPECT_EQ(grid->SelectedList().size(), 1u);
+    return grid;
+  }
+  // The connection's number typed into the quick filter's box, as the user
+  // types it, and the box left with Tab.
+  void FilterByConnection(int connection) {
+    ClickTab(DataPage::TabAsig);
+    QComboBox* box = FindNamed<QComboBox>(data_, "CBConexFiltro");
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(box->lineEdit()->hasFocus());
+    TypeKeys(std::to_string(connection));
+    PressKey(Qt::Key_Tab);
+    const dbase::Table& rows = *FindNamed<DataGrid>(data_, "DBGridAsig")->Table();
+    ASSERT_GT(rows.RowCount(), 0) << "the filter shows no line";
+    for (int row = 0; row < rows.RowCount(); ++row) ASSERT_EQ(rows.RowData(row).Integer("NCON"), connection);
+  }
+  void ShowConnection(int connection) {
+    ClickTab(DataPage::TabConex);
+    dbase::Table& connections = DataMod->TablaConex;
+    int row = 0;
+    while (row < connections.RowCount() && connections.RowData(row).Integer("ABREV") != connection) ++row;
+    ASSERT_LT(row, connections.RowCount());
+    ASSERT_TRUE(connections.GoToRow(row));
+    QApplication::processEvents();
+  }
+  void CrossTableCell(int line) {
+    ClickTab(DataPage::TabPGA);
+    PgaCell at{};
+    for (int row = 1; row <= data_->Pga.RowCount() && at.Row == 0; ++row) {
+      for (int column = 1; column <= data_->Pga.ColumnCount(); ++column) {
+        if (data_->Pga.GetPgaCellLine(row, column) == line) at = {row, column};
+      }
+    }
+    ASSERT_NE(at.Row, 0) << "no cell shows line " << line;
+    data_->Pga.PgaRememberedCell = at;
   }
   void Remove(int line) {
+    TDataMod& d = *DataMod;
     const SubjectLineRecord& record = Model().SubjectLines[static_cast<std::size_t>(line)];
+    const auto press = [](DataGrid* grid, Qt::Key key) { PressKey(key, Qt::ControlModifier, grid); };
     switch (GetParam()) {
       case Way::LinesCtrlS:
-        ClickTab(DataPage::TabAsig);
-        return CtrlS("DBGridAsig", line);
+        return press(ShowLine(DataPage::TabAsig, "DBGridAsig", line), Qt::Key_S);
+      case Way::FilteredLinesCtrlS:
+        FilterByConnection(record.NCON);
+        return press(ShowLine(DataPage::TabAsig, "DBGridAsig", line), Qt::Key_S);
+      case Way::LinesCtrlSuprCurrent:
+        return press(ShowLine(DataPage::TabAsig, "DBGridAsig", line), Qt::Key_Delete);
+      case Way::LinesCtrlSuprSelected:
+        return press(SelectLine(line), Qt::Key_Delete);
+      case Way::LinesCtrlXSelected:
+        return press(SelectLine(line), Qt::Key_X);
       case Way::TeacherLinesCtrlS:
-        ClickTab(DataPage::TabProfes);
-        ShowEntityOf(DataMod->TablaProf, record.PROF);
-        return CtrlS("DBGridAsigProf", line);
-      case Way::CrossTableBorrar: {
-        ClickTab(DataPage::TabPGA);
-        PgaCell at{};
-        for (int row = 1; row <= data_->Pga.RowCount() && at.Row == 0; ++row) {
-          for (int column = 1; column <= data_->Pga.ColumnCount(); ++column) {
-            if (data_->Pga.GetPgaCellLine(row, column) == line) at = {row, column};
-          }
-        }
-        ASSERT_NE(at.Row, 0) << "no cell shows line " << line;
-        data_->Pga.PgaRememberedCell = at;
-        data_->PgaDeleteLine();
-        return;
-      }
+        return press(ShowLine(DataPage::TabProfes, "DBGridAsigProf", line, &d.TablaProf, &record.PROF), Qt::Key_S);
+      case Way::TeacherLinesCtrlSupr:
+        return press(ShowLine(DataPage::TabProfes, "DBGridAsigProf", line, &d.TablaProf, &record.PROF),
+                     Qt::Key_Delete);
+      case Way::GroupLinesCtrlS:
+        return press(ShowLine(DataPage::TabGrupos, "DBGridAsigGrup", line, &d.TablaGrup, &record.GRUP), Qt::Key_S);
+      case Way::RoomLinesCtrlS:
+        return press(ShowLine(DataPage::TabAulas, "DBGridAsigAula", line, &d.TablaAula, &record.AULA[0]),
+                     Qt::Key_S);
+      case Way::ConnectionLinesCtrlS:
+        ShowConnection(record.NCON);
+        return press(ShowLine(DataPage::TabConex, "DBGridConex", line), Qt::Key_S);
+      case Way::CrossTableBorrar:
+        CrossTableCell(line);
+        return data_->PgaDeleteLine();
+      case Way::CrossTableCortar:
+        CrossTableCell(line);
+        return data_->PgaCutLine();
     }
   }
 };
 
 TEST_P(EveryWindowTest, ADeletedLineLeavesItsConnectionPlacedAndTheFileValid) {
-  OpenTimetabled();
+  OpenTimetabled(GetParam() == Way::RoomLinesCtrlS);
   const int line = PlacedConnectionLine();
   ASSERT_GE(line, 0) << "no placed connection";
   const int connection = Model().SubjectLines[static_cast<std::size_t>(line)].NCON;
@@ -174,8 +262,21 @@ TEST_P(EveryWindowTest, ADeletedLineLeavesItsConnectionPlacedAndTheFileValid) {
   ExpectSavedWhole(kept, connection);
 }
 
+// Each case named by its way, so that a failure says which window it was.
+constexpr const char* kWayNames[] = {"LinesCtrlS",          "FilteredLinesCtrlS",  "LinesCtrlSuprCurrent",
+                                     "LinesCtrlSuprSelected", "LinesCtrlXSelected", "TeacherLinesCtrlS",
+                                     "TeacherLinesCtrlSupr", "GroupLinesCtrlS",     "RoomLinesCtrlS",
+                                     "ConnectionLinesCtrlS", "CrossTableBorrar",    "CrossTableCortar"};
+
 INSTANTIATE_TEST_SUITE_P(Windows, EveryWindowTest,
-                         ::testing::Values(Way::LinesCtrlS, Way::TeacherLinesCtrlS, Way::CrossTableBorrar));
+                         ::testing::Values(Way::LinesCtrlS, Way::FilteredLinesCtrlS, Way::LinesCtrlSuprCurrent,
+                                           Way::LinesCtrlSuprSelected, Way::LinesCtrlXSelected,
+                                           Way::TeacherLinesCtrlS, Way::TeacherLinesCtrlSupr, Way::GroupLinesCtrlS,
+                                           Way::RoomLinesCtrlS, Way::ConnectionLinesCtrlS, Way::CrossTableBorrar,
+                                           Way::CrossTableCortar),
+                         [](const ::testing::TestParamInfo<Way>& way) {
+                           return std::string(kWayNames[static_cast<int>(way.param)]);
+                         });
 
 // Ctrl+S then Ctrl+R, with a save between them or not: the line is back in
 // its connection, the connection placed as it was with it, through a save.
@@ -222,3 +323,5 @@ TEST_P(CtrlRTest, PutsTheLineBackIntoItsPlacedConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedBetweenOrNot, CtrlRTest, ::testing::Bool());
+
+
