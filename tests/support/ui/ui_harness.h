@@ -6,14 +6,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QTest>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <gtest/gtest.h>
 
@@ -53,13 +57,36 @@ inline void ReplaceFocusedText(EntryWay way, const char* text) {
   }
 }
 
+// How long a window shown may take to come to the front, and how long one
+// acted on may then stay waiting in its modal loop, before the test fails
+// with its name instead of hanging: bounds against a lost event, far above
+// what any machine, however busy, takes.
+inline constexpr int kWindowPatienceMs = 300'000;
+
+// Closes a window left waiting, so that the modal loop that shows it ends.
+inline void CloseWaitingWindow(QWidget& window) {
+  if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+    dialog->reject();
+  } else {
+    window.close();
+  }
+}
+
 // Acts on each window of type F once it shows: a modal dialog's exec()
 // holds the test, so whatever the user would do in it runs from inside its
 // event loop, polled every few milliseconds for as long as this lives.
+// A window is acted on once it is the active one, as the user meets it:
+// it is shown at once, but its activation comes through the event loop, and
+// on a busy machine the poll may run first, when keys and focus still
+// belong to the window below. A window that never comes to the front, or
+// stays waiting in its modal loop after the act left it open, fails the
+// test and is closed after `patienceMs`.
 template <class F>
 class WhenShown {
  public:
-  explicit WhenShown(std::function<void(F&)> act) : act_(std::move(act)) {
+  explicit WhenShown(std::function<void(F&)> act, int patienceMs = kWindowPatienceMs)
+      : act_(std::move(act)), patienceMs_(patienceMs) {
+    clock_.start();
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start();
@@ -68,18 +95,46 @@ class WhenShown {
   int Count() const { return count_; }
 
  private:
+  static std::string Describe(const QWidget& window) {
+    return std::string(window.metaObject()->className()) + " \"" + window.windowTitle().toStdString() + "\"";
+  }
+
   void Look() {
+    const qint64 now = clock_.elapsed();
     for (QWidget* window : QApplication::topLevelWidgets()) {
       F* form = qobject_cast<F*>(window);
-      if (!form || !form->isVisible() || form->property("whenShownActed").toBool()) continue;
+      if (!form || !form->isVisible()) continue;
+      if (form->property("whenShownActed").toBool()) {
+        const QVariant actedAt = form->property("whenShownActedAt");
+        if (actedAt.isValid() && QApplication::activeModalWidget() == form && now - actedAt.toLongLong() > patienceMs_) {
+          ADD_FAILURE() << Describe(*form) << " still waits for an answer " << patienceMs_ / 1000
+                        << " s after it was acted on; closed";
+          form->setProperty("whenShownActedAt", QVariant());
+          CloseWaitingWindow(*form);
+          return;
+        }
+        continue;
+      }
+      if (!form->isActiveWindow()) {
+        if (!form->property("whenShownSeenAt").isValid()) form->setProperty("whenShownSeenAt", now);
+        if (now - form->property("whenShownSeenAt").toLongLong() <= patienceMs_) continue;
+        ADD_FAILURE() << Describe(*form) << " shown never became the active window; closed unanswered";
+        form->setProperty("whenShownActed", true);
+        CloseWaitingWindow(*form);
+        return;
+      }
       form->setProperty("whenShownActed", true);
       ++count_;
+      const QPointer<F> acted(form);
       act_(*form);
+      if (acted) acted->setProperty("whenShownActedAt", clock_.elapsed());
       return;
     }
   }
 
   std::function<void(F&)> act_;
+  int patienceMs_;
+  QElapsedTimer clock_;
   QTimer timer_;
   int count_ = 0;
 };
