@@ -443,12 +443,16 @@ TEST(InPlaceSave, KillsAtRandomMomentsLeaveNoReadMixedAndLoseNoSave) {
   ASSERT_EQ(::chown(path.c_str(), kTeacherA.Uid, kProfGroup), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
   const std::string bSave = school('B');
-  // B's save, written slowly (a slow share) so that a kill lands inside
-  // the copy or the file as often as between.
-  const auto startSave = [&] {
-    return StartAs(&kTeacherB, [&] {
-      ScopedFileFaults slow([](FileStep step, std::size_t& count) {
+  // B's save, written slowly (a slow share) in pieces of 64 KiB so that a
+  // kill lands inside the copy or the file as often as between; given
+  // `killAtWrite`, B is killed as that piece is about to go, whatever the
+  // machine's speed.
+  const auto startSave = [&](int killAtWrite = 0) {
+    return StartAs(&kTeacherB, [&, killAtWrite] {
+      int writes = 0;
+      ScopedFileFaults slow([&](FileStep step, std::size_t& count) {
         if (step == FileStep::Write) {
+          if (++writes == killAtWrite) ::raise(SIGKILL);
           count = std::min<std::size_t>(count, 64 * 1024);
           std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
@@ -457,6 +461,8 @@ TEST(InPlaceSave, KillsAtRandomMomentsLeaveNoReadMixedAndLoseNoSave) {
       (void)WriteFileAtomically(path, bSave);
     });
   };
+  // The pieces of one save: the copy's old and new bytes, then the file's.
+  const int pieces = static_cast<int>(3 * ((bSave.size() + 64 * 1024 - 1) / (64 * 1024)));
   // One save whole, to time the moments of the kills.
   const auto start = std::chrono::steady_clock::now();
   const pid_t first = startSave();
@@ -467,10 +473,15 @@ TEST(InPlaceSave, KillsAtRandomMomentsLeaveNoReadMixedAndLoseNoSave) {
   int kills = 0, halfWritten = 0;
   for (int round = 0; kills < 30 && round < 200; ++round) {
     SCOPED_TRACE(round);
-    const pid_t saver = startSave();
+    // Every other round B dies at a piece of its writing, the others at a
+    // moment of the save's time (a flush, a rename, a lock).
+    const int killAtWrite = round % 2 ? 1 + static_cast<int>(random() % pieces) : 0;
+    const pid_t saver = startSave(killAtWrite);
     ASSERT_GT(saver, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % whole.count()));
-    ::kill(saver, SIGKILL);
+    if (!killAtWrite) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % whole.count()));
+      ::kill(saver, SIGKILL);
+    }
     int status = 0;
     ASSERT_EQ(::waitpid(saver, &status, 0), saver);
     kills += WIFSIGNALED(status);
