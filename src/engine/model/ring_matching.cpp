@@ -21,9 +21,23 @@ bool Comparable(const SessionRecord& newSession, const SessionRecord& oldSession
          newSession.FlexibleConnection == oldSession.FlexibleConnection && newSession.PlacedCell < 0;
 }
 
+// Keys that neither session has (no group, teacher or room) are equal, so
+// that a full match needs no more than the keys the line has; but they are
+// no key in common on their own: two sessions of unrelated lines, both
+// without a room, do not match.
 int KeyMask(const SessionRecord& newSession, const SessionRecord& oldSession) {
-  return (newSession.SubjectName == oldSession.SubjectName ? 1 : 0) + (newSession.Group == oldSession.Group ? 2 : 0) +
-         (newSession.Teacher == oldSession.Teacher ? 4 : 0) + (newSession.Room == oldSession.Room ? 8 : 0);
+  int mask = 0;
+  bool shared = false;
+  const auto compare = [&](int32_t a, int32_t b, int bit) {
+    if (a != b) return;
+    mask += bit;
+    shared = shared || a != NoEntry;
+  };
+  compare(newSession.SubjectName, oldSession.SubjectName, 1);
+  compare(newSession.Group, oldSession.Group, 2);
+  compare(newSession.Teacher, oldSession.Teacher, 4);
+  compare(newSession.Room, oldSession.Room, 8);
+  return shared ? mask : 0;
 }
 
 // Type 1 takes full matches only, type 2 any key in common.

@@ -108,6 +108,44 @@ TEST_F(RingMatching, CandidatesAndKeys) {
   EXPECT_EQ(CompareSessionKeysLegacy(a, b), 1);
 }
 
+// Lines without a room (or teacher) are alike in what they lack: that
+// completes a full match, but is no key in common by itself. A session
+// dropped from one line hands its cell to no unplaced session of another
+// line that shares nothing else with it.
+TEST_F(RingMatching, KeysNeitherSessionHasAreNoKeyInCommon) {
+  const int dropped = builder.Add({{.line = 0, .group = 0, .teacher = 0, .room = NoEntry}});
+  const int other = builder.Add({{.line = 1, .group = 1, .teacher = 1, .room = NoEntry}});
+  const std::vector<SessionRecord> old = OldTable();
+  Model().Sessions[dropped].RegenerationMark = 1;
+  ASSERT_EQ(Model().Sessions[other].PlacedCell, NotPlaced);
+  EXPECT_EQ(MatchOldRing(OldRing(old, dropped, 1), newIndex, oldPosition, count, 2), 0);
+
+  // Against an old session of subject 0, group 0, no teacher and no room.
+  struct Case {
+    const char* what;
+    int32_t subject, group, teacher, room;
+    int mask;
+  };
+  const Case cases[] = {
+      {"nothing but the missing room", 1, 1, 1, NoEntry, 0},
+      {"nothing but the missing teacher and room", 1, 1, NoEntry, NoEntry, 0},
+      {"the group and the missing room", 1, 0, 1, NoEntry, 10},
+      {"everything, teacher and room missing in both", 0, 0, NoEntry, NoEntry, 15},
+      {"a room the old one lacked", 0, 0, NoEntry, 3, 7},
+  };
+  SessionRecord before = old[dropped];
+  before.Teacher = NoEntry;
+  for (const Case& c : cases) {
+    SessionRecord fresh = old[dropped];
+    fresh.SubjectName = c.subject;
+    fresh.Group = c.group;
+    fresh.Teacher = c.teacher;
+    fresh.Room = c.room;
+    EXPECT_EQ(CompareSessionKeys(fresh, before), c.mask) << c.what;
+    EXPECT_EQ(CompareSessionKeysLoose(fresh, before), c.mask) << c.what;
+  }
+}
+
 TEST_F(RingMatching, AmongEqualRingsTheOldRingsOwnLineComesFirst) {
   // Two equal lines, as a duplicated line leaves them: each old ring goes
   // back to its own line's ring, the later one too.

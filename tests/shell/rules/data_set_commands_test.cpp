@@ -189,6 +189,7 @@ class DataSetCommandsTest : public ::testing::Test {
     ASSERT_TRUE(WriteIniDataFolder(folder_.Path()));
   }
   void TearDown() override {
+    InjectRandomSeed(std::nullopt);
     DataFilePath.clear();
     SplitDataFilePath();
     UnsavedEdits = false;
@@ -491,6 +492,10 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
 // announced; the save that then succeeds announces it, once.
 TEST_F(DataSetCommandsTest, AFailedSaveLeavesTheTimetableAsItWasAndAnnouncesNoLoss) {
   ASSERT_EQ(ReadDataSetFile(SchoolFile("Brazil.DAT")), 1);
+  // The same timetable on every run: the generator's draws are seeded, with
+  // a seed whose timetable leaves sessions of other lines unplaced, which a
+  // careless carry-over could hand the dropped session's cell.
+  InjectRandomSeed(15);
   ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
   const std::string timetabled = folder_.File("HORARIO.DAT");
   ASSERT_EQ(WriteDataSetFile(timetabled), 1);
