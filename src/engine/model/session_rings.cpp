@@ -1306,3 +1306,27 @@ int ChooseWildcardTeachers(int session, int variant) {
   }
   return 1;
 }
+
+bool StandsOnAbsoluteProhibition(const SessionRecord& s, int start) {
+  const MemberCells cells = CellsOf(s, start);
+  if (cells.first >= cells.end) return false;
+  const auto prohibits = [&](const char (&grid)[GridCells], const char (&code)[PreferenceCodeSize]) {
+    std::array<char, GridCells> ranges;
+    ranges.fill('.');
+    ExpandPreferenceCode(ranges, code, 0);
+    for (int c = std::max(cells.first, 0); c < cells.end && c < GridCells; ++c) {
+      if (grid[c] == 'z' || ranges[c] == 'z') return true;
+    }
+    return false;
+  };
+  TimetableModel& model = Model();
+  const SubjectLineRecord* line = model.GetSubjectLine(s.Line);
+  if (line && line->ID != NoEntry && prohibits(line->CUAD, line->PREF)) return true;
+  for (EntityTable table : {EntityTable::Groups, EntityTable::Teachers, EntityTable::Rooms}) {
+    const int32_t entity = PlacementEntity(s, table);
+    if (entity == NoEntry) continue;
+    const EntityRecord& record = model.Table(table)[entity];
+    if (prohibits(record.CUAD, record.PREF)) return true;
+  }
+  return false;
+}

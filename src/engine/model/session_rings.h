@@ -298,6 +298,13 @@ inline MemberCells CellsOf(const SessionRecord& s, int start) {
   return MemberCells{placed, first, end};
 }
 
+// True when the member, its ring placed from the start cell, would cover a
+// cell its own line, or the group, teacher or room its placement writes
+// (PlacementEntity), marks "z" in its grid or by a range of its preference
+// code. PlaceRing does not ask this; a placement no user or search chose
+// (one handed on by the regeneration) must.
+bool StandsOnAbsoluteProhibition(const SessionRecord& s, int start);
+
 // Places the session's whole ring from its anchor (FindRingHead) at the start
 // cell: each real member at start + (ConnectionOffset + BlockPosition) time
 // units, covering Length cells on the start's day (cells that fall on a later

@@ -150,13 +150,15 @@ class Regeneration {
       meter.At(i);
       int members = 0;
       const int mask = MatchOldRing(old_.subspan(i, size), newIndex_, oldPosition_, members, pass, i);
-      if (pass == 1 ? mask == 15 : mask > 0) CarryOver(i, size, members);
+      if (pass == 1 ? mask == 15 : mask > 0) CarryOver(i, size, members, mask != 15);
       i += size;
     }
   }
 
-  // What a matched old ring hands to its new sessions.
-  void CarryOver(int first, int size, int members) {
+  // What a matched old ring hands to its new sessions. A ring matched only
+  // in part (not the same line's) is marked: its cell was never chosen for
+  // it, and it keeps it only where its own "z" cells allow.
+  void CarryOver(int first, int size, int members, bool partial) {
     TimetableModel& model = Model();
     const int unit = TimeUnitCells();
     const bool versionE = DataFileVersion() >= 'E';
@@ -206,6 +208,10 @@ class Regeneration {
         continue;
       }
       before.RegenerationMark = 1;
+      if (partial) {
+        if (partial_.size() <= static_cast<std::size_t>(s)) partial_.resize(s + 1, 0);
+        partial_[s] = 1;
+      }
     }
   }
 
@@ -347,7 +353,7 @@ class Regeneration {
       if (placedMember == members.end()) continue;
       const SessionRecord& reference = model.Sessions[*placedMember];
       const int start = reference.PlacedCell - (reference.ConnectionOffset + reference.BlockPosition) * unit;
-      if (!MayBePlaced(members)) {
+      if (!MayBePlaced(members) || HandedOntoProhibition(members, start)) {
         Unplace(members);
         continue;
       }
@@ -382,6 +388,17 @@ class Regeneration {
       }
     }
     return true;
+  }
+
+  // A ring handed another line's cell that one of its members may never
+  // stand on there.
+  bool HandedOntoProhibition(const std::vector<int>& members, int start) const {
+    const auto handed = [&](int m) { return static_cast<std::size_t>(m) < partial_.size() && partial_[m]; };
+    if (std::none_of(members.begin(), members.end(), handed)) return false;
+    return std::any_of(members.begin(), members.end(), [&](int m) {
+      const SessionRecord& s = Model().Sessions[m];
+      return IsRealSession(s) && StandsOnAbsoluteProhibition(s, start);
+    });
   }
 
   static void Unplace(const std::vector<int>& members) {
@@ -493,6 +510,7 @@ class Regeneration {
   int oldLast_;
   std::vector<int32_t> newIndex_;
   std::vector<int32_t> oldPosition_;
+  std::vector<uint8_t> partial_;
 };
 
 }  // namespace

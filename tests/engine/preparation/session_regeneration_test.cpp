@@ -251,6 +251,67 @@ TEST_F(RegenerationTest, LostPlacementsAreToldWithTheAutomaticReorganisationNote
   }
 }
 
+// LEN 1B LUIS loses its third hour while a new line ETI 2A LUIS R1 waits
+// unplaced: the freed cell goes to ETI for sharing its teacher, and it keeps
+// the cell only where none of its own line, group or teacher marks it "z"
+// (a room's "z" admits no session, which the placement itself refuses). A
+// ring of the same line keeps a "z" cell it was put on by hand.
+TEST_F(RegenerationTest, AHandedOnCellIsKeptOnlyWhereTheNewRingMayStand) {
+  const auto regenerate = [&](const std::function<char*(int)>& prohibit) {
+    SetUp();
+    PlacedFixtureSchool();
+    AddLine({.subject = "ETI", .group = "2A", .teacher = "LUIS", .room = "R1", .hours = "1", .sessions = "1"});
+    const int eti = Model().SubjectLineCount - 1;
+    int freed = NotPlaced;
+    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
+      if (Model().Sessions[i].Line == LEN_1B) freed = Model().Sessions[i].PlacedCell;
+    }
+    if (prohibit) *prohibit(eti) = 'z';
+    SetField(Model().SubjectLines[LEN_1B].NHORAS, "2");
+    SetField(Model().SubjectLines[LEN_1B].SESI, "11");
+    Model().KeysPending = true;
+    ui_.Clear();
+    EXPECT_EQ(RegenerateSessions(), 1);
+    EXPECT_EQ(RebuildOccupancy(), 0);
+    int handed = -2;
+    for (int i = 0; i <= Model().LastSessionIndex; ++i) {
+      if (Model().Sessions[i].Line == eti) handed = Model().Sessions[i].PlacedCell;
+    }
+    return std::pair{freed, handed};
+  };
+  // Without a "z" the cell is handed on.
+  const auto [freed, handed] = regenerate(nullptr);
+  ASSERT_NE(freed, NotPlaced);
+  ASSERT_EQ(handed, freed);
+
+  TimetableModel& model = Model();
+  const struct {
+    const char* what;
+    std::function<char*(int)> cell;
+  } cases[] = {
+      {"its group's grid", [&](int) { return &model.Table(EntityTable::Groups)[G2A].CUAD[freed]; }},
+      {"its teacher's grid", [&](int) { return &model.Table(EntityTable::Teachers)[LUIS].CUAD[freed + 1]; }},
+      {"its line's grid", [&](int eti) { return &model.SubjectLines[eti].CUAD[freed]; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(regenerate(c.cell).second, NotPlaced);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text.substr(0, std::strlen(kLostText)), kLostText);
+  }
+
+  // LEN's own rings stay on cells LUIS now marks "z".
+  SetUp();
+  PlacedFixtureSchool();
+  std::multiset<SessionKey> before = Placements();
+  for (int i = 0; i <= model.LastSessionIndex; ++i) {
+    const SessionRecord& s = model.Sessions[i];
+    if (s.Line == LEN_1B) model.Table(EntityTable::Teachers)[LUIS].CUAD[s.PlacedCell] = 'z';
+  }
+  ASSERT_EQ(RegenerateSessions(), 1);
+  EXPECT_EQ(Placements(), before);
+}
+
 TEST_F(RegenerationTest, SessionsPastAShorterWeekComeBackUnplaced) {
   PlacedFixtureSchool();
   std::multiset<SessionKey> kept;

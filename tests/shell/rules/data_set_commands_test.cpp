@@ -491,66 +491,72 @@ TEST_F(DataSetCommandsTest, AFailedSaveSaysWhyAndKeepsTheDataSetModified) {
 // flags as they were) and the placement it would have lost is not
 // announced; the save that then succeeds announces it, once.
 TEST_F(DataSetCommandsTest, AFailedSaveLeavesTheTimetableAsItWasAndAnnouncesNoLoss) {
-  ASSERT_EQ(ReadDataSetFile(SchoolFile("Brazil.DAT")), 1);
   // The same timetable on every run: the generator's draws are seeded, with
-  // a seed whose timetable leaves sessions of other lines unplaced, which a
-  // careless carry-over could hand the dropped session's cell.
-  InjectRandomSeed(15);
-  ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
-  const std::string timetabled = folder_.File("HORARIO.DAT");
-  ASSERT_EQ(WriteDataSetFile(timetabled), 1);
-  Open(timetabled);
-  // A line in no connection, every hour of it placed, loses its last session.
-  TimetableModel& m = Model();
-  std::vector<int> placedCells(static_cast<std::size_t>(m.SubjectLineCount), 0);
-  for (int i = 0; i <= m.LastSessionIndex; ++i) {
-    const SessionRecord& s = m.Sessions[i];
-    if (s.Line >= 0 && s.Line < m.SubjectLineCount && s.PlacedCell != NotPlaced) placedCells[s.Line] += s.Length;
-  }
-  int line = -1;
-  for (int l = 0; l < m.SubjectLineCount && line < 0; ++l) {
-    const SubjectLineRecord& candidate = m.SubjectLines[l];
-    const std::string sessions(FieldText(candidate.SESI));
-    if (candidate.ID != NoEntry && candidate.NCON == NoEntry && candidate.NCONFLEX == NoEntry &&
-        sessions.size() >= 2 && sessions.find_first_not_of("123456789") == std::string::npos &&
-        placedCells[l] == HoursTextToHalfHours(FieldText(candidate.NHORAS))) {
-      line = l;
+  // seeds whose timetables leave sessions of other lines unplaced, which a
+  // careless carry-over could hand the dropped session's cell, some of them
+  // on a cell their own teacher may never take.
+  for (const int seed : {15, 16, 42, 44, 55, 84, 92, 122}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TearDown();
+    SetUp();
+    ASSERT_EQ(ReadDataSetFile(SchoolFile("Brazil.DAT")), 1);
+    InjectRandomSeed(seed);
+    ASSERT_EQ(RunHeadlessGeneration(PonerTodas), RunOutcome::Finished);
+    const std::string timetabled = folder_.File("HORARIO.DAT");
+    ASSERT_EQ(WriteDataSetFile(timetabled), 1);
+    Open(timetabled);
+    // A line in no connection, every hour of it placed, loses its last session.
+    TimetableModel& m = Model();
+    std::vector<int> placedCells(static_cast<std::size_t>(m.SubjectLineCount), 0);
+    for (int i = 0; i <= m.LastSessionIndex; ++i) {
+      const SessionRecord& s = m.Sessions[i];
+      if (s.Line >= 0 && s.Line < m.SubjectLineCount && s.PlacedCell != NotPlaced) placedCells[s.Line] += s.Length;
     }
-  }
-  ASSERT_GE(line, 0);
-  SubjectLineRecord& changed = m.SubjectLines[line];
-  std::string sessions(FieldText(changed.SESI));
-  sessions.pop_back();
-  int hours = 0;
-  for (char digit : sessions) hours += digit - '0';
-  SetField(changed.SESI, sessions);
-  SetField(changed.NHORAS, std::to_string(hours));
-  m.KeysPending = true;
-  Edit();
-  const std::string before = ModelImage();
+    int line = -1;
+    for (int l = 0; l < m.SubjectLineCount && line < 0; ++l) {
+      const SubjectLineRecord& candidate = m.SubjectLines[l];
+      const std::string sessions(FieldText(candidate.SESI));
+      if (candidate.ID != NoEntry && candidate.NCON == NoEntry && candidate.NCONFLEX == NoEntry &&
+          sessions.size() >= 2 && sessions.find_first_not_of("123456789") == std::string::npos &&
+          placedCells[l] == HoursTextToHalfHours(FieldText(candidate.NHORAS))) {
+        line = l;
+      }
+    }
+    ASSERT_GE(line, 0);
+    SubjectLineRecord& changed = m.SubjectLines[line];
+    std::string sessions(FieldText(changed.SESI));
+    sessions.pop_back();
+    int hours = 0;
+    for (char digit : sessions) hours += digit - '0';
+    SetField(changed.SESI, sessions);
+    SetField(changed.NHORAS, std::to_string(hours));
+    m.KeysPending = true;
+    Edit();
+    const std::string before = ModelImage();
 
-  {
-    platform::ScopedFileFaults readOnlyFolder(
-        [](platform::FileStep step, std::size_t&) { return step == platform::FileStep::CreateTemporary ? EACCES : 0; });
+    {
+      platform::ScopedFileFaults readOnlyFolder(
+          [](platform::FileStep step, std::size_t&) { return step == platform::FileStep::CreateTemporary ? EACCES : 0; });
+      commands_.MSalvarDatosClick();
+    }
+    EXPECT_TRUE(WasShown("Imposible guardar archivo."));
+    EXPECT_FALSE(WasShown("Se han quitado algunas sesiones"));
+    const std::string after = ModelImage();
+    const auto differs = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    EXPECT_TRUE(after == before) << "the model differs from byte " << (differs.first - before.begin()) << " of "
+                                 << before.size() << " (" << after.size() << " now)";
+    EXPECT_TRUE(UnsavedEdits);
+
+    Forget();
     commands_.MSalvarDatosClick();
+    int said = 0;
+    for (const std::string& text : Shown()) said += text.find("Se han quitado algunas sesiones") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    EXPECT_FALSE(UnsavedEdits);
+    ASSERT_EQ(ReadDataSetFile(timetabled), 1);
+    const TimetableValidation saved = ValidateSavedTimetable();
+    EXPECT_TRUE(saved.Valid) << saved.Report();
   }
-  EXPECT_TRUE(WasShown("Imposible guardar archivo."));
-  EXPECT_FALSE(WasShown("Se han quitado algunas sesiones"));
-  const std::string after = ModelImage();
-  const auto differs = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
-  EXPECT_TRUE(after == before) << "the model differs from byte " << (differs.first - before.begin()) << " of "
-                               << before.size() << " (" << after.size() << " now)";
-  EXPECT_TRUE(UnsavedEdits);
-
-  Forget();
-  commands_.MSalvarDatosClick();
-  int said = 0;
-  for (const std::string& text : Shown()) said += text.find("Se han quitado algunas sesiones") != std::string::npos;
-  EXPECT_EQ(said, 1);
-  EXPECT_FALSE(UnsavedEdits);
-  ASSERT_EQ(ReadDataSetFile(timetabled), 1);
-  const TimetableValidation saved = ValidateSavedTimetable();
-  EXPECT_TRUE(saved.Valid) << saved.Report();
 }
 
 // A disk that fills while the new data set's tables are laid out, too full
