@@ -280,9 +280,10 @@ TEST_F(RegenerationTest, AHandedOnCellIsKeptOnlyWhereTheNewRingMayStand) {
     return std::pair{freed, handed};
   };
   // Without a "z" the cell is handed on.
-  const auto [freed, handed] = regenerate(nullptr);
-  ASSERT_NE(freed, NotPlaced);
-  ASSERT_EQ(handed, freed);
+  const auto [freedCell, handed] = regenerate(nullptr);
+  ASSERT_NE(freedCell, NotPlaced);
+  ASSERT_EQ(handed, freedCell);
+  const int freed = freedCell;
 
   TimetableModel& model = Model();
   const struct {
